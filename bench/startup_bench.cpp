@@ -2,9 +2,9 @@
 // that turn of the event loop over), against a bare Qt Widgets window shown the same way, each started as a
 // child process in alternating rounds. Prints the best and median of each, their ratio (target: at most 3x),
 // the shared objects each had loaded by then and whether the GUI program had loaded its video stack (it must
-// not have). Run it on a display (xvfb-run): the offscreen platform skips most of what a window costs. An
-// argument names the same driver of an earlier build, timed in the same rounds (a before/after pair). A plain
-// main printing figures.
+// not have). Run it on a display (xvfb-run): the offscreen platform skips most of what a window costs. Each
+// argument names another driver (the same driver of an earlier build, or one placed in a folder laid out as the
+// bundle), timed in the same rounds (a before/after pair). A plain main printing figures.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -109,16 +109,18 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
 
     constexpr int ROUNDS = 15;
-    const std::string earlier = argc > 1 ? argv[1] : "";
+    const std::vector<std::string> others(argv + std::min(argc, 1), argv + argc);
     start(KVR_BENCH_BARE_WINDOW);
     start(KVR_BENCH_GUI_PROGRAM);
-    if (!earlier.empty()) start(earlier);
-    std::vector<double> bare, gui, before;
-    Start bare_start, gui_start, before_start;
+    for (const std::string& other : others) start(other);
+    std::vector<double> bare, gui;
+    std::vector<std::vector<double>> before(others.size());
+    Start bare_start, gui_start;
+    std::vector<Start> before_start(others.size());
     for (int round = 0; round < ROUNDS; ++round) {
         bare.push_back((bare_start = start(KVR_BENCH_BARE_WINDOW)).ms);
         gui.push_back((gui_start = start(KVR_BENCH_GUI_PROGRAM)).ms);
-        if (!earlier.empty()) before.push_back((before_start = start(earlier)).ms);
+        for (std::size_t k = 0; k < others.size(); ++k) before[k].push_back((before_start[k] = start(others[k])).ms);
     }
     std::filesystem::remove_all(home);
 
@@ -129,10 +131,11 @@ int main(int argc, char** argv) {
     const auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::printf("start / bare window: best %.2fx, median %.2fx (target <= 3x)\n", best(gui) / best(bare),
                 median(gui) / median(bare));
-    if (!earlier.empty()) {
-        print_series("earlier build's window:", before, before_start);
-        std::printf("earlier build / bare window: best %.2fx, median %.2fx\n", best(before) / best(bare),
-                    median(before) / median(bare));
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        if (others.size() > 1) std::printf("%s:\n", others[k].c_str());
+        print_series("earlier build's window:", before[k], before_start[k]);
+        std::printf("earlier build / bare window: best %.2fx, median %.2fx\n", best(before[k]) / best(bare),
+                    median(before[k]) / median(bare));
     }
     return 0;
 }

@@ -43,9 +43,11 @@ void set_up_module() {
         audio::portaudio_backend().terminate();
     });
     // 3. The program's own modules with load-time effects, in order: the views (plot options), the kit
-    //    registry (configuration read, shipped kit module loaded and bound), then the benchmark report and
-    //    platform list (read once; a missing or unreadable file leaves them empty) and the metrics' verbose flag.
+    //    registry (configuration read; the shipped kit module is bound by `run` on a worker once the window is
+    //    shown, or first by a call that needs it), then the benchmark report and platform list (read once; a
+    //    missing or unreadable file leaves them empty) and the metrics' verbose flag.
     views::set_up_module();
+    kit_registry::bind_shipped_kits_on_first_use();
     kit_registry::registry();
     benchmarks::initialise();
     vantrel_metrics::initialise();

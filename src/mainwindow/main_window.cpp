@@ -176,8 +176,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _remove_obsolete_keys({"input_device", "input_device_rate"});
     _remove_obsolete_keys({"doa_camera_index"});
 
-    plugins_->loading()._schedule_autoload(this);
-    if (_is_dev_channel) _register_bundled_ziz();
+    if (!context_.shipped_kits_later) _change_kits_for_start();
     device_selection_->_refresh_aec_output_visible();
     _remove_obsolete_keys({SESSION_KEY_});
     _remove_obsolete_keys({TRANSCRIPTION_METRIC_KEY_});
@@ -494,6 +493,11 @@ void MainWindow::_remove_obsolete_keys(std::initializer_list<std::string_view> k
         for (const std::string_view key : keys) context_.settings->remove(qstr(key));
     } catch (...) {
     }
+}
+
+void MainWindow::_change_kits_for_start() {
+    plugins_->loading()._schedule_autoload(this);
+    if (_is_dev_channel) _register_bundled_ziz();
 }
 
 void MainWindow::_register_bundled_ziz() {

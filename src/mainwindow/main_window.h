@@ -123,6 +123,10 @@ public:
     void _toggle_play_pause() { live_recording_->_toggle_play_pause(); }
     void _undo() { loaded_files_->_undo(); }
     void _on_devices_probed() { device_selection_->_on_devices_probed(); }
+    // Once the shipped kits are bound (or their binding failed): the kit lists of the menus (Help > the kits'
+    // manuals, File > Samples) are filled again from the registry; then, when the window was built to wait
+    // for the kits (MainWindowContext::shipped_kits_later), the start's changes of the kits follow, once.
+    virtual void _on_shipped_kits_bound();
 
     // Texts of the window (title, toolbar, hint, status-bar hint) in the interface language; again on every
     // language change.
@@ -229,6 +233,8 @@ private:
     void _build_menubar();
     void _build_file_menu(QMenuBar* bar);
     void _build_help_menu(QMenuBar* bar);
+    // Help > manuals: one entry per kit with a manual (the entries made before are replaced).
+    void _fill_kit_manuals();
     void _build_debug_menu(QMenuBar* bar);
     void _retranslate_help_and_debug();
     std::optional<std::filesystem::path> _kit_manual_path_of(const std::string& hw_label) const;
@@ -236,6 +242,10 @@ private:
     void _reveal_or_report(const QString& path, const char* failure_template, const QString& path_for_message);
     void _remove_obsolete_keys(std::initializer_list<std::string_view> keys);
     void _register_bundled_ziz();
+    // The start's changes of the kits, in order: the plugins' autoload scheduled, then (development channel)
+    // the shipped generalized beamformers registered.
+    void _change_kits_for_start();
+    bool _kits_changed_for_start = false;
     void _dispatch(ResultMessage message);
     // The toolbar's device widgets and the services the device part uses.
     DeviceWidgets _device_widgets();

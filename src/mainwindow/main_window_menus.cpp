@@ -122,6 +122,15 @@ void MainWindow::_build_help_menu(QMenuBar* bar) {
     menus_.app_manual_action->setText(QString::fromUtf8(APP_MANUAL_NAME_.data(), APP_MANUAL_NAME_.size()));
     menus_.app_manual_action->setShortcut(QKeySequence::HelpContents);
     menus_.manuals_menu->addSeparator();
+    _fill_kit_manuals();
+    menus_.check_update_action = add_action(menus_.help_menu, this, [this] { _on_check_update_clicked(); });
+    menus_.changelog_action = add_action(menus_.help_menu, this, [this] { _on_changelog_clicked(); });
+    menus_.licenses_action = add_action(menus_.help_menu, this, [this] { _on_licenses_clicked(); });
+    menus_.view_logs_action = add_action(menus_.help_menu, this, [this] { _on_view_logs_clicked(); });
+}
+
+void MainWindow::_fill_kit_manuals() {
+    for (const auto& [action, kit_name] : menus_.kit_manual_actions) delete action;
     menus_.kit_manual_actions.clear();
     std::set<std::filesystem::path> listed;
     for (const std::string& label : tracks_->_hw_labels_for()) {
@@ -132,10 +141,13 @@ void MainWindow::_build_help_menu(QMenuBar* bar) {
         action->setText(kit_name);
         menus_.kit_manual_actions.emplace_back(action, kit_name);
     }
-    menus_.check_update_action = add_action(menus_.help_menu, this, [this] { _on_check_update_clicked(); });
-    menus_.changelog_action = add_action(menus_.help_menu, this, [this] { _on_changelog_clicked(); });
-    menus_.licenses_action = add_action(menus_.help_menu, this, [this] { _on_licenses_clicked(); });
-    menus_.view_logs_action = add_action(menus_.help_menu, this, [this] { _on_view_logs_clicked(); });
+}
+
+void MainWindow::_on_shipped_kits_bound() {
+    _fill_kit_manuals();
+    _retranslate_help_and_debug();
+    plugins_->samples()._populate_samples_menu(menus_.samples_menu);
+    if (context_.shipped_kits_later && !std::exchange(_kits_changed_for_start, true)) _change_kits_for_start();
 }
 
 void MainWindow::_build_debug_menu(QMenuBar* bar) {

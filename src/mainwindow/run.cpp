@@ -206,6 +206,7 @@ RunServices default_run_services() {
         return context;
     };
     s.make_main_window = [](MainWindowContext context) { return std::make_unique<MainWindow>(std::move(context)); };
+    s.bind_kits = [] { kit_registry::registry().bind_shipped_kits(); };
     s.probe_audio_devices = [] {
         audio::route_native_audio_messages([](std::string_view line) { logging_setup::write_log_only(line); });
         audio::portaudio_backend().initialize();
@@ -279,6 +280,7 @@ int run(int& argc, char** argv, const RunServices& services) {
 
     MainWindowContext context = services.window_context();  // 14
     context.settings = &settings;
+    context.shipped_kits_later = static_cast<bool>(services.bind_kits);
     // Once the window closes the process ends within the exit budget, however many streams hang in a driver.
     context.closing = [] { audio::stream_reaper().begin_exit(audio::EXIT_STOP_BUDGET_S); };
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -309,8 +311,32 @@ int run(int& argc, char** argv, const RunServices& services) {
     }
 
     const QStringList recordings = command_line_recordings_(paths);  // 16
-    if (!recordings.isEmpty())                                      // 17
+    // The shipped kits on a worker, joined before the window goes: the kit lists are refilled and the
+    // command-line recordings dropped on the GUI thread once they are bound, so those recordings get their kits
+    // without the GUI thread waiting for them.
+    std::jthread kits;
+    if (services.bind_kits) {
+        kits = std::jthread([bind = services.bind_kits, target = window.get(), recordings] {
+            logging_setup::run_guarded("kit-binding", [&] {
+                try {
+                    bind();
+                } catch (const std::exception& failure) {
+                    diagnostic("[vantrel_kit] kit binding failed: " + failure_text(failure));
+                } catch (...) {
+                    diagnostic("[vantrel_kit] kit binding failed: unknown error");
+                }
+                QMetaObject::invokeMethod(
+                    target,
+                    [target, recordings] {
+                        target->_on_shipped_kits_bound();
+                        if (!recordings.isEmpty()) target->_on_drop(recordings);  // 17
+                    },
+                    Qt::QueuedConnection);
+            });
+        });
+    } else if (!recordings.isEmpty()) {  // 17
         QTimer::singleShot(0, window.get(), [w = window.get(), recordings] { w->_on_drop(recordings); });
+    }
     return QApplication::exec();  // 18
 }
 

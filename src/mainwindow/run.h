@@ -4,8 +4,9 @@
 // shell/heartbeat.h), opens the settings, installs the interface language, records the release
 // channel, starts the update library in a shipped build where it can be loaded (else writes one "WinSparkle: "
 // line and goes on), builds and shows the main window, queues the recordings named on the command line and
-// runs the event loop, probing the audio devices on a worker meanwhile. Failures of the unguarded steps pass to
-// the entry. RunServices holds every operation run calls outside this module, so tests can record the order.
+// runs the event loop, binding the shipped kits and probing the audio devices on workers meanwhile. Failures of the
+// unguarded steps pass to the entry. RunServices holds every operation run calls outside this module, so tests can
+// record the order.
 #include <QApplication>
 #include <QSettings>
 
@@ -55,6 +56,12 @@ struct RunServices {
     // window's pickers are refilled on the GUI thread; a failure is one "[audio] device probing failed: " line.
     // Empty: no probing.
     std::function<void()> probe_audio_devices;
+    // Binding the shipped kit module into the window's kit registry, run on a worker once the window is shown
+    // (the window is built without waiting for it; a query that needs the kits meanwhile waits for them).
+    // When it returns, the window's kit lists are refilled on the GUI thread and the recordings named on the
+    // command line are dropped; a failure is one "[vantrel_kit] kit binding failed: " line and the same follows.
+    // Empty: nothing to bind, and the recordings are dropped right after the show.
+    std::function<void()> bind_kits;
 };
 
 // The program's own services.

@@ -334,6 +334,8 @@ Registry::~Registry() = default;
 
 void Registry::bind_shipped_kits() { state_->bound_snapshot(); }
 
+bool Registry::shipped_kits_bound() const { return state_->shipped_bound.load(std::memory_order_acquire); }
+
 std::shared_ptr<const detail::Tables> Registry::tables() const { return state_->bound_snapshot(); }
 
 std::shared_ptr<const detail::Tables> Registry::configured_tables() const { return state_->snapshot(); }
@@ -537,11 +539,11 @@ bool Registry::family_show_stable(std::optional<std::string_view> family) const 
 }
 
 bool Registry::is_plugin_family(std::optional<std::string_view> family) const {
-    return family && tables()->plugin_category_families.contains(std::string(*family));
+    return family && configured_tables()->plugin_category_families.contains(std::string(*family));
 }
 
 bool Registry::family_variants_in_vantrel(std::optional<std::string_view> family) const {
-    return family && tables()->variant_families.contains(std::string(*family));
+    return family && configured_tables()->variant_families.contains(std::string(*family));
 }
 
 bool Registry::is_visible(std::string_view mode, std::optional<std::string_view> group) const {

@@ -161,12 +161,17 @@ public:
 
     // Binds the shipped kit module now unless it is bound already (once per registry, whatever the outcome).
     void bind_shipped_kits();
+    // Whether the shipped kit module has been bound (or its binding tried); never binds.
+    bool shipped_kits_bound() const;
     // These four answer from the configured entries alone and never bind the shipped module (binding changes
     // no field, label or family): what choosing the raw channels ("External") asks.
     std::vector<std::string> hardware_families() const;
     std::string hardware_display_label(std::optional<std::string_view> label) const;
     bool family_show_stable(std::optional<std::string_view> family) const;
     std::vector<std::string> plugin_kit_labels() const;
+    // The current snapshot as it is, bound or not: for the answers drawn from configured fields and families
+    // alone (what the window's menus list before the shipped kits are bound).
+    std::shared_ptr<const detail::Tables> configured_tables() const;
 
     // ("External", absent) first, then (label, label) per kit in registry order.
     std::vector<std::pair<std::string, std::optional<std::string>>> hardware_options() const;
@@ -197,6 +202,8 @@ public:
     std::vector<PluginPtr> unregister_plugin_kit(std::string_view version);
     bool is_plugin_kit(std::optional<std::string_view> label) const;
     PluginPtr plugin_for_kit(std::optional<std::string_view> label) const;
+    // These two, is_plugin_family and family_variants_in_vantrel never bind the shipped module: a plugin family
+    // exists only after a registration, and every registration binds first.
     std::optional<std::string> plugin_family_version(std::optional<std::string_view> family) const;
     std::optional<std::string> plugin_family_group(std::optional<std::string_view> family) const;
     std::vector<PluginPtr> loaded_plugin_interfaces() const;
@@ -254,9 +261,6 @@ public:
     std::shared_ptr<const detail::Tables> tables() const;
 
 private:
-    // The current snapshot as it is, bound or not: for the answers drawn from configured fields alone.
-    std::shared_ptr<const detail::Tables> configured_tables() const;
-
     std::unique_ptr<detail::State> state_;
 };
 

@@ -289,11 +289,11 @@ std::optional<std::string> family_group_in(const detail::Tables& t, std::optiona
 }  // namespace detail
 
 std::optional<std::string> Registry::plugin_family_version(std::optional<std::string_view> family) const {
-    return detail::family_version_in(*tables(), family);
+    return detail::family_version_in(*configured_tables(), family);
 }
 
 std::optional<std::string> Registry::plugin_family_group(std::optional<std::string_view> family) const {
-    return detail::family_group_in(*tables(), family);
+    return detail::family_group_in(*configured_tables(), family);
 }
 
 std::vector<PluginPtr> Registry::loaded_plugin_interfaces() const {

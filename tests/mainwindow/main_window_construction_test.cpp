@@ -5,8 +5,11 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QMenu>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -97,6 +100,68 @@ TEST_F(MainWindowConstruction, TheChannelSetsTheRegistryGateAndDecidesTheShipped
         EXPECT_TRUE(vantrel_config::dev_channel());
     }
     EXPECT_EQ(ziz_calls, 1);
+}
+
+// The kit lists of a window's menus: Help > the kits' manuals, then File > Samples (submenus as "title/").
+QStringList kit_lists(const MainWindow& window) {
+    QStringList out;
+    for (QAction* action : window.menus().manuals_menu->actions()) out << action->text();
+    out << QStringLiteral("|");
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& prefix) {
+        for (QAction* action : menu->actions()) {
+            out << prefix + action->text();
+            if (action->menu()) walk(action->menu(), prefix + action->text() + QStringLiteral("/"));
+        }
+    };
+    walk(window.menus().samples_menu, QString());
+    return out;
+}
+
+// The program's start: the window is built while the shipped kits wait for a worker. Building it binds none;
+// its kit lists are those of a window over bound kits; the start's changes of the kits (the plugins' autoload,
+// the development channel's beamformers) come once the kits are bound, once.
+TEST_F(MainWindowConstruction, AWindowBuiltBeforeTheKitsAreBoundBindsNoneAndListsWhatABoundOneLists) {
+    namespace fs = std::filesystem;
+    setenv("KVR_UPDATE_CHANNEL", "development", 1);
+    std::atomic<int> loads{0};
+    kit_registry::RegistrySources sources = kit_registry::default_sources();
+    sources.load_bundled_interfaces =
+        [&loads, load = kit_registry::bundled_loader_for(fs::path(KVR_TEST_KIT_MODULE))](bool force_reload) {
+            ++loads;
+            return load(force_reload);
+        };
+    sources.ziz_bundled_dirs = [] { return std::vector<fs::path>{}; };
+    sources.user_ziz_dir = [] { return fs::path(); };
+    kit_registry::Registry lazy(sources, kit_registry::ShippedKitBinding::on_first_use);
+    kit_registry::Registry bound(sources);
+    ASSERT_EQ(loads, 1);
+
+    int bound_ziz = 0;
+    MainWindowContext over_bound = context([&] { ++bound_ziz; });
+    over_bound.registry = &bound;
+    const QStringList expected = kit_lists(MainWindow(over_bound));
+    EXPECT_EQ(bound_ziz, 1);
+
+    int ziz_calls = 0;
+    MainWindowContext c = context([&] { ++ziz_calls; });
+    c.registry = &lazy;
+    c.shipped_kits_later = true;
+    MainWindow window(c);
+    EXPECT_EQ(loads, 1) << "building the window bound the kits";
+    EXPECT_FALSE(lazy.shipped_kits_bound());
+    EXPECT_EQ(ziz_calls, 0);
+    EXPECT_FALSE(window.plugins().loading()._autoload_pending);
+    EXPECT_EQ(kit_lists(window), expected);
+
+    lazy.bind_shipped_kits();
+    EXPECT_EQ(loads, 2);
+    window._on_shipped_kits_bound();
+    EXPECT_EQ(kit_lists(window), expected);
+    EXPECT_EQ(ziz_calls, 1);
+    EXPECT_TRUE(window.plugins().loading()._autoload_pending);
+    window._on_shipped_kits_bound();
+    EXPECT_EQ(ziz_calls, 1);
+    EXPECT_TRUE(test::pump_until([&] { return !window.plugins().loading()._autoload_pending; }));
 }
 
 TEST_F(MainWindowConstruction, AFailingShippedBeamformerIsOneLineAndTheWindowStillOpens) {

@@ -19,6 +19,7 @@
 #include "mainwindow/run.h"
 #include "mainwindow/run_internal.h"
 #include "support/data_dir.h"
+#include "support/diagnostic_lines.h"
 
 namespace kvr::gui {
 namespace {
@@ -247,6 +248,77 @@ TEST(Run, DevicesAreProbedOnAWorkerAfterTheWindowIsShownThenThePickersRefill) {
     EXPECT_TRUE(shown_before_probe);
     const std::vector<std::string> tail(std::find(spy.calls.begin(), spy.calls.end(), "show"), spy.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"show", "_on_devices_probed", "cleanup", "shutdown_logging"}));
+}
+
+// Records the refill once the kits are bound; the drop that follows it closes the window (a few turns later).
+class KitSpyWindow final : public MainWindow {
+public:
+    KitSpyWindow(MainWindowContext context, MainWindowParts parts, Spy& spy)
+        : MainWindow(std::move(context), std::move(parts)), spy_(spy) {}
+    void _on_shipped_kits_bound() override {
+        MainWindow::_on_shipped_kits_bound();
+        spy_.calls.push_back("kits_bound");
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { close(); }); });
+    }
+
+private:
+    Spy& spy_;
+};
+
+// The shipped kits are bound on a worker after the show, whatever the binding's outcome; then the kit lists are
+// refilled and the command-line recordings dropped, once, in that order.
+TEST(Run, TheKitsAreBoundOnAWorkerAfterTheShowThenTheListsRefillAndTheRecordingsDrop) {
+    const struct Case {
+        const char* name;
+        std::function<void()> outcome;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"bound", [] {}, {}},
+        {"a failure",
+         [] { throw std::runtime_error("the module was refused"); },
+         {"[vantrel_kit] kit binding failed: runtime_error: the module was refused"}},
+        {"an unknown failure", [] { throw 7; }, {"[vantrel_kit] kit binding failed: unknown error"}},
+    };
+    for (const Case& c : cases) {
+        test::DataDir dir;
+        const auto files = test::make_command_line_files(dir.root());
+        test::DiagnosticLines log;
+        Spy spy;
+        RunServices s = spy_services(spy, dir, {});
+        std::promise<void> shown;
+        std::atomic<bool> shown_before_binding{false};
+        std::atomic<bool> bound_off_gui_thread{false};
+        s.make_main_window = [&](MainWindowContext context) {
+            MainWindowParts parts;
+            parts.loaded_files = [&spy](MainWindowContext& m) { return std::make_unique<SpyLoadedFiles>(m, spy); };
+            auto made = std::make_unique<KitSpyWindow>(std::move(context), std::move(parts), spy);
+            made->installEventFilter(new ShowPromise(made.get(), spy, shown));
+            QTimer::singleShot(20000, made.get(), [w = made.get()] { w->close(); });  // the binding never landed
+            return made;
+        };
+        // The binding waits for the show: run before it on the GUI thread, it would wait in vain.
+        s.bind_kits = [&, shown_future = shown.get_future().share()] {
+            bound_off_gui_thread = QThread::currentThread() != qApp->thread();
+            shown_before_binding = shown_future.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            c.outcome();
+        };
+        std::vector<std::string> args = files.args;
+        args.insert(args.begin(), "KelvarinthVantrelInterface");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(args.size());
+        EXPECT_EQ(run(argc, argv.data(), s), 0) << c.name;
+        QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, nullptr, nullptr);
+        EXPECT_TRUE(bound_off_gui_thread) << c.name;
+        EXPECT_TRUE(shown_before_binding) << c.name;
+        const std::vector<std::string> tail(std::find(spy.calls.begin(), spy.calls.end(), "show"), spy.calls.end());
+        EXPECT_EQ(tail, (std::vector<std::string>{"show", "kits_bound", "_on_drop", "cleanup", "shutdown_logging"}))
+            << c.name;
+        ASSERT_EQ(spy.drops.size(), 1u) << c.name;
+        EXPECT_EQ(spy.drops[0].front(), QString::fromStdString(files.accepted_wav)) << c.name;
+        EXPECT_EQ(log.starting("[vantrel_kit] kit binding"), c.lines) << c.name;
+    }
 }
 
 TEST(Run, FromSourceNoUpdateCallAndAboutToQuitStillClosesTheLog) {

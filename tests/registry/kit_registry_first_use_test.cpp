@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -39,6 +40,7 @@ struct Counted {
     std::vector<std::vector<PluginPtr>> later_builds;  // what the loads after the first give, in turn
     std::optional<std::string> module_error;
     std::atomic<int> loads{0};
+    std::function<void()> on_load;  // runs inside each load, before it answers
     std::unique_ptr<Registry> registry;
 
     explicit Counted(ShippedKitBinding binding) {
@@ -47,6 +49,7 @@ struct Counted {
         sources.load_hardware_config = [config] { return std::vector<Json>(config.begin(), config.end()); };
         sources.load_bundled_interfaces = [this](bool) {
             const int load = loads++;
+            if (on_load) on_load();
             if (module_error) throw plugin::PluginError(*module_error);
             return load == 0 || later_builds.empty() ? module : later_builds.at(static_cast<std::size_t>(load - 1));
         };
@@ -99,10 +102,17 @@ TEST(KitRegistryFirstUse, ConfiguredAnswersNeedNoModuleAndMatchABoundRegistry) {
         for (const std::string family : {"Tembrel", "Tembrel QM400", "Tembrel QM410", "Solo", "External", "None"}) {
             EXPECT_EQ(lazy->hardware_display_label(family), (*eager)->hardware_display_label(family)) << family;
             EXPECT_EQ(lazy->family_show_stable(family), (*eager)->family_show_stable(family)) << family;
+            EXPECT_EQ(lazy->plugin_family_group(family), (*eager)->plugin_family_group(family)) << family;
+            EXPECT_EQ(lazy->plugin_family_version(family), (*eager)->plugin_family_version(family)) << family;
+            EXPECT_EQ(lazy->is_plugin_family(family), (*eager)->is_plugin_family(family)) << family;
+            EXPECT_EQ(lazy->family_variants_in_vantrel(family), (*eager)->family_variants_in_vantrel(family)) << family;
         }
     });
     EXPECT_EQ(lazy_err, "");
     EXPECT_EQ(lazy.loads, 0);
+    EXPECT_FALSE(lazy->shipped_kits_bound());
+    EXPECT_TRUE((*eager)->shipped_kits_bound());
+    EXPECT_TRUE(lazy->family_variants_in_vantrel("Tembrel"));
     EXPECT_EQ(lazy->hardware_display_label("Tembrel"), "Modules Vantrel (Tembrel)");
     EXPECT_TRUE(lazy->family_show_stable("Tembrel"));  // one variant shows on the stable channel
     EXPECT_FALSE(lazy->family_show_stable("Solo"));
@@ -111,7 +121,52 @@ TEST(KitRegistryFirstUse, ConfiguredAnswersNeedNoModuleAndMatchABoundRegistry) {
     // eagerly bound ones.
     EXPECT_EQ(stderr_of([&] { EXPECT_TRUE(lazy->hardware_config("Solo")->bundled_iface); }), LOST_WARNING);
     EXPECT_EQ(lazy.loads, 1);
+    EXPECT_TRUE(lazy->shipped_kits_bound());
     EXPECT_EQ(dump(*lazy->tables()), dump(*(*eager)->tables()));
+}
+
+// The window's start: a worker binds while the GUI thread goes on. The configured answers (what the window's
+// menus list) come at once, without the module; a kit's interface asked for meanwhile (a recording dropped
+// before the binding lands) waits for the binding and gets the kit.
+TEST(KitRegistryFirstUse, WhileAWorkerBindsTheConfiguredAnswersComeAndAnInterfaceWaitsForTheKits) {
+    Counted lazy(ShippedKitBinding::on_first_use);
+    std::promise<void> loading, release;
+    std::shared_future<void> released_future = release.get_future().share();
+    std::atomic<bool> released{false};
+    lazy.on_load = [&] {
+        loading.set_value();
+        released_future.wait();
+    };
+    testing::internal::CaptureStderr();
+    std::jthread binder([&] { lazy->bind_shipped_kits(); });
+    loading.get_future().wait();
+    EXPECT_FALSE(lazy->shipped_kits_bound());
+    EXPECT_EQ(lazy->hardware_families(),
+              (std::vector<std::string>{"External", "Tembrel QM400", "Tembrel QM410", "Solo", "Lost"}));
+    EXPECT_EQ(lazy->hardware_display_label("Tembrel"), "Modules Vantrel (Tembrel)");
+    EXPECT_TRUE(lazy->family_variants_in_vantrel("Tembrel"));
+    EXPECT_FALSE(lazy->is_plugin_family("Tembrel"));
+    EXPECT_EQ(lazy->plugin_family_group("Tembrel"), std::nullopt);
+    EXPECT_EQ(lazy->configured_tables()->hardware_list.size(), 4u);
+
+    std::atomic<bool> asking{false}, answered_before_release{true};
+    PluginPtr bound;
+    std::jthread drop([&] {
+        asking = true;
+        bound = lazy->hardware_config("Solo")->bundled_iface;
+        answered_before_release = !released.load();
+    });
+    while (!asking.load()) std::this_thread::yield();
+    released = true;
+    release.set_value();
+    drop.join();
+    binder.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), LOST_WARNING);
+    EXPECT_FALSE(answered_before_release.load());
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(bound->info().name, "B");
+    EXPECT_TRUE(lazy->shipped_kits_bound());
+    EXPECT_EQ(lazy.loads, 1);
 }
 
 // Each call on a fresh unbound registry: it binds once, first, and answers from the bound tables.

@@ -171,7 +171,8 @@ void InputPicker::_populate_input_devices() {
     const platform::OsKind os = common_.environment.os;
     const std::optional<std::size_t> raw_api = host_api_named(apis, platform::raw_capture_hostapi_for(os));
     const int default_input = raw_api ? apis[*raw_api].default_input_device : -1;
-    const usb_identity::BoardSnapshot snapshot = common_.boards().snapshot();
+    // Taken for the first Torvu device only: it lists the serial ports, which a list without one never needs.
+    std::optional<usb_identity::BoardSnapshot> snapshot;
     auto excluded_as_duplex = [&](const audio::DeviceInfo& d) {
         return platform::input_excludes_duplex_for(os) && d.max_output_channels != 0;
     };
@@ -208,7 +209,8 @@ void InputPicker::_populate_input_devices() {
         if (torvu) {
             std::optional<long long> ordinal;
             if (on_raw_api(d)) ordinal = wdmks_ordinal++;
-            board_id = snapshot.board_id_for(d.name, api_name, ordinal, wdmks_total);
+            if (!snapshot) snapshot.emplace(common_.boards().snapshot());
+            board_id = snapshot->board_id_for(d.name, api_name, ordinal, wdmks_total);
         }
         const std::optional<std::string> short_id = usb_identity::short_board_id(board_id);
         const std::string key = d.name + "|" + board_id.value_or("");

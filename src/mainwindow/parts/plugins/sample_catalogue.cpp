@@ -174,7 +174,7 @@ void Samples::_populate_samples_menu(QMenu* menu) {
 
     const kit_registry::Registry& registry = shared_.registry();
     const KitGating gating(registry, shared_.links ? shared_.links->window.dev_channel() : false);
-    const auto tables = registry.tables();
+    const auto tables = registry.configured_tables();  // families alone: the menu never waits for the kits
     std::map<std::string, QMenu*> family_menus;
     bool added = false;
     for (const auto& [sort_key, key] : keyed) {

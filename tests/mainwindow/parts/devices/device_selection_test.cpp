@@ -59,7 +59,11 @@ struct FakeBoards final : BoardSupport {
         return devices::DeviceResult{true, "ok"};
     };
     std::vector<std::string> sent;
-    usb_identity::BoardSnapshot snapshot() override { return snap; }
+    int snapshots = 0;  // snapshot() calls
+    usb_identity::BoardSnapshot snapshot() override {
+        ++snapshots;
+        return snap;
+    }
     std::vector<TorvuConsole> torvu_consoles() override { return consoles; }
     devices::DeviceResult send_set_vantrel_raw(const std::string& port) override {
         sent.push_back(port);
@@ -173,6 +177,34 @@ TEST_F(DeviceSelectionTest, WindowsPickerListsRawRowsAndChoosesTheLaterNewBoard)
     EXPECT_EQ(Internals::seen_input_devices(w->device_selection()),
               (std::set<std::string>{"Kelvarinth Raw|0123abcd-4567abcd", "Kelvarinth Raw|89abcdef-01231f2e",
                                      "Webcam Mic|", "Legacy Mic|"}));
+}
+
+// The board snapshot lists the serial ports: a refill takes it once when a Torvu board is listed, else never.
+TEST_F(DeviceSelectionTest, AListTakesTheBoardSnapshotOnceForItsTorvuBoardsAndNeverWithoutOne) {
+    const struct Case {
+        const char* name;
+        OsKind os;
+        std::vector<audio::FakeDevice> devices;
+        std::vector<audio::HostApiInfo> apis;
+        int snapshots;
+    } cases[] = {
+        {"two Torvu boards", OsKind::Windows, windows_devices(), windows_apis(), 1},
+        {"no Torvu board", OsKind::Linux, {device(0, "HDA Intel PCH: ALC257 Analog (hw:0,0)", 0, 2)}, linux_apis(), 0},
+        {"no device", OsKind::Linux, {}, linux_apis(), 0},
+    };
+    for (const Case& c : cases) {
+        boards_.snap = usb_identity::BoardSnapshot({"0123abcd-4567abcd", "89abcdef-01231f2e"}, usb_identity::NameMap{},
+                                                   std::vector<std::string>{"0123abcd-4567abcd", "89abcdef-01231f2e"});
+        auto w = window(c.os, c.devices, c.apis);
+        const QStringList listed = rows(w->toolbar().input_device_combo);
+        boards_.snapshots = 0;
+        w->device_selection()._populate_input_devices();
+        EXPECT_EQ(boards_.snapshots, c.snapshots) << c.name;
+        EXPECT_EQ(rows(w->toolbar().input_device_combo), listed) << c.name;
+        if (c.snapshots) {
+            EXPECT_TRUE(listed.front().contains(" · #abcd")) << c.name << ": the board's id is shown";
+        }
+    }
 }
 
 TEST_F(DeviceSelectionTest, PhantomPinIsProbedOncePerPlugCycleAndFallsBackToItsTwin) {
