@@ -195,6 +195,8 @@ void MainWindow::_fill_part_links() {
     links_.context = &context_;
     links_.files = loaded_files_.get();
     links_.tracks = tracks_.get();
+    links_.renders = tracks_.get();
+    links_.playback = tracks_.get();
     links_.live = live_recording_.get();
     links_.devices = device_selection_.get();
     links_.companions = companion_windows_.get();

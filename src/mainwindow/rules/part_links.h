@@ -109,22 +109,17 @@ public:
     virtual void forget_proc_redraw(int proc_id) = 0;
 };
 
-// The tracks part: find a track, its time-axis links, its renders and the live monitor's feed.
-class TrackLookup {
+// The tracks part, as the parts that find a track ask it: a track's pane and card, its time-axis links, its kit
+// and sources, its settings and its lifecycle.
+class TrackFinder {
 public:
-    virtual ~TrackLookup() = default;
+    virtual ~TrackFinder() = default;
     virtual std::pair<views::TrackPane*, FileWidget*> _find_proc(int proc_id) const = 0;
     virtual std::optional<int> _get_leader_proc_id() const = 0;
     virtual void _update_x_links() = 0;
     // Track id -> the registry key its time axis was last fitted to: fitting one, forgetting one.
     virtual void fit_proc_xlimits(int proc_id, const std::string& key) = 0;
     virtual void forget_proc_xlimits(int proc_id) = 0;
-    virtual const std::shared_ptr<MonitorFeed>& monitor_feed() const = 0;
-    // The track the player plays. Starting one makes it the played track with no resume pending; clearing the
-    // resume leaves the player paused when the pending render lands.
-    virtual std::optional<int> active_proc() const = 0;
-    virtual void start_playing(int proc_id) = 0;
-    virtual void clear_resume_after_render() = 0;
     virtual const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const = 0;
     virtual KitGating _gating() const = 0;
     virtual DeviceFacts _device_facts() const = 0;
@@ -153,6 +148,16 @@ public:
     virtual void _on_add_processor_clicked(const std::string& file_path) = 0;
     virtual void _refresh_doa_button(FileWidget* card) = 0;
     virtual bool _loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) = 0;
+    // A track whose card goes or is swapped: its time-axis fit and playback, and (`closing`) its buffer, Mode
+    // rows and parameters.
+    virtual void forget_track(views::TrackPane* pane, bool closing) = 0;
+};
+
+// The tracks part, as the parts that start, stop or read renders ask it: the buffers tracks show and the render
+// jobs and cache entries behind them.
+class RenderControl {
+public:
+    virtual ~RenderControl() = default;
     // The buffer the track shows and plays, or null.
     virtual RenderBuffer shown_buffer(int proc_id) const = 0;
     virtual std::optional<views::PlotAudio> _raw_buffer_for(int proc_id) = 0;
@@ -168,11 +173,20 @@ public:
     virtual void drop_all_renders() = 0;
     // Every render of the recording under `key` dropped: its cache entries, its jobs and their partial buffers.
     virtual void forget_recording_renders(const std::string& key) = 0;
-    // A track whose card goes or is swapped: its time-axis fit and playback, and (`closing`) its buffer, Mode
-    // rows and parameters.
-    virtual void forget_track(views::TrackPane* pane, bool closing) = 0;
     // Defers the renders of new tracks while the returned guard lives.
     virtual std::shared_ptr<void> defer_renders() = 0;
+};
+
+// The tracks part, as the parts that play or monitor ask it: the played track and the live monitor's feed.
+class TrackPlayback {
+public:
+    virtual ~TrackPlayback() = default;
+    // The track the player plays. Starting one makes it the played track with no resume pending; clearing the
+    // resume leaves the player paused when the pending render lands.
+    virtual std::optional<int> active_proc() const = 0;
+    virtual void start_playing(int proc_id) = 0;
+    virtual void clear_resume_after_render() = 0;
+    virtual const std::shared_ptr<MonitorFeed>& monitor_feed() const = 0;
 };
 
 // The live-recording part: the slot that records, its echo pane and the monitored track.
@@ -301,7 +315,9 @@ struct WindowLinks {
 struct PartLinks {
     MainWindowContext* context = nullptr;
     OpenFiles* files = nullptr;
-    TrackLookup* tracks = nullptr;
+    TrackFinder* tracks = nullptr;
+    RenderControl* renders = nullptr;
+    TrackPlayback* playback = nullptr;
     LiveSlot* live = nullptr;
     CaptureDevices* devices = nullptr;
     Companions* companions = nullptr;

@@ -78,7 +78,7 @@ nlohmann::json _transcription_identity(const ProcCacheKey& key, std::size_t fram
 std::vector<tx::TrackAudio> _transcription_tracks(const PartLinks& links, const std::string& path) {
     FileWidget* card = links.files->_file_widget_for(path);
     if (!card) return {};
-    TrackLookup& tracks = *links.tracks;
+    TrackFinder& tracks = *links.tracks;
     std::vector<TranscriptionPaneFacts> panes;
     for (views::TrackPane* pane : card->processor_panes()) {
         TranscriptionPaneFacts facts;

@@ -170,7 +170,7 @@ FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const Load
                                              bool is_recorder, const std::optional<QString>& hw_hint,
                                              std::optional<int> index) {
     QStringList labels;
-    TrackLookup* tracks = links_ ? links_->tracks : nullptr;
+    TrackFinder* tracks = links_ ? links_->tracks : nullptr;
     if (tracks)
         for (const std::string& label : tracks->_hw_labels_for()) labels.append(qstr(label));
     FileCardKits kits;
@@ -203,7 +203,7 @@ FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const Load
 
 void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {
     if (!links_) return;
-    TrackLookup* tracks = links_->tracks;
+    TrackFinder* tracks = links_->tracks;
     Companions* companions = links_->companions;
     LiveSlot* live = links_->live;
     // The card's signals come from the user: a failing handler goes to the crash report, never into Qt.

@@ -77,7 +77,7 @@ void LoadedFiles::_snapshot_for_undo(const std::string& key, FileWidget* card, c
 }
 
 void LoadedFiles::_drop_render_state(const std::string& key) {
-    if (links_) links_->tracks->forget_recording_renders(key);
+    if (links_) links_->renders->forget_recording_renders(key);
 }
 
 void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {
@@ -164,7 +164,7 @@ bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load)
         card->set_selected_hardware(qstr(entry_hardware(entry)));
     }
     if (links_) {
-        TrackLookup& tracks = *links_->tracks;
+        TrackFinder& tracks = *links_->tracks;
         tracks._sync_hw_for_file(lf->key);
         for (const TrackRecord& record : entry_processors(entry)) {
             views::TrackPane* pane = tracks._add_processor_pane(card);
@@ -185,7 +185,7 @@ void LoadedFiles::_undo_pane(const UndoEntry& entry) {
         _show_status(QCoreApplication::translate("MainWindow", "Can't undo track -- its recording is no longer open."));
         return;
     }
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     views::TrackPane* pane =
         tracks._add_processor_pane(card, entry.color ? std::optional<QString>(qstr(*entry.color)) : std::nullopt);
     _select_mode_silently(pane, record_source(entry.track), entry.track.variant);
@@ -214,10 +214,11 @@ TrackState LoadedFiles::_track_state(views::TrackPane* pp) const {
 
 views::TrackPane* LoadedFiles::_add_track_from_state(FileWidget* fw, const TrackState& state) {
     if (!links_) return nullptr;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
     views::TrackPane* pane = nullptr;
     {
-        const std::shared_ptr<void> deferred = tracks.defer_renders();  // its first mode is not the state's: no render of it
+        const std::shared_ptr<void> deferred = renders.defer_renders();  // its first mode is not the state's: no render of it
         pane = tracks._add_processor_pane(fw, qstr(state.color));
     }
     const int proc_id = pane->proc_id;

@@ -57,7 +57,8 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
         const QSignalBlocker blocker(card->hardware_combo);
         card->set_selected_hardware(source_card->selected_hardware());
     }
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
     tracks._sync_hw_for_file(key);
     for (views::TrackPane* pane : source_card->processor_panes())
         _add_track_from_state(card, _track_state(pane));
@@ -70,7 +71,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
         card->set_sections(names, copy->section_idx);
         _fit_tracks_to_section(card, key, *copy);
     }
-    tracks.copy_renders(file_path, key);
+    renders.copy_renders(file_path, key);
     for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
     links_->live->_refresh_echo_ref_pane(card);
     _restretch_files();
@@ -83,7 +84,7 @@ SwapProblem LoadedFiles::_swap_recording_problem(FileWidget* fw, const LoadedFil
                                                  int n_channels, int sample_rate,
                                                  const std::optional<std::vector<std::string>>& channel_names) {
     std::vector<SwapTrack> tracks;
-    TrackLookup* part = links_ ? links_->tracks : nullptr;
+    TrackFinder* part = links_ ? links_->tracks : nullptr;
     for (views::TrackPane* pane : fw->processor_panes())
         tracks.push_back(SwapTrack{pane->proc_id, utf8(pane->selected_source()),
                                    part ? part->_pane_hw_id(pane, fw) : std::nullopt, pane->selected_sample_rate()});
@@ -154,7 +155,7 @@ void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const 
     card->set_recording_actions_enabled(false);
     rekey_undo_entries(_undo_stack, old_key, lf->key);
     if (links_) {
-        TrackLookup& tracks = *links_->tracks;
+        TrackFinder& tracks = *links_->tracks;
         tracks._sync_hw_for_file(lf->key);
         for (views::TrackPane* pane : card->processor_panes()) {
             const auto label = relabel.find(pane->proc_id);

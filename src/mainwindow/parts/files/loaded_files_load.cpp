@@ -45,18 +45,19 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
     FileWidget* card = _file_widget_for(path);
     if (!card) return;
     const double interval = live ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
     for (views::TrackPane* pane : card->processor_panes()) {
         const int proc_id = pane->proc_id;
         if (!tracks._is_raw_source(proc_id)) continue;
-        const std::optional<views::PlotAudio> buffer = tracks._raw_buffer_for(proc_id);
+        const std::optional<views::PlotAudio> buffer = renders._raw_buffer_for(proc_id);
         if (!buffer) continue;
         const auto last = _last_proc_redraw.find(proc_id);
         if (now - (last == _last_proc_redraw.end() ? 0.0 : last->second) < interval) {
             pane->plot->extend_summaries(lf.valid_frames());  // the chunk is summarised now, drawn later
             continue;
         }
-        tracks._set_proc_audio(proc_id, pane, *buffer, lf.sample_rate, lf.valid_frames());
+        renders._set_proc_audio(proc_id, pane, *buffer, lf.sample_rate, lf.valid_frames());
         _last_proc_redraw[proc_id] = now;
     }
     if (live) return;
@@ -137,7 +138,7 @@ void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const
         } else {
             card->set_sections({}, 0);
         }
-        TrackLookup& tracks = *links_->tracks;
+        TrackFinder& tracks = *links_->tracks;
         for (views::TrackPane* pane : card->processor_panes()) {
             if (lf.sections) tracks._rebuild_source_list_for_proc(pane->proc_id);
             tracks._refresh_proc(pane->proc_id);
@@ -173,9 +174,10 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
         lf->audio = std::make_shared<AudioBuffer>(0, lf->n_channels);
     }
     // The take's live renders go with its audio: none of them finishes later as a track "ready" over the failure.
-    TrackLookup& tracks = *links_->tracks;
-    tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
-    tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    renders.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
+    renders._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
     if (FileWidget* card = _file_widget_for(path)) {
         card->set_recorder_state("idle");
         for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
@@ -215,9 +217,10 @@ void LoadedFiles::_on_file_section_changed(const std::string& file_path, int sec
     lf.section_idx = std::clamp(section_idx, 0, static_cast<int>(lf.sections->size()) - 1);
 
     // Renders of this recording's other sections stop at their next chunk; the cache keeps what finished.
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
     const int section = lf.section_idx;
-    tracks.cancel_renders(
+    renders.cancel_renders(
         [&file_path, section](const ProcCacheKey& k) { return k.path == file_path && k.section_idx != section; });
     if (FileWidget* card = _file_widget_for(file_path)) {
         for (views::TrackPane* pane : card->processor_panes()) {

@@ -194,9 +194,10 @@ void LiveRecording::_finish_echo_cal_trim(const std::string& path, const LoadedF
 }
 
 void LiveRecording::_rerender_trimmed_take(const std::string& path, const LoadedFilePtr& lf) {
-    TrackLookup& tracks = *links_->tracks;
-    tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
-    tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    renders.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
+    renders._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
     FileWidget* card = links_->files->_file_widget_for(path);
     if (!card) return;
     card->enable_recorder_export(lf->frames() > 0);

@@ -256,8 +256,8 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
     views::EchoReferencePane* pane = card->echo_ref_pane;
-    TrackLookup& tracks = *links_->tracks;
-    tracks.start_playing(pane->proc_id);
+    TrackPlayback& playback = *links_->playback;
+    playback.start_playing(pane->proc_id);
     for (FileWidget* fw : files.cards())
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == pane->proc_id);

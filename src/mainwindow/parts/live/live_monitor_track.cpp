@@ -51,12 +51,12 @@ void LiveRecording::forget_monitored(int proc_id) {
     if (_monitor_proc_id != proc_id) return;
     _stop_mic_monitor();
     _monitor_proc_id.reset();
-    if (links_ && links_->tracks->monitor_feed()) links_->tracks->monitor_feed()->set_monitored(std::nullopt);
+    if (links_ && links_->playback->monitor_feed()) links_->playback->monitor_feed()->set_monitored(std::nullopt);
 }
 
 void LiveRecording::_set_monitored(std::optional<int> proc_id) {
     _monitor_proc_id = proc_id;
-    if (links_ && links_->tracks->monitor_feed()) links_->tracks->monitor_feed()->set_monitored(proc_id);
+    if (links_ && links_->playback->monitor_feed()) links_->playback->monitor_feed()->set_monitored(proc_id);
 }
 
 bool LiveRecording::_is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const {
@@ -66,7 +66,7 @@ bool LiveRecording::_is_echo_cancelling(views::TrackPane* pane, FileWidget* card
 
 void LiveRecording::_on_proc_monitor_toggled(int proc_id, bool enabled) {
     if (!links_) return;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (enabled) {
         if (pane && _is_echo_cancelling(pane, card)) {
@@ -103,7 +103,7 @@ processors::SourceFactory LiveRecording::_raw_channel_factory(int proc_id) const
 
 bool LiveRecording::_start_mic_monitor(int proc_id) {
     if (!links_) return false;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (!pane || !card) {
         _show_status(MwText::tr("Live monitoring: track not found."));
@@ -173,7 +173,7 @@ void LiveRecording::_stop_mic_monitor() {
 
 void LiveRecording::_restart_mic_monitor_if_active(int proc_id) {
     if (!links_ || _monitor_proc_id != proc_id || !_mic_monitor) return;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (!pane || !card) return;
     const QString source = pane->selected_source();
@@ -200,7 +200,7 @@ void LiveRecording::_restart_mic_monitor_if_active(int proc_id) {
 void LiveRecording::_update_monitor_btn_enabled_states() {
     if (!links_) return;
     OpenFiles& files = *links_->files;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     bool any_recording = false;
     for (const auto& [key, lf] : files.files()) any_recording |= lf && lf->live.load();
     if (any_recording && _mic_monitor) {

@@ -118,7 +118,7 @@ void LiveRecording::_wire_recorder_card(FileWidget* card) {
 void LiveRecording::_add_recorder_slot(bool preload_defaults) {
     if (!links_) return;
     OpenFiles& files = *links_->files;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     int n = 1;
     for (FileWidget* card : files.cards())
         if (card && card->file_path.startsWith(QString::fromLatin1(LIVE_KEY_PREFIX))) ++n;
@@ -237,12 +237,14 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     _recording_path = path;
     fw->set_recorder_state("recording");
     _update_record_btns_enabled();
-    TrackLookup& tracks = *links_->tracks;
-    tracks.clear_resume_after_render();
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    TrackPlayback& playback = *links_->playback;
+    playback.clear_resume_after_render();
     if (player.is_playing()) player.pause();
 
-    tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
-    tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
+    renders.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
+    renders._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
     _update_monitor_btn_enabled_states();
     for (views::TrackPane* pane : fw->processor_panes()) {
         tracks.forget_proc_xlimits(pane->proc_id);

@@ -44,8 +44,10 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
-    TrackLookup& tracks = *links_->tracks;
-    RenderBuffer buf = tracks.shown_buffer(proc_id);
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    TrackPlayback& playback = *links_->playback;
+    RenderBuffer buf = renders.shown_buffer(proc_id);
     if (!buf) return;
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (!pane || !card) return;
@@ -67,7 +69,7 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
     player.load_mono(buf, out_sr);
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
-    tracks.start_playing(proc_id);
+    playback.start_playing(proc_id);
     for (FileWidget* fw : links_->files->cards())
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == proc_id);
@@ -129,12 +131,13 @@ void LiveRecording::_toggle_play_pause() {
         return;
     }
     audio::AudioPlayer& player = *links_->window.player;
-    TrackLookup& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    TrackPlayback& playback = *links_->playback;
     if (!player.has_source()) {
         for (FileWidget* fw : links_->files->cards()) {
             if (!fw) continue;
             for (views::TrackPane* pane : fw->processor_panes()) {
-                if (tracks.shown_buffer(pane->proc_id)) {
+                if (renders.shown_buffer(pane->proc_id)) {
                     _on_proc_clicked(pane->proc_id, 0.0);
                     return;
                 }
@@ -142,7 +145,7 @@ void LiveRecording::_toggle_play_pause() {
         }
         return;
     }
-    tracks.clear_resume_after_render();
+    playback.clear_resume_after_render();
     // As a click: without a running output stream nothing would be heard, so it is said instead of "Playing".
     if (!player.is_playing() && !player.ensure_stream() && _refuse_without_output(player)) return;
     _show_status(player.toggle() ? MwText::tr("Playing") : MwText::tr("Paused"));
@@ -155,7 +158,7 @@ void LiveRecording::_tick_playhead() {
     if (!player.is_playing()) return;
     if (player.stream_lost()) return _on_output_lost();
     const double t = player.position_seconds();
-    const std::optional<int> active = links_->tracks->active_proc();
+    const std::optional<int> active = links_->playback->active_proc();
     if (!active) return;
     const int proc_id = *active;
     if (views::TrackPane* pane = links_->tracks->_find_proc(proc_id).first)
@@ -167,7 +170,7 @@ void LiveRecording::_tick_playhead() {
 void LiveRecording::_update_record_btns_enabled() {
     if (!links_) return;
     const bool playing = links_->window.player->is_playing();
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     const auto& files = links_->files->files();
     Companions& companions = *links_->companions;
     for (FileWidget* fw : links_->files->cards()) {

@@ -52,7 +52,7 @@ namespace kvr::gui {
 
 class FileWidget;
 
-class Tracks : public TrackLookup {
+class Tracks : public TrackFinder, public RenderControl, public TrackPlayback {
 public:
     // Reads the polar-pattern index.
     explicit Tracks(MainWindowContext& context);
@@ -212,7 +212,7 @@ public:
     // The settings line of a track on its card's kit.
     std::string _settings_summary(views::TrackPane* pp) override { return settings_._settings_summary(pp); }
 
-    // ---- What the sibling parts read and ask (TrackLookup)
+    // ---- What the sibling parts read and ask (TrackFinder, RenderControl, TrackPlayback)
     void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) override {
         _proc_cache.drop_by(predicate);
     }
