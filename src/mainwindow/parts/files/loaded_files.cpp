@@ -163,7 +163,7 @@ void LoadedFiles::_start_loader(const LoadedFilePtr& lf) {
 }
 
 std::string LoadedFiles::_new_file_key(const std::string& path) const {
-    return new_file_key(path, [this](const std::string& key) { return _files.count(key) > 0; });
+    return gui::new_file_key(path, [this](const std::string& key) { return _files.count(key) > 0; });
 }
 
 FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load,

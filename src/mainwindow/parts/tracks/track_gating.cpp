@@ -94,8 +94,8 @@ void TrackGating::_rebuild_source_list_for_proc(int proc_id) {
     in.pane_hw_id = _pane_hw_id(pane, card);
     in.pane_selected_rate = pane->selected_sample_rate();
 
-    const KitGating gating = _gating();
-    SourceListResult result = _build_source_list(gating.registry(), gating, table_.plugin_pane_cfg, in);
+    const KitGating rules = _gating();
+    SourceListResult result = _build_source_list(rules.registry(), rules, table_.plugin_pane_cfg, in);
     apply_source_list(*pane, result);
     table_.proc_options[proc_id] = std::move(result.options);
 
@@ -128,8 +128,8 @@ std::optional<int> TrackGating::_get_leader_proc_id() const {
 
 std::optional<std::string> TrackGating::_pane_hw_id(views::TrackPane* pp, FileWidget* fw) const {
     if (!fw) return std::nullopt;
-    const KitGating gating = _gating();
-    return gui::_pane_hw_id(gating, gating.registry(), utf8(fw->selected_hardware()),
+    const KitGating rules = _gating();
+    return gui::_pane_hw_id(rules, rules.registry(), utf8(fw->selected_hardware()),
                             pp ? optional_text(pp->selected_hw_id()) : std::nullopt);
 }
 
