@@ -132,7 +132,7 @@ private:
         double longest = beat.longest_gap_ms();
         if (tracks > 1) {
             for (int ch = card->processor_panes().size(); ch < tracks; ++ch)
-                window_->tracks()._add_processor_pane(card);
+                window_->tracks().add_processor_pane(card);
             const QList<views::TrackPane*> panes = card->processor_panes();
             for (int ch = 0; ch < panes.size(); ++ch)
                 panes[ch]->set_selected_source(QStringLiteral("Channel %1").arg(ch));

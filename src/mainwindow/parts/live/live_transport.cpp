@@ -38,7 +38,7 @@ RenderBuffer head_of(const RenderBuffer& buf, std::int64_t frames) {
 
 }  // namespace
 
-void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
+void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
     if (!links_) return;
     if (_recording_path) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
@@ -49,13 +49,13 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
     TrackPlayback& playback = *links_->playback;
     RenderBuffer buf = renders.shown_buffer(proc_id);
     if (!buf) return;
-    const auto [pane, card] = tracks._find_proc(proc_id);
+    const auto [pane, card] = tracks.find_proc(proc_id);
     if (!pane || !card) return;
     const auto& files = links_->files->files();
     const auto found = files.find(card->file_path.toStdString());
     if (found == files.end() || !found->second) return;
     const LoadedFile& record = *found->second;
-    const int out_sr = tracks._pane_output_sr(tracks._pane_hw_id(pane, card), record.sample_rate, pane);
+    const int out_sr = tracks.pane_output_sr(tracks.pane_hw_id(pane, card), record.sample_rate, pane);
     if (record.loading) {
         const std::int64_t loaded = record.valid_frames();
         if (loaded <= 0 || record.sample_rate <= 0) return;
@@ -109,7 +109,7 @@ void LiveRecording::_on_output_lost() {
     _update_record_btns_enabled();
 }
 
-void LiveRecording::_on_proc_double_clicked(int, double seconds) {
+void LiveRecording::on_proc_double_clicked(int, double seconds) {
     if (!_lock_time)
         _lock_time = std::max(0.0, seconds);
     else
@@ -124,7 +124,7 @@ void LiveRecording::_apply_lock_to_all_panes() {
             for (views::PlotPane* pane : fw->display_panes()) pane->set_lock_line(_lock_time);
 }
 
-void LiveRecording::_toggle_play_pause() {
+void LiveRecording::toggle_play_pause() {
     if (!links_) return;
     if (_recording_path) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
@@ -138,7 +138,7 @@ void LiveRecording::_toggle_play_pause() {
             if (!fw) continue;
             for (views::TrackPane* pane : fw->processor_panes()) {
                 if (renders.shown_buffer(pane->proc_id)) {
-                    _on_proc_clicked(pane->proc_id, 0.0);
+                    on_proc_clicked(pane->proc_id, 0.0);
                     return;
                 }
             }
@@ -161,7 +161,7 @@ void LiveRecording::_tick_playhead() {
     const std::optional<int> active = links_->playback->active_proc();
     if (!active) return;
     const int proc_id = *active;
-    if (views::TrackPane* pane = links_->tracks->_find_proc(proc_id).first)
+    if (views::TrackPane* pane = links_->tracks->find_proc(proc_id).first)
         pane->set_playhead(t);
     else if (views::EchoReferencePane* echo = _find_echo_ref_pane(proc_id))
         echo->set_playhead(t);
@@ -176,7 +176,7 @@ void LiveRecording::_update_record_btns_enabled() {
     for (FileWidget* fw : links_->files->cards()) {
         if (!fw) continue;
         const std::string path = fw->file_path.toStdString();
-        const bool has_mode = tracks._fw_has_mode(fw);
+        const bool has_mode = tracks.fw_has_mode(fw);
         const bool is_recording_card = _recording_path == path;
         const bool record_enabled = is_recording_card || (!playing && has_mode);
         fw->set_record_enabled(record_enabled, record_enabled ? QString()
@@ -189,8 +189,8 @@ void LiveRecording::_update_record_btns_enabled() {
         const bool has_recording = record && !record->live.load() && record->audio && record->audio->frames() > 0 &&
                                    record->audio->channels() > 0;
         fw->enable_recorder_export(has_recording && !is_recording_card);
-        fw->set_ambisonics_button_visible(companions._ambisonics_button_applies(fw));
-        fw->set_ambisonics_enabled(!playing && !_recording_path && !_mic_monitor_running() && record &&
+        fw->set_ambisonics_button_visible(companions.ambisonics_button_applies(fw));
+        fw->set_ambisonics_enabled(!playing && !_recording_path && !mic_monitor_running() && record &&
                                    !record->loading);
     }
     const bool recording = _recording_path.has_value();

@@ -169,7 +169,7 @@ void PluginLoading::_on_reload_plugins_clicked() {
         close_quietly(run.to_close);
 
         renders.drop_all_renders();
-        shared_.links->devices->_refresh_aec_output_visible();
+        shared_.links->devices->refresh_aec_output_visible();
         _rerender_all_cards();
 
         if (!run.failures.isEmpty()) {
@@ -195,12 +195,12 @@ void PluginLoading::_rerender_all_cards() {
     for (FileWidget* card : shared_.links->files->cards())
         if (card) keys.push_back(card->file_path);
     for (const QString& key : keys) {
-        tracks._sync_hw_for_file(key.toStdString());
-        FileWidget* card = shared_.links->files->_file_widget_for(key.toStdString());
+        tracks.sync_hw_for_file(key.toStdString());
+        FileWidget* card = shared_.links->files->file_widget_for(key.toStdString());
         if (!card) continue;
         for (views::TrackPane* pane : card->processor_panes()) {
-            tracks._refresh_proc(pane->proc_id);
-            tracks._refresh_metrics(pane);
+            tracks.refresh_proc(pane->proc_id);
+            tracks.refresh_metrics(pane);
         }
     }
 }
