@@ -1,4 +1,4 @@
-// Opening a recording: 48 kHz recordings, written here, are opened through the main window's `_handle_drop`
+// Opening a recording: 48 kHz recordings, written here, are opened through the main window's `handle_drop`
 // offscreen with one raw-channel track per channel, until their "load_done" has been handled. First a 10-minute
 // 12-channel 24-bit PCM WAV and a 10-minute 24-bit FLAC with 8 channels (the most the FLAC format holds): prints
 // that time against a plain sf_readf_float of the whole file into one preallocated buffer (warm cache; target: at
@@ -122,7 +122,7 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
     if (found == Files::files(files).end()) return run;
     const kvr::gui::LoadedFilePtr record = found->second;
     kvr::gui::FileWidget* card = Files::file_widget_for(files, path);
-    for (int ch = 1; ch < channels; ++ch) window.tracks()._add_processor_pane(card);
+    for (int ch = 1; ch < channels; ++ch) window.tracks().add_processor_pane(card);
     const QList<kvr::views::TrackPane*> panes = card->processor_panes();
     for (int ch = 0; ch < panes.size(); ++ch) panes[ch]->set_selected_source(QStringLiteral("Channel %1").arg(ch));
     last_turn = Clock::now();

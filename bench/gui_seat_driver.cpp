@@ -136,7 +136,7 @@ private:
             card->processor_panes().front()->set_selected_source(QStringLiteral("Channel 0"));
             for (int ch = card->processor_panes().size(); ch < tracks; ++ch) {
                 pump_for(CLICK_MS);
-                window_->tracks()._add_processor_pane(card);
+                window_->tracks().add_processor_pane(card);
                 card->processor_panes().back()->set_selected_source(QStringLiteral("Channel %1").arg(ch));
             }
             const QList<views::TrackPane*> panes = card->processor_panes();

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     }
     while (ready < 1) turn();  // a first render warms what the kit needs
     settle();
-    const processors::SourceFactory beam = tracks->_lookup_factory(pane->proc_id, "Manual Beam");
+    const processors::SourceFactory beam = tracks->lookup_factory(pane->proc_id, "Manual Beam");
     const dsp::AudioView view{record->audio->data(), static_cast<std::size_t>(record->frames()), CHANNELS, false};
     constexpr int RUNS = 5;
     double one_window_s = 1e300, one_console_s = 1e300, one_stall_ms = 0.0;
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
         const auto w0 = Clock::now();
         probe.start();
         last_turn = Clock::now();
-        tracks->_refresh_proc(beam_track);
+        tracks->refresh_proc(beam_track);
         while (ready < 1) turn();
         one_window_s = std::min(one_window_s, seconds_since(w0));
         settle();
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     views::TrackPane* second = nullptr;
     {
         const gui::Tracks::DeferredRenders deferred(*tracks);
-        second = tracks->_add_processor_pane(card);
+        second = tracks->add_processor_pane(card);
     }
 
     const auto t0 = Clock::now();
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     second->set_selected_source(first_mode);
-    tracks->_refresh_proc(second->proc_id);  // rendering already when the pick changed the mode
+    tracks->refresh_proc(second->proc_id);  // rendering already when the pick changed the mode
     while (ready < 2) turn();
     const double window_s = seconds_since(t0);
     // The GUI thread keeps turning while the last preparations are reaped.

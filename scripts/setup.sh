@@ -27,7 +27,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri espeak-ng sox libsoxr-dev
   # the catalogue check and the translation scripts
   python3
-  # formatting and static checks of the sources (.clang-format, .clang-tidy; see CONTRIBUTING.md)
+  # formatting and static checks of the sources (.clang-format, .clang-tidy; CI runs them: .ci/check_changes)
   clang-format-14 clang-tidy-14
   # the readers' fuzzing build (scripts/fuzz.sh): libFuzzer and the sanitizers' runtimes of clang-14
   libclang-rt-14-dev

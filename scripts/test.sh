@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything with warnings as errors and runs every test suite. CI runs exactly this.
+# Sets up the machine, builds everything with warnings as errors and runs every test suite. CI (.ci/run) runs
+# exactly this, between its checks of the lines a change touches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

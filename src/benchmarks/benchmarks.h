@@ -45,8 +45,8 @@ inline constexpr std::array<std::string_view, 9> METRIC_KEYS{
     "mcps", "frame_size_samples", "algorithmic_latency_samples", "sample_rate_hz", "heap_kb",
     "stack_kb", "text_kb", "data_kb", "bss_kb"};
 
-// Where the module looks: the bundle folder (absent in a run without one) and the source root (_REPO_DIR: the
-// bundle folder in a shipped build, else the source tree).
+// Where the module looks: the bundle folder (absent in a run without one) and the source root (the bundle
+// folder in a shipped build, else the source tree).
 struct Locations {
     std::optional<std::filesystem::path> bundle;
     std::filesystem::path repo;

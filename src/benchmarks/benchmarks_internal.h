@@ -31,8 +31,8 @@ using Platforms = std::vector<std::pair<std::string, PlatformColumns>>;
 // The module's store, filled by initialise on the thread that starts the program and read-only afterwards.
 struct Store {
     Rows rows;
-    std::vector<std::string> platforms;  // _RESULT_PLATFORMS
-    Platforms platform_list;             // _PLATFORMS
+    std::vector<std::string> platforms;  // the platforms the result rows name
+    Platforms platform_list;             // the platforms CSV, as loaded
     // The memo of _discriminating: (kit, mode) -> names; filled on first use (GUI thread only), cleared with
     // the store.
     std::map<std::pair<std::string, std::string>, std::set<std::string>> discriminating;

@@ -163,7 +163,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     device_selection_->attach_window({this, _device_change_timer,
                                       [this] { return live_recording_->recording_path().has_value(); },
                                       [this] { player->close(); },
-                                      [this] { live_recording_->_update_add_recorder_btn_state(); }});
+                                      [this] { live_recording_->update_add_recorder_btn_state(); }});
     device_selection_->_install_device_change_watcher();
     live_recording_->attach_window(
         {[this] { return toolbar_.add_recorder_btn; },
@@ -177,11 +177,11 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _remove_obsolete_keys({"doa_camera_index"});
 
     if (!context_.shipped_kits_later) _change_kits_for_start();
-    device_selection_->_refresh_aec_output_visible();
+    device_selection_->refresh_aec_output_visible();
     _remove_obsolete_keys({SESSION_KEY_});
     _remove_obsolete_keys({TRANSCRIPTION_METRIC_KEY_});
-    device_selection_->_update_input_status_widget();
-    live_recording_->_update_add_recorder_btn_state();
+    device_selection_->update_input_status_widget();
+    live_recording_->update_add_recorder_btn_state();
 }
 
 MainWindow::~MainWindow() {
@@ -194,6 +194,8 @@ void MainWindow::_fill_part_links() {
     links_.context = &context_;
     links_.files = loaded_files_.get();
     links_.tracks = tracks_.get();
+    links_.renders = tracks_.get();
+    links_.playback = tracks_.get();
     links_.live = live_recording_.get();
     links_.devices = device_selection_.get();
     links_.companions = companion_windows_.get();
@@ -267,7 +269,7 @@ DeviceWidgets MainWindow::_device_widgets() {
         record.audio = std::make_shared<AudioBuffer>(0, channels);
         record.sample_rate = rate;
     };
-    w.sync_hw_for_file = [this](const std::string& key) { tracks_->_sync_hw_for_file(key); };
+    w.sync_hw_for_file = [this](const std::string& key) { tracks_->sync_hw_for_file(key); };
     return w;
 }
 
@@ -294,7 +296,7 @@ void MainWindow::_build_ui() {
     central_layout->setContentsMargins(6, 6, 0, 6);
 
     _fill_toolbar_host();
-    live_recording_->_apply_monitor_visibility();
+    live_recording_->apply_monitor_visibility();
     _attach_toolbar_row();
     central_layout->addWidget(card_area_.files_stack_host, 1);
     _build_status_bar_and_shortcuts();
@@ -399,7 +401,7 @@ void MainWindow::_build_status_bar_and_shortcuts() {
 
     status_bar_.space_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
     status_bar_.space_shortcut->setContext(Qt::ApplicationShortcut);
-    connect(status_bar_.space_shortcut, &QShortcut::activated, this, [this] { _toggle_play_pause(); });
+    connect(status_bar_.space_shortcut, &QShortcut::activated, this, [this] { toggle_play_pause(); });
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::ApplicationShortcut);
     connect(undo, &QShortcut::activated, this, [this] { _undo(); });
@@ -412,7 +414,7 @@ void MainWindow::_retranslate_ui() {
         placeholders::fill(QCoreApplication::translate("MainWindow", "Kelvarinth Vantrel Interface v{version}"),
                            {{"version", QString::fromLatin1(version::VERSION)}}));
     toolbar_.add_recorder_btn->setText(QCoreApplication::translate("MainWindow", "Live Recording"));
-    live_recording_->_update_add_recorder_btn_state();
+    live_recording_->update_add_recorder_btn_state();
     toolbar_.spec_btn->setText(QCoreApplication::translate("MainWindow", "Spectrogram"));
     toolbar_.spec_btn->setStatusTip(
         QCoreApplication::translate("MainWindow", "Toggle spectrogram view (log frequency, 40 Hz – Nyquist)"));
@@ -422,7 +424,7 @@ void MainWindow::_retranslate_ui() {
     toolbar_.aec_output_label->setText(QCoreApplication::translate("MainWindow", "AEC Speaker:"));
     if (toolbar_.aec_device_combo->count() > 0)
         toolbar_.aec_device_combo->setItemText(0, QCoreApplication::translate("MainWindow", "Same as Output"));
-    device_selection_->_update_input_status_widget();
+    device_selection_->update_input_status_widget();
     device_selection_->_update_input_fallback_indicator();
     if (card_area_.empty_hint && card_area_.empty_hint->_empty_label)
         card_area_.empty_hint->_empty_label->setText(
@@ -517,7 +519,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (_first_show_done.value_or(false)) return;
     _first_show_done = true;
-    QTimer::singleShot(0, this, [this] { device_selection_->_update_input_status_widget(); });
+    QTimer::singleShot(0, this, [this] { device_selection_->update_input_status_widget(); });
     QTimer::singleShot(0, this, [this] { companion_windows_->_sync_all_live_doa_windows(); });
 }
 
@@ -549,7 +551,7 @@ void MainWindow::_dispatch(ResultMessage message) {
             } else if (!loaded_files_->_from_current_load(m.key, m.load_id)) {
                 return;  // posted for a closed entry whose key a new entry holds now
             } else if constexpr (std::is_same_v<M, LoadProgressMsg>) {
-                loaded_files_->_on_load_progress(m.key, m.samples_so_far);
+                loaded_files_->on_load_progress(m.key, m.samples_so_far);
             } else if constexpr (std::is_same_v<M, LoadDoneMsg>) {
                 if (m.buffer) loaded_files_->_adopt_loaded_buffer(m.key, std::move(m.buffer));
                 if (m.sidecars) loaded_files_->_adopt_sidecars(m.key, std::move(m.sidecars));

@@ -120,7 +120,7 @@ public:
 
     // Forwarders to the parts.
     void _on_drop(const QStringList& paths) { loaded_files_->_on_drop(paths); }
-    void _toggle_play_pause() { live_recording_->_toggle_play_pause(); }
+    void toggle_play_pause() { live_recording_->toggle_play_pause(); }
     void _undo() { loaded_files_->_undo(); }
     void _on_devices_probed() { device_selection_->_on_devices_probed(); }
     // Once the shipped kits are bound (or their binding failed): the kit lists of the menus (Help > the kits'

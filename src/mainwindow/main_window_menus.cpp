@@ -133,7 +133,7 @@ void MainWindow::_fill_kit_manuals() {
     for (const auto& [action, kit_name] : menus_.kit_manual_actions) delete action;
     menus_.kit_manual_actions.clear();
     std::set<std::filesystem::path> listed;
-    for (const std::string& label : tracks_->_hw_labels_for()) {
+    for (const std::string& label : tracks_->hw_labels_for()) {
         const std::optional<std::filesystem::path> path = _kit_manual_path_of(label);
         if (!path || !listed.insert(*path).second) continue;
         const QString kit_name = QString::fromStdString(path->stem().string());
@@ -244,7 +244,7 @@ void MainWindow::_on_auto_normalize_toggled(bool on) {
     _auto_normalize = on;
     if (context_.settings) context_.settings->setValue(QString::fromUtf8(AUTO_NORMALIZE_KEY_.data()), on);
     for (QWidget* card : loaded_files_->cards())
-        for (const int proc_id : tracks_->processor_pane_ids(card)) tracks_->_refresh_proc(proc_id);
+        for (const int proc_id : tracks_->processor_pane_ids(card)) tracks_->refresh_proc(proc_id);
 }
 
 bool MainWindow::_reveal_in_os(const QString& path) { return context_.reveal_in_os(path); }

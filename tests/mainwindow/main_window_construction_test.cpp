@@ -236,7 +236,7 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
 // Counts the deferred first-show calls.
 struct CountingDevices final : DeviceSelection {
     using DeviceSelection::DeviceSelection;
-    void _update_input_status_widget() override { ++status_refreshes; }
+    void update_input_status_widget() override { ++status_refreshes; }
     int status_refreshes = 0;
 };
 struct CountingCompanions final : CompanionWindows {
@@ -277,7 +277,7 @@ struct Log {
 };
 struct LoggingFiles final : LoadedFiles {
     LoggingFiles(MainWindowContext& c, Log& log) : LoadedFiles(c), log(log) {}
-    void _on_load_progress(const std::string& path, std::int64_t n) override {
+    void on_load_progress(const std::string& path, std::int64_t n) override {
         if (path == "boom") throw std::runtime_error("handler failed");
         log.events.push_back("progress " + path + " " + std::to_string(n));
     }

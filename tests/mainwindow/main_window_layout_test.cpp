@@ -64,7 +64,7 @@ private:
 class SpyLiveRecording final : public LiveRecording {
 public:
     SpyLiveRecording(MainWindowContext& c, CallLog& log) : LiveRecording(c), log_(log) {}
-    void _toggle_play_pause() override { log_.push_back("play/pause"); }
+    void toggle_play_pause() override { log_.push_back("play/pause"); }
 
 private:
     CallLog& log_;

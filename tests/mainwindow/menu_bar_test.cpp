@@ -43,9 +43,9 @@ class CardTracks final : public Tracks {
 public:
     CardTracks(MainWindowContext& c, CallLog& log, std::vector<std::string> labels)
         : Tracks(c), log_(log), labels_(std::move(labels)) {}
-    std::vector<std::string> _hw_labels_for() override { return labels_; }
+    std::vector<std::string> hw_labels_for() override { return labels_; }
     std::vector<int> processor_pane_ids(QWidget* card) override { return panes.at(card); }
-    void _refresh_proc(int proc_id) override { log_.push_back("refresh " + std::to_string(proc_id)); }
+    void refresh_proc(int proc_id) override { log_.push_back("refresh " + std::to_string(proc_id)); }
     std::map<QWidget*, std::vector<int>> panes;
 
 private:

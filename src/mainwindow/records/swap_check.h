@@ -17,13 +17,13 @@ namespace kvr::gui {
 struct SwapTrack {
     int proc_id = 0;
     std::string source;                // the selected source key ("" or "(None)": no source)
-    std::optional<std::string> hw_id;  // the kit the track runs (`_pane_hw_id`), absent for none
+    std::optional<std::string> hw_id;  // the kit the track runs (`pane_hw_id`), absent for none
     int sample_rate = 0;               // the track's pipeline rate, Hz (0: none)
 };
 
 // The kit questions the check asks.
 struct SwapCheckServices {
-    // `_loaded_file_fits_kit`: the kit (label or id) runs on a recording of that many channels at that rate.
+    // `loaded_file_fits_kit`: the kit (label or id) runs on a recording of that many channels at that rate.
     std::function<bool(const std::string& kit, int n_channels, int sample_rate)> fits_kit;
     // `available_pipeline_rates`: the rates a track on the kit may run at from that input rate.
     std::function<std::vector<int>(const std::string& hw_id, int input_rate)> pipeline_rates;

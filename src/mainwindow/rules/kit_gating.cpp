@@ -43,7 +43,7 @@ bool kit_is_dev_only(const kr::Registry& registry, const std::optional<std::stri
 
 bool kit_is_dev_only(const std::optional<std::string>& kit) { return kit_is_dev_only(kr::registry(), kit); }
 
-bool _slot_live_audiodev(const FileFacts* slot, const DeviceFacts& device) {
+bool slot_live_audiodev(const FileFacts* slot, const DeviceFacts& device) {
     if (slot && slot->frames > 0) return !slot->capture_is_torvu;
     return device.generic_audiodev;
 }
@@ -55,7 +55,7 @@ bool KitGating::_kit_visible_in_ui(const std::string& family) const {
     return contains(registry_.plugin_kit_labels(), family);
 }
 
-std::vector<std::string> KitGating::_hw_labels_for() const {
+std::vector<std::string> KitGating::hw_labels_for() const {
     std::vector<std::string> labels;
     for (auto& family : registry_.hardware_families())
         if (_kit_visible_in_ui(family)) labels.push_back(std::move(family));
@@ -85,7 +85,7 @@ bool KitGating::_family_fits_input_channels(const std::optional<std::string>& fa
     return n_ch >= entry->integer("required_channels").value_or(0);
 }
 
-bool KitGating::_loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) const {
+bool KitGating::loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) const {
     if (label == kr::EXTERNAL_LABEL) return true;
     for (const auto& id : kits_of(registry_, label)) {
         const auto required = processors::hardware_requirements(registry_, id);
@@ -99,7 +99,7 @@ bool KitGating::_loaded_file_fits_kit(const std::string& label, int n_channels, 
 
 std::vector<bool> KitGating::_recorder_hw_enabled(const std::vector<std::string>& labels, const DeviceFacts& device,
                                                   const FileFacts* slot) const {
-    const bool generic = _slot_live_audiodev(slot, device);
+    const bool generic = slot_live_audiodev(slot, device);
     const bool has_take = slot && slot->frames > 0;
     const int rate = has_take ? slot->rate : device.rate;
     const int width = has_take ? slot->channels : device.channels;
@@ -120,7 +120,7 @@ std::vector<bool> KitGating::_recorder_hw_enabled(const std::vector<std::string>
 HwSyncPlan KitGating::_plan_hw_sync(const FileFacts* record, bool is_live_key, const DeviceFacts& device,
                                     bool is_recording) const {
     HwSyncPlan plan;
-    plan.labels = _hw_labels_for();
+    plan.labels = hw_labels_for();
     const auto all_enabled = [&] { return std::vector<bool>(plan.labels.size(), true); };
     if (!record) {
         plan.enabled = is_live_key ? _recorder_hw_enabled(plan.labels, device) : all_enabled();
@@ -134,7 +134,7 @@ HwSyncPlan KitGating::_plan_hw_sync(const FileFacts* record, bool is_live_key, c
     }
     bool any_kit = false;
     for (const auto& label : plan.labels) {
-        const bool fits = _loaded_file_fits_kit(label, record->channels, record->rate);
+        const bool fits = loaded_file_fits_kit(label, record->channels, record->rate);
         plan.enabled.push_back(fits);
         any_kit = any_kit || (fits && label != kr::EXTERNAL_LABEL);
     }

@@ -41,7 +41,7 @@ bool kit_is_dev_only(const std::optional<std::string>& kit);
 
 // Whether a live slot's kits route through a generic audio device: once the slot holds a take, the routing it
 // was recorded with; before, the selected device (none selected counts as the Torvu).
-bool _slot_live_audiodev(const FileFacts* slot, const DeviceFacts& device);
+bool slot_live_audiodev(const FileFacts* slot, const DeviceFacts& device);
 
 // What synchronising one card sets on it, in order: the picker's options and flags, its force lock, the
 // recording lock (unset: left alone), then every track's Mode list (emptied, or rebuilt).
@@ -65,7 +65,7 @@ public:
     // The release-channel gate of one label.
     bool _kit_visible_in_ui(const std::string& family) const;
     // The picker's labels in display order ("External" first), the same for every card.
-    std::vector<std::string> _hw_labels_for() const;
+    std::vector<std::string> hw_labels_for() const;
     // None for none and "External"; a kit id itself; else the first kit the registry lists for the label.
     std::optional<std::string> _representative_hw_id(const std::optional<std::string>& family_or_kit) const;
     // Downsample-only: some kit of the label runs at a rate at or below `input_sr`.
@@ -74,7 +74,7 @@ public:
     bool _family_fits_input_channels(const std::optional<std::string>& family_or_kit, int n_ch) const;
     // A loaded recording fits the label: one kit of it needs exactly `n_channels` and runs at or below
     // `sample_rate`.
-    bool _loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) const;
+    bool loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) const;
     // One flag per label for a live slot: routing, rate and width of the slot's take (when it holds one) or of
     // the selected device.
     std::vector<bool> _recorder_hw_enabled(const std::vector<std::string>& labels, const DeviceFacts& device,

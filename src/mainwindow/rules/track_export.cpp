@@ -21,7 +21,7 @@ constexpr char kLastExportDirKey[] = "last_export_dir";
 
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
 
-// `_pane_audio_for`, also telling whether the buffer is the track's display buffer rather than the cache's.
+// `pane_audio_for`, also telling whether the buffer is the track's display buffer rather than the cache's.
 struct TrackAudio {
     PaneAudio audio;
     bool from_display = false;
@@ -79,7 +79,7 @@ std::string default_export_name(const TrackAudioInfo& info) {
 
 }  // namespace
 
-PaneAudio _pane_audio_for(TrackAudioSource& tracks, int proc_id, const TrackAudioInfo& info) {
+PaneAudio pane_audio_for(TrackAudioSource& tracks, int proc_id, const TrackAudioInfo& info) {
     return track_audio(tracks, proc_id, info).audio;
 }
 

@@ -58,7 +58,7 @@ struct TrackAudioInfo {
 class TrackAudioSource {
 public:
     virtual ~TrackAudioSource() = default;
-    // The track's pane and card (`_find_proc`): none when either is missing.
+    // The track's pane and card (`find_proc`): none when either is missing.
     virtual std::optional<TrackAudioInfo> track_info(int proc_id) = 0;
     // Whether `key` is being rendered (`_in_flight`).
     virtual bool in_flight(const ProcCacheKey& key) = 0;
@@ -70,7 +70,7 @@ public:
     virtual double display_scale(int proc_id) = 0;
     // The unscaled output a track shows without a render (a raw-channel track's channel), else null.
     virtual TrackBuffer unscaled_buffer(int proc_id) = 0;
-    // Renders the track again (`_refresh_proc`).
+    // Renders the track again (`refresh_proc`).
     virtual void refresh_proc(int proc_id) = 0;
 };
 
@@ -96,7 +96,7 @@ using SaveFileDialog = std::function<QString(QWidget*, const QString&, const QSt
 
 // The track's output: the render cache's raw buffer, else its display buffer (see PaneAudio). Never fails for a
 // missing record or render; failures of the source propagate.
-PaneAudio _pane_audio_for(TrackAudioSource& tracks, int proc_id, const TrackAudioInfo& info);
+PaneAudio pane_audio_for(TrackAudioSource& tracks, int proc_id, const TrackAudioInfo& info);
 
 // A mode name as a file-name suffix: "(None)" becomes "raw", every run of characters that are not Unicode
 // letters or digits becomes one "_", and "_" is stripped from both ends ("AI: Medium / 16k" -> "AI_Medium_16k").

@@ -126,7 +126,7 @@ std::string sample_rate_item(int sample_rate) {
         .toStdString();
 }
 
-std::string _settings_summary(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
+std::string settings_summary(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
                               const std::optional<std::string>& mode, int sample_rate, const ParamConfig* config) {
     const bool omit_doa_params = kits.kit_has_doa_camera(hw_id);
     std::vector<std::string> items;

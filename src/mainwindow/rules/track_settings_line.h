@@ -56,7 +56,7 @@ std::string sample_rate_item(int sample_rate);
 // track's mode, all EQ band gains as one "EQ" item, without level targets, other blobs and, on DoA-camera kits,
 // the DoA window's parameters. The line's own words and its "{name}: {value}" form are translated (context
 // "TrackSettingsLine"); the parameter names and option labels are the kit's, shown as it gives them.
-std::string _settings_summary(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
+std::string settings_summary(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
                               const std::optional<std::string>& mode, int sample_rate,
                               const plugin_params::ParamConfig* config);
 

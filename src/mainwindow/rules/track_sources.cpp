@@ -18,11 +18,11 @@ std::string _algo_key_of(const std::string& lbl, const std::optional<std::string
     return lbl.substr(at + kr::GROUP_LEVEL_SEP.size());
 }
 
-bool _pane_has_mode(const ProcOptionList* opts) {
+bool pane_has_mode(const ProcOptionList* opts) {
     return opts && std::any_of(opts->begin(), opts->end(), [](const ProcOption& o) { return bool(o.factory); });
 }
 
-processors::SourceFactory _lookup_factory(const ProcOptionList* opts, const std::optional<std::string>& variant,
+processors::SourceFactory lookup_factory(const ProcOptionList* opts, const std::optional<std::string>& variant,
                                           const std::string& source_label) {
     if (!opts) return {};
     for (const auto& o : *opts)
@@ -32,7 +32,7 @@ processors::SourceFactory _lookup_factory(const ProcOptionList* opts, const std:
     return {};
 }
 
-std::optional<std::string> _pane_hw_id(const KitGating& gating, const kr::Registry& registry,
+std::optional<std::string> pane_hw_id(const KitGating& gating, const kr::Registry& registry,
                                        const std::string& selected_hardware,
                                        const std::optional<std::string>& selected_hw_id) {
     if (selected_hardware.empty() || selected_hardware == kr::EXTERNAL_LABEL) return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<std::string> _pane_hw_id(const KitGating& gating, const kr::Regist
     return gating._representative_hw_id(selected_hardware);
 }
 
-int _pane_output_sr(const kr::Registry& registry, const std::optional<std::string>& hw_id, int input_sr,
+int pane_output_sr(const kr::Registry& registry, const std::optional<std::string>& hw_id, int input_sr,
                     std::optional<int> pane_rate) {
     const auto rates = processors::available_pipeline_rates(registry, hw_id, input_sr);
     if (rates.empty()) return input_sr;
@@ -108,7 +108,7 @@ SourceListResult _build_source_list(const kr::Registry& registry, const KitGatin
     slot.is_recorder = in.is_recorder;
     slot.preferred_sample_rate = preferred;
     if (in.is_recorder) {
-        slot.live_audiodev = _slot_live_audiodev(&in.record, in.device);
+        slot.live_audiodev = slot_live_audiodev(&in.record, in.device);
         // Loopback channel 0 reads the column just past the microphones: the take's echo reference.
         slot.loopback_columns = std::vector<int>{n_channels};
     }
@@ -134,7 +134,7 @@ SourceListResult _build_source_list(const kr::Registry& registry, const KitGatin
         out.hw_ids.push_back(row.hw_id);
         out.options.push_back(ProcOption{std::move(key), row.variant, std::move(factory)});
     }
-    out.has_mode = _pane_has_mode(&out.options);
+    out.has_mode = pane_has_mode(&out.options);
     return out;
 }
 

@@ -35,19 +35,19 @@ using ProcOptionList = std::vector<ProcOption>;
 std::string _algo_key_of(const std::string& lbl, const std::optional<std::string>& variant);
 
 // Whether the list has a row with a factory (false for none and for "(None)" alone).
-bool _pane_has_mode(const ProcOptionList* opts);
+bool pane_has_mode(const ProcOptionList* opts);
 // The factory of the row with key `source_label` and the variant the pane shows, else of the first row with
 // that key; an empty factory when no row has the key or `opts` is none.
-processors::SourceFactory _lookup_factory(const ProcOptionList* opts, const std::optional<std::string>& variant,
+processors::SourceFactory lookup_factory(const ProcOptionList* opts, const std::optional<std::string>& variant,
                                           const std::string& source_label);
 // The kit a track renders with: none for no kit; the picker's text when it is a kit id; else the kit of the
 // selected row (`selected_hw_id`) when non-empty; else the family's representative kit.
-std::optional<std::string> _pane_hw_id(const KitGating& gating, const kit_registry::Registry& registry,
+std::optional<std::string> pane_hw_id(const KitGating& gating, const kit_registry::Registry& registry,
                                        const std::string& selected_hardware,
                                        const std::optional<std::string>& selected_hw_id);
 // The track's output rate: the pane's pick (`pane_rate`, none or unreadable: 0) when the kit runs at it for
 // this input, else the highest kit rate at or below `input_sr`, else `input_sr`.
-int _pane_output_sr(const kit_registry::Registry& registry, const std::optional<std::string>& hw_id, int input_sr,
+int pane_output_sr(const kit_registry::Registry& registry, const std::optional<std::string>& hw_id, int input_sr,
                     std::optional<int> pane_rate = std::nullopt);
 
 // What the rebuild of one track reads.
@@ -59,7 +59,7 @@ struct SourceListInput {
     std::vector<std::string> channel_names;  // the recording's channel metadata names ("" or missing: none)
     std::vector<int> silent_channels;        // all-zero columns of the active section (none without one)
     DeviceFacts device;                      // the selected capture device
-    std::optional<std::string> pane_hw_id;   // `_pane_hw_id` for the row selected before the rebuild
+    std::optional<std::string> pane_hw_id;   // `pane_hw_id` for the row selected before the rebuild
     int pane_selected_rate = 48000;          // the rate the pane's rate list shows (48000 when none)
 };
 
@@ -71,7 +71,7 @@ struct SourceListResult {
     std::vector<std::string> descriptions;
     std::vector<std::optional<std::string>> hw_ids;
     std::vector<bool> dev_only;
-    bool has_mode = false;  // `_pane_has_mode` of `options`
+    bool has_mode = false;  // `pane_has_mode` of `options`
 };
 
 // The channel label of column i: its metadata name when non-empty, else "Channel i".

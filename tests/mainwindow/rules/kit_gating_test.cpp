@@ -56,7 +56,7 @@ protected:
         return flags_of(plan.labels, plan.enabled);
     }
     Flags live(const DeviceFacts& device, const FileFacts* take = nullptr) const {
-        const auto labels = dev()._hw_labels_for();
+        const auto labels = dev().hw_labels_for();
         return flags_of(labels, dev()._recorder_hw_enabled(labels, device, take));
     }
 
@@ -68,7 +68,7 @@ std::string KitGatingTest::category_;
 
 TEST_F(KitGatingTest, ReleaseChannelGate) {
     ASSERT_FALSE(category_.empty());
-    const std::vector<std::string> listed = stable()._hw_labels_for();
+    const std::vector<std::string> listed = stable().hw_labels_for();
     EXPECT_EQ(listed, (std::vector<std::string>{"External", "Pellavine", "Tembrel QM400", "Tembrel QM410", "Drasken",
                                                  category_}));
     struct Case {
@@ -85,7 +85,7 @@ TEST_F(KitGatingTest, ReleaseChannelGate) {
         EXPECT_EQ(stable()._kit_visible_in_ui(c.label), c.stable);
         EXPECT_EQ(dev()._kit_visible_in_ui(c.label), c.dev);
     }
-    EXPECT_EQ(dev()._hw_labels_for(), registry_->hardware_families());
+    EXPECT_EQ(dev().hw_labels_for(), registry_->hardware_families());
 }
 
 TEST_F(KitGatingTest, DevMarkerIsExactlyWhatStableHides) {
@@ -222,7 +222,7 @@ TEST_F(KitGatingTest, UnknownLabelsAndRepresentativeKits) {
 
     EXPECT_FALSE(g._family_supports_input_sr(std::string("Nope"), 48000));
     EXPECT_TRUE(g._family_fits_input_channels(std::string("Nope"), 1));
-    EXPECT_FALSE(g._loaded_file_fits_kit("Nope", 2, 48000));
+    EXPECT_FALSE(g.loaded_file_fits_kit("Nope", 2, 48000));
     EXPECT_EQ(g._recorder_hw_enabled({"Nope"}, DeviceFacts{48000, 2, true}), std::vector<bool>{false});
     EXPECT_EQ(g._recorder_hw_enabled({"Nope"}, DeviceFacts{}), std::vector<bool>{false});
     for (const std::optional<std::string>& none : {std::optional<std::string>(), std::optional<std::string>(""),

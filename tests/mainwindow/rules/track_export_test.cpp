@@ -103,36 +103,36 @@ TEST_F(ExportFixture, PaneAudioFollowsTheInFlightSetTheCacheAndTheDisplayBuffer)
 
     tracks.cache.put(key(), raw, 1.0);
     tracks.flying.insert(key());
-    PaneAudio a = _pane_audio_for(tracks, 1, info);
+    PaneAudio a = pane_audio_for(tracks, 1, info);
     EXPECT_EQ(a.buf, nullptr);
     EXPECT_EQ(a.sample_rate, std::nullopt);
     EXPECT_TRUE(a.pending);
     EXPECT_EQ(a.key, key());
     // The lookup runs also while pending: the entry became the most recently used.
     tracks.cache.put(key_of("other"), block({0.0f}), 1.0);
-    _pane_audio_for(tracks, 1, info);
+    pane_audio_for(tracks, 1, info);
     EXPECT_EQ(tracks.cache.entries().back().first, key());
 
     tracks.flying.clear();
     tracks.display[1] = shown;
-    a = _pane_audio_for(tracks, 1, info);
+    a = pane_audio_for(tracks, 1, info);
     EXPECT_EQ(a.buf, raw);
     EXPECT_EQ(a.sample_rate, 16000);
     EXPECT_FALSE(a.pending);
 
     tracks.cache.clear();
-    a = _pane_audio_for(tracks, 1, info);
+    a = pane_audio_for(tracks, 1, info);
     EXPECT_EQ(a.buf, shown);
     EXPECT_EQ(a.sample_rate, 16000);
 
     tracks.display[2] = shown;
-    a = _pane_audio_for(tracks, 2, no_record);
+    a = pane_audio_for(tracks, 2, no_record);
     EXPECT_EQ(a.buf, shown);
     EXPECT_EQ(a.sample_rate, 48000);
     EXPECT_EQ(a.key, std::nullopt);
 
     tracks.display[1] = empty;
-    a = _pane_audio_for(tracks, 1, info);
+    a = pane_audio_for(tracks, 1, info);
     EXPECT_EQ(a.buf, nullptr);
     EXPECT_EQ(a.sample_rate, std::nullopt);
     EXPECT_FALSE(a.pending);

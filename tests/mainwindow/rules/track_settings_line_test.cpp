@@ -74,10 +74,10 @@ TEST(TrackSettingsLine, SummaryItemsInInterfaceOrder) {
     kits.kits["kit"].params = {ai_enum(), param("EQ 1 (dB)", ParamKind::Float, 0), param("EQ 2 (dB)", ParamKind::Float, 0),
                                param("EQ 3 (dB)", ParamKind::Float, 0)};
     const ParamConfig cfg{{"AI", 2.0}, {"EQ 2 (dB)", 2.0}};
-    EXPECT_EQ(_settings_summary(kits, "kit", "m", 48000, &cfg), "Sample Rate: 48000 \u00b7 AI: Medium \u00b7 EQ: On");
-    EXPECT_EQ(_settings_summary(kits, "kit", "m", 0, nullptr), "AI: Off \u00b7 EQ: Off");
-    EXPECT_EQ(_settings_summary(kits, std::nullopt, "m", 0, nullptr), "");
-    EXPECT_EQ(_settings_summary(kits, "kit", "none", 16000, &cfg), "Sample Rate: 16000");
+    EXPECT_EQ(settings_summary(kits, "kit", "m", 48000, &cfg), "Sample Rate: 48000 \u00b7 AI: Medium \u00b7 EQ: On");
+    EXPECT_EQ(settings_summary(kits, "kit", "m", 0, nullptr), "AI: Off \u00b7 EQ: Off");
+    EXPECT_EQ(settings_summary(kits, std::nullopt, "m", 0, nullptr), "");
+    EXPECT_EQ(settings_summary(kits, "kit", "none", 16000, &cfg), "Sample Rate: 16000");
 }
 
 TEST(TrackSettingsLine, ValueTextsByKind) {
@@ -89,7 +89,7 @@ TEST(TrackSettingsLine, ValueTextsByKind) {
     const benchmarks::Params expected{{"AI", "5"}, {"Gain", "1"}, {"Mix", "0.25"}, {"Tiny", "1e-05"},
                                       {"Big", "1e+06"}, {"Taps", "3"}, {"Count", "-2"}};
     EXPECT_EQ(_pane_param_labels(kits, "kit", "m", &cfg), expected);
-    EXPECT_EQ(_settings_summary(kits, "kit", "m", 0, &cfg),
+    EXPECT_EQ(settings_summary(kits, "kit", "m", 0, &cfg),
               "AI: 5 \u00b7 Gain: 1 \u00b7 Mix: 0.25 \u00b7 Tiny: 1e-05 \u00b7 Big: 1e+06 \u00b7 Taps: 3 \u00b7 Count: -2");
     EXPECT_TRUE(_pane_param_labels(kits, std::nullopt, "m", &cfg).empty());
 }
@@ -104,9 +104,9 @@ TEST(TrackSettingsLine, OmittedNamesStayInTheLabels) {
                   param("Hidden", ParamKind::Int, 4, false), biquads("Output EQ"), param("Beam", ParamKind::Int, 2)};
     const benchmarks::Params expected{{"VAD", "1"}, {"Output target (dBFS)", "-20"}, {"Hidden", "4"}, {"Beam", "2"}};
     EXPECT_EQ(_pane_param_labels(kits, "cam", "m", nullptr), expected);
-    EXPECT_EQ(_settings_summary(kits, "cam", "m", 16000, nullptr), "Sample Rate: 16000 \u00b7 Output EQ: Off \u00b7 Beam: 2");
+    EXPECT_EQ(settings_summary(kits, "cam", "m", 16000, nullptr), "Sample Rate: 16000 \u00b7 Output EQ: Off \u00b7 Beam: 2");
     kit.doa_camera = false;
-    EXPECT_EQ(_settings_summary(kits, "cam", "m", 0, nullptr), "VAD: 1 \u00b7 Output EQ: Off \u00b7 Beam: 2");
+    EXPECT_EQ(settings_summary(kits, "cam", "m", 0, nullptr), "VAD: 1 \u00b7 Output EQ: Off \u00b7 Beam: 2");
 }
 
 TEST(TrackSettingsLine, EqBandsAndBiquadsBlobs) {
@@ -129,10 +129,10 @@ TEST(TrackSettingsLine, EqBandsAndBiquadsBlobs) {
         {{{"Output EQ", eq_design::Eq{}}}, "Output EQ: Off \u00b7 EQ: Off"},
         {{{"Output EQ", shaped}}, "Output EQ: 1 stage, -2 dB \u00b7 EQ: Off"},
     };
-    for (const Case& c : cases) EXPECT_EQ(_settings_summary(kits, "kit", "m", 0, &c.cfg), c.line);
+    for (const Case& c : cases) EXPECT_EQ(settings_summary(kits, "kit", "m", 0, &c.cfg), c.line);
     kit.params[2].visible = false;  // every band invisible: no EQ item
     const ParamConfig on{{"EQ low (dB)", -3.0}};
-    EXPECT_EQ(_settings_summary(kits, "kit", "m", 0, &on), "Output EQ: Off");
+    EXPECT_EQ(settings_summary(kits, "kit", "m", 0, &on), "Output EQ: Off");
 }
 
 // The registry's answers: a built-in kit's mode interface, its ABI group, no DoA camera; nothing for unknown kits.
@@ -156,7 +156,7 @@ TEST(TrackSettingsLine, RegistryLookupReadsTheKitsEntryAndModeInterface) {
     EXPECT_EQ(lookup.abi_group_name(std::nullopt), std::nullopt);
     EXPECT_FALSE(lookup.kit_has_doa_camera(std::nullopt));
     const ParamConfig cfg{{"AI", 3.0}};
-    EXPECT_EQ(_settings_summary(lookup, "kit", "Beam", 16000, &cfg), "Sample Rate: 16000 \u00b7 AI: High");
+    EXPECT_EQ(settings_summary(lookup, "kit", "Beam", 16000, &cfg), "Sample Rate: 16000 \u00b7 AI: High");
 }
 
 // The metrics refresh over two cards of two panes each.
@@ -258,7 +258,7 @@ TEST_F(MetricsFixture, StaleFiguresAndThePolarGateReachThePane) {
     };
     services.metrics_stale = true;
     frozen = true;
-    TrackMetricsRefresh(services)._refresh_metrics(pane);
+    TrackMetricsRefresh(services).refresh_metrics(pane);
     EXPECT_TRUE(compared.empty());
     EXPECT_TRUE(pane.benchmarks_btn->isHidden());
     EXPECT_TRUE(pane.polar_btn->isHidden());
@@ -266,7 +266,7 @@ TEST_F(MetricsFixture, StaleFiguresAndThePolarGateReachThePane) {
 
     services.metrics_stale = false;
     dev = true;
-    TrackMetricsRefresh(services)._refresh_metrics(pane);
+    TrackMetricsRefresh(services).refresh_metrics(pane);
     EXPECT_EQ(compared, std::vector<std::string>{"Mode 0"});
     EXPECT_FALSE(pane.benchmarks_btn->isHidden());
     EXPECT_FALSE(pane.polar_btn->isHidden());

@@ -106,7 +106,7 @@ TEST_F(TrackSourcesTest, RatesAboveTheFileGiveNone) {
     EXPECT_FALSE(r.options.front().factory);
     EXPECT_FALSE(r.has_mode);
     EXPECT_EQ(r.rates, std::vector<int>{16000});
-    EXPECT_EQ(_pane_output_sr(*registry_, std::string("Drasken"), 16000, 48000), 16000);
+    EXPECT_EQ(pane_output_sr(*registry_, std::string("Drasken"), 16000, 48000), 16000);
 }
 
 TEST_F(TrackSourcesTest, AChosenRateSurvivesWhileOffered) {
@@ -123,10 +123,10 @@ TEST_F(TrackSourcesTest, AChosenRateSurvivesWhileOffered) {
         const SourceListResult r = build(in);
         EXPECT_EQ(r.rates.front(), c.rates_first);
         EXPECT_EQ(r.preferred_rate, c.preferred);
-        EXPECT_EQ(_pane_output_sr(*registry_, std::string("Pellavine"), c.file_rate, c.shown), c.preferred);
+        EXPECT_EQ(pane_output_sr(*registry_, std::string("Pellavine"), c.file_rate, c.shown), c.preferred);
     }
-    EXPECT_EQ(_pane_output_sr(*registry_, std::string("Pellavine"), 48000), 48000);  // asked without a pane
-    EXPECT_EQ(_pane_output_sr(*registry_, std::nullopt, 44100, 16000), 44100);      // no kit: the input rate
+    EXPECT_EQ(pane_output_sr(*registry_, std::string("Pellavine"), 48000), 48000);  // asked without a pane
+    EXPECT_EQ(pane_output_sr(*registry_, std::nullopt, 44100, 16000), 44100);      // no kit: the input rate
 }
 
 TEST_F(TrackSourcesTest, VariantRowsKeepTheBareModeAsKey) {
@@ -173,7 +173,7 @@ TEST_F(TrackSourcesTest, EditedParametersSurviveRebuildsAndReachTheSource) {
     in.silent_channels = {1};           // a section change (ignored off External)
     r = build(in);
     EXPECT_EQ(*configs_->lookup(entry), (ParamConfig{{"gain", 4.0}, {"mode", std::int64_t{1}}}));
-    const auto source = _lookup_factory(&r.options, std::nullopt, mode)();
+    const auto source = lookup_factory(&r.options, std::nullopt, mode)();
     // Rendered at 16 kHz from a 48 kHz file: the plugin source sits behind the downsampler.
     auto* resampled = dynamic_cast<processors::ResampledSource*>(source.get());
     ASSERT_NE(resampled, nullptr);
@@ -252,25 +252,25 @@ TEST(TrackLookups, FactoriesByKeyAndVariant) {
     const ProcOptionList opts{{"Omni", std::string("QM400"), tagged(1)},
                               {"Omni", std::string("QM410"), tagged(2)},
                               {"Beam", std::nullopt, tagged(3)}};
-    EXPECT_EQ(_lookup_factory(&opts, std::string("QM410"), "Omni").output_channels, 2);
-    EXPECT_EQ(_lookup_factory(&opts, std::string("Other"), "Omni").output_channels, 1);
-    EXPECT_EQ(_lookup_factory(&opts, std::nullopt, "Beam").output_channels, 3);
-    EXPECT_FALSE(_lookup_factory(&opts, std::nullopt, "Missing"));
-    EXPECT_FALSE(_lookup_factory(nullptr, std::nullopt, "Beam"));
-    EXPECT_TRUE(_pane_has_mode(&opts));
-    EXPECT_FALSE(_pane_has_mode(nullptr));
+    EXPECT_EQ(lookup_factory(&opts, std::string("QM410"), "Omni").output_channels, 2);
+    EXPECT_EQ(lookup_factory(&opts, std::string("Other"), "Omni").output_channels, 1);
+    EXPECT_EQ(lookup_factory(&opts, std::nullopt, "Beam").output_channels, 3);
+    EXPECT_FALSE(lookup_factory(&opts, std::nullopt, "Missing"));
+    EXPECT_FALSE(lookup_factory(nullptr, std::nullopt, "Beam"));
+    EXPECT_TRUE(pane_has_mode(&opts));
+    EXPECT_FALSE(pane_has_mode(nullptr));
     const ProcOptionList none{{"(None)", std::nullopt, {}}};
-    EXPECT_FALSE(_pane_has_mode(&none));
+    EXPECT_FALSE(pane_has_mode(&none));
 }
 
 TEST_F(TrackSourcesTest, KitOfATrack) {
     const KitGating g(*registry_, true);
     const std::string knobs_kit = registry_->hardware_variants_of(knobs_).front().second;
-    EXPECT_EQ(_pane_hw_id(g, *registry_, "External", std::string("Pellavine")), std::nullopt);
-    EXPECT_EQ(_pane_hw_id(g, *registry_, "", std::nullopt), std::nullopt);
-    EXPECT_EQ(_pane_hw_id(g, *registry_, "Pellavine", std::string("Drasken")), "Pellavine");
-    EXPECT_EQ(_pane_hw_id(g, *registry_, "Tembrel", std::string("Tembrel QM410")), "Tembrel QM410");
-    EXPECT_EQ(_pane_hw_id(g, *registry_, knobs_, std::nullopt), knobs_kit);
+    EXPECT_EQ(pane_hw_id(g, *registry_, "External", std::string("Pellavine")), std::nullopt);
+    EXPECT_EQ(pane_hw_id(g, *registry_, "", std::nullopt), std::nullopt);
+    EXPECT_EQ(pane_hw_id(g, *registry_, "Pellavine", std::string("Drasken")), "Pellavine");
+    EXPECT_EQ(pane_hw_id(g, *registry_, "Tembrel", std::string("Tembrel QM410")), "Tembrel QM410");
+    EXPECT_EQ(pane_hw_id(g, *registry_, knobs_, std::nullopt), knobs_kit);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ bool _ambisonics_button_rule(const PartLinks& links, FileWidget* card) {
 }
 
 std::shared_ptr<plugin::Plugin> _pellavine_iface(const PartLinks& links) {
-    const KitGating gating = links.tracks->_gating();
+    const KitGating gating = links.tracks->gating();
     const std::optional<std::string> hw_id = gating._representative_hw_id(std::string(PELLAVINE_KIT_LABEL));
     if (!hw_id) return nullptr;
     const kit_registry::Registry& registry =
@@ -124,7 +124,7 @@ std::pair<std::vector<amb::OutputChoice>, int> _ambisonics_outputs(const PartLin
 std::optional<QString> _ambisonics_busy_refusal(const PartLinks& links) {
     const bool recording = links.live->recording_path().has_value();
     const bool playing = links.window.player && links.window.player->is_playing();
-    if (recording || playing || links.live->_mic_monitor_running())
+    if (recording || playing || links.live->mic_monitor_running())
         return QCoreApplication::translate("MainWindow",
                                            "Stop playback first \u2014 the Ambisonics window uses the audio devices itself.");
     return std::nullopt;

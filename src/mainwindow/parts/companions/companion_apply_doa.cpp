@@ -31,12 +31,12 @@ void CompanionWindows::_on_apply_doa_clicked() {
         std::vector<std::pair<std::string, std::string>> out;
         const OpenFiles& files = *links->files;
         for (const auto& [key, lf] : files.files()) {
-            FileWidget* card = files._file_widget_for(key);
+            FileWidget* card = files.file_widget_for(key);
             out.emplace_back(lf ? lf->path : std::string(), card ? card->selected_hardware().toStdString() : std::string());
         }
         return out;
     };
-    l.kit_hint_for_sample = [links](const std::string& stem) { return links->plugins->_kit_hint_for_sample(stem); };
+    l.kit_hint_for_sample = [links](const std::string& stem) { return links->plugins->kit_hint_for_sample(stem); };
     ApplyDoaAction(context_, window_widget(), std::move(l))._on_apply_doa_clicked();
 }
 

@@ -111,7 +111,7 @@ doa_engine::EngineSpec CompanionWindows::_engine_spec_for_slot(const std::string
 std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_sphere_window(const std::string&,
                                                                           const std::string& family) {
     const kit_registry::Registry& reg = registry();
-    const std::optional<std::string> hw_id = links_->tracks->_gating()._representative_hw_id(family);
+    const std::optional<std::string> hw_id = links_->tracks->gating()._representative_hw_id(family);
     const kit_registry::EntryPtr entry = hw_id ? reg.hardware_config(*hw_id) : nullptr;
     kit_registry::PluginPtr iface;
     if (entry && entry->bundled_ifaces && !entry->bundled_ifaces->empty())
@@ -130,7 +130,7 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_sphere_window(const 
     args.device_provider = [alive = std::weak_ptr<bool>(alive_), ds = links_->devices] {
         const auto a = alive.lock();
         if (!a || !*a) return std::pair<std::optional<int>, std::string>(std::nullopt, "");
-        const DeviceChoice choice = ds->_find_kelvarinth_raw_wkm();
+        const DeviceChoice choice = ds->find_kelvarinth_raw_wkm();
         return std::pair<std::optional<int>, std::string>(choice.index, choice.name);
     };
     args.ch_w = cols[0];
@@ -174,7 +174,7 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const 
         args.device_provider = [alive, ds, hint, n = static_cast<int>(n_ch)] {
             const auto a = alive.lock();
             if (!a || !*a) return std::pair<std::optional<int>, std::string>(std::nullopt, "");
-            const DeviceChoice choice = ds->_find_doa_capture_device(hint, n);
+            const DeviceChoice choice = ds->find_doa_capture_device(hint, n);
             return std::pair<std::optional<int>, std::string>(choice.index, choice.name);
         };
     } else {
@@ -182,13 +182,13 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const 
         args.device_provider = [alive, ds] {
             const auto a = alive.lock();
             if (!a || !*a) return std::pair<std::optional<int>, std::string>(std::nullopt, "");
-            const DeviceChoice choice = ds->_find_kelvarinth_raw_wkm();
+            const DeviceChoice choice = ds->find_kelvarinth_raw_wkm();
             return std::pair<std::optional<int>, std::string>(choice.index, choice.name);
         };
     }
     args.input_broker = links_->window.input_broker;
     args.rescan_callback = [alive, ds] {
-        if (const auto a = alive.lock(); a && *a) ds->_rescan_audio_devices();
+        if (const auto a = alive.lock(); a && *a) ds->rescan_audio_devices();
     };
     args.kit = kit;
     args.kit_label = reg.hardware_display_label(kit);
@@ -209,10 +209,10 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const 
     return win;
 }
 
-void CompanionWindows::_on_doa_clicked(const std::string& file_path) {
+void CompanionWindows::on_doa_clicked(const std::string& file_path) {
     if (!links_) return;
     if (!links_->files->files().contains(file_path)) return;
-    FileWidget* card = links_->files->_file_widget_for(file_path);
+    FileWidget* card = links_->files->file_widget_for(file_path);
     if (!card) return;
     if (LiveDoaWindow* open = _doa_window_for(file_path); open && open->window() && open->window()->isVisible()) {
         open->window()->raise();
@@ -238,7 +238,7 @@ void CompanionWindows::_on_doa_clicked(const std::string& file_path) {
     w->show();
 }
 
-void CompanionWindows::_sync_doa_engine_spec(FileWidget* card, const std::string& kit_id) {
+void CompanionWindows::sync_doa_engine_spec(FileWidget* card, const std::string& kit_id) {
     if (!card) return;
     const std::string key = utf8(card->file_path);
     LiveDoaWindow* win = _doa_window_for(key);

@@ -21,9 +21,9 @@
 
 namespace kvr::gui {
 
-void CompanionWindows::_on_transcription_clicked(const std::string& file_path) {
+void CompanionWindows::on_transcription_clicked(const std::string& file_path) {
     if (!links_) return;
-    if (!links_->files->files().contains(file_path) || !links_->files->_file_widget_for(file_path))
+    if (!links_->files->files().contains(file_path) || !links_->files->file_widget_for(file_path))
         return;
     if (const auto it = _transcription_windows.find(file_path); it != _transcription_windows.end()) {
         if (it->second && it->second->alive()) {
@@ -47,17 +47,17 @@ void CompanionWindows::_on_transcription_clicked(const std::string& file_path) {
     _present_window(window);
 }
 
-bool CompanionWindows::_ambisonics_button_applies(FileWidget* card) {
+bool CompanionWindows::ambisonics_button_applies(FileWidget* card) {
     return links_ && _ambisonics_button_rule(*links_, card);
 }
 
-void CompanionWindows::_on_ambisonics_clicked(const std::string& file_path) {
+void CompanionWindows::on_ambisonics_clicked(const std::string& file_path) {
     if (!links_) return;
     const auto& files = links_->files->files();
     const auto found = files.find(file_path);
-    FileWidget* card = links_->files->_file_widget_for(file_path);
+    FileWidget* card = links_->files->file_widget_for(file_path);
     if (found == files.end() || !found->second || !card || found->second->loading.load()) return;
-    if (!_ambisonics_button_applies(card)) return;
+    if (!ambisonics_button_applies(card)) return;
     const auto status = [this](const QString& text) {
         if (context_.show_status) context_.show_status(text);
     };

@@ -140,7 +140,7 @@ std::string CompanionWindows::_calibration_frame_convention(const std::optional<
     }
 }
 
-void CompanionWindows::_arm_doa_video_capture(const std::string& path, const std::shared_ptr<LoadedFile>& lf,
+void CompanionWindows::arm_doa_video_capture(const std::string& path, const std::shared_ptr<LoadedFile>& lf,
                                               int sample_rate) {
     _arm_doa_video_capture_attempt(path, lf, sample_rate, 0);
 }
@@ -169,7 +169,7 @@ void CompanionWindows::_arm_doa_video_capture_attempt(const std::string& path, c
         const doa_engine::EngineSpec spec = win->tracker_spec().value_or(doa_engine::DEFAULT_SPEC);
         std::string kit = win->kit().value_or("");
         if (kit.empty())
-            if (FileWidget* card = links_->files->_file_widget_for(path)) kit = card->selected_hardware().toStdString();
+            if (FileWidget* card = links_->files->file_widget_for(path)) kit = card->selected_hardware().toStdString();
         std::string group;
         if (!kit.empty()) {
             const kit_registry::Json profile = registry().doa_profile(kit);
@@ -198,12 +198,12 @@ void CompanionWindows::_arm_doa_video_capture_attempt(const std::string& path, c
     diagnostic("[doa-take] capturing video for " + lf->basename + " -> " + writer->video_path.string());
 }
 
-void CompanionWindows::_set_doa_take_audio_t0(const std::string& file_path, double audio_t0) {
+void CompanionWindows::set_doa_take_audio_t0(const std::string& file_path, double audio_t0) {
     const auto it = _doa_take_writers.find(file_path);
     if (it != _doa_take_writers.end() && it->second) it->second->audio_t0 = audio_t0;
 }
 
-void CompanionWindows::_finalize_doa_video_capture(const std::string& path) {
+void CompanionWindows::finalize_doa_video_capture(const std::string& path) {
     try {
         std::shared_ptr<doa_take::DoaTakeWriter> writer;
         if (const auto it = _doa_take_writers.find(path); it != _doa_take_writers.end()) {
@@ -233,7 +233,7 @@ void CompanionWindows::_finalize_doa_video_capture(const std::string& path) {
     }
 }
 
-void CompanionWindows::_discard_doa_video_capture(const std::string& path) {
+void CompanionWindows::discard_doa_video_capture(const std::string& path) {
     std::shared_ptr<doa_take::DoaTakeWriter> writer;
     if (const auto it = _doa_take_writers.find(path); it != _doa_take_writers.end()) {
         writer = it->second;
@@ -257,7 +257,7 @@ void CompanionWindows::_discard_doa_video_capture(const std::string& path) {
     }
 }
 
-std::pair<std::string, std::optional<std::string>> CompanionWindows::_export_doa_take(const std::string& path,
+std::pair<std::string, std::optional<std::string>> CompanionWindows::export_doa_take(const std::string& path,
                                                                                       const std::string& wav_path) {
     const fs::path wav_out_path = fs::u8path(wav_path);
     const auto it = _doa_take_pending.find(path);

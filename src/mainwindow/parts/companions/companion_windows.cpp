@@ -64,7 +64,7 @@ LiveDoaWindow* CompanionWindows::_doa_window_for(const std::string& path) const 
     return nullptr;
 }
 
-bool CompanionWindows::_doa_button_applies(FileWidget* card) {
+bool CompanionWindows::doa_button_applies(FileWidget* card) {
     if (!card || !links_) return false;
     if (!links_->files->files().contains(utf8(card->file_path))) return false;
     if (!card->_is_recorder) return false;
@@ -72,14 +72,14 @@ bool CompanionWindows::_doa_button_applies(FileWidget* card) {
     return kit == PELLAVINE_KIT || kit_has_doa_camera(kit, &registry());
 }
 
-bool CompanionWindows::_transcription_button_applies(FileWidget* card) {
+bool CompanionWindows::transcription_button_applies(FileWidget* card) {
     if (!card || !links_) return false;
     if (!links_->files->files().contains(utf8(card->file_path))) return false;
     if (card->processor_panes().isEmpty()) return false;
     return _engine_available && _engine_available();
 }
 
-void CompanionWindows::_sync_live_doa_window(FileWidget* card) {
+void CompanionWindows::sync_live_doa_window(FileWidget* card) {
     if (!card || !links_) return;
     const std::string key = utf8(card->file_path);
     LiveDoaWindow* win = _doa_window_for(key);
@@ -87,7 +87,7 @@ void CompanionWindows::_sync_live_doa_window(FileWidget* card) {
     const std::string kit = utf8(card->selected_hardware());
     const bool fits = card->_is_recorder && kit_has_doa_camera(kit, &registry()) &&
                       links_->files->files().contains(key);
-    if (!fits || win->kit() != std::optional<std::string>(kit)) _close_doa_window(key);
+    if (!fits || win->kit() != std::optional<std::string>(kit)) close_doa_window(key);
 }
 
 void CompanionWindows::_sync_all_live_doa_windows() {
@@ -96,14 +96,14 @@ void CompanionWindows::_sync_all_live_doa_windows() {
     for (FileWidget* card : cards) {
         const std::string key = card ? utf8(card->file_path) : std::string();
         try {
-            _sync_live_doa_window(card);
+            sync_live_doa_window(card);
         } catch (...) {
             log_failure("[doa-cam] sync failed for " + key + ": ");
         }
     }
 }
 
-void CompanionWindows::_raise_doa_window(const std::string& path) {
+void CompanionWindows::raise_doa_window(const std::string& path) {
     LiveDoaWindow* win = _doa_window_for(path);
     QWidget* w = win ? win->window() : nullptr;
     if (!w) return;
@@ -126,7 +126,7 @@ void CompanionWindows::_present_window(QWidget* win) {
     });
 }
 
-void CompanionWindows::_close_doa_window(const std::string& file_path) {
+void CompanionWindows::close_doa_window(const std::string& file_path) {
     const auto it = std::find_if(_doa_windows.begin(), _doa_windows.end(),
                                  [&](const auto& entry) { return entry.first == file_path; });
     if (it == _doa_windows.end()) return;
@@ -139,7 +139,7 @@ void CompanionWindows::_close_doa_window(const std::string& file_path) {
     }
 }
 
-void CompanionWindows::_close_transcription_window(const std::string& file_path) {
+void CompanionWindows::close_transcription_window(const std::string& file_path) {
     const auto it = _transcription_windows.find(file_path);
     if (it == _transcription_windows.end()) return;
     const std::unique_ptr<TranscriptionEntry> entry = std::move(it->second);
@@ -147,7 +147,7 @@ void CompanionWindows::_close_transcription_window(const std::string& file_path)
     if (entry && entry->alive()) entry->close_programmatically();
 }
 
-void CompanionWindows::_resync_transcription_window(const std::string& file_path) {
+void CompanionWindows::resync_transcription_window(const std::string& file_path) {
     const auto it = _transcription_windows.find(file_path);
     if (it != _transcription_windows.end() && it->second && it->second->alive()) it->second->resync();
 }
@@ -155,10 +155,10 @@ void CompanionWindows::_resync_transcription_window(const std::string& file_path
 void CompanionWindows::close_all() {
     std::vector<std::string> keys;
     for (const auto& [key, win] : _doa_windows) keys.push_back(key);
-    for (const std::string& key : keys) _close_doa_window(key);
+    for (const std::string& key : keys) close_doa_window(key);
     keys.clear();
     for (const auto& [key, entry] : _transcription_windows) keys.push_back(key);
-    for (const std::string& key : keys) _close_transcription_window(key);
+    for (const std::string& key : keys) close_transcription_window(key);
 }
 
 void CompanionWindows::_on_doa_window_destroyed(const std::string& path) {

@@ -88,7 +88,7 @@ public:
 
     // Empties the scratch folder of the previous run's take videos.
     virtual void _prune_doa_take_scratch();
-    // Runs _sync_live_doa_window over every card; a failure is one "[doa-cam] sync failed for ..." line and the
+    // Runs sync_live_doa_window over every card; a failure is one "[doa-cam] sync failed for ..." line and the
     // pass goes on.
     virtual void _sync_all_live_doa_windows();
     // Closes every registered DoA window, then every registered Transcription window (the window's close).
@@ -98,49 +98,49 @@ public:
 
     // A card's DoA button: raises the card's visible DoA window, else builds one (camera window for a DoA-camera
     // kit, else the sphere window), registers it and shows it. A wait cursor shows during the build.
-    virtual void _on_doa_clicked(const std::string& file_path);
+    virtual void on_doa_clicked(const std::string& file_path);
     // A card's Ambisonics button (companion_launch.cpp): refused while the audio devices are busy or without the
     // Pellavine interface; else an application-modal Ambisonics window on the card's recording and the live inputs,
     // the main window's Space shortcut off until it finishes.
-    virtual void _on_ambisonics_clicked(const std::string& file_path);
+    virtual void on_ambisonics_clicked(const std::string& file_path);
     // A card's Transcription button (companion_launch.cpp): the card's registered window re-read and presented
     // again, else (when the speech engine can be used, else its hint in the status bar) a new one registered.
-    virtual void _on_transcription_clicked(const std::string& file_path);
+    virtual void on_transcription_clicked(const std::string& file_path);
     // A finished take's video is kept; a failed take's is deleted with its sidecar.
-    virtual void _finalize_doa_video_capture(const std::string& file_path);
-    virtual void _discard_doa_video_capture(const std::string& file_path);
+    virtual void finalize_doa_video_capture(const std::string& file_path);
+    virtual void discard_doa_video_capture(const std::string& file_path);
     // Whether a card shows its DoA button (a live slot on "Pellavine" or a DoA-camera kit) and its Transcription
     // button (a card with tracks when the speech engine can be used).
-    virtual bool _doa_button_applies(FileWidget* card);
-    virtual bool _ambisonics_button_applies(FileWidget* card);
-    virtual bool _transcription_button_applies(FileWidget* card);
+    virtual bool doa_button_applies(FileWidget* card);
+    virtual bool ambisonics_button_applies(FileWidget* card);
+    virtual bool transcription_button_applies(FileWidget* card);
     // Closes the card's live DoA window when it no longer fits the card (a live slot on the camera kit the
     // window was built for, still in the registry); never opens one. Failures reach the caller.
-    virtual void _sync_live_doa_window(FileWidget* card);
+    virtual void sync_live_doa_window(FileWidget* card);
     // The card's Transcription window, when registered and alive, re-reads its rows.
-    virtual void _resync_transcription_window(const std::string& file_path);
+    virtual void resync_transcription_window(const std::string& file_path);
     // A take started on the live slot `path`: its DoA video starts with the take's first captured block when the
     // slot has a running DoA camera.
-    virtual void _arm_doa_video_capture(const std::string& path, const std::shared_ptr<LoadedFile>& lf, int sample_rate);
+    virtual void arm_doa_video_capture(const std::string& path, const std::shared_ptr<LoadedFile>& lf, int sample_rate);
     // Restores the card's DoA window when minimised, raises and activates it ("[doa-cam] raise failed: ...").
-    virtual void _raise_doa_window(const std::string& path);
+    virtual void raise_doa_window(const std::string& path);
     // Closes the card's DoA window for real and forgets it ("[doa-cam] close failed: ..."); nothing without one.
-    virtual void _close_doa_window(const std::string& file_path);
+    virtual void close_doa_window(const std::string& file_path);
     // Closes the card's Transcription window for real (silently when it is gone) and releases it.
-    virtual void _close_transcription_window(const std::string& file_path);
+    virtual void close_transcription_window(const std::string& file_path);
 
     // A take's sample 0 moved (its start was trimmed): the card's running DoA take writer dates its video against
     // `audio_t0` from now on.
-    virtual void _set_doa_take_audio_t0(const std::string& file_path, double audio_t0);
+    virtual void set_doa_take_audio_t0(const std::string& file_path, double audio_t0);
     // Export Raw Audio of a DoA-camera take: copies the slot's pending video and a sidecar naming its siblings
     // beside `wav_path`; the status suffix (" Video: N frames, M MB.") and no error, or an empty suffix and the
     // error text; ("", none) when nothing is pending.
-    virtual std::pair<std::string, std::optional<std::string>> _export_doa_take(const std::string& file_path,
+    virtual std::pair<std::string, std::optional<std::string>> export_doa_take(const std::string& file_path,
                                                                                 const std::string& wav_path);
     // Whether any Transcription window is registered (Clear Cache is refused while one is).
-    virtual bool _has_transcription_windows() const { return !_transcription_windows.empty(); }
+    virtual bool has_transcription_windows() const { return !_transcription_windows.empty(); }
     // After a track's settings were saved: a camera window of that kit gets the configuration resolved again.
-    void _sync_doa_engine_spec(FileWidget* card, const std::string& kit_id) override;
+    void sync_doa_engine_spec(FileWidget* card, const std::string& kit_id) override;
 
 private:
     friend class CompanionWindowsInternals;  // tests' view of the state (companion_windows_internal.h)

@@ -76,17 +76,17 @@ nlohmann::json _transcription_identity(const ProcCacheKey& key, std::size_t fram
 }
 
 std::vector<tx::TrackAudio> _transcription_tracks(const PartLinks& links, const std::string& path) {
-    FileWidget* card = links.files->_file_widget_for(path);
+    FileWidget* card = links.files->file_widget_for(path);
     if (!card) return {};
-    TrackLookup& tracks = *links.tracks;
+    TrackFinder& tracks = *links.tracks;
     std::vector<TranscriptionPaneFacts> panes;
     for (views::TrackPane* pane : card->processor_panes()) {
         TranscriptionPaneFacts facts;
         facts.label = pane->option_combo->_disp(pane->option_combo->currentText()).toStdString();
-        facts.has_mode = tracks._pane_has_mode(pane->proc_id);
+        facts.has_mode = tracks.pane_has_mode(pane->proc_id);
         if (facts.has_mode) {
-            facts.settings = tracks._settings_summary(pane);
-            facts.audio = tracks._pane_audio_for(pane->proc_id);
+            facts.settings = tracks.settings_summary(pane);
+            facts.audio = tracks.pane_audio_for(pane->proc_id);
         }
         panes.push_back(std::move(facts));
     }

@@ -284,9 +284,9 @@ void InputPicker::_on_input_device_changed(int combo_idx) {
     common_.steps.update_input_fallback_indicator();
 }
 
-bool InputPicker::_slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const {
+bool InputPicker::slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const {
     if (take_capture_is_torvu) return !*take_capture_is_torvu;
-    return _live_audiodev();
+    return live_audiodev();
 }
 
 void InputPicker::_refresh_recorder_slots_for_device() {

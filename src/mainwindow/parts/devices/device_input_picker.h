@@ -32,18 +32,18 @@ public:
     // The picker's currentIndexChanged slot (-1: none): stores the row or the no-device state.
     void _on_input_device_changed(int combo_idx);
     // Live slots route through a generic audio device (not the Torvu board's raw capture).
-    bool _live_audiodev() const { return _input_device_idx.has_value() && !_input_device_is_torvu; }
+    bool live_audiodev() const { return _input_device_idx.has_value() && !_input_device_is_torvu; }
     // The routing of a live slot: `take_capture_is_torvu` is the slot's take's `capture_is_torvu` when the
     // slot holds a take (at least one frame), none otherwise (the selected device decides).
-    bool _slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const;
+    bool slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const;
     // The capture fall-back warning left of the Input picker and its tool tip.
     void _update_input_fallback_indicator();
     // The input status label; a maker device in a processed mode is offered the switch to raw mode.
-    void _update_input_status_widget();
+    void update_input_status_widget();
 
     // The maker's capture devices.
-    DeviceChoice _find_kelvarinth_raw_wkm();
-    DeviceChoice _find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const;
+    DeviceChoice find_kelvarinth_raw_wkm();
+    DeviceChoice find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const;
     void set_doa_audio_host_api(std::string api) { _doa_audio_host_api = std::move(api); }
 
     // Forgets every kernel-streaming probe's verdict (the backend was initialised again).

@@ -31,7 +31,7 @@ private:
 
 }  // namespace
 
-void InputPicker::_update_input_status_widget() {
+void InputPicker::update_input_status_widget() {
     QLabel* label = common_.widgets.input_status;
     if (!label) return;
     const bool selected = _input_device_idx.has_value();

@@ -36,7 +36,7 @@ std::vector<CaptureDeviceRecord> InputPicker::_enumerate_capture_devices() const
     return out;
 }
 
-DeviceChoice InputPicker::_find_kelvarinth_raw_wkm() {
+DeviceChoice InputPicker::find_kelvarinth_raw_wkm() {
     constexpr int W = RECORDER_INPUT_CHANNELS;
     const std::vector<CaptureDeviceRecord> rows = _enumerate_capture_devices();
     for (const CaptureDeviceRecord& row : rows)
@@ -73,7 +73,7 @@ DeviceChoice InputPicker::_find_kelvarinth_raw_wkm() {
     return {};
 }
 
-DeviceChoice InputPicker::_find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const {
+DeviceChoice InputPicker::find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const {
     const std::string fragment = device_key_text(hint.value_or(""));
     if (fragment.empty()) return {};
     const auto [apis, devices, error] = common_.query_devices();

@@ -167,7 +167,7 @@ void OutputPickers::_on_aec_device_changed(int combo_idx) {
     _aec_output_name = combo->itemData(combo_idx, _OUTPUT_NAME_ROLE).toString().toStdString();
 }
 
-std::optional<int> OutputPickers::_aec_output_device() const {
+std::optional<int> OutputPickers::aec_output_device() const {
     QComboBox* combo = common_.widgets.aec_combo;
     if (combo && combo->currentIndex() >= 0) {
         const QVariant data = combo->itemData(combo->currentIndex());
@@ -176,7 +176,7 @@ std::optional<int> OutputPickers::_aec_output_device() const {
     return common_.widgets.player_device ? common_.widgets.player_device() : std::nullopt;
 }
 
-void OutputPickers::_refresh_aec_output_visible() {
+void OutputPickers::refresh_aec_output_visible() {
     bool show = false;
     if (common_.widgets.selected_kits && common_.context.registry)
         for (const std::string& family : common_.widgets.selected_kits()) {

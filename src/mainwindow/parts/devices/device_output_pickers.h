@@ -23,8 +23,8 @@ public:
     // The AEC Speaker picker's currentIndexChanged slot.
     void _on_aec_device_changed(int combo_idx);
     // The echo reference's output device: the AEC Speaker row's, else the player's.
-    std::optional<int> _aec_output_device() const;
-    void _refresh_aec_output_visible();
+    std::optional<int> aec_output_device() const;
+    void refresh_aec_output_visible();
 
 private:
     friend class DeviceSelectionInternals;  // tests' view of the state (device_selection_internal.h)

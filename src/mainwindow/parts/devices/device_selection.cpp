@@ -217,9 +217,9 @@ DeviceSelection::DeviceSelection(MainWindowContext& context, DeviceEnvironment e
     DeviceSteps& steps = common_.steps;
     steps.populate_input_devices = [this] { _populate_input_devices(); };
     steps.on_input_device_changed = [this](int i) { _on_input_device_changed(i); };
-    steps.update_input_status = [this] { _update_input_status_widget(); };
+    steps.update_input_status = [this] { update_input_status_widget(); };
     steps.update_input_fallback_indicator = [this] { _update_input_fallback_indicator(); };
-    steps.rescan_audio_devices = [this] { _rescan_audio_devices(); };
+    steps.rescan_audio_devices = [this] { rescan_audio_devices(); };
     steps.on_device_changed = [this](int i) { _on_device_changed(i); };
     steps.on_aec_device_changed = [this](int i) { _on_aec_device_changed(i); };
 }
@@ -379,7 +379,7 @@ bool DeviceSelection::_wait_for_busy_alsa_cards() {
     return false;
 }
 
-void DeviceSelection::_rescan_audio_devices() {
+void DeviceSelection::rescan_audio_devices() {
     try {
         if (common_.links.close_player) common_.links.close_player();
     } catch (...) {
@@ -405,7 +405,7 @@ void DeviceSelection::_on_devices_probed() {
         input_.forget_probes();
         _populate_devices();
         _populate_input_devices();
-        _update_input_status_widget();
+        update_input_status_widget();
         if (common_.links.update_add_recorder_btn_state) common_.links.update_add_recorder_btn_state();
     } catch (...) {
         if (common_.context.report_unhandled) common_.context.report_unhandled(std::current_exception());
@@ -420,9 +420,9 @@ void DeviceSelection::_handle_device_change() {
             return;
         }
         if (common_.environment.os == platform::OsKind::Linux && _wait_for_busy_alsa_cards()) return;
-        _rescan_audio_devices();
+        rescan_audio_devices();
         _populate_input_devices();
-        _update_input_status_widget();
+        update_input_status_widget();
         if (common_.links.update_add_recorder_btn_state) common_.links.update_add_recorder_btn_state();
     } catch (...) {
         if (common_.context.report_unhandled) common_.context.report_unhandled(std::current_exception());
@@ -435,19 +435,19 @@ void DeviceSelection::_populate_input_devices() { input_._populate_input_devices
 
 void DeviceSelection::_on_input_device_changed(int combo_idx) { input_._on_input_device_changed(combo_idx); }
 
-bool DeviceSelection::_slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const {
-    return input_._slot_live_audiodev(take_capture_is_torvu);
+bool DeviceSelection::slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const {
+    return input_.slot_live_audiodev(take_capture_is_torvu);
 }
 
 void DeviceSelection::_update_input_fallback_indicator() { input_._update_input_fallback_indicator(); }
 
-void DeviceSelection::_update_input_status_widget() { input_._update_input_status_widget(); }
+void DeviceSelection::update_input_status_widget() { input_.update_input_status_widget(); }
 
-DeviceChoice DeviceSelection::_find_kelvarinth_raw_wkm() { return input_._find_kelvarinth_raw_wkm(); }
+DeviceChoice DeviceSelection::find_kelvarinth_raw_wkm() { return input_.find_kelvarinth_raw_wkm(); }
 
-DeviceChoice DeviceSelection::_find_doa_capture_device(const std::optional<std::string>& hint,
+DeviceChoice DeviceSelection::find_doa_capture_device(const std::optional<std::string>& hint,
                                                        int want_channels) const {
-    return input_._find_doa_capture_device(hint, want_channels);
+    return input_.find_doa_capture_device(hint, want_channels);
 }
 
 void DeviceSelection::_populate_devices() { output_._populate_devices(); }
@@ -456,8 +456,8 @@ void DeviceSelection::_on_device_changed(int combo_idx) { output_._on_device_cha
 
 void DeviceSelection::_on_aec_device_changed(int combo_idx) { output_._on_aec_device_changed(combo_idx); }
 
-std::optional<int> DeviceSelection::_aec_output_device() const { return output_._aec_output_device(); }
+std::optional<int> DeviceSelection::aec_output_device() const { return output_.aec_output_device(); }
 
-void DeviceSelection::_refresh_aec_output_visible() { output_._refresh_aec_output_visible(); }
+void DeviceSelection::refresh_aec_output_visible() { output_.refresh_aec_output_visible(); }
 
 }  // namespace kvr::gui

@@ -68,26 +68,26 @@ public:
     // The picker's currentIndexChanged slot (-1: none): stores the row or the no-device state.
     virtual void _on_input_device_changed(int combo_idx);
     // Live slots route through a generic audio device (not the Torvu board's raw capture).
-    bool _live_audiodev() const override { return input_._live_audiodev(); }
+    bool live_audiodev() const override { return input_.live_audiodev(); }
     // The routing of a live slot: `take_capture_is_torvu` is the slot's take's `capture_is_torvu` when the
     // slot holds a take (at least one frame), none otherwise (the selected device decides).
-    bool _slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const override;
+    bool slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const override;
     // The capture fall-back warning left of the Input picker and its tool tip.
     virtual void _update_input_fallback_indicator();
 
     // ---- the maker's capture devices
-    DeviceChoice _find_kelvarinth_raw_wkm() override;
-    DeviceChoice _find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const override;
+    DeviceChoice find_kelvarinth_raw_wkm() override;
+    DeviceChoice find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const override;
 
     // ---- Output and AEC Speaker pickers
     virtual void _populate_devices();
     virtual void _on_device_changed(int combo_idx);
     virtual void _on_aec_device_changed(int combo_idx);
-    std::optional<int> _aec_output_device() const override;
-    void _refresh_aec_output_visible() override;
+    std::optional<int> aec_output_device() const override;
+    void refresh_aec_output_visible() override;
 
     // ---- input status and the raw-mode offer
-    void _update_input_status_widget() override;
+    void update_input_status_widget() override;
 
     // Unregisters the macOS device-list listener (the window's close); nothing elsewhere; never throws.
     virtual void _remove_coreaudio_listener();
@@ -99,7 +99,7 @@ public:
     virtual void _install_device_change_watcher();
     virtual void _handle_device_change();
     // Re-initialises the audio backend and refills the Output and AEC Speaker pickers.
-    void _rescan_audio_devices() override;
+    void rescan_audio_devices() override;
     void set_doa_audio_host_api(std::string api) override { input_.set_doa_audio_host_api(std::move(api)); }
     // The first device probe (run on a worker once the window is shown) has initialised the backend: refills
     // every picker and the input status as a device change does, without re-initialising. Never throws.

@@ -53,9 +53,9 @@ void LoadedFiles::_on_drop(const QStringList& paths) {
             recordings.append(path);
     }
     const BatchScope batch(*this);
-    if (links_ && !plugins.isEmpty()) links_->plugins->_load_plugin_paths(plugins);
-    if (links_ && !calibrations.isEmpty()) links_->plugins->_load_ziz_paths(calibrations);
-    if (!recordings.isEmpty()) _handle_drop(recordings, false);
+    if (links_ && !plugins.isEmpty()) links_->plugins->load_plugin_paths(plugins);
+    if (links_ && !calibrations.isEmpty()) links_->plugins->load_ziz_paths(calibrations);
+    if (!recordings.isEmpty()) handle_drop(recordings, false);
 }
 
 std::uint64_t LoadedFiles::_batch_mark() const {
@@ -86,7 +86,7 @@ void LoadedFiles::_on_load_clicked() {
     if (!chosen.isEmpty()) _on_drop(chosen);
 }
 
-void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, const std::optional<QString>& hw_hint) {
+void LoadedFiles::handle_drop(const QStringList& paths, bool _initial_load, const std::optional<QString>& hw_hint) {
     _reap_loaders();
     const BatchScope batch(*this);
     QStringList skipped;  // "<name> (<reason>)" of each path that is no regular file
@@ -120,10 +120,10 @@ void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, con
 bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const std::optional<QString>& hw_hint) {
     const std::optional<OpenedRecording> opened = _open_or_report(utf8(qpath));
     if (!opened) return false;
-    const LoadedFilePtr lf = loading_record_for(*opened, _new_file_key(opened->path));
+    const LoadedFilePtr lf = loading_record_for(*opened, new_file_key(opened->path));
     _files[lf->key] = lf;
     _batch_marks[lf->key] = _batch_mark();
-    _create_file_widget(lf->key, lf, initial_load, false, hw_hint);
+    create_file_widget(lf->key, lf, initial_load, false, hw_hint);
     _start_loader(lf);
     return true;
 }
@@ -162,17 +162,17 @@ void LoadedFiles::_start_loader(const LoadedFilePtr& lf) {
     _loaders.push_back(std::make_unique<FileLoader>(lf, context_.results, context_.available_memory_bytes));
 }
 
-std::string LoadedFiles::_new_file_key(const std::string& path) const {
-    return new_file_key(path, [this](const std::string& key) { return _files.count(key) > 0; });
+std::string LoadedFiles::new_file_key(const std::string& path) const {
+    return gui::new_file_key(path, [this](const std::string& key) { return _files.count(key) > 0; });
 }
 
-FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load,
+FileWidget* LoadedFiles::create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load,
                                              bool is_recorder, const std::optional<QString>& hw_hint,
                                              std::optional<int> index) {
     QStringList labels;
-    TrackLookup* tracks = links_ ? links_->tracks : nullptr;
+    TrackFinder* tracks = links_ ? links_->tracks : nullptr;
     if (tracks)
-        for (const std::string& label : tracks->_hw_labels_for()) labels.append(qstr(label));
+        for (const std::string& label : tracks->hw_labels_for()) labels.append(qstr(label));
     FileCardKits kits;
     kits.registry = context_.registry;
     kits.is_dev_only = [registry = context_.registry](const std::string& label) {
@@ -183,7 +183,7 @@ FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const Load
     _wire_card(card, is_recorder);
     _place_card(card, index);
     card->set_recording_actions_enabled(!lf->loading);
-    if (tracks) tracks->_sync_hw_for_file(path);
+    if (tracks) tracks->sync_hw_for_file(path);
     if (hw_hint && !hw_hint->isEmpty()) {
         const bool blocked = card->hardware_combo->blockSignals(true);
         card->set_selected_hardware(*hw_hint);
@@ -191,19 +191,19 @@ FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const Load
     }
     if (!initial_load && tracks) {
         const std::string family = utf8(card->selected_hardware());
-        if (is_recorder && !family.empty() && !tracks->_default_panes_for_family(family).empty())
-            tracks->_apply_recorder_config_for_family(card, family);
+        if (is_recorder && !family.empty() && !tracks->default_panes_for_family(family).empty())
+            tracks->apply_recorder_config_for_family(card, family);
         else
-            tracks->_add_processor_pane(card);
+            tracks->add_processor_pane(card);
     }
-    if (links_) links_->live->_refresh_echo_ref_pane(card);
-    _restretch_files();
+    if (links_) links_->live->refresh_echo_ref_pane(card);
+    restretch_files();
     return card;
 }
 
 void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {
     if (!links_) return;
-    TrackLookup* tracks = links_->tracks;
+    TrackFinder* tracks = links_->tracks;
     Companions* companions = links_->companions;
     LiveSlot* live = links_->live;
     // The card's signals come from the user: a failing handler goes to the crash report, never into Qt.
@@ -218,31 +218,31 @@ void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {
     };
     const auto key_of = [card] { return utf8(card->file_path); };
     on(card, &FileWidget::hardware_changed,
-       [tracks](const QString& key, const QString&) { tracks->_on_file_hw_changed(utf8(key)); });
-    on(card, &FileWidget::remove_requested, [this](const QString& key) { _on_file_remove_requested(utf8(key)); });
+       [tracks](const QString& key, const QString&) { tracks->on_file_hw_changed(utf8(key)); });
+    on(card, &FileWidget::remove_requested, [this](const QString& key) { on_file_remove_requested(utf8(key)); });
     on(card, &FileWidget::add_processor_clicked,
-       [tracks](const QString& key) { tracks->_on_add_processor_clicked(utf8(key)); });
+       [tracks](const QString& key) { tracks->on_add_processor_clicked(utf8(key)); });
     on(card, &FileWidget::section_changed,
        [this](const QString& key, int idx) { _on_file_section_changed(utf8(key), idx); });
     if (is_recorder)
-        on(card, &FileWidget::doa_clicked, [companions](const QString& key) { companions->_on_doa_clicked(utf8(key)); });
+        on(card, &FileWidget::doa_clicked, [companions](const QString& key) { companions->on_doa_clicked(utf8(key)); });
     on(card, &FileWidget::ambisonics_clicked,
-       [companions](const QString& key) { companions->_on_ambisonics_clicked(utf8(key)); });
+       [companions](const QString& key) { companions->on_ambisonics_clicked(utf8(key)); });
     on(card, &FileWidget::transcription_clicked,
-       [companions](const QString& key) { companions->_on_transcription_clicked(utf8(key)); });
+       [companions](const QString& key) { companions->on_transcription_clicked(utf8(key)); });
     if (!is_recorder) {
         on(card, &FileWidget::duplicate_requested, [this](const QString& key) { _on_duplicate_recording(utf8(key)); });
         on(card, &FileWidget::swap_requested, [this](const QString& key) { _on_swap_recording(utf8(key)); });
     }
     views::EchoReferencePane* echo = card->echo_ref_pane;
-    on(echo, &views::EchoReferencePane::load_requested, [live, key_of] { live->_on_echo_ref_load_clicked(key_of()); });
-    on(echo->sample_menu, &QMenu::aboutToShow, [live, key_of] { live->_populate_aec_sample_menu(key_of()); });
-    on(echo, &views::EchoReferencePane::clear_requested, [live, key_of] { live->_on_echo_ref_clear_clicked(key_of()); });
+    on(echo, &views::EchoReferencePane::load_requested, [live, key_of] { live->on_echo_ref_load_clicked(key_of()); });
+    on(echo->sample_menu, &QMenu::aboutToShow, [live, key_of] { live->populate_aec_sample_menu(key_of()); });
+    on(echo, &views::EchoReferencePane::clear_requested, [live, key_of] { live->on_echo_ref_clear_clicked(key_of()); });
     on(echo, &views::PlotPane::clicked_at_time,
-       [live, key_of](int, double t) { live->_on_echo_ref_pane_clicked(key_of(), t); });
+       [live, key_of](int, double t) { live->on_echo_ref_pane_clicked(key_of(), t); });
     on(echo, &views::PlotPane::double_clicked_at_time,
-       [live](int proc_id, double t) { live->_on_proc_double_clicked(proc_id, t); });
-    on(echo, &views::PlotPane::right_clicked, [live] { live->_toggle_play_pause(); });
+       [live](int proc_id, double t) { live->on_proc_double_clicked(proc_id, t); });
+    on(echo, &views::PlotPane::right_clicked, [live] { live->toggle_play_pause(); });
 }
 
 void LoadedFiles::_place_card(FileWidget* card, std::optional<int> index) {
@@ -259,7 +259,7 @@ void LoadedFiles::_place_card(FileWidget* card, std::optional<int> index) {
     layout->insertWidget(at >= 0 ? at : layout->count(), card, 1);
 }
 
-void LoadedFiles::_restretch_files() {
+void LoadedFiles::restretch_files() {
     if (!links_) return;
     QVBoxLayout* layout = links_->window.card_layout;
     for (FileWidget* card : _file_widgets) {
@@ -269,7 +269,7 @@ void LoadedFiles::_restretch_files() {
     if (links_->window.card_stack) links_->window.card_stack->setCurrentIndex(_file_widgets.empty() ? 0 : 1);
 }
 
-FileWidget* LoadedFiles::_file_widget_for(const std::string& file_path) const {
+FileWidget* LoadedFiles::file_widget_for(const std::string& file_path) const {
     const QString key = qstr(file_path);
     for (FileWidget* card : _file_widgets)
         if (card->file_path == key) return card;

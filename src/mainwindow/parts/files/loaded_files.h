@@ -67,7 +67,7 @@ public:
     // under `key`; true when no entry is there (the handlers drop those themselves).
     bool _from_current_load(const std::string& key, std::uint64_t load_id) const;
     // Result-queue handlers ("load_progress", "load_done", "load_error"); `path` is the registry key.
-    void _on_load_progress(const std::string& path, std::int64_t samples_so_far) override;
+    void on_load_progress(const std::string& path, std::int64_t samples_so_far) override;
     virtual void _on_load_done(const std::string& path, std::int64_t total_samples);
     virtual void _on_load_error(const std::string& path, const std::string& msg);
     // The buffer a loader filled for a file of unknown length becomes its record's, before its "load_done".
@@ -93,28 +93,28 @@ private:
     // Opens the recordings among `paths`; a file whose header or buffer fails shows "Failed to open ..." and
     // the rest go on. The paths that are no regular file are logged one by one and said together in one error
     // line once the others have been opened. `hw_hint`: the kit preselected on the new cards.
-    void _handle_drop(const QStringList& paths, bool _initial_load = false,
+    void handle_drop(const QStringList& paths, bool _initial_load = false,
                       const std::optional<QString>& hw_hint = std::nullopt) override;
     // The path itself when free, else "<path>#N" with the lowest free N from 2.
-    std::string _new_file_key(const std::string& path) const override;
+    std::string new_file_key(const std::string& path) const override;
     // Builds, wires and places the card of a registered entry (`path` is its registry key); `index` inserts it
     // among the cards, none appends it.
-    FileWidget* _create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load = false,
+    FileWidget* create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load = false,
                                     bool is_recorder = false, const std::optional<QString>& hw_hint = std::nullopt,
                                     std::optional<int> index = std::nullopt) override;
     // Stretch of each card = its shown waveforms; the hint page while no card is open.
-    void _restretch_files() override;
+    void restretch_files() override;
     // The first card with that registry key, or null.
-    FileWidget* _file_widget_for(const std::string& file_path) const override;
+    FileWidget* file_widget_for(const std::string& file_path) const override;
     // A card's Section picker: selects the section and re-renders that card's tracks over it.
     virtual void _on_file_section_changed(const std::string& file_path, int section_idx);
 
     // A card's ×, the load-error handler and the Live Recording action: takes an undo entry when the recording
     // can be read again from disk, then tears the entry down (record, live take, companion windows, render
     // state, per-track state, card, window-level controls) and shows "Closed {basename}.".
-    void _on_file_remove_requested(const std::string& file_path) override;
+    void on_file_remove_requested(const std::string& file_path) override;
     // Appends an entry to the undo history (ten at most, the oldest goes).
-    void _push_undo(UndoEntry entry) override;
+    void push_undo(UndoEntry entry) override;
     void _undo_file(const UndoEntry& entry);
     void _undo_pane(const UndoEntry& entry);
     // Opens the recording of a "file" entry again as a new entry with its card, kit and tracks; false (after

@@ -44,7 +44,7 @@ void LoadedFiles::_select_mode_silently(views::TrackPane* pane, const std::strin
     pane->set_selected_source(qstr(source), variant ? QVariant(qstr(*variant)) : QVariant());
 }
 
-void LoadedFiles::_push_undo(UndoEntry entry) { push_undo_entry(_undo_stack, std::move(entry)); }
+void LoadedFiles::push_undo(UndoEntry entry) { push_undo_entry(_undo_stack, std::move(entry)); }
 
 void LoadedFiles::_snapshot_for_undo(const std::string& key, FileWidget* card, const std::string& source_path) {
     std::string reason;
@@ -68,7 +68,7 @@ void LoadedFiles::_snapshot_for_undo(const std::string& key, FileWidget* card, c
             entry.processors->push_back(TrackRecord{utf8(pane->selected_source()), variant_of(pane),
                                                     pane->selected_sample_rate(), pane->selected_gain_db()});
         const std::string hardware = *entry.hardware;
-        _push_undo(std::move(entry));
+        push_undo(std::move(entry));
         diagnostic("[undo] pushed file-remove snapshot path=" + text_forms::quoted(source_path) +
                    " hw=" + text_forms::quoted(hardware) + " depth=" + std::to_string(_undo_stack.size()));
     } catch (const std::exception& e) {
@@ -77,7 +77,7 @@ void LoadedFiles::_snapshot_for_undo(const std::string& key, FileWidget* card, c
 }
 
 void LoadedFiles::_drop_render_state(const std::string& key) {
-    if (links_) links_->tracks->forget_recording_renders(key);
+    if (links_) links_->renders->forget_recording_renders(key);
 }
 
 void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {
@@ -91,8 +91,8 @@ void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {
     }
 }
 
-void LoadedFiles::_on_file_remove_requested(const std::string& file_path) {
-    FileWidget* card = _file_widget_for(file_path);
+void LoadedFiles::on_file_remove_requested(const std::string& file_path) {
+    FileWidget* card = file_widget_for(file_path);
     const auto it = _files.find(file_path);
     const LoadedFilePtr lf = it != _files.end() ? it->second : nullptr;
     _snapshot_for_undo(file_path, card, lf ? lf->path : file_path);
@@ -103,24 +103,24 @@ void LoadedFiles::_on_file_remove_requested(const std::string& file_path) {
         LiveSlot& live = *links_->live;
         if (live.recording_path() == file_path) live.clear_recording_path();
         Companions& companions = *links_->companions;
-        companions._discard_doa_video_capture(file_path);
-        companions._close_doa_window(file_path);
-        companions._close_transcription_window(file_path);
+        companions.discard_doa_video_capture(file_path);
+        companions.close_doa_window(file_path);
+        companions.close_transcription_window(file_path);
     }
     _drop_render_state(file_path);
 
-    if ((card = _file_widget_for(file_path))) {
+    if ((card = file_widget_for(file_path))) {
         _forget_track_state(card, true);
         std::erase(_file_widgets, card);
         if (links_ && links_->window.card_layout) links_->window.card_layout->removeWidget(card);
         card->hide();
         card->deleteLater();
     }
-    _restretch_files();
+    restretch_files();
     if (links_) {
-        links_->tracks->_update_x_links();
-        links_->devices->_refresh_aec_output_visible();
-        links_->live->_update_add_recorder_btn_state();
+        links_->tracks->update_x_links();
+        links_->devices->refresh_aec_output_visible();
+        links_->live->update_add_recorder_btn_state();
     }
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Closed {basename}."),
                                     {{"basename", qstr(lf ? lf->basename : file_name_of(file_path))}}));
@@ -156,23 +156,23 @@ void LoadedFiles::_undo_file(const UndoEntry& entry) {
 bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load) {
     const std::optional<OpenedRecording> opened = _open_or_report(entry.path.value_or(""));
     if (!opened) return false;
-    const LoadedFilePtr lf = loading_record_for(*opened, _new_file_key(opened->path));
+    const LoadedFilePtr lf = loading_record_for(*opened, new_file_key(opened->path));
     _files[lf->key] = lf;
-    FileWidget* card = _create_file_widget(lf->key, lf, initial_load);
+    FileWidget* card = create_file_widget(lf->key, lf, initial_load);
     {
         const QSignalBlocker blocker(card->hardware_combo);
         card->set_selected_hardware(qstr(entry_hardware(entry)));
     }
     if (links_) {
-        TrackLookup& tracks = *links_->tracks;
-        tracks._sync_hw_for_file(lf->key);
+        TrackFinder& tracks = *links_->tracks;
+        tracks.sync_hw_for_file(lf->key);
         for (const TrackRecord& record : entry_processors(entry)) {
-            views::TrackPane* pane = tracks._add_processor_pane(card);
+            views::TrackPane* pane = tracks.add_processor_pane(card);
             _select_mode_silently(pane, record_source(record), record.variant);
-            tracks._apply_saved_sample_rate(pane, record.sample_rate);
+            tracks.apply_saved_sample_rate(pane, record.sample_rate);
             pane->set_gain_db(record_gain_db(record));
-            tracks._refresh_proc(pane->proc_id);
-            tracks._refresh_metrics(pane);  // the mode was selected silently: cells and settings line follow it
+            tracks.refresh_proc(pane->proc_id);
+            tracks.refresh_metrics(pane);  // the mode was selected silently: cells and settings line follow it
         }
     }
     _start_loader(lf);
@@ -180,21 +180,21 @@ bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load)
 }
 
 void LoadedFiles::_undo_pane(const UndoEntry& entry) {
-    FileWidget* card = entry.file_path && !entry.file_path->empty() ? _file_widget_for(*entry.file_path) : nullptr;
+    FileWidget* card = entry.file_path && !entry.file_path->empty() ? file_widget_for(*entry.file_path) : nullptr;
     if (!card || !links_) {
         _show_status(QCoreApplication::translate("MainWindow", "Can't undo track -- its recording is no longer open."));
         return;
     }
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     views::TrackPane* pane =
-        tracks._add_processor_pane(card, entry.color ? std::optional<QString>(qstr(*entry.color)) : std::nullopt);
+        tracks.add_processor_pane(card, entry.color ? std::optional<QString>(qstr(*entry.color)) : std::nullopt);
     _select_mode_silently(pane, record_source(entry.track), entry.track.variant);
-    tracks._apply_saved_sample_rate(pane, entry.track.sample_rate);
+    tracks.apply_saved_sample_rate(pane, entry.track.sample_rate);
     pane->set_gain_db(record_gain_db(entry.track));
-    tracks._refresh_proc(pane->proc_id);
-    tracks._refresh_metrics(pane);  // the mode was selected silently: cells and settings line follow it
-    _restretch_files();
-    tracks._update_x_links();
+    tracks.refresh_proc(pane->proc_id);
+    tracks.refresh_metrics(pane);  // the mode was selected silently: cells and settings line follow it
+    restretch_files();
+    tracks.update_x_links();
     _show_status(QCoreApplication::translate("MainWindow", "Restored track."));
 }
 
@@ -214,21 +214,22 @@ TrackState LoadedFiles::_track_state(views::TrackPane* pp) const {
 
 views::TrackPane* LoadedFiles::_add_track_from_state(FileWidget* fw, const TrackState& state) {
     if (!links_) return nullptr;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
     views::TrackPane* pane = nullptr;
     {
-        const std::shared_ptr<void> deferred = tracks.defer_renders();  // its first mode is not the state's: no render of it
-        pane = tracks._add_processor_pane(fw, qstr(state.color));
+        const std::shared_ptr<void> deferred = renders.defer_renders();  // its first mode is not the state's: no render of it
+        pane = tracks.add_processor_pane(fw, qstr(state.color));
     }
     const int proc_id = pane->proc_id;
     for (const auto& [kit_mode, cfg] : state.cfg)
         tracks.plugin_pane_configs()->replace({proc_id, kit_mode.first, kit_mode.second}, *cfg);
     _select_mode_silently(pane, state.source, state.variant);
-    tracks._rebuild_source_list_for_proc(proc_id);
-    tracks._apply_saved_sample_rate(pane, state.sample_rate);
-    tracks._rebuild_source_list_for_proc(proc_id);
+    tracks.rebuild_source_list_for_proc(proc_id);
+    tracks.apply_saved_sample_rate(pane, state.sample_rate);
+    tracks.rebuild_source_list_for_proc(proc_id);
     pane->set_gain_db(state.gain_db);
-    tracks._refresh_metrics(pane);
+    tracks.refresh_metrics(pane);
     return pane;
 }
 

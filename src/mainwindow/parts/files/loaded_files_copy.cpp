@@ -31,7 +31,7 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 // The card and record of a loaded recording that may be duplicated or swapped now; none (after the waiting
 // message when it still loads) otherwise.
 std::optional<std::pair<FileWidget*, LoadedFilePtr>> LoadedFiles::_finished_recording(const std::string& file_path) {
-    FileWidget* card = _file_widget_for(file_path);
+    FileWidget* card = file_widget_for(file_path);
     const auto it = _files.find(file_path);
     if (!card || it == _files.end() || !it->second || card->_is_recorder) return std::nullopt;
     if (it->second->loading) {
@@ -47,18 +47,19 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     const auto found = _finished_recording(file_path);
     if (!found || !links_) return;
     const auto [source_card, source] = *found;
-    const std::string key = _new_file_key(source->path);
+    const std::string key = new_file_key(source->path);
     const LoadedFilePtr copy = duplicate_record(*source, key, _basename_for_key(source->path, key));
     _files[key] = copy;
     const auto at = std::find(_file_widgets.begin(), _file_widgets.end(), source_card);
-    FileWidget* card = _create_file_widget(key, copy, true, false, std::nullopt,
+    FileWidget* card = create_file_widget(key, copy, true, false, std::nullopt,
                                            static_cast<int>(at - _file_widgets.begin()) + 1);
     {
         const QSignalBlocker blocker(card->hardware_combo);
         card->set_selected_hardware(source_card->selected_hardware());
     }
-    TrackLookup& tracks = *links_->tracks;
-    tracks._sync_hw_for_file(key);
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    tracks.sync_hw_for_file(key);
     for (views::TrackPane* pane : source_card->processor_panes())
         _add_track_from_state(card, _track_state(pane));
     card->_color_idx = source_card->_color_idx;
@@ -70,11 +71,11 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
         card->set_sections(names, copy->section_idx);
         _fit_tracks_to_section(card, key, *copy);
     }
-    tracks.copy_renders(file_path, key);
-    for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
-    links_->live->_refresh_echo_ref_pane(card);
-    _restretch_files();
-    tracks._update_x_links();
+    renders.copy_renders(file_path, key);
+    for (views::TrackPane* pane : card->processor_panes()) tracks.refresh_proc(pane->proc_id);
+    links_->live->refresh_echo_ref_pane(card);
+    restretch_files();
+    tracks.update_x_links();
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Duplicated {basename}."),
                                     {{"basename", qstr(source->basename)}}));
 }
@@ -83,19 +84,19 @@ SwapProblem LoadedFiles::_swap_recording_problem(FileWidget* fw, const LoadedFil
                                                  int n_channels, int sample_rate,
                                                  const std::optional<std::vector<std::string>>& channel_names) {
     std::vector<SwapTrack> tracks;
-    TrackLookup* part = links_ ? links_->tracks : nullptr;
+    TrackFinder* part = links_ ? links_->tracks : nullptr;
     for (views::TrackPane* pane : fw->processor_panes())
         tracks.push_back(SwapTrack{pane->proc_id, utf8(pane->selected_source()),
-                                   part ? part->_pane_hw_id(pane, fw) : std::nullopt, pane->selected_sample_rate()});
+                                   part ? part->pane_hw_id(pane, fw) : std::nullopt, pane->selected_sample_rate()});
     SwapCheckServices services;
     services.fits_kit = [part](const std::string& kit, int channels, int rate) {
-        return !part || part->_loaded_file_fits_kit(kit, channels, rate);
+        return !part || part->loaded_file_fits_kit(kit, channels, rate);
     };
     services.pipeline_rates = [part](const std::string& hw_id, int rate) {
-        return part ? processors::available_pipeline_rates(part->_gating().registry(), hw_id, rate) : std::vector<int>{rate};
+        return part ? processors::available_pipeline_rates(part->gating().registry(), hw_id, rate) : std::vector<int>{rate};
     };
     services.display_label = [part](const std::string& kit) {
-        return part ? part->_gating().registry().hardware_display_label(kit) : kit;
+        return part ? part->gating().registry().hardware_display_label(kit) : kit;
     };
     return swap_recording_problem(utf8(fw->selected_hardware()), tracks, lf, path, n_channels, sample_rate,
                                   channel_names, services);
@@ -137,14 +138,14 @@ void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const 
     const std::string old_key = old_lf->key;
     old_lf->cancel.store(true);
     if (links_) {
-        links_->companions->_close_doa_window(old_key);
-        links_->companions->_close_transcription_window(old_key);
+        links_->companions->close_doa_window(old_key);
+        links_->companions->close_transcription_window(old_key);
     }
     _drop_render_state(old_key);
     _forget_track_state(card, false);
     _files.erase(old_key);
     // The key is taken only now: the very file the card held keeps its key.
-    const LoadedFilePtr lf = loading_record_for(opened, _new_file_key(opened.path));
+    const LoadedFilePtr lf = loading_record_for(opened, new_file_key(opened.path));
     _files[lf->key] = lf;
 
     card->file_path = qstr(lf->key);
@@ -154,19 +155,19 @@ void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const 
     card->set_recording_actions_enabled(false);
     rekey_undo_entries(_undo_stack, old_key, lf->key);
     if (links_) {
-        TrackLookup& tracks = *links_->tracks;
-        tracks._sync_hw_for_file(lf->key);
+        TrackFinder& tracks = *links_->tracks;
+        tracks.sync_hw_for_file(lf->key);
         for (views::TrackPane* pane : card->processor_panes()) {
             const auto label = relabel.find(pane->proc_id);
             if (label != relabel.end()) {
                 _select_mode_silently(pane, label->second, std::nullopt);
-                tracks._rebuild_source_list_for_proc(pane->proc_id);
+                tracks.rebuild_source_list_for_proc(pane->proc_id);
             }
-            tracks._refresh_proc(pane->proc_id);
-            tracks._refresh_metrics(pane);
+            tracks.refresh_proc(pane->proc_id);
+            tracks.refresh_metrics(pane);
         }
-        links_->live->_refresh_echo_ref_pane(card);
-        tracks._update_x_links();
+        links_->live->refresh_echo_ref_pane(card);
+        tracks.update_x_links();
     }
     _start_loader(lf);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Swapping in {basename}…"),

@@ -20,7 +20,7 @@ public:
     static auto& undo_stack(LoadedFiles& part) { return part._undo_stack; }
     static auto& last_proc_redraw(LoadedFiles& part) { return part._last_proc_redraw; }
     static FileWidget* file_widget_for(const LoadedFiles& part, const std::string& path) {
-        return part._file_widget_for(path);
+        return part.file_widget_for(path);
     }
     static bool loaders_running(const LoadedFiles& part) { return part.loaders_running(); }
 
@@ -32,16 +32,16 @@ public:
     // What a card's buttons, a drop and the siblings ask of the part.
     static void handle_drop(LoadedFiles& part, const QStringList& paths, bool initial_load = false,
                             const std::optional<QString>& hw_hint = std::nullopt) {
-        part._handle_drop(paths, initial_load, hw_hint);
+        part.handle_drop(paths, initial_load, hw_hint);
     }
     static FileWidget* create_file_widget(LoadedFiles& part, const std::string& path, const LoadedFilePtr& lf,
                                           bool initial_load = false, bool is_recorder = false) {
-        return part._create_file_widget(path, lf, initial_load, is_recorder);
+        return part.create_file_widget(path, lf, initial_load, is_recorder);
     }
     static void on_file_remove_requested(LoadedFiles& part, const std::string& path) {
-        part._on_file_remove_requested(path);
+        part.on_file_remove_requested(path);
     }
-    static void push_undo(LoadedFiles& part, UndoEntry entry) { part._push_undo(std::move(entry)); }
+    static void push_undo(LoadedFiles& part, UndoEntry entry) { part.push_undo(std::move(entry)); }
     static void on_file_section_changed(LoadedFiles& part, const std::string& path, int section_idx) {
         part._on_file_section_changed(path, section_idx);
     }

@@ -33,7 +33,7 @@ int default_section_index(const std::vector<AudacitySection>& sections) {
 
 }  // namespace
 
-void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t samples_so_far) {
+void LoadedFiles::on_load_progress(const std::string& path, std::int64_t samples_so_far) {
     const auto it = _files.find(path);
     if (it == _files.end() || !it->second || !links_) return;
     LoadedFile& lf = *it->second;
@@ -42,21 +42,22 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
     if (!live && samples_so_far > lf.valid_frames()) lf.publish_loaded(std::min(samples_so_far, lf.frames()));
     if (live && lf.echo_cal_state == "pending") return;
     const double now = monotonic_seconds();
-    FileWidget* card = _file_widget_for(path);
+    FileWidget* card = file_widget_for(path);
     if (!card) return;
     const double interval = live ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
     for (views::TrackPane* pane : card->processor_panes()) {
         const int proc_id = pane->proc_id;
-        if (!tracks._is_raw_source(proc_id)) continue;
-        const std::optional<views::PlotAudio> buffer = tracks._raw_buffer_for(proc_id);
+        if (!tracks.is_raw_source(proc_id)) continue;
+        const std::optional<views::PlotAudio> buffer = renders.raw_buffer_for(proc_id);
         if (!buffer) continue;
         const auto last = _last_proc_redraw.find(proc_id);
         if (now - (last == _last_proc_redraw.end() ? 0.0 : last->second) < interval) {
             pane->plot->extend_summaries(lf.valid_frames());  // the chunk is summarised now, drawn later
             continue;
         }
-        tracks._set_proc_audio(proc_id, pane, *buffer, lf.sample_rate, lf.valid_frames());
+        renders.set_proc_audio(proc_id, pane, *buffer, lf.sample_rate, lf.valid_frames());
         _last_proc_redraw[proc_id] = now;
     }
     if (live) return;
@@ -71,7 +72,7 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
 void LoadedFiles::_fit_tracks_to_section(FileWidget* card, const std::string& path, const LoadedFile& lf) {
     const auto [start, end] = lf.section_slice();
     const double duration = extent_seconds(end - start, lf.sample_rate);
-    const std::optional<int> leader = links_ ? links_->tracks->_get_leader_proc_id() : std::nullopt;
+    const std::optional<int> leader = links_ ? links_->tracks->get_leader_proc_id() : std::nullopt;
     for (views::TrackPane* pane : card->processor_panes()) {
         pane->fit_x_axis(duration, duration, !leader || *leader == pane->proc_id);
         if (links_) links_->tracks->fit_proc_xlimits(pane->proc_id, path);
@@ -83,10 +84,10 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
     if (lf.audio && total_samples < lf.frames()) lf.audio = lf.audio->copy_rows(0, total_samples);
     LiveSlot& live = *links_->live;
     if (live.recording_path() == path) live.clear_recording_path();
-    links_->companions->_finalize_doa_video_capture(path);
-    live._fail_unplayed_echo_cal(path, lf);
-    live._stop_echo_ref_playback(path);
-    if (FileWidget* card = _file_widget_for(path)) {
+    links_->companions->finalize_doa_video_capture(path);
+    live.fail_unplayed_echo_cal(path, lf);
+    live.stop_echo_ref_playback(path);
+    if (FileWidget* card = file_widget_for(path)) {
         card->set_recorder_state("recorded");
         card->enable_recorder_export(total_samples > 0);
         const double duration = extent_seconds(lf.frames(), lf.sample_rate);
@@ -96,8 +97,8 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
             links_->tracks->fit_proc_xlimits(pane->proc_id, path);
         }
     }
-    live._update_monitor_btn_enabled_states();
-    live._resume_mic_monitor_after_recording();
+    live.update_monitor_btn_enabled_states();
+    live.resume_mic_monitor_after_recording();
 }
 
 void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samples) {
@@ -126,7 +127,7 @@ void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const
     lf.doa_take = sidecars.doa_take;
     if (lf.sections) lf.section_idx = default_section_index(*lf.sections);
 
-    FileWidget* card = _file_widget_for(path);
+    FileWidget* card = file_widget_for(path);
     if (card) {
         card->set_recording_actions_enabled(true);
         if (lf.sections) {
@@ -137,13 +138,13 @@ void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const
         } else {
             card->set_sections({}, 0);
         }
-        TrackLookup& tracks = *links_->tracks;
+        TrackFinder& tracks = *links_->tracks;
         for (views::TrackPane* pane : card->processor_panes()) {
-            if (lf.sections) tracks._rebuild_source_list_for_proc(pane->proc_id);
-            tracks._refresh_proc(pane->proc_id);
+            if (lf.sections) tracks.rebuild_source_list_for_proc(pane->proc_id);
+            tracks.refresh_proc(pane->proc_id);
         }
     }
-    links_->live->_refresh_echo_ref_pane(card);
+    links_->live->refresh_echo_ref_pane(card);
     // A refused sidecar goes on the error line; a load without one clears what earlier batches left there.
     const auto mark = _batch_marks.find(path);
     for (const SidecarRefusal& refusal : sidecars.refusals) {
@@ -163,9 +164,9 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
                                      const std::string& msg) {
     LiveSlot& live = *links_->live;
     live.clear_recording_path();
-    links_->companions->_discard_doa_video_capture(path);
-    if (lf) live._fail_unplayed_echo_cal(path, *lf);  // a calibration of a take not kept never ends otherwise
-    live._stop_echo_ref_playback(path);
+    links_->companions->discard_doa_video_capture(path);
+    if (lf) live.fail_unplayed_echo_cal(path, *lf);  // a calibration of a take not kept never ends otherwise
+    live.stop_echo_ref_playback(path);
     if (lf) {
         lf->live.store(false);
         lf->loading = false;
@@ -173,15 +174,16 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
         lf->audio = std::make_shared<AudioBuffer>(0, lf->n_channels);
     }
     // The take's live renders go with its audio: none of them finishes later as a track "ready" over the failure.
-    TrackLookup& tracks = *links_->tracks;
-    tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
-    tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
-    if (FileWidget* card = _file_widget_for(path)) {
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    renders.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
+    renders.proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
+    if (FileWidget* card = file_widget_for(path)) {
         card->set_recorder_state("idle");
-        for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
+        for (views::TrackPane* pane : card->processor_panes()) tracks.refresh_proc(pane->proc_id);
     }
-    live._update_monitor_btn_enabled_states();
-    live._resume_mic_monitor_after_recording();
+    live.update_monitor_btn_enabled_states();
+    live.resume_mic_monitor_after_recording();
     diagnostic("[recorder] " + name + ": recording error: " + msg);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}"),
                                     {{"name", qstr(name)}, {"msg", qstr(msg)}}));
@@ -200,7 +202,7 @@ void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg
         _reset_failed_take(path, lf, name, msg);
         return;
     }
-    _on_file_remove_requested(path);
+    on_file_remove_requested(path);
     _report_load_failure(lf_path,
                          placeholders::fill(QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}"),
                                             {{"name", qstr(name)}, {"msg", qstr(msg)}}),
@@ -215,18 +217,19 @@ void LoadedFiles::_on_file_section_changed(const std::string& file_path, int sec
     lf.section_idx = std::clamp(section_idx, 0, static_cast<int>(lf.sections->size()) - 1);
 
     // Renders of this recording's other sections stop at their next chunk; the cache keeps what finished.
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
     const int section = lf.section_idx;
-    tracks.cancel_renders(
+    renders.cancel_renders(
         [&file_path, section](const ProcCacheKey& k) { return k.path == file_path && k.section_idx != section; });
-    if (FileWidget* card = _file_widget_for(file_path)) {
+    if (FileWidget* card = file_widget_for(file_path)) {
         for (views::TrackPane* pane : card->processor_panes()) {
-            tracks._rebuild_source_list_for_proc(pane->proc_id);
-            tracks._refresh_proc(pane->proc_id);
+            tracks.rebuild_source_list_for_proc(pane->proc_id);
+            tracks.refresh_proc(pane->proc_id);
         }
         _fit_tracks_to_section(card, file_path, lf);
     }
-    links_->companions->_resync_transcription_window(file_path);
+    links_->companions->resync_transcription_window(file_path);
 }
 
 }  // namespace kvr::gui

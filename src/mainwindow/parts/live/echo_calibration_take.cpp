@@ -84,7 +84,7 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
     if (!player) {
         try {
             const dsp::AudioView played = dsp::AudioView::mono(*lf->echo_cal_played);
-            const std::optional<int> device = links_->devices->_aec_output_device();
+            const std::optional<int> device = links_->devices->aec_output_device();
             if (make_ref_player) {
                 player = make_ref_player(played, lf->sample_rate, device);
             } else {
@@ -134,10 +134,10 @@ void LiveRecording::_poll_echo_calibration(const std::string& path, const Loaded
     ec::Measurement m;
     m.channel = -1;
     if (have >= ec::sweep_samples(sr) && lf->audio) {
-        FileWidget* card = files._file_widget_for(path);
+        FileWidget* card = files.file_widget_for(path);
         const std::optional<std::string> family =
             card ? std::optional<std::string>(card->selected_hardware().toStdString()) : std::nullopt;
-        const bool generic = links_->devices->_slot_live_audiodev(
+        const bool generic = links_->devices->slot_live_audiodev(
             lf->frames() > 0 ? std::optional<bool>(lf->capture_is_torvu) : std::nullopt);
         const std::vector<int> mics = processors::loopback_mic_columns(_registry(), family, generic);
         // A copy of the rows the callback has finished writing: it keeps writing past them meanwhile.
@@ -187,17 +187,18 @@ void LiveRecording::_finish_echo_cal_trim(const std::string& path, const LoadedF
         lf->apply_echo_cal_trim();  // capture has ended: nothing else touches the buffer now
         _rerender_trimmed_take(path, lf);
     }
-    if (const auto t0 = lf->capture_t0.load()) links_->companions->_set_doa_take_audio_t0(path, *t0);
-    FileWidget* card = files._file_widget_for(path);
-    _refresh_echo_ref_pane(card);
-    if (card && lf->live.load()) files._on_load_progress(path, lf->valid_frames());
+    if (const auto t0 = lf->capture_t0.load()) links_->companions->set_doa_take_audio_t0(path, *t0);
+    FileWidget* card = files.file_widget_for(path);
+    refresh_echo_ref_pane(card);
+    if (card && lf->live.load()) files.on_load_progress(path, lf->valid_frames());
 }
 
 void LiveRecording::_rerender_trimmed_take(const std::string& path, const LoadedFilePtr& lf) {
-    TrackLookup& tracks = *links_->tracks;
-    tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
-    tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
-    FileWidget* card = links_->files->_file_widget_for(path);
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    renders.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
+    renders.proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
+    FileWidget* card = links_->files->file_widget_for(path);
     if (!card) return;
     card->enable_recorder_export(lf->frames() > 0);
     const double duration = std::max(lf->sample_rate > 0 ? static_cast<double>(lf->frames()) / lf->sample_rate : 0.0, 0.001);
@@ -206,22 +207,22 @@ void LiveRecording::_rerender_trimmed_take(const std::string& path, const Loaded
         pane->set_initial_x_range(0.0, duration);
         tracks.fit_proc_xlimits(pane->proc_id, path);
     }
-    for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
+    for (views::TrackPane* pane : card->processor_panes()) tracks.refresh_proc(pane->proc_id);
 }
 
-void LiveRecording::_fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf) {
+void LiveRecording::fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf) {
     if (!lf.echo_cal_state.pending() || (_ref_player && _ref_player_path == path)) return;
     lf.echo_cal_state = "failed";
     diagnostic("[aec-cal] " + lf.basename + ": the take ended before the AEC Speaker Playback started; "
                "reference left unaligned");
 }
 
-void LiveRecording::_stop_echo_ref_playback(const std::string& path) {
+void LiveRecording::stop_echo_ref_playback(const std::string& path) {
     if (!_ref_player || (_ref_player_path && *_ref_player_path != path)) return;
-    _stop_echo_ref_playback();
+    stop_echo_ref_playback();
 }
 
-void LiveRecording::_stop_echo_ref_playback() {
+void LiveRecording::stop_echo_ref_playback() {
     if (!_ref_player) return;
     const std::shared_ptr<audio::ReferencePlayer> player = std::move(_ref_player);
     _ref_player.reset();

@@ -117,9 +117,9 @@ LiveRecording::EchoTrackAudio LiveRecording::_echo_ref_track_audio(FileWidget* c
     return {std::move(mono), lf.sample_rate};
 }
 
-void LiveRecording::_refresh_echo_ref_pane(FileWidget* card) {
+void LiveRecording::refresh_echo_ref_pane(FileWidget* card) {
     if (!links_) return;
-    links_->devices->_refresh_aec_output_visible();
+    links_->devices->refresh_aec_output_visible();
     if (!card) return;
     views::EchoReferencePane* pane = card->echo_ref_pane;
     const auto& files = links_->files->files();
@@ -161,18 +161,18 @@ void LiveRecording::_refresh_echo_ref_pane(FileWidget* card) {
                                                                                 : QStringLiteral("waveform"));
     }
     if (show != was) {
-        links_->tracks->_update_x_links();
-        links_->files->_restretch_files();
+        links_->tracks->update_x_links();
+        links_->files->restretch_files();
     }
 }
 
 // ---- Loading and clearing the live slot's reference
 
-void LiveRecording::_on_echo_ref_load_clicked(const std::string& path) {
+void LiveRecording::on_echo_ref_load_clicked(const std::string& path) {
     if (!links_) return;
     OpenFiles& files = *links_->files;
     const auto found = files.files().find(path);
-    if (found == files.files().end() || !found->second || !files._file_widget_for(path)) return;
+    if (found == files.files().end() || !found->second || !files.file_widget_for(path)) return;
     if (_recording_path == path) return;
     const LoadedFile& lf = *found->second;
     QString start;
@@ -190,7 +190,7 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
     if (!links_) return false;
     OpenFiles& files = *links_->files;
     const auto found = files.files().find(path);
-    FileWidget* card = files._file_widget_for(path);
+    FileWidget* card = files.file_widget_for(path);
     if (found == files.files().end() || !found->second || !card) return false;
     std::vector<float> mono;
     int rate = 0;
@@ -211,29 +211,29 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
     lf.echo_ref_path = ref_path;
     lf.echo_ref_source = std::make_shared<const std::vector<float>>(std::move(mono));
     lf.echo_ref_source_sr = rate;
-    _refresh_echo_ref_pane(card);
+    refresh_echo_ref_pane(card);
     _show_status_for(placeholders::fill(MwText::tr("AEC Speaker Playback {name} loaded: it plays when you record."),
                                         {{"name", qstr(display_name(ref_path))}}),
                      LOADED_MS);
     return true;
 }
 
-void LiveRecording::_on_echo_ref_clear_clicked(const std::string& path) {
+void LiveRecording::on_echo_ref_clear_clicked(const std::string& path) {
     if (!links_) return;
     OpenFiles& files = *links_->files;
     const auto found = files.files().find(path);
-    FileWidget* card = files._file_widget_for(path);
+    FileWidget* card = files.file_widget_for(path);
     if (found == files.files().end() || !found->second || !card || _recording_path == path) return;
     LoadedFile& lf = *found->second;
     lf.echo_ref_path.reset();
     lf.echo_ref_source.reset();
     lf.echo_ref_source_sr = 0;
-    _refresh_echo_ref_pane(card);
+    refresh_echo_ref_pane(card);
 }
 
 // ---- Playing the track
 
-void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double seconds) {
+void LiveRecording::on_echo_ref_pane_clicked(const std::string& path, double seconds) {
     if (!links_) return;
     if (_recording_path) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
@@ -241,7 +241,7 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
     }
     OpenFiles& files = *links_->files;
     const auto found = files.files().find(path);
-    FileWidget* card = files._file_widget_for(path);
+    FileWidget* card = files.file_widget_for(path);
     if (found == files.files().end() || !found->second || !card || found->second->loading.load()) return;
     const LoadedFile& lf = *found->second;
     const EchoTrackAudio track = _echo_ref_track_audio(card, lf);
@@ -256,8 +256,8 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
     views::EchoReferencePane* pane = card->echo_ref_pane;
-    TrackLookup& tracks = *links_->tracks;
-    tracks.start_playing(pane->proc_id);
+    TrackPlayback& playback = *links_->playback;
+    playback.start_playing(pane->proc_id);
     for (FileWidget* fw : files.cards())
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == pane->proc_id);
@@ -297,7 +297,7 @@ std::map<std::string, LiveRecording::AecClip> LiveRecording::_aec_sample_choices
         clip.remote = entry;
         clips[without_extension(name)] = std::move(clip);
     }
-    if (const auto mirror = samples._samples_dir()) {
+    if (const auto mirror = samples.samples_dir()) {
         const fs::path folder = *mirror / prefix.substr(0, prefix.size() - 1);
         std::error_code ec;
         fs::directory_iterator it(folder, ec);
@@ -314,9 +314,9 @@ std::map<std::string, LiveRecording::AecClip> LiveRecording::_aec_sample_choices
     return clips;
 }
 
-void LiveRecording::_populate_aec_sample_menu(const std::string& path) {
+void LiveRecording::populate_aec_sample_menu(const std::string& path) {
     if (!links_) return;
-    FileWidget* card = links_->files->_file_widget_for(path);
+    FileWidget* card = links_->files->file_widget_for(path);
     if (!card || !card->echo_ref_pane || !card->echo_ref_pane->sample_menu) return;
     QMenu* menu = card->echo_ref_pane->sample_menu;
     menu->clear();
@@ -328,7 +328,7 @@ void LiveRecording::_populate_aec_sample_menu(const std::string& path) {
     }
     for (const auto& [label, clip] : clips) {
         QAction* action = menu->addAction(qstr(label));
-        if (!clip.local) action->setIcon(links_->plugins->_sample_download_icon());
+        if (!clip.local) action->setIcon(links_->plugins->sample_download_icon());
         QObject::connect(action, &QAction::triggered, action, [this, path, label = label](bool) {
             try {
                 _on_aec_sample_clicked(path, label);
@@ -351,7 +351,7 @@ void LiveRecording::_on_aec_sample_clicked(const std::string& path, const std::s
     }
     if (!clip.remote) return;
     const std::string target = (sl::cache_dir() / sl::cache_rel_path(clip.remote->path())).string();
-    links_->plugins->_start_sample_download({*clip.remote}, [this, path, target] { _set_echo_reference(path, target); });
+    links_->plugins->start_sample_download({*clip.remote}, [this, path, target] { _set_echo_reference(path, target); });
 }
 
 }  // namespace kvr::gui

@@ -51,23 +51,23 @@ void LiveRecording::forget_monitored(int proc_id) {
     if (_monitor_proc_id != proc_id) return;
     _stop_mic_monitor();
     _monitor_proc_id.reset();
-    if (links_ && links_->tracks->monitor_feed()) links_->tracks->monitor_feed()->set_monitored(std::nullopt);
+    if (links_ && links_->playback->monitor_feed()) links_->playback->monitor_feed()->set_monitored(std::nullopt);
 }
 
 void LiveRecording::_set_monitored(std::optional<int> proc_id) {
     _monitor_proc_id = proc_id;
-    if (links_ && links_->tracks->monitor_feed()) links_->tracks->monitor_feed()->set_monitored(proc_id);
+    if (links_ && links_->playback->monitor_feed()) links_->playback->monitor_feed()->set_monitored(proc_id);
 }
 
 bool LiveRecording::_is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const {
     if (!pane || !card || !links_) return false;
-    return processors::kit_has_loopback(_registry(), links_->tracks->_pane_hw_id(pane, card));
+    return processors::kit_has_loopback(_registry(), links_->tracks->pane_hw_id(pane, card));
 }
 
-void LiveRecording::_on_proc_monitor_toggled(int proc_id, bool enabled) {
+void LiveRecording::on_proc_monitor_toggled(int proc_id, bool enabled) {
     if (!links_) return;
-    TrackLookup& tracks = *links_->tracks;
-    const auto [pane, card] = tracks._find_proc(proc_id);
+    TrackFinder& tracks = *links_->tracks;
+    const auto [pane, card] = tracks.find_proc(proc_id);
     if (enabled) {
         if (pane && _is_echo_cancelling(pane, card)) {
             uncheck_quietly(pane);
@@ -75,10 +75,10 @@ void LiveRecording::_on_proc_monitor_toggled(int proc_id, bool enabled) {
         }
         _stop_mic_monitor();
         const std::optional<int> previous = _monitor_proc_id;
-        if (previous && *previous != proc_id) uncheck_quietly(tracks._find_proc(*previous).first);
+        if (previous && *previous != proc_id) uncheck_quietly(tracks.find_proc(*previous).first);
         _set_monitored(proc_id);
         if (!_start_mic_monitor(proc_id)) {
-            uncheck_quietly(tracks._find_proc(proc_id).first);
+            uncheck_quietly(tracks.find_proc(proc_id).first);
             _set_monitored(std::nullopt);
         }
     } else if (_monitor_proc_id == proc_id) {
@@ -86,12 +86,12 @@ void LiveRecording::_on_proc_monitor_toggled(int proc_id, bool enabled) {
         _set_monitored(std::nullopt);
         _show_status(MwText::tr("Live monitoring off."));
     }
-    _update_monitor_btn_enabled_states();
+    update_monitor_btn_enabled_states();
 }
 
 processors::SourceFactory LiveRecording::_raw_channel_factory(int proc_id) const {
     if (!links_) return {};
-    const auto [pane, card] = links_->tracks->_find_proc(proc_id);
+    const auto [pane, card] = links_->tracks->find_proc(proc_id);
     if (!pane || !card) return {};
     const auto& files = links_->files->files();
     const auto found = files.find(card->file_path.toStdString());
@@ -103,8 +103,8 @@ processors::SourceFactory LiveRecording::_raw_channel_factory(int proc_id) const
 
 bool LiveRecording::_start_mic_monitor(int proc_id) {
     if (!links_) return false;
-    TrackLookup& tracks = *links_->tracks;
-    const auto [pane, card] = tracks._find_proc(proc_id);
+    TrackFinder& tracks = *links_->tracks;
+    const auto [pane, card] = tracks.find_proc(proc_id);
     if (!pane || !card) {
         _show_status(MwText::tr("Live monitoring: track not found."));
         return false;
@@ -114,7 +114,7 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         _show_status(MwText::tr("Live monitoring: pick a source first."));
         return false;
     }
-    processors::SourceFactory factory = tracks._lookup_factory(proc_id, source.toStdString());
+    processors::SourceFactory factory = tracks.lookup_factory(proc_id, source.toStdString());
     if (!factory) factory = _raw_channel_factory(proc_id);
     if (!factory) {
         _show_status(
@@ -122,7 +122,7 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         return false;
     }
     const SelectedCaptureDevice device = links_->devices->selected_capture_device();
-    const int monitor_sr = tracks._pane_output_sr(tracks._pane_hw_id(pane, card), device.rate, pane);
+    const int monitor_sr = tracks.pane_output_sr(tracks.pane_hw_id(pane, card), device.rate, pane);
     audio::LiveMonitor& output = *links_->window.live_monitor;
     output.set_volume(_monitor_volume(pane->selected_gain_db()));
     output.set_feed_rate(monitor_sr);
@@ -171,10 +171,10 @@ void LiveRecording::_stop_mic_monitor() {
     }
 }
 
-void LiveRecording::_restart_mic_monitor_if_active(int proc_id) {
+void LiveRecording::restart_mic_monitor_if_active(int proc_id) {
     if (!links_ || _monitor_proc_id != proc_id || !_mic_monitor) return;
-    TrackLookup& tracks = *links_->tracks;
-    const auto [pane, card] = tracks._find_proc(proc_id);
+    TrackFinder& tracks = *links_->tracks;
+    const auto [pane, card] = tracks.find_proc(proc_id);
     if (!pane || !card) return;
     const QString source = pane->selected_source();
     if (is_empty_mode(source)) {
@@ -183,24 +183,24 @@ void LiveRecording::_restart_mic_monitor_if_active(int proc_id) {
         _set_monitored(std::nullopt);
         return;
     }
-    processors::SourceFactory factory = tracks._lookup_factory(proc_id, source.toStdString());
+    processors::SourceFactory factory = tracks.lookup_factory(proc_id, source.toStdString());
     if (!factory) factory = _raw_channel_factory(proc_id);
     if (!factory) {
         _stop_mic_monitor();
         return;
     }
     const SelectedCaptureDevice device = links_->devices->selected_capture_device();
-    links_->window.live_monitor->set_feed_rate(tracks._pane_output_sr(tracks._pane_hw_id(pane, card), device.rate, pane));
+    links_->window.live_monitor->set_feed_rate(tracks.pane_output_sr(tracks.pane_hw_id(pane, card), device.rate, pane));
     if (!_mic_monitor->swap_streams(factory)) {
         _stop_mic_monitor();
         _start_mic_monitor(proc_id);
     }
 }
 
-void LiveRecording::_update_monitor_btn_enabled_states() {
+void LiveRecording::update_monitor_btn_enabled_states() {
     if (!links_) return;
     OpenFiles& files = *links_->files;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     bool any_recording = false;
     for (const auto& [key, lf] : files.files()) any_recording |= lf && lf->live.load();
     if (any_recording && _mic_monitor) {
@@ -209,11 +209,11 @@ void LiveRecording::_update_monitor_btn_enabled_states() {
     }
     const std::optional<int> monitored = _monitor_proc_id;
     for (const auto& [key, lf] : files.files()) {
-        FileWidget* card = files._file_widget_for(key);
+        FileWidget* card = files.file_widget_for(key);
         if (!card) continue;
         const bool is_live = card->file_path.startsWith(QStringLiteral("<live>/"));
         for (views::TrackPane* pane : card->processor_panes()) {
-            pane->set_config_enabled(tracks._pane_has_mode(pane->proc_id) && !any_recording && monitored != pane->proc_id);
+            pane->set_config_enabled(tracks.pane_has_mode(pane->proc_id) && !any_recording && monitored != pane->proc_id);
             if (!pane->monitor_btn) continue;
             pane->monitor_btn->setVisible(is_live);
             if (!is_live) continue;
@@ -233,18 +233,18 @@ void LiveRecording::_update_monitor_btn_enabled_states() {
     }
 }
 
-void LiveRecording::_apply_monitor_visibility() { _update_monitor_btn_enabled_states(); }
+void LiveRecording::apply_monitor_visibility() { update_monitor_btn_enabled_states(); }
 
-void LiveRecording::_resume_mic_monitor_after_recording() {
+void LiveRecording::resume_mic_monitor_after_recording() {
     const std::optional<int> monitored = _monitor_proc_id;
     if (!monitored || _mic_monitor || !links_) return;
     if (!_start_mic_monitor(*monitored)) {
-        uncheck_quietly(links_->tracks->_find_proc(*monitored).first);
+        uncheck_quietly(links_->tracks->find_proc(*monitored).first);
         _set_monitored(std::nullopt);
     }
 }
 
-bool LiveRecording::_mic_monitor_running() const {
+bool LiveRecording::mic_monitor_running() const {
     if (_mic_monitor) return true;
     return links_ && links_->window.live_monitor && links_->window.live_monitor->is_active();
 }

@@ -55,7 +55,7 @@ void LiveRecording::_show_status(const QString& text) const {
 
 // ---- The slot
 
-void LiveRecording::_update_add_recorder_btn_state() {
+void LiveRecording::update_add_recorder_btn_state() {
     QPushButton* button = early_links_.add_recorder_btn ? early_links_.add_recorder_btn() : nullptr;
     if (!button) return;
     const bool busy = _has_active_recorder();
@@ -88,13 +88,13 @@ void LiveRecording::_on_add_recorder_clicked() {
     }
     if (!links_->devices->selected_capture_device().index) {
         _show_status(MwText::tr("No input device selected. Pick one from the Input dropdown."));
-        _update_add_recorder_btn_state();
+        update_add_recorder_btn_state();
         return;
     }
     OpenFiles& files = *links_->files;
     std::vector<std::string> keys;
     for (const auto& [key, record] : files.files()) keys.push_back(key);
-    for (const std::string& key : keys) files._on_file_remove_requested(key);
+    for (const std::string& key : keys) files.on_file_remove_requested(key);
     _add_recorder_slot(true);
 }
 
@@ -118,20 +118,20 @@ void LiveRecording::_wire_recorder_card(FileWidget* card) {
 void LiveRecording::_add_recorder_slot(bool preload_defaults) {
     if (!links_) return;
     OpenFiles& files = *links_->files;
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     int n = 1;
     for (FileWidget* card : files.cards())
         if (card && card->file_path.startsWith(QString::fromLatin1(LIVE_KEY_PREFIX))) ++n;
     const std::string name = "Recording " + std::to_string(n);
-    const std::string key = files._new_file_key(std::string(LIVE_KEY_PREFIX) + name);
+    const std::string key = files.new_file_key(std::string(LIVE_KEY_PREFIX) + name);
 
     const SelectedCaptureDevice device = links_->devices->selected_capture_device();
     LoadedFilePtr lf =
         LoadedFile::make(key, name, device.rate, device.channels, std::make_shared<AudioBuffer>(0, device.channels), key);
     files.register_record(key, lf);
 
-    const std::vector<std::string> labels = tracks._hw_labels_for();
-    const std::vector<bool> enabled = tracks._gating()._recorder_hw_enabled(labels, tracks._device_facts());
+    const std::vector<std::string> labels = tracks.hw_labels_for();
+    const std::vector<bool> enabled = tracks.gating()._recorder_hw_enabled(labels, tracks.device_facts());
     std::vector<std::string> selectable;
     for (std::size_t i = 0; i < labels.size() && i < enabled.size(); ++i)
         if (enabled[i]) selectable.push_back(labels[i]);
@@ -154,14 +154,14 @@ void LiveRecording::_add_recorder_slot(bool preload_defaults) {
     else if (!selectable.empty())
         initial = selectable.front();
 
-    FileWidget* fw = files._create_file_widget(key, lf, false, true);
+    FileWidget* fw = files.create_file_widget(key, lf, false, true);
     _wire_recorder_card(fw);
     if (initial) fw->set_selected_hardware(qstr(*initial));
-    tracks._sync_hw_for_file(key);
-    if (preload_defaults && initial) tracks._apply_recorder_config_for_family(fw, *initial);
-    _refresh_echo_ref_pane(fw);
-    links_->devices->_update_input_status_widget();
-    _update_add_recorder_btn_state();
+    tracks.sync_hw_for_file(key);
+    if (preload_defaults && initial) tracks.apply_recorder_config_for_family(fw, *initial);
+    refresh_echo_ref_pane(fw);
+    links_->devices->update_input_status_widget();
+    update_add_recorder_btn_state();
     _update_record_btns_enabled();
     _show_status(placeholders::fill(MwText::tr("{basename}: pick hardware then click \u25cf Record."),
                                     {{"basename", qstr(name)}}));
@@ -187,7 +187,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     OpenFiles& files = *links_->files;
     const auto found = files.files().find(path);
     const LoadedFilePtr lf = found == files.files().end() ? nullptr : found->second;
-    FileWidget* fw = files._file_widget_for(path);
+    FileWidget* fw = files.file_widget_for(path);
     if (!lf || !fw) return;
 
     CaptureDevices& devices = *links_->devices;
@@ -207,7 +207,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     }
     const std::optional<int> device_idx = device.index;
     const QString device_name = device.name.empty() ? MwText::tr("input device") : qstr(device.name);
-    devices._update_input_status_widget();
+    devices.update_input_status_widget();
     if (!device_idx) {
         _show_status(MwText::tr("No input device selected. Pick one from the Input dropdown, then try again."));
         return;
@@ -225,7 +225,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     lf->capture_t0 = std::nullopt;
     lf->cancel = false;
     _snapshot_take_echo_ref(*lf, fw, sr);
-    _refresh_echo_ref_pane(fw);
+    refresh_echo_ref_pane(fw);
 
     const std::string slug = _slug_inline(hw_label);
     const QDateTime now = local_now ? local_now() : QDateTime::currentDateTime();
@@ -237,18 +237,20 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     _recording_path = path;
     fw->set_recorder_state("recording");
     _update_record_btns_enabled();
-    TrackLookup& tracks = *links_->tracks;
-    tracks.clear_resume_after_render();
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    TrackPlayback& playback = *links_->playback;
+    playback.clear_resume_after_render();
     if (player.is_playing()) player.pause();
 
-    tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
-    tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
-    _update_monitor_btn_enabled_states();
+    renders.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
+    renders.proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
+    update_monitor_btn_enabled_states();
     for (views::TrackPane* pane : fw->processor_panes()) {
         tracks.forget_proc_xlimits(pane->proc_id);
-        tracks._refresh_proc(pane->proc_id);
+        tracks.refresh_proc(pane->proc_id);
     }
-    QTimer::singleShot(0, window_widget(), [this, path] { _reassert_live_initial_range(path); });
+    QTimer::singleShot(0, window_widget(), [this, path] { reassert_live_initial_range(path); });
 
     _show_status(placeholders::fill(
         MwText::tr("Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}\u2026"),
@@ -268,8 +270,8 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     }
     _arm_echo_ref_playback(path, lf);
     Companions& companions = *links_->companions;
-    companions._arm_doa_video_capture(path, lf, sr);
-    companions._raise_doa_window(path);
+    companions.arm_doa_video_capture(path, lf, sr);
+    companions.raise_doa_window(path);
 }
 
 void LiveRecording::_stop_recording() {
@@ -295,11 +297,11 @@ void LiveRecording::_report_device_lost(const std::string& path) {
         _show_status(qstr(text));
 }
 
-void LiveRecording::_reassert_live_initial_range(const std::string& path) {
+void LiveRecording::reassert_live_initial_range(const std::string& path) {
     if (!links_) return;
     OpenFiles& files = *links_->files;
     const auto found = files.files().find(path);
-    FileWidget* fw = files._file_widget_for(path);
+    FileWidget* fw = files.file_widget_for(path);
     if (found == files.files().end() || !found->second || !fw || !found->second->live.load()) return;
     const LoadedFile& lf = *found->second;
     const double duration =

@@ -45,40 +45,40 @@ public:
                                                               const LoadedFile& lf) {
         return part._echo_ref_track_audio(card, lf);
     }
-    static void refresh_echo_ref_pane(LiveRecording& part, FileWidget* card) { part._refresh_echo_ref_pane(card); }
+    static void refresh_echo_ref_pane(LiveRecording& part, FileWidget* card) { part.refresh_echo_ref_pane(card); }
     static views::EchoReferencePane* find_echo_ref_pane(LiveRecording& part, int proc_id) {
         return part._find_echo_ref_pane(proc_id);
     }
     static void on_echo_ref_load_clicked(LiveRecording& part, const std::string& path) {
-        part._on_echo_ref_load_clicked(path);
+        part.on_echo_ref_load_clicked(path);
     }
     static void on_echo_ref_clear_clicked(LiveRecording& part, const std::string& path) {
-        part._on_echo_ref_clear_clicked(path);
+        part.on_echo_ref_clear_clicked(path);
     }
     static void on_echo_ref_pane_clicked(LiveRecording& part, const std::string& path, double seconds) {
-        part._on_echo_ref_pane_clicked(path, seconds);
+        part.on_echo_ref_pane_clicked(path, seconds);
     }
     static void populate_aec_sample_menu(LiveRecording& part, const std::string& path) {
-        part._populate_aec_sample_menu(path);
+        part.populate_aec_sample_menu(path);
     }
     static void on_aec_sample_clicked(LiveRecording& part, const std::string& path, const std::string& label) {
         part._on_aec_sample_clicked(path, label);
     }
     static void stop_echo_ref_playback(LiveRecording& part, const std::string& path) {
-        part._stop_echo_ref_playback(path);
+        part.stop_echo_ref_playback(path);
     }
 
     // The live monitor of a track.
     static void on_proc_monitor_toggled(LiveRecording& part, int proc_id, bool enabled) {
-        part._on_proc_monitor_toggled(proc_id, enabled);
+        part.on_proc_monitor_toggled(proc_id, enabled);
     }
     static void restart_mic_monitor_if_active(LiveRecording& part, int proc_id) {
-        part._restart_mic_monitor_if_active(proc_id);
+        part.restart_mic_monitor_if_active(proc_id);
     }
     static processors::SourceFactory raw_channel_factory(const LiveRecording& part, int proc_id) {
         return part._raw_channel_factory(proc_id);
     }
-    static bool mic_monitor_running(const LiveRecording& part) { return part._mic_monitor_running(); }
+    static bool mic_monitor_running(const LiveRecording& part) { return part.mic_monitor_running(); }
 };
 
 }  // namespace kvr::gui

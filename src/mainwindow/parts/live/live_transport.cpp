@@ -38,22 +38,24 @@ RenderBuffer head_of(const RenderBuffer& buf, std::int64_t frames) {
 
 }  // namespace
 
-void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
+void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
     if (!links_) return;
     if (_recording_path) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
-    TrackLookup& tracks = *links_->tracks;
-    RenderBuffer buf = tracks.shown_buffer(proc_id);
+    TrackFinder& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    TrackPlayback& playback = *links_->playback;
+    RenderBuffer buf = renders.shown_buffer(proc_id);
     if (!buf) return;
-    const auto [pane, card] = tracks._find_proc(proc_id);
+    const auto [pane, card] = tracks.find_proc(proc_id);
     if (!pane || !card) return;
     const auto& files = links_->files->files();
     const auto found = files.find(card->file_path.toStdString());
     if (found == files.end() || !found->second) return;
     const LoadedFile& record = *found->second;
-    const int out_sr = tracks._pane_output_sr(tracks._pane_hw_id(pane, card), record.sample_rate, pane);
+    const int out_sr = tracks.pane_output_sr(tracks.pane_hw_id(pane, card), record.sample_rate, pane);
     if (record.loading) {
         const std::int64_t loaded = record.valid_frames();
         if (loaded <= 0 || record.sample_rate <= 0) return;
@@ -67,7 +69,7 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
     player.load_mono(buf, out_sr);
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
-    tracks.start_playing(proc_id);
+    playback.start_playing(proc_id);
     for (FileWidget* fw : links_->files->cards())
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == proc_id);
@@ -107,7 +109,7 @@ void LiveRecording::_on_output_lost() {
     _update_record_btns_enabled();
 }
 
-void LiveRecording::_on_proc_double_clicked(int, double seconds) {
+void LiveRecording::on_proc_double_clicked(int, double seconds) {
     if (!_lock_time)
         _lock_time = std::max(0.0, seconds);
     else
@@ -122,27 +124,28 @@ void LiveRecording::_apply_lock_to_all_panes() {
             for (views::PlotPane* pane : fw->display_panes()) pane->set_lock_line(_lock_time);
 }
 
-void LiveRecording::_toggle_play_pause() {
+void LiveRecording::toggle_play_pause() {
     if (!links_) return;
     if (_recording_path) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
     audio::AudioPlayer& player = *links_->window.player;
-    TrackLookup& tracks = *links_->tracks;
+    RenderControl& renders = *links_->renders;
+    TrackPlayback& playback = *links_->playback;
     if (!player.has_source()) {
         for (FileWidget* fw : links_->files->cards()) {
             if (!fw) continue;
             for (views::TrackPane* pane : fw->processor_panes()) {
-                if (tracks.shown_buffer(pane->proc_id)) {
-                    _on_proc_clicked(pane->proc_id, 0.0);
+                if (renders.shown_buffer(pane->proc_id)) {
+                    on_proc_clicked(pane->proc_id, 0.0);
                     return;
                 }
             }
         }
         return;
     }
-    tracks.clear_resume_after_render();
+    playback.clear_resume_after_render();
     // As a click: without a running output stream nothing would be heard, so it is said instead of "Playing".
     if (!player.is_playing() && !player.ensure_stream() && _refuse_without_output(player)) return;
     _show_status(player.toggle() ? MwText::tr("Playing") : MwText::tr("Paused"));
@@ -155,10 +158,10 @@ void LiveRecording::_tick_playhead() {
     if (!player.is_playing()) return;
     if (player.stream_lost()) return _on_output_lost();
     const double t = player.position_seconds();
-    const std::optional<int> active = links_->tracks->active_proc();
+    const std::optional<int> active = links_->playback->active_proc();
     if (!active) return;
     const int proc_id = *active;
-    if (views::TrackPane* pane = links_->tracks->_find_proc(proc_id).first)
+    if (views::TrackPane* pane = links_->tracks->find_proc(proc_id).first)
         pane->set_playhead(t);
     else if (views::EchoReferencePane* echo = _find_echo_ref_pane(proc_id))
         echo->set_playhead(t);
@@ -167,13 +170,13 @@ void LiveRecording::_tick_playhead() {
 void LiveRecording::_update_record_btns_enabled() {
     if (!links_) return;
     const bool playing = links_->window.player->is_playing();
-    TrackLookup& tracks = *links_->tracks;
+    TrackFinder& tracks = *links_->tracks;
     const auto& files = links_->files->files();
     Companions& companions = *links_->companions;
     for (FileWidget* fw : links_->files->cards()) {
         if (!fw) continue;
         const std::string path = fw->file_path.toStdString();
-        const bool has_mode = tracks._fw_has_mode(fw);
+        const bool has_mode = tracks.fw_has_mode(fw);
         const bool is_recording_card = _recording_path == path;
         const bool record_enabled = is_recording_card || (!playing && has_mode);
         fw->set_record_enabled(record_enabled, record_enabled ? QString()
@@ -186,8 +189,8 @@ void LiveRecording::_update_record_btns_enabled() {
         const bool has_recording = record && !record->live.load() && record->audio && record->audio->frames() > 0 &&
                                    record->audio->channels() > 0;
         fw->enable_recorder_export(has_recording && !is_recording_card);
-        fw->set_ambisonics_button_visible(companions._ambisonics_button_applies(fw));
-        fw->set_ambisonics_enabled(!playing && !_recording_path && !_mic_monitor_running() && record &&
+        fw->set_ambisonics_button_visible(companions.ambisonics_button_applies(fw));
+        fw->set_ambisonics_enabled(!playing && !_recording_path && !mic_monitor_running() && record &&
                                    !record->loading);
     }
     const bool recording = _recording_path.has_value();

@@ -119,7 +119,7 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
     if (!links_) return;
     OpenFiles& files = *links_->files;
     const auto found = files.files().find(path);
-    FileWidget* card = files._file_widget_for(path);
+    FileWidget* card = files.file_widget_for(path);
     if (found == files.files().end() || !found->second || !card) return;
     const LoadedFile& lf = *found->second;
     if (!lf.audio || lf.audio->frames() == 0 || lf.audio->channels() == 0) {
@@ -127,7 +127,7 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
         return;
     }
     const std::string hw_label = card->selected_hardware().toStdString();
-    const std::optional<std::string> hw_id = links_->tracks->_gating()._representative_hw_id(hw_label);
+    const std::optional<std::string> hw_id = links_->tracks->gating()._representative_hw_id(hw_label);
     const kit_registry::EntryPtr cfg = hw_id ? _registry().hardware_config(*hw_id) : nullptr;
     const std::vector<int> cols = _recorder_export_cols(cfg, lf);
     QSettings* settings = context_.settings;
@@ -152,7 +152,7 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
     }
     if (settings) _remember_export_dir(*settings, out_path);
     const double duration_s = lf.sample_rate > 0 ? static_cast<double>(frames) / lf.sample_rate : 0.0;
-    const auto [video_note, video_err] = links_->companions->_export_doa_take(path, out_path);
+    const auto [video_note, video_err] = links_->companions->export_doa_take(path, out_path);
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.2f", duration_s);
     _show_status(placeholders::fill(MwText::tr("Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}"),

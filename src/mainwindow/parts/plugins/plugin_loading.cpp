@@ -273,7 +273,7 @@ std::optional<std::string> _plugin_refusal_text(std::exception_ptr error) {
 
 // ---- A batch (Load Plugin, drops)
 
-void PluginLoading::_load_plugin_paths(const QStringList& paths) {
+void PluginLoading::load_plugin_paths(const QStringList& paths) {
     // Each path's interfaces or failure, read on the worker in the batch's order; a fault (a failure that is
     // no refusal) stops the reading there.
     struct Read {
@@ -369,7 +369,7 @@ void PluginLoading::_on_load_plugin_clicked() {
         const QStringList chosen = shared_.get_open_file_names ? shared_.get_open_file_names(shared_.window_widget(), caption, start, filter)
                                                        : QFileDialog::getOpenFileNames(shared_.window_widget(), caption, start, filter);
         if (chosen.isEmpty()) return;
-        _load_plugin_paths(chosen);
+        load_plugin_paths(chosen);
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }

@@ -38,7 +38,7 @@ public:
     // reason. A refusal (`_plugin_refusal_text`: the loaders' and the sandbox's own failures, a trap or fuel
     // run out among them) goes on with the next path; any other failure ends the batch and leaves the call.
     // The files are read on a worker (`_run_plugin_worker`).
-    virtual void _load_plugin_paths(const QStringList& paths);
+    virtual void load_plugin_paths(const QStringList& paths);
 
     // The per-user plugins folder; computed, never created.
     std::filesystem::path _plugins_dir() const;

@@ -52,18 +52,18 @@ public:
     void close_after_worker_run() { shared_._close_after_ziz_run = true; }
 
     // PluginServices.
-    void _load_plugin_paths(const QStringList& paths) override { loading_->_load_plugin_paths(paths); }
-    void _load_ziz_paths(const QStringList& paths) override { calibrations_->_load_ziz_paths(paths); }
-    QIcon _sample_download_icon() override { return samples_->_sample_download_icon(); }
+    void load_plugin_paths(const QStringList& paths) override { loading_->load_plugin_paths(paths); }
+    void load_ziz_paths(const QStringList& paths) override { calibrations_->load_ziz_paths(paths); }
+    QIcon sample_download_icon() override { return samples_->sample_download_icon(); }
     const sample_library::Manifest& sample_manifest() const override { return samples_->sample_manifest(); }
-    std::optional<std::filesystem::path> _samples_dir() const override { return samples_->_samples_dir(); }
-    void _start_sample_download(std::vector<sample_library::RemoteSample> entries, std::function<void()> on_done,
+    std::optional<std::filesystem::path> samples_dir() const override { return samples_->samples_dir(); }
+    void start_sample_download(std::vector<sample_library::RemoteSample> entries, std::function<void()> on_done,
                                 std::function<void()> on_fail = {},
                                 std::map<std::string, std::filesystem::path> sources = {}) override {
-        samples_->_start_sample_download(std::move(entries), std::move(on_done), std::move(on_fail), std::move(sources));
+        samples_->start_sample_download(std::move(entries), std::move(on_done), std::move(on_fail), std::move(sources));
     }
-    std::optional<std::string> _kit_hint_for_sample(const std::string& stem) const override {
-        return samples_->_kit_hint_for_sample(stem);
+    std::optional<std::string> kit_hint_for_sample(const std::string& stem) const override {
+        return samples_->kit_hint_for_sample(stem);
     }
 
 private:

@@ -133,13 +133,14 @@ void PluginLoading::_reload_external(ReloadRun& run, const std::string& version,
 void PluginLoading::_on_reload_plugins_clicked() {
     try {
         if (!shared_.links) return;
-        TrackLookup& tracks = *shared_.links->tracks;
-        if (tracks.renders_running()) {
+        RenderControl& renders = *shared_.links->renders;
+        TrackPlayback& playback = *shared_.links->playback;
+        if (renders.renders_running()) {
             shared_.show_status(QCoreApplication::translate(
                 "MainWindow", "Can't reload plugins while processing is in progress — try again in a moment."));
             return;
         }
-        tracks.clear_resume_after_render();
+        playback.clear_resume_after_render();
         if (shared_.links->window.player && shared_.links->window.player->is_playing()) shared_.links->window.player->pause();
 
         ReloadRun run;
@@ -167,8 +168,8 @@ void PluginLoading::_on_reload_plugins_clicked() {
             _reload_external(run, snapshot[i].first, snapshot[i].second, std::move(fresh[i]), errors[i]);
         close_quietly(run.to_close);
 
-        tracks.drop_all_renders();
-        shared_.links->devices->_refresh_aec_output_visible();
+        renders.drop_all_renders();
+        shared_.links->devices->refresh_aec_output_visible();
         _rerender_all_cards();
 
         if (!run.failures.isEmpty()) {
@@ -189,17 +190,17 @@ void PluginLoading::_on_reload_plugins_clicked() {
 }
 
 void PluginLoading::_rerender_all_cards() {
-    TrackLookup& tracks = *shared_.links->tracks;
+    TrackFinder& tracks = *shared_.links->tracks;
     std::vector<QString> keys;
     for (FileWidget* card : shared_.links->files->cards())
         if (card) keys.push_back(card->file_path);
     for (const QString& key : keys) {
-        tracks._sync_hw_for_file(key.toStdString());
-        FileWidget* card = shared_.links->files->_file_widget_for(key.toStdString());
+        tracks.sync_hw_for_file(key.toStdString());
+        FileWidget* card = shared_.links->files->file_widget_for(key.toStdString());
         if (!card) continue;
         for (views::TrackPane* pane : card->processor_panes()) {
-            tracks._refresh_proc(pane->proc_id);
-            tracks._refresh_metrics(pane);
+            tracks.refresh_proc(pane->proc_id);
+            tracks.refresh_metrics(pane);
         }
     }
 }

@@ -61,13 +61,13 @@ void PluginShared::sync_all_cards() const {
     std::vector<std::string> keys;
     for (FileWidget* card : links->files->cards())
         if (card) keys.push_back(card->file_path.toStdString());
-    for (const std::string& key : keys) links->tracks->_sync_hw_for_file(key);
+    for (const std::string& key : keys) links->tracks->sync_hw_for_file(key);
 }
 
 void PluginShared::regate_cards() const {
     if (!links) return;
     sync_all_cards();
-    links->devices->_refresh_aec_output_visible();
+    links->devices->refresh_aec_output_visible();
 }
 
 }  // namespace kvr::gui

@@ -57,7 +57,7 @@ struct PluginShared {
     // The folder actions' common steps: create `folder`, hand it to the desktop, or show the failure template's
     // message ("{error}") in the status bar.
     void open_user_folder(const std::filesystem::path& folder, const char* failure_template) const;
-    // `_sync_hw_for_file` for every card in display order; `regate_cards` then refreshes the AEC picker.
+    // `sync_hw_for_file` for every card in display order; `regate_cards` then refreshes the AEC picker.
     void sync_all_cards() const;
     void regate_cards() const;
 };

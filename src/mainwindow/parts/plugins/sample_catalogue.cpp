@@ -49,7 +49,7 @@ bool is_folder(const fs::path& path) {
 
 // ---- The catalogue
 
-std::optional<fs::path> Samples::_samples_dir() const {
+std::optional<fs::path> Samples::samples_dir() const {
     std::vector<fs::path> candidates;
     if (sample_mirror_candidates) {
         candidates = sample_mirror_candidates();
@@ -84,7 +84,7 @@ void Samples::_overlay_sample_files(SampleCatalogue& files, const fs::path& dire
 
 SampleCatalogue Samples::_collect_sample_files() const {
     SampleCatalogue files;
-    if (const auto mirror = _samples_dir()) _overlay_sample_files(files, *mirror, SampleField::local);
+    if (const auto mirror = samples_dir()) _overlay_sample_files(files, *mirror, SampleField::local);
     const fs::path cache = sl::cache_dir();
     if (is_folder(cache)) {
         std::optional<std::set<std::string>> allowed;
@@ -131,7 +131,7 @@ std::vector<sl::RemoteSample> Samples::_sample_sidecar_entries(const std::string
 
 // ---- The menu
 
-std::optional<std::string> Samples::_kit_hint_for_sample(const std::string& stem,
+std::optional<std::string> Samples::kit_hint_for_sample(const std::string& stem,
                                                                const kit_registry::Registry& registry) {
     for (const std::string& family : registry.hardware_families()) {
         if (family == kit_registry::EXTERNAL_LABEL) continue;
@@ -140,13 +140,13 @@ std::optional<std::string> Samples::_kit_hint_for_sample(const std::string& stem
     return std::nullopt;
 }
 
-std::optional<std::string> Samples::_kit_hint_for_sample(const std::string& stem) const {
-    return _kit_hint_for_sample(stem, shared_.registry());
+std::optional<std::string> Samples::kit_hint_for_sample(const std::string& stem) const {
+    return kit_hint_for_sample(stem, shared_.registry());
 }
 
 SampleSortKey Samples::_sample_sort_key(const std::string& filename) const {
     const std::string stem = stem_of(filename);
-    const auto hint = _kit_hint_for_sample(stem);
+    const auto hint = kit_hint_for_sample(stem);
     if (!hint) return {1, UNLISTED_POSITION, _3quest_sort_key(stem)};
     const auto families = shared_.registry().hardware_families();
     const auto found = std::find(families.begin(), families.end(), *hint);
@@ -154,7 +154,7 @@ SampleSortKey Samples::_sample_sort_key(const std::string& filename) const {
     return {0, position, _3quest_sort_key(stem)};
 }
 
-QIcon Samples::_sample_download_icon() {
+QIcon Samples::sample_download_icon() {
     if (!shared_.links) return QIcon();  // drawn from the window's palette: nothing to draw, and nothing kept, before it
     if (!_sample_dl_icon) _sample_dl_icon = views::download_icon(shared_.links->window.window);
     return *_sample_dl_icon;
@@ -179,7 +179,7 @@ void Samples::_populate_samples_menu(QMenu* menu) {
     bool added = false;
     for (const auto& [sort_key, key] : keyed) {
         const std::string stem = stem_of(key);
-        const auto hint = _kit_hint_for_sample(stem);
+        const auto hint = kit_hint_for_sample(stem);
         if (hint && !gating._kit_visible_in_ui(*hint)) continue;
         QMenu* container = menu;
         std::string leaf = stem;
@@ -199,7 +199,7 @@ void Samples::_populate_samples_menu(QMenu* menu) {
         }
         const auto [path, to_fetch] = _resolve_sample_file(files.at(key));
         auto* action = new QAction(QString::fromStdString(leaf), container);
-        if (to_fetch) action->setIcon(_sample_download_icon());
+        if (to_fetch) action->setIcon(sample_download_icon());
         QObject::connect(action, &QAction::triggered, action, [this, key = key, hint = hint](bool) {
             try {
                 _on_sample_menu_triggered(key, hint);

@@ -104,7 +104,7 @@ Samples::Samples(PluginShared& shared) : shared_(shared) {}
 
 Samples::~Samples() { _stop_sample_worker(); }
 
-void Samples::_start_sample_download(std::vector<sl::RemoteSample> entries, std::function<void()> on_done,
+void Samples::start_sample_download(std::vector<sl::RemoteSample> entries, std::function<void()> on_done,
                                            std::function<void()> on_fail,
                                            std::map<std::string, fs::path> sources) {
     if (_sample_dl || !shared_.links) return;

@@ -105,7 +105,7 @@ void Samples::_delete_cache_tree(const fs::path& folder, std::vector<fs::path>& 
 
 void Samples::_on_clear_cache_clicked() {
     try {
-        const bool transcribing = shared_.links && shared_.links->companions->_has_transcription_windows();
+        const bool transcribing = shared_.links && shared_.links->companions->has_transcription_windows();
         if (_sample_dl || transcribing) {
             shared_.show_status(MwText::tr("Close the Transcription windows and wait for any sample download to finish before "
                             "clearing the cache."));

@@ -39,7 +39,7 @@ void Samples::_on_sample_clicked(const QString& path, const std::optional<std::s
     if (!shared_.links) return;
     std::optional<QString> hint;
     if (kit_hint) hint = QString::fromStdString(*kit_hint);
-    shared_.links->files->_handle_drop(QStringList{path}, false, hint);
+    shared_.links->files->handle_drop(QStringList{path}, false, hint);
 }
 
 void Samples::_on_sample_menu_triggered(const std::string& name, const std::optional<std::string>& kit_hint) {
@@ -99,7 +99,7 @@ void Samples::_on_remote_file_clicked(const std::string& rel_path, const std::op
     std::function<void()> load = [this, load_path, kit_hint] { _on_sample_clicked(load_path, kit_hint); };
     std::map<std::string, fs::path> sources;
     if (clip != _sample_manifest.end() && local_clip) sources.emplace(clip->second.path(), *local_clip);
-    _start_sample_download(std::move(needed), load, clip_cached ? load : std::function<void()>(), std::move(sources));
+    start_sample_download(std::move(needed), load, clip_cached ? load : std::function<void()>(), std::move(sources));
 }
 
 }  // namespace kvr::gui

@@ -63,22 +63,22 @@ public:
     const sample_library::Manifest& sample_manifest() const { return _sample_manifest; }
     // The mirror folder: bundle_dir()/sample_audio, then the development data folder's; the first that is a
     // directory, or none. Looks afresh on every call.
-    std::optional<std::filesystem::path> _samples_dir() const;
+    std::optional<std::filesystem::path> samples_dir() const;
     // Clears and fills File > Load Sample Recording (kit clips in the dropdown's order, the variants of a
     // family nested, generic clips in the 3QUEST order; hidden kits left out); disables it when it lists none.
     virtual void _populate_samples_menu(QMenu* menu);
     // The family whose dropdown text equals `stem` exactly ("External" skipped), or none.
-    static std::optional<std::string> _kit_hint_for_sample(const std::string& stem,
+    static std::optional<std::string> kit_hint_for_sample(const std::string& stem,
                                                            const kit_registry::Registry& registry);
-    std::optional<std::string> _kit_hint_for_sample(const std::string& stem) const;
+    std::optional<std::string> kit_hint_for_sample(const std::string& stem) const;
     // The download glyph, drawn once per window.
-    QIcon _sample_download_icon();
+    QIcon sample_download_icon();
 
     // Opens one download batch (GUI thread): `entries` are cached in order on a worker thread behind a
     // window-modal progress dialog, an entry named in `sources` adopted from that local copy. Dropped without
     // effect while a batch is open. `on_done` runs after complete success; after a cancel or failure the
     // status bar says why and `on_fail` runs when given.
-    virtual void _start_sample_download(std::vector<sample_library::RemoteSample> entries,
+    virtual void start_sample_download(std::vector<sample_library::RemoteSample> entries,
                                         std::function<void()> on_done, std::function<void()> on_fail = {},
                                         std::map<std::string, std::filesystem::path> sources = {});
     // The window's three download signals land here (GUI thread).

@@ -99,13 +99,13 @@ void ZizCalibrations::_on_load_ziz_clicked() {
         if (shared_.context.settings)
             shared_.context.settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY),
                                         _path_dirname(chosen.back(), shared_._windows_path_rules));
-        _load_ziz_paths(chosen);
+        load_ziz_paths(chosen);
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
 }
 
-void ZizCalibrations::_load_ziz_paths(const QStringList& paths) {
+void ZizCalibrations::load_ziz_paths(const QStringList& paths) {
     QStringList kits;
     std::vector<std::pair<QString, QString>> failures;  // path as given, reason
     for (const QString& path : paths) {

@@ -29,7 +29,7 @@ public:
     // Lists each calibration for this run through the registry, re-gates every card once when any was listed
     // and names them in the status bar; the refused ones (InvalidValueError) go into one warning. Any other
     // failure leaves the call.
-    virtual void _load_ziz_paths(const QStringList& paths);
+    virtual void load_ziz_paths(const QStringList& paths);
     // Whether `path` lies in the user's calibrations folder or below it (both resolved; the file need not
     // exist; case ignored under the Windows rules). Reads no window state.
     static bool _in_user_ziz_dir(const std::filesystem::path& path);

@@ -72,7 +72,7 @@ void TrackDisplay::_show_finished(int proc_id, views::TrackPane* pane, const Pro
         const double measured = peak ? *peak : _peak_normalize_full(base);
         if (!peak) cache_.put(cache_key, base, measured);
         _display_pending.erase(proc_id);
-        _set_proc_audio(proc_id, pane, base, sample_rate, std::nullopt, measured);
+        set_proc_audio(proc_id, pane, base, sample_rate, std::nullopt, measured);
         return;
     }
     DisplayPrepRequest request = _display_request(cache_key, {{pane->proc_id, pane}});
@@ -123,7 +123,7 @@ void TrackDisplay::_on_display_ready(const ProcCacheKey& cache_key, std::uint64_
     }
     bool cached = false;
     for (const auto& [proc_id, sample_rate] : waiting) {
-        const auto [pane, card] = gating_._find_proc(proc_id);
+        const auto [pane, card] = gating_.find_proc(proc_id);
         if (!pane || !prepared) continue;
         if (!cached) cache_.put(cache_key, prepared->result, prepared->peak);
         cached = true;
@@ -139,7 +139,7 @@ void TrackDisplay::_pause_for_render(int proc_id) {
     }
 }
 
-RenderBuffer TrackDisplay::_set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base,
+RenderBuffer TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base,
                                            int sample_rate, std::optional<std::int64_t> valid_end, double peak_factor) {
     const double scale = gating_._pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
     RenderBuffer scaled = _scale_buf(base, scale);
@@ -152,7 +152,7 @@ RenderBuffer TrackDisplay::_set_proc_audio(int proc_id, views::TrackPane* pane, 
     return scaled;
 }
 
-void TrackDisplay::_set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
+void TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
                                    std::optional<std::int64_t> valid_end) {
     if (!pane) return;
     _display_pending.erase(proc_id);

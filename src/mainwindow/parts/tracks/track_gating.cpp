@@ -28,53 +28,53 @@ FileFacts facts_of(const LoadedFile& lf) {
 
 }  // namespace
 
-KitGating TrackGating::_gating() const {
+KitGating TrackGating::gating() const {
     const kit_registry::Registry& registry = context_.registry ? *context_.registry : kit_registry::registry();
     return KitGating(registry, links_ ? links_->window.dev_channel() : vantrel_config::dev_channel());
 }
 
-DeviceFacts TrackGating::_device_facts() const {
+DeviceFacts TrackGating::device_facts() const {
     if (!links_) return {};
     const CaptureDevices& d = *links_->devices;
     const SelectedCaptureDevice device = d.selected_capture_device();
-    return DeviceFacts{device.rate, device.channels, d._live_audiodev()};
+    return DeviceFacts{device.rate, device.channels, d.live_audiodev()};
 }
 
-std::vector<std::string> TrackGating::_hw_labels_for() const { return _gating()._hw_labels_for(); }
+std::vector<std::string> TrackGating::hw_labels_for() const { return gating().hw_labels_for(); }
 
-void TrackGating::_sync_hw_for_file(const std::string& file_path) {
+void TrackGating::sync_hw_for_file(const std::string& file_path) {
     if (!links_) return;
-    FileWidget* card = links_->files->_file_widget_for(file_path);
+    FileWidget* card = links_->files->file_widget_for(file_path);
     if (!card) return;
     const auto& files = links_->files->files();
     const auto it = files.find(file_path);
     std::optional<FileFacts> record;
     if (it != files.end() && it->second) record = facts_of(*it->second);
     const auto& recording = links_->live->recording_path();
-    const HwSyncPlan plan = _gating()._plan_hw_sync(record ? &*record : nullptr, file_path.starts_with(LIVE_KEY_PREFIX),
-                                                    _device_facts(), recording && *recording == file_path);
+    const HwSyncPlan plan = gating()._plan_hw_sync(record ? &*record : nullptr, file_path.starts_with(LIVE_KEY_PREFIX),
+                                                    device_facts(), recording && *recording == file_path);
     apply_hw_sync_plan(*card, plan);
     for (views::TrackPane* pane : card->processor_panes()) {
         if (plan.empty_mode_lists)
             clear_source_list(*pane);
         else
-            _rebuild_source_list_for_proc(pane->proc_id);
+            rebuild_source_list_for_proc(pane->proc_id);
     }
-    _refresh_doa_button(card);
+    refresh_doa_button(card);
 }
 
-void TrackGating::_refresh_doa_button(FileWidget* card) {
+void TrackGating::refresh_doa_button(FileWidget* card) {
     if (!links_ || !card) return;
     Companions& companions = *links_->companions;
-    card->set_doa_button_visible(companions._doa_button_applies(card));
-    card->set_ambisonics_button_visible(companions._ambisonics_button_applies(card));
-    card->set_transcription_button_visible(companions._transcription_button_applies(card));
-    companions._sync_live_doa_window(card);
+    card->set_doa_button_visible(companions.doa_button_applies(card));
+    card->set_ambisonics_button_visible(companions.ambisonics_button_applies(card));
+    card->set_transcription_button_visible(companions.transcription_button_applies(card));
+    companions.sync_live_doa_window(card);
     card->_refresh_export_btn_text();
 }
 
-void TrackGating::_rebuild_source_list_for_proc(int proc_id) {
-    const auto [pane, card] = _find_proc(proc_id);
+void TrackGating::rebuild_source_list_for_proc(int proc_id) {
+    const auto [pane, card] = find_proc(proc_id);
     if (!pane || !card || !links_) return;
     const auto& files = links_->files->files();
     const auto it = files.find(utf8(card->file_path));
@@ -90,12 +90,12 @@ void TrackGating::_rebuild_source_list_for_proc(int proc_id) {
     in.record = facts_of(lf);
     in.channel_names = lf.channel_names.value_or(std::vector<std::string>{});
     for (int column : lf.silent_channels_in_section()) in.silent_channels.push_back(column);
-    in.device = _device_facts();
-    in.pane_hw_id = _pane_hw_id(pane, card);
+    in.device = device_facts();
+    in.pane_hw_id = pane_hw_id(pane, card);
     in.pane_selected_rate = pane->selected_sample_rate();
 
-    const KitGating gating = _gating();
-    SourceListResult result = _build_source_list(gating.registry(), gating, table_.plugin_pane_cfg, in);
+    const KitGating rules = gating();
+    SourceListResult result = _build_source_list(rules.registry(), rules, table_.plugin_pane_cfg, in);
     apply_source_list(*pane, result);
     table_.proc_options[proc_id] = std::move(result.options);
 
@@ -103,10 +103,10 @@ void TrackGating::_rebuild_source_list_for_proc(int proc_id) {
     for (const auto& [key, record] : files) any_live = any_live || (record && record->live.load());
     const auto& monitored = links_->live->monitored_proc();
     pane->set_config_visible(true);
-    pane->set_config_enabled(_pane_has_mode(proc_id) && !any_live && !(monitored && *monitored == proc_id));
+    pane->set_config_enabled(pane_has_mode(proc_id) && !any_live && !(monitored && *monitored == proc_id));
 }
 
-std::pair<views::TrackPane*, FileWidget*> TrackGating::_find_proc(int proc_id) const {
+std::pair<views::TrackPane*, FileWidget*> TrackGating::find_proc(int proc_id) const {
     if (!links_) return {nullptr, nullptr};
     for (QWidget* widget : links_->files->cards()) {
         auto* card = qobject_cast<FileWidget*>(widget);
@@ -117,7 +117,7 @@ std::pair<views::TrackPane*, FileWidget*> TrackGating::_find_proc(int proc_id) c
     return {nullptr, nullptr};
 }
 
-std::optional<int> TrackGating::_get_leader_proc_id() const {
+std::optional<int> TrackGating::get_leader_proc_id() const {
     if (!links_) return std::nullopt;
     for (QWidget* widget : links_->files->cards()) {
         auto* card = qobject_cast<FileWidget*>(widget);
@@ -126,40 +126,40 @@ std::optional<int> TrackGating::_get_leader_proc_id() const {
     return std::nullopt;
 }
 
-std::optional<std::string> TrackGating::_pane_hw_id(views::TrackPane* pp, FileWidget* fw) const {
+std::optional<std::string> TrackGating::pane_hw_id(views::TrackPane* pp, FileWidget* fw) const {
     if (!fw) return std::nullopt;
-    const KitGating gating = _gating();
-    return gui::_pane_hw_id(gating, gating.registry(), utf8(fw->selected_hardware()),
+    const KitGating rules = gating();
+    return gui::pane_hw_id(rules, rules.registry(), utf8(fw->selected_hardware()),
                             pp ? optional_text(pp->selected_hw_id()) : std::nullopt);
 }
 
-int TrackGating::_pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::TrackPane* pp) const {
-    return gui::_pane_output_sr(_gating().registry(), hw_id, input_sr,
+int TrackGating::pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::TrackPane* pp) const {
+    return gui::pane_output_sr(gating().registry(), hw_id, input_sr,
                                 pp ? std::optional<int>(pp->selected_sample_rate()) : std::nullopt);
 }
 
-bool TrackGating::_pane_has_mode(int proc_id) const {
+bool TrackGating::pane_has_mode(int proc_id) const {
     const auto it = table_.proc_options.find(proc_id);
-    return gui::_pane_has_mode(it == table_.proc_options.end() ? nullptr : &it->second);
+    return gui::pane_has_mode(it == table_.proc_options.end() ? nullptr : &it->second);
 }
 
-bool TrackGating::_fw_has_mode(FileWidget* fw) const {
+bool TrackGating::fw_has_mode(FileWidget* fw) const {
     if (!fw) return false;
     for (views::TrackPane* pane : fw->processor_panes())
-        if (_pane_has_mode(pane->proc_id)) return true;
+        if (pane_has_mode(pane->proc_id)) return true;
     return false;
 }
 
-processors::SourceFactory TrackGating::_lookup_factory(int proc_id, const std::string& source_label) const {
+processors::SourceFactory TrackGating::lookup_factory(int proc_id, const std::string& source_label) const {
     const auto it = table_.proc_options.find(proc_id);
-    const auto [pane, card] = _find_proc(proc_id);
-    return gui::_lookup_factory(it == table_.proc_options.end() ? nullptr : &it->second,
+    const auto [pane, card] = find_proc(proc_id);
+    return gui::lookup_factory(it == table_.proc_options.end() ? nullptr : &it->second,
                                 pane ? optional_text(pane->selected_variant()) : std::nullopt, source_label);
 }
 
 ProcCacheKey TrackGating::_proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
                                           const std::string& source_label, int section_idx, double sample_rate) const {
-    return gui::_proc_cache_key(_gating().registry(), *table_.plugin_pane_cfg, proc_id, path, hw_id, source_label,
+    return gui::_proc_cache_key(gating().registry(), *table_.plugin_pane_cfg, proc_id, path, hw_id, source_label,
                                 section_idx, sample_rate);
 }
 

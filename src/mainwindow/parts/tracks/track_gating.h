@@ -36,26 +36,26 @@ public:
     bool auto_normalize_on() const { return links_ && links_->window.auto_normalize(); }
 
     // The gating rules over the context's registry (else the process-wide one) and the window's channel.
-    KitGating _gating() const;
+    KitGating gating() const;
     // The selected capture device as the gating reads it (the no-device state without a window).
-    DeviceFacts _device_facts() const;
+    DeviceFacts device_facts() const;
     // The kit dropdown's labels that the release channel shows, in dropdown order.
-    std::vector<std::string> _hw_labels_for() const;
+    std::vector<std::string> hw_labels_for() const;
     // Kit gating of a card for its recording, then its tracks' Source lists.
-    void _sync_hw_for_file(const std::string& file_path);
+    void sync_hw_for_file(const std::string& file_path);
     // The card's DoA, Ambisonics and Transcription buttons, its live DoA window and its export text.
-    void _refresh_doa_button(FileWidget* card);
+    void refresh_doa_button(FileWidget* card);
     // The track's Mode list for its card's kit and recording; its rows kept in the track table.
-    void _rebuild_source_list_for_proc(int proc_id);
+    void rebuild_source_list_for_proc(int proc_id);
     // The track's pane and card, or (null, null); echo-reference panes are not searched.
-    std::pair<views::TrackPane*, FileWidget*> _find_proc(int proc_id) const;
+    std::pair<views::TrackPane*, FileWidget*> find_proc(int proc_id) const;
     // The first track of the first card that has one.
-    std::optional<int> _get_leader_proc_id() const;
-    std::optional<std::string> _pane_hw_id(views::TrackPane* pp, FileWidget* fw) const;
-    int _pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::TrackPane* pp) const;
-    bool _pane_has_mode(int proc_id) const;
-    bool _fw_has_mode(FileWidget* fw) const;
-    processors::SourceFactory _lookup_factory(int proc_id, const std::string& source_label) const;
+    std::optional<int> get_leader_proc_id() const;
+    std::optional<std::string> pane_hw_id(views::TrackPane* pp, FileWidget* fw) const;
+    int pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::TrackPane* pp) const;
+    bool pane_has_mode(int proc_id) const;
+    bool fw_has_mode(FileWidget* fw) const;
+    processors::SourceFactory lookup_factory(int proc_id, const std::string& source_label) const;
     ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
                                  const std::string& source_label, int section_idx, double sample_rate) const;
     // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.

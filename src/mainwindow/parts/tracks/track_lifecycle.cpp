@@ -57,10 +57,10 @@ std::optional<int> saved_rate(const nlohmann::ordered_json& proc_cfg) {
 
 }  // namespace
 
-views::TrackPane* TrackLifecycle::_add_processor_pane(FileWidget* card, const std::optional<QString>& color) {
+views::TrackPane* TrackLifecycle::add_processor_pane(FileWidget* card, const std::optional<QString>& color) {
     views::TrackPane* pane = card->add_proc_pane(color);
     const int proc_id = pane->proc_id;
-    if (links_) links_->files->_restretch_files();
+    if (links_) links_->files->restretch_files();
     display_.set_shown(proc_id, nullptr);
     table_.proc_options[proc_id] = {};
     QObject::connect(pane, &views::TrackPane::source_changed, pane,
@@ -68,13 +68,13 @@ views::TrackPane* TrackLifecycle::_add_processor_pane(FileWidget* card, const st
     if (links_) {
         LiveSlot& live = *links_->live;
         QObject::connect(pane, &views::PlotPane::clicked_at_time, pane,
-                         [&live](int id, double seconds) { live._on_proc_clicked(id, seconds); });
+                         [&live](int id, double seconds) { live.on_proc_clicked(id, seconds); });
         QObject::connect(pane, &views::PlotPane::double_clicked_at_time, pane,
-                         [&live](int id, double seconds) { live._on_proc_double_clicked(id, seconds); });
+                         [&live](int id, double seconds) { live.on_proc_double_clicked(id, seconds); });
         pane->set_lock_line(live.lock_time());
         pane->set_view_mode(links_->window.spectrogram_view() ? QStringLiteral("spectrogram")
                                                               : QStringLiteral("waveform"));
-        QObject::connect(pane, &views::PlotPane::right_clicked, pane, [&live] { live._toggle_play_pause(); });
+        QObject::connect(pane, &views::PlotPane::right_clicked, pane, [&live] { live.toggle_play_pause(); });
     }
     QObject::connect(pane, &views::TrackPane::remove_requested, pane, [this](int id) { _on_proc_remove(id); });
     steps_.connect_track_settings(pane);
@@ -85,44 +85,44 @@ views::TrackPane* TrackLifecycle::_add_processor_pane(FileWidget* card, const st
             MainWindowContext* context = &context_;
             QObject::connect(pane, &views::TrackPane::monitor_toggled, pane, [live, context](int id, bool on) {
                 try {
-                    live->_on_proc_monitor_toggled(id, on);
+                    live->on_proc_monitor_toggled(id, on);
                 } catch (...) {
                     if (context->report_unhandled) context->report_unhandled(std::current_exception());
                 }
             });
         }
     }
-    gating_._rebuild_source_list_for_proc(proc_id);
-    _update_x_links();
+    gating_.rebuild_source_list_for_proc(proc_id);
+    update_x_links();
     if (_renders_deferred == 0) steps_.refresh_proc(proc_id);
     steps_.refresh_metrics(pane);
     if (links_) {
-        links_->live->_update_monitor_btn_enabled_states();
-        card->set_transcription_button_visible(links_->companions->_transcription_button_applies(card));
+        links_->live->update_monitor_btn_enabled_states();
+        card->set_transcription_button_visible(links_->companions->transcription_button_applies(card));
     }
     return pane;
 }
 
-void TrackLifecycle::_on_add_processor_clicked(const std::string& file_path) {
+void TrackLifecycle::on_add_processor_clicked(const std::string& file_path) {
     if (!links_) return;
-    if (FileWidget* card = links_->files->_file_widget_for(file_path)) steps_.add_processor_pane(card, std::nullopt);
+    if (FileWidget* card = links_->files->file_widget_for(file_path)) steps_.add_processor_pane(card, std::nullopt);
 }
 
 void TrackLifecycle::_on_proc_source_changed(int proc_id, const QString&) {
-    const auto [pane, card] = gating_._find_proc(proc_id);
+    const auto [pane, card] = gating_.find_proc(proc_id);
     if (!pane) return;
     steps_.refresh_metrics(pane);
     steps_.refresh_proc(proc_id);
     if (links_) {
-        links_->live->_update_monitor_btn_enabled_states();
-        links_->live->_restart_mic_monitor_if_active(proc_id);
+        links_->live->update_monitor_btn_enabled_states();
+        links_->live->restart_mic_monitor_if_active(proc_id);
     }
 }
 
 void TrackLifecycle::_on_proc_remove(int proc_id) { _remove_proc_pane(proc_id, true); }
 
 void TrackLifecycle::_remove_proc_pane(int proc_id, bool push_undo) {
-    const auto [pane, card] = gating_._find_proc(proc_id);
+    const auto [pane, card] = gating_.find_proc(proc_id);
     if (!pane || !card || !links_) return;
     const std::string file_path = utf8(card->file_path);
     OpenFiles& files = *links_->files;
@@ -139,7 +139,7 @@ void TrackLifecycle::_remove_proc_pane(int proc_id, bool push_undo) {
                                       pane->selected_sample_rate(), pane->selected_gain_db()};
             entry.color = utf8(pane->color());
             const std::string source = *entry.track.source;
-            files._push_undo(std::move(entry));
+            files.push_undo(std::move(entry));
             diagnostic("[undo] pushed pane-remove snapshot file=" + text_forms::quoted(file_path) +
                        " src=" + text_forms::quoted(source) + " depth=" + std::to_string(files.undo_depth()));
         } catch (const std::exception& e) {
@@ -155,11 +155,11 @@ void TrackLifecycle::_remove_proc_pane(int proc_id, bool push_undo) {
     links_->live->forget_monitored(proc_id);
     card->remove_proc_pane(proc_id);
     if (card->processor_panes().isEmpty()) steps_.add_processor_pane(card, std::nullopt);
-    files._restretch_files();
-    _update_x_links();
+    files.restretch_files();
+    update_x_links();
 }
 
-void TrackLifecycle::_update_x_links() {
+void TrackLifecycle::update_x_links() {
     if (!links_) return;
     std::vector<views::PlotPane*> panes;
     for (FileWidget* card : links_->files->cards())
@@ -185,40 +185,40 @@ void TrackLifecycle::_on_spectrogram_toggled(bool on) {
 
 // ---- Kit change and default tracks
 
-void TrackLifecycle::_on_file_hw_changed(const std::string& file_path) {
+void TrackLifecycle::on_file_hw_changed(const std::string& file_path) {
     if (!links_) return;
-    FileWidget* card = links_->files->_file_widget_for(file_path);
+    FileWidget* card = links_->files->file_widget_for(file_path);
     if (!card) return;
     const bool is_live_slot = file_path.starts_with(LIVE_KEY_PREFIX);
     const std::string family = utf8(card->selected_hardware());
     if (is_live_slot && !family.empty() && context_.settings)
         context_.settings->setValue(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data(), LAST_RECORDER_KIT_KEY_.size()),
                                     qstr(family));
-    for (views::TrackPane* pane : card->processor_panes()) gating_._rebuild_source_list_for_proc(pane->proc_id);
+    for (views::TrackPane* pane : card->processor_panes()) gating_.rebuild_source_list_for_proc(pane->proc_id);
     if (is_live_slot)
-        _apply_recorder_config_for_family(card, family);
-    else if (!family.empty() && !gating_._gating().registry().default_recording_panes_for_family(family).empty())
+        apply_recorder_config_for_family(card, family);
+    else if (!family.empty() && !gating_.gating().registry().default_recording_panes_for_family(family).empty())
         _apply_single_first_mode(card);
     for (views::TrackPane* pane : card->processor_panes()) {
         steps_.refresh_proc(pane->proc_id);
         steps_.refresh_metrics(pane);
     }
-    gating_._refresh_doa_button(card);
+    gating_.refresh_doa_button(card);
     LiveSlot& live = *links_->live;
-    live._refresh_echo_ref_pane(card);
-    live._apply_monitor_visibility();
+    live.refresh_echo_ref_pane(card);
+    live.apply_monitor_visibility();
 }
 
-std::vector<nlohmann::ordered_json> TrackLifecycle::_default_panes_for_family(const std::string& family) {
-    std::vector<nlohmann::ordered_json> panes = gating_._gating().registry().default_recording_panes_for_family(family);
+std::vector<nlohmann::ordered_json> TrackLifecycle::default_panes_for_family(const std::string& family) {
+    std::vector<nlohmann::ordered_json> panes = gating_.gating().registry().default_recording_panes_for_family(family);
     if (!panes.empty()) return panes;
     for (const std::string& source : vantrel_config::default_recording_sources())
         panes.push_back(nlohmann::ordered_json{{"source", source}});
     return panes;
 }
 
-void TrackLifecycle::_apply_recorder_config_for_family(FileWidget* card, const std::string& family) {
-    const std::vector<nlohmann::ordered_json> panes = _default_panes_for_family(family);
+void TrackLifecycle::apply_recorder_config_for_family(FileWidget* card, const std::string& family) {
+    const std::vector<nlohmann::ordered_json> panes = default_panes_for_family(family);
     if (panes.empty()) return;
     while (card->processor_panes().size() < static_cast<qsizetype>(panes.size()))
         steps_.add_processor_pane(card, std::nullopt);
@@ -237,7 +237,7 @@ void TrackLifecycle::_apply_recorder_config_for_family(FileWidget* card, const s
             const QSignalBlocker blocker(pane->option_combo);
             pane->set_selected_source(qstr(source), variant);
         }
-        if (entry.contains("sample_rate") && !entry["sample_rate"].is_null()) _apply_saved_sample_rate(pane, entry);
+        if (entry.contains("sample_rate") && !entry["sample_rate"].is_null()) apply_saved_sample_rate(pane, entry);
         steps_.refresh_proc(pane->proc_id);
     }
 }
@@ -251,13 +251,13 @@ void TrackLifecycle::_apply_single_first_mode(FileWidget* card) {
             const QSignalBlocker blocker(pane->option_combo);
             pane->option_combo->setCurrentIndex(0);
         }
-        gating_._rebuild_source_list_for_proc(pane->proc_id);
+        gating_.rebuild_source_list_for_proc(pane->proc_id);
     }
     steps_.refresh_proc(pane->proc_id);
     steps_.refresh_metrics(pane);
 }
 
-void TrackLifecycle::_apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg) {
+void TrackLifecycle::apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg) {
     const std::optional<int> rate = saved_rate(proc_cfg);
     if (!pane || !rate || !pane->sr_combo) return;
     for (int row = 0; row < pane->sr_combo->count(); ++row) {
@@ -269,8 +269,8 @@ void TrackLifecycle::_apply_saved_sample_rate(views::TrackPane* pane, const nloh
     }
 }
 
-void TrackLifecycle::_apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) {
-    if (sample_rate) _apply_saved_sample_rate(pane, nlohmann::ordered_json{{"sample_rate", *sample_rate}});
+void TrackLifecycle::apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) {
+    if (sample_rate) apply_saved_sample_rate(pane, nlohmann::ordered_json{{"sample_rate", *sample_rate}});
 }
 
 // ---- The façade's share of a track's renders (Tracks)

@@ -45,20 +45,20 @@ public:
 
     // Appends a track to the card (`color` none: the card's rotation), wires it, builds its Mode list and
     // renders it.
-    views::TrackPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color);
+    views::TrackPane* add_processor_pane(FileWidget* card, const std::optional<QString>& color);
     // A card's "+ Add Track".
-    void _on_add_processor_clicked(const std::string& file_path);
+    void on_add_processor_clicked(const std::string& file_path);
     // Every display pane follows the leader's time axis; the leader follows none.
-    void _update_x_links();
+    void update_x_links();
     // Every display pane to spectrogram view (true) or waveform view.
     void _on_spectrogram_toggled(bool on);
     // A card's kit change: Mode lists rebuilt, tracks reshaped to the kit, re-rendered.
-    void _on_file_hw_changed(const std::string& file_path);
+    void on_file_hw_changed(const std::string& file_path);
     // The family's default tracks (records with "source", optionally "variant" and "sample_rate").
-    std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family);
+    std::vector<nlohmann::ordered_json> default_panes_for_family(const std::string& family);
     // The live slot's preset of tracks for the family.
-    void _apply_recorder_config_for_family(FileWidget* card, const std::string& family);
-    void _apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate);
+    void apply_recorder_config_for_family(FileWidget* card, const std::string& family);
+    void apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate);
 
 private:
     friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
@@ -72,7 +72,7 @@ private:
     void _apply_single_first_mode(FileWidget* card);
     // Selects the saved pipeline rate ("sample_rate": a number or a text holding a whole number) when the
     // track's rate picker offers it exactly; silently.
-    static void _apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg);
+    static void apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg);
 
     MainWindowContext& context_;
     TrackTable& table_;

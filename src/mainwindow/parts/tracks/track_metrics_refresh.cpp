@@ -45,7 +45,7 @@ void TrackMetricsRefresh::_refresh_all_metrics() {
         if (services_.refresh_one)
             services_.refresh_one(*pane);
         else
-            _refresh_metrics(*pane);
+            refresh_metrics(*pane);
     }
 }
 
@@ -68,15 +68,15 @@ benchmarks::Params TrackMetricsRefresh::_pane_param_labels(views::TrackPane& pp,
     return gui::_pane_param_labels(*services_.kits, hw_id, mode, config_of(pp, hw_id, mode).get());
 }
 
-std::string TrackMetricsRefresh::_settings_summary(views::TrackPane& pp,
+std::string TrackMetricsRefresh::settings_summary(views::TrackPane& pp,
                                                    const std::optional<std::string>& hw_id) const {
     const std::optional<std::string> mode = mode_key_of(pp);
     const int rate = pp.selected_sample_rate();
     if (!services_.kits) return rate != 0 ? gui::sample_rate_item(rate) : std::string();
-    return gui::_settings_summary(*services_.kits, hw_id, mode, rate, config_of(pp, hw_id, mode).get());
+    return gui::settings_summary(*services_.kits, hw_id, mode, rate, config_of(pp, hw_id, mode).get());
 }
 
-void TrackMetricsRefresh::_refresh_metrics(views::TrackPane& pp) {
+void TrackMetricsRefresh::refresh_metrics(views::TrackPane& pp) {
     const int sr = pp.selected_sample_rate();
     const std::optional<std::string> source = mode_key_of(pp);
     const std::optional<std::string> hw_id = services_.hw_id_for ? services_.hw_id_for(pp) : std::nullopt;
@@ -92,7 +92,7 @@ void TrackMetricsRefresh::_refresh_metrics(views::TrackPane& pp) {
         rows = services_.compare ? services_.compare(vantrel, source, labels, sr)
                                  : vantrel_metrics::compare(vantrel, source, labels, sr);
     }
-    const std::string summary = _settings_summary(pp, hw_id);
+    const std::string summary = settings_summary(pp, hw_id);
     pp.set_settings_summary(QString::fromStdString(summary));
 
     QVariantMap header;

@@ -44,12 +44,12 @@ public:
         Compare compare;
         // True switches the benchmark figures off everywhere.
         bool metrics_stale = false;
-        // The kit id of a track pane (`_pane_hw_id` on the first card, in display order, that holds it); none for a
+        // The kit id of a track pane (`pane_hw_id` on the first card, in display order, that holds it); none for a
         // pane on no card.
         std::function<std::optional<std::string>(views::TrackPane&)> hw_id_for;
         // Every track pane: cards in display order, each card's panes in pane order.
         std::function<std::vector<views::TrackPane*>()> panes_in_order;
-        // How one track is refreshed when every track is (`_refresh_all_metrics`). Empty: `_refresh_metrics`.
+        // How one track is refreshed when every track is (`_refresh_all_metrics`). Empty: `refresh_metrics`.
         std::function<void(views::TrackPane&)> refresh_one;
         // The track's parameter configuration for (pane's proc_id, kit id, mode key); null when none.
         std::function<std::shared_ptr<const plugin_params::ParamConfig>(
@@ -73,7 +73,7 @@ public:
     // Every track of every card, cards in display order and tracks in pane order.
     void _refresh_all_metrics();
     // One track: metric cells shown or not, benchmark rows and header, settings summary, polar request.
-    void _refresh_metrics(views::TrackPane& pp);
+    void refresh_metrics(views::TrackPane& pp);
     // Whether tracks show their Polar Pattern button at all: with a polar index, on a developer's build or the
     // development channel.
     bool _polar_button_applies() const;
@@ -81,7 +81,7 @@ public:
     // The texts of a track, for callers that show them elsewhere.
     benchmarks::Params _pane_param_labels(views::TrackPane& pp, const std::optional<std::string>& hw_id,
                                           const std::optional<std::string>& mode) const;
-    std::string _settings_summary(views::TrackPane& pp, const std::optional<std::string>& hw_id) const;
+    std::string settings_summary(views::TrackPane& pp, const std::optional<std::string>& hw_id) const;
 
 private:
     std::shared_ptr<const plugin_params::ParamConfig> config_of(views::TrackPane& pp,

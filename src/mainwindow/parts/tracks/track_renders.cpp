@@ -43,9 +43,9 @@ void TrackRenders::_show_status(const QString& text) const {
 
 // ---- Raw channels
 
-bool TrackRenders::_is_raw_source(int proc_id) const {
+bool TrackRenders::is_raw_source(int proc_id) const {
     if (!links_) return true;
-    const auto [pane, card] = gating_._find_proc(proc_id);
+    const auto [pane, card] = gating_.find_proc(proc_id);
     if (!pane || !card) return true;
     const std::string source = utf8(pane->selected_source());
     if (source.empty() || source == NONE_ROW_LABEL) return true;
@@ -55,9 +55,9 @@ bool TrackRenders::_is_raw_source(int proc_id) const {
     return it->second->channel_index_for_label(source).has_value();
 }
 
-std::optional<views::PlotAudio> TrackRenders::_raw_buffer_for(int proc_id) const {
+std::optional<views::PlotAudio> TrackRenders::raw_buffer_for(int proc_id) const {
     if (!links_) return std::nullopt;
-    const auto [pane, card] = gating_._find_proc(proc_id);
+    const auto [pane, card] = gating_.find_proc(proc_id);
     if (!pane || !card) return std::nullopt;
     const std::string source = utf8(pane->selected_source());
     if (source.empty() || source == NONE_ROW_LABEL) return std::nullopt;
@@ -72,8 +72,8 @@ std::optional<views::PlotAudio> TrackRenders::_raw_buffer_for(int proc_id) const
 
 // ---- The refresh
 
-void TrackRenders::_refresh_proc(int proc_id) {
-    const auto [pp, fw] = links_ ? gating_._find_proc(proc_id) : std::pair<views::TrackPane*, FileWidget*>{};
+void TrackRenders::refresh_proc(int proc_id) {
+    const auto [pp, fw] = links_ ? gating_.find_proc(proc_id) : std::pair<views::TrackPane*, FileWidget*>{};
     if (!pp || !fw) {
         display_.set_shown(proc_id, nullptr);
         return;
@@ -108,31 +108,31 @@ void TrackRenders::_refresh_proc(int proc_id) {
             pp->set_x_limits(0.0, std::max(duration, initial_zoom));
             pp->set_initial_x_range(0.0, std::min(10.0, duration));
         } else {
-            pp->fit_x_axis(std::max(duration, initial_zoom), initial_zoom, gating_._get_leader_proc_id() == proc_id);
+            pp->fit_x_axis(std::max(duration, initial_zoom), initial_zoom, gating_.get_leader_proc_id() == proc_id);
         }
         _proc_xlimits_for[proc_id] = path;
     }
 
     const std::string source_label = utf8(pp->selected_source());
-    const std::optional<std::string> hw_id = gating_._pane_hw_id(pp, fw);
-    int out_sr = gating_._pane_output_sr(hw_id, lf->sample_rate, pp);
-    processors::SourceFactory factory = gating_._lookup_factory(proc_id, source_label);
+    const std::optional<std::string> hw_id = gating_.pane_hw_id(pp, fw);
+    int out_sr = gating_.pane_output_sr(hw_id, lf->sample_rate, pp);
+    processors::SourceFactory factory = gating_.lookup_factory(proc_id, source_label);
     if (!factory) return blank(lf->sample_rate);
     if (factory.output_sample_rate.value_or(lf->sample_rate) != out_sr) {
-        gating_._rebuild_source_list_for_proc(proc_id);
-        out_sr = gating_._pane_output_sr(hw_id, lf->sample_rate, pp);
-        factory = gating_._lookup_factory(proc_id, source_label);
+        gating_.rebuild_source_list_for_proc(proc_id);
+        out_sr = gating_.pane_output_sr(hw_id, lf->sample_rate, pp);
+        factory = gating_.lookup_factory(proc_id, source_label);
         if (!factory) return blank(lf->sample_rate);
     }
 
     const int section_idx = lf->sections && !lf->sections->empty() ? lf->section_idx : -1;
     const ProcCacheKey cache_key = gating_._proc_cache_key(proc_id, path, hw_id, source_label, section_idx, out_sr);
-    if (_is_raw_source(proc_id)) {
-        const std::optional<views::PlotAudio> raw = _raw_buffer_for(proc_id);
+    if (is_raw_source(proc_id)) {
+        const std::optional<views::PlotAudio> raw = raw_buffer_for(proc_id);
         if (!raw) return blank(lf->sample_rate);
         if (lf->loading) {
             display_.set_shown(proc_id, nullptr);
-            display_._set_proc_audio(proc_id, pp, *raw, lf->sample_rate, lf->valid_frames());
+            display_.set_proc_audio(proc_id, pp, *raw, lf->sample_rate, lf->valid_frames());
             return;
         }
         if (const std::optional<ProcCacheEntry> entry = cache_.get(cache_key))
@@ -160,7 +160,7 @@ void TrackRenders::_refresh_proc(int proc_id) {
         const auto partial = _partial_buf.find(cache_key);
         if (partial != _partial_buf.end() && partial->second) {
             const auto valid = _partial_valid_end.find(cache_key);
-            display_._set_proc_audio(proc_id, pp, partial->second, out_sr,
+            display_.set_proc_audio(proc_id, pp, partial->second, out_sr,
                                      valid == _partial_valid_end.end() ? 0 : valid->second);
         } else {
             display_.set_shown(proc_id, nullptr);
@@ -258,8 +258,8 @@ std::vector<TrackRenders::TrackKey> TrackRenders::_track_keys() const {
         const LoadedFile& lf = *it->second;
         const int section_idx = lf.sections && !lf.sections->empty() ? lf.section_idx : -1;
         for (views::TrackPane* pane : card->processor_panes()) {
-            const std::optional<std::string> hw_id = gating_._pane_hw_id(pane, card);
-            const int pane_sr = gating_._pane_output_sr(hw_id, lf.sample_rate, pane);
+            const std::optional<std::string> hw_id = gating_.pane_hw_id(pane, card);
+            const int pane_sr = gating_.pane_output_sr(hw_id, lf.sample_rate, pane);
             out.push_back({pane->proc_id, pane,
                            gating_._proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()),
                                                    section_idx, pane_sr)});

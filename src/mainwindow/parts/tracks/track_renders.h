@@ -44,11 +44,11 @@ public:
     const std::shared_ptr<MonitorFeed>& monitor_feed() const { return _monitor_feed; }
 
     // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
-    void _refresh_proc(int proc_id);
+    void refresh_proc(int proc_id);
     // The track shows a channel of its recording as it is.
-    bool _is_raw_source(int proc_id) const;
+    bool is_raw_source(int proc_id) const;
     // That channel's column of the active section (a view of the record's buffer), or none.
-    std::optional<views::PlotAudio> _raw_buffer_for(int proc_id) const;
+    std::optional<views::PlotAudio> raw_buffer_for(int proc_id) const;
 
     // A render message of job `job_id` for `cache_key` belongs to the key's running job (else it is late).
     bool _accepts_job_message(const ProcCacheKey& cache_key, std::uint64_t job_id) const {

@@ -73,15 +73,15 @@ public:
         : steps_(steps), gating_(gating), cache_(cache), display_(display), renders_(renders) {}
 
     std::optional<TrackAudioInfo> track_info(int proc_id) override {
-        const auto [pane, card] = gating_._find_proc(proc_id);
+        const auto [pane, card] = gating_.find_proc(proc_id);
         if (!pane || !card) return std::nullopt;
         TrackAudioInfo info;
         info.card_path = utf8(card->file_path);
         info.selected_source = utf8(pane->selected_source());
         if (const LoadedFilePtr record = record_of(card)) {
-            const std::optional<std::string> hw_id = gating_._pane_hw_id(pane, card);
+            const std::optional<std::string> hw_id = gating_.pane_hw_id(pane, card);
             info.record = ExportRecord{record->path, record->basename};
-            info.output_rate = gating_._pane_output_sr(hw_id, record->sample_rate, pane);
+            info.output_rate = gating_.pane_output_sr(hw_id, record->sample_rate, pane);
             info.key = gating_._proc_cache_key(proc_id, info.card_path, hw_id, info.selected_source,
                                                section_of(*record), info.output_rate);
         }
@@ -99,7 +99,7 @@ public:
     // Exactly 1 only when known to be: with the raw channel at hand its own factor, else 1 only when neither a
     // gain nor normalization applies.
     double display_scale(int proc_id) override {
-        const auto [pane, card] = gating_._find_proc(proc_id);
+        const auto [pane, card] = gating_.find_proc(proc_id);
         if (!pane) return 1.0;
         if (const RenderBuffer raw = unscaled_buffer(proc_id))
             return gating_._pane_display_scale(pane->selected_gain_db(), _peak_normalize_full(raw));
@@ -107,8 +107,8 @@ public:
         return pane->selected_gain_db() == 0 && !normalized ? 1.0 : std::numeric_limits<double>::quiet_NaN();
     }
     TrackBuffer unscaled_buffer(int proc_id) override {
-        if (!renders_._is_raw_source(proc_id)) return nullptr;
-        const std::optional<views::PlotAudio> raw = renders_._raw_buffer_for(proc_id);
+        if (!renders_.is_raw_source(proc_id)) return nullptr;
+        const std::optional<views::PlotAudio> raw = renders_.raw_buffer_for(proc_id);
         if (!raw || !raw->data) return nullptr;
         auto column = std::make_shared<dsp::AudioBlock>();
         column->data.resize(raw->frames);
@@ -186,8 +186,8 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
     // Through the steps, so that a test's override sees every refresh.
     metrics.refresh_one = [this](views::TrackPane& pane) { steps_.refresh_metrics(&pane); };
     metrics.hw_id_for = [this](views::TrackPane& pane) {
-        const auto [found, card] = gating_._find_proc(pane.proc_id);
-        return found == &pane ? gating_._pane_hw_id(&pane, card) : std::nullopt;
+        const auto [found, card] = gating_.find_proc(pane.proc_id);
+        return found == &pane ? gating_.pane_hw_id(&pane, card) : std::nullopt;
     };
     metrics.config_for = [this](int proc_id, const std::optional<std::string>& hw_id,
                                 const std::optional<std::string>& mode) {
@@ -200,14 +200,14 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
                                 views::TrackPane& pane, const std::optional<std::string>& hw_id,
                                 const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
         const kit_registry::EntryPtr cfg =
-            hw_id && !hw_id->empty() ? gating_._gating().registry().hardware_config(*hw_id) : nullptr;
+            hw_id && !hw_id->empty() ? gating_.gating().registry().hardware_config(*hw_id) : nullptr;
         const auto config =
             table_.plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
         return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
     settings_parts_ =
         std::make_shared<TrackSettingsParts>(TracksAudioSource(steps_, gating_, cache_, display_, renders_),
-                                             gating_._gating().registry(), std::move(exporting), std::move(metrics));
+                                             gating_.gating().registry(), std::move(exporting), std::move(metrics));
     return *settings_parts_;
 }
 
@@ -220,15 +220,15 @@ void TrackSettingsHandlers::_connect_track_settings(views::TrackPane* pane) {
 }
 
 void TrackSettingsHandlers::_on_proc_gain_changed(int proc_id, int gain_db) {
-    const auto [pane, card] = gating_._find_proc(proc_id);
+    const auto [pane, card] = gating_.find_proc(proc_id);
     if (!pane || !card) return;
     if (links_ && links_->live->monitored_proc() == proc_id && links_->window.live_monitor)
         links_->window.live_monitor->set_volume(_monitor_volume(gain_db));
     TracksAudioSource& source = settings_parts().source;
     const LoadedFilePtr record = source.record_of(card);
     if (!record) return;
-    const std::optional<std::string> hw_id = gating_._pane_hw_id(pane, card);
-    const int out_sr = gating_._pane_output_sr(hw_id, record->sample_rate, pane);
+    const std::optional<std::string> hw_id = gating_.pane_hw_id(pane, card);
+    const int out_sr = gating_.pane_output_sr(hw_id, record->sample_rate, pane);
     const ProcCacheKey key = gating_._proc_cache_key(proc_id, utf8(card->file_path), hw_id,
                                                      utf8(pane->selected_source()), section_of(*record), out_sr);
     const std::optional<ProcCacheEntry> entry = cache_.get(key);
@@ -241,19 +241,19 @@ void TrackSettingsHandlers::_on_proc_gain_changed(int proc_id, int gain_db) {
 }
 
 void TrackSettingsHandlers::_on_proc_sr_changed(int proc_id, int /*sr_hz*/) {
-    const auto [pane, card] = gating_._find_proc(proc_id);
+    const auto [pane, card] = gating_.find_proc(proc_id);
     if (!pane) return;
-    gating_._rebuild_source_list_for_proc(proc_id);
+    gating_.rebuild_source_list_for_proc(proc_id);
     steps_.refresh_proc(proc_id);
     steps_.refresh_metrics(pane);
-    if (links_) links_->live->_restart_mic_monitor_if_active(proc_id);
+    if (links_) links_->live->restart_mic_monitor_if_active(proc_id);
 }
 
 void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
-    const auto [pane, card] = gating_._find_proc(proc_id);
+    const auto [pane, card] = gating_.find_proc(proc_id);
     if (!pane || !card) return;
-    const kit_registry::Registry& registry = gating_._gating().registry();
-    const std::optional<std::string> kit_id = gating_._pane_hw_id(pane, card);
+    const kit_registry::Registry& registry = gating_.gating().registry();
+    const std::optional<std::string> kit_id = gating_.pane_hw_id(pane, card);
     const std::string mode = utf8(pane->selected_source());
     const std::shared_ptr<plugin::Plugin> iface = registry.config_iface_for_kit(
         view_of(kit_id), mode.empty() ? std::nullopt : std::optional<std::string_view>(mode));
@@ -290,14 +290,14 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
     if (params_changed) {
         // The render of the old values is abandoned (its job stops at its next chunk); its cache entry stays.
         if (const LoadedFilePtr record = settings_parts().source.record_of(card)) {
-            const int out_sr = gating_._pane_output_sr(kit_id, record->sample_rate, pane);
+            const int out_sr = gating_.pane_output_sr(kit_id, record->sample_rate, pane);
             const ProcCacheKey old_key =
                 gating_._proc_cache_key(proc_id, utf8(card->file_path), kit_id, mode, section_of(*record), out_sr);
             renders_.cancel_renders([&old_key](const ProcCacheKey& key) { return key == old_key; });
         }
         table_.plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
         // A camera window of this kit on the card resolves its engine configuration again.
-        if (links_ && kit_id) links_->companions->_sync_doa_engine_spec(card, *kit_id);
+        if (links_ && kit_id) links_->companions->sync_doa_engine_spec(card, *kit_id);
     }
     if (rate_changed)
         pane->sr_combo->setCurrentIndex(rate_row);  // the rate change renders the track with the new values
@@ -323,14 +323,14 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
 
 void TrackSettingsHandlers::_on_proc_export(int proc_id) { settings_parts().exporter._on_proc_export(proc_id); }
 
-PaneAudio TrackSettingsHandlers::_pane_audio_for(int proc_id) {
+PaneAudio TrackSettingsHandlers::pane_audio_for(int proc_id) {
     TracksAudioSource& source = settings_parts().source;
     const std::optional<TrackAudioInfo> info = source.track_info(proc_id);
-    return info ? gui::_pane_audio_for(source, proc_id, *info) : PaneAudio{};
+    return info ? gui::pane_audio_for(source, proc_id, *info) : PaneAudio{};
 }
 
-void TrackSettingsHandlers::_refresh_metrics(views::TrackPane* pp) {
-    if (pp) settings_parts().metrics._refresh_metrics(*pp);
+void TrackSettingsHandlers::refresh_metrics(views::TrackPane* pp) {
+    if (pp) settings_parts().metrics.refresh_metrics(*pp);
 }
 
 void TrackSettingsHandlers::_refresh_all_metrics() { settings_parts().metrics._refresh_all_metrics(); }
@@ -343,10 +343,10 @@ std::optional<std::string> TrackSettingsHandlers::_selected_chipset() {
 
 bool TrackSettingsHandlers::_polar_button_applies() { return settings_parts().metrics._polar_button_applies(); }
 
-std::string TrackSettingsHandlers::_settings_summary(views::TrackPane* pp) {
+std::string TrackSettingsHandlers::settings_summary(views::TrackPane* pp) {
     if (!pp) return "";
-    const auto [pane, card] = gating_._find_proc(pp->proc_id);
-    return settings_parts().metrics._settings_summary(*pp, pane == pp ? gating_._pane_hw_id(pp, card) : std::nullopt);
+    const auto [pane, card] = gating_.find_proc(pp->proc_id);
+    return settings_parts().metrics.settings_summary(*pp, pane == pp ? gating_.pane_hw_id(pp, card) : std::nullopt);
 }
 
 }  // namespace kvr::gui

@@ -47,11 +47,11 @@ public:
     // Connects a new track pane's gain, rate, Settings and Export signals to the handlers below.
     void _connect_track_settings(views::TrackPane* pane);
     // The track's output as the export and the Transcription window read it.
-    PaneAudio _pane_audio_for(int proc_id);
+    PaneAudio pane_audio_for(int proc_id);
     // One track's metrics row, settings line and polar request.
-    void _refresh_metrics(views::TrackPane* pp);
+    void refresh_metrics(views::TrackPane* pp);
     // The settings line of a track on its card's kit.
-    std::string _settings_summary(views::TrackPane* pp);
+    std::string settings_summary(views::TrackPane* pp);
     // The benchmark-platform picker's slot (the row chosen): the chosen platform stored, every metrics row
     // refreshed.
     void _on_chipset_changed(int row);

@@ -1,7 +1,7 @@
 #pragma once
 // The tracks part's steps its pieces run through the façade (filled by `Tracks`'s constructor): the façade's
-// overridable steps, so that a test's override of `Tracks::_refresh_proc`, `_refresh_metrics` or
-// `_add_processor_pane` sees every call, from whichever piece; and what the track lifecycle asks of the settings
+// overridable steps, so that a test's override of `Tracks::refresh_proc`, `refresh_metrics` or
+// `add_processor_pane` sees every call, from whichever piece; and what the track lifecycle asks of the settings
 // handlers. Owned by `Tracks` and handed by reference to the track lifecycle and the settings handlers. GUI
 // thread only.
 #include <QString>

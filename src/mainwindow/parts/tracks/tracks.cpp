@@ -14,21 +14,21 @@ Tracks::Tracks(MainWindowContext& context)
       settings_(context, table_, gating_, _proc_cache, display_, renders_, steps_) {
     _proc_cache.set_release([this](RenderBuffer buf) { _buffer_release.release(std::move(buf)); });
     // Each step calls the façade's (virtual) function, so that a spy deriving from Tracks sees the pieces' calls.
-    steps_.refresh_proc = [this](int proc_id) { _refresh_proc(proc_id); };
-    steps_.refresh_metrics = [this](views::TrackPane* pane) { _refresh_metrics(pane); };
+    steps_.refresh_proc = [this](int proc_id) { refresh_proc(proc_id); };
+    steps_.refresh_metrics = [this](views::TrackPane* pane) { refresh_metrics(pane); };
     steps_.add_processor_pane = [this](FileWidget* card, const std::optional<QString>& color) {
-        return _add_processor_pane(card, color);
+        return add_processor_pane(card, color);
     };
     steps_.connect_track_settings = [this](views::TrackPane* pane) { settings_._connect_track_settings(pane); };
 }
 
 Tracks::~Tracks() = default;
 
-bool Tracks::_loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) {
-    return _gating()._loaded_file_fits_kit(label, n_channels, sample_rate);
+bool Tracks::loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) {
+    return gating().loaded_file_fits_kit(label, n_channels, sample_rate);
 }
 
-std::optional<views::PlotAudio> Tracks::_raw_buffer_for(int proc_id) { return renders_._raw_buffer_for(proc_id); }
+std::optional<views::PlotAudio> Tracks::raw_buffer_for(int proc_id) { return renders_.raw_buffer_for(proc_id); }
 
 std::vector<int> Tracks::processor_pane_ids(QWidget* card) {
     std::vector<int> ids;

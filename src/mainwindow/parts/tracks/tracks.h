@@ -52,7 +52,7 @@ namespace kvr::gui {
 
 class FileWidget;
 
-class Tracks : public TrackLookup {
+class Tracks : public TrackFinder, public RenderControl, public TrackPlayback {
 public:
     // Reads the polar-pattern index.
     explicit Tracks(MainWindowContext& context);
@@ -82,9 +82,9 @@ public:
     // The benchmark-platform picker's slot (the row chosen).
     virtual void _on_chipset_changed(int row) { settings_._on_chipset_changed(row); }
     // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
-    void _refresh_proc(int proc_id) override { renders_._refresh_proc(proc_id); }
+    void refresh_proc(int proc_id) override { renders_.refresh_proc(proc_id); }
     // The kit dropdown's labels that the release channel shows, in dropdown order (the same for every card).
-    std::vector<std::string> _hw_labels_for() override { return gating_._hw_labels_for(); }
+    std::vector<std::string> hw_labels_for() override { return gating_.hw_labels_for(); }
     // The `proc_id` of each track pane of a file card, in the card's pane order (no echo-reference pane).
     virtual std::vector<int> processor_pane_ids(QWidget* card);
 
@@ -119,42 +119,42 @@ public:
     };
     // Appends a track to the card (`color` none: the card's rotation), wires it, builds its Mode list and
     // renders it.
-    views::TrackPane* _add_processor_pane(FileWidget* card,
+    views::TrackPane* add_processor_pane(FileWidget* card,
                                           const std::optional<QString>& color = std::nullopt) override {
-        return lifecycle_._add_processor_pane(card, color);
+        return lifecycle_.add_processor_pane(card, color);
     }
     // A card's "+ Add Track".
-    void _on_add_processor_clicked(const std::string& file_path) override {
-        lifecycle_._on_add_processor_clicked(file_path);
+    void on_add_processor_clicked(const std::string& file_path) override {
+        lifecycle_.on_add_processor_clicked(file_path);
     }
     // Every display pane follows the leader's time axis; the leader follows none.
-    void _update_x_links() override { lifecycle_._update_x_links(); }
+    void update_x_links() override { lifecycle_.update_x_links(); }
     // A card's kit change: Mode lists rebuilt, tracks reshaped to the kit, re-rendered.
-    void _on_file_hw_changed(const std::string& file_path) override { lifecycle_._on_file_hw_changed(file_path); }
+    void on_file_hw_changed(const std::string& file_path) override { lifecycle_.on_file_hw_changed(file_path); }
     // The family's default tracks (records with "source", optionally "variant" and "sample_rate").
-    std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family) override {
-        return lifecycle_._default_panes_for_family(family);
+    std::vector<nlohmann::ordered_json> default_panes_for_family(const std::string& family) override {
+        return lifecycle_.default_panes_for_family(family);
     }
     // The live slot's preset of tracks for the family.
-    void _apply_recorder_config_for_family(FileWidget* card, const std::string& family) override {
-        lifecycle_._apply_recorder_config_for_family(card, family);
+    void apply_recorder_config_for_family(FileWidget* card, const std::string& family) override {
+        lifecycle_.apply_recorder_config_for_family(card, family);
     }
-    void _apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) override {
-        lifecycle_._apply_saved_sample_rate(pane, sample_rate);
+    void apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) override {
+        lifecycle_.apply_saved_sample_rate(pane, sample_rate);
     }
 
     // ---- Renders and their display (TrackRenders, TrackDisplay)
     // The track's Mode list for its card's kit and recording.
-    void _rebuild_source_list_for_proc(int proc_id) override { gating_._rebuild_source_list_for_proc(proc_id); }
+    void rebuild_source_list_for_proc(int proc_id) override { gating_.rebuild_source_list_for_proc(proc_id); }
     // The track shows a channel of its recording as it is.
-    bool _is_raw_source(int proc_id) override { return renders_._is_raw_source(proc_id); }
+    bool is_raw_source(int proc_id) override { return renders_.is_raw_source(proc_id); }
     // That channel's column of the active section (a view of the record's buffer), or none.
-    std::optional<views::PlotAudio> _raw_buffer_for(int proc_id) override;
+    std::optional<views::PlotAudio> raw_buffer_for(int proc_id) override;
     // The display chokepoint for a raw column of a recording that is still loading (shown as it is unless a
     // gain applies).
-    void _set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
+    void set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
                          std::optional<std::int64_t> valid_end) override {
-        display_._set_proc_audio(proc_id, pane, buffer, sample_rate, valid_end);
+        display_.set_proc_audio(proc_id, pane, buffer, sample_rate, valid_end);
     }
     // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
     // the tracks still waiting for this preparation. Null `prepared`: the preparation failed.
@@ -181,39 +181,39 @@ public:
         display_.cancel_and_join();
     }
     // Kit gating of a card for its recording, then its tracks' Source lists.
-    void _sync_hw_for_file(const std::string& file_path) override { gating_._sync_hw_for_file(file_path); }
+    void sync_hw_for_file(const std::string& file_path) override { gating_.sync_hw_for_file(file_path); }
 
     // ---- Kit gating and track lookups (TrackGating)
-    KitGating _gating() const override { return gating_._gating(); }
-    DeviceFacts _device_facts() const override { return gating_._device_facts(); }
-    void _refresh_doa_button(FileWidget* card) override { gating_._refresh_doa_button(card); }
-    std::pair<views::TrackPane*, FileWidget*> _find_proc(int proc_id) const override {
-        return gating_._find_proc(proc_id);
+    KitGating gating() const override { return gating_.gating(); }
+    DeviceFacts device_facts() const override { return gating_.device_facts(); }
+    void refresh_doa_button(FileWidget* card) override { gating_.refresh_doa_button(card); }
+    std::pair<views::TrackPane*, FileWidget*> find_proc(int proc_id) const override {
+        return gating_.find_proc(proc_id);
     }
-    std::optional<int> _get_leader_proc_id() const override { return gating_._get_leader_proc_id(); }
-    std::optional<std::string> _pane_hw_id(views::TrackPane* pp, FileWidget* fw) const override {
-        return gating_._pane_hw_id(pp, fw);
+    std::optional<int> get_leader_proc_id() const override { return gating_.get_leader_proc_id(); }
+    std::optional<std::string> pane_hw_id(views::TrackPane* pp, FileWidget* fw) const override {
+        return gating_.pane_hw_id(pp, fw);
     }
-    int _pane_output_sr(const std::optional<std::string>& hw_id, int input_sr,
+    int pane_output_sr(const std::optional<std::string>& hw_id, int input_sr,
                         views::TrackPane* pp = nullptr) const override {
-        return gating_._pane_output_sr(hw_id, input_sr, pp);
+        return gating_.pane_output_sr(hw_id, input_sr, pp);
     }
-    bool _pane_has_mode(int proc_id) const override { return gating_._pane_has_mode(proc_id); }
-    bool _fw_has_mode(FileWidget* fw) const override { return gating_._fw_has_mode(fw); }
-    processors::SourceFactory _lookup_factory(int proc_id, const std::string& source_label) const override {
-        return gating_._lookup_factory(proc_id, source_label);
+    bool pane_has_mode(int proc_id) const override { return gating_.pane_has_mode(proc_id); }
+    bool fw_has_mode(FileWidget* fw) const override { return gating_.fw_has_mode(fw); }
+    processors::SourceFactory lookup_factory(int proc_id, const std::string& source_label) const override {
+        return gating_.lookup_factory(proc_id, source_label);
     }
 
     // ---- Track settings, export and metrics (TrackSettingsHandlers)
     // The track's output as the export and the Transcription window read it.
-    PaneAudio _pane_audio_for(int proc_id) override { return settings_._pane_audio_for(proc_id); }
+    PaneAudio pane_audio_for(int proc_id) override { return settings_.pane_audio_for(proc_id); }
     // One track's metrics row, settings line and polar request.
-    void _refresh_metrics(views::TrackPane* pp) override { settings_._refresh_metrics(pp); }
+    void refresh_metrics(views::TrackPane* pp) override { settings_.refresh_metrics(pp); }
     // The settings line of a track on its card's kit.
-    std::string _settings_summary(views::TrackPane* pp) override { return settings_._settings_summary(pp); }
+    std::string settings_summary(views::TrackPane* pp) override { return settings_.settings_summary(pp); }
 
-    // ---- What the sibling parts read and ask (TrackLookup)
-    void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) override {
+    // ---- What the sibling parts read and ask (TrackFinder, RenderControl, TrackPlayback)
+    void proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) override {
         _proc_cache.drop_by(predicate);
     }
     void fit_proc_xlimits(int proc_id, const std::string& key) override { renders_.fit_proc_xlimits(proc_id, key); }
@@ -235,8 +235,8 @@ public:
     std::shared_ptr<void> defer_renders() override { return std::make_shared<DeferredRenders>(*this); }
 
     // ---- What closing, duplicating and swapping recordings call
-    // `_gating()._loaded_file_fits_kit`, a seam for tests.
-    bool _loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) override;
+    // `gating().loaded_file_fits_kit`, a seam for tests.
+    bool loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) override;
 
 private:
     friend class TracksInternals;  // tests' view of the state (tracks_internal.h)

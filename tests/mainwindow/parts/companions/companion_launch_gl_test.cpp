@@ -39,7 +39,7 @@ TEST_F(CompanionWindowTest, APellavineCardOpensTheRealAmbisonicsWindowModalWithI
     FileWidget* card = LoadedFilesInternals::file_widget_for(files(), path);
     ASSERT_TRUE(card && card->set_selected_hardware(QStringLiteral("Pellavine")));
 
-    companions()._on_ambisonics_clicked(path);
+    companions().on_ambisonics_clicked(path);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->parent(), window_.get());
     ASSERT_TRUE(opened->_track);

@@ -73,11 +73,11 @@ TEST_F(CompanionLaunchTest, WithoutTheSpeechEngineTheHintShowsAndNothingOpens) {
     FileWidget* card = open_demo("halvek_camera_board.flac", "take.flac");
     ASSERT_TRUE(card);
     Internals::engine_available(companions()) = [] { return false; };
-    companions()._on_transcription_clicked(key(card));
+    companions().on_transcription_clicked(key(card));
     EXPECT_TRUE(Internals::transcription_windows(companions()).empty());
     ASSERT_FALSE(statuses_.empty());
     EXPECT_EQ(statuses_.back(), transcription::missing_dependency_hint());
-    companions()._on_transcription_clicked("/no/such/card.wav");
+    companions().on_transcription_clicked("/no/such/card.wav");
     EXPECT_TRUE(Internals::transcription_windows(companions()).empty());
 }
 
@@ -85,7 +85,7 @@ TEST_F(CompanionLaunchTest, OneWindowPerCardPresentedAgainAlsoAfterTheUserClosed
     make_window();
     FileWidget* card = open_demo("halvek_camera_board.flac", "take.flac");
     ASSERT_TRUE(card);
-    companions()._on_transcription_clicked(key(card));
+    companions().on_transcription_clicked(key(card));
     views::TranscriptionWindow* first = transcription_window(key(card));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->parent(), nullptr);
@@ -93,12 +93,12 @@ TEST_F(CompanionLaunchTest, OneWindowPerCardPresentedAgainAlsoAfterTheUserClosed
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Transcription \u2014 take.flac"));
     ASSERT_TRUE(test::pump_until([&] { return first->isVisible(); }));
     EXPECT_EQ(first->_rows.size(), static_cast<std::size_t>(card->processor_panes().size()));
-    companions()._on_transcription_clicked(key(card));
+    companions().on_transcription_clicked(key(card));
     EXPECT_EQ(transcription_window(key(card)), first);
     first->close();
     ASSERT_FALSE(first->isVisible());
     Internals::engine_available(companions()) = [] { return false; };  // presenting again does not ask the engine
-    companions()._on_transcription_clicked(key(card));
+    companions().on_transcription_clicked(key(card));
     EXPECT_EQ(transcription_window(key(card)), first);
     EXPECT_TRUE(test::pump_until([&] { return first->isVisible(); }));
     EXPECT_TRUE(first->_timer->isActive());
@@ -109,14 +109,14 @@ TEST_F(CompanionLaunchTest, PicksOfOneWindowSeedTheNextWindowOfAnyCard) {
     FileWidget* a = open_demo("halvek_camera_board.flac", "a.flac");
     FileWidget* b = open_demo("halvek_camera_board.flac", "b.flac");
     ASSERT_TRUE(a && b);
-    companions()._on_transcription_clicked(key(a));
+    companions().on_transcription_clicked(key(a));
     views::TranscriptionWindow* wa = transcription_window(key(a));
     ASSERT_TRUE(wa);
     wa->_ref_edit->setPlainText(QStringLiteral("the script that was read"));
     wa->_apply_reference();
     wa->_model_combo->setCurrentIndex(wa->_model_combo->findData(QStringLiteral("tiny")));
     wa->_language_combo->setCurrentIndex(wa->_language_combo->findData(QStringLiteral("fr")));
-    companions()._on_transcription_clicked(key(b));
+    companions().on_transcription_clicked(key(b));
     views::TranscriptionWindow* wb = transcription_window(key(b));
     ASSERT_TRUE(wb && wb != wa);
     EXPECT_EQ(wb->reference_text(), QStringLiteral("the script that was read"));
@@ -142,7 +142,7 @@ TEST_F(CompanionLaunchTest, APellavineCardOpensAModalWindowWithItsSectionsAndSou
     ASSERT_TRUE(card);
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Pellavine")));
     ASSERT_TRUE(space_on());
-    companions()._on_ambisonics_clicked(key(card));
+    companions().on_ambisonics_clicked(key(card));
     ASSERT_EQ(calls_.size(), 1u);
     ASSERT_TRUE(calls_[0].track);
     EXPECT_EQ(calls_[0].track->capsules.columns, 4u);
@@ -166,13 +166,13 @@ TEST_F(CompanionLaunchTest, RefusalsAndFailuresOpenNothingAndLeaveSpaceOn) {
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Pellavine")));
 
     LiveRecordingInternals::recording_path(window_->live_recording()) = "<live>/1";
-    companions()._on_ambisonics_clicked(key(card));
+    companions().on_ambisonics_clicked(key(card));
     EXPECT_EQ(statuses_.back(), "Stop playback first \u2014 the Ambisonics window uses the audio devices itself.");
     LiveRecordingInternals::recording_path(window_->live_recording()).reset();
 
     std::ofstream(dir_ / "sphere_transcript.txt") << "0\t1\ttalker: caf\xe9\n";  // not UTF-8
     test::DiagnosticLines lines;
-    companions()._on_ambisonics_clicked(key(card));
+    companions().on_ambisonics_clicked(key(card));
     EXPECT_TRUE(statuses_.back().starts_with("Couldn't open the Ambisonics window: ")) << statuses_.back();
     const auto failed = lines.starting("[ambisonics] open failed: ");
     ASSERT_EQ(failed.size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(CompanionLaunchTest, RefusalsAndFailuresOpenNothingAndLeaveSpaceOn) {
     EXPECT_TRUE(space_on());
 
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("External")));
-    companions()._on_ambisonics_clicked(key(card));  // the button rule does not hold: nothing at all
+    companions().on_ambisonics_clicked(key(card));  // the button rule does not hold: nothing at all
     EXPECT_TRUE(calls_.empty());
 }
 
@@ -192,7 +192,7 @@ TEST_F(CompanionLaunchTest, WithoutThePellavineInterfaceTheWindowIsRefused) {
     FileWidget* card = open_demo("pellavine_xyz_omni.flac", "sphere.flac");
     ASSERT_TRUE(card);
     if (!card->set_selected_hardware(QStringLiteral("Pellavine"))) GTEST_SKIP() << "no Pellavine row without its kit";
-    companions()._on_ambisonics_clicked(key(card));
+    companions().on_ambisonics_clicked(key(card));
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(statuses_.back(), "The Pellavine kit isn't available \u2014 can't open the Ambisonics window.");
 }
@@ -203,7 +203,7 @@ TEST_F(CompanionLaunchTest, ALiveSlotWithoutATakeOpensOnLiveInputsOnly) {
     fake_ambisonics_windows();
     FileWidget* slot = add_slot("Pellavine");
     ASSERT_TRUE(slot);
-    companions()._on_ambisonics_clicked(key(slot));
+    companions().on_ambisonics_clicked(key(slot));
     ASSERT_EQ(calls_.size(), 1u);
     EXPECT_FALSE(calls_[0].track);
     calls_[0].dialog->close();

@@ -33,11 +33,11 @@ TEST_F(CompanionWindowTest, DoaButtonShowsOnLiveSlotsOfPellavineAndCameraKitsOnl
     } kits[] = {{"Pellavine", true}, {"Ostrel", true}, {"Drasken", true}, {"External", false}, {"Corvane", false}};
     for (const auto& k : kits) {
         if (!slot->set_selected_hardware(QString::fromLatin1(k.kit))) continue;
-        EXPECT_EQ(companions()._doa_button_applies(slot), k.shows) << k.kit;
+        EXPECT_EQ(companions().doa_button_applies(slot), k.shows) << k.kit;
     }
     EXPECT_FALSE(kit_has_doa_camera("Pellavine", registry_.get()));
     EXPECT_TRUE(kit_has_doa_camera(OSTREL, registry_.get()));
-    EXPECT_FALSE(companions()._doa_button_applies(nullptr));
+    EXPECT_FALSE(companions().doa_button_applies(nullptr));
 }
 
 TEST_F(CompanionWindowTest, KitAllowsTheRingUnlessItsBlockListsTheSearchesWithoutIt) {
@@ -63,15 +63,15 @@ TEST_F(CompanionWindowTest, TranscriptionButtonFollowsTracksAndTheEngineOnly) {
     FileWidget* slot = add_slot("Pellavine");
     ASSERT_TRUE(slot);
     ASSERT_FALSE(slot->processor_panes().isEmpty());
-    EXPECT_TRUE(companions()._transcription_button_applies(slot));
+    EXPECT_TRUE(companions().transcription_button_applies(slot));
     Internals::engine_available(companions()) = [] { return false; };
-    EXPECT_FALSE(companions()._transcription_button_applies(slot));
+    EXPECT_FALSE(companions().transcription_button_applies(slot));
     Internals::engine_available(companions()) = [] { return true; };
     std::vector<int> ids;
     for (views::TrackPane* pane : slot->processor_panes()) ids.push_back(pane->proc_id);
     for (int id : ids) slot->remove_proc_pane(id);
     ASSERT_TRUE(slot->processor_panes().isEmpty());
-    EXPECT_FALSE(companions()._transcription_button_applies(slot));
+    EXPECT_FALSE(companions().transcription_button_applies(slot));
 }
 
 TEST_F(CompanionWindowTest, PellavineSlotOpensOneSphereWindowFromTheShippedColumnsAndStoredSettings) {
@@ -79,7 +79,7 @@ TEST_F(CompanionWindowTest, PellavineSlotOpensOneSphereWindowFromTheShippedColum
     settings().setValue(QStringLiteral("doa_view_settings/Pellavine"), QStringLiteral(R"({"algorithm": "light"})"));
     FileWidget* slot = add_slot("Pellavine");
     ASSERT_TRUE(slot);
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     ASSERT_EQ(fakes_.spheres.size(), 1u);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is restored";
     const SphereWindowArgs& a = fakes_.spheres[0];
@@ -99,11 +99,11 @@ TEST_F(CompanionWindowTest, PellavineSlotOpensOneSphereWindowFromTheShippedColum
     QDialog* first = fakes_.made[0]->dialog;
     EXPECT_TRUE(first->isVisible());
 
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     EXPECT_EQ(fakes_.spheres.size(), 1u) << "a visible window is raised, not rebuilt";
 
     first->hide();
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     EXPECT_EQ(fakes_.spheres.size(), 2u);
     ASSERT_EQ(Internals::doa_windows(companions()).size(), 1u);
     EXPECT_EQ(Internals::doa_window_for(companions(), key(slot))->window(), fakes_.made[1]->dialog.data());
@@ -117,7 +117,7 @@ TEST_F(CompanionWindowTest, APellavineInterfaceWithoutFourColumnsOpensNothing) {
         make_window({}, inputs);
         FileWidget* slot = add_slot("Pellavine");
         ASSERT_TRUE(slot);
-        companions()._on_doa_clicked(key(slot));
+        companions().on_doa_clicked(key(slot));
         EXPECT_TRUE(fakes_.spheres.empty());
         EXPECT_TRUE(Internals::doa_windows(companions()).empty());
         EXPECT_EQ(window_->status_bar_items().status->currentMessage().toStdString(),
@@ -134,7 +134,7 @@ TEST_F(CompanionWindowTest, CameraKitWindowArgumentsWithoutAHint) {
     settings().setValue(QStringLiteral("doa_view_settings/Ostrel"), QStringLiteral(R"({"three_d": false, "n_speakers": 2})"));
     FileWidget* slot = add_slot(OSTREL);
     ASSERT_TRUE(slot);
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     ASSERT_EQ(fakes_.cameras.size(), 1u);
     const CameraWindowArgs& a = fakes_.cameras[0];
     EXPECT_EQ(a.parent, window_.get());
@@ -207,7 +207,7 @@ TEST_F(CompanionWindowTest, CameraKitWithADeviceHintOpensItsOwnDeviceAndPinsTheH
         make_window();
         FileWidget* slot = add_slot(OSTREL);
         ASSERT_TRUE(slot);
-        companions()._on_doa_clicked(key(slot));
+        companions().on_doa_clicked(key(slot));
         ASSERT_EQ(fakes_.cameras.size(), 1u);
         const CameraWindowArgs& a = fakes_.cameras[0];
         const int expected = channels == Json(2) ? 2 : a.engine_spec.min_channels();
@@ -239,7 +239,7 @@ TEST_F(CompanionWindowTest, DotTrimFromTheKitFolder) {
         DiagnosticLines log;
         FileWidget* slot = add_slot(OSTREL);
         ASSERT_TRUE(slot);
-        companions()._on_doa_clicked(key(slot));
+        companions().on_doa_clicked(key(slot));
         ASSERT_FALSE(fakes_.made.empty());
         const auto& trims = fakes_.made.back()->trims;
         if (c.trim) {
@@ -257,7 +257,7 @@ TEST_F(CompanionWindowTest, SyncPassesCloseSphereWindowsAndCameraWindowsOfAnothe
     make_window();
     FileWidget* slot = add_slot("Pellavine");
     ASSERT_TRUE(slot);
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     ASSERT_EQ(Internals::doa_windows(companions()).size(), 1u);
     companions()._sync_all_live_doa_windows();
     EXPECT_TRUE(Internals::doa_windows(companions()).empty());
@@ -265,14 +265,14 @@ TEST_F(CompanionWindowTest, SyncPassesCloseSphereWindowsAndCameraWindowsOfAnothe
     EXPECT_FALSE(fakes_.made[0]->dialog->isVisible());
 
     ASSERT_TRUE(slot->set_selected_hardware(QString::fromStdString(OSTREL)));
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     ASSERT_EQ(Internals::doa_windows(companions()).size(), 1u);
     fakes_.made.back()->dialog->hide();
-    companions()._sync_live_doa_window(slot);
+    companions().sync_live_doa_window(slot);
     EXPECT_EQ(Internals::doa_windows(companions()).size(), 1u)
         << "the kit still selected keeps its window, hidden or not";
     ASSERT_TRUE(slot->set_selected_hardware(QStringLiteral("Drasken")));
-    companions()._sync_live_doa_window(slot);
+    companions().sync_live_doa_window(slot);
     EXPECT_TRUE(Internals::doa_windows(companions()).empty());
     EXPECT_EQ(fakes_.made.back()->closes, 1);
 }
@@ -281,11 +281,11 @@ TEST_F(CompanionWindowTest, SyncPassesCloseSphereWindowsAndCameraWindowsOfAnothe
 class FailingSync : public CompanionWindows {
 public:
     using CompanionWindows::CompanionWindows;
-    void _sync_live_doa_window(FileWidget* card) override {
-        if (!armed) return CompanionWindows::_sync_live_doa_window(card);
+    void sync_live_doa_window(FileWidget* card) override {
+        if (!armed) return CompanionWindows::sync_live_doa_window(card);
         synced.push_back(card);
         if (synced.size() == 1) throw std::runtime_error("profile unreadable");
-        CompanionWindows::_sync_live_doa_window(card);
+        CompanionWindows::sync_live_doa_window(card);
     }
     std::vector<FileWidget*> synced;
     bool armed = false;
@@ -315,13 +315,13 @@ TEST_F(CompanionWindowTest, RecordRestoresAMinimisedWindowAndRemovalClosesDoaThe
     make_window();
     FileWidget* slot = add_slot("Pellavine");
     ASSERT_TRUE(slot);
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     QDialog* dialog = fakes_.made[0]->dialog;
     dialog->showMinimized();
     ASSERT_TRUE(dialog->isMinimized());
-    companions()._raise_doa_window(key(slot));
+    companions().raise_doa_window(key(slot));
     EXPECT_FALSE(dialog->isMinimized());
-    companions()._raise_doa_window("<live>/none");  // no window: nothing
+    companions().raise_doa_window("<live>/none");  // no window: nothing
 
     auto* tw = new QWidget;
     Internals::register_transcription_window(
@@ -341,7 +341,7 @@ TEST_F(CompanionWindowTest, QuittingClosesEveryWindowBeforeTheAudioObjects) {
     make_window();
     FileWidget* slot = add_slot("Pellavine");
     ASSERT_TRUE(slot);
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     const audio::SubscriberCallback dummy = audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
     window_->_input_broker->subscribe(dummy, 0, 12, 48000);
     std::vector<int> subscribers_at_close;
@@ -371,22 +371,22 @@ TEST_F(CompanionWindowTest, ALateDestroyedNoticeKeepsTheNewerTranscriptionEntry)
     ASSERT_TRUE(pump_until([&] { return old_window.isNull(); }));
     ASSERT_EQ(Internals::transcription_windows(companions()).count("k"), 1u);
     EXPECT_EQ(Internals::transcription_windows(companions()).at("k")->window(), newer);
-    companions()._resync_transcription_window("k");
+    companions().resync_transcription_window("k");
     EXPECT_EQ(resyncs, 1);
     delete newer;
     EXPECT_EQ(Internals::transcription_windows(companions()).count("k"), 0u) << "the dead window's own entry goes";
-    companions()._close_transcription_window("k");
+    companions().close_transcription_window("k");
 }
 
 TEST_F(CompanionWindowTest, ASettingsSavePushesANewSpecOnlyToAWindowOfThatKit) {
     make_window();
     FileWidget* slot = add_slot(OSTREL);
     ASSERT_TRUE(slot);
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     ASSERT_EQ(fakes_.made.size(), 1u);
-    companions()._sync_doa_engine_spec(slot, "Drasken");
+    companions().sync_doa_engine_spec(slot, "Drasken");
     EXPECT_TRUE(fakes_.made[0]->specs.empty());
-    companions()._sync_doa_engine_spec(slot, OSTREL);
+    companions().sync_doa_engine_spec(slot, OSTREL);
     ASSERT_EQ(fakes_.made[0]->specs.size(), 1u);
     EXPECT_EQ(fakes_.made[0]->specs[0], Internals::engine_spec_for_slot(companions(), key(slot), OSTREL));
 }
@@ -395,7 +395,7 @@ TEST_F(CompanionWindowTest, CurrentSettingsComeFromTheFirstVisibleWindowOfTheAsk
     make_window();
     FileWidget* slot = add_slot("Pellavine");
     ASSERT_TRUE(slot);
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     fakes_.made[0]->settings = Json{{"algorithm", "light"}, {"three_d", false}};
     EXPECT_EQ(Internals::current_doa_settings(companions()), Json::object());
     EXPECT_EQ(Internals::current_doa_settings(companions(), true),

@@ -42,7 +42,7 @@ protected:
     FileWidget* slot_with_camera_window(bool visible = true) {
         FileWidget* slot = add_slot("Ostrel");
         if (!slot) return nullptr;
-        companions()._on_doa_clicked(key(slot));
+        companions().on_doa_clicked(key(slot));
         EXPECT_FALSE(fakes_.made.empty());
         auto& r = *fakes_.made.back();
         r.can_capture = true;
@@ -57,7 +57,7 @@ protected:
         LoadedFilePtr lf = record(slot);
         lf->basename = name;
         lf->capture_t0 = t0;
-        companions()._arm_doa_video_capture(key(slot), lf, 48000);
+        companions().arm_doa_video_capture(key(slot), lf, 48000);
     }
     // The canvas hands `n` frames to the attached writer, 1/30 s apart on the monotonic clock.
     void push_frames(int n) {
@@ -93,7 +93,7 @@ TEST_F(TakeVideoTest, ATakeWithTheCameraWindowOpenIsCapturedKeptAndExportedBesid
     push_frames(30);
 
     LiveRecordingInternals::recording_path(window_->live_recording()).reset();
-    companions()._finalize_doa_video_capture(key(slot));
+    companions().finalize_doa_video_capture(key(slot));
     EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
     ASSERT_EQ(Internals::doa_take_pending(companions()).count(key(slot)), 1u);
     const auto lines = log.starting("[doa-take] captured");
@@ -104,7 +104,7 @@ TEST_F(TakeVideoTest, ATakeWithTheCameraWindowOpenIsCapturedKeptAndExportedBesid
     for (const std::string stem : {"x", "y"}) {
         fs::create_directories(dir_ / "out");
         const fs::path wav = dir_ / "out" / (stem + ".wav");
-        const auto [suffix, error] = companions()._export_doa_take(key(slot), wav.string());
+        const auto [suffix, error] = companions().export_doa_take(key(slot), wav.string());
         EXPECT_FALSE(error) << *error;
         EXPECT_TRUE(suffix.starts_with(" Video: 30 frames, ")) << suffix;
         EXPECT_TRUE(suffix.ends_with(" MB."));
@@ -130,21 +130,21 @@ TEST_F(TakeVideoTest, TakesWithoutAVideo) {
     EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
     // The sphere window has no canvas.
     ASSERT_TRUE(slot->set_selected_hardware(QStringLiteral("Pellavine")));
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     start_take(slot, "sphere");
     EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
-    companions()._close_doa_window(key(slot));
+    companions().close_doa_window(key(slot));
     // A hidden camera window.
     ASSERT_TRUE(slot->set_selected_hardware(QStringLiteral("Ostrel")));
-    companions()._on_doa_clicked(key(slot));
+    companions().on_doa_clicked(key(slot));
     fakes_.made.back()->can_capture = true;
     fakes_.made.back()->dialog->hide();
     start_take(slot, "hidden");
     EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
     EXPECT_TRUE(log.starting("[doa-take]").empty());
-    companions()._finalize_doa_video_capture(key(slot));
+    companions().finalize_doa_video_capture(key(slot));
     EXPECT_TRUE(Internals::doa_take_pending(companions()).empty());
-    const auto [suffix, error] = companions()._export_doa_take(key(slot), (dir_ / "w.wav").string());
+    const auto [suffix, error] = companions().export_doa_take(key(slot), (dir_ / "w.wav").string());
     EXPECT_TRUE(suffix.empty());
     EXPECT_FALSE(error);
     EXPECT_FALSE(fs::exists(dir_ / "w.avi"));
@@ -185,19 +185,19 @@ TEST_F(TakeVideoTest, NoFramesNoPendingAndALaterTakeWithoutVideoExportsNone) {
     FileWidget* slot = slot_with_camera_window();
     ASSERT_TRUE(slot);
     start_take(slot, "empty");
-    companions()._finalize_doa_video_capture(key(slot));
+    companions().finalize_doa_video_capture(key(slot));
     EXPECT_TRUE(Internals::doa_take_pending(companions()).empty());
     EXPECT_FALSE(fs::exists(dir_ / "takes" / "empty.avi"));
 
     start_take(slot, "with video");
     push_frames(5);
-    companions()._finalize_doa_video_capture(key(slot));
+    companions().finalize_doa_video_capture(key(slot));
     ASSERT_EQ(Internals::doa_take_pending(companions()).size(), 1u);
     fakes_.made.back()->dialog->hide();
     start_take(slot, "without");
-    companions()._finalize_doa_video_capture(key(slot));
+    companions().finalize_doa_video_capture(key(slot));
     EXPECT_TRUE(Internals::doa_take_pending(companions()).empty());
-    EXPECT_TRUE(companions()._export_doa_take(key(slot), (dir_ / "z.wav").string()).first.empty());
+    EXPECT_TRUE(companions().export_doa_take(key(slot), (dir_ / "z.wav").string()).first.empty());
     EXPECT_FALSE(fs::exists(dir_ / "z.avi"));
 }
 
@@ -208,7 +208,7 @@ TEST_F(TakeVideoTest, AFailedTakeDeletesItsScratchFiles) {
     push_frames(3);
     const fs::path video = dir_ / "takes" / "failed.avi";
     ASSERT_TRUE(fs::exists(video));
-    companions()._discard_doa_video_capture(key(slot));
+    companions().discard_doa_video_capture(key(slot));
     EXPECT_FALSE(fs::exists(video));
     EXPECT_FALSE(fs::exists(dir_ / "takes" / "failed.doatake.json"));
     EXPECT_TRUE(Internals::doa_take_pending(companions()).empty());
@@ -221,11 +221,11 @@ TEST_F(TakeVideoTest, ACopyIntoAFolderThatRefusesItReportsTheErrorAndAKitWithout
     ASSERT_TRUE(slot);
     start_take(slot, "take");
     push_frames(4);
-    companions()._finalize_doa_video_capture(key(slot));
+    companions().finalize_doa_video_capture(key(slot));
     const fs::path locked = dir_ / "locked";
     fs::create_directories(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    const auto [suffix, error] = companions()._export_doa_take(key(slot), (locked / "a.wav").string());
+    const auto [suffix, error] = companions().export_doa_take(key(slot), (locked / "a.wav").string());
     fs::permissions(locked, fs::perms::owner_all);
     if (::geteuid() != 0) {
         ASSERT_TRUE(error);
@@ -235,7 +235,7 @@ TEST_F(TakeVideoTest, ACopyIntoAFolderThatRefusesItReportsTheErrorAndAKitWithout
     }
     // A copy onto a folder of the video's name fails for root too.
     fs::create_directories(dir_ / "out" / "b.avi");
-    const auto [suffix2, error2] = companions()._export_doa_take(key(slot), (dir_ / "out" / "b.wav").string());
+    const auto [suffix2, error2] = companions().export_doa_take(key(slot), (dir_ / "out" / "b.wav").string());
     ASSERT_TRUE(error2);
     EXPECT_TRUE(suffix2.empty());
     EXPECT_FALSE(fs::exists(dir_ / "out" / "b.doatake.json"));

@@ -93,7 +93,7 @@ struct HotPlugSpy final : DeviceSelection {
         calls.push_back("input picker");
         if (throw_in_input) throw std::runtime_error("enumeration failed");
     }
-    void _update_input_status_widget() override { calls.push_back("input status"); }
+    void update_input_status_widget() override { calls.push_back("input status"); }
     std::vector<std::string> calls;
     bool throw_in_input = false;
 };
@@ -308,13 +308,13 @@ TEST(CaptureDevices, EveryInputOfEveryHostApiInDeviceOrderAndNothingOnAFailedQue
 TEST(CaptureDevices, OnlyAChosenGenericDeviceRoutesLiveSlotsThroughTheAudioDevice) {
     MainWindowContext context;
     DeviceSelection part(context, DeviceEnvironment{OsKind::Linux});
-    EXPECT_FALSE(part._live_audiodev());  // no device: the Torvu routing
+    EXPECT_FALSE(part.live_audiodev());  // no device: the Torvu routing
     Internals::input_device_is_torvu(part) = false;
-    EXPECT_FALSE(part._live_audiodev());
+    EXPECT_FALSE(part.live_audiodev());
     Internals::input_device_idx(part) = 3;
-    EXPECT_TRUE(part._live_audiodev());
+    EXPECT_TRUE(part.live_audiodev());
     Internals::input_device_is_torvu(part) = true;
-    EXPECT_FALSE(part._live_audiodev());
+    EXPECT_FALSE(part.live_audiodev());
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(DeviceSelectionTest, PhantomPinIsProbedOncePerPlugCycleAndFallsBackToItsT
     EXPECT_EQ(Internals::input_device_rate(part), 32000);
 
     // A rescan ends the plug cycle: the next selection probes again.
-    part._rescan_audio_devices();
+    part.rescan_audio_devices();
     EXPECT_TRUE(Internals::wdmks_probe_ok(part).empty());
     combo->setCurrentIndex(webcam);
     EXPECT_EQ(log.starting("[input] WDM-KS probe-open failed").size(), 2u);
@@ -286,7 +286,7 @@ TEST_F(DeviceSelectionTest, RawEndpointWhosePinWontOpenGivesItsSharedTwinToTheDo
     auto w = window(OsKind::Windows, devices, windows_apis());
     DeviceSelection& part = w->device_selection();
     log.clear();
-    EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{1, "Kelvarinth Raw"}));
+    EXPECT_EQ(part.find_kelvarinth_raw_wkm(), (DeviceChoice{1, "Kelvarinth Raw"}));
     EXPECT_EQ(Internals::wdmks_probe_ok(part), (std::map<std::string, bool>{{"Kelvarinth Raw", false}}));
     EXPECT_EQ(backend_->streams_open(), 0) << "the trial stream is closed";
     EXPECT_EQ(log.starting("[input] Kelvarinth Raw WDM-KS pin"),
@@ -294,11 +294,11 @@ TEST_F(DeviceSelectionTest, RawEndpointWhosePinWontOpenGivesItsSharedTwinToTheDo
                                        "WASAPI-shared twin idx=1 ('Kelvarinth Raw')"});
     // Remembered for the plug cycle: no second trial open; and never while a take records.
     const int opened = backend_->streams_opened();
-    EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{1, "Kelvarinth Raw"}));
+    EXPECT_EQ(part.find_kelvarinth_raw_wkm(), (DeviceChoice{1, "Kelvarinth Raw"}));
     EXPECT_EQ(backend_->streams_opened(), opened);
     Internals::wdmks_probe_ok(part).clear();
     LiveRecordingInternals::recording_path(w->live_recording()) = "<live>/take";
-    EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{0, "Kelvarinth Raw"}));
+    EXPECT_EQ(part.find_kelvarinth_raw_wkm(), (DeviceChoice{0, "Kelvarinth Raw"}));
     EXPECT_TRUE(Internals::wdmks_probe_ok(part).empty());
     LiveRecordingInternals::recording_path(w->live_recording()).reset();
 }
@@ -359,13 +359,13 @@ TEST_F(DeviceSelectionTest, LiveSlotsFollowTheDeviceExceptTheRecordingOne) {
 
     // Routing: a take decides by how it was captured; without one the selected device decides.
     Internals::input_device_idx(part).reset();
-    EXPECT_FALSE(part._slot_live_audiodev(std::nullopt)) << "no device: the Torvu routing";
+    EXPECT_FALSE(part.slot_live_audiodev(std::nullopt)) << "no device: the Torvu routing";
     Internals::input_device_idx(part) = 0;
     Internals::input_device_is_torvu(part) = false;
-    EXPECT_TRUE(part._slot_live_audiodev(std::nullopt));
-    EXPECT_FALSE(part._slot_live_audiodev(true)) << "a Torvu take stays a Torvu take";
+    EXPECT_TRUE(part.slot_live_audiodev(std::nullopt));
+    EXPECT_FALSE(part.slot_live_audiodev(true)) << "a Torvu take stays a Torvu take";
     Internals::input_device_is_torvu(part) = true;
-    EXPECT_TRUE(part._slot_live_audiodev(false));
+    EXPECT_TRUE(part.slot_live_audiodev(false));
 }
 
 TEST(SequenceRatio, RatcliffObershelpMatchingBlocks) {
@@ -458,7 +458,7 @@ TEST_F(DeviceSelectionTest, RawEndpointSearchPassesAndItsLogOnceRule) {
     log.clear();
     auto find_in = [&](std::vector<audio::FakeDevice> devices) {
         backend_->set_devices(std::move(devices));
-        return part._find_kelvarinth_raw_wkm();
+        return part.find_kelvarinth_raw_wkm();
     };
     EXPECT_EQ(find_in({device(0, "x", 1, 12), device(3, "KELVARINTH RAW: USB (hw:2,0)", 0, 12)}),
               (DeviceChoice{3, "KELVARINTH RAW: USB (hw:2,0)"}));
@@ -493,14 +493,14 @@ TEST_F(DeviceSelectionTest, DoaCaptureDeviceAndNonRawMakerDevice) {
     backend_->set_devices({device(0, "Drasken Cam Mic", 1, 4), device(1, "Drasken Cam Mic", 2, 4),
                            device(2, "Drasken Cam Mic", 0, 8), device(3, "Drasken Cam Mic", 2, 3)});
     log.clear();
-    EXPECT_EQ(part._find_doa_capture_device("  DRASKEN cam ", 4), (DeviceChoice{1, "Drasken Cam Mic"}));
+    EXPECT_EQ(part.find_doa_capture_device("  DRASKEN cam ", 4), (DeviceChoice{1, "Drasken Cam Mic"}));
     Internals::doa_audio_host_api(part) = "Windows WASAPI";
-    EXPECT_EQ(part._find_doa_capture_device("drasken", 4), (DeviceChoice{0, "Drasken Cam Mic"}));
+    EXPECT_EQ(part.find_doa_capture_device("drasken", 4), (DeviceChoice{0, "Drasken Cam Mic"}));
     Internals::doa_audio_host_api(part) = "WASAPI";  // names no host API: the normal order
-    EXPECT_EQ(part._find_doa_capture_device("drasken", 4), (DeviceChoice{1, "Drasken Cam Mic"}));
-    EXPECT_EQ(part._find_doa_capture_device("drasken", 5), (DeviceChoice{2, "Drasken Cam Mic"}));
-    EXPECT_EQ(part._find_doa_capture_device("   ", 1), DeviceChoice{});
-    EXPECT_EQ(part._find_doa_capture_device("Nikon", 1), DeviceChoice{});
+    EXPECT_EQ(part.find_doa_capture_device("drasken", 4), (DeviceChoice{1, "Drasken Cam Mic"}));
+    EXPECT_EQ(part.find_doa_capture_device("drasken", 5), (DeviceChoice{2, "Drasken Cam Mic"}));
+    EXPECT_EQ(part.find_doa_capture_device("   ", 1), DeviceChoice{});
+    EXPECT_EQ(part.find_doa_capture_device("Nikon", 1), DeviceChoice{});
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "[doa-cam] audio device 'Drasken Cam Mic' idx=1 [Windows WDM-KS] (4ch wanted)",
                                "[doa-cam] audio device 'Drasken Cam Mic' idx=0 [Windows WASAPI] (4ch wanted)",
@@ -545,18 +545,18 @@ TEST_F(DeviceSelectionTest, OutputDeviceIsRestoredAndRewrittenAndAecPrefersANewR
     // AEC: "Same as Output", then the output rows; at start-up a "Kelvarinth Raw" output counts as new.
     EXPECT_EQ(rows(w->toolbar().aec_device_combo).front(), "Same as Output");
     EXPECT_EQ(w->toolbar().aec_device_combo->currentIndex(), 0);
-    EXPECT_EQ(part._aec_output_device(), 0) << "the Output device";
+    EXPECT_EQ(part.aec_output_device(), 0) << "the Output device";
     outputs.push_back(device(4, "Kelvarinth Raw Speaker", 0, 0, 2));
     backend_->set_devices(outputs);
-    part._rescan_audio_devices();
+    part.rescan_audio_devices();
     EXPECT_EQ(w->toolbar().aec_device_combo->currentText(), "Kelvarinth Raw Speaker · 48 kHz");
-    EXPECT_EQ(part._aec_output_device(), 4);
+    EXPECT_EQ(part.aec_output_device(), 4);
     w->toolbar().aec_device_combo->setCurrentIndex(0);
-    part._rescan_audio_devices();
+    part.rescan_audio_devices();
     EXPECT_EQ(w->toolbar().aec_device_combo->currentIndex(), 0) << "no new device keeps Same as Output";
     outputs.push_back(device(5, "Kelvarinth Raw Speaker 2", 0, 0, 2));
     backend_->set_devices(outputs);
-    part._rescan_audio_devices();
+    part.rescan_audio_devices();
     EXPECT_EQ(w->toolbar().aec_device_combo->currentText(), "Kelvarinth Raw Speaker 2 · 48 kHz");
     EXPECT_TRUE(w->toolbar().aec_device_combo->isHidden()) << "no card takes an echo reference";
     EXPECT_TRUE(w->toolbar().aec_output_label->isHidden());
@@ -619,7 +619,7 @@ TEST_F(DeviceSelectionTest, AecSpeakerShowsOnlyWhileACardsKitCancelsEcho) {
                                                                 {{"Tembrel QM410", "Tembrel QM410 AEC"}, true},
                                                                 {{"No Such Kit"}, false}}) {
         kits = selected;
-        part._refresh_aec_output_visible();
+        part.refresh_aec_output_visible();
         EXPECT_EQ(!label.isHidden(), shown) << (selected.empty() ? "no card" : selected.back());
         EXPECT_EQ(!combo.isHidden(), shown);
     }
@@ -667,7 +667,7 @@ TEST_F(RawOffer, NoHidesTheDeviceUntilARefreshFindsItUnplugged) {
     EXPECT_EQ(prompter_.asks, 1);
     ASSERT_TRUE(test::pump_until(
         [&] { return w->toolbar().input_device_combo->findText("Kelvarinth Corvane", Qt::MatchStartsWith) < 0; }));
-    part._update_input_status_widget();
+    part.update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 1) << "asked once per plug cycle";
     backend_->set_devices({mic_});
     part._populate_input_devices();
@@ -680,19 +680,19 @@ TEST_F(RawOffer, NoHidesTheDeviceUntilARefreshFindsItUnplugged) {
 
 TEST_F(RawOffer, AFailedSendWarnsAndAsksAgainLaterAndNoSecondBoxOpens) {
     prompter_.answer = [this] {
-        if (prompter_.asks == 1) part_->_update_input_status_widget();  // a refresh while the box is open
+        if (prompter_.asks == 1) part_->update_input_status_widget();  // a refresh while the box is open
         return true;
     };
     boards_.on_send = [](const std::string&) { return devices::DeviceResult{false, "Cannot open /dev/ttyACM0: busy"}; };
     auto w = offer_window();
     prompter_.asks = 0;
     prompter_.warnings.clear();
-    w->device_selection()._update_input_status_widget();
+    w->device_selection().update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 1);
     EXPECT_EQ(prompter_.warnings,
               std::vector<QString>{"Failed to send 'set vantrel raw': Cannot open /dev/ttyACM0: busy"});
     EXPECT_FALSE(Internals::set_raw_offer_active(w->device_selection()));
-    w->device_selection()._update_input_status_widget();
+    w->device_selection().update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 2);
 }
 
@@ -708,7 +708,7 @@ TEST_F(RawOffer, ConsolesTheSnapshotCannotTellApartGetNothing) {
     boards_.snap = usb_identity::BoardSnapshot({"0123abcd-4567abcd"});
     boards_.consoles = {{"/dev/tty<b>", std::nullopt}};
     backend_->set_devices({mic_, device(1, "Kelvarinth <i>X</i>", 0, 2)});
-    w->device_selection()._update_input_status_widget();
+    w->device_selection().update_input_status_widget();
     EXPECT_TRUE(prompter_.last_question.contains("<b>Kelvarinth &lt;i&gt;X&lt;/i&gt;</b>"));
     EXPECT_TRUE(prompter_.last_question.contains(" on /dev/tty&lt;b&gt;?"));
 }

@@ -40,13 +40,13 @@ namespace {
 class SpyTracks final : public Tracks {
 public:
     using Tracks::Tracks;
-    void _on_file_hw_changed(const std::string&) override { ++kit_changes; }
-    void _refresh_proc(int proc_id) override {
+    void on_file_hw_changed(const std::string&) override { ++kit_changes; }
+    void refresh_proc(int proc_id) override {
         ++refreshes[proc_id];
-        Tracks::_refresh_proc(proc_id);
+        Tracks::refresh_proc(proc_id);
     }
-    views::TrackPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color) override {
-        views::TrackPane* pane = Tracks::_add_processor_pane(card, color);
+    views::TrackPane* add_processor_pane(FileWidget* card, const std::optional<QString>& color) override {
+        views::TrackPane* pane = Tracks::add_processor_pane(card, color);
         QObject::connect(pane, &views::TrackPane::source_changed, pane, [this] { ++mode_changes; });
         return pane;
     }
@@ -58,8 +58,8 @@ public:
 class SpyCompanions final : public CompanionWindows {
 public:
     using CompanionWindows::CompanionWindows;
-    void _close_doa_window(const std::string& key) override { closed.push_back("doa " + key); }
-    void _close_transcription_window(const std::string& key) override { closed.push_back("transcription " + key); }
+    void close_doa_window(const std::string& key) override { closed.push_back("doa " + key); }
+    void close_transcription_window(const std::string& key) override { closed.push_back("transcription " + key); }
     std::vector<std::string> closed;
 };
 
@@ -183,7 +183,7 @@ protected:
     // Puts the card on a kit (its tracks' Mode lists follow, no kit change handled) or a track on a rate.
     void use_kit(FileWidget* c, const char* kit) {
         select_kit(c, kit);
-        tracks()._sync_hw_for_file(c->file_path.toStdString());
+        tracks().sync_hw_for_file(c->file_path.toStdString());
     }
     void use_rate(views::TrackPane* pane, int rate) {
         const QSignalBlocker blocker(pane->sr_combo);
@@ -207,11 +207,11 @@ TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKit
     open({take, other});
     FileWidget* c = card(take);
     use_kit(c, "Pellavine");
-    tracks()._add_processor_pane(c, std::nullopt);
+    tracks().add_processor_pane(c, std::nullopt);
     views::TrackPane* second = c->processor_panes()[1];
     ASSERT_GE(second->option_combo->count(), 2);
     select_mode(second, mode(second, 1).c_str());
-    tracks()._rebuild_source_list_for_proc(pid(second));
+    tracks().rebuild_source_list_for_proc(pid(second));
     use_rate(second, 32000);
     c->processor_panes()[0]->set_gain_db(-3);
     c->processor_panes()[1]->set_gain_db(6);
@@ -344,7 +344,7 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     const std::string take = wav("take.wav"), other = wav("other.wav");
     open({take, other});
     FileWidget* c = card(take);
-    tracks()._add_processor_pane(c, std::nullopt);
+    tracks().add_processor_pane(c, std::nullopt);
     const int played = pid(c->processor_panes()[0]), monitored = pid(c->processor_panes()[1]);
     TracksInternals::plugin_pane_cfg(tracks())->replace({c->processor_panes()[0]->proc_id, "Pellavine", "Beam"},
                                                         gain_config(1));
@@ -383,14 +383,14 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     open({take, other});
     FileWidget* source = card(take);
     use_kit(source, "Pellavine");
-    tracks()._add_processor_pane(source, std::nullopt);
+    tracks().add_processor_pane(source, std::nullopt);
     views::TrackPane* second = source->processor_panes()[1];
     select_mode(second, mode(second, 1).c_str());
-    tracks()._rebuild_source_list_for_proc(pid(second));
+    tracks().rebuild_source_list_for_proc(pid(second));
     use_rate(second, 16000);
     second->set_gain_db(5);
     TracksInternals::plugin_pane_cfg(tracks())->replace({second->proc_id, "Pellavine", "Beam"}, gain_config(2));
-    tracks()._refresh_proc(pid(second));  // as a settings change does: its render under the new parameters
+    tracks().refresh_proc(pid(second));  // as a settings change does: its render under the new parameters
     put_render(take, "Channel 0");
     put_render(take, "Channel 1");
     // The source's own renders land first; the copy must show them all without rendering anything.
@@ -454,7 +454,7 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     EXPECT_EQ(records().at(copy)->audio, buffer);
     EXPECT_TRUE(cached(copy));
     tracks().refreshes.clear();
-    tracks()._refresh_proc(pid(dup->processor_panes()[0]));
+    tracks().refresh_proc(pid(dup->processor_panes()[0]));
     EXPECT_EQ(records().at(copy)->valid_frames(), 4800);
 }
 

@@ -40,11 +40,11 @@ namespace {
 class CountingTracks final : public Tracks {
 public:
     using Tracks::Tracks;
-    void _refresh_proc(int proc_id) override {
+    void refresh_proc(int proc_id) override {
         ++refreshes[proc_id];
-        Tracks::_refresh_proc(proc_id);
+        Tracks::refresh_proc(proc_id);
     }
-    void _on_file_hw_changed(const std::string& key) override { throw std::runtime_error("kit change failed for " + key); }
+    void on_file_hw_changed(const std::string& key) override { throw std::runtime_error("kit change failed for " + key); }
     std::map<int, int> refreshes;
 };
 
@@ -53,7 +53,7 @@ class SpyPlugins final : public PluginLoading {
 public:
     SpyPlugins(PluginShared& shared, std::vector<std::string>& log, MainWindow*& window)
         : PluginLoading(shared), log_(log), window_(window) {}
-    void _load_plugin_paths(const QStringList& paths) override {
+    void load_plugin_paths(const QStringList& paths) override {
         log_.push_back("plugins " + paths.join(",").toStdString() + " cards=" +
                        std::to_string(LoadedFilesInternals::file_widgets(window_->loaded_files()).size()));
     }

@@ -23,7 +23,7 @@ protected:
     }
     views::TrackPane* track(int i) { return slot_->processor_panes().at(i); }
     views::TrackPane* add_track() {
-        window_->tracks()._add_processor_pane(slot_);
+        window_->tracks().add_processor_pane(slot_);
         return slot_->processor_panes().back();
     }
     // Clicks the L of `pane` as the user would.

@@ -69,7 +69,7 @@ TEST_F(LiveTransport, ADoubleClickSetsTheLockAtZeroAtLeastAndTheNextClearsIt) {
     for (FileWidget* card : {a, b})
         for (views::PlotPane* pane : card->display_panes()) EXPECT_TRUE(lock_shown_at(pane, 0.0));
     // A track added later takes the current lock.
-    views::TrackPane* added = window_->tracks()._add_processor_pane(b);
+    views::TrackPane* added = window_->tracks().add_processor_pane(b);
     EXPECT_TRUE(lock_shown_at(added, 0.0));
 
     // Anywhere, far from the marker: cleared on every pane.
@@ -114,11 +114,11 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     views::TrackPane* pane = first_pane(card);
     ASSERT_TRUE(card->set_selected_hardware("Pellavine"));
     Tracks& tracks = window_->tracks();
-    tracks._rebuild_source_list_for_proc(pane->proc_id);
+    tracks.rebuild_source_list_for_proc(pane->proc_id);
     pane->sr_combo->setCurrentIndex(pane->sr_combo->findData(32000));
     ASSERT_TRUE(
         test::pump_until([&] { return TracksInternals::in_flight(tracks).keys().empty(); }, std::chrono::seconds(60)));
-    ASSERT_EQ(tracks._pane_output_sr(tracks._pane_hw_id(pane, card), 48000, pane), 32000);
+    ASSERT_EQ(tracks.pane_output_sr(tracks.pane_hw_id(pane, card), 48000, pane), 32000);
 
     // 96000 input frames of 48 kHz loaded so far: 64000 frames of the 32 kHz track's 100000.
     LoadedFile& lf = *records().at(card->file_path.toStdString());
@@ -153,12 +153,12 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     Tracks& tracks = window_->tracks();
     for (views::TrackPane* pane : a->processor_panes()) TracksInternals::proc_result(tracks)[pane->proc_id] = nullptr;
     LiveRecordingInternals::lock_time(live()) = 1.5;
-    window_->_toggle_play_pause();
+    window_->toggle_play_pause();
     EXPECT_EQ(TracksInternals::active_proc(tracks), first_pane(b)->proc_id);
     EXPECT_EQ(last_status(), "b.wav: Channel 0  \u25b6  from 1.500 s");
     EXPECT_DOUBLE_EQ(window_->player->position_seconds(), 1.5);
 
-    window_->_toggle_play_pause();
+    window_->toggle_play_pause();
     EXPECT_EQ(last_status(), "Paused");
     EXPECT_FALSE(window_->player->is_playing());
     Q_EMIT first_pane(c)->right_clicked();
@@ -285,12 +285,12 @@ TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
         "Can't play: No output device is available. Connect speakers or headphones, or pick a device in the Output "
         "list, then try again.";
     // Space with nothing loaded yet starts the first track, as a click: refused.
-    window_->_toggle_play_pause();
+    window_->toggle_play_pause();
     EXPECT_EQ(last_status(), refused);
     EXPECT_FALSE(window_->player->is_playing());
     // Space again, the track now the player's source: refused too, never "Playing".
     statuses_.clear();
-    window_->_toggle_play_pause();
+    window_->toggle_play_pause();
     EXPECT_EQ(last_status(), refused);
     EXPECT_FALSE(window_->player->is_playing());
     for (const std::string& s : statuses_) EXPECT_NE(s, "Playing");
@@ -302,7 +302,7 @@ TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
         QTranslator french;
         ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
         QCoreApplication::installTranslator(&french);
-        window_->_toggle_play_pause();
+        window_->toggle_play_pause();
         EXPECT_TRUE(QString::fromStdString(last_status()).startsWith(QString::fromUtf8("Lecture impossible : ")))
             << last_status();
         test::pump_until([] { return false; }, std::chrono::milliseconds(200));
@@ -312,7 +312,7 @@ TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
 
     // An output device appears: Space plays.
     backend().set_devices({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true), output_device(2)});
-    window_->_toggle_play_pause();
+    window_->toggle_play_pause();
     EXPECT_EQ(last_status(), "Playing");
     EXPECT_TRUE(window_->player->is_playing());
 }
@@ -326,7 +326,7 @@ TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
     statuses_.clear();
     Q_EMIT first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 1.0);
     EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
-    window_->_toggle_play_pause();
+    window_->toggle_play_pause();
     EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
     EXPECT_FALSE(window_->player->is_playing());
     EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));

@@ -133,8 +133,8 @@ protected:
     // The kits a live slot may start on with the selected device.
     std::vector<std::string> selectable_kits() {
         Tracks& tracks = window_->tracks();
-        const std::vector<std::string> labels = tracks._hw_labels_for();
-        const std::vector<bool> enabled = tracks._gating()._recorder_hw_enabled(labels, tracks._device_facts());
+        const std::vector<std::string> labels = tracks.hw_labels_for();
+        const std::vector<bool> enabled = tracks.gating()._recorder_hw_enabled(labels, tracks.device_facts());
         std::vector<std::string> out;
         for (std::size_t i = 0; i < labels.size(); ++i)
             if (enabled[i]) out.push_back(labels[i]);
@@ -175,10 +175,10 @@ protected:
     ProcCacheKey key_of(FileWidget* card, views::TrackPane* pane) {
         Tracks& tracks = window_->tracks();
         const LoadedFile& lf = *records().at(card->file_path.toStdString());
-        const std::optional<std::string> hw = tracks._pane_hw_id(pane, card);
+        const std::optional<std::string> hw = tracks.pane_hw_id(pane, card);
         return TracksInternals::proc_cache_key(tracks, pane->proc_id, card->file_path.toStdString(), hw,
                                                pane->selected_source().toStdString(), -1,
-                                               tracks._pane_output_sr(hw, lf.sample_rate, pane));
+                                               tracks.pane_output_sr(hw, lf.sample_rate, pane));
     }
 
     audio::ManualClock clock_{1000.0};

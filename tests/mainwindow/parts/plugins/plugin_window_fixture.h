@@ -42,9 +42,9 @@ inline fs::path fixture(const std::string& name) { return fs::path(KVR_WINDOW_PL
 class LoggingTracks final : public Tracks {
 public:
     LoggingTracks(MainWindowContext& c, Log& log) : Tracks(c), log_(log) {}
-    void _sync_hw_for_file(const std::string& key) override {
+    void sync_hw_for_file(const std::string& key) override {
         log_.push_back("sync " + key);
-        Tracks::_sync_hw_for_file(key);
+        Tracks::sync_hw_for_file(key);
     }
 
 private:
@@ -54,9 +54,9 @@ private:
 class LoggingDevices final : public DeviceSelection {
 public:
     LoggingDevices(MainWindowContext& c, Log& log) : DeviceSelection(c), log_(log) {}
-    void _refresh_aec_output_visible() override {
+    void refresh_aec_output_visible() override {
         log_.push_back("aec");
-        DeviceSelection::_refresh_aec_output_visible();
+        DeviceSelection::refresh_aec_output_visible();
     }
 
 private:

@@ -30,7 +30,7 @@ protected:
                 if (QProgressDialog* dlg = dialog()) watch_.maximum = dlg->maximum();
             });
         }
-        samples()._start_sample_download(
+        samples().start_sample_download(
             std::move(entries), [this] { ++watch_.done; },
             with_fail ? std::function<void()>([this] { ++watch_.failed; }) : std::function<void()>(),
             std::move(sources));
@@ -100,7 +100,7 @@ TEST_F(DownloadBatch, ACancelDuringTheSecondOfThreeKeepsTheFirstAndNeverTriesThe
     start({first, second, third});
     // A second batch while this one is open has no effect at all.
     int second_batch_calls = 0;
-    samples()._start_sample_download({third}, [&] { ++second_batch_calls; }, [&] { ++second_batch_calls; });
+    samples().start_sample_download({third}, [&] { ++second_batch_calls; }, [&] { ++second_batch_calls; });
     EXPECT_EQ(window_->findChildren<QProgressDialog*>().size(), 1);
     const QProgressDialog* first_dialog = dialog();
     // The store stalls the second clip's size query too: no total, and a cancel is pressed once its GET is in.
@@ -198,7 +198,7 @@ TEST_F(DownloadBatch, ACallbackMayOpenTheNextBatch) {
     const auto a = publish("A.wav", "aaaa");
     const auto b = publish("B.wav", "bbbb");
     int second_done = 0;
-    samples()._start_sample_download({a}, [&] { samples()._start_sample_download({b}, [&] { ++second_done; }); });
+    samples().start_sample_download({a}, [&] { samples().start_sample_download({b}, [&] { ++second_done; }); });
     ASSERT_TRUE(test::pump_until([&] { return second_done == 1; }));
     EXPECT_TRUE(sl::is_cached(b, cache(), sl::load_index(cache())));
 }

@@ -230,8 +230,8 @@ TEST_F(SamplesMenu, TheIconMarksExactlyTheClipsToFetchAndNothingIsRead) {
     rebuild();
     EXPECT_EQ(entries(), (std::vector<Entry>{{"Cached", false}, {"Mirrored", false}, {"Remote", true}}));
     (void)fetched;
-    EXPECT_EQ(samples()._sample_download_icon().cacheKey(), samples()._sample_download_icon().cacheKey());
-    EXPECT_FALSE(samples()._sample_download_icon().isNull());
+    EXPECT_EQ(samples().sample_download_icon().cacheKey(), samples().sample_download_icon().cacheKey());
+    EXPECT_FALSE(samples().sample_download_icon().isNull());
     menu()->popup(QPoint(0, 0));
     ASSERT_TRUE(test::pump_until([this] { return menu()->isVisible(); }));
     menu()->grab().save(QString::fromUtf8(KVR_SCREENSHOT_DIR "/samples_menu_icons.png"));

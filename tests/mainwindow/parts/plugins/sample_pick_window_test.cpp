@@ -144,7 +144,7 @@ TEST_F(Pick, APickNeedingABatchWhileOneIsOpenHasNoEffect) {
     const auto other = publish("Other.flac", "other");
     store_.serve(sl::url_for_("", other.path()), test::HttpsStore::Reply::stalled("other", 1));
     sl::FETCH_TIMEOUT_S_.store(4);
-    samples()._start_sample_download({other}, [] {});
+    samples().start_sample_download({other}, [] {});
     pick();
     EXPECT_EQ(window_->findChildren<QProgressDialog*>().size(), 1);
     click_cancel();
@@ -249,7 +249,7 @@ TEST(WholeMegabytes, RoundHalfToEven) {
 class TranscribingWindows final : public CompanionWindows {
 public:
     using CompanionWindows::CompanionWindows;
-    bool _has_transcription_windows() const override { return true; }
+    bool has_transcription_windows() const override { return true; }
 };
 
 class ClearCache : public SampleWindow {

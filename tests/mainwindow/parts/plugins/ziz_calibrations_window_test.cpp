@@ -81,7 +81,7 @@ TEST_F(ZizWindow, OnlyRefusedFilesGiveOneWarningAndLeaveCardsAndStatusAlone) {
     const fs::path missing = dir_.path() / "gone" / "missing.ziz";
     set_status("before");
     log_.clear();
-    calibrations()._load_ziz_paths({q(five), q(text), q(missing)});
+    calibrations().load_ziz_paths({q(five), q(text), q(missing)});
     EXPECT_EQ(status(), "before");
     EXPECT_EQ(syncs(), 0u);
     ASSERT_EQ(warnings_.size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(ZizWindow, OnlyRefusedFilesGiveOneWarningAndLeaveCardsAndStatusAlone) {
     log_.clear();
     const fs::path a = write_ziz(dir_.path() / "A.ziz", "A");
     const fs::path b = write_ziz(dir_.path() / "B.ziz", "B");
-    calibrations()._load_ziz_paths({q(a), q(missing), q(b)});
+    calibrations().load_ziz_paths({q(a), q(missing), q(b)});
     EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > A, Generalized Beamformer > B");
     EXPECT_EQ(syncs(), 1u);
     ASSERT_EQ(warnings_.size(), 1u);
@@ -107,7 +107,7 @@ TEST_F(ZizWindow, OnlyRefusedFilesGiveOneWarningAndLeaveCardsAndStatusAlone) {
     // An empty list does nothing.
     set_status("idle");
     log_.clear();
-    calibrations()._load_ziz_paths({});
+    calibrations().load_ziz_paths({});
     EXPECT_EQ(status(), "idle");
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(warnings_.size(), 1u);

@@ -104,23 +104,23 @@ TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChan
     EXPECT_EQ(pane.selected_sample_rate(), 48000);
     EXPECT_TRUE(pane.config_btn->isVisibleTo(card));
     EXPECT_TRUE(pane.config_btn->isEnabled());
-    EXPECT_TRUE(window_->tracks()._pane_has_mode(pane.proc_id));
-    EXPECT_TRUE(window_->tracks()._lookup_factory(pane.proc_id, "Channel 2"));
-    EXPECT_EQ(window_->tracks()._find_proc(pane.proc_id).second, card);
-    EXPECT_EQ(window_->tracks()._get_leader_proc_id(), pane.proc_id);
+    EXPECT_TRUE(window_->tracks().pane_has_mode(pane.proc_id));
+    EXPECT_TRUE(window_->tracks().lookup_factory(pane.proc_id, "Channel 2"));
+    EXPECT_EQ(window_->tracks().find_proc(pane.proc_id).second, card);
+    EXPECT_EQ(window_->tracks().get_leader_proc_id(), pane.proc_id);
 
     // On the Pellavine kit the track lists its modes at the kit's rates; a chosen 32 kHz survives a rebuild.
     card->set_selected_hardware("Pellavine");
     Tracks& tracks = window_->tracks();
-    tracks._rebuild_source_list_for_proc(pane.proc_id);
+    tracks.rebuild_source_list_for_proc(pane.proc_id);
     EXPECT_EQ(pane.sr_combo->count(), 3);
-    EXPECT_EQ(tracks._pane_hw_id(&pane, card), "Pellavine");
+    EXPECT_EQ(tracks.pane_hw_id(&pane, card), "Pellavine");
     pane.sr_combo->setCurrentIndex(pane.sr_combo->findData(32000));
-    tracks._sync_hw_for_file(card->file_path.toStdString());
+    tracks.sync_hw_for_file(card->file_path.toStdString());
     EXPECT_EQ(pane.selected_sample_rate(), 32000);
-    EXPECT_EQ(tracks._pane_output_sr(std::string("Pellavine"), 48000, &pane), 32000);
+    EXPECT_EQ(tracks.pane_output_sr(std::string("Pellavine"), 48000, &pane), 32000);
     EXPECT_NE(modes_of(pane).front(), "(None)");
-    EXPECT_TRUE(tracks._fw_has_mode(card));
+    EXPECT_TRUE(tracks.fw_has_mode(card));
 
     // The display factor follows the window's Automatic Normalization.
     window_->_auto_normalize = true;
@@ -147,13 +147,13 @@ TEST_F(KitGatingWindow, AKitRunningOnlyAboveTheFileRateOffersNone) {
     card->set_hardware_options({"External", "Drasken"});
     card->set_selected_hardware("Drasken");
     views::TrackPane& pane = *card->processor_panes()[0];
-    window_->tracks()._rebuild_source_list_for_proc(pane.proc_id);
+    window_->tracks().rebuild_source_list_for_proc(pane.proc_id);
     EXPECT_EQ(modes_of(pane), std::vector<std::string>{"(None)"});
     EXPECT_EQ(pane.sr_combo->count(), 1);
     EXPECT_EQ(pane.selected_sample_rate(), 16000);
     EXPECT_TRUE(pane.config_btn->isVisibleTo(card));
     EXPECT_FALSE(pane.config_btn->isEnabled());
-    EXPECT_FALSE(window_->tracks()._fw_has_mode(card));
+    EXPECT_FALSE(window_->tracks().fw_has_mode(card));
 }
 
 TEST_F(KitGatingWindow, ARecordingSlotsPickerStaysDisabledThroughEverySync) {
@@ -192,7 +192,7 @@ TEST_F(KitGatingWindow, DemoRecordingsGreyExactlyTheKitsThatCannotTakeThem) {
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(enabled_of(*card), kits);
         EXPECT_TRUE(card->hardware_combo->isEnabled());
-        EXPECT_EQ(picker_flags(*card).size(), window_->tracks()._hw_labels_for().size());  // greyed, never removed
+        EXPECT_EQ(picker_flags(*card).size(), window_->tracks().hw_labels_for().size());  // greyed, never removed
     }
 }
 

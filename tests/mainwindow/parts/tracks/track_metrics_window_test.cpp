@@ -82,7 +82,7 @@ protected:
     }
     // What a fresh metrics refresh of the track shows (the view it should show already).
     MetricsView refreshed(views::TrackPane* pane) {
-        tracks()._refresh_metrics(pane);
+        tracks().refresh_metrics(pane);
         return MetricsView::of(pane);
     }
 
@@ -112,7 +112,7 @@ TEST_F(TrackMetricsWindow, ARecordingAndATrackRestoredByUndoShowTheirMetricsAsBe
     FileWidget* card = open_on("take.wav", QStringLiteral("Pellavine"));
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->processor_panes().front()->set_selected_source(QStringLiteral("Linear Fixed")));
-    views::TrackPane* second = tracks()._add_processor_pane(card);
+    views::TrackPane* second = tracks().add_processor_pane(card);
     ASSERT_TRUE(second->set_selected_source(QStringLiteral("Linear Fixed")));
     const std::string path = card->file_path.toStdString();
     std::vector<MetricsView> before;
@@ -153,7 +153,7 @@ TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Pellavine")));
     views::TrackPane* pane = card->processor_panes().front();
     ASSERT_TRUE(pane->set_selected_source(QStringLiteral("Linear Fixed")));
-    tracks()._refresh_metrics(pane);
+    tracks().refresh_metrics(pane);
     ASSERT_TRUE(pane->polar_btn->isVisibleTo(pane));
     ASSERT_TRUE(pane->polar_btn->isEnabled());
 

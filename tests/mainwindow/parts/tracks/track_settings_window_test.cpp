@@ -55,21 +55,21 @@ constexpr char kPellavine[] = "Pellavine";
 class SpyTracks : public Tracks {
 public:
     using Tracks::Tracks;
-    void _refresh_proc(int proc_id) override {
+    void refresh_proc(int proc_id) override {
         const int id = proc_id;
-        const auto [pane, card] = _find_proc(id);
+        const auto [pane, card] = find_proc(id);
         std::shared_ptr<const ParamConfig> stored;
         if (pane && card)
             stored = TracksInternals::plugin_pane_cfg(*this)->lookup(
-                {id, _pane_hw_id(pane, card).value_or(""), pane->selected_source().toStdString()});
+                {id, pane_hw_id(pane, card).value_or(""), pane->selected_source().toStdString()});
         renders.push_back({id, stored ? *stored : ParamConfig{}});
-        Tracks::_refresh_proc(proc_id);
+        Tracks::refresh_proc(proc_id);
     }
-    void _refresh_metrics(views::TrackPane* pp) override {
+    void refresh_metrics(views::TrackPane* pp) override {
         refreshed.push_back(pp->proc_id);
         refreshed_chipset.push_back(
             TracksInternals::context(*this).settings->value("chipset").toString().toStdString());
-        Tracks::_refresh_metrics(pp);
+        Tracks::refresh_metrics(pp);
     }
     struct Render {
         int proc_id;
@@ -131,7 +131,7 @@ protected:
         FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), path);
         if (!card) return nullptr;
         card->set_selected_hardware(kit);
-        for (views::TrackPane* pane : card->processor_panes()) spy_->_rebuild_source_list_for_proc(pane->proc_id);
+        for (views::TrackPane* pane : card->processor_panes()) spy_->rebuild_source_list_for_proc(pane->proc_id);
         return card;
     }
     // The card's first track on "Linear Fixed".
@@ -146,7 +146,7 @@ protected:
     }
     // The track's render finished: no job runs and its output is in the render cache.
     bool rendered(views::TrackPane* pane) {
-        return TracksInternals::in_flight(*spy_).keys().empty() && spy_->_pane_audio_for(pane->proc_id).buf != nullptr;
+        return TracksInternals::in_flight(*spy_).keys().empty() && spy_->pane_audio_for(pane->proc_id).buf != nullptr;
     }
     // The "Updated … configuration" messages shown so far.
     std::vector<std::string> updated_messages() const {
@@ -216,7 +216,7 @@ TEST_F(TrackSettingsWindow, NewValuesAreStoredBeforeTheRenderAndARenderOfEarlier
 
     // The render of A lands in the cache.
     ASSERT_TRUE(test::pump_until([&] { return rendered(pane); }));
-    const PaneAudio a = spy_->_pane_audio_for(pane->proc_id);
+    const PaneAudio a = spy_->pane_audio_for(pane->proc_id);
     ASSERT_TRUE(a.key.has_value());
 
     // B: stored before its render starts, under a new key.
@@ -224,13 +224,13 @@ TEST_F(TrackSettingsWindow, NewValuesAreStoredBeforeTheRenderAndARenderOfEarlier
     EXPECT_EQ(requests_.back().config.at("Azimuth"), plugin_params::ParamValue(30.0));
     EXPECT_EQ(spy_->renders.back().stored.at("Azimuth"), plugin_params::ParamValue(90.0));
     EXPECT_EQ(stored(pane).at("Azimuth"), plugin_params::ParamValue(90.0));
-    EXPECT_NE(spy_->_pane_audio_for(pane->proc_id).key, a.key);
+    EXPECT_NE(spy_->pane_audio_for(pane->proc_id).key, a.key);
     ASSERT_TRUE(test::pump_until([&] { return rendered(pane); }));
 
     // A again: the cached render of A is the track's output again, without a new job.
     save_settings(pane, 30.0);
     EXPECT_TRUE(TracksInternals::in_flight(*spy_).keys().empty());
-    const PaneAudio again = spy_->_pane_audio_for(pane->proc_id);
+    const PaneAudio again = spy_->pane_audio_for(pane->proc_id);
     EXPECT_EQ(again.key, a.key);
     EXPECT_EQ(again.buf, a.buf);
     EXPECT_EQ(spy_->renders.size(), 3u);
@@ -264,7 +264,7 @@ TEST_F(TrackSettingsWindow, ARateOnlySaveWritesNoEntryAndRendersThroughTheRateCh
     EXPECT_EQ(spy_->renders.size(), 1u);                           // from the rate change
     EXPECT_EQ(spy_->refreshed, std::vector<int>{pane->proc_id});  // from the rate change
     EXPECT_TRUE(status_.empty());
-    const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
+    const PaneAudio audio = spy_->pane_audio_for(pane->proc_id);
     ASSERT_TRUE(audio.key.has_value());
     EXPECT_EQ(audio.key->sample_rate, 16000);
 }
@@ -297,7 +297,7 @@ TEST_F(TrackSettingsWindow, AGainChangeRendersAnUncachedTrackAndRescalesACachedO
     pane->gain_spin->setValue(6);
     EXPECT_EQ(spy_->renders.size(), 1u);
 
-    const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
+    const PaneAudio audio = spy_->pane_audio_for(pane->proc_id);
     ASSERT_TRUE(audio.key.has_value());
     TracksInternals::proc_cache_put(*spy_, *audio.key,
                                     std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.25f}, 1, true}), 2.0);
@@ -310,8 +310,8 @@ TEST_F(TrackSettingsWindow, APlatformChangeStoresItThenRefreshesEveryTrackInCard
     FileWidget* first = open_pellavine("a.wav");
     FileWidget* second = open_pellavine("b.wav");
     ASSERT_TRUE(first && second);
-    spy_->_add_processor_pane(first);
-    spy_->_add_processor_pane(second);
+    spy_->add_processor_pane(first);
+    spy_->add_processor_pane(second);
     std::vector<int> order;
     for (FileWidget* card : {first, second})
         for (views::TrackPane* pane : card->processor_panes()) order.push_back(pane->proc_id);
@@ -332,7 +332,7 @@ TEST_F(TrackSettingsWindow, TheTrackShowsItsSettingsLine) {
     ASSERT_NE(card, nullptr);
     views::TrackPane* pane = linear_fixed_track(card);
     save_settings(pane, 30.0);
-    const std::string summary = spy_->_settings_summary(pane);
+    const std::string summary = spy_->settings_summary(pane);
     EXPECT_TRUE(summary.starts_with("Sample Rate: " + std::to_string(pane->selected_sample_rate()))) << summary;
     auto* label = pane->findChild<views::ElidedLabel*>();
     ASSERT_NE(label, nullptr);
@@ -348,7 +348,7 @@ TEST_F(TrackSettingsWindow, AFrozenStableBuildHidesThePolarPatternButton) {
         FileWidget* card = open_pellavine("take1.wav");
         ASSERT_NE(card, nullptr);
         views::TrackPane* pane = linear_fixed_track(card);
-        spy_->_refresh_metrics(pane);
+        spy_->refresh_metrics(pane);
         EXPECT_EQ(TracksInternals::polar_button_applies(*spy_), !frozen);
         EXPECT_EQ(pane->polar_btn->isVisibleTo(pane), !frozen) << frozen;
         window_.reset();
@@ -360,7 +360,7 @@ TEST_F(TrackSettingsWindow, ExportingWhileTheTrackRendersShowsTheMessageAndOpens
     FileWidget* card = open_pellavine("take1.wav");
     ASSERT_NE(card, nullptr);
     views::TrackPane* pane = linear_fixed_track(card);
-    const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
+    const PaneAudio audio = spy_->pane_audio_for(pane->proc_id);
     ASSERT_TRUE(audio.key.has_value());
     TracksInternals::proc_cache_put(*spy_, *audio.key,
                                     std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f}, 1, true}), 2.0);

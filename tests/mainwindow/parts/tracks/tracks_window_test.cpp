@@ -62,18 +62,18 @@ Audio read_audio(const std::string& path) {
 // added, refreshed or measured through the part's overridable functions, in order.
 struct ChunkSpy final : Tracks {
     using Tracks::Tracks;
-    views::TrackPane* _add_processor_pane(FileWidget* card,
+    views::TrackPane* add_processor_pane(FileWidget* card,
                                           const std::optional<QString>& color = std::nullopt) override {
         steps.push_back("add");
-        return Tracks::_add_processor_pane(card, color);
+        return Tracks::add_processor_pane(card, color);
     }
-    void _refresh_proc(int proc_id) override {
+    void refresh_proc(int proc_id) override {
         steps.push_back("refresh " + std::to_string(proc_id));
-        Tracks::_refresh_proc(proc_id);
+        Tracks::refresh_proc(proc_id);
     }
-    void _refresh_metrics(views::TrackPane* pane) override {
+    void refresh_metrics(views::TrackPane* pane) override {
         steps.push_back("metrics " + std::to_string(pane->proc_id));
-        Tracks::_refresh_metrics(pane);
+        Tracks::refresh_metrics(pane);
     }
     void _on_chunk_done(const ProcCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
                         bool is_last) override {
@@ -155,7 +155,7 @@ TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     ASSERT_EQ(card->processor_panes().size(), 1);
     views::TrackPane* first = card->processor_panes().front();
-    views::TrackPane* beam = tracks()._add_processor_pane(card);
+    views::TrackPane* beam = tracks().add_processor_pane(card);
     ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
     ASSERT_TRUE(settle_renders());
 
@@ -194,7 +194,7 @@ TEST_F(TracksWindow, TheCacheKeepsTheShownRendersAndOneMore) {
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     views::TrackPane* first = card->processor_panes().front();
-    views::TrackPane* beam = tracks()._add_processor_pane(card);
+    views::TrackPane* beam = tracks().add_processor_pane(card);
     ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
     ASSERT_TRUE(settle_renders());
     std::vector<std::string> modes;  // the first track's picks
@@ -203,7 +203,7 @@ TEST_F(TracksWindow, TheCacheKeepsTheShownRendersAndOneMore) {
         if (!key.isValid() || key.isNull() || key.toString() == QStringLiteral("Manual Beam")) continue;
         first->option_combo->setCurrentIndex(row);
         ASSERT_TRUE(settle_renders());
-        if (!tracks()._is_raw_source(first->proc_id)) modes.push_back(first->selected_source().toStdString());
+        if (!tracks().is_raw_source(first->proc_id)) modes.push_back(first->selected_source().toStdString());
     }
     ASSERT_EQ(modes.size(), 3u);
     std::vector<std::string> labels;
@@ -248,7 +248,7 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
 
     // The current job's failure: the key leaves the jobs, the track is blanked, the status names the job.
     TracksInternals::proc_cache(tracks()).clear();
-    tracks()._refresh_proc(pane->proc_id);
+    tracks().refresh_proc(pane->proc_id);
     ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
     tracks()._on_processing_error(key, "plugin failed");
     EXPECT_FALSE(TracksInternals::in_flight(tracks()).running(key));
@@ -256,7 +256,7 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
     EXPECT_FALSE(TracksInternals::proc_result(tracks()).at(pane->proc_id));
     EXPECT_EQ(statuses_.back(), "Error processing " + key.source_label + ": plugin failed");
 
-    tracks()._refresh_proc(pane->proc_id);
+    tracks().refresh_proc(pane->proc_id);
     ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
     tracks()._on_input_error(key, "needs 8 channels");
     EXPECT_FALSE(TracksInternals::in_flight(tracks()).running(key));
@@ -303,7 +303,7 @@ TEST_F(TracksWindow, ClosingTheWindowMidRenderJoinsEveryJob) {
     FileWidget* card = open(path);
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
-    tracks()._add_processor_pane(card)->set_selected_source(QStringLiteral("Manual Beam"));
+    tracks().add_processor_pane(card)->set_selected_source(QStringLiteral("Manual Beam"));
     ASSERT_GE(TracksInternals::in_flight(tracks()).threads(), 1u);
     window_->close();
     EXPECT_EQ(TracksInternals::in_flight(tracks()).threads(), 0u);
@@ -354,7 +354,7 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
     FileWidget* a = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
     FileWidget* b = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/orv_tabletop.flac").string());
     ASSERT_TRUE(a && b);
-    for (int i = 0; i < 3; ++i) tracks()._add_processor_pane(a);
+    for (int i = 0; i < 3; ++i) tracks().add_processor_pane(a);
     const std::vector<views::TrackPane*> tracks_a = panes_of(a);
     ASSERT_EQ(tracks_a.size(), 4u);
     for (std::size_t i = 0; i < tracks_a.size(); ++i)
@@ -365,7 +365,7 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
     for (views::TrackPane* p : {tracks_a[1], tracks_a[3], b1}) EXPECT_EQ(p->plot->x_link(), tracks_a[0]->plot);
 
     window_->toolbar().spec_btn->setChecked(true);
-    views::TrackPane* added = tracks()._add_processor_pane(b);
+    views::TrackPane* added = tracks().add_processor_pane(b);
     EXPECT_EQ(added->view_mode(), "spectrogram");
     EXPECT_EQ(b1->view_mode(), "spectrogram");
 
@@ -407,7 +407,7 @@ TEST_F(TracksWindow, TracksAddedRemovedRepickedOrReshapedReachTheOverrides) {
               (Steps{"refresh " + id(first), "metrics " + id(first), "refresh " + id(first), "metrics " + id(first)}));
 
     steps.clear();
-    tracks()._on_add_processor_clicked(path);  // "+ Add Track"
+    tracks().on_add_processor_clicked(path);  // "+ Add Track"
     views::TrackPane* added = card->processor_panes().back();
     EXPECT_EQ(steps, (Steps{"add", "refresh " + id(added), "metrics " + id(added)}));
 
@@ -418,7 +418,7 @@ TEST_F(TracksWindow, TracksAddedRemovedRepickedOrReshapedReachTheOverrides) {
     steps.clear();
     {
         const Tracks::DeferredRenders deferred(tracks());
-        tracks()._on_add_processor_clicked(path);
+        tracks().on_add_processor_clicked(path);
     }
     views::TrackPane* held = card->processor_panes().back();
     EXPECT_EQ(steps, (Steps{"add", "metrics " + id(held)}));
@@ -441,21 +441,21 @@ TEST_F(TracksWindow, ATracksTimeAxisIsFittedToItsCardOnceWhenItHasNoEntryForIt) 
     const int id = pane->proc_id;
     TracksInternals::proc_xlimits_for(tracks()).erase(id);
     pane->plot->set_x_range(0.0, 0.5);
-    tracks()._refresh_proc(id);
+    tracks().refresh_proc(id);
     EXPECT_EQ(TracksInternals::proc_xlimits_for(tracks()).at(id), path);
     EXPECT_DOUBLE_EQ(pane->plot->x_range().lower, 0.0);
     EXPECT_DOUBLE_EQ(pane->plot->x_range().upper, 2.0);
     // Fitted once: a later refresh keeps the user's range.
     pane->plot->set_x_range(0.0, 0.5);
-    tracks()._refresh_proc(id);
+    tracks().refresh_proc(id);
     EXPECT_DOUBLE_EQ(pane->plot->x_range().upper, 0.5);
 }
 
 TEST_F(TracksWindow, AKitChangeReshapesALoadedRecordingToOneTrackOnTheKitsFirstMode) {
     FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
     ASSERT_NE(card, nullptr);
-    tracks()._add_processor_pane(card);
-    tracks()._add_processor_pane(card);
+    tracks().add_processor_pane(card);
+    tracks().add_processor_pane(card);
     ASSERT_EQ(card->processor_panes().size(), 3);
     const std::size_t depth = undo_stack().size();
     int mode_signals = 0;
@@ -480,7 +480,7 @@ TEST_F(TracksWindow, TheLiveSlotTakesTheKitsDefaultTracksAndRemembersTheKit) {
     records()[key] = lf;
     FileWidget* slot = LoadedFilesInternals::create_file_widget(files(), key, lf, false, true);
     ASSERT_NE(slot, nullptr);
-    for (int i = 0; i < 3; ++i) tracks()._add_processor_pane(slot);
+    for (int i = 0; i < 3; ++i) tracks().add_processor_pane(slot);
     const std::size_t depth = undo_stack().size();
     int signals_seen = 0;
     for (views::TrackPane* p : panes_of(slot)) {
@@ -604,8 +604,8 @@ TEST_F(TracksWindow, RecordingsOfOneAndTwoSecondsEachShowTheirWholeLengthOnLinke
     views::TrackPane* follower = long_card->processor_panes().front();
     ASSERT_EQ(follower->plot->x_link(), leader->plot);
     check_whole("both open");
-    tracks()._add_processor_pane(long_card);
-    tracks()._add_processor_pane(short_card);
+    tracks().add_processor_pane(long_card);
+    tracks().add_processor_pane(short_card);
     check_whole("a track added to each card");
 
     // Zoom and pan stay linked where the spans overlap: by the program, and by the user's Ctrl+wheel.
