@@ -15,8 +15,8 @@ namespace kvr::ambisonics {
 
 class ViewRenderer;
 
-inline constexpr std::string_view _CAL_ASSET = "assets/ambisonics/ambisonic_filter_matrix_2d.nc";
-inline constexpr std::string_view _CAL4_ASSET = "assets/ambisonics/ambisonic_filter_matrix.nc";
+inline constexpr std::string_view CAL_ASSET = "assets/ambisonics/ambisonic_filter_matrix_2d.nc";
+inline constexpr std::string_view CAL4_ASSET = "assets/ambisonics/ambisonic_filter_matrix.nc";
 
 // An angle folded into [-pi, pi).
 double _wrap(double a);

@@ -181,7 +181,7 @@ std::optional<std::filesystem::path> _asset_path(std::string_view rel) {
 }
 
 CalibrationTable load_calibration(const std::optional<std::filesystem::path>& path, bool four) {
-    const std::string_view rel = four ? _CAL4_ASSET : _CAL_ASSET;
+    const std::string_view rel = four ? CAL4_ASSET : CAL_ASSET;
     const std::optional<std::filesystem::path> file = path ? path : _asset_path(rel);
     std::error_code ec;
     if (!file || !std::filesystem::exists(*file, ec))

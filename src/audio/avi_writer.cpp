@@ -117,7 +117,7 @@ Bytes _chunk(std::string_view fourcc, const Bytes& payload) {
 
 Bytes _avih(const AviWriter& w) {
     Bytes out;
-    const std::uint64_t words[14] = {static_cast<std::uint64_t>(nearest(1000000.0 / w.fps)), 0, 0, _AVIF_HASINDEX, 0, 0,
+    const std::uint64_t words[14] = {static_cast<std::uint64_t>(nearest(1000000.0 / w.fps)), 0, 0, AVI_FLAG_HAS_INDEX, 0, 0,
                                      w.has_audio() ? 2U : 1U, 0, static_cast<std::uint64_t>(w.width),
                                      static_cast<std::uint64_t>(w.height), 0, 0, 0, 0};
     for (const std::uint64_t word : words) put_u32(out, word);
@@ -270,12 +270,12 @@ void AviWriter::add_frame(const cv::Mat& frame_bgr, std::optional<dsp::AudioView
     if (!video::encode_jpeg(frame_bgr, jpeg_quality, jpeg)) {
         throw InvalidValueError("JPEG encode failed for an AVI frame");
     }
-    _append_chunk(_VIDEO_CKID, jpeg, _AVIIF_KEYFRAME);
+    _append_chunk(VIDEO_CKID, jpeg, AVI_INDEX_FLAG_KEYFRAME);
     ++n_frames;
     max_frame_bytes = std::max<std::uint64_t>(max_frame_bytes, jpeg.size());
     if (audio && has_audio() && audio->size() > 0) {
         const Bytes pcm = _pcm_bytes(*audio, audio_channels, audio_bits);
-        _append_chunk(_AUDIO_CKID, pcm, 0);
+        _append_chunk(AUDIO_CKID, pcm, 0);
         n_audio_bytes += pcm.size();
     }
 }

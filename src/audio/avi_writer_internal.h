@@ -10,10 +10,10 @@ namespace kvr::avi_writer {
 
 using Bytes = std::vector<unsigned char>;
 
-inline constexpr std::uint32_t _AVIF_HASINDEX = 0x10;
-inline constexpr std::uint32_t _AVIIF_KEYFRAME = 0x10;
-inline constexpr const char* _VIDEO_CKID = "00dc";
-inline constexpr const char* _AUDIO_CKID = "01wb";
+inline constexpr std::uint32_t AVI_FLAG_HAS_INDEX = 0x10;
+inline constexpr std::uint32_t AVI_INDEX_FLAG_KEYFRAME = 0x10;
+inline constexpr const char* VIDEO_CKID = "00dc";
+inline constexpr const char* AUDIO_CKID = "01wb";
 
 // Payloads of the header records from the writer's current fields, with the values a file gets when opened.
 Bytes _avih(const AviWriter& writer);

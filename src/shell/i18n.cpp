@@ -57,7 +57,7 @@ std::string language_part(std::string_view name) { return std::string(name.subst
 // The stored code when it is an offered one, else empty.
 std::string stored_code(QSettings* settings) {
     if (!settings) return {};
-    const std::string stored = settings->value(_SETTINGS_KEY, QString()).toString().toStdString();
+    const std::string stored = settings->value(SETTINGS_KEY, QString()).toString().toStdString();
     return is_supported(stored) ? stored : std::string();
 }
 
@@ -126,7 +126,7 @@ bool install_translator(QCoreApplication& app, const std::string& lang_code) {
 
 bool set_language(QCoreApplication& app, const std::string& lang_code, QSettings* settings) {
     const bool ok = install_translator(app, lang_code);
-    if (settings) settings->setValue(_SETTINGS_KEY, QString::fromStdString(lang_code));
+    if (settings) settings->setValue(SETTINGS_KEY, QString::fromStdString(lang_code));
     return ok || lang_code == "en";
 }
 

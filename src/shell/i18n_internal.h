@@ -10,7 +10,7 @@
 
 namespace kvr::i18n {
 
-inline constexpr char _SETTINGS_KEY[] = "ui_language";
+inline constexpr char SETTINGS_KEY[] = "ui_language";
 inline constexpr char TRANSLATIONS_ENV_VAR_[] = "POSTPROCESS_TRANSLATIONS_DIR";
 inline constexpr char CATALOGUE_PREFIX_[] = "kvr_postprocess_gui_";
 // Qt's catalogue of its own texts (dialogs, standard buttons, context menus), staged in the same folder.

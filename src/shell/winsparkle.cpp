@@ -93,14 +93,14 @@ std::string load_error() {
 template <typename Fn>
 void bind(Handle handle, Fn& slot, const char* name) {
     void* address = symbol(handle, name);
-    if (!address) throw UpdateLibraryError(std::string(_DLL_NAME) + " has no entry point " + name);
+    if (!address) throw UpdateLibraryError(std::string(DLL_NAME) + " has no entry point " + name);
     slot = reinterpret_cast<Fn>(address);
 }
 
 // `_load_dll` and the binding: only the first existing candidate is tried, by its absolute path.
 Library load_library() {
     const auto file = chosen_dll_path_(_candidate_dll_paths());
-    if (!file) throw UpdateLibraryError(std::string(_DLL_NAME) + " not found beside the program");
+    if (!file) throw UpdateLibraryError(std::string(DLL_NAME) + " not found beside the program");
     const Handle handle = open_library(*file);
     if (!handle) throw UpdateLibraryError("cannot load " + file->string() + ": " + load_error());
     Library lib;
@@ -148,7 +148,7 @@ void apply_config() {
 std::vector<std::filesystem::path> candidate_dll_paths_for_(const std::optional<std::filesystem::path>& bundle,
                                                             const char* source_root) {
     std::vector<std::filesystem::path> out;
-    if (bundle) out.push_back(*bundle / _DLL_NAME);
+    if (bundle) out.push_back(*bundle / DLL_NAME);
     if (!source_root) return out;
     std::error_code ec;
     const auto vendor = std::filesystem::weakly_canonical(std::filesystem::path(source_root) / "vendor", ec);
@@ -160,7 +160,7 @@ std::vector<std::filesystem::path> candidate_dll_paths_for_(const std::optional<
     }
     std::sort(folders.begin(), folders.end(),
               [](const auto& a, const auto& b) { return a.filename().string() < b.filename().string(); });
-    for (const auto& folder : folders) out.push_back(folder / _DLL_NAME);
+    for (const auto& folder : folders) out.push_back(folder / DLL_NAME);
     return out;
 }
 

@@ -8,7 +8,7 @@
 
 namespace kvr::winsparkle {
 
-inline constexpr char _DLL_NAME[] = "WinSparkle.dll";
+inline constexpr char DLL_NAME[] = "WinSparkle.dll";
 inline constexpr char KEY_REFUSED_WARNING_[] =
     "WinSparkle: Ed25519 public key failed validation — updates will be refused until a valid key is configured";
 

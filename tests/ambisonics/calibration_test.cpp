@@ -159,7 +159,7 @@ TEST(Calibration, MissingFileNamesTheAsset) {
     } catch (const CalibrationNotFoundError& e) {
         EXPECT_STREQ(e.what(), "Pellavine B-format calibration missing (assets/ambisonics/ambisonic_filter_matrix.nc)");
     }
-    EXPECT_TRUE(_asset_path(_CAL_ASSET).has_value());
+    EXPECT_TRUE(_asset_path(CAL_ASSET).has_value());
     EXPECT_FALSE(_asset_path("assets/ambisonics/none.nc").has_value());
 }
 

@@ -158,7 +158,7 @@ TEST_F(ScreenAndGlyphs, TheBenchmarksInfoMarkIsDrawn) {
     ASSERT_NE(table, nullptr);
     ASSERT_GT(table->rowCount(), 0);
     const QTableWidgetItem* item = table->item(0, 0);
-    ASSERT_TRUE(item->text().contains(views::BenchmarksWindow::_INFO_GLYPH));
+    ASSERT_TRUE(item->text().contains(views::BenchmarksWindow::INFO_GLYPH));
     EXPECT_EQ(missing_glyphs(item->text(), item->font()), QString());
     // The check itself tells the box from a glyph: a character no installed font has is reported.
     EXPECT_EQ(missing_glyphs(QString(QChar(0xE000)), item->font()), QString(QChar(0xE000)));

@@ -118,7 +118,7 @@ TEST_F(WinSparkle, TheCallbacksReachTheConfiguredCallablesFromTheLibrarysThread)
                        return false;
                    },
                    [this] { ++shutdown_requests; }, "fr"});
-    void* stub = dlopen((fs::path(KVR_TEST_BINARY_DIR) / ws::_DLL_NAME).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    void* stub = dlopen((fs::path(KVR_TEST_BINARY_DIR) / ws::DLL_NAME).c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(stub, nullptr) << "the layer loaded the stub";
     auto run_callbacks = reinterpret_cast<int (*)()>(dlsym(stub, "winsparkle_stub_run_callbacks"));
     ASSERT_NE(run_callbacks, nullptr);

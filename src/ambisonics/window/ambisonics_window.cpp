@@ -220,10 +220,10 @@ void AmbisonicsWindow::_fill_audio_combo() {
     for (const PlayablePart& p : _parts) {
         const QString text = p.name ? QString::fromStdString(*p.name)
                                     : QCoreApplication::translate("AmbisonicsWindow", "Whole Recording");
-        audio_combo->addItem(text, QVariantList{_FILE, qlonglong(p.start), qlonglong(p.end)});
+        audio_combo->addItem(text, QVariantList{FILE_SOURCE, qlonglong(p.start), qlonglong(p.end)});
     }
     if (!_inputs.empty())
-        audio_combo->addItem(QCoreApplication::translate("AmbisonicsWindow", "Live Input"), QVariantList{_LIVE});
+        audio_combo->addItem(QCoreApplication::translate("AmbisonicsWindow", "Live Input"), QVariantList{LIVE});
     int pick = 0;
     for (int i = 0; i < audio_combo->count(); ++i) {
         const bool match = remembered.isEmpty() ? audio_combo->itemText(i).startsWith(DEFAULT_SECTION)

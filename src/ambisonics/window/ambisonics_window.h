@@ -48,8 +48,8 @@ namespace kvr::ambisonics_window {
 
 class LookView;
 
-inline const QString _FILE = QStringLiteral("file");
-inline const QString _LIVE = QStringLiteral("live");
+inline const QString FILE_SOURCE = QStringLiteral("file");
+inline const QString LIVE = QStringLiteral("live");
 inline const QString DEFAULT_SECTION = QStringLiteral("360 Distractor");
 inline constexpr std::array<int, 2> GAIN_DB_RANGE{-24, 24};
 inline constexpr int GAIN_DB_DEFAULT = 6;

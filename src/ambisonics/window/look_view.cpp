@@ -19,9 +19,9 @@ LookState::LookState(std::function<void()> on_change) : _on_change(std::move(on_
 
 void LookState::turn(double pan, double tilt, double roll) {
     QQuaternion o = orientation;
-    if (pan != 0.0) o = rotation(_UP, pan) * o;
-    if (tilt != 0.0) o = o * rotation(_RIGHT, tilt);
-    if (roll != 0.0) o = o * rotation(_SIGHT, roll);
+    if (pan != 0.0) o = rotation(UP_AXIS, pan) * o;
+    if (tilt != 0.0) o = o * rotation(RIGHT_AXIS, tilt);
+    if (roll != 0.0) o = o * rotation(SIGHT_AXIS, roll);
     orientation = o.normalized();
     if (_on_change) _on_change();
 }
@@ -34,7 +34,7 @@ void LookState::reset() {
 
 std::array<QVector3D, 3> LookState::axes() const {
     return {orientation.rotatedVector(QVector3D(0, 0, -1)), orientation.rotatedVector(QVector3D(-1, 0, 0)),
-            orientation.rotatedVector(_UP)};
+            orientation.rotatedVector(UP_AXIS)};
 }
 
 std::array<double, 3> LookState::angles() const {

@@ -24,9 +24,9 @@ inline const double DRAG_RAD_PER_PX = 0.25 * M_PI / 180.0;
 
 class LookState {
 public:
-    inline static const QVector3D _UP{0, 1, 0};
-    inline static const QVector3D _RIGHT{1, 0, 0};
-    inline static const QVector3D _SIGHT{0, 0, -1};
+    inline static const QVector3D UP_AXIS{0, 1, 0};
+    inline static const QVector3D RIGHT_AXIS{1, 0, 0};
+    inline static const QVector3D SIGHT_AXIS{0, 0, -1};
 
     explicit LookState(std::function<void()> on_change);
 

@@ -5,8 +5,8 @@
 namespace kvr::ambisonics_window {
 
 const QVector3D LISTENER(static_cast<float>(CROSSING.x),
-                         static_cast<float>(MOUTH_HEIGHT - ((_MS_Z - _MOUTH_Z) / 2) * std::tan(MOUTH_ELEVATION)),
-                         static_cast<float>((_MOUTH_Z + _MS_Z) / 2));
+                         static_cast<float>(MOUTH_HEIGHT - ((MS_Z - MOUTH_Z) / 2) * std::tan(MOUTH_ELEVATION)),
+                         static_cast<float>((MOUTH_Z + MS_Z) / 2));
 
 std::optional<SourceStyle> source_style(std::string_view name) {
     for (const SourceStyle& s : SOURCE_STYLE)
@@ -17,7 +17,7 @@ std::optional<SourceStyle> source_style(std::string_view name) {
 std::array<double, 3> artificial_mouth_position() {
     const double ly = LISTENER.y();
     const double lz = LISTENER.z();
-    return {CROSSING.x, ly + (_MS_Z - lz) * std::tan(ARTIFICIAL_MOUTH_ELEVATION), _MS_Z};
+    return {CROSSING.x, ly + (MS_Z - lz) * std::tan(ARTIFICIAL_MOUTH_ELEVATION), MS_Z};
 }
 
 std::vector<std::pair<std::string, FloorPos>> speaker_positions() {

@@ -86,7 +86,7 @@ void AmbisonicsWindow::_on_source_changed() {
     const bool was_playing = _player->is_playing();
     _player->close();
     _source = data.toList();
-    if (!_source.isEmpty() && _source[0].toString() == _FILE && _track) {
+    if (!_source.isEmpty() && _source[0].toString() == FILE_SOURCE && _track) {
         _player->load(_rows_of(*_track, _source[1].toLongLong(), _source[2].toLongLong()));
         _player->set_front_offset(_front && *_front != 0.0 ? *_front : 0.0);
     } else {
@@ -97,7 +97,7 @@ void AmbisonicsWindow::_on_source_changed() {
     if (was_playing) toggle_play();
 }
 
-bool AmbisonicsWindow::is_live_source() const { return !_source.isEmpty() && _source[0].toString() == _LIVE; }
+bool AmbisonicsWindow::is_live_source() const { return !_source.isEmpty() && _source[0].toString() == LIVE; }
 
 void AmbisonicsWindow::toggle_play() {
     if (_player->is_playing()) {

@@ -130,7 +130,7 @@ void AmbisonicsWindow::_on_view_key(QKeyEvent* event) {
 
 std::set<std::string> AmbisonicsWindow::playing_sources() const {
     std::set<std::string> out;
-    if (_spans.empty() || _source.isEmpty() || _source[0].toString() != _FILE) return out;
+    if (_spans.empty() || _source.isEmpty() || _source[0].toString() != FILE_SOURCE) return out;
     const long long pos = _scrubbing ? static_cast<long long>(seek_slider->value()) * SAMPLE_RATE / 1000
                                      : _player->position();
     const long long t = pos + _source[1].toLongLong();

@@ -175,7 +175,7 @@ double _soundtrack_makeup(double peak);
 
 // ---- Annotated DoA video ----
 
-inline constexpr std::array<int, 3> _COLOR_TRACKED{0, 255, 0};  // blue, green, red: green
+inline constexpr std::array<int, 3> TRACKED_BGR{0, 255, 0};  // blue, green, red: green
 inline constexpr double DOT_HOLD_S = 2.0;  // seconds of take time the last lit tracks stay drawn
 
 // The named arguments of render_doa_video.

@@ -17,7 +17,7 @@ namespace kvr::doa_postprocess {
 
 namespace {
 
-const cv::Scalar COLOR_TRACKED(_COLOR_TRACKED[0], _COLOR_TRACKED[1], _COLOR_TRACKED[2]);
+const cv::Scalar COLOR_TRACKED(TRACKED_BGR[0], TRACKED_BGR[1], TRACKED_BGR[2]);
 const cv::Scalar COLOR_GROUND_TRUTH(doa_projection::GT_MARKER_COLOR[0], doa_projection::GT_MARKER_COLOR[1],
                                     doa_projection::GT_MARKER_COLOR[2]);
 constexpr int ARROW_THICKNESS = 2;

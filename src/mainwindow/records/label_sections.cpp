@@ -217,7 +217,7 @@ std::vector<AudacitySection> _group_audacity_labels(const std::vector<LabelRow>&
         const LabelRow& row = rows[i];
         const std::string candidate = _longest_common_prefix(common, row.name);
         const bool clean = _lcp_at_token_boundary(candidate, common, row.name);
-        if (unicode::decode_utf8(candidate).size() >= static_cast<std::size_t>(_SECTION_LCP_THRESHOLD) && clean) {
+        if (unicode::decode_utf8(candidate).size() >= static_cast<std::size_t>(SECTION_LCP_THRESHOLD) && clean) {
             common = candidate;
             end = row.end;
         } else {

@@ -47,7 +47,7 @@ public:
     explicit TooManyLabelsError(std::size_t most);
 };
 
-inline constexpr int _SECTION_LCP_THRESHOLD = 5;
+inline constexpr int SECTION_LCP_THRESHOLD = 5;
 
 // The sidecar of `wav_path` in its own folder: `<stem><suffix>` (content token removed, a trailing "_dut"
 // dropped), else a folder entry equal to that name once its own token is removed, else the first candidate.

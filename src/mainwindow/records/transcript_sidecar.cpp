@@ -98,7 +98,7 @@ std::optional<std::string> _transcript_text(const std::string& wav_path,
     std::vector<Sentence> sentences;
     for (const LabelRow& row : *rows) {
         const auto [source, content] = _transcript_label(row.name);
-        if (std::find(_TRANSCRIPT_TALKERS.begin(), _TRANSCRIPT_TALKERS.end(), source) == _TRANSCRIPT_TALKERS.end())
+        if (std::find(TRANSCRIPT_TALKERS.begin(), TRANSCRIPT_TALKERS.end(), source) == TRANSCRIPT_TALKERS.end())
             continue;
         std::string sentence = collapse_space(without_tags(content));
         if (!sentence.empty()) sentences.push_back({row.start, row.end, std::move(sentence)});

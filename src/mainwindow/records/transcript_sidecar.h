@@ -15,9 +15,9 @@
 namespace kvr::gui {
 
 // The sources whose content is speech, compared exactly.
-inline constexpr std::array<std::string_view, 2> _TRANSCRIPT_TALKERS = {"hats", "talker"};
+inline constexpr std::array<std::string_view, 2> TRANSCRIPT_TALKERS = {"hats", "talker"};
 // A bracketed tag inside a row's content: "[", any run of characters other than "]", "]".
-inline constexpr std::string_view _TRANSCRIPT_TAG = R"(\[[^\]]*\])";
+inline constexpr std::string_view TRANSCRIPT_TAG = R"(\[[^\]]*\])";
 
 // (source, content) of a label split at its first colon, each trimmed; without a colon the whole trimmed label
 // is the source and the content is empty. Never fails.

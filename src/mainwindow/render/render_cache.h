@@ -36,9 +36,9 @@ struct ProcCacheEntry {
 class RenderCache {
 public:
     // 512 MiB: the byte total above which the least recently used entries go.
-    static constexpr std::int64_t _PROC_CACHE_BYTE_LIMIT = std::int64_t{1} << 29;
+    static constexpr std::int64_t PROC_CACHE_BYTE_LIMIT = std::int64_t{1} << 29;
 
-    explicit RenderCache(std::int64_t byte_limit = _PROC_CACHE_BYTE_LIMIT) : byte_limit_(byte_limit) {}
+    explicit RenderCache(std::int64_t byte_limit = PROC_CACHE_BYTE_LIMIT) : byte_limit_(byte_limit) {}
     RenderCache(const RenderCache&) = delete;
     RenderCache& operator=(const RenderCache&) = delete;
 

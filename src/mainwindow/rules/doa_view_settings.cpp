@@ -100,24 +100,24 @@ ViewJson _stored_doa_view(QSettings* settings, const QString& key) {
     }
 }
 
-const ViewJson& DoaViewSettings::_DOA_VIEW_DEFAULTS() {
+const ViewJson& DoaViewSettings::DOA_VIEW_DEFAULTS() {
     static const ViewJson defaults = {
         {"vad", true}, {"n_speakers", 1}, {"show_grid", false}, {"three_d", true}, {"hold_latency_s", 0.0}};
     return defaults;
 }
 
-const ViewJson& DoaViewSettings::_PELLAVINE_DOA_DEFAULTS() {
+const ViewJson& DoaViewSettings::PELLAVINE_DOA_DEFAULTS() {
     static const ViewJson defaults = {{"algorithm", "standard"}, {"three_d", false}};
     return defaults;
 }
 
 QString DoaViewSettings::key_of(std::string_view kit_id) {
-    return QString::fromUtf8(_DOA_VIEW_KEY.data(), static_cast<qsizetype>(_DOA_VIEW_KEY.size())) + QLatin1Char('/') +
+    return QString::fromUtf8(DOA_VIEW_KEY.data(), static_cast<qsizetype>(DOA_VIEW_KEY.size())) + QLatin1Char('/') +
            QString::fromUtf8(kit_id.data(), static_cast<qsizetype>(kit_id.size()));
 }
 
 ViewJson DoaViewSettings::_doa_view_cfg(const std::string& kit_id) const {
-    return camera_in_range(overlay(_DOA_VIEW_DEFAULTS(), _stored_doa_view(settings_, key_of(kit_id))));
+    return camera_in_range(overlay(DOA_VIEW_DEFAULTS(), _stored_doa_view(settings_, key_of(kit_id))));
 }
 
 void DoaViewSettings::_store_doa_view_cfg(const std::string& kit_id, const ViewJson& values) {
@@ -126,11 +126,11 @@ void DoaViewSettings::_store_doa_view_cfg(const std::string& kit_id, const ViewJ
 }
 
 ViewJson DoaViewSettings::_pellavine_doa_cfg() const {
-    return pellavine_in_range(overlay(_PELLAVINE_DOA_DEFAULTS(), _stored_doa_view(settings_, key_of(_PELLAVINE_KEY))));
+    return pellavine_in_range(overlay(PELLAVINE_DOA_DEFAULTS(), _stored_doa_view(settings_, key_of(PELLAVINE_KEY))));
 }
 
 void DoaViewSettings::_store_pellavine_doa_cfg(const ViewJson& values) {
-    write_view(settings_, key_of(_PELLAVINE_KEY), reported_over(_pellavine_doa_cfg(), values),
+    write_view(settings_, key_of(PELLAVINE_KEY), reported_over(_pellavine_doa_cfg(), values),
                "[doa] couldn't save the Pellavine DoA settings: ");
 }
 

@@ -21,12 +21,12 @@ ViewJson _stored_doa_view(QSettings* settings, const QString& key);
 
 class DoaViewSettings {
 public:
-    static constexpr std::string_view _DOA_VIEW_KEY = "doa_view_settings";
-    static constexpr std::string_view _PELLAVINE_KEY = "Pellavine";
+    static constexpr std::string_view DOA_VIEW_KEY = "doa_view_settings";
+    static constexpr std::string_view PELLAVINE_KEY = "Pellavine";
     // {"vad": true, "n_speakers": 1, "show_grid": false, "three_d": true, "hold_latency_s": 0.0}
-    static const ViewJson& _DOA_VIEW_DEFAULTS();
+    static const ViewJson& DOA_VIEW_DEFAULTS();
     // {"algorithm": "standard", "three_d": false}
-    static const ViewJson& _PELLAVINE_DOA_DEFAULTS();
+    static const ViewJson& PELLAVINE_DOA_DEFAULTS();
 
     // Borrowed; null: every read gives the defaults and writes do nothing.
     explicit DoaViewSettings(QSettings* settings) : settings_(settings) {}

@@ -11,7 +11,7 @@ namespace kvr::gui {
 
 namespace kr = kit_registry;
 
-const std::vector<std::string> _ALWAYS_HIDDEN_KITS{};
+const std::vector<std::string> ALWAYS_HIDDEN_KITS{};
 
 namespace {
 
@@ -49,7 +49,7 @@ bool slot_live_audiodev(const FileFacts* slot, const DeviceFacts& device) {
 }
 
 bool KitGating::_kit_visible_in_ui(const std::string& family) const {
-    if (contains(_ALWAYS_HIDDEN_KITS, family)) return false;
+    if (contains(ALWAYS_HIDDEN_KITS, family)) return false;
     if (is_dev_channel_) return true;
     if (registry_.family_show_stable(family)) return true;
     return contains(registry_.plugin_kit_labels(), family);

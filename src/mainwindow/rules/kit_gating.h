@@ -90,7 +90,7 @@ private:
 };
 
 // Labels never listed on either channel (empty).
-extern const std::vector<std::string> _ALWAYS_HIDDEN_KITS;
+extern const std::vector<std::string> ALWAYS_HIDDEN_KITS;
 // Registry keys of live slots begin with this.
 inline constexpr const char* LIVE_KEY_PREFIX = "<live>/";
 

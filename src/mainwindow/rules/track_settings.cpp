@@ -40,8 +40,8 @@ int _azimuth_start(const ParamConfig& config) {
 }
 
 std::optional<std::vector<plugin_params::AngleParam>> _angle_params_for(const std::string& mode, const ParamConfig& config) {
-    if (std::find(_PELLAVINE_FIXED_BEAM_SOURCES.begin(), _PELLAVINE_FIXED_BEAM_SOURCES.end(), mode) ==
-        _PELLAVINE_FIXED_BEAM_SOURCES.end())
+    if (std::find(PELLAVINE_FIXED_BEAM_SOURCES.begin(), PELLAVINE_FIXED_BEAM_SOURCES.end(), mode) ==
+        PELLAVINE_FIXED_BEAM_SOURCES.end())
         return std::nullopt;
     plugin_params::AngleParam azimuth;
     azimuth.name = "Azimuth";

@@ -35,7 +35,7 @@ struct PolarRequest;
 namespace kvr::gui {
 
 // The Pellavine kit's fixed-beam modes: their settings dialog gets a horizontal steering angle.
-inline constexpr std::array<std::string_view, 2> _PELLAVINE_FIXED_BEAM_SOURCES = {"Linear Fixed", "Nonlinear Fixed"};
+inline constexpr std::array<std::string_view, 2> PELLAVINE_FIXED_BEAM_SOURCES = {"Linear Fixed", "Nonlinear Fixed"};
 
 // What the track-settings dialog is built with.
 struct ConfigDialogRequest {

@@ -16,15 +16,15 @@ std::map<DevBadgeKey, QPixmap>& _dev_badge_cache() {
 
 QFont _dev_badge_font(const QFont& base) {
     QFont font(base);
-    font.setPointSize(_DEV_BADGE_PT);
+    font.setPointSize(DEV_BADGE_PT);
     font.setBold(true);
     font.setItalic(false);
     return font;
 }
 
 double dev_badge_x_from_(double origin, bool empty_text, double advance, double last_right_bearing) {
-    if (empty_text) return origin + _DEV_BADGE_GAP;
-    return origin + advance - std::max(0.0, last_right_bearing) + _DEV_BADGE_GAP;
+    if (empty_text) return origin + DEV_BADGE_GAP;
+    return origin + advance - std::max(0.0, last_right_bearing) + DEV_BADGE_GAP;
 }
 
 double dev_badge_x(const QFontMetrics& fm, double origin, const QString& text) {
@@ -34,8 +34,8 @@ double dev_badge_x(const QFontMetrics& fm, double origin, const QString& text) {
 
 QSize dev_badge_size(const QFont& base) {
     const QFontMetrics fm(_dev_badge_font(base));
-    return {fm.horizontalAdvance(QString::fromLatin1(_DEV_BADGE_TEXT)) + 2 * _DEV_BADGE_PAD_X,
-            fm.height() + 2 * _DEV_BADGE_PAD_Y};
+    return {fm.horizontalAdvance(QString::fromLatin1(DEV_BADGE_TEXT)) + 2 * DEV_BADGE_PAD_X,
+            fm.height() + 2 * DEV_BADGE_PAD_Y};
 }
 
 QPixmap dev_badge_pixmap(const QFont& base, const QColor& color, double dpr) {
@@ -58,7 +58,7 @@ QPixmap dev_badge_pixmap(const QFont& base, const QColor& color, double dpr) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(0.5, 0.5, lw - 1, lh - 1), 3, 3);
         painter.setFont(_dev_badge_font(base));
-        painter.drawText(QRectF(0, 0, lw, lh), Qt::AlignCenter, QString::fromLatin1(_DEV_BADGE_TEXT));
+        painter.drawText(QRectF(0, 0, lw, lh), Qt::AlignCenter, QString::fromLatin1(DEV_BADGE_TEXT));
     }
     cache.emplace(key, pixmap);
     return pixmap;

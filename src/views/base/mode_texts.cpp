@@ -5,13 +5,13 @@
 namespace kvr::views {
 
 // The mode label listed for translation: the placeholder of a kit without a visible mode.
-const std::array<const char*, 1> _TRANSLATABLE_SOURCE_LABELS = {
+const std::array<const char*, 1> TRANSLATABLE_SOURCE_LABELS = {
     QT_TRANSLATE_NOOP("ProcessorPane", "(None)"),
 };
 
 // Generated table: the descriptions the kits report for their modes, each exactly as reported (line breaks
 // included), so that a translation is found by the exact text.
-const std::array<const char*, 85> _TRANSLATABLE_SOURCE_DESCRIPTIONS = {
+const std::array<const char*, 85> TRANSLATABLE_SOURCE_DESCRIPTIONS = {
     QT_TRANSLATE_NOOP("ProcessorPane", "Outputs the equalized omnidirectional microphone\nsignal, used as a reference for performance\ncomparison."),
     QT_TRANSLATE_NOOP("ProcessorPane", "Outputs the equalized dipole microphone signal,\nshowcasing the pure hardware directionality."),
     QT_TRANSLATE_NOOP("ProcessorPane", "A fixed, distortionless beamformer toward the\nspeaker's mouth preserving natural voice quality."),

@@ -6,7 +6,7 @@
 
 namespace kvr::views {
 
-extern const std::array<const char*, 1> _TRANSLATABLE_SOURCE_LABELS;
-extern const std::array<const char*, 85> _TRANSLATABLE_SOURCE_DESCRIPTIONS;
+extern const std::array<const char*, 1> TRANSLATABLE_SOURCE_LABELS;
+extern const std::array<const char*, 85> TRANSLATABLE_SOURCE_DESCRIPTIONS;
 
 }  // namespace kvr::views

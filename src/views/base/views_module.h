@@ -26,7 +26,7 @@ inline constexpr int MenuGroupRole = Qt::UserRole + 9;
 
 // Separates the levels of a row's menu group: the registry's level separator (a blank, U+00B7 MIDDLE DOT, a
 // blank).
-inline constexpr std::string_view _GROUP_LEVEL_SEP = kit_registry::GROUP_LEVEL_SEP;
+inline constexpr std::string_view GROUP_LEVEL_SEP = kit_registry::GROUP_LEVEL_SEP;
 
 // Track colours in rotation (blue, orange, green); the first is also the default pane and plot colour.
 inline constexpr std::array<std::string_view, 3> PANE_COLORS = {"#4ea1ff", "#ff8a4e", "#7ed957"};

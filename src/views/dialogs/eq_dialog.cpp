@@ -151,9 +151,9 @@ void EqDialog::build_plot() {
     plot->setMinimumSize(560, 260);
     const double lo_hz = 2.0 * ed::FREQ_MIN_HZ;
     const double hi_hz = 0.49 * _sr;
-    _freqs.resize(_PLOT_POINTS);
-    const double ratio = std::log(hi_hz / lo_hz) / (_PLOT_POINTS - 1);
-    for (int i = 0; i < _PLOT_POINTS; ++i) _freqs[static_cast<std::size_t>(i)] = lo_hz * std::exp(ratio * i);
+    _freqs.resize(PLOT_POINTS);
+    const double ratio = std::log(hi_hz / lo_hz) / (PLOT_POINTS - 1);
+    for (int i = 0; i < PLOT_POINTS; ++i) _freqs[static_cast<std::size_t>(i)] = lo_hz * std::exp(ratio * i);
     _freqs.front() = lo_hz;
     _freqs.back() = hi_hz;
 

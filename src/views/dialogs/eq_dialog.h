@@ -27,7 +27,7 @@ class PlotBase;
 class EqDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int _PLOT_POINTS = 600;
+    static constexpr int PLOT_POINTS = 600;
 
     // `eq` none: a default Eq (the ten default stages, none active, 0 dB). `sample_rate` 0: 48000 Hz.
     explicit EqDialog(const std::optional<eq_design::Eq>& eq, int sample_rate, QWidget* parent = nullptr);

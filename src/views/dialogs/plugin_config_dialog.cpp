@@ -48,8 +48,8 @@ long long as_integer(const pp::ParamValue& value) {
 }
 
 bool is_direction_param(std::string_view name) {
-    return std::find(PluginConfigDialog::_DIRECTION_PARAMS.begin(), PluginConfigDialog::_DIRECTION_PARAMS.end(),
-                     name) != PluginConfigDialog::_DIRECTION_PARAMS.end();
+    return std::find(PluginConfigDialog::DIRECTION_PARAMS.begin(), PluginConfigDialog::DIRECTION_PARAMS.end(),
+                     name) != PluginConfigDialog::DIRECTION_PARAMS.end();
 }
 
 bool is_eq_blob(const pp::ParamDesc& p) {
@@ -70,8 +70,8 @@ std::optional<std::string_view> missing_key(const pp::ParamDesc& p) {
 // Sets an integer control (spin box or slider) to a real angle, rounded half to even.
 void set_integer_angle(QWidget* control, double degrees) {
     const int value = static_cast<int>(std::clamp<long long>(text_forms::round_half_even_to_int(degrees),
-                                                             PluginConfigDialog::_INT_MIN,
-                                                             PluginConfigDialog::_INT_MAX));
+                                                             PluginConfigDialog::INT_FIELD_MIN,
+                                                             PluginConfigDialog::INT_FIELD_MAX));
     if (auto* box = qobject_cast<QSpinBox*>(control)) box->setValue(value);
     if (auto* slider = qobject_cast<QSlider*>(control)) slider->setValue(value);
 }
@@ -166,7 +166,7 @@ void PluginConfigDialog::build_parameter_rows(QFormLayout* form, const pp::Param
         selected.push_back(&p);
         selected_names.insert(p.name);
     }
-    for (std::string_view section : _SECTION_ORDER) {
+    for (std::string_view section : SECTION_ORDER) {
         for (const pp::ParamDesc* p : selected) {
             if (p->applied != section) continue;
             if (angle_names.count(p->name)) continue;
@@ -235,9 +235,9 @@ QWidget* PluginConfigDialog::_build_widget(const pp::ParamDesc& p, const pp::Par
     case pp::ParamKind::Int:
     case pp::ParamKind::Uint: {
         auto* box = new QSpinBox(this);
-        box->setRange(static_cast<int>(std::max<double>(*p.min, _INT_MIN)),
-                      static_cast<int>(std::min<double>(*p.max, _INT_MAX)));
-        box->setValue(static_cast<int>(std::clamp<long long>(as_integer(cur), _INT_MIN, _INT_MAX)));
+        box->setRange(static_cast<int>(std::max<double>(*p.min, INT_FIELD_MIN)),
+                      static_cast<int>(std::min<double>(*p.max, INT_FIELD_MAX)));
+        box->setValue(static_cast<int>(std::clamp<long long>(as_integer(cur), INT_FIELD_MIN, INT_FIELD_MAX)));
         return box;
     }
     case pp::ParamKind::Enum: {
@@ -339,7 +339,7 @@ void PluginConfigDialog::_restore_defaults() {
         } else if (auto* slider = qobject_cast<QSlider*>(e.control)) {
             slider->setValue(static_cast<int>(fallback));
         } else if (auto* integer = qobject_cast<QSpinBox*>(e.control)) {
-            integer->setValue(static_cast<int>(std::clamp<double>(fallback, _INT_MIN, _INT_MAX)));
+            integer->setValue(static_cast<int>(std::clamp<double>(fallback, INT_FIELD_MIN, INT_FIELD_MAX)));
             e.held.reset();
         }
     }
@@ -347,7 +347,7 @@ void PluginConfigDialog::_restore_defaults() {
 
 DevParamLabel::DevParamLabel(const QString& name, QWidget* parent) : QWidget(parent), _name(name) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    setAccessibleName(name + QStringLiteral(" (") + QLatin1String(_DEV_BADGE_TEXT) + QLatin1Char(')'));
+    setAccessibleName(name + QStringLiteral(" (") + QLatin1String(DEV_BADGE_TEXT) + QLatin1Char(')'));
 }
 
 QSize DevParamLabel::sizeHint() const {

@@ -35,10 +35,10 @@ using OrderedParamConfig = plugin_params::OrderedParamConfig;
 class PluginConfigDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr long long _INT_MIN = -2147483648LL;
-    static constexpr long long _INT_MAX = 2147483647LL;
-    static constexpr std::array<std::string_view, 3> _SECTION_ORDER{"creation", "static", "dynamic"};
-    static constexpr std::array<std::string_view, 2> _DIRECTION_PARAMS{"Azimuth", "Elevation"};
+    static constexpr long long INT_FIELD_MIN = -2147483648LL;
+    static constexpr long long INT_FIELD_MAX = 2147483647LL;
+    static constexpr std::array<std::string_view, 3> SECTION_ORDER{"creation", "static", "dynamic"};
+    static constexpr std::array<std::string_view, 2> DIRECTION_PARAMS{"Azimuth", "Elevation"};
 
     explicit PluginConfigDialog(const plugin::Plugin* plugin,
                                 const std::optional<plugin_params::ParamConfig>& config = std::nullopt,

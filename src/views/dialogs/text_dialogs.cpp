@@ -91,7 +91,7 @@ void build_frame(QDialog* dialog, const QString& title, const QString& close_tex
 
 }  // namespace
 
-const std::filesystem::path& _KVBLOCK_LICENSES_SOURCE() {
+const std::filesystem::path& KVBLOCK_LICENSES_SOURCE() {
     static const std::filesystem::path path =
         std::filesystem::path("kvblock") / "library_header" / "vantrel_kits" / "THIRD_PARTY_LICENSES.txt";
     return path;
@@ -110,13 +110,13 @@ QString _read_first(const std::vector<std::filesystem::path>& candidates) {
 }
 
 std::pair<QString, QString> _load_third_party_licenses(const TextRoots& roots) {
-    QString application = _read_first(candidates(roots, _LICENSES_FILENAME, _LICENSES_FILENAME));
-    QString library = _read_first(candidates(roots, _KVBLOCK_LICENSES_FILENAME, _KVBLOCK_LICENSES_SOURCE()));
+    QString application = _read_first(candidates(roots, LICENSES_FILENAME, LICENSES_FILENAME));
+    QString library = _read_first(candidates(roots, KVBLOCK_LICENSES_FILENAME, KVBLOCK_LICENSES_SOURCE()));
     return {std::move(application), std::move(library)};
 }
 
 QString _load_changelog(const TextRoots& roots) {
-    return _read_first(candidates(roots, _CHANGELOG_FILENAME, _CHANGELOG_FILENAME));
+    return _read_first(candidates(roots, CHANGELOG_FILENAME, CHANGELOG_FILENAME));
 }
 
 LicensesDialog::LicensesDialog(QWidget* parent) : LicensesDialog(_program_text_roots(), parent) {}

@@ -11,11 +11,11 @@
 
 namespace kvr::views {
 
-inline constexpr char _LICENSES_FILENAME[] = "THIRD_PARTY_LICENSES.txt";
-inline constexpr char _KVBLOCK_LICENSES_FILENAME[] = "THIRD_PARTY_LICENSES_kvblock.txt";
+inline constexpr char LICENSES_FILENAME[] = "THIRD_PARTY_LICENSES.txt";
+inline constexpr char KVBLOCK_LICENSES_FILENAME[] = "THIRD_PARTY_LICENSES_kvblock.txt";
 // Below the repository root.
-const std::filesystem::path& _KVBLOCK_LICENSES_SOURCE();
-inline constexpr char _CHANGELOG_FILENAME[] = "CHANGELOG.txt";
+const std::filesystem::path& KVBLOCK_LICENSES_SOURCE();
+inline constexpr char CHANGELOG_FILENAME[] = "CHANGELOG.txt";
 
 // The whole text of the first candidate that exists, read as UTF-8 with line ends turned into "\n" (even when
 // it is empty; later candidates are not looked at); empty when none exists. Throws TextFileError when that

@@ -112,7 +112,7 @@ std::vector<int> DoaCameraWidget::list_available_cameras(int max_probe) {
     std::vector<int> kept;
     for (const auto& [index, name] : names) {
         const std::string lower = QString::fromStdString(name).toLower().toStdString();
-        const bool is_virtual = std::any_of(_VIRTUAL_CAM_TOKENS.begin(), _VIRTUAL_CAM_TOKENS.end(),
+        const bool is_virtual = std::any_of(VIRTUAL_CAM_TOKENS.begin(), VIRTUAL_CAM_TOKENS.end(),
                                             [&](std::string_view token) { return contains(lower, std::string(token)); });
         if (!is_virtual) kept.push_back(index);
     }

@@ -338,11 +338,11 @@ void DoaCameraWidget::_log_camera_rate() {
         return;
     }
     const double elapsed = now - _rate_window_t0;
-    if (elapsed < _RATE_LOG_PERIOD_S) return;
+    if (elapsed < RATE_LOG_PERIOD_S) return;
     const double fps = static_cast<double>(_frames_read - _rate_window_frames) / elapsed;
     _rate_window_t0 = now;
     _rate_window_frames = _frames_read;
-    if (fps >= _SLOW_RATE_FPS) {
+    if (fps >= SLOW_RATE_FPS) {
         if (_slow_rate_logged) {
             _slow_rate_logged = false;
             diagnostic("[doa-cam] camera back up to " + format_fixed(fps, 1) + " fps");

@@ -76,10 +76,10 @@ void DoaCameraWidget::_update_camera_fault(const std::shared_ptr<CaptureHandle>&
         ++_watched_frames;
         return;
     }
-    if (_watched_frames > 0 && now - _watched_last_frame >= _CAMERA_STALL_S) {
+    if (_watched_frames > 0 && now - _watched_last_frame >= CAMERA_STALL_S) {
         _camera_fault = tr("The camera stopped sending pictures.");
         _camera_problem = "camera stopped sending pictures";
-    } else if (_watched_frames == 0 && now - _watched_since >= _FIRST_FRAME_WAIT_S) {
+    } else if (_watched_frames == 0 && now - _watched_since >= FIRST_FRAME_WAIT_S) {
         _camera_fault = tr("The camera opened but sends no pictures.");
         _camera_problem = "camera opened but sent no picture";
     }
@@ -119,7 +119,7 @@ void DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
         for (const auto& p : _grid_points()) {
             const cv::Point px = _project(p[0], p[1], p[2], false);
             if (px.x >= 0 && px.x < _frame_w && px.y >= 0 && px.y < _frame_h)
-                cv::circle(picture, px, 1, bgr(_COLOR_GRID), -1);
+                cv::circle(picture, px, 1, bgr(COLOR_GRID), -1);
         }
     }
     const std::shared_ptr<const DoaCanvasTracks> latest = _doa_cell->get();
@@ -147,9 +147,9 @@ void DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
         if (p.x >= 0 && p.x < _frame_w && p.y >= 0 && p.y < _frame_h) {
             const double c = std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
             const int radius = std::max(3, static_cast<int>(std::min(c, 1.0) * 20));
-            cv::circle(picture, p, radius, bgr(_COLOR_TRACKED), -1, cv::LINE_AA);
+            cv::circle(picture, p, radius, bgr(TRACKED_BGR), -1, cv::LINE_AA);
         } else {
-            _draw_edge_arrow(picture, t.x, t.y, t.z, _COLOR_TRACKED);
+            _draw_edge_arrow(picture, t.x, t.y, t.z, TRACKED_BGR);
         }
     }
     if (_marked_dir) {
@@ -157,7 +157,7 @@ void DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
         const cv::Point m = _project(d[0], d[1], d[2]);
         const int e = doa_projection::GT_EDGE_MARGIN;
         if (m != cv::Point(-1, -1) && m.x >= -e && m.x < _frame_w + e && m.y >= -e && m.y < _frame_h + e)
-            cv::drawMarker(picture, m, bgr(_COLOR_MARK), cv::MARKER_CROSS, doa_projection::GT_MARKER_SIZE,
+            cv::drawMarker(picture, m, bgr(COLOR_MARK), cv::MARKER_CROSS, doa_projection::GT_MARKER_SIZE,
                            doa_projection::GT_MARKER_THICKNESS, cv::LINE_AA);
     }
 }

@@ -16,8 +16,8 @@
 
 namespace kvr::views {
 
-const cv::Size DoaCameraWidget::_CALIB_NATIVE = doa_projection::CALIB_NATIVE;
-const std::array<int, 3> DoaCameraWidget::_COLOR_MARK = doa_projection::GT_MARKER_COLOR;
+const cv::Size DoaCameraWidget::NATIVE_CALIB_SIZE = doa_projection::CALIB_NATIVE;
+const std::array<int, 3> DoaCameraWidget::COLOR_MARK = doa_projection::GT_MARKER_COLOR;
 
 DoaCameraWidget::DoaCameraWidget(std::optional<std::string> calibration_path, int camera_index, QWidget* parent,
                                    Seams seams)
@@ -25,7 +25,7 @@ DoaCameraWidget::DoaCameraWidget(std::optional<std::string> calibration_path, in
       _capture(std::make_shared<DoaCanvasCaptureState>()),
       _cam_index(camera_index),
       _calibration_path(std::move(calibration_path)),
-      _calib_size(_CALIB_NATIVE),
+      _calib_size(NATIVE_CALIB_SIZE),
       _doa_cell(std::make_shared<DoaTrackCell>()),
       _factory(seams.camera_factory ? std::move(seams.camera_factory) : camera_factory()),
       _clock(seams.clock ? seams.clock : &audio::steady_clock()) {

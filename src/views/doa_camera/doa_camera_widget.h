@@ -100,20 +100,20 @@ public:
     static constexpr int REFRESH_HZ = 30;
     static constexpr double DOA_DOT_HOLD_S = 0.5;
     static constexpr std::pair<int, int> DEFAULT_CAM_SIZE{640, 480};
-    static const cv::Size _CALIB_NATIVE;
-    static constexpr std::array<int, 3> _COLOR_TRACKED{0, 255, 0};  // blue, green, red
-    static constexpr std::array<int, 3> _COLOR_GRID{90, 90, 90};
-    static const std::array<int, 3> _COLOR_MARK;
-    static constexpr std::array<std::string_view, 15> _VIRTUAL_CAM_TOKENS{
+    static const cv::Size NATIVE_CALIB_SIZE;
+    static constexpr std::array<int, 3> TRACKED_BGR{0, 255, 0};  // blue, green, red
+    static constexpr std::array<int, 3> COLOR_GRID{90, 90, 90};
+    static const std::array<int, 3> COLOR_MARK;
+    static constexpr std::array<std::string_view, 15> VIRTUAL_CAM_TOKENS{
         "virtual",      "obs camera",   "obs virtual",  "ndi",      "nvidia broadcast",
         "snap camera",  "manycam",      "screen capture", "v4l2loopback", "dummy video",
         "continuity camera", "droidcam", "iphone",       "ipad",     "desk view"};
-    static constexpr double _RATE_LOG_PERIOD_S = 5.0;
-    static constexpr double _SLOW_RATE_FPS = 15.0;
+    static constexpr double RATE_LOG_PERIOD_S = 5.0;
+    static constexpr double SLOW_RATE_FPS = 15.0;
     // An installed camera that has delivered frames and then none for this long has stopped; one that has
     // delivered none is given the cold-open wait first.
-    static constexpr double _CAMERA_STALL_S = 1.0;
-    static constexpr double _FIRST_FRAME_WAIT_S = 15.0;
+    static constexpr double CAMERA_STALL_S = 1.0;
+    static constexpr double FIRST_FRAME_WAIT_S = 15.0;
 
     using Seams = DoaCanvasSeams;
 

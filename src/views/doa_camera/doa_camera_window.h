@@ -104,7 +104,7 @@ public:
     static constexpr double STALL_S = 1.5;
     static constexpr int SELFHEAL_MAX = 5;
     static constexpr int FAULT_POLL_MS = 250;  // a failure shows on the canvas within this (and a paint tick)
-    static constexpr double _SILENCE_RMS = DOA_SILENCE_RMS;
+    static constexpr double SILENCE_RMS = DOA_SILENCE_RMS;
     // Class-wide camera caches (GUI thread only): the enumerated indices, and each kit camera id's index.
     static std::optional<std::vector<int>> _cached_camera_indices;
     static std::map<std::string, int> _cached_vid_pid_match;

@@ -91,8 +91,8 @@ DoaSphereWidget::Layout DoaSphereWidget::_layout() const {
     const double dev_h = dev_w * aspect;
     const double dev_x = (w - dev_w) / 2.0;
     const double dev_y = std::max(24.0, (h - dev_h) / 2.0);
-    const double ell_w = dev_w * _ELLIPSE_TO_DEVICE * _ellipse_scale;
-    const double ell_h = ell_w / _ALPHA;
+    const double ell_w = dev_w * ELLIPSE_TO_DEVICE * _ellipse_scale;
+    const double ell_h = ell_w / ALPHA;
     const double cx = dev_x + dev_w / 2.0;
     const double cy = dev_y + dev_h * 0.45;
     return {QRectF(dev_x, dev_y, dev_w, dev_h), QRectF(cx - ell_w / 2.0, cy - ell_h / 2.0, ell_w, ell_h),
@@ -103,7 +103,7 @@ QPointF DoaSphereWidget::_project(double azim_deg, double elev_deg, double cx, d
     const double theta = (azim_deg - 90.0) * DEG;
     const double e = elev_deg * DEG;
     const double x = cx - ex * std::cos(theta) * std::cos(e);
-    const double y = cy - ey * std::sin(theta) * std::cos(e) - ex * _ELEV_LIFT * std::sin(e);
+    const double y = cy - ey * std::sin(theta) * std::cos(e) - ex * ELEV_LIFT * std::sin(e);
     return QPointF(x, y);
 }
 
@@ -122,7 +122,7 @@ void DoaSphereWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.fillRect(rect(), _BG_COLOUR);
+    p.fillRect(rect(), BG_COLOUR);
     const Layout lay = _layout();
     const double cx = lay.centre_xy.x(), cy = lay.centre_xy.y();
     const double ex = lay.ellipse_radius_xy.x(), ey = lay.ellipse_radius_xy.y();
@@ -151,7 +151,7 @@ void DoaSphereWidget::paintEvent(QPaintEvent*) {
         if (_image_rotation_deg != 0.0) p.restore();
     }
 
-    p.setPen(QPen(_ELLIPSE_COLOUR, 6));
+    p.setPen(QPen(ELLIPSE_COLOUR, 6));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(lay.ellipse_rect);
 
@@ -159,15 +159,15 @@ void DoaSphereWidget::paintEvent(QPaintEvent*) {
         const double el_eff = _three_d_mode ? *_elev_deg : 0.0;
         const QPointF dot = _project(*_azim_deg, el_eff, cx, cy, ex, ey);
         p.setOpacity(_intensity * (behind ? 0.7 : 1.0));
-        QPen line(_LINE_COLOUR, 3);
+        QPen line(LINE_COLOUR, 3);
         if (behind) {
             line.setStyle(Qt::DashLine);
             line.setDashPattern({4.0, 4.0});
         }
         p.setPen(line);
         p.drawLine(QPointF(cx, cy), dot);
-        p.setBrush(_DOT_FILL_COLOUR);
-        p.setPen(QPen(_DOT_RING_COLOUR, 2));
+        p.setBrush(DOT_FILL_COLOUR);
+        p.setPen(QPen(DOT_RING_COLOUR, 2));
         p.drawEllipse(dot, 8.0, 8.0);
         p.setOpacity(1.0);
     }
@@ -176,10 +176,10 @@ void DoaSphereWidget::paintEvent(QPaintEvent*) {
 }
 
 void DoaSphereWidget::_paint_legend(QPainter& p) {
-    p.setBrush(_DOT_FILL_COLOUR);
-    p.setPen(QPen(_DOT_RING_COLOUR, 1));
+    p.setBrush(DOT_FILL_COLOUR);
+    p.setPen(QPen(DOT_RING_COLOUR, 1));
     p.drawEllipse(QPointF(18, 18), 6.0, 6.0);
-    p.setPen(_LABEL_COLOUR);
+    p.setPen(LABEL_COLOUR);
     p.drawText(QPointF(30, 23), tr("Auto-steered"));
 }
 

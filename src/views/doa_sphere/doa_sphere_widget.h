@@ -25,15 +25,15 @@ namespace kvr::views {
 class DoaSphereWidget : public QWidget {
     Q_OBJECT
 public:
-    inline static const QColor _BG_COLOUR{0xf3, 0xf5, 0xf8};
-    inline static const QColor _ELLIPSE_COLOUR{220, 70, 70, 160};
-    inline static const QColor _LINE_COLOUR{200, 30, 30};
-    inline static const QColor _DOT_FILL_COLOUR{255, 80, 80};
-    inline static const QColor _DOT_RING_COLOUR{180, 0, 0};
-    inline static const QColor _LABEL_COLOUR{0x1d, 0x22, 0x30};
-    static constexpr double _ALPHA = 7.0;
-    static constexpr double _ELLIPSE_TO_DEVICE = 0.867;
-    static constexpr double _ELEV_LIFT = 0.8;
+    inline static const QColor BG_COLOUR{0xf3, 0xf5, 0xf8};
+    inline static const QColor ELLIPSE_COLOUR{220, 70, 70, 160};
+    inline static const QColor LINE_COLOUR{200, 30, 30};
+    inline static const QColor DOT_FILL_COLOUR{255, 80, 80};
+    inline static const QColor DOT_RING_COLOUR{180, 0, 0};
+    inline static const QColor LABEL_COLOUR{0x1d, 0x22, 0x30};
+    static constexpr double ALPHA = 7.0;
+    static constexpr double ELLIPSE_TO_DEVICE = 0.867;
+    static constexpr double ELEV_LIFT = 0.8;
 
     // `viz_config`: the kit's doa_viz block; a null or non-object value counts as empty. Reads "device_scale",
     // "ellipse_scale", "image_rotation_deg" and "azimuth_offset_deg" (a value that is no number gives the

@@ -28,7 +28,7 @@ struct PaneText {
 QString tr_pane(const char* text) { return PaneText::tr(text); }
 QString tr_pane(const QString& text) { return QCoreApplication::translate("ProcessorPane", text.toUtf8().constData()); }
 
-const QString kGroupSep = QString::fromUtf8(_GROUP_LEVEL_SEP.data(), static_cast<qsizetype>(_GROUP_LEVEL_SEP.size()));
+const QString kGroupSep = QString::fromUtf8(GROUP_LEVEL_SEP.data(), static_cast<qsizetype>(GROUP_LEVEL_SEP.size()));
 
 QString row_text(const QString& label, const QVariant& variant) {
     const QString shown = shown_source_label(label);

@@ -59,7 +59,7 @@ CascadingComboBox::CascadingComboBox(QWidget* parent) : NoWheelComboBox(parent) 
 }
 
 QString CascadingComboBox::_menu_qss(std::optional<int> right_pad) {
-    const int pad = _MENU_ITEM_PAD_PX;
+    const int pad = MENU_ITEM_PAD_PX;
     const int right = right_pad.value_or(pad);
     return QStringLiteral("QMenu::item { padding: 3px ") + QString::number(right) + QStringLiteral("px 3px ") +
            QString::number(pad) +
@@ -88,7 +88,7 @@ int CascadingComboBox::_dev_face_extra() const {
     } else {
         needed = currentIndex() >= 0 && itemData(currentIndex(), DevOnlyRole).toBool();
     }
-    return needed ? _DEV_BADGE_GAP + dev_badge_size(font()).width() : 0;
+    return needed ? DEV_BADGE_GAP + dev_badge_size(font()).width() : 0;
 }
 
 QSize CascadingComboBox::sizeHint() const {
@@ -102,7 +102,7 @@ QSize CascadingComboBox::sizeHint() const {
         widest_model = std::max(widest_model, fm.horizontalAdvance(itemText(i)));
         if (_size_to_widest) widest_display = std::max(widest_display, fm.horizontalAdvance(_disp(itemText(i))));
     }
-    const int content = _size_to_widest ? std::min(widest_display, fm.averageCharWidth() * _WIDEST_FACE_MAX_CHARS)
+    const int content = _size_to_widest ? std::min(widest_display, fm.averageCharWidth() * WIDEST_FACE_MAX_CHARS)
                                         : fm.horizontalAdvance(_disp(cur));
     return face_size_hint_(base, widest_model, content, fm.horizontalAdvance(QLatin1Char('M')), _dev_face_extra());
 }

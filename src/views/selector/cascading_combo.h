@@ -43,8 +43,8 @@ protected:
 class CascadingComboBox : public NoWheelComboBox {
     Q_OBJECT
 public:
-    static constexpr int _MENU_ITEM_PAD_PX = 10;
-    static constexpr int _WIDEST_FACE_MAX_CHARS = 64;
+    static constexpr int MENU_ITEM_PAD_PX = 10;
+    static constexpr int WIDEST_FACE_MAX_CHARS = 64;
 
     explicit CascadingComboBox(QWidget* parent = nullptr);
 

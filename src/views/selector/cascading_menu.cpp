@@ -22,7 +22,7 @@ namespace {
 constexpr int UNLIMITED_HEIGHT = 16777215;
 
 QString level_sep() {
-    return QString::fromUtf8(_GROUP_LEVEL_SEP.data(), static_cast<qsizetype>(_GROUP_LEVEL_SEP.size()));
+    return QString::fromUtf8(GROUP_LEVEL_SEP.data(), static_cast<qsizetype>(GROUP_LEVEL_SEP.size()));
 }
 
 QStringList group_path(const QString& group) { return group.split(level_sep()); }
@@ -227,7 +227,7 @@ void CascadingComboBox::_populate_menu(int n) {
 
     if (native_submenu_titles)
         _menu->setStyleSheet(
-            _menu_qss(_MENU_ITEM_PAD_PX + style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this)));
+            _menu_qss(MENU_ITEM_PAD_PX + style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this)));
     else
         _menu->setStyleSheet(_menu_qss());
     _normalize_row_widths(_menu);

@@ -40,23 +40,23 @@ QFont with_points(const QFont& base, int points, bool bold, bool italic) {
 // Natural size; `chip_room` widens the name line (the chip after a development-only name).
 QSize algo_row_size(const AlgoRowText& row, int chip_room) {
     const QFontMetrics name_fm(row.name_font);
-    int h = 2 * AlgoRowWidget::_PAD_Y + name_fm.height();
+    int h = 2 * AlgoRowWidget::PAD_Y + name_fm.height();
     int widest = name_fm.horizontalAdvance(row.name) + chip_room;
     if (!row.desc.isEmpty()) {
         const QFontMetrics desc_fm(row.desc_font);
         const QStringList lines = row.desc.split(QLatin1Char('\n'));
-        h += AlgoRowWidget::_GAP + static_cast<int>(lines.size()) * desc_fm.height();
+        h += AlgoRowWidget::GAP + static_cast<int>(lines.size()) * desc_fm.height();
         for (const QString& line : lines) widest = std::max(widest, desc_fm.horizontalAdvance(line));
     }
-    return {widest + 2 * AlgoRowWidget::_PAD_X, h};
+    return {widest + 2 * AlgoRowWidget::PAD_X, h};
 }
 
 // Draws the name at the top-left inset of `rect` and the description lines under it; returns the name's x.
 void paint_algo_text(QPainter& painter, const QRect& rect, const AlgoRowText& row, const QColor& name_colour,
                      const QColor& desc_colour) {
     const QFontMetrics name_fm(row.name_font);
-    const int x = rect.left() + AlgoRowWidget::_PAD_X;
-    int y = rect.top() + AlgoRowWidget::_PAD_Y + name_fm.ascent();
+    const int x = rect.left() + AlgoRowWidget::PAD_X;
+    int y = rect.top() + AlgoRowWidget::PAD_Y + name_fm.ascent();
     painter.setFont(row.name_font);
     painter.setPen(name_colour);
     painter.drawText(x, y, row.name);
@@ -64,14 +64,14 @@ void paint_algo_text(QPainter& painter, const QRect& rect, const AlgoRowText& ro
     const QFontMetrics desc_fm(row.desc_font);
     painter.setFont(row.desc_font);
     painter.setPen(desc_colour);
-    y += AlgoRowWidget::_GAP + desc_fm.ascent();
+    y += AlgoRowWidget::GAP + desc_fm.ascent();
     for (const QString& line : row.desc.split(QLatin1Char('\n'))) {
         painter.drawText(x, y, line);
         y += desc_fm.height();
     }
 }
 
-int chip_room(const QFont& base) { return _DEV_BADGE_GAP + dev_badge_size(base).width(); }
+int chip_room(const QFont& base) { return DEV_BADGE_GAP + dev_badge_size(base).width(); }
 
 bool inside(const QWidget* widget, const QMouseEvent* event) {
     return widget->rect().contains(event->position().toPoint());
@@ -89,8 +89,8 @@ AlgoRowWidget::AlgoRowWidget(const QString& name, const QString& desc, bool is_c
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QFont AlgoRowWidget::_name_font() const { return with_points(font(), _NAME_PT, true, false); }
-QFont AlgoRowWidget::_desc_font() const { return with_points(font(), _DESC_PT, false, true); }
+QFont AlgoRowWidget::_name_font() const { return with_points(font(), NAME_PT, true, false); }
+QFont AlgoRowWidget::_desc_font() const { return with_points(font(), DESC_PT, false, true); }
 
 QSize AlgoRowWidget::sizeHint() const {
     return algo_row_size({_name_font(), _desc_font(), _name, _desc}, _dev_only ? chip_room(font()) : 0);
@@ -124,8 +124,8 @@ void AlgoRowWidget::paintEvent(QPaintEvent*) {
         const QFontMetrics name_fm(row.name_font);
         const QPixmap chip = dev_badge_pixmap(font(), name_colour, devicePixelRatioF());
         const double bh = chip.height() / chip.devicePixelRatio();
-        const double bx = dev_badge_x(name_fm, rect().left() + _PAD_X, _name);
-        const double by = rect().top() + _PAD_Y + (name_fm.height() - bh) / 2;
+        const double bx = dev_badge_x(name_fm, rect().left() + PAD_X, _name);
+        const double by = rect().top() + PAD_Y + (name_fm.height() - bh) / 2;
         painter.drawPixmap(QPointF(bx, by), chip);
     }
     paint_algo_text(painter, rect(), row, name_colour, desc_colour);
@@ -149,7 +149,7 @@ KitRowWidget::KitRowWidget(const QString& name, const QString& image_path, QWidg
     : QWidget(parent), _image_path(image_path), _dev_only(dev_only), _current(is_current) {
     setMouseTracking(true);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(_PAD_X, _PAD_Y, _PAD_X, _PAD_Y);
+    layout->setContentsMargins(PAD_X, PAD_Y, PAD_X, PAD_Y);
     layout->setSpacing(KIT_ROW_SPACING);
     if (!image_path.isEmpty()) {
         _btn = new QToolButton(this);
@@ -159,7 +159,7 @@ KitRowWidget::KitRowWidget(const QString& name, const QString& image_path, QWidg
         _btn->setFixedSize(BUTTON_SIDE, BUTTON_SIDE);
         _btn->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; margin: 0px; }"));
         QFont glyph_font = _btn->font();
-        glyph_font.setPointSize(_NAME_PT);
+        glyph_font.setPointSize(NAME_PT);
         _btn->setFont(glyph_font);
         _btn->installEventFilter(this);
         layout->addWidget(_btn);
@@ -218,7 +218,7 @@ void KitRowWidget::_show_image_popup() {
         const QPixmap photo(_image_path);
         if (photo.isNull()) return;  // tried again on the next hover
         auto* popup = new ImagePopup(this);
-        popup->setPixmap(photo.scaledToHeight(_IMG_H, Qt::SmoothTransformation));
+        popup->setPixmap(photo.scaledToHeight(IMG_H, Qt::SmoothTransformation));
         popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
         popup->setAttribute(Qt::WA_TransparentForMouseEvents);
         popup->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -226,7 +226,7 @@ void KitRowWidget::_show_image_popup() {
         _image_popup = popup;
     }
     const QPoint top_right = mapToGlobal(rect().topRight());
-    _image_popup->move(top_right.x() + _GAP_PX, top_right.y());
+    _image_popup->move(top_right.x() + GAP_PX, top_right.y());
     _image_popup->show();
 }
 
@@ -281,8 +281,8 @@ void set_row_hover_(QWidget* row, bool hover) {
 namespace {
 
 AlgoRowText delegate_row(const QStyleOptionViewItem& option, const QModelIndex& index) {
-    return {with_points(option.font, AlgoRowWidget::_NAME_PT, true, false),
-            with_points(option.font, AlgoRowWidget::_DESC_PT, false, true), index.data(Qt::DisplayRole).toString(),
+    return {with_points(option.font, AlgoRowWidget::NAME_PT, true, false),
+            with_points(option.font, AlgoRowWidget::DESC_PT, false, true), index.data(Qt::DisplayRole).toString(),
             index.data(DescriptionRole).toString()};
 }
 

@@ -15,11 +15,11 @@ namespace kvr::views {
 class AlgoRowWidget : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int _NAME_PT = 10;
-    static constexpr int _DESC_PT = 8;
-    static constexpr int _PAD_X = 8;
-    static constexpr int _PAD_Y = 4;
-    static constexpr int _GAP = 2;
+    static constexpr int NAME_PT = 10;
+    static constexpr int DESC_PT = 8;
+    static constexpr int PAD_X = 8;
+    static constexpr int PAD_Y = 4;
+    static constexpr int GAP = 2;
 
     AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent = nullptr,
                    bool dev_only = false);
@@ -59,11 +59,11 @@ protected:
 class KitRowWidget : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int _NAME_PT = 10;
-    static constexpr int _PAD_X = 8;
-    static constexpr int _PAD_Y = 4;
-    static constexpr int _IMG_H = 240;
-    static constexpr int _GAP_PX = 12;
+    static constexpr int NAME_PT = 10;
+    static constexpr int PAD_X = 8;
+    static constexpr int PAD_Y = 4;
+    static constexpr int IMG_H = 240;
+    static constexpr int GAP_PX = 12;
 
     KitRowWidget(const QString& name, const QString& image_path, QWidget* parent = nullptr, bool submenu = false,
                   bool is_current = false, bool dev_only = false);

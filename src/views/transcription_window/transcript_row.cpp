@@ -183,7 +183,7 @@ TranscriptRow::TranscriptRow(const QString& label, const QString& settings) {
     _score->setObjectName(QStringLiteral("rowScore"));
     QFont score_font = _score->font();
     score_font.setStyleHint(QFont::Monospace);
-    score_font.setPointSizeF(score_font.pointSizeF() + _SCORE_PT_BUMP);
+    score_font.setPointSizeF(score_font.pointSizeF() + SCORE_PT_BUMP);
     _score->setFont(score_font);
     _score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     head->addWidget(_score, 0);

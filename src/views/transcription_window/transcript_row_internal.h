@@ -69,7 +69,7 @@ private:
 class TranscriptRow : public QFrame {
     Q_OBJECT
 public:
-    static constexpr int _SCORE_PT_BUMP = 1;
+    static constexpr int SCORE_PT_BUMP = 1;
 
     explicit TranscriptRow(const QString& label, const QString& settings = {});
 

@@ -23,7 +23,7 @@ namespace kvr::views {
 struct ScoreInputs {
     long long generation = 0;
     std::string reference;  // trimmed
-    std::string metric;     // one of _METRIC_KEYS
+    std::string metric;     // one of SCORE_METRIC_KEYS
     bool show_diff = true;
     QString extra_colour;
     QString missing_colour;

@@ -78,8 +78,8 @@ TranscriptionWindow::TranscriptionWindow(QWidget* parent, const QString& file_la
       _on_metric_change(std::move(args.on_metric_change)),
       _open_url([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       _monotonic(&steady_seconds) {
-    const bool metric_known = std::find(_METRIC_KEYS.begin(), _METRIC_KEYS.end(), args.metric) != _METRIC_KEYS.end();
-    _metric = metric_known ? args.metric : std::string(_METRIC_KEYS.front());
+    const bool metric_known = std::find(SCORE_METRIC_KEYS.begin(), SCORE_METRIC_KEYS.end(), args.metric) != SCORE_METRIC_KEYS.end();
+    _metric = metric_known ? args.metric : std::string(SCORE_METRIC_KEYS.front());
     _models = tx::available_models();
     const auto offered = [this](const std::string& name) {
         return std::find(_models.begin(), _models.end(), name) != _models.end();

@@ -43,7 +43,7 @@ namespace kvr::views {
 class TranscriptRow;
 
 // The metric keys in drop-down order; the first is the default.
-inline constexpr std::array<std::string_view, 4> _METRIC_KEYS = {"wer", "cer", "mer", "wil"};
+inline constexpr std::array<std::string_view, 4> SCORE_METRIC_KEYS = {"wer", "cer", "mer", "wil"};
 
 using TracksProvider = std::function<std::vector<transcription::TrackAudio>()>;
 using TextCallback = std::function<void(const std::string&)>;
@@ -115,7 +115,7 @@ public:
         std::optional<transcription::ScoreRecord> result;
     };
     ScoreFor _score_for(const QString& reference, const std::string& transcript) const;
-    // key -> (drop-down name, description), in _METRIC_KEYS order.
+    // key -> (drop-down name, description), in SCORE_METRIC_KEYS order.
     std::vector<std::pair<std::string, std::pair<QString, QString>>> _metric_texts() const;
     QString _metric_value_text(double value) const;
     void _on_metric_picked(int index);

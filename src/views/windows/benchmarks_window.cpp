@@ -53,7 +53,7 @@ constexpr Qt::Alignment kFigureAlign = Qt::AlignRight | Qt::AlignVCenter;
 
 }  // namespace
 
-const std::array<std::pair<const char*, const char*>, 8> _PROCESSOR_COLUMN_HEADERS{{
+const std::array<std::pair<const char*, const char*>, 8> PROCESSOR_COLUMN_HEADERS{{
     {"Core", QT_TRANSLATE_NOOP("BenchmarkingDialog", "CPU Family")},
     {"Board", QT_TRANSLATE_NOOP("BenchmarkingDialog", "Board")},
     {"MCU", QT_TRANSLATE_NOOP("BenchmarkingDialog", "CPU")},
@@ -67,9 +67,9 @@ const std::array<std::pair<const char*, const char*>, 8> _PROCESSOR_COLUMN_HEADE
 // ---- BarDelegate ---------------------------------------------------------------------------------------------
 
 void BarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QVariant fraction = index.data(_BAR_FRACTION_ROLE);
+    const QVariant fraction = index.data(BAR_FRACTION_ROLE);
     if (fraction.isValid()) {
-        const QVariant color_data = index.data(_BAR_COLOR_ROLE);
+        const QVariant color_data = index.data(BAR_COLOR_ROLE);
         const QString name = color_data.toString();
         QColor color(name.isEmpty() ? QStringLiteral("#4a90d9") : name);
         color.setAlpha(110);
@@ -89,14 +89,14 @@ void BarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
 
 QSize BarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (index.data(_BAR_FRACTION_ROLE).isValid()) size.setWidth(std::max(size.width(), 150));
+    if (index.data(BAR_FRACTION_ROLE).isValid()) size.setWidth(std::max(size.width(), 150));
     return size;
 }
 
 // ---- BenchmarksWindow: frame and chips ------------------------------------------------------------------------
 
-const QString BenchmarksWindow::_INFO_GLYPH = QString(QChar(0x24D8));
-const QString BenchmarksWindow::_CHIP_STYLE = QStringLiteral(
+const QString BenchmarksWindow::INFO_GLYPH = QString(QChar(0x24D8));
+const QString BenchmarksWindow::CHIP_STYLE = QStringLiteral(
     "QPushButton#benchClassChip { border: 1px solid palette(mid); border-radius: 11px; padding: 3px 12px; "
     "min-height: 16px; background: palette(button); color: palette(button-text); }"
     "QPushButton#benchClassChip:hover { border-color: palette(highlight); }"
@@ -123,7 +123,7 @@ BenchmarksWindow::BenchmarksWindow(QWidget* parent) : QDialog(parent) {
     _class_bar->addStretch(1);
     layout->addLayout(_class_bar);
 
-    _table = new QTableWidget(0, static_cast<int>(_COLS.size()));
+    _table = new QTableWidget(0, static_cast<int>(COLUMN_KEYS.size()));
     _table->setItemDelegate(new BarDelegate(_table));
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -176,7 +176,7 @@ QPushButton* BenchmarksWindow::_make_chip() {
     chip->setCheckable(true);
     chip->setCursor(Qt::PointingHandCursor);
     chip->setFocusPolicy(Qt::NoFocus);
-    chip->setStyleSheet(_CHIP_STYLE);
+    chip->setStyleSheet(CHIP_STYLE);
     return chip;
 }
 
@@ -270,7 +270,7 @@ bool BenchmarksWindow::_runs(const ComparisonRow& r) {
 }
 
 BenchmarksWindow::SortKey BenchmarksWindow::_sort_key(int col, const ComparisonRow& r) const {
-    const std::string key = _COLS.at(static_cast<std::size_t>(col));
+    const std::string key = COLUMN_KEYS.at(static_cast<std::size_t>(col));
     if (key == "platform") return r.label.empty() ? SortKey{} : SortKey{r.label};
     if (key == "board") return SortKey{board_of(r).value_or(std::string())};
     if (key == "load") return r.cpu_load_pct ? SortKey{*r.cpu_load_pct} : SortKey{};
@@ -345,7 +345,7 @@ QString BenchmarksWindow::_platform_tip(const ComparisonRow& r) const {
     QStringList lines;
     for (const auto& [column, value] : r.details) {
         const char* title = column.c_str();
-        for (const auto& [name, shown] : _PROCESSOR_COLUMN_HEADERS) {
+        for (const auto& [name, shown] : PROCESSOR_COLUMN_HEADERS) {
             if (column == name) title = shown;
         }
         lines << QStringLiteral("<b>") + html_escape(BdText::tr(title)) + QStringLiteral(":</b> ") +
@@ -395,14 +395,14 @@ void BenchmarksWindow::_fill() {
 void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
     const QString tip = _platform_tip(r);
     const QString name = !r.label.empty() ? q(r.label) : q(r.platform);
-    QTableWidgetItem* name_item = _item(tip.isEmpty() ? name : name + QStringLiteral(" ") + _INFO_GLYPH, tip);
+    QTableWidgetItem* name_item = _item(tip.isEmpty() ? name : name + QStringLiteral(" ") + INFO_GLYPH, tip);
     QFont bold = name_item->font();
     bold.setBold(true);
     name_item->setFont(bold);
     _table->setItem(i, 0, name_item);
     _table->setItem(i, 1, _item(q(board_of(r).value_or(std::string()))));
-    const int last = static_cast<int>(_COLS.size()) - 1;
-    for (int c = _FIRST_METRIC_COL; c <= last; ++c) _table->setItem(i, c, _item(QString()));
+    const int last = static_cast<int>(COLUMN_KEYS.size()) - 1;
+    for (int c = FIRST_METRIC_COL; c <= last; ++c) _table->setItem(i, c, _item(QString()));
 
     const std::optional<double> mcps = _mcps(r);
     if (!mcps) {
@@ -412,8 +412,8 @@ void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
         QFont italic = status->font();
         italic.setItalic(true);
         status->setFont(italic);
-        _table->setItem(i, _FIRST_METRIC_COL, status);
-        _table->setSpan(i, _FIRST_METRIC_COL, 1, last - _FIRST_METRIC_COL + 1);
+        _table->setItem(i, FIRST_METRIC_COL, status);
+        _table->setSpan(i, FIRST_METRIC_COL, 1, last - FIRST_METRIC_COL + 1);
         return;
     }
     if (r.cpu_load_pct) {
@@ -422,16 +422,16 @@ void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
                                            QStringLiteral(" (") + q(text_forms::format_fixed(load, 1)) +
                                            QStringLiteral(" %)"),
                                        QString(), kFigureAlign);
-        item->setData(_BAR_FRACTION_ROLE, std::min(load, 100.0) / 100.0);
-        item->setData(_BAR_COLOR_ROLE, _load_color(load));
-        _table->setItem(i, _FIRST_METRIC_COL, item);
+        item->setData(BAR_FRACTION_ROLE, std::min(load, 100.0) / 100.0);
+        item->setData(BAR_COLOR_ROLE, _load_color(load));
+        _table->setItem(i, FIRST_METRIC_COL, item);
     } else {
-        _table->setItem(i, _FIRST_METRIC_COL, _item(general(*mcps), QString(), kFigureAlign));
+        _table->setItem(i, FIRST_METRIC_COL, _item(general(*mcps), QString(), kFigureAlign));
     }
-    for (std::size_t m = 0; m < _MEM_COLS.size(); ++m) {
-        const std::optional<double> v = _cell_value(r, _MEM_COLS[m]);
+    for (std::size_t m = 0; m < MEM_COLS.size(); ++m) {
+        const std::optional<double> v = _cell_value(r, MEM_COLS[m]);
         const QString text = v ? QString::number(static_cast<qlonglong>(*v)) : tr("N/A");
-        _table->setItem(i, _FIRST_METRIC_COL + 1 + static_cast<int>(m), _item(text, QString(), kFigureAlign));
+        _table->setItem(i, FIRST_METRIC_COL + 1 + static_cast<int>(m), _item(text, QString(), kFigureAlign));
     }
 }
 
@@ -450,7 +450,7 @@ QStringList BenchmarksWindow::_column_labels() const {
 
 void BenchmarksWindow::_retranslate() {
     _table->setHorizontalHeaderLabels(_column_labels());
-    for (int c = 0; c < static_cast<int>(_COLS.size()); ++c) {
+    for (int c = 0; c < static_cast<int>(COLUMN_KEYS.size()); ++c) {
         QTableWidgetItem* header_item = _table->horizontalHeaderItem(c);
         if (!header_item) continue;
         const char* tip = kHeaderTips[static_cast<std::size_t>(c)];

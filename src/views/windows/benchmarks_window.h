@@ -28,12 +28,12 @@ namespace kvr::views {
 using vantrel_metrics::ComparisonRow;
 
 // Item-data roles of the Benchmarks table's items only: the bar's length as a fraction of the cell and its colour.
-inline constexpr int _BAR_FRACTION_ROLE = Qt::UserRole + 1;
-inline constexpr int _BAR_COLOR_ROLE = Qt::UserRole + 2;
+inline constexpr int BAR_FRACTION_ROLE = Qt::UserRole + 1;
+inline constexpr int BAR_COLOR_ROLE = Qt::UserRole + 2;
 
 // Display names of the platform-list columns in a platform's tooltip, in order; English, translated in the
 // "BenchmarkingDialog" context where shown. A column not listed is shown under its own name.
-extern const std::array<std::pair<const char*, const char*>, 8> _PROCESSOR_COLUMN_HEADERS;
+extern const std::array<std::pair<const char*, const char*>, 8> PROCESSOR_COLUMN_HEADERS;
 
 // Paints a rounded translucent bar behind a cell's text, as long as the item's bar fraction.
 class BarDelegate : public QStyledItemDelegate {
@@ -47,13 +47,13 @@ public:
 class BenchmarksWindow : public QDialog {
     Q_OBJECT
 public:
-    static constexpr std::array<const char*, 9> _COLS{"platform", "board",   "load",    "heap_kb", "stack_kb",
+    static constexpr std::array<const char*, 9> COLUMN_KEYS{"platform", "board",   "load",    "heap_kb", "stack_kb",
                                                       "text_kb",  "data_kb", "bss_kb",  "ram_kb"};
-    static constexpr std::array<const char*, 6> _MEM_COLS{"heap_kb", "stack_kb", "text_kb",
+    static constexpr std::array<const char*, 6> MEM_COLS{"heap_kb", "stack_kb", "text_kb",
                                                           "data_kb", "bss_kb",   "ram_kb"};
-    static constexpr int _FIRST_METRIC_COL = 2;
-    static const QString _INFO_GLYPH;
-    static const QString _CHIP_STYLE;
+    static constexpr int FIRST_METRIC_COL = 2;
+    static const QString INFO_GLYPH;
+    static const QString CHIP_STYLE;
 
     explicit BenchmarksWindow(QWidget* parent = nullptr);
 

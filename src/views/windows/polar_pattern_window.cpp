@@ -240,7 +240,7 @@ PolarPatternWindow::PolarPatternWindow(QWidget* parent)
 
     _tabs = new QTabWidget;
     _tabs->setObjectName(QStringLiteral("polarFigureTabs"));
-    for (const char* kind : _KINDS) {
+    for (const char* kind : FIGURE_KINDS) {
         auto* label = new FigureLabel;
         label->setObjectName(QStringLiteral("polarFigure_") + QLatin1String(kind));
         _figures[kind] = label;
@@ -416,7 +416,7 @@ void PolarPatternWindow::_draw_next(int run_id) {
         return;
     }
     try {
-        const std::string kind = _KINDS[_drawing->images.size()];
+        const std::string kind = FIGURE_KINDS[_drawing->images.size()];
         if (!_pp.start_figure) {
             _drawing->images.push_back(_pp.draw_figure(*_drawing->result, kind));  // GUI thread: QCustomPlot
         } else {
@@ -435,7 +435,7 @@ void PolarPatternWindow::_draw_next(int run_id) {
         _on_failed(run_id, QStringLiteral("unknown error"));
         return;
     }
-    if (_drawing->images.size() < _KINDS.size()) {
+    if (_drawing->images.size() < FIGURE_KINDS.size()) {
         QTimer::singleShot(0, this, [this, run_id] { _draw_next(run_id); });
     } else {
         _start_encoding();
@@ -452,8 +452,8 @@ void PolarPatternWindow::_start_encoding() {
             auto figures = std::make_shared<Figures>();
             auto pictures = std::make_shared<std::vector<QImage>>();
             for (std::size_t i = 0; i < images.size(); ++i) {
-                PolarEntryPoints::EncodedFigure encoded = encode(_KINDS[i], images[i]);
-                figures->emplace_back(_KINDS[i], std::move(encoded.png));
+                PolarEntryPoints::EncodedFigure encoded = encode(FIGURE_KINDS[i], images[i]);
+                figures->emplace_back(FIGURE_KINDS[i], std::move(encoded.png));
                 pictures->push_back(std::move(encoded.picture));
             }
             const PolarFiguresPtr done = figures;
@@ -477,7 +477,7 @@ void PolarPatternWindow::_on_encoded(int run_id, const PolarFiguresPtr& figures,
     const PolarResultPtr result = _drawing->result;
     _drawing.reset();
     _cache.emplace_back(*_current_key, std::make_pair(*figures, result));
-    while (_cache.size() > _CACHE_MAX) _cache.erase(_cache.begin());
+    while (_cache.size() > CACHE_MAX) _cache.erase(_cache.begin());
     _display(*figures, result, pictures ? *pictures : std::vector<QImage>{});
 }
 
@@ -485,7 +485,7 @@ void PolarPatternWindow::_display(const Figures& pngs, const PolarResultPtr& res
                                   const std::vector<QImage>& pictures) {
     _pngs = pngs;
     _result = result;
-    for (const char* kind : _KINDS) {
+    for (const char* kind : FIGURE_KINDS) {
         std::optional<QByteArray> data;
         const QImage* picture = nullptr;
         for (std::size_t i = 0; i < pngs.size(); ++i) {
@@ -518,8 +518,8 @@ void PolarPatternWindow::_on_failed(int run_id, const QString& message) {
 
 void PolarPatternWindow::_on_save_clicked() {
     const int tab = _tabs->currentIndex();
-    if (tab < 0 || tab >= static_cast<int>(_KINDS.size())) return;
-    const std::string kind = _KINDS[static_cast<std::size_t>(tab)];
+    if (tab < 0 || tab >= static_cast<int>(FIGURE_KINDS.size())) return;
+    const std::string kind = FIGURE_KINDS[static_cast<std::size_t>(tab)];
     QByteArray data;
     for (const auto& [k, bytes] : _pngs) {
         if (k == kind) data = bytes;
@@ -579,7 +579,7 @@ void PolarPatternWindow::_retranslate() {
         _stimulus->setItemText(i, stimulus_name(key));
         _stimulus->setItemData(i, stimulus_description(key), DescriptionRole);
     }
-    for (int i = 0; i < static_cast<int>(_KINDS.size()); ++i) _tabs->setTabText(i, tab_name(_KINDS[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < static_cast<int>(FIGURE_KINDS.size()); ++i) _tabs->setTabText(i, tab_name(FIGURE_KINDS[static_cast<std::size_t>(i)]));
     _save_btn->setText(PwText::tr("Save PNG\u2026"));
     _close_btn->setText(PwText::tr("Close"));
     _refresh_title();

@@ -109,8 +109,8 @@ using PolarPicturesPtr = std::shared_ptr<const std::vector<QImage>>;
 class PolarPatternWindow : public QDialog {
     Q_OBJECT
 public:
-    static constexpr std::array<const char*, 5> _KINDS{"polar", "heatmap", "sensitivity", "noise", "snr"};
-    static constexpr std::size_t _CACHE_MAX = 16;
+    static constexpr std::array<const char*, 5> FIGURE_KINDS{"polar", "heatmap", "sensitivity", "noise", "snr"};
+    static constexpr std::size_t CACHE_MAX = 16;
     // The stimulus a newly built window selects; the last one picked in any window (GUI thread only).
     static std::string _session_stimulus;
 

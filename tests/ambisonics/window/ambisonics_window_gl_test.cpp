@@ -90,7 +90,7 @@ TEST_F(WindowTest, AudioRowsAndStart) {
     open(sectioned());
     EXPECT_EQ(audio_rows(), (QStringList{"noise", "360 Distractor", "360 Distractor 2", "Live Input"}));
     EXPECT_EQ(window->audio_combo->currentIndex(), 1);
-    EXPECT_EQ(window->_source, (QVariantList{_FILE, 48000LL, 96000LL}));
+    EXPECT_EQ(window->_source, (QVariantList{FILE_SOURCE, 48000LL, 96000LL}));
     EXPECT_EQ(log->loads, (std::vector<std::size_t>{48000}));
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Ambisonics — Take 1"));
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));

@@ -152,7 +152,7 @@ TEST(RenderCache, AStoreAboveTheLimitEvictsEveryOtherEntryAndStays) {
     cache.put(key("Big"), huge, 2.0);
     EXPECT_EQ(labels_in_order(cache), (std::vector<std::string>{"Big"}));
     EXPECT_EQ(cache.bytes(), std::int64_t{600} << 20);
-    EXPECT_GT(cache.bytes(), RenderCache::_PROC_CACHE_BYTE_LIMIT);
+    EXPECT_GT(cache.bytes(), RenderCache::PROC_CACHE_BYTE_LIMIT);
     const auto entry = cache.get(key("Big"));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->buf, huge);  // the render's own array, no copy

@@ -25,8 +25,8 @@ TEST(ModeTexts, EveryDescriptionTheShippedKitsReportIsMarkedAndEachMarkedOneIsRe
             for (const std::string& text : info.output_descriptions)
                 if (!text.empty()) reported.insert(text);
     }
-    const std::set<std::string> marked(_TRANSLATABLE_SOURCE_DESCRIPTIONS.begin(),
-                                       _TRANSLATABLE_SOURCE_DESCRIPTIONS.end());
+    const std::set<std::string> marked(TRANSLATABLE_SOURCE_DESCRIPTIONS.begin(),
+                                       TRANSLATABLE_SOURCE_DESCRIPTIONS.end());
     for (const std::string& text : reported) EXPECT_TRUE(marked.contains(text)) << "not marked: " << text;
     for (const std::string& text : marked) EXPECT_TRUE(reported.contains(text)) << "no kit reports: " << text;
 }

@@ -21,8 +21,8 @@ TEST(ViewsSetUp, RolesSeparatorAndColours) {
     EXPECT_EQ((std::vector<int>{DescriptionRole, SourceKeyRole, DescriptionKeyRole, HwIdRole, VariantKeyRole,
                                 KitImagePathRole, DevOnlyRole, MenuGroupRole}),
               (std::vector<int>{257, 258, 259, 260, 261, 262, 264, 265}));
-    EXPECT_EQ(_GROUP_LEVEL_SEP, " \u00B7 ");
-    const QString sep = QString::fromUtf8(_GROUP_LEVEL_SEP.data(), _GROUP_LEVEL_SEP.size());
+    EXPECT_EQ(GROUP_LEVEL_SEP, " \u00B7 ");
+    const QString sep = QString::fromUtf8(GROUP_LEVEL_SEP.data(), GROUP_LEVEL_SEP.size());
     EXPECT_EQ(QStringLiteral("A\u00B7B").split(sep).size(), 1) << "a middle dot without blanks is no level";
     EXPECT_EQ(QStringLiteral("A \u00B7 B \u00B7 C").split(sep), (QStringList{"A", "B", "C"}));
     EXPECT_EQ((std::vector<std::string_view>(PANE_COLORS.begin(), PANE_COLORS.end())),
@@ -54,22 +54,22 @@ TEST(ViewsSetUp, APlotMadeAfterTheSetUpIsDarkWithoutSettingItAndASecondSetUpChan
 // The 86 marked texts, as the program holds them.
 std::set<QString> marked_texts() {
     std::set<QString> out;
-    for (const char* text : _TRANSLATABLE_SOURCE_LABELS) out.insert(QString::fromUtf8(text));
-    for (const char* text : _TRANSLATABLE_SOURCE_DESCRIPTIONS) out.insert(QString::fromUtf8(text));
+    for (const char* text : TRANSLATABLE_SOURCE_LABELS) out.insert(QString::fromUtf8(text));
+    for (const char* text : TRANSLATABLE_SOURCE_DESCRIPTIONS) out.insert(QString::fromUtf8(text));
     return out;
 }
 
 TEST(ModeTexts, AllDifferAndNineDegreeSignsInTwoOfThem) {
     EXPECT_EQ(marked_texts().size(), 86u);
     int degrees = 0, holders = 0;
-    for (const char* text : _TRANSLATABLE_SOURCE_DESCRIPTIONS) {
+    for (const char* text : TRANSLATABLE_SOURCE_DESCRIPTIONS) {
         const int n = static_cast<int>(QString::fromUtf8(text).count(QChar(0x00B0)));
         degrees += n;
         holders += n > 0;
     }
     EXPECT_EQ(degrees, 9);
     EXPECT_EQ(holders, 2);
-    EXPECT_EQ(QString::fromUtf8(_TRANSLATABLE_SOURCE_LABELS[0]), "(None)");
+    EXPECT_EQ(QString::fromUtf8(TRANSLATABLE_SOURCE_LABELS[0]), "(None)");
 }
 
 TEST(ModeTexts, LupdateOverTheViewsExtractsAll86InContextProcessorPane) {

@@ -327,7 +327,7 @@ TEST_F(CanvasFixture, ACameraThatStopsSendingPicturesIsShownAsStoppedUntilFrames
     for (int i = 0; i < 3; ++i) Access::tick(*cv);
     Access::tick(*cv);  // the first empty read, at the last frame's time
     EXPECT_TRUE(cv->fault_lines().isEmpty());
-    clock.advance(DoaCameraWidget::_CAMERA_STALL_S - 0.1);
+    clock.advance(DoaCameraWidget::CAMERA_STALL_S - 0.1);
     Access::tick(*cv);
     EXPECT_TRUE(cv->fault_lines().isEmpty());
     clock.advance(0.2);
@@ -344,7 +344,7 @@ TEST_F(CanvasFixture, ACameraThatStopsSendingPicturesIsShownAsStoppedUntilFrames
     cv->switch_camera_async(1);
     settle(*cv);
     Access::tick(*cv);
-    clock.advance(DoaCameraWidget::_FIRST_FRAME_WAIT_S - 0.1);
+    clock.advance(DoaCameraWidget::FIRST_FRAME_WAIT_S - 0.1);
     Access::tick(*cv);
     EXPECT_TRUE(cv->fault_lines().isEmpty());
     clock.advance(0.2);

@@ -134,7 +134,7 @@ TEST(SphereWidget, SmallDeviceScaleKeepsEightyPixelsAndAShortWidgetClipsBelow) {
 
 TEST(SphereWidget, FrontLinesAreSolidAndBehindDashedAtSevenTenthsOfTheIntensity) {
     Sphere s;
-    const QColor line = DoaSphereWidget::_LINE_COLOUR;
+    const QColor line = DoaSphereWidget::LINE_COLOUR;
     s.w.set_doa(90.0, 0.0, 1.0);
     const QImage left = s.grab();
     EXPECT_EQ(count_in_row(left, 200, 160, 250, line), 90) << "solid to the left end";
@@ -162,21 +162,21 @@ TEST(SphereWidget, IntensityZeroDrawsNothingAndTheModeLiftsTheDotWithoutANewRead
     s.w.set_three_d_mode(false);
     s.w.set_doa(0.0, 40.0, 1.0);
     const QImage flat = s.grab();
-    EXPECT_TRUE(near(flat.pixelColor(273, 219), DoaSphereWidget::_DOT_FILL_COLOUR, 12)) << "dot on the ellipse";
+    EXPECT_TRUE(near(flat.pixelColor(273, 219), DoaSphereWidget::DOT_FILL_COLOUR, 12)) << "dot on the ellipse";
     s.w.set_three_d_mode(true);
     const QImage lifted = s.grab();
     const QPointF up = DoaSphereWidget::_project(0.0, 40.0, 273.0, 200.08, 137.28, 19.61);
-    EXPECT_TRUE(near(lifted.pixelColor(qRound(up.x()), qRound(up.y())), DoaSphereWidget::_DOT_FILL_COLOUR, 12));
-    EXPECT_FALSE(near(lifted.pixelColor(273, 219), DoaSphereWidget::_DOT_FILL_COLOUR, 12));
+    EXPECT_TRUE(near(lifted.pixelColor(qRound(up.x()), qRound(up.y())), DoaSphereWidget::DOT_FILL_COLOUR, 12));
+    EXPECT_FALSE(near(lifted.pixelColor(273, 219), DoaSphereWidget::DOT_FILL_COLOUR, 12));
 }
 
 TEST(SphereWidget, PlaceholderIsAGreyRoundedRectangleAndTheLegendIsDrawn) {
     Sphere s;
     const QImage img = s.grab();
     EXPECT_EQ(img.pixelColor(273, 150), GREY);
-    EXPECT_EQ(img.pixelColor(116, 130), DoaSphereWidget::_BG_COLOUR) << "rounded corner";
-    EXPECT_EQ(img.pixelColor(5, 400), DoaSphereWidget::_BG_COLOUR);
-    EXPECT_TRUE(near(img.pixelColor(18, 18), DoaSphereWidget::_DOT_FILL_COLOUR));
+    EXPECT_EQ(img.pixelColor(116, 130), DoaSphereWidget::BG_COLOUR) << "rounded corner";
+    EXPECT_EQ(img.pixelColor(5, 400), DoaSphereWidget::BG_COLOUR);
+    EXPECT_TRUE(near(img.pixelColor(18, 18), DoaSphereWidget::DOT_FILL_COLOUR));
 }
 
 TEST(SphereWidget, ScaledPictureIsRebuiltOncePerSize) {

@@ -50,7 +50,7 @@ int widest_raw(const CascadingComboBox& c) {
 
 int chrome(const CascadingComboBox& c) { return face_chrome_(c.QComboBox::sizeHint().width(), widest_raw(c)); }
 
-int chip_room(const CascadingComboBox& c) { return _DEV_BADGE_GAP + dev_badge_size(c.font()).width(); }
+int chip_room(const CascadingComboBox& c) { return DEV_BADGE_GAP + dev_badge_size(c.font()).width(); }
 
 TEST(ComboFace, TheSizeHintExampleAndChromeNeverNegative) {
     EXPECT_EQ(face_size_hint_(QSize(200, 24), 150, 60, 12, 0), QSize(122, 24));

@@ -32,7 +32,7 @@ public:
 QSize expected_algo_size(const AlgoRowWidget& row, const QString& name, const QStringList& lines, bool dev) {
     const QFontMetrics name_fm(row._name_font());
     const QFontMetrics desc_fm(row._desc_font());
-    int widest = name_fm.horizontalAdvance(name) + (dev ? _DEV_BADGE_GAP + dev_badge_size(row.font()).width() : 0);
+    int widest = name_fm.horizontalAdvance(name) + (dev ? DEV_BADGE_GAP + dev_badge_size(row.font()).width() : 0);
     int h = 8 + name_fm.height();
     if (!lines.isEmpty()) h += 2 + static_cast<int>(lines.size()) * desc_fm.height();
     for (const QString& line : lines) widest = std::max(widest, desc_fm.horizontalAdvance(line));

@@ -52,7 +52,7 @@ struct BenchmarksWindowAccess {
     QStringList names() const {
         QStringList out;
         for (int i = 0; i < w._table->rowCount(); ++i) {
-            out << w._table->item(i, 0)->text().remove(QStringLiteral(" ") + BenchmarksWindow::_INFO_GLYPH);
+            out << w._table->item(i, 0)->text().remove(QStringLiteral(" ") + BenchmarksWindow::INFO_GLYPH);
         }
         return out;
     }
@@ -167,7 +167,7 @@ TEST(BenchmarksWindowChips, OnePerClassInRowOrderWithCountsAndTheirToggles) {
     EXPECT_TRUE(a.all()->isVisible());
     EXPECT_TRUE(a.all()->isChecked());
     EXPECT_EQ(a.chip("B")->objectName(), "benchClassChip");
-    EXPECT_EQ(a.chip("B")->styleSheet(), BenchmarksWindow::_CHIP_STYLE);
+    EXPECT_EQ(a.chip("B")->styleSheet(), BenchmarksWindow::CHIP_STYLE);
     EXPECT_EQ(a.names(), QStringList({"b1", "a1", "b2", "none"}));  // an empty class shows while no chip is on
 
     a.chip("A")->click();
@@ -224,7 +224,7 @@ TEST(BenchmarksWindowCells, FiguresBarsAndStatusTexts) {
     EXPECT_EQ(a.text(0, 2), "68 / 260 (26.2 %)");
     EXPECT_EQ(t->item(0, 2)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(a.text(1, 2), "2.5e+06");  // no clock: the MCPS alone, no bar
-    EXPECT_FALSE(t->item(1, 2)->data(_BAR_FRACTION_ROLE).isValid());
+    EXPECT_FALSE(t->item(1, 2)->data(BAR_FRACTION_ROLE).isValid());
     const struct {
         int row;
         const char* color;
@@ -233,8 +233,8 @@ TEST(BenchmarksWindowCells, FiguresBarsAndStatusTexts) {
                 {6, "#d9534f", 1.0}};
     for (const auto& b : bars) {
         SCOPED_TRACE(b.row);
-        EXPECT_EQ(t->item(b.row, 2)->data(_BAR_COLOR_ROLE).toString(), b.color);
-        EXPECT_DOUBLE_EQ(t->item(b.row, 2)->data(_BAR_FRACTION_ROLE).toDouble(), b.fraction);
+        EXPECT_EQ(t->item(b.row, 2)->data(BAR_COLOR_ROLE).toString(), b.color);
+        EXPECT_DOUBLE_EQ(t->item(b.row, 2)->data(BAR_FRACTION_ROLE).toDouble(), b.fraction);
     }
     EXPECT_EQ(a.text(6, 2), "150 / 100 (150.0 %)");
     const struct {
@@ -264,7 +264,7 @@ TEST(BenchmarksWindowCells, FiguresBarsAndStatusTexts) {
     // Only the load cell carries bar data.
     for (int c = 0; c < 9; ++c) {
         if (c != 2) {
-            EXPECT_FALSE(t->item(0, c)->data(_BAR_FRACTION_ROLE).isValid()) << c;
+            EXPECT_FALSE(t->item(0, c)->data(BAR_FRACTION_ROLE).isValid()) << c;
         }
     }
 }

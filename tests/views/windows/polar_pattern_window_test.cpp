@@ -329,7 +329,7 @@ TEST_F(PolarWindow, ARunShowsTheWorkersPicturesAndTheCacheItsFilesDecodedWhenDra
     w->show();
     w->set_request(request());
     ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
-    for (const char* kind : PolarPatternWindow::_KINDS) {
+    for (const char* kind : PolarPatternWindow::FIGURE_KINDS) {
         EXPECT_EQ(a.figure(kind)->pixmap_full().size(), QSize(80, 60)) << kind;  // the picture, not the file
         EXPECT_EQ(a.figure(kind)->pixmap_full().toImage().pixelColor(3, 3), QColor(Qt::red)) << kind;
     }

@@ -152,7 +152,7 @@ void CompanionWindows::_arm_doa_video_capture_attempt(const std::string& path, c
     const std::optional<double> t0 = lf->capture_t0.load();
     if (!t0) {
         if (links_->live->recording_path() != std::optional<std::string>(path)) return;
-        if (attempt >= _DOA_ARM_MAX_POLLS) {
+        if (attempt >= DOA_ARM_MAX_POLLS) {
             diagnostic("[doa-take] no audio callback yet \u2014 skipping video capture for this take");
             return;
         }

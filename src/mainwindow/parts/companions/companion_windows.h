@@ -188,8 +188,8 @@ private:
     ViewJson _current_doa_settings(bool pellavine = false) const;
 
     // ---- Take video
-    static constexpr int _DOA_ARM_MAX_POLLS = 40;
-    // Arming continued: polls every 50 ms (at most _DOA_ARM_MAX_POLLS times) for the take's first audio block.
+    static constexpr int DOA_ARM_MAX_POLLS = 40;
+    // Arming continued: polls every 50 ms (at most DOA_ARM_MAX_POLLS times) for the take's first audio block.
     void _arm_doa_video_capture_attempt(const std::string& path, const std::shared_ptr<LoadedFile>& lf,
                                         int sample_rate, int attempt);
     // Deletes the previous run's take videos and sidecars in the scratch folder (best effort; a file another

@@ -63,7 +63,7 @@ void OutputPickers::_populate_devices() {
     int saved_row = -1, selected_row = -1;
     auto add_row = [&](const audio::DeviceInfo& d, const QString& text) {
         combo->addItem(text, d.index);
-        combo->setItemData(combo->count() - 1, qtext(d.name), _OUTPUT_NAME_ROLE);
+        combo->setItemData(combo->count() - 1, qtext(d.name), OUTPUT_NAME_ROLE);
         return combo->count() - 1;
     };
     for (const audio::DeviceInfo& d : devices) {
@@ -98,7 +98,7 @@ void OutputPickers::_on_device_changed(int combo_idx) {
     const QVariant data = combo->itemData(combo_idx);
     const std::optional<int> device = data.isValid() ? std::optional<int>(data.toInt()) : std::nullopt;
     if (common_.widgets.set_output_device) common_.widgets.set_output_device(device);
-    const QString bare = combo->itemData(combo_idx, _OUTPUT_NAME_ROLE).toString();
+    const QString bare = combo->itemData(combo_idx, OUTPUT_NAME_ROLE).toString();
     if (common_.context.settings)
         common_.context.settings->setValue(OUTPUT_DEVICE_KEY, bare.isEmpty() ? combo->itemText(combo_idx) : bare);
     _refresh_device_warning(device);
@@ -143,8 +143,8 @@ void OutputPickers::_populate_aec_devices() {
     for (int i = 0; i < output->count(); ++i) {
         combo->addItem(output->itemText(i), output->itemData(i));
         const int row = combo->count() - 1;
-        const std::string bare = output->itemData(i, _OUTPUT_NAME_ROLE).toString().toStdString();
-        combo->setItemData(row, qtext(bare), _OUTPUT_NAME_ROLE);
+        const std::string bare = output->itemData(i, OUTPUT_NAME_ROLE).toString().toStdString();
+        combo->setItemData(row, qtext(bare), OUTPUT_NAME_ROLE);
         names.insert(bare);
         if (_aec_output_name && !_aec_output_name->empty() && *_aec_output_name == bare && pick_row < 0) pick_row = row;
         if (lower_text(bare).find(KELVARINTH_RAW_DEVICE_HINT) != std::string::npos) {
@@ -164,7 +164,7 @@ void OutputPickers::_populate_aec_devices() {
 void OutputPickers::_on_aec_device_changed(int combo_idx) {
     QComboBox* combo = common_.widgets.aec_combo;
     if (combo_idx < 0 || !combo || combo_idx >= combo->count()) return;
-    _aec_output_name = combo->itemData(combo_idx, _OUTPUT_NAME_ROLE).toString().toStdString();
+    _aec_output_name = combo->itemData(combo_idx, OUTPUT_NAME_ROLE).toString().toStdString();
 }
 
 std::optional<int> OutputPickers::aec_output_device() const {

@@ -32,7 +32,7 @@ private:
     void _refresh_device_warning(std::optional<int> device_idx);
     void _populate_aec_devices();
 
-    static constexpr int _OUTPUT_NAME_ROLE = 0x0100 + 17;  // Qt::UserRole + 17: a row's bare device name
+    static constexpr int OUTPUT_NAME_ROLE = 0x0100 + 17;  // Qt::UserRole + 17: a row's bare device name
 
     std::set<std::string> _seen_aec_outputs;
     std::optional<std::string> _aec_output_name;

@@ -178,8 +178,8 @@ bool _is_orv_device_name(std::string_view name) {
 }
 
 bool _is_device_change_event(std::string_view event_type, unsigned message, std::uintptr_t wparam) {
-    return event_type == "windows_generic_MSG" && message == _WM_DEVICECHANGE &&
-           (wparam == _DBT_DEVNODES_CHANGED || wparam == _DBT_DEVICEARRIVAL || wparam == _DBT_DEVICEREMOVECOMPLETE);
+    return event_type == "windows_generic_MSG" && message == DEVICE_CHANGE_MESSAGE &&
+           (wparam == DEVNODES_CHANGED_EVENT || wparam == DEVICE_ARRIVAL_EVENT || wparam == DEVICE_REMOVE_COMPLETE_EVENT);
 }
 
 std::set<int> _pa_alsa_cards(const std::vector<audio::DeviceInfo>& devices) {
@@ -355,7 +355,7 @@ void DeviceSelection::_on_alsa_dir_changed(const QString& /*path*/) {
             _snd_watcher->addPath(dir);
     } catch (...) {
     }
-    _alsa_busy_deadline = common_.now_s() + _ALSA_BUSY_WAIT_S;
+    _alsa_busy_deadline = common_.now_s() + ALSA_BUSY_WAIT_S;
     common_.restart_device_timer(DEVICE_CHANGE_DEBOUNCE_MS);
 }
 
@@ -372,7 +372,7 @@ bool DeviceSelection::_wait_for_busy_alsa_cards() {
     }
     for (int card : _alsa_busy_capture_cards(common_.environment.proc_asound_dir))
         if (!known.contains(card)) {
-            common_.restart_device_timer(_ALSA_BUSY_POLL_MS);
+            common_.restart_device_timer(ALSA_BUSY_POLL_MS);
             return true;
         }
     _alsa_busy_deadline.reset();

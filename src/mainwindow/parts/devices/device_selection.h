@@ -33,10 +33,10 @@ namespace kvr::gui {
 bool _is_orv_device_name(std::string_view name);
 
 // Windows' device-change message and the wParams that say the set of devices changed.
-inline constexpr unsigned _WM_DEVICECHANGE = 0x0219;
-inline constexpr std::uintptr_t _DBT_DEVNODES_CHANGED = 0x0007;
-inline constexpr std::uintptr_t _DBT_DEVICEARRIVAL = 0x8000;
-inline constexpr std::uintptr_t _DBT_DEVICEREMOVECOMPLETE = 0x8004;
+inline constexpr unsigned DEVICE_CHANGE_MESSAGE = 0x0219;
+inline constexpr std::uintptr_t DEVNODES_CHANGED_EVENT = 0x0007;
+inline constexpr std::uintptr_t DEVICE_ARRIVAL_EVENT = 0x8000;
+inline constexpr std::uintptr_t DEVICE_REMOVE_COMPLETE_EVENT = 0x8004;
 
 // Whether a native event of Qt's type `event_type` carrying `message` and `wparam` is a device change.
 bool _is_device_change_event(std::string_view event_type, unsigned message, std::uintptr_t wparam);
@@ -115,8 +115,8 @@ private:
     // True when the rescan was postponed (the timer re-armed) because a new Linux card is still busy.
     bool _wait_for_busy_alsa_cards();
 
-    static constexpr double _ALSA_BUSY_WAIT_S = 15.0;
-    static constexpr int _ALSA_BUSY_POLL_MS = 250;
+    static constexpr double ALSA_BUSY_WAIT_S = 15.0;
+    static constexpr int ALSA_BUSY_POLL_MS = 250;
     static constexpr int DEVICE_CHANGE_DEBOUNCE_MS = 500;
     static constexpr int DEVICE_CHANGE_RECORDING_RETRY_MS = 1000;
 

@@ -98,7 +98,7 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
         }
     }
     if (!lf->capture_t0) {
-        if (attempt < _ECHO_REF_ARM_MAX_POLLS) {
+        if (attempt < ECHO_REF_ARM_MAX_POLLS) {
             schedule_poll(context_.schedule_poll, ARM_POLL_MS, window_widget(), [this, path, lf, attempt, player] {
                 _arm_echo_ref_playback(path, lf, attempt + 1, player);
             });

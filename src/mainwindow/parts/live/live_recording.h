@@ -61,7 +61,7 @@ public:
     // Seconds of capture preallocated for a take (the window's RECORDER_MAX_SEC).
     static constexpr int DEFAULT_MAX_SEC = 300;
     // The channel-map value meaning "no channel" (a runtime plugin's file layout).
-    static constexpr int _ABI_CH_NONE = 15;
+    static constexpr int ABI_CH_NONE = 15;
 
     // `recorder_max_sec`: the longest take, in seconds (tests use a few).
     explicit LiveRecording(MainWindowContext& context, int recorder_max_sec = DEFAULT_MAX_SEC);
@@ -169,7 +169,7 @@ private:
 
     // ---- Echo calibration of a take (echo_calibration_take.cpp). GUI thread; the trim itself is applied by
     // the take's audio callback while it captures.
-    static constexpr int _ECHO_REF_ARM_MAX_POLLS = 150;
+    static constexpr int ECHO_REF_ARM_MAX_POLLS = 150;
     // Fixes (or clears) the reference the take plays and is cancelled against.
     virtual void _snapshot_take_echo_ref(LoadedFile& lf, FileWidget* fw, int sr);
     // Makes the reference player at once, starts it with the take's first captured block (20 ms polls).

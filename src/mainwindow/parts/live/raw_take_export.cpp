@@ -49,7 +49,7 @@ std::optional<std::vector<int>> plugin_layout(const kit_registry::Registry& regi
     std::vector<std::pair<int, int>> pairs;
     for (std::size_t k = 0; k < std::min(wav_mic.size(), route.size()); ++k) {
         const int w = wav_mic[k], r = route[k];
-        if (w == LiveRecording::_ABI_CH_NONE || r == LiveRecording::_ABI_CH_NONE) continue;
+        if (w == LiveRecording::ABI_CH_NONE || r == LiveRecording::ABI_CH_NONE) continue;
         if (w < 0 || w >= n_inputs || r < 0 || r >= n_cap) continue;
         pairs.emplace_back(w, r);
     }

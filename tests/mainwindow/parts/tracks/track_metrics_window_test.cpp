@@ -169,7 +169,7 @@ TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
     ASSERT_TRUE(test::pump_until([&] { return progress->text() == "Done." || progress->text() == "Failed."; },
                                  std::chrono::minutes(5)));
     EXPECT_EQ(progress->text(), "Done.") << polar->findChild<QLabel*>(QStringLiteral("polarNote"))->text().toStdString();
-    for (const char* kind : views::PolarPatternWindow::_KINDS) {
+    for (const char* kind : views::PolarPatternWindow::FIGURE_KINDS) {
         auto* figure = polar->findChild<views::FigureLabel*>(QStringLiteral("polarFigure_") + kind);
         ASSERT_NE(figure, nullptr);
         EXPECT_FALSE(figure->pixmap_full().isNull()) << kind;
