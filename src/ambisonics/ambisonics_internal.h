@@ -33,8 +33,7 @@ std::vector<double> _taper(std::span<const double> h, std::size_t length, std::s
 std::vector<double> _fade(std::span<const double> f, std::array<double, 2> band);
 
 // The spherical-head transfer function from a far source at `az` to the ear at `ear_az`, base delay included.
-std::vector<std::complex<double>> _ear_response(double az, double ear_az, std::span<const double> f,
-                                                 int sample_rate);
+std::vector<std::complex<double>> _ear_response(double az, double ear_az, std::span<const double> f, int sample_rate);
 
 // NFFT-point spectra of responses of `taps` samples each (back to back), zero-padded.
 std::vector<std::complex<double>> _spectra_of(const std::vector<double>& responses, std::size_t taps);

@@ -21,10 +21,10 @@ struct AmbisonicsPlayer::Live {
     static constexpr std::size_t CAPACITY = LIVE_MAX_BACKLOG + LIVE_BLOCK_LIMIT;
     std::vector<float> rows = std::vector<float>(CAPACITY * 4);
     std::vector<std::size_t> blocks = std::vector<std::size_t>(CAPACITY);  // a block holds at least one row
-    std::size_t head = 0;    // oldest row
-    std::size_t n = 0;       // rows queued (the ring's row count)
-    std::size_t bhead = 0;   // oldest block
-    std::size_t bcount = 0;  // blocks queued
+    std::size_t head = 0;                                                  // oldest row
+    std::size_t n = 0;                                                     // rows queued (the ring's row count)
+    std::size_t bhead = 0;                                                 // oldest block
+    std::size_t bcount = 0;                                                // blocks queued
     bool primed = false;
     std::vector<float> staging = std::vector<float>(LIVE_BLOCK_LIMIT * 4);  // the input callback's own copy
 
@@ -397,7 +397,9 @@ bool PlayerAccess::primed(AmbisonicsPlayer& p) {
     return p.q_ && p.q_->primed;
 }
 
-void PlayerAccess::output_callback(AmbisonicsPlayer& p, float* out, unsigned long frames) { p.out_callback(out, frames); }
+void PlayerAccess::output_callback(AmbisonicsPlayer& p, float* out, unsigned long frames) {
+    p.out_callback(out, frames);
+}
 
 void PlayerAccess::input_callback(AmbisonicsPlayer& p, const float* in, unsigned long frames) {
     p.in_callback(in, frames);

@@ -111,8 +111,8 @@ private:
     std::unique_ptr<audio::AudioStream> in_;
     std::optional<std::vector<float>> src_;  // guarded by lock_ (rows x 4 contiguous)
     long long src_rows_ = 0;                 // control thread only
-    std::atomic<long long> pos_ = 0;                 // written under lock_
-    std::atomic<bool> finished_ = false;             // written under lock_
+    std::atomic<long long> pos_ = 0;         // written under lock_
+    std::atomic<bool> finished_ = false;     // written under lock_
     std::atomic<bool> live_ = false;
     std::unique_ptr<Live> q_;           // the live queue; rows and boundaries guarded by lock_
     std::array<int, 4> live_cols_{};    // written before the input stream opens

@@ -7,13 +7,13 @@
 
 namespace kvr::ambisonics {
 
-std::vector<std::complex<double>> _ear_response(double az, double ear_az, std::span<const double> f,
-                                                 int sample_rate) {
+std::vector<std::complex<double>> _ear_response(double az, double ear_az, std::span<const double> f, int sample_rate) {
     const double a = HEAD_RADIUS_M;
     const double c = SPEED_OF_SOUND;
     const double theta = std::acos(std::clamp(std::cos(az - ear_az), -1.0, 1.0));
     const double alpha_min = HEAD_SHADOW_ALPHA_MIN;
-    const double alpha = (1.0 + alpha_min / 2.0) + (1.0 - alpha_min / 2.0) * std::cos(M_PI * theta / HEAD_SHADOW_THETA_MIN);
+    const double alpha =
+        (1.0 + alpha_min / 2.0) + (1.0 - alpha_min / 2.0) * std::cos(M_PI * theta / HEAD_SHADOW_THETA_MIN);
     const double beta = 2.0 * c / a;
     double tau = theta < M_PI / 2.0 ? -(a / c) * std::cos(theta) : (a / c) * (theta - M_PI / 2.0);
     tau += a / c + static_cast<double>(HRIR_BASE_DELAY) / sample_rate;

@@ -1,6 +1,5 @@
 #include "ambisonics/calibration.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -128,10 +127,10 @@ CalibrationTable read_table(const std::filesystem::path& path, bool four) {
     const std::vector<std::string> outs = read_labels(file, path, "out_channel", lengths[0]);
     const std::vector<std::string> ins = read_labels(file, path, "channel", lengths[1]);
     const std::vector<std::string> reim = read_labels(file, path, "reim", lengths[3]);
-    const std::vector<std::string> out_wanted = four ? std::vector<std::string>{"W", "X", "Y", "Z"}
-                                                     : std::vector<std::string>{"W", "X", "Y"};
-    const std::vector<std::string> in_wanted = four ? std::vector<std::string>{"W", "L", "R", "Z"}
-                                                    : std::vector<std::string>{"W", "L", "R"};
+    const std::vector<std::string> out_wanted =
+        four ? std::vector<std::string>{"W", "X", "Y", "Z"} : std::vector<std::string>{"W", "X", "Y"};
+    const std::vector<std::string> in_wanted =
+        four ? std::vector<std::string>{"W", "L", "R", "Z"} : std::vector<std::string>{"W", "L", "R"};
     const std::size_t re_at = label_index(reim, "real", path, "reim");
     const std::size_t im_at = label_index(reim, "imag", path, "reim");
 
@@ -140,8 +139,8 @@ CalibrationTable read_table(const std::filesystem::path& path, bool four) {
     std::size_t stride = 1;
     for (std::size_t a = 4; a-- > 0;) {
         stride_of_axis[a] = stride;
-        stride *= lengths[static_cast<std::size_t>(std::find(dim_ids.begin(), dim_ids.end(), var_dims[a]) -
-                                                    dim_ids.begin())];
+        stride *=
+            lengths[static_cast<std::size_t>(std::find(dim_ids.begin(), dim_ids.end(), var_dims[a]) - dim_ids.begin())];
     }
     auto offset = [&](std::size_t o, std::size_t i, std::size_t f, std::size_t r) {
         return o * stride_of_axis[axis_of[0]] + i * stride_of_axis[axis_of[1]] + f * stride_of_axis[axis_of[2]] +
@@ -196,8 +195,8 @@ std::vector<double> _taper(std::span<const double> h, std::size_t length, std::s
         double* dst = out.data() + r * taps;
         std::copy_n(h.data() + r * length, std::min(taps, length), dst);
         for (std::size_t i = 0; i < fade && i < taps; ++i) {
-            const double gain = fade == 1 ? 1.0 : 0.5 * (1.0 + std::cos(M_PI * static_cast<double>(i) /
-                                                                         static_cast<double>(fade - 1)));
+            const double gain =
+                fade == 1 ? 1.0 : 0.5 * (1.0 + std::cos(M_PI * static_cast<double>(i) / static_cast<double>(fade - 1)));
             dst[taps - fade + i] *= gain;
         }
     }
@@ -216,8 +215,7 @@ std::vector<double> _fade(std::span<const double> f, std::array<double, 2> band)
 namespace {
 
 // Inverse real FFT of every spectrum of `bank` (`bins` each) at `length` points, scaled by 1/length.
-std::vector<double> impulse_responses(const std::vector<std::complex<double>>& spectra, std::size_t bins,
-                                      int length) {
+std::vector<double> impulse_responses(const std::vector<std::complex<double>>& spectra, std::size_t bins, int length) {
     dsp::RealFft<double> fft(length);
     const std::size_t count = spectra.size() / bins;
     const std::size_t n = static_cast<std::size_t>(length);

@@ -48,7 +48,9 @@ struct CalibrationTable {
     int sample_rate = SAMPLE_RATE;
 
     std::size_t bins() const { return static_cast<std::size_t>(nfft) / 2 + 1; }
-    std::complex<double>& at(std::size_t o, std::size_t i, std::size_t b) { return matrix[(o * size + i) * bins() + b]; }
+    std::complex<double>& at(std::size_t o, std::size_t i, std::size_t b) {
+        return matrix[(o * size + i) * bins() + b];
+    }
     const std::complex<double>& at(std::size_t o, std::size_t i, std::size_t b) const {
         return matrix[(o * size + i) * bins() + b];
     }
@@ -61,7 +63,9 @@ struct FilterBank {
     std::vector<std::complex<double>> values;
 
     static constexpr std::size_t BINS = NFFT / 2 + 1;
-    std::complex<double>& at(std::size_t o, std::size_t i, std::size_t b) { return values[(o * inputs + i) * BINS + b]; }
+    std::complex<double>& at(std::size_t o, std::size_t i, std::size_t b) {
+        return values[(o * inputs + i) * BINS + b];
+    }
     const std::complex<double>& at(std::size_t o, std::size_t i, std::size_t b) const {
         return values[(o * inputs + i) * BINS + b];
     }

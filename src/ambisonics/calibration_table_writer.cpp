@@ -62,7 +62,8 @@ void write_calibration_file(const std::filesystem::path& path, const Calibration
                     for (ix[2] = 0; ix[2] < var_lengths[2]; ++ix[2])
                         for (ix[3] = 0; ix[3] < var_lengths[3]; ++ix[3]) {
                             std::array<std::size_t, 4> canon{};
-                            for (std::size_t a = 0; a < 4; ++a) canon[static_cast<std::size_t>(layout.axis_order[a])] = ix[a];
+                            for (std::size_t a = 0; a < 4; ++a)
+                                canon[static_cast<std::size_t>(layout.axis_order[a])] = ix[a];
                             values[at++] = layout.weight(canon[0], canon[1], canon[2], canon[3]);
                         }
             if (!values.empty()) check(nc_put_var_double(file, var, values.data()), "writing data");

@@ -38,8 +38,8 @@ struct ViewRenderer::Work {
     std::vector<double> raw_hist = std::vector<double>(4 * N, 0.0);  // [channel][time]
     std::vector<double> bf_hist = std::vector<double>(3 * N, 0.0);   // [W, front, left][time]
     std::vector<double> raw_block = std::vector<double>(HOP * 4, 0.0);
-    std::vector<double> bf = std::vector<double>(HOP * 4, 0.0);       // [row][W, F, L, U]
-    std::vector<double> head_rel = std::vector<double>(HOP * 3, 0.0); // [row][W, front, left]
+    std::vector<double> bf = std::vector<double>(HOP * 4, 0.0);        // [row][W, F, L, U]
+    std::vector<double> head_rel = std::vector<double>(HOP * 3, 0.0);  // [row][W, front, left]
     std::vector<std::complex<double>> spectra = std::vector<std::complex<double>>(4 * BINS);
     std::vector<std::complex<double>> mixed = std::vector<std::complex<double>>(4 * BINS);
     std::vector<double> time = std::vector<double>(N, 0.0);
@@ -57,8 +57,7 @@ RenderMode render_mode_from_name(std::string_view name) {
 std::string_view render_mode_name(RenderMode mode) { return RENDER_MODES[static_cast<std::size_t>(mode)]; }
 
 ViewRenderer::ViewRenderer(std::optional<CalibrationTable> cal, int sample_rate_, std::string_view mode_name,
-                           std::optional<CalibrationTable> cal4,
-                           const std::optional<std::filesystem::path>& cal4_path)
+                           std::optional<CalibrationTable> cal4, const std::optional<std::filesystem::path>& cal4_path)
     : mode(render_mode_from_name(mode_name)), sample_rate(sample_rate_) {
     h1_3_ = std::make_unique<FilterBank>(calibration_filters(cal ? *cal : load_calibration(), sample_rate));
     try {
@@ -135,7 +134,8 @@ void ViewRenderer::block(std::size_t n, const HeadMatrix& h0, const HeadMatrix& 
     Work& w = *work_;
     // Stage 1: overlap-save through the chosen calibration bank.
     push_history(w.raw_hist, 4, w.raw_block.data(), 4, n);
-    for (std::size_t c = 0; c < 4; ++c) w.fft.forward({w.raw_hist.data() + c * N, N}, {w.spectra.data() + c * BINS, BINS});
+    for (std::size_t c = 0; c < 4; ++c)
+        w.fft.forward({w.raw_hist.data() + c * N, N}, {w.spectra.data() + c * BINS, BINS});
     const FilterBank& bank = (use_z && h1_4_) ? *h1_4_ : *h1_3_;
     for (std::size_t o = 0; o < 4; ++o)
         for (std::size_t b = 0; b < BINS; ++b) {
@@ -190,7 +190,8 @@ void ViewRenderer::block(std::size_t n, const HeadMatrix& h0, const HeadMatrix& 
                 w.mixed[b] = acc;
             }
             w.fft.inverse({w.mixed.data(), BINS}, w.time);
-            for (std::size_t k = 0; k < n; ++k) out[k * 2 + e] = static_cast<float>(w.time[N - n + k] / static_cast<double>(N));
+            for (std::size_t k = 0; k < n; ++k)
+                out[k * 2 + e] = static_cast<float>(w.time[N - n + k] / static_cast<double>(N));
         }
     }
 }
@@ -200,7 +201,8 @@ void ViewRenderer::update_stats(std::size_t n) {
     const double* window = stat_win_.data();
     if (n != static_cast<std::size_t>(HOP)) {
         for (std::size_t k = 0; k < n; ++k)
-            w.window[k] = n == 1 ? 1.0 : 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(k) / static_cast<double>(n - 1));
+            w.window[k] =
+                n == 1 ? 1.0 : 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(k) / static_cast<double>(n - 1));
         window = w.window.data();
     }
     for (std::size_t c = 0; c < 4; ++c) {
@@ -219,7 +221,8 @@ void ViewRenderer::update_stats(std::size_t n) {
             e_d += std::norm(sd);
         }
     }
-    const double norm = std::sqrt(intensity[0] * intensity[0] + intensity[1] * intensity[1] + intensity[2] * intensity[2]);
+    const double norm =
+        std::sqrt(intensity[0] * intensity[0] + intensity[1] * intensity[1] + intensity[2] * intensity[2]);
     const double directivity = (e_w > 0.0 && e_d > 0.0) ? norm / std::sqrt(e_w * e_d) : 0.0;
     double power = 0.0;
     for (std::size_t k = 0; k < n; ++k) power += w.bf[k * 4] * w.bf[k * 4];

@@ -176,15 +176,22 @@ void AmbisonicsWindow::_build_ui(int input_index, int output_index) {
     auto idx = [this](const char* name, void (AmbisonicsWindow::*handler)()) {
         return guarded(this, name, [this, handler](int) { (this->*handler)(); });
     };
-    connect(audio_combo, &QComboBox::currentIndexChanged, this, idx("_on_source_changed", &AmbisonicsWindow::_on_source_changed));
-    connect(input_combo, &QComboBox::currentIndexChanged, this, idx("_on_input_changed", &AmbisonicsWindow::_on_input_changed));
-    connect(output_combo, &QComboBox::currentIndexChanged, this, idx("_on_output_changed", &AmbisonicsWindow::_on_output_changed));
-    connect(render_combo, &QComboBox::currentIndexChanged, this, idx("_on_render_changed", &AmbisonicsWindow::_on_render_changed));
-    connect(volume_slider, &QSlider::valueChanged, this, guarded(this, "_on_gain_changed", [this](int db) { _on_gain_changed(db); }));
+    connect(audio_combo, &QComboBox::currentIndexChanged, this,
+            idx("_on_source_changed", &AmbisonicsWindow::_on_source_changed));
+    connect(input_combo, &QComboBox::currentIndexChanged, this,
+            idx("_on_input_changed", &AmbisonicsWindow::_on_input_changed));
+    connect(output_combo, &QComboBox::currentIndexChanged, this,
+            idx("_on_output_changed", &AmbisonicsWindow::_on_output_changed));
+    connect(render_combo, &QComboBox::currentIndexChanged, this,
+            idx("_on_render_changed", &AmbisonicsWindow::_on_render_changed));
+    connect(volume_slider, &QSlider::valueChanged, this,
+            guarded(this, "_on_gain_changed", [this](int db) { _on_gain_changed(db); }));
     connect(reset_btn, &QPushButton::clicked, this, guarded(this, "reset", [this] { view->reset(); }));
     connect(play_btn, &QToolButton::clicked, this, guarded(this, "toggle_play", [this] { toggle_play(); }));
-    connect(seek_slider, &QSlider::sliderPressed, this, guarded(this, "_on_seek_pressed", [this] { _on_seek_pressed(); }));
-    connect(seek_slider, &QSlider::sliderReleased, this, guarded(this, "_on_seek_released", [this] { _on_seek_released(); }));
+    connect(seek_slider, &QSlider::sliderPressed, this,
+            guarded(this, "_on_seek_pressed", [this] { _on_seek_pressed(); }));
+    connect(seek_slider, &QSlider::sliderReleased, this,
+            guarded(this, "_on_seek_released", [this] { _on_seek_released(); }));
     connect(seek_slider, &QSlider::sliderMoved, this, idx("_on_seek_moved", &AmbisonicsWindow::_on_seek_moved));
     _player->set_output_device(_current_output());
 }
@@ -200,12 +207,13 @@ void AmbisonicsWindow::_retranslate_ui() {
     _fill_render_combo();
     _volume_label->setText(QCoreApplication::translate("AmbisonicsWindow", "Volume:"));
     reset_btn->setText(QCoreApplication::translate("AmbisonicsWindow", "Reset View"));
-    reset_btn->setToolTip(QCoreApplication::translate("AmbisonicsWindow", "Face the talker again (or double-click the room)."));
+    reset_btn->setToolTip(
+        QCoreApplication::translate("AmbisonicsWindow", "Face the talker again (or double-click the room)."));
     output_combo->setToolTip(QCoreApplication::translate(
         "AmbisonicsWindow",
         "Where the sound plays. Use headphones: the sound turns with the view, as if you stood where the microphone stood."));
-    input_combo->setToolTip(
-        QCoreApplication::translate("AmbisonicsWindow", "The live Pellavine capture used when Audio is set to Live Input."));
+    input_combo->setToolTip(QCoreApplication::translate(
+        "AmbisonicsWindow", "The live Pellavine capture used when Audio is set to Live Input."));
     _fill_audio_combo();
     _update_volume_label();
     _update_heading();

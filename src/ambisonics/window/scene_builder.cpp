@@ -51,7 +51,8 @@ Qt3DExtras::QDiffuseSpecularMaterial* SceneBuilder::material(unsigned color, Fin
     auto* m = new Qt3DExtras::QDiffuseSpecularMaterial(root);
     m->setAmbient(QColor::fromRgbF(static_cast<float>(c.redF() * f.ambient), static_cast<float>(c.greenF() * f.ambient),
                                    static_cast<float>(c.blueF() * f.ambient)));
-    m->setSpecular(QColor::fromRgbF(static_cast<float>(f.spec), static_cast<float>(f.spec), static_cast<float>(f.spec)));
+    m->setSpecular(
+        QColor::fromRgbF(static_cast<float>(f.spec), static_cast<float>(f.spec), static_cast<float>(f.spec)));
     m->setShininess(static_cast<float>(f.shine));
     m->setDiffuse(c);
     _mats.emplace(key, m);
@@ -61,8 +62,8 @@ Qt3DExtras::QDiffuseSpecularMaterial* SceneBuilder::material(unsigned color, Fin
 
 Qt3DExtras::QDiffuseSpecularMaterial* SceneBuilder::glow(unsigned color) { return material(color, {8.0, 0.0, 1.0}); }
 
-QEntity* SceneBuilder::part(QEntity* parent, Qt3DCore::QComponent* mesh, Qt3DRender::QMaterial* mat, const QVector3D& pos,
-                        const QVector3D& scale, const std::optional<QQuaternion>& rot) {
+QEntity* SceneBuilder::part(QEntity* parent, Qt3DCore::QComponent* mesh, Qt3DRender::QMaterial* mat,
+                            const QVector3D& pos, const QVector3D& scale, const std::optional<QQuaternion>& rot) {
     auto* e = new QEntity(parent);
     auto* t = new QTransform(e);
     t->setTranslation(pos);
@@ -88,12 +89,12 @@ QEntity* SceneBuilder::group(const QVector3D& pos, double yaw_deg) {
 }
 
 QEntity* SceneBuilder::box(QEntity* parent, Qt3DRender::QMaterial* mat, const QVector3D& center, const QVector3D& size,
-                       const std::optional<QQuaternion>& rot) {
+                           const std::optional<QQuaternion>& rot) {
     return part(parent, cube, mat, center, size, rot);
 }
 
 QEntity* SceneBuilder::rod(QEntity* parent, Qt3DRender::QMaterial* mat, const QVector3D& a, const QVector3D& b,
-                       double radius) {
+                           double radius) {
     const QVector3D v = b - a;
     const QQuaternion rot = QQuaternion::rotationTo(QVector3D(0, 1, 0), v.normalized());
     const QVector3D mid = (a + b) * 0.5f;
@@ -102,7 +103,7 @@ QEntity* SceneBuilder::rod(QEntity* parent, Qt3DRender::QMaterial* mat, const QV
 }
 
 QEntity* SceneBuilder::plane(Qt3DRender::QMaterial* mat, const QVector3D& center, double width, double height,
-                         const QQuaternion& rot) {
+                             const QQuaternion& rot) {
     auto* mesh = new Qt3DExtras::QPlaneMesh(root);
     mesh->setWidth(static_cast<float>(width));
     mesh->setHeight(static_cast<float>(height));

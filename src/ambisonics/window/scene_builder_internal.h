@@ -82,6 +82,7 @@ Qt3DRender::QGeometryRenderer* _star_mesh(Qt3DCore::QNode* parent, std::vector<Q
 
 // A hidden star of `source`'s colour, radius `radius`, centred at `pos` in `parent`'s frame, facing its +z.
 // Throws std::out_of_range for a name outside SOURCE_STYLE.
-SourceDot _dot(SceneBuilder& b, Qt3DCore::QEntity* parent, std::string_view source, const QVector3D& pos, double radius);
+SourceDot _dot(SceneBuilder& b, Qt3DCore::QEntity* parent, std::string_view source, const QVector3D& pos,
+               double radius);
 
 }  // namespace kvr::ambisonics_window

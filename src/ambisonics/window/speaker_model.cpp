@@ -41,7 +41,8 @@ void _speaker_stand(SceneBuilder& b, Qt3DCore::QEntity* g) {
     b.box(g, metal, v(0, (col_top + col_bottom) / 2, 0), v(0.06, col_top - col_bottom, 0.06));
     b.box(g, metal, v(0, floor + foot + base / 2, 0), v(0.3, base, 0.3));
     for (int sx : {-1, 1})
-        for (int sz : {-1, 1}) b.part(g, b.cyl, metal, v(sx * 0.12, floor + foot / 2, sz * 0.12), v(0.012, foot, 0.012));
+        for (int sz : {-1, 1})
+            b.part(g, b.cyl, metal, v(sx * 0.12, floor + foot / 2, sz * 0.12), v(0.012, foot, 0.012));
 }
 
 }  // namespace kvr::ambisonics_window

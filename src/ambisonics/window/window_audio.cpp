@@ -38,8 +38,8 @@ std::optional<AmbisonicsTrack> _track_at_rate(std::optional<AmbisonicsTrack> tra
     if (!track || track->sample_rate == SAMPLE_RATE) return track;
     const double ratio = static_cast<double>(SAMPLE_RATE) / track->sample_rate;
     const auto& caps = track->capsules;
-    dsp::AudioBlock out = resampler::resample_oneshot(
-        dsp::AudioView::interleaved(caps.values, caps.columns), track->sample_rate, SAMPLE_RATE);
+    dsp::AudioBlock out = resampler::resample_oneshot(dsp::AudioView::interleaved(caps.values, caps.columns),
+                                                      track->sample_rate, SAMPLE_RATE);
     AmbisonicsTrack t{track->name, {std::move(out.data), caps.columns}, SAMPLE_RATE, {}, {}};
     for (const auto& s : track->sections)
         t.sections.push_back({s.name, static_cast<long long>(s.start * ratio), static_cast<long long>(s.end * ratio)});
@@ -136,17 +136,20 @@ void AmbisonicsWindow::_fill_render_combo() {
     };
     const Item items[] = {
         {ambisonics::RENDER_BEAM, QCoreApplication::translate("AmbisonicsWindow", "Mono Beam"),
-         QCoreApplication::translate("AmbisonicsWindow",
-                                     "One beam aimed where you look, the same\nsignal in both ears, like Linear Fixed.\n"
-                                     "Clearest, but sounds don't move left/right.")},
+         QCoreApplication::translate(
+             "AmbisonicsWindow",
+             "One beam aimed where you look, the same\nsignal in both ears, like Linear Fixed.\n"
+             "Clearest, but sounds don't move left/right.")},
         {ambisonics::RENDER_STEREO, QCoreApplication::translate("AmbisonicsWindow", "Stereo Beam Pair"),
-         QCoreApplication::translate("AmbisonicsWindow",
-                                     "Two beams 45° left and right of where you\nlook, one per ear, like a stereo mic pair.\n"
-                                     "Sounds keep their left / right place.")},
+         QCoreApplication::translate(
+             "AmbisonicsWindow",
+             "Two beams 45° left and right of where you\nlook, one per ear, like a stereo mic pair.\n"
+             "Sounds keep their left / right place.")},
         {ambisonics::RENDER_BINAURAL, QCoreApplication::translate("AmbisonicsWindow", "Binaural"),
-         QCoreApplication::translate("AmbisonicsWindow",
-                                     "The whole sound field as a head hears it:\nsounds keep their direction all around.\n"
-                                     "The most spatial, and the least clear.")},
+         QCoreApplication::translate(
+             "AmbisonicsWindow",
+             "The whole sound field as a head hears it:\nsounds keep their direction all around.\n"
+             "The most spatial, and the least clear.")},
     };
     const QString current = QString::fromStdString(_player->render_mode());
     const QSignalBlocker block(render_combo);
@@ -218,8 +221,8 @@ void AmbisonicsWindow::_update_transport() {
                                                : QCoreApplication::translate("AmbisonicsWindow", "Live (stopped)"));
         return;
     }
-    const double elapsed = _scrubbing ? seek_slider->value() / 1000.0
-                                      : static_cast<double>(_player->position()) / SAMPLE_RATE;
+    const double elapsed =
+        _scrubbing ? seek_slider->value() / 1000.0 : static_cast<double>(_player->position()) / SAMPLE_RATE;
     time_label->setText(_fmt_time(elapsed) + QStringLiteral(" / ") + _fmt_time(static_cast<double>(n) / SAMPLE_RATE));
 }
 

@@ -52,13 +52,12 @@ QString _heading_text(double pan, double tilt, double roll) {
         const char* negative;
     };
     // Marked so that lupdate finds them under the context they are translated in below.
-    const Part parts[] = {
-        {pan, QT_TRANSLATE_NOOP("AmbisonicsWindow", "Pan {deg}° left"),
-         QT_TRANSLATE_NOOP("AmbisonicsWindow", "Pan {deg}° right")},
-        {tilt, QT_TRANSLATE_NOOP("AmbisonicsWindow", "Tilt {deg}° up"),
-         QT_TRANSLATE_NOOP("AmbisonicsWindow", "Tilt {deg}° down")},
-        {roll, QT_TRANSLATE_NOOP("AmbisonicsWindow", "Roll {deg}° right"),
-         QT_TRANSLATE_NOOP("AmbisonicsWindow", "Roll {deg}° left")}};
+    const Part parts[] = {{pan, QT_TRANSLATE_NOOP("AmbisonicsWindow", "Pan {deg}° left"),
+                           QT_TRANSLATE_NOOP("AmbisonicsWindow", "Pan {deg}° right")},
+                          {tilt, QT_TRANSLATE_NOOP("AmbisonicsWindow", "Tilt {deg}° up"),
+                           QT_TRANSLATE_NOOP("AmbisonicsWindow", "Tilt {deg}° down")},
+                          {roll, QT_TRANSLATE_NOOP("AmbisonicsWindow", "Roll {deg}° right"),
+                           QT_TRANSLATE_NOOP("AmbisonicsWindow", "Roll {deg}° left")}};
     QStringList out;
     for (const Part& p : parts) {
         const long long deg = std::llrint(p.value);  // the default rounding mode: half to even
@@ -80,7 +79,8 @@ QString _legend_html(const Spans& spans, const std::set<std::string>& lit) {
         if (lit.contains(name))
             pieces << QStringLiteral("<span style='color:#%1'>&#9679;</span>&nbsp;<b>%2</b>").arg(colour, code);
         else
-            pieces << QStringLiteral("<span style='color:#%1'>&#9675;</span>&nbsp;<span style='color:#888888'>%2</span>")
+            pieces << QStringLiteral(
+                          "<span style='color:#%1'>&#9675;</span>&nbsp;<span style='color:#888888'>%2</span>")
                           .arg(colour, code);
     }
     return pieces.join(QStringLiteral("&nbsp;&nbsp;"));
@@ -88,7 +88,7 @@ QString _legend_html(const Spans& spans, const std::set<std::string>& lit) {
 
 void AmbisonicsWindow::_build_view(QVBoxLayout* layout) {
     view = new LookView(guarded(this, "_apply_camera", [this] { _apply_camera(); }),
-                         guarded(this, "_on_view_key", [this](QKeyEvent* e) { _on_view_key(e); }));
+                        guarded(this, "_on_view_key", [this](QKeyEvent* e) { _on_view_key(e); }));
     view->defaultFrameGraph()->setClearColor(QColor(20, 22, 26));
     _root = new Qt3DCore::QEntity();
     RoomScene scene = build_room(_root);
@@ -131,8 +131,8 @@ void AmbisonicsWindow::_on_view_key(QKeyEvent* event) {
 std::set<std::string> AmbisonicsWindow::playing_sources() const {
     std::set<std::string> out;
     if (_spans.empty() || _source.isEmpty() || _source[0].toString() != FILE_SOURCE) return out;
-    const long long pos = _scrubbing ? static_cast<long long>(seek_slider->value()) * SAMPLE_RATE / 1000
-                                     : _player->position();
+    const long long pos =
+        _scrubbing ? static_cast<long long>(seek_slider->value()) * SAMPLE_RATE / 1000 : _player->position();
     const long long t = pos + _source[1].toLongLong();
     for (const auto& [name, se] : _spans)
         if (_plays_at(se.first, se.second, t)) out.insert(name);
