@@ -40,7 +40,7 @@ enum class SampleFormat { Float32, Int32, Int16 };
 struct HostApiInfo {
     int index = -1;
     std::string name;
-    int default_input_device = -1;   // device index; -1 when the host API has none
+    int default_input_device = -1;  // device index; -1 when the host API has none
     int default_output_device = -1;
 };
 

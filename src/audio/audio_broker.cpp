@@ -90,8 +90,8 @@ void InputBroker::open_locked() {
 #endif
     std::string last_failure;
     using Attempt = std::pair<SampleFormat, const char*>;
-    for (const auto& [format, name] : std::array{Attempt{SampleFormat::Float32, "float32"},
-                                                 Attempt{SampleFormat::Int32, "int32"}}) {
+    for (const auto& [format, name] :
+         std::array{Attempt{SampleFormat::Float32, "float32"}, Attempt{SampleFormat::Int32, "int32"}}) {
         std::unique_ptr<AudioStream> stream;
         try {
             auto ctx = std::make_shared<CallbackContext>();
@@ -112,8 +112,8 @@ void InputBroker::open_locked() {
             const std::string latency = text_forms::format_fixed(stream->input_latency() * 1000.0, 0);
             stream_ = std::move(stream);
             dtype_ = name;
-            diagnostic("[broker] stream opened ok dtype=" + std::string(name) + " device=" +
-                       std::to_string(*device_idx_) + " channels=" + std::to_string(n_channels_) +
+            diagnostic("[broker] stream opened ok dtype=" + std::string(name) +
+                       " device=" + std::to_string(*device_idx_) + " channels=" + std::to_string(n_channels_) +
                        " sr=" + std::to_string(sample_rate_) + " latency=" + latency + " ms");
             return;
         } catch (...) {
@@ -123,8 +123,7 @@ void InputBroker::open_locked() {
             if (stream) {
                 try {
                     stream->close();
-                } catch (...) {
-                }
+                } catch (...) {}
                 stream.reset();
             }
             diagnostic("[broker] open failed with dtype=" + std::string(name) + ": " + last_failure);
@@ -169,8 +168,7 @@ void InputBroker::on_block(CallbackContext& ctx, const void* input, unsigned lon
         } catch (...) {
             try {
                 diagnostic("[broker] subscriber raised " + internal::current_failure_text());
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
 }

@@ -36,9 +36,7 @@ struct CaptureBlock {
     std::size_t channels = 0;
 
     std::span<const float> float32() const { return {static_cast<const float*>(data), frames * channels}; }
-    std::span<const std::int32_t> int32() const {
-        return {static_cast<const std::int32_t*>(data), frames * channels};
-    }
+    std::span<const std::int32_t> int32() const { return {static_cast<const std::int32_t*>(data), frames * channels}; }
 };
 
 // A subscriber: called with (block, dtype_name) on the audio thread. It returns promptly, copies what it keeps,
@@ -101,12 +99,12 @@ private:
     const MonotonicClock& clock_;
 
     mutable std::mutex lock_;
-    std::unique_ptr<AudioStream> stream_;      // guarded by lock_
-    std::optional<int> device_idx_;            // guarded by lock_
-    int n_channels_ = 0;                       // guarded by lock_
-    int sample_rate_ = 0;                      // guarded by lock_
-    std::optional<std::string> dtype_;         // guarded by lock_
-    double t_opened_ = 0.0;                    // guarded by lock_
+    std::unique_ptr<AudioStream> stream_;  // guarded by lock_
+    std::optional<int> device_idx_;        // guarded by lock_
+    int n_channels_ = 0;                   // guarded by lock_
+    int sample_rate_ = 0;                  // guarded by lock_
+    std::optional<std::string> dtype_;     // guarded by lock_
+    double t_opened_ = 0.0;                // guarded by lock_
     // Published under lock_, read by the callback without a lock: an immutable list, replaced whole.
     SnapshotSlot<const SubscriberList> subs_;
     // Written by the callback, read by other threads.

@@ -63,9 +63,8 @@ AudioPlayer::Resampling::Resampling(int in_rate, int out_rate, std::size_t chann
     const std::int64_t tail = std::max<std::int64_t>(rs.taps_per_branch() - 1, 0);
     rs.prepare(static_cast<std::size_t>(std::max(max_in, tail)), channels);
     zeros.assign(static_cast<std::size_t>(tail) * channels, 0.0f);
-    const std::size_t most_out =
-        std::max(rs.max_output_frames(static_cast<std::size_t>(max_in)),
-                 rs.max_output_frames(static_cast<std::size_t>(tail)));
+    const std::size_t most_out = std::max(rs.max_output_frames(static_cast<std::size_t>(max_in)),
+                                          rs.max_output_frames(static_cast<std::size_t>(tail)));
     out.assign(most_out * channels, 0.0f);
     fifo.assign((static_cast<std::size_t>(block) + most_out) * channels, 0.0f);
 }
@@ -135,15 +134,14 @@ void AudioPlayer::set_source(AudioSource audio, double sample_rate, bool keep_po
     src.frames = static_cast<std::int64_t>(src.block->frames());
     const int stream_sr = pick_stream_sr(rate, device());
     std::unique_ptr<Resampling> fresh;
-    if (rate != stream_sr) fresh = std::make_unique<Resampling>(rate, stream_sr, src.stereo ? 2 : 1,
-                                                                block_size(stream_sr));
+    if (rate != stream_sr)
+        fresh = std::make_unique<Resampling>(rate, stream_sr, src.stereo ? 2 : 1, block_size(stream_sr));
     bool reopen = false;
     {
         std::lock_guard lock(lock_);
         reopen = !stream_ || stream_sr_ != stream_sr;
         std::int64_t position = 0;
-        if (keep_position && audio_)
-            position = std::min(position_ * rate / sample_rate_, src.frames);
+        if (keep_position && audio_) position = std::min(position_ * rate / sample_rate_, src.frames);
         audio_ = std::move(src);
         sample_rate_ = rate;
         stream_sr_ = stream_sr;

@@ -77,11 +77,11 @@ private:
     struct Resampling {
         resampler::StreamResampler rs;
         std::size_t channels;
-        std::int64_t max_in;        // source frames of one refill at most
-        std::vector<float> fifo;    // frames at the stream rate not yet written out
+        std::int64_t max_in;      // source frames of one refill at most
+        std::vector<float> fifo;  // frames at the stream rate not yet written out
         std::int64_t fifo_frames = 0;
-        std::vector<float> zeros;   // K - 1 zero frames: the tail flush
-        std::vector<float> out;     // one refill's output
+        std::vector<float> zeros;  // K - 1 zero frames: the tail flush
+        std::vector<float> out;    // one refill's output
         bool flushed = false;
         Resampling(int in_rate, int out_rate, std::size_t channels, std::int64_t block);
     };
@@ -98,7 +98,7 @@ private:
     void direct_locked(float* out, std::int64_t frames);
 
     AudioBackend& backend_;
-    std::unique_ptr<AudioStream> stream_;  // control thread only
+    std::unique_ptr<AudioStream> stream_;      // control thread only
     std::optional<std::string> stream_error_;  // control thread only
 
     mutable std::mutex lock_;  // guards everything below

@@ -27,7 +27,9 @@ void put_u16(Bytes& out, std::uint64_t value) {
 void put_u32(Bytes& out, std::uint64_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
 }
-void put_i32(Bytes& out, std::int64_t value) { put_u32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(value))); }
+void put_i32(Bytes& out, std::int64_t value) {
+    put_u32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
+}
 void patch_u32(Bytes& record, std::size_t at, std::uint64_t value) {
     for (int i = 0; i < 4; ++i) record[at + i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
 }
@@ -39,7 +41,8 @@ double effective_fps(std::optional<double> fps) { return fps && *fps > 0.0 ? *fp
 
 int derived_block_align(int channels, int bits) {
     const long long floor_bytes = bits >= 0 ? bits / 8 : -((-static_cast<long long>(bits) + 7) / 8);
-    return static_cast<int>(std::clamp<long long>(static_cast<long long>(channels) * floor_bytes, 1, std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(channels) * floor_bytes, 1, std::numeric_limits<int>::max()));
 }
 
 void require(bool fits, const std::string& what) {
@@ -50,13 +53,15 @@ bool in_range(double value, double low, double high) { return value >= low && va
 
 // Every header value must fit its field before the file is created.
 void check_header_values(int width, int height, double fps, const AviOptions& options, int block_align) {
-    require(in_range(width, 0, 32767) && in_range(height, 0, 32767), "frame size " + std::to_string(width) + "x" + std::to_string(height));
+    require(in_range(width, 0, 32767) && in_range(height, 0, 32767),
+            "frame size " + std::to_string(width) + "x" + std::to_string(height));
     require(in_range(nearest(1000000.0 / fps), 0, U32_MAX) && in_range(nearest(fps * 1000.0), 0, U32_MAX), "fps");
     if (options.audio_channels <= 0) return;
     require(options.audio_channels <= 65535, "audio_channels");
     require(options.audio_rate >= 0, "audio_rate");
     require(in_range(options.audio_bits, 0, 65535), "audio_bits");
-    require(block_align <= 65535 && static_cast<double>(options.audio_rate) * block_align <= U32_MAX, "audio block size");
+    require(block_align <= 65535 && static_cast<double>(options.audio_rate) * block_align <= U32_MAX,
+            "audio block size");
 }
 
 Bytes list_of(std::string_view type, const Bytes& contents) {
@@ -70,7 +75,8 @@ Bytes list_of(std::string_view type, const Bytes& contents) {
 
 void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
-Bytes header_list_contents(const Bytes& avih, const Bytes& video_strh, const AviWriter& writer, const Bytes* audio_strh) {
+Bytes header_list_contents(const Bytes& avih, const Bytes& video_strh, const AviWriter& writer,
+                           const Bytes* audio_strh) {
     Bytes contents = _chunk("avih", avih);
     Bytes video = _chunk("strh", video_strh);
     append(video, _chunk("strf", _video_strf(writer)));
@@ -94,9 +100,9 @@ Bytes stream_header(std::string_view type, std::string_view handler, std::uint64
     put_u32(out, 0);  // initial frames
     put_u32(out, scale);
     put_u32(out, rate);
-    put_u32(out, 0);  // start
-    put_u32(out, 0);  // length
-    put_u32(out, 0);  // suggested buffer size
+    put_u32(out, 0);   // start
+    put_u32(out, 0);   // length
+    put_u32(out, 0);   // suggested buffer size
     put_i32(out, -1);  // quality
     put_u32(out, sample_size);
     for (const int v : {0, 0, right, bottom}) put_u16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
@@ -117,15 +123,27 @@ Bytes _chunk(std::string_view fourcc, const Bytes& payload) {
 
 Bytes _avih(const AviWriter& w) {
     Bytes out;
-    const std::uint64_t words[14] = {static_cast<std::uint64_t>(nearest(1000000.0 / w.fps)), 0, 0, AVI_FLAG_HAS_INDEX, 0, 0,
-                                     w.has_audio() ? 2U : 1U, 0, static_cast<std::uint64_t>(w.width),
-                                     static_cast<std::uint64_t>(w.height), 0, 0, 0, 0};
+    const std::uint64_t words[14] = {static_cast<std::uint64_t>(nearest(1000000.0 / w.fps)),
+                                     0,
+                                     0,
+                                     AVI_FLAG_HAS_INDEX,
+                                     0,
+                                     0,
+                                     w.has_audio() ? 2U : 1U,
+                                     0,
+                                     static_cast<std::uint64_t>(w.width),
+                                     static_cast<std::uint64_t>(w.height),
+                                     0,
+                                     0,
+                                     0,
+                                     0};
     for (const std::uint64_t word : words) put_u32(out, word);
     return out;
 }
 
 Bytes _video_strh(const AviWriter& w) {
-    return stream_header("vids", "MJPG", 1000, static_cast<std::uint64_t>(nearest(w.fps * 1000.0)), 0, w.width, w.height);
+    return stream_header("vids", "MJPG", 1000, static_cast<std::uint64_t>(nearest(w.fps * 1000.0)), 0, w.width,
+                         w.height);
 }
 
 Bytes _video_strf(const AviWriter& w) {
@@ -143,7 +161,8 @@ Bytes _video_strf(const AviWriter& w) {
 
 Bytes _audio_strh(const AviWriter& w) {
     const auto align = static_cast<std::uint64_t>(w.block_align);
-    return stream_header("auds", std::string_view("\0\0\0\0", 4), align, static_cast<std::uint64_t>(w.audio_rate) * align, align, 0, 0);
+    return stream_header("auds", std::string_view("\0\0\0\0", 4), align,
+                         static_cast<std::uint64_t>(w.audio_rate) * align, align, 0, 0);
 }
 
 Bytes _audio_strf(const AviWriter& w) {
@@ -160,7 +179,8 @@ Bytes _audio_strf(const AviWriter& w) {
 
 Bytes _pcm_bytes(const dsp::AudioView& audio, int channels, int bits) {
     if (static_cast<long long>(audio.channels) != channels) {
-        throw InvalidValueError("audio has " + std::to_string(audio.channels) + " channel(s), stream declares " + std::to_string(channels));
+        throw InvalidValueError("audio has " + std::to_string(audio.channels) + " channel(s), stream declares " +
+                                std::to_string(channels));
     }
     if (bits != 16 && bits != 32) throw InvalidValueError("unsupported audio_bits " + std::to_string(bits));
     Bytes out;
@@ -174,7 +194,8 @@ Bytes _pcm_bytes(const dsp::AudioView& audio, int channels, int bits) {
         } else {
             // 2147483647.0f is 2^31 in single precision: 1.0 lands one past the range and is limited.
             const double scaled = std::trunc(static_cast<double>(clipped * 2147483647.0f));
-            put_u32(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp(scaled, -2147483648.0, 2147483647.0))));
+            put_u32(out, static_cast<std::uint32_t>(
+                             static_cast<std::int32_t>(std::clamp(scaled, -2147483648.0, 2147483647.0))));
         }
     }
     return out;
@@ -182,14 +203,21 @@ Bytes _pcm_bytes(const dsp::AudioView& audio, int channels, int bits) {
 
 AviWriter::AviWriter(const std::filesystem::path& path_, std::pair<int, int> frame_size, std::optional<double> fps_,
                      const AviOptions& options)
-    : path(path_), width(frame_size.first), height(frame_size.second), fps(effective_fps(fps_)),
-      audio_channels(options.audio_channels), audio_rate(options.audio_rate), audio_bits(options.audio_bits),
-      jpeg_quality(options.jpeg_quality), block_align(derived_block_align(options.audio_channels, options.audio_bits)) {
+    : path(path_),
+      width(frame_size.first),
+      height(frame_size.second),
+      fps(effective_fps(fps_)),
+      audio_channels(options.audio_channels),
+      audio_rate(options.audio_rate),
+      audio_bits(options.audio_bits),
+      jpeg_quality(options.jpeg_quality),
+      block_align(derived_block_align(options.audio_channels, options.audio_bits)) {
     check_header_values(width, height, fps, options, block_align);
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     _f = std::fopen(path.c_str(), "wb");
     if (_f == nullptr) {
-        throw std::filesystem::filesystem_error("cannot create AVI file", path, std::error_code(errno, std::generic_category()));
+        throw std::filesystem::filesystem_error("cannot create AVI file", path,
+                                                std::error_code(errno, std::generic_category()));
     }
     try {
         _write_headers();
@@ -212,19 +240,22 @@ AviWriter::~AviWriter() {
 namespace {
 void write_or_throw(std::FILE* f, const Bytes& bytes, const std::filesystem::path& path) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-        throw std::filesystem::filesystem_error("cannot write AVI file", path, std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
+        throw std::filesystem::filesystem_error("cannot write AVI file", path,
+                                                std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
     }
 }
 void seek_or_throw(std::FILE* f, std::uint64_t position, const std::filesystem::path& path) {
     if (std::fseek(f, static_cast<long>(position), SEEK_SET) != 0) {
-        throw std::filesystem::filesystem_error("cannot seek in AVI file", path, std::error_code(errno, std::generic_category()));
+        throw std::filesystem::filesystem_error("cannot seek in AVI file", path,
+                                                std::error_code(errno, std::generic_category()));
     }
 }
 }  // namespace
 
 void AviWriter::_write_headers() {
     const Bytes audio_strh = _audio_strh(*this);
-    const Bytes contents = header_list_contents(_avih(*this), _video_strh(*this), *this, has_audio() ? &audio_strh : nullptr);
+    const Bytes contents =
+        header_list_contents(_avih(*this), _video_strh(*this), *this, has_audio() ? &audio_strh : nullptr);
     Bytes head;
     put_bytes(head, "RIFF");
     _riff_size_pos = head.size();
@@ -329,7 +360,8 @@ void AviWriter::finish() {
     seek_or_throw(_f, _hdrl_pos, path);
     write_or_throw(_f, header_list_contents(avih, video_strh, *this, has_audio() ? &audio_strh : nullptr), path);
     if (std::fflush(_f) != 0) {
-        throw std::filesystem::filesystem_error("cannot write AVI file", path, std::error_code(errno, std::generic_category()));
+        throw std::filesystem::filesystem_error("cannot write AVI file", path,
+                                                std::error_code(errno, std::generic_category()));
     }
 }
 
@@ -348,12 +380,14 @@ void AviWriter::close() {
     std::FILE* f = _f;
     _f = nullptr;
     if (std::fclose(f) != 0) {
-        throw std::filesystem::filesystem_error("cannot close AVI file", path, std::error_code(errno, std::generic_category()));
+        throw std::filesystem::filesystem_error("cannot close AVI file", path,
+                                                std::error_code(errno, std::generic_category()));
     }
     finished_ = done;
 }
 
-std::vector<dsp::AudioView> audio_slices_for_frames(const dsp::AudioView& audio, const std::vector<double>& frame_samples) {
+std::vector<dsp::AudioView> audio_slices_for_frames(const dsp::AudioView& audio,
+                                                    const std::vector<double>& frame_samples) {
     const auto n = static_cast<double>(audio.frames);
     const auto limit = [n](double value) {
         const double t = std::trunc(value);

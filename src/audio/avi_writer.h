@@ -23,7 +23,7 @@ namespace kvr::avi_writer {
 struct AviOptions {
     int audio_channels = 0;  // 0: no audio stream
     int audio_rate = 48000;
-    int audio_bits = 16;     // 16 or 32 for audio data; other widths are refused by the first frame with audio
+    int audio_bits = 16;  // 16 or 32 for audio data; other widths are refused by the first frame with audio
     int jpeg_quality = 90;
 };
 
@@ -102,6 +102,7 @@ private:
 // One slice of `audio` (its first dimension is samples) per frame start: frame i runs from its start to the
 // next frame's start, the last one to the end of the audio; starts are truncated toward zero and limited to
 // the audio, ends to at least the start.
-std::vector<dsp::AudioView> audio_slices_for_frames(const dsp::AudioView& audio, const std::vector<double>& frame_samples);
+std::vector<dsp::AudioView> audio_slices_for_frames(const dsp::AudioView& audio,
+                                                    const std::vector<double>& frame_samples);
 
 }  // namespace kvr::avi_writer

@@ -17,15 +17,15 @@
 
 namespace kvr::echo_calibration {
 
-inline constexpr double SWEEP_S = 0.5;           // duration of the sweep
-inline constexpr double SWEEP_F0 = 100.0;        // start of the sweep and lower band edge, Hz
-inline constexpr double SWEEP_F1 = 16000.0;      // end of the sweep and upper band edge (at most 0.45 x sr), Hz
-inline constexpr double SWEEP_AMPLITUDE = 0.5;   // peak amplitude (full scale 1.0)
-inline constexpr double SWEEP_FADE_S = 0.01;     // raised-cosine fade-in and fade-out
-inline constexpr double GAP_S = 1.0;             // silence between the sweep and the reference
+inline constexpr double SWEEP_S = 0.5;          // duration of the sweep
+inline constexpr double SWEEP_F0 = 100.0;       // start of the sweep and lower band edge, Hz
+inline constexpr double SWEEP_F1 = 16000.0;     // end of the sweep and upper band edge (at most 0.45 x sr), Hz
+inline constexpr double SWEEP_AMPLITUDE = 0.5;  // peak amplitude (full scale 1.0)
+inline constexpr double SWEEP_FADE_S = 0.01;    // raised-cosine fade-in and fade-out
+inline constexpr double GAP_S = 1.0;            // silence between the sweep and the reference
 inline constexpr double MAX_LATENCY_S = 0.6 + audio::InputBroker::LATENCY_S;  // latest echo searched for
 inline constexpr double TARGET_LEAD_S = 1.0 / 343.0;  // lead of the reference over its echo: 1 m of air
-inline constexpr double MIN_CONFIDENCE = 10.0;   // least peak-over-median ratio of a clear echo
+inline constexpr double MIN_CONFIDENCE = 10.0;        // least peak-over-median ratio of a clear echo
 
 // The calibration sweep: sweep_samples(sr) float32 samples.
 std::vector<float> make_sweep(int sr);
@@ -39,9 +39,9 @@ std::vector<float> playback_signal(std::span<const float> reference, int sr);
 int samples_needed(int sr);
 
 struct Measurement {
-    std::optional<int> lag;  // first sample of the sweep's direct-path echo; none without a clear echo
-    double confidence = 0.0; // the peak-over-median ratio of that column
-    int channel = 0;         // the column measured
+    std::optional<int> lag;   // first sample of the sweep's direct-path echo; none without a clear echo
+    double confidence = 0.0;  // the peak-over-median ratio of that column
+    int channel = 0;          // the column measured
     bool operator==(const Measurement&) const = default;
 };
 

@@ -364,7 +364,8 @@ std::pair<bool, std::string> FakeAudioBackend::is_format_supported(const std::op
 }
 
 std::unique_ptr<AudioStream> FakeAudioBackend::open_input_stream(const StreamParameters& params, double sample_rate,
-                                                                 unsigned long frames_per_buffer, InputCallback callback) {
+                                                                 unsigned long frames_per_buffer,
+                                                                 InputCallback callback) {
     const FakeDevice& d = device_for(params);
     if (d.info.max_input_channels < params.channel_count)
         throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]", -9998);
@@ -384,7 +385,8 @@ std::unique_ptr<AudioStream> FakeAudioBackend::open_input_stream(const StreamPar
 }
 
 std::unique_ptr<AudioStream> FakeAudioBackend::open_output_stream(const StreamParameters& params, double sample_rate,
-                                                                  unsigned long frames_per_buffer, OutputCallback callback) {
+                                                                  unsigned long frames_per_buffer,
+                                                                  OutputCallback callback) {
     const FakeDevice& d = device_for(params);
     if (d.info.max_output_channels < params.channel_count)
         throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]", -9998);

@@ -1,10 +1,10 @@
 #pragma once
 // A scriptable AudioBackend for tests (no audio hardware is needed). Devices can refuse sample formats or
 // rates, fail at open, start, stop or close, hang in stop as a driver that never returns, and be lost
-// mid-stream. A stream delivers nothing unless the test pumps it (a silent device). Each open stream runs its callbacks on its own thread, as
-// PortAudio does: tests pump input blocks and pull output callbacks on demand, and stop() waits for a running
-// callback before it returns. Callback times come from the injected monotonic clock. The backend keeps every
-// stream it opened until it is destroyed itself: the opener holds a handle, and once the handle is gone the
+// mid-stream. A stream delivers nothing unless the test pumps it (a silent device). Each open stream runs its callbacks
+// on its own thread, as PortAudio does: tests pump input blocks and pull output callbacks on demand, and stop() waits
+// for a running callback before it returns. Callback times come from the injected monotonic clock. The backend keeps
+// every stream it opened until it is destroyed itself: the opener holds a handle, and once the handle is gone the
 // stream is closed and its thread ended, but it stays valid for the test, which may still pump into it.
 // Thread rules: as AudioBackend; the pump and pull calls may come from any test thread.
 #include <atomic>

@@ -101,8 +101,7 @@ struct LiveMicMonitor::Shared {
         if (!taken) return;
         try {
             taken->close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 };
 
@@ -163,8 +162,7 @@ void worker(Shared& s) {
         batch.clear();
         const std::size_t width = s.queue.take_for(std::chrono::milliseconds(50), batch);
         if (width == 0) continue;
-        while (s.queue.try_take(batch) != 0) {
-        }
+        while (s.queue.try_take(batch) != 0) {}
         // A batch is never held back for more chunks (at least one chunk per batch).
         run_batch(s, batch, width);
     }
@@ -172,9 +170,8 @@ void worker(Shared& s) {
 
 }  // namespace
 
-LiveMicMonitor::LiveMicMonitor(InputBroker& broker, LiveMonitor& live_monitor,
-                               processors::SourceFactory source_factory, int device_idx, int input_channels,
-                               int sample_rate)
+LiveMicMonitor::LiveMicMonitor(InputBroker& broker, LiveMonitor& live_monitor, processors::SourceFactory source_factory,
+                               int device_idx, int input_channels, int sample_rate)
     : broker_(broker),
       source_factory_(std::move(source_factory)),
       device_idx_(device_idx),
@@ -195,17 +192,17 @@ void LiveMicMonitor::start() {
         std::lock_guard lock(shared_->streams_lock);
         shared_->source = std::move(source);
     }
-    broker_handle_ = broker_.subscribe(
-        make_subscriber([s = shared_](const CaptureBlock& block, std::string_view dtype_name) {
-            try {
-                s->queue.try_put(block, dtype_name);  // a full queue drops this block
-            } catch (...) {
-                std::lock_guard lock(s->error_lock);
-                s->error = std::current_exception();
-                s->error_text = internal::current_failure_text();
-            }
-        }),
-        device_idx_, input_channels_, sample_rate_);
+    broker_handle_ =
+        broker_.subscribe(make_subscriber([s = shared_](const CaptureBlock& block, std::string_view dtype_name) {
+                              try {
+                                  s->queue.try_put(block, dtype_name);  // a full queue drops this block
+                              } catch (...) {
+                                  std::lock_guard lock(s->error_lock);
+                                  s->error = std::current_exception();
+                                  s->error_text = internal::current_failure_text();
+                              }
+                          }),
+                          device_idx_, input_channels_, sample_rate_);
     thread_ = std::thread([s = shared_] {
         failure_hooks::run_guarded("LiveMicMonitor", [&] { worker(*s); });
         {
@@ -233,8 +230,7 @@ bool LiveMicMonitor::swap_streams(const processors::SourceFactory& source_factor
     if (old) {
         try {
             old->close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     return true;
 }
@@ -244,8 +240,7 @@ void LiveMicMonitor::stop() noexcept {
     if (broker_handle_) {
         try {
             broker_.unsubscribe(broker_handle_);
-        } catch (...) {
-        }
+        } catch (...) {}
         broker_handle_.reset();
     }
     if (thread_.joinable()) {

@@ -11,7 +11,8 @@ namespace kvr::audio {
 
 namespace {
 
-constexpr std::int64_t CUSHION_FRAMES = static_cast<std::int64_t>(LiveMonitor::CUSHION_SECONDS * LiveMonitor::SAMPLE_RATE);
+constexpr std::int64_t CUSHION_FRAMES =
+    static_cast<std::int64_t>(LiveMonitor::CUSHION_SECONDS * LiveMonitor::SAMPLE_RATE);
 constexpr unsigned long BLOCK_FRAMES = 480;  // int(round(0.01 x SAMPLE_RATE)): 10 ms
 
 // The stereo form of a fed block: both channels from a 1-D view or a single column, else the first two.

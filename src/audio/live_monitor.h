@@ -74,7 +74,7 @@ private:
 
     AudioBackend& backend_;
     const MonotonicClock& clock_;
-    std::unique_ptr<AudioStream> stream_;  // control thread only
+    std::unique_ptr<AudioStream> stream_;      // control thread only
     std::optional<std::string> stream_error_;  // control thread only
     const std::int64_t size_;
 

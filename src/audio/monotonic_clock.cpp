@@ -10,8 +10,7 @@ double SteadyClock::now_s() const {
 
 void ManualClock::advance(double dt_s) {
     double t = now_.load();
-    while (!now_.compare_exchange_weak(t, t + dt_s)) {
-    }
+    while (!now_.compare_exchange_weak(t, t + dt_s)) {}
 }
 
 MonotonicClock& steady_clock() {

@@ -52,8 +52,12 @@ extern "C" void alsa_error_handler(const char* file, int line, const char* funct
     deliver(std::move(text));
 }
 
-extern "C" void jack_error_handler(const char* message) { deliver(std::string("[audio] JACK: ") + (message ? message : "")); }
-extern "C" void jack_info_handler(const char* message) { deliver(std::string("[audio] JACK: ") + (message ? message : "")); }
+extern "C" void jack_error_handler(const char* message) {
+    deliver(std::string("[audio] JACK: ") + (message ? message : ""));
+}
+extern "C" void jack_info_handler(const char* message) {
+    deliver(std::string("[audio] JACK: ") + (message ? message : ""));
+}
 
 using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 using JackHandler = void (*)(const char*);

@@ -25,8 +25,7 @@ public:
     // `audio`: 1-D or frames x channels (averaged per frame); `sample_rate` is truncated to an integer;
     // `device`: an output device index, none for the default output device. Throws what the resampler throws
     // ("bad rates: ..." for a rate of 0 or less). The backend is borrowed and must outlive the player.
-    ReferencePlayer(const dsp::AudioView& audio, double sample_rate, std::optional<int> device,
-                    AudioBackend& backend);
+    ReferencePlayer(const dsp::AudioView& audio, double sample_rate, std::optional<int> device, AudioBackend& backend);
     ReferencePlayer(const dsp::AudioView& audio, double sample_rate, std::optional<int> device);  // PortAudio
     ~ReferencePlayer();
     ReferencePlayer(const ReferencePlayer&) = delete;

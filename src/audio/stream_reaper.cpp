@@ -26,8 +26,7 @@ void stop_then_close(AudioStream& stream, std::vector<std::string>& errors) noex
         } catch (...) {
             try {
                 errors.push_back(internal::current_failure_text());
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
 }
@@ -35,8 +34,7 @@ void stop_then_close(AudioStream& stream, std::vector<std::string>& errors) noex
 void log_line(const std::string& line) noexcept {
     try {
         diagnostic(line);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 std::chrono::duration<double> seconds(double s) { return std::chrono::duration<double>(s); }
@@ -44,8 +42,8 @@ std::chrono::duration<double> seconds(double s) { return std::chrono::duration<d
 }  // namespace
 
 struct StreamReaper::Job {
-    bool done = false;    // guarded by Shared::mutex
-    bool left = false;    // guarded by Shared::mutex: the owner stopped waiting
+    bool done = false;                // guarded by Shared::mutex
+    bool left = false;                // guarded by Shared::mutex: the owner stopped waiting
     std::vector<std::string> errors;  // written by the stop's thread before `done`
 };
 
@@ -56,8 +54,8 @@ struct StreamReaper::Shared {
         std::shared_ptr<Job> job;
     };
     std::mutex mutex;
-    std::condition_variable changed;  // a job is done
-    std::list<Entry> left;            // guarded by mutex
+    std::condition_variable changed;                 // a job is done
+    std::list<Entry> left;                           // guarded by mutex
     std::optional<Clock::time_point> exit_deadline;  // guarded by mutex: set by begin_exit
 
     // `bound_s`, cut to what is left before the exit deadline. `mutex` held.
@@ -91,8 +89,7 @@ StreamReaper::~StreamReaper() {
         for (Shared::Entry& entry : shared_->left)
             if (entry.thread.joinable()) entry.thread.detach();  // nothing can end a call stuck in a driver
         shared_->left.clear();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 bool StreamReaper::stop_and_close(std::unique_ptr<AudioStream> stream,
@@ -102,8 +99,7 @@ bool StreamReaper::stop_and_close(std::unique_ptr<AudioStream> stream,
         for (const std::string& e : errors) {
             try {
                 if (on_error) on_error(e);
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     };
     std::shared_ptr<AudioStream> owned;
@@ -159,8 +155,7 @@ bool StreamReaper::stop_and_close(std::unique_ptr<AudioStream> stream,
         stop_then_close(*owned, errors);
         try {
             owned.reset();
-        } catch (...) {
-        }
+        } catch (...) {}
         report(errors);
         return true;
     }

@@ -26,7 +26,9 @@ namespace {
 constexpr std::string_view NOT_RIFF_WAVE = "not a RIFF/WAVE file";
 
 std::uint32_t read_u32le(std::string_view data, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i])); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i]));
+    };
     return byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
 }
 
@@ -43,11 +45,13 @@ std::string read_whole_file(const std::filesystem::path& path) {
                                                 std::make_error_code(std::errc::no_such_file_or_directory));
     }
     const std::streamoff size = in.tellg();
-    if (size < 0) throw std::filesystem::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
+    if (size < 0)
+        throw std::filesystem::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.seekg(0);
     in.read(bytes.data(), size);
-    if (in.gcount() != size) throw std::filesystem::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
+    if (in.gcount() != size)
+        throw std::filesystem::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
     return bytes;
 }
 
@@ -84,7 +88,7 @@ using FieldTexts = std::array<std::string, 3>;
 struct TrackState {
     long long ordinal = 0;
     int depth = 0;
-    int texts = -1;  // slot in the field texts, or -1
+    int texts = -1;          // slot in the field texts, or -1
     unsigned char seen = 0;  // bit per Field
 };
 
@@ -107,7 +111,8 @@ std::optional<Pair> finish_track(const TrackState& track, FieldTexts* texts) {
 // How many characters the references to the document's own entities in `rest` expand to, saturating just
 // above `limit`: checked before the parser expands them, so a few bytes of references cannot grow into
 // gigabytes of text.
-std::size_t declared_entity_expansion(QStringView rest, const QXmlStreamEntityDeclarations& declarations, std::size_t limit) {
+std::size_t declared_entity_expansion(QStringView rest, const QXmlStreamEntityDeclarations& declarations,
+                                      std::size_t limit) {
     std::map<QString, std::size_t> memo;
     const auto value_of = [&](QStringView name) -> const QXmlStreamEntityDeclaration* {
         for (const QXmlStreamEntityDeclaration& declaration : declarations) {
@@ -183,13 +188,14 @@ std::optional<std::vector<std::string>> _names_from_ixml(std::string_view payloa
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty()) {
             const QStringView rest = QStringView(text).mid(static_cast<qsizetype>(xml.characterOffset()));
-            if (declared_entity_expansion(rest, xml.entityDeclarations(), text_budget) > text_budget) return std::nullopt;
+            if (declared_entity_expansion(rest, xml.entityDeclarations(), text_budget) > text_budget)
+                return std::nullopt;
         } else if (token == QXmlStreamReader::StartElement) {
             if (++depth > MAX_XML_DEPTH) return std::nullopt;
             collector.active = false;  // leading text ends where a nested element starts
             const QStringView name = xml.name();
             if (!open_tracks.empty() && open_tracks.back().depth == depth - 1) {
-                const std::optional<Field> field = name == u"NAME"                ? std::optional(NAME_FIELD)
+                const std::optional<Field> field = name == u"NAME"               ? std::optional(NAME_FIELD)
                                                    : name == u"INTERLEAVE_INDEX" ? std::optional(INTERLEAVE_FIELD)
                                                    : name == u"CHANNEL_INDEX"    ? std::optional(CHANNEL_FIELD)
                                                                                  : std::nullopt;
@@ -234,7 +240,8 @@ std::optional<std::vector<std::string>> _names_from_ixml(std::string_view payloa
     if (largest < 1) return std::nullopt;
     std::vector<std::string> names(static_cast<std::size_t>(largest));
     for (Pair& pair : pairs) {
-        if (pair.index >= 1 && pair.index <= MAX_TRACK_INDEX) names[static_cast<std::size_t>(pair.index - 1)] = std::move(pair.name);
+        if (pair.index >= 1 && pair.index <= MAX_TRACK_INDEX)
+            names[static_cast<std::size_t>(pair.index - 1)] = std::move(pair.name);
     }
     return names;
 }
@@ -284,15 +291,21 @@ std::string _ixml_text(const std::vector<std::string>& names) {
     const auto escaped = [](const std::string& name) {
         std::string out;
         for (const char c : name) {
-            if (c == '&') out += "&amp;";
-            else if (c == '<') out += "&lt;";
-            else if (c == '>') out += "&gt;";
-            else out.push_back(c);
+            if (c == '&')
+                out += "&amp;";
+            else if (c == '<')
+                out += "&lt;";
+            else if (c == '>')
+                out += "&gt;";
+            else
+                out.push_back(c);
         }
         return out;
     };
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BWFXML>\n<IXML_VERSION>1.61</IXML_VERSION>\n"
-                       "<TRACK_LIST>\n<TRACK_COUNT>" + std::to_string(names.size()) + "</TRACK_COUNT>\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BWFXML>\n<IXML_VERSION>1.61</IXML_VERSION>\n"
+        "<TRACK_LIST>\n<TRACK_COUNT>" +
+        std::to_string(names.size()) + "</TRACK_COUNT>\n";
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string index = std::to_string(i + 1);
         text += "<TRACK>\n<CHANNEL_INDEX>" + index + "</CHANNEL_INDEX>\n<INTERLEAVE_INDEX>" + index +
@@ -309,7 +322,8 @@ std::string _rewritten(std::string_view data, const std::vector<std::string>& na
     while (const std::optional<ChunkRef> chunk = walk.next()) {
         if (chunk->id_view() == "iXML") continue;
         const std::size_t begin = chunk->payload_start - 8;
-        const std::size_t end = std::min<std::size_t>(chunk->payload_start + chunk->size + (chunk->size & 1U), data.size());
+        const std::size_t end =
+            std::min<std::size_t>(chunk->payload_start + chunk->size + (chunk->size & 1U), data.size());
         body.append(data.substr(begin, end - begin));
     }
     body += "iXML";
