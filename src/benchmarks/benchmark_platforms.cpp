@@ -114,7 +114,8 @@ std::string platform_class(const std::string& platform_id) { return core_class(c
 std::string _exact_chip(const std::string& mcu) {
     const std::string t = text_forms::strip(mcu);
     const std::size_t open = t.rfind(" (");
-    if (t.ends_with(")") && open != std::string::npos) return text_forms::strip(t.substr(open + 2, t.size() - open - 3));
+    if (t.ends_with(")") && open != std::string::npos)
+        return text_forms::strip(t.substr(open + 2, t.size() - open - 3));
     if (t == "-") return "";
     return t;
 }

@@ -40,7 +40,8 @@ const Entry* row(const std::string& vantrel, const std::string& mode, const Para
         return f == p.end() ? nullptr : &f->second;
     };
     for (const Measurement& m : it->second) {
-        if (sample_rate_hz && *sample_rate_hz != 0 && m.sample_rate_hz && *m.sample_rate_hz != *sample_rate_hz) continue;
+        if (sample_rate_hz && *sample_rate_hz != 0 && m.sample_rate_hz && *m.sample_rate_hz != *sample_rate_hz)
+            continue;
         bool match = true;
         for (const std::string& name : keys) {
             const std::string* theirs = label_of(m.params, name);

@@ -72,8 +72,10 @@ std::string params_text(const Params& p) {
 std::string entry_text(const Entry& e) {
     auto num = [](const auto& v) -> std::string {
         if (!v) return "None";
-        if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, double>) return text_forms::float_repr(*v);
-        else return std::to_string(*v);
+        if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, double>)
+            return text_forms::float_repr(*v);
+        else
+            return std::to_string(*v);
     };
     return "{'retval': " + num(e.retval) + ", 'mcps': " + num(e.mcps) + ", 'heap_kb': " + num(e.heap_kb) +
            ", 'stack_kb': " + num(e.stack_kb) + ", 'text_kb': " + num(e.text_kb) + ", 'data_kb': " + num(e.data_kb) +
@@ -128,13 +130,15 @@ Store load_results(const Locations& where, bool verbose) {
         if (kit.empty() || kit == "noop" || mode.empty()) continue;
         Measurement m = measurement_of(r, cols);
         if (verbose)
-            diagnostic("[benchmarks]   " + kit + " / " + mode + " / " + params_text(m.params) + " / " + platform + " -> " +
-                       entry_text(m.entry));
+            diagnostic("[benchmarks]   " + kit + " / " + mode + " / " + params_text(m.params) + " / " + platform +
+                       " -> " + entry_text(m.entry));
         s.rows[{kit, mode, platform}].push_back(std::move(m));
         ++stored;
-        if (std::find(s.platforms.begin(), s.platforms.end(), platform) == s.platforms.end()) s.platforms.push_back(platform);
+        if (std::find(s.platforms.begin(), s.platforms.end(), platform) == s.platforms.end())
+            s.platforms.push_back(platform);
     }
-    diagnostic("[benchmarks] loaded " + std::to_string(stored) + " row(s); platforms=" + text_forms::list_repr(s.platforms));
+    diagnostic("[benchmarks] loaded " + std::to_string(stored) +
+               " row(s); platforms=" + text_forms::list_repr(s.platforms));
     return s;
 }
 
@@ -193,10 +197,13 @@ Params parse_params(const std::optional<std::string>& text) {
         const std::string piece = t.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const std::size_t eq = piece.find('=');
         if (eq != std::string::npos) {
-            const std::string name = text_forms::strip(piece.substr(0, eq)), label = text_forms::strip(piece.substr(eq + 1));
+            const std::string name = text_forms::strip(piece.substr(0, eq)),
+                              label = text_forms::strip(piece.substr(eq + 1));
             const auto it = std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.first == name; });
-            if (it != out.end()) it->second = label;
-            else out.emplace_back(name, label);
+            if (it != out.end())
+                it->second = label;
+            else
+                out.emplace_back(name, label);
         } else if (!out.empty()) {
             out.back().second += "," + piece;
         }

@@ -41,9 +41,15 @@ using Rows = std::map<std::tuple<std::string, std::string, std::string>, std::ve
 
 inline constexpr std::string_view RESULTS_FILENAME = "benchmark_results.csv";
 inline constexpr std::string_view PLATFORMS_FILENAME = "benchmark_platforms.csv";
-inline constexpr std::array<std::string_view, 9> METRIC_KEYS{
-    "mcps", "frame_size_samples", "algorithmic_latency_samples", "sample_rate_hz", "heap_kb",
-    "stack_kb", "text_kb", "data_kb", "bss_kb"};
+inline constexpr std::array<std::string_view, 9> METRIC_KEYS{"mcps",
+                                                             "frame_size_samples",
+                                                             "algorithmic_latency_samples",
+                                                             "sample_rate_hz",
+                                                             "heap_kb",
+                                                             "stack_kb",
+                                                             "text_kb",
+                                                             "data_kb",
+                                                             "bss_kb"};
 
 // Where the module looks: the bundle folder (absent in a run without one) and the source root (the bundle
 // folder in a shipped build, else the source tree).

@@ -45,12 +45,8 @@ std::vector<CsvRecord> read_csv(std::string_view text) {
                 if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
                 end_record();
                 break;
-            case '\n':
-                end_record();
-                break;
-            default:
-                field.push_back(c);
-                field_started = true;
+            case '\n': end_record(); break;
+            default: field.push_back(c); field_started = true;
         }
     }
     if (field_started || !record.empty() || in_quotes) end_record();

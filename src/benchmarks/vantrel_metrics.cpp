@@ -88,9 +88,15 @@ std::vector<ComparisonRow> compare(const std::optional<std::string>& vantrel, co
     std::vector<ComparisonRow> rows;
     if (!vantrel || vantrel->empty() || !mode || mode->empty()) return rows;
     for (const std::string& id : benchmarks::chipsets()) {
-        ComparisonRow r{id, benchmarks::chipset_label(id), benchmarks::platform_details(id), benchmarks::platform_class(id),
-                        benchmarks::clock_mhz(id), lookup(vantrel, mode, params, id, sample_rate_hz), std::nullopt};
-        if (r.cell && r.cell->mcps && r.clock_mhz && *r.clock_mhz != 0) r.cpu_load_pct = *r.cell->mcps * 100.0 / *r.clock_mhz;
+        ComparisonRow r{id,
+                        benchmarks::chipset_label(id),
+                        benchmarks::platform_details(id),
+                        benchmarks::platform_class(id),
+                        benchmarks::clock_mhz(id),
+                        lookup(vantrel, mode, params, id, sample_rate_hz),
+                        std::nullopt};
+        if (r.cell && r.cell->mcps && r.clock_mhz && *r.clock_mhz != 0)
+            r.cpu_load_pct = *r.cell->mcps * 100.0 / *r.clock_mhz;
         rows.push_back(std::move(r));
     }
     return rows;

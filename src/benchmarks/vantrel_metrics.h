@@ -48,7 +48,8 @@ std::optional<MetricsCell> lookup(const std::optional<std::string>& vantrel, con
                                   std::optional<std::int64_t> sample_rate_hz = std::nullopt);
 // One row per platform of chipsets(), in that order.
 std::vector<ComparisonRow> compare(const std::optional<std::string>& vantrel, const std::optional<std::string>& mode,
-                                   const benchmarks::Params& params, std::optional<std::int64_t> sample_rate_hz = std::nullopt);
+                                   const benchmarks::Params& params,
+                                   std::optional<std::int64_t> sample_rate_hz = std::nullopt);
 // The cell that carries the configuration's latency: the first with latency_ms, else the first cell.
 std::optional<MetricsCell> latency_of(const std::vector<ComparisonRow>& rows);
 // "12.5 MCPS", "12.0 ms", "212 KiB", or "N/A" for each missing figure.
