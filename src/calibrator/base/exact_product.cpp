@@ -116,8 +116,7 @@ struct Block {
 };
 
 template <bool Conj, class V, int NC, bool Split>
-KVR_EXACT_INLINE void column_group(const Operands& op, const double* a, Index as, Index i, Index j, Index k0,
-                                   Index d) {
+KVR_EXACT_INLINE void column_group(const Operands& op, const double* a, Index as, Index i, Index j, Index k0, Index d) {
     constexpr int rows = sizeof(V) / sizeof(v2d);
     const double* b[NC];
     for (int c = 0; c < NC; ++c) b[c] = op.rhs + 2 * (k0 + (j + c - op.rhs_col0) * op.rhs_ld);
@@ -182,8 +181,7 @@ KVR_EXACT_INLINE void accumulate_block(const Operands& op, const Block& blk, dou
     }
 }
 
-__attribute__((target("avx2"))) void accumulate_avx2(bool conj, const Operands& op, const Block& blk,
-                                                     double* panel) {
+__attribute__((target("avx2"))) void accumulate_avx2(bool conj, const Operands& op, const Block& blk, double* panel) {
     if (conj) {
         accumulate_block<true>(op, blk, panel);
     } else {

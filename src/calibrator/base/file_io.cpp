@@ -52,7 +52,8 @@ std::optional<long long> temporary_writer(const std::string& entry, const std::s
 // A new temporary file "<target>.tmp-<pid>-<n>" beside `target`, created exclusively (never through an
 // existing name or link) with the mode a plainly created file gets, and removed by a signal ending the process
 // from before it exists until `cleanup` is reset. Returns its descriptor and sets `name`.
-int create_temporary(const fs::path& target, std::string& name, std::optional<signal_cleanup::RemoveOnSignal>& cleanup) {
+int create_temporary(const fs::path& target, std::string& name,
+                     std::optional<signal_cleanup::RemoveOnSignal>& cleanup) {
     static std::atomic<unsigned> counter{0};
     // What a killed writer of the same target left can never be finished.
     const std::string target_name = target.filename().string();
@@ -60,8 +61,8 @@ int create_temporary(const fs::path& target, std::string& name, std::optional<si
         target.parent_path().empty() ? fs::path(".") : target.parent_path(),
         [&](const std::string& entry) { return temporary_writer(entry, target_name); }, stale_files::Kind::files);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = (target.parent_path() / (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++)))
+        name = (target.parent_path() /
+                (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
                    .string();
         cleanup.emplace(name);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -29,8 +29,7 @@ std::vector<double> poly_(std::span<const double> roots);
 
 // As above for complex roots: the real parts alone when the roots' imaginary parts, sorted, equal those of
 // their conjugates, sorted (a NaN imaginary part never does); otherwise the complex coefficients.
-std::variant<std::vector<double>, std::vector<std::complex<double>>> poly_(
-    std::span<const std::complex<double>> roots);
+std::variant<std::vector<double>, std::vector<std::complex<double>>> poly_(std::span<const std::complex<double>> roots);
 
 // E1 by its power series (the branch for x <= 1.0) and by its continued fraction (x > 1.0, +inf), and the
 // number of continued-fraction terms used at x.

@@ -53,8 +53,8 @@ using widened_t = std::conditional_t<is_complex_v<T>, std::complex<double>, doub
 
 // The common precision of two value types: double unless both are single precision (float or complex float).
 template <class A, class B>
-using common_real_t = std::conditional_t<std::is_same_v<real_of_t<A>, float> && std::is_same_v<real_of_t<B>, float>,
-                                         float, double>;
+using common_real_t =
+    std::conditional_t<std::is_same_v<real_of_t<A>, float> && std::is_same_v<real_of_t<B>, float>, float, double>;
 
 template <class S>
 class NdArray {
@@ -107,12 +107,8 @@ public:
 
     // The values of bin f as a matrix of dim(1) rows and the product of the remaining extents as columns:
     // (T, M) of an (F, T, M) spectrum, (M, M) of a covariance stack, (T, 1) of an (F, T) array.
-    BinMatrix bin(Index f) {
-        return BinMatrix(data() + f * bin_stride(), bin_rows(), bin_cols());
-    }
-    ConstBinMatrix bin(Index f) const {
-        return ConstBinMatrix(data() + f * bin_stride(), bin_rows(), bin_cols());
-    }
+    BinMatrix bin(Index f) { return BinMatrix(data() + f * bin_stride(), bin_rows(), bin_cols()); }
+    ConstBinMatrix bin(Index f) const { return ConstBinMatrix(data() + f * bin_stride(), bin_rows(), bin_cols()); }
 
     // A copy with every value converted to U (static_cast per value; complex to complex per part).
     template <class U>

@@ -82,7 +82,8 @@ NpyArray parse_npy(std::string_view bytes) {
     npz::NpyArray parsed = worded([&] { return npz::parse_npy(bytes); });
     NpyArray array{std::move(parsed.descr), {}, std::move(parsed.data)};
     for (std::size_t n : parsed.shape) {
-        if (n > static_cast<std::size_t>(std::numeric_limits<Index>::max())) throw InvalidValueError("the NPY shape is too large");
+        if (n > static_cast<std::size_t>(std::numeric_limits<Index>::max()))
+            throw InvalidValueError("the NPY shape is too large");
         array.shape.push_back(static_cast<Index>(n));
     }
     return array;

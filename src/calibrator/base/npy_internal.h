@@ -41,9 +41,9 @@ std::optional<std::vector<double>> parse_npy_f8(const std::string& bytes);
 std::string zip_bytes(const std::vector<std::pair<std::string, std::string>>& members);
 
 // The members of a ZIP archive (ZIP64 records and extra fields included) in central-directory order, stored or
-// deflate-compressed, each checked against its CRC-32. Throws InvalidValueError for anything that is not such an archive, sizes or offsets outside the file,
-// a declared size beyond what deflate can expand the compressed bytes to, and a member that does not inflate
-// to exactly its declared size.
+// deflate-compressed, each checked against its CRC-32. Throws InvalidValueError for anything that is not such an
+// archive, sizes or offsets outside the file, a declared size beyond what deflate can expand the compressed bytes to,
+// and a member that does not inflate to exactly its declared size.
 std::vector<std::pair<std::string, std::string>> read_zip(std::string_view bytes);
 
 }  // namespace kvr::calibrator

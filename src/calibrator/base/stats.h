@@ -98,11 +98,13 @@ V nan_clip_unit(V x) {
 // InvalidValueError for no values.
 template <class T>
 std::size_t argmax(std::span<const T> values) {
-    return detail::first_extreme(values, [](T a, T b) { return a > b; }, "argmax");
+    return detail::first_extreme(
+        values, [](T a, T b) { return a > b; }, "argmax");
 }
 template <class T>
 std::size_t argmin(std::span<const T> values) {
-    return detail::first_extreme(values, [](T a, T b) { return a < b; }, "argmin");
+    return detail::first_extreme(
+        values, [](T a, T b) { return a < b; }, "argmin");
 }
 
 }  // namespace kvr::calibrator

@@ -115,7 +115,8 @@ void online_beam(PipelineState<T>& s) {
     }
     const double an = tc_to_alpha_(s.cfg.cov_n_tc_s, s.cfg.hop, s.sr);
     const double ax = tc_to_alpha_(s.cfg.cov_x_tc_s, s.cfg.hop, s.sr);
-    const Index Ns = std::max<Index>(2, static_cast<Index>(0.3 * static_cast<double>(s.sr) / static_cast<double>(s.cfg.hop)));
+    const Index Ns =
+        std::max<Index>(2, static_cast<Index>(0.3 * static_cast<double>(s.sr) / static_cast<double>(s.cfg.hop)));
     const Index start = std::min(Ns, s.T_);
     ComplexGrid Phi_n({s.F, s.M, s.M}), Phi_x({s.F, s.M, s.M});
     for (Index f = 0; f < s.F; ++f) {

@@ -254,18 +254,18 @@ void stage_front_mask_(PipelineState<T>& s) {
     s.fixed_.reset();
     if (const auto* fc = std::get_if<FixedCalibration>(&s.calib)) s.fixed_ = *fc;
     if (!s.fixed_ || !s.cfg.front_mask_floor_db || s.stream_done) return;
-    const BinGrid<double> fm = front_mask(s.X, s.sr, s.cfg.nfft, s.cfg.hop, *s.fixed_, *s.cfg.front_mask_floor_db,
-                                          s.cfg.front_mask_smooth_s);
+    const BinGrid<double> fm =
+        front_mask(s.X, s.sr, s.cfg.nfft, s.cfg.hop, *s.fixed_, *s.cfg.front_mask_floor_db, s.cfg.front_mask_smooth_s);
     multiply_frames_(s.Gtot, fm);
 }
 
-#define KVR_PIPELINE_DYNAMIC(T)                                                              \
-    template BinGrid<double> null_beam_power_(const NdArray<std::complex<T>>&, const ComplexGrid&); \
-    template Index common_frames_(const PipelineState<T>&);                                  \
-    template const ComplexGrid& checked_steering_(const PipelineState<T>&);                  \
+#define KVR_PIPELINE_DYNAMIC(T)                                                                        \
+    template BinGrid<double> null_beam_power_(const NdArray<std::complex<T>>&, const ComplexGrid&);    \
+    template Index common_frames_(const PipelineState<T>&);                                            \
+    template const ComplexGrid& checked_steering_(const PipelineState<T>&);                            \
     template std::optional<std::vector<Index>> labelled_noise_frames_(const PipelineState<T>&, Index); \
-    template void stage_speech_protection_(PipelineState<T>&);                               \
-    template void stage_dynamic_post_(PipelineState<T>&);                                    \
+    template void stage_speech_protection_(PipelineState<T>&);                                         \
+    template void stage_dynamic_post_(PipelineState<T>&);                                              \
     template void stage_front_mask_(PipelineState<T>&);
 KVR_PIPELINE_DYNAMIC(float)
 KVR_PIPELINE_DYNAMIC(double)

@@ -163,8 +163,7 @@ void stage_band_gate_(PipelineState<T>& s) {
     }
     const double a_up = tc_to_alpha_(cfg.gate_attack_tc_ms / 1000.0, cfg.hop, s.sr);
     const double a_dn = tc_to_alpha_(cfg.gate_release_tc_ms / 1000.0, cfg.hop, s.sr);
-    const GateDecision decision =
-        gate_decision_(r_bands, cfg, a_up, a_dn, labelled_noise_frames_(s, Tc), stored_thr);
+    const GateDecision decision = gate_decision_(r_bands, cfg, a_up, a_dn, labelled_noise_frames_(s, Tc), stored_thr);
     s.gate_thr_out = decision.thresholds;
 
     const Index hang = std::max<Index>(1, ms_to_frames(cfg.gate_hang_ms, s.sr, cfg.hop));

@@ -13,8 +13,8 @@ ComplexGrid restrict_filters(const ComplexGrid& g, const std::vector<Index>& kee
         for (Index k = 0; k < taps; ++k) {
             for (Index r = 0; r < K; ++r) {
                 for (Index c = 0; c < K; ++c) {
-                    out(f, k * K + r, c) = g(f, k * M0 + keep[static_cast<std::size_t>(r)],
-                                             keep[static_cast<std::size_t>(c)]);
+                    out(f, k * K + r, c) =
+                        g(f, k * M0 + keep[static_cast<std::size_t>(r)], keep[static_cast<std::size_t>(c)]);
                 }
             }
         }

@@ -142,8 +142,8 @@ void stage_cal_channels_(PipelineState<T>& s) {
             if (at != have.end()) idx.push_back(at - have.begin());
         }
         if (idx.size() < want.size()) {
-            throw InvalidValueError("calibration needs channels " + text_forms::list_repr(want) + ", this file offers " +
-                                    text_forms::list_repr(have));
+            throw InvalidValueError("calibration needs channels " + text_forms::list_repr(want) +
+                                    ", this file offers " + text_forms::list_repr(have));
         }
         s.X = select_channels_(s.X, idx);
         s.M = static_cast<Index>(idx.size());
@@ -206,10 +206,17 @@ void rerun_on_calmest(PipelineState<T>& s) {
     const int k = calmest_channel(s.X, s.sr, s.cfg.nfft, *s.wind_ev_pre, s.cfg.wind_onset);
     const std::vector<long long> second{kept_cols.at(static_cast<std::size_t>(k))};
     static const std::optional<CalFile> no_cal;
-    ProcessArgs again{s.args.x,      s.sr,       s.cfg.replace({{"wind_switch_lfmid_db", std::monostate{}},
-                                                                   {"ref_channel", std::monostate{}}}),
-                      second,        s.args.return_debug, s.args.spans, s.args.ref_sig, no_cal,
-                      s.args.return_cal, s.args.depth + 1, s.args.on_rerun};
+    ProcessArgs again{s.args.x,
+                      s.sr,
+                      s.cfg.replace({{"wind_switch_lfmid_db", std::monostate{}}, {"ref_channel", std::monostate{}}}),
+                      second,
+                      s.args.return_debug,
+                      s.args.spans,
+                      s.args.ref_sig,
+                      no_cal,
+                      s.args.return_cal,
+                      s.args.depth + 1,
+                      s.args.on_rerun};
     if (s.args.on_rerun) s.args.on_rerun(second);
     s.early_result = process_(again);
 }
@@ -237,8 +244,8 @@ void stage_reference_(PipelineState<T>& s) {
     if (s.ref_req) {
         s.ref = *s.ref_req;
     } else {
-        s.ref = pick_reference_channel(s.X, s.p0, s.sr, std::optional<std::vector<double>>(s.cons),
-                                       s.cfg.ref_prefer_omni);
+        s.ref =
+            pick_reference_channel(s.X, s.p0, s.sr, std::optional<std::vector<double>>(s.cons), s.cfg.ref_prefer_omni);
     }
     if (!s.cfg.ref_channel && s.wind_ev_pre && p90_(*s.wind_ev_pre) > s.cfg.wind_ref_gate) {
         s.ref = calmest_channel(s.X, s.sr, s.cfg.nfft, *s.wind_ev_pre, s.cfg.wind_onset);
@@ -279,19 +286,18 @@ void stage_stored_beam_(PipelineState<T>& s) {
     s.from_cal = true;
 }
 
-#define KVR_PIPELINE_FRONT(T)                                                                   \
-    template void stage_analysis_(PipelineState<T>&);                                           \
-    template void stage_cal_channels_(PipelineState<T>&);                                       \
-    template void stage_statistics_(PipelineState<T>&);                                         \
-    template void stage_reference_(PipelineState<T>&);                                          \
-    template void stage_stored_beam_(PipelineState<T>&);                                        \
-    template void reference_statistics_(PipelineState<T>&);                                     \
-    template Index loudest_channel_(const NdArray<T>&);                                         \
-    template NdArray<std::complex<T>> select_channels_(const NdArray<std::complex<T>>&,         \
-                                                       const std::vector<Index>&);              \
-    template NdArray<T> select_channels_(const NdArray<T>&, const std::vector<Index>&);         \
-    template NdArray<std::complex<T>> channel_(const NdArray<std::complex<T>>&, Index);         \
-    template NdArray<T> channel_(const NdArray<T>&, Index);                                     \
+#define KVR_PIPELINE_FRONT(T)                                                                                       \
+    template void stage_analysis_(PipelineState<T>&);                                                               \
+    template void stage_cal_channels_(PipelineState<T>&);                                                           \
+    template void stage_statistics_(PipelineState<T>&);                                                             \
+    template void stage_reference_(PipelineState<T>&);                                                              \
+    template void stage_stored_beam_(PipelineState<T>&);                                                            \
+    template void reference_statistics_(PipelineState<T>&);                                                         \
+    template Index loudest_channel_(const NdArray<T>&);                                                             \
+    template NdArray<std::complex<T>> select_channels_(const NdArray<std::complex<T>>&, const std::vector<Index>&); \
+    template NdArray<T> select_channels_(const NdArray<T>&, const std::vector<Index>&);                             \
+    template NdArray<std::complex<T>> channel_(const NdArray<std::complex<T>>&, Index);                             \
+    template NdArray<T> channel_(const NdArray<T>&, Index);                                                         \
     template ComplexGrid apply_weights_(const ComplexGrid&, const NdArray<std::complex<T>>&);
 KVR_PIPELINE_FRONT(float)
 KVR_PIPELINE_FRONT(double)

@@ -54,8 +54,8 @@ void stage_dereverb_(PipelineState<T>& s) {
         s.X = wpe_apply(s.X, *cal->g_wpe, static_cast<int>(cal->wpe_taps), static_cast<int>(cal->wpe_delay));
         return;
     }
-    const auto nbins = static_cast<long long>(static_cast<double>(s.F) * s.cfg.dereverb_max_hz /
-                                              (static_cast<double>(s.sr) / 2.0));
+    const auto nbins =
+        static_cast<long long>(static_cast<double>(s.F) * s.cfg.dereverb_max_hz / (static_cast<double>(s.sr) / 2.0));
     s.g_wpe_out = wpe_filters(s.X, static_cast<int>(s.cfg.dereverb_taps), static_cast<int>(s.cfg.dereverb_delay),
                               static_cast<int>(s.cfg.dereverb_iters), 1e-8, std::max(0LL, nbins),
                               static_cast<double>(s.cfg.dereverb_stride));
@@ -178,11 +178,11 @@ void stage_measured_beam_(PipelineState<T>& s) {
     s.p = beam_presence(s);
 }
 
-#define KVR_PIPELINE_CALIB(T)                                          \
-    template void stage_dereverb_(PipelineState<T>&);                  \
-    template void stage_streaming_(PipelineState<T>&);                 \
-    template void stage_measured_calibration_(PipelineState<T>&);      \
-    template void stage_steering_(PipelineState<T>&);                  \
+#define KVR_PIPELINE_CALIB(T)                                     \
+    template void stage_dereverb_(PipelineState<T>&);             \
+    template void stage_streaming_(PipelineState<T>&);            \
+    template void stage_measured_calibration_(PipelineState<T>&); \
+    template void stage_steering_(PipelineState<T>&);             \
     template void stage_measured_beam_(PipelineState<T>&);
 KVR_PIPELINE_CALIB(float)
 KVR_PIPELINE_CALIB(double)

@@ -98,8 +98,8 @@ void stage_post_filter_(PipelineState<T>& s) {
     s.G = std::move(G);
 }
 
-#define KVR_PIPELINE_GAINS(T)                                  \
-    template void stage_stationary_nr_(PipelineState<T>&);     \
+#define KVR_PIPELINE_GAINS(T)                              \
+    template void stage_stationary_nr_(PipelineState<T>&); \
     template void stage_post_filter_(PipelineState<T>&);
 KVR_PIPELINE_GAINS(float)
 KVR_PIPELINE_GAINS(double)

@@ -128,12 +128,12 @@ void stage_output_level_(PipelineState<T>& s) {
     }
 }
 
-#define KVR_PIPELINE_OUTPUT(T)                                     \
-    template void stage_matching_eq_(PipelineState<T>&);           \
-    template void stage_band_gain_(PipelineState<T>&);             \
-    template void stage_synthesis_(PipelineState<T>&);             \
-    template void stage_long_term_shaping_(PipelineState<T>&);     \
-    template void stage_level_control_(PipelineState<T>&);         \
+#define KVR_PIPELINE_OUTPUT(T)                                 \
+    template void stage_matching_eq_(PipelineState<T>&);       \
+    template void stage_band_gain_(PipelineState<T>&);         \
+    template void stage_synthesis_(PipelineState<T>&);         \
+    template void stage_long_term_shaping_(PipelineState<T>&); \
+    template void stage_level_control_(PipelineState<T>&);     \
     template void stage_output_level_(PipelineState<T>&);
 KVR_PIPELINE_OUTPUT(float)
 KVR_PIPELINE_OUTPUT(double)

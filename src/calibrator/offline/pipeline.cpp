@@ -114,9 +114,7 @@ const std::array<Stage<T>, 30> kStages = {{
      },
      stage_measured_calibration_<T>},
     {9, "analytic steering",
-     [](const State<T>& s) {
-         return (s.cfg.steer == "front" || s.cfg.steer == "back") && s.calib_record() != nullptr;
-     },
+     [](const State<T>& s) { return (s.cfg.steer == "front" || s.cfg.steer == "back") && s.calib_record() != nullptr; },
      stage_steering_<T>},
     {10, "measured beam",
      [](const State<T>& s) { return s.calib_record() != nullptr && !s.stream_done && !s.from_cal; },
@@ -140,14 +138,12 @@ const std::array<Stage<T>, 30> kStages = {{
     {20, "front mask", always<T>, stage_front_mask_<T>},
     {21, "directional mask", [](const State<T>& s) { return s.cfg.dir_mask > 0 && s.M >= 2 && beam_free(s); },
      stage_directional_mask_<T>},
-    {22, "harmonic comb", [](const State<T>& s) { return s.cfg.harm > 0 && beam_free(s); },
-     stage_harmonic_comb_<T>},
+    {22, "harmonic comb", [](const State<T>& s) { return s.cfg.harm > 0 && beam_free(s); }, stage_harmonic_comb_<T>},
     {23, "band gate", [](const State<T>& s) { return s.cfg.gate && s.d_cal && s.M >= 2 && beam_free(s); },
      stage_band_gate_<T>},
     {24, "matching EQ", [](const State<T>& s) { return s.fixed_ && s.cfg.match_eq && beam_free(s); },
      stage_matching_eq_<T>},
-    {25, "band gain", [](const State<T>& s) { return s.cfg.lowpass_hz || s.cfg.highpass_hz; },
-     stage_band_gain_<T>},
+    {25, "band gain", [](const State<T>& s) { return s.cfg.lowpass_hz || s.cfg.highpass_hz; }, stage_band_gain_<T>},
     {26, "output EQ and synthesis", always<T>, stage_synthesis_<T>},
     {27, "long-term shaping", [](const State<T>& s) { return s.cfg.ltass_eq; }, stage_long_term_shaping_<T>},
     {28, "level control", [](const State<T>& s) { return s.cfg.agc; }, stage_level_control_<T>},
@@ -237,14 +233,15 @@ ProcessResult process(const NdArray<double>& x, long long sr, const std::optiona
                       const std::optional<std::vector<long long>>& channels, bool return_debug,
                       const std::optional<Spans>& spans, const std::optional<NdArray<double>>& ref_sig,
                       const std::optional<CalFile>& cal, bool return_cal) {
-    const ProcessArgs args{x, sr, cfg.value_or(UBFConfig{}), channels, return_debug, spans, ref_sig, cal, return_cal, 0, {}};
+    const ProcessArgs args{x, sr, cfg.value_or(UBFConfig{}), channels, return_debug, spans, ref_sig, cal, return_cal,
+                           0, {}};
     return process_(args);
 }
 
-#define KVR_PIPELINE_FRAME(T)                                                  \
-    template const std::array<Stage<T>, 30>& stage_table<T>();                 \
-    template void run_stages(PipelineState<T>&, int, int);                     \
-    template DebugRecord full_debug_record_(PipelineState<T>&);                \
+#define KVR_PIPELINE_FRAME(T)                                   \
+    template const std::array<Stage<T>, 30>& stage_table<T>();  \
+    template void run_stages(PipelineState<T>&, int, int);      \
+    template DebugRecord full_debug_record_(PipelineState<T>&); \
     template DebugRecord short_debug_record_(PipelineState<T>&);
 KVR_PIPELINE_FRAME(float)
 KVR_PIPELINE_FRAME(double)

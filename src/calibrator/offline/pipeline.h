@@ -56,8 +56,8 @@ struct ProcessResult {
 // [...]"), or its weights or noise do not fit the analysis; and passes on the failures of the stages
 // (LinAlgError of a measured beam, the neural engines' errors, ...). No partial result is returned.
 ProcessResult process(const NdArray<double>& x, long long sr, const std::optional<UBFConfig>& cfg = std::nullopt,
-                      const std::optional<std::vector<long long>>& channels = std::nullopt,
-                      bool return_debug = false, const std::optional<Spans>& spans = std::nullopt,
+                      const std::optional<std::vector<long long>>& channels = std::nullopt, bool return_debug = false,
+                      const std::optional<Spans>& spans = std::nullopt,
                       const std::optional<NdArray<double>>& ref_sig = std::nullopt,
                       const std::optional<CalFile>& cal = std::nullopt, bool return_cal = false);
 

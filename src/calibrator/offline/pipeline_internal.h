@@ -49,10 +49,10 @@ struct PipelineState {
     long long sr;
     NdArray<double> x;  // (n, Mx) after channel selection and high-pass
     Index n = 0, M = 0, F = 0, T_ = 0;
-    std::vector<Index> x_columns;      // the column of x behind every analysed position
-    Spectrum<T> X;                     // (F, T, M)
+    std::vector<Index> x_columns;          // the column of x behind every analysed position
+    Spectrum<T> X;                         // (F, T, M)
     std::optional<ComplexGrid> g_wpe_out;  // (F, taps*M, M)
-    NdArray<T> P;                      // (F, T, M) |X|^2
+    NdArray<T> P;                          // (F, T, M) |X|^2
     Index prov = 0;
     BinGrid<double> N0, p0;
     std::vector<double> cons;
@@ -203,7 +203,8 @@ template <class T>
 void reference_statistics_(PipelineState<T>& s);
 // The positions kept by vetting cons at ratio with the requested reference (analysed position) put back; empty
 // result or all positions mean nothing is dropped.
-std::vector<Index> vetted_positions_(const std::vector<double>& cons, double ratio, std::optional<long long> ref_channel);
+std::vector<Index> vetted_positions_(const std::vector<double>& cons, double ratio,
+                                     std::optional<long long> ref_channel);
 // The analysed positions that survived vetting, ascending (kept position k is element k).
 std::vector<Index> kept_positions_(const std::vector<Index>& dropped, Index kept_count);
 // The source column of every analysed position: channels, or 0 ... columns - 1.
@@ -247,8 +248,7 @@ GateDecision gate_decision_(const std::vector<std::vector<double>>& r_bands, con
 // The gate position per frame (0 closed ... 1 open): look-ahead la, hold `hang` frames, `att`-frame average.
 std::vector<double> gate_position_(std::vector<bool> speech, Index hang, Index att, Index la);
 // The pause tilt: Gtot[i, t] *= 10^(tilt(f_i)*(1 - gclip[t])/20), full tilt_db four octaves above 1 kHz.
-void pause_tilt_(BinGrid<double>& Gtot, const std::vector<double>& gclip, long long sr, long long nfft,
-                 double tilt_db);
+void pause_tilt_(BinGrid<double>& Gtot, const std::vector<double>& gclip, long long sr, long long nfft, double tilt_db);
 
 // The harmonic comb's pitch of one frame from its band-limited autocorrelation (lag 0 first): the first
 // largest value over the lags lag_lo ... min(lag_hi, size) - 1, its ratio to lag 0, f0 and the voicing.

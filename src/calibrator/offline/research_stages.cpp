@@ -89,8 +89,8 @@ void stage_neural_(PipelineState<T>& s) {
     std::optional<BinGrid<double>> Gai;
     if (engine == "dfn3" || engine == "both") Gai = measured(run_dfn3(beam, s.sr), s.cfg.ai);
     if (engine == "rnnoise" || engine == "both") {
-        BinGrid<double> Grn = measured(run_rnnoise(beam, s.sr, s.cfg.ai_rnn_model),
-                                       engine == "both" ? s.cfg.ai_rnn : s.cfg.ai);
+        BinGrid<double> Grn =
+            measured(run_rnnoise(beam, s.sr, s.cfg.ai_rnn_model), engine == "both" ? s.cfg.ai_rnn : s.cfg.ai);
         if (Gai) {
             multiply_frames_(Grn, *Gai);  // the product over the frames both gains have
         }
@@ -233,11 +233,11 @@ void stage_harmonic_comb_(PipelineState<T>& s) {
     multiply_own_frames(s.Gtot, gh);
 }
 
-#define KVR_PIPELINE_EXTRAS(T)                                         \
-    template void stage_multiframe_mvdr_(PipelineState<T>&);           \
-    template void stage_neural_(PipelineState<T>&);                    \
-    template void stage_fixed_wiener_(PipelineState<T>&);              \
-    template void stage_directional_mask_(PipelineState<T>&);          \
+#define KVR_PIPELINE_EXTRAS(T)                                \
+    template void stage_multiframe_mvdr_(PipelineState<T>&);  \
+    template void stage_neural_(PipelineState<T>&);           \
+    template void stage_fixed_wiener_(PipelineState<T>&);     \
+    template void stage_directional_mask_(PipelineState<T>&); \
     template void stage_harmonic_comb_(PipelineState<T>&);
 KVR_PIPELINE_EXTRAS(float)
 KVR_PIPELINE_EXTRAS(double)

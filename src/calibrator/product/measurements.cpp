@@ -17,7 +17,8 @@ namespace kvr::calibrator {
 namespace {
 
 void require_columns(const NdArray<double>& x, const char* name) {
-    if (x.ndim() != 2) throw InvalidValueError(std::string(name) + " must be a two-dimensional array (samples, capsules)");
+    if (x.ndim() != 2)
+        throw InvalidValueError(std::string(name) + " must be a two-dimensional array (samples, capsules)");
 }
 
 // The spectra of rows [a, b) of every column of x, each on its own, stacked as (F, T, M).
@@ -56,7 +57,9 @@ double round3_half_even(double value) {
     return std::strtod(text, nullptr);
 }
 
-Index talker_feed_length(Index rows, Index b, Index nfft) { return std::min<Index>(rows, std::max<Index>(0, b + 2 * nfft)); }
+Index talker_feed_length(Index rows, Index b, Index nfft) {
+    return std::min<Index>(rows, std::max<Index>(0, b + 2 * nfft));
+}
 
 std::vector<Index> talker_feed_blocks(Index fed) {
     std::vector<Index> sizes;
@@ -71,7 +74,8 @@ std::vector<double> hop_block_powers(const std::vector<double>& y, Index a, Inde
     std::vector<double> p;
     for (Index s = 0; s < end - begin - hop; s += hop) {
         double sum = 0.0;
-        for (Index i = begin + s; i < begin + s + hop; ++i) sum += y[static_cast<std::size_t>(i)] * y[static_cast<std::size_t>(i)];
+        for (Index i = begin + s; i < begin + s + hop; ++i)
+            sum += y[static_cast<std::size_t>(i)] * y[static_cast<std::size_t>(i)];
         p.push_back(sum / static_cast<double>(hop));
     }
     return p;
@@ -108,8 +112,7 @@ std::pair<Index, Index> span_rows(std::pair<double, double> span, long long sr, 
 }
 
 std::optional<nlohmann::ordered_json> front_signature(const NdArray<double>& x, long long sr, long long nfft,
-                                                      std::pair<double, double> speech,
-                                                      std::optional<int> omni_hint) {
+                                                      std::pair<double, double> speech, std::optional<int> omni_hint) {
     require_columns(x, "the recording");
     if (nfft < 2) throw InvalidValueError("the FFT size must be at least 2");
     if (omni_hint && (*omni_hint < 0 || *omni_hint >= x.dim(1))) {
@@ -190,8 +193,8 @@ std::pair<double, double> talker_levels_(const CalFile& cal, const NdArray<doubl
     return {10.0 * std::log10(mean_above_median(p) + 1e-20), 10.0 * std::log10(mean_above_median(q) + 1e-30)};
 }
 
-NdArray<std::complex<double>> noise_field_shape_(const NdArray<double>& xs, long long sr, long long nfft,
-                                                 long long hop, std::pair<double, double> span) {
+NdArray<std::complex<double>> noise_field_shape_(const NdArray<double>& xs, long long sr, long long nfft, long long hop,
+                                                 std::pair<double, double> span) {
     require_columns(xs, "the recording");
     if (hop < 1 || hop > nfft) throw InvalidValueError("the hop must lie in 1 ... nfft");
     const Spectrum<double> X =

@@ -55,8 +55,8 @@ std::optional<nlohmann::ordered_json> front_signature(const NdArray<double>& x, 
 // The noise field's shape over the noise-only span: per bin the spatial covariance (F, M, M) of xs ((n, M)
 // samples) divided by its real trace plus 1e-30 (trace 1 in every bin with energy, all zero in a bin without).
 // Throws InvalidValueError for xs that is not two-dimensional or a hop outside 1 ... nfft.
-NdArray<std::complex<double>> noise_field_shape_(const NdArray<double>& xs, long long sr, long long nfft,
-                                                 long long hop, std::pair<double, double> span);
+NdArray<std::complex<double>> noise_field_shape_(const NdArray<double>& xs, long long sr, long long nfft, long long hop,
+                                                 std::pair<double, double> span);
 
 // The calibration talker's levels on the clean-speech span, as the real-time engine sees them with `cal` and
 // product_config() (no automatic or static gain): (talker level of the output in dB, speech-band beam level

@@ -83,7 +83,8 @@ std::string source_name(const fs::path& folder) {
 }
 
 fs::path write_calibration(const CalFile& cal, const fs::path& folder, const std::string& name, const fs::path& out_dir,
-                           const std::string& author, const std::string& note, const std::optional<fs::path>& out_file) {
+                           const std::string& author, const std::string& note,
+                           const std::optional<fs::path>& out_file) {
     check_finite_record(cal);
     ziz_calib::Calibration record;
     {
@@ -99,8 +100,7 @@ fs::path write_calibration(const CalFile& cal, const fs::path& folder, const std
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
         record = ziz_calib::from_ziz1(std::span<const std::uint8_t>(data, bytes->size()), name);
     }
-    const fs::path destination =
-        out_file && !out_file->empty() ? *out_file : out_dir / (safe_file_name(name) + ".ziz");
+    const fs::path destination = out_file && !out_file->empty() ? *out_file : out_dir / (safe_file_name(name) + ".ziz");
     if (destination.has_parent_path()) fs::create_directories(destination.parent_path());
     ziz_calib::write(record, destination);
     return destination;

@@ -17,8 +17,9 @@ std::string source_name(const std::filesystem::path& folder);
 // writes that to `out_file` (when given and not empty) or out_dir / (safe_file_name(name) + ".ziz"), making
 // missing parent folders. Returns the destination. A refused record or conversion leaves an existing
 // destination untouched.
-std::filesystem::path write_calibration(const CalFile& cal, const std::filesystem::path& folder, const std::string& name,
-                                        const std::filesystem::path& out_dir, const std::string& author,
-                                        const std::string& note, const std::optional<std::filesystem::path>& out_file);
+std::filesystem::path write_calibration(const CalFile& cal, const std::filesystem::path& folder,
+                                        const std::string& name, const std::filesystem::path& out_dir,
+                                        const std::string& author, const std::string& note,
+                                        const std::optional<std::filesystem::path>& out_file);
 
 }  // namespace kvr::calibrator::ziz_calibrate_detail

@@ -87,10 +87,12 @@ std::string CalFile::describe() const {
         return "talker side only (" + lobe + "), " + mics + device_suffix;
     }
     if (!w) return "EQ only, " + mics + ", " + framing + device_suffix;
-    std::string text = mics + ", ref ch" + std::to_string(ref) + ", " + framing + ", dereverb " + stored(g_wpe.has_value()) +
-                       ", EQ " + stored(eq.has_value()) + ", dynamic stages " + stored(d.has_value());
+    std::string text = mics + ", ref ch" + std::to_string(ref) + ", " + framing + ", dereverb " +
+                       stored(g_wpe.has_value()) + ", EQ " + stored(eq.has_value()) + ", dynamic stages " +
+                       stored(d.has_value());
     for (const char* key : {"device", "preset", "source", "created"}) {
-        if (const std::optional<std::string> value = set_meta_text(meta, key)) text += std::string(", ") + key + "=" + *value;
+        if (const std::optional<std::string> value = set_meta_text(meta, key))
+            text += std::string(", ") + key + "=" + *value;
     }
     return text;
 }

@@ -37,24 +37,29 @@ struct CalFile {
     // The seven fields every record must be given (w and nb may be given as absent).
     CalFile(std::optional<ComplexArray> w_, std::optional<RealArray> nb_, std::vector<long long> channels_,
             long long ref_, long long nfft_, long long hop_, long long sr_)
-        : w(std::move(w_)), nb(std::move(nb_)), channels(std::move(channels_)), ref(ref_), nfft(nfft_), hop(hop_),
+        : w(std::move(w_)),
+          nb(std::move(nb_)),
+          channels(std::move(channels_)),
+          ref(ref_),
+          nfft(nfft_),
+          hop(hop_),
           sr(sr_) {}
 
-    std::optional<ComplexArray> w;        // (F, M) MVDR beam weights; the beam output is sum conj(w) x
-    std::optional<RealArray> nb;          // (F,) beam-domain noise power (a starting value)
-    std::vector<long long> channels;      // the capsules the weights are for, as channels of the recording
-    long long ref;                        // the reference capsule as an index into `channels`
-    long long nfft;                       // STFT frame length
-    long long hop;                        // STFT hop
-    long long sr;                         // sample rate, Hz
-    std::optional<ComplexArray> g_wpe;    // (F, wpe_taps*M, M) dereverberation filters
-    long long wpe_taps = 10;              // their length in frames
-    long long wpe_delay = 3;              // their delay in frames
-    std::optional<RealArray> eq;          // (F,) speech-path magnitude correction, keyed by ref_channel()
-    std::optional<ComplexArray> d;        // (F, M) the talker's transfer function
-    std::optional<RealArray> kappa;       // (F,) null-beam scale (a starting value)
-    std::optional<RealArray> gate_thr;    // (B,) gate thresholds in dB (starting values)
-    std::optional<double> gain_db;        // static AGC gain, dB
+    std::optional<ComplexArray> w;          // (F, M) MVDR beam weights; the beam output is sum conj(w) x
+    std::optional<RealArray> nb;            // (F,) beam-domain noise power (a starting value)
+    std::vector<long long> channels;        // the capsules the weights are for, as channels of the recording
+    long long ref;                          // the reference capsule as an index into `channels`
+    long long nfft;                         // STFT frame length
+    long long hop;                          // STFT hop
+    long long sr;                           // sample rate, Hz
+    std::optional<ComplexArray> g_wpe;      // (F, wpe_taps*M, M) dereverberation filters
+    long long wpe_taps = 10;                // their length in frames
+    long long wpe_delay = 3;                // their delay in frames
+    std::optional<RealArray> eq;            // (F,) speech-path magnitude correction, keyed by ref_channel()
+    std::optional<ComplexArray> d;          // (F, M) the talker's transfer function
+    std::optional<RealArray> kappa;         // (F,) null-beam scale (a starting value)
+    std::optional<RealArray> gate_thr;      // (B,) gate thresholds in dB (starting values)
+    std::optional<double> gain_db;          // static AGC gain, dB
     std::optional<ComplexArray> phi_prior;  // (F, M, M) the noise field's shape, unit trace per bin
     nlohmann::ordered_json meta = nlohmann::ordered_json::object();  // open annotations, in insertion order
 

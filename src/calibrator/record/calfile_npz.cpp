@@ -33,7 +33,8 @@ NpyArray stored(const NdArray<S>& array) {
         } else {
             parts[0] = static_cast<float>(array[i]);
         }
-        std::memcpy(out.data.data() + static_cast<std::size_t>(i) * (is_complex_v<S> ? 8 : 4), parts, is_complex_v<S> ? 8 : 4);
+        std::memcpy(out.data.data() + static_cast<std::size_t>(i) * (is_complex_v<S> ? 8 : 4), parts,
+                    is_complex_v<S> ? 8 : 4);
     }
     return out;
 }
@@ -81,7 +82,8 @@ NdArray<S> widened(const NpyArray& a, const std::string& field) {
 
 fs::path CalFile::save(const fs::path& path, const CreatedClock& clock) const {
     const std::string text = path.string();
-    const fs::path target = text.size() >= 4 && text.compare(text.size() - 4, 4, ".npz") == 0 ? path : fs::path(text + ".npz");
+    const fs::path target =
+        text.size() >= 4 && text.compare(text.size() - 4, 4, ".npz") == 0 ? path : fs::path(text + ".npz");
     if (target.has_parent_path()) fs::create_directories(target.parent_path());
     std::vector<std::pair<std::string, NpyArray>> arrays;
     if (w) arrays.emplace_back("w", stored(*w));
@@ -104,7 +106,8 @@ fs::path CalFile::save(const fs::path& path, const CreatedClock& clock) const {
     stored_meta["wpe_delay"] = wpe_delay;
     stored_meta["created"] = created_stamp(clock);
     std::vector<std::pair<std::string, std::string>> members;
-    members.emplace_back("meta.npy", npy_bytes(text_array(json_writer::dump(stored_meta, json_writer::one_line(true)))));
+    members.emplace_back("meta.npy",
+                         npy_bytes(text_array(json_writer::dump(stored_meta, json_writer::one_line(true)))));
     for (const auto& [name, array] : arrays) members.emplace_back(name + ".npy", npy_bytes(array));
     write_atomically(target, zip_bytes(members));
     return path;
@@ -112,7 +115,8 @@ fs::path CalFile::save(const fs::path& path, const CreatedClock& clock) const {
 
 CalFile CalFile::load(const fs::path& path) {
     const std::optional<std::string> bytes = read_capped_file(path, capped_read::CALIBRATION_FILE);
-    if (!bytes) throw fs::filesystem_error("cannot read", path, std::make_error_code(std::errc::no_such_file_or_directory));
+    if (!bytes)
+        throw fs::filesystem_error("cannot read", path, std::make_error_code(std::errc::no_such_file_or_directory));
     std::map<std::string, NpyArray> entries;
     for (auto& [name, data] : read_zip(*bytes)) {
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".npy") == 0) {

@@ -16,7 +16,7 @@ namespace kvr::calibrator {
 
 struct KitRow {
     std::string_view key;
-    std::vector<long long> ch;  // the columns read, in order; empty means all columns of the recording
+    std::vector<long long> ch;   // the columns read, in order; empty means all columns of the recording
     std::optional<long long> n;  // the kit's channel count; absent only for "auto"
     std::string_view note;
 };

@@ -8,12 +8,18 @@ namespace {
 using V = ConfigValue;
 
 ConfigMap make_base() {
-    return {{"use_calib", V{true}},       {"beamformer", V{std::string("mvdr")}},
-            {"mode", V{std::string("offline")}}, {"post", V{false}},
-            {"calib_stat_nr", V{1.0}},    {"calib_nr_floor_db", V{-12.0}},
-            {"dereverb", V{true}},        {"ltass_eq", V{false}},
-            {"ref_eq", V{true}},          {"wind_fallback", V{true}},
-            {"agc", V{true}},             {"agc_static", V{true}}};
+    return {{"use_calib", V{true}},
+            {"beamformer", V{std::string("mvdr")}},
+            {"mode", V{std::string("offline")}},
+            {"post", V{false}},
+            {"calib_stat_nr", V{1.0}},
+            {"calib_nr_floor_db", V{-12.0}},
+            {"dereverb", V{true}},
+            {"ltass_eq", V{false}},
+            {"ref_eq", V{true}},
+            {"wind_fallback", V{true}},
+            {"agc", V{true}},
+            {"agc_static", V{true}}};
 }
 
 ConfigMap merged(ConfigMap start, const ConfigMap& entries) {
@@ -23,13 +29,22 @@ ConfigMap merged(ConfigMap start, const ConfigMap& entries) {
 
 // Step 4: the entries that turn a copy of "dynamic" into "stream_live".
 const ConfigMap& stream_live_start() {
-    static const ConfigMap entries = {
-        {"ref_eq", V{true}},           {"ref_eq_max_boost_db", V{2.0}}, {"live_noise", V{true}},
-        {"live_kappa", V{true}},       {"live_gate", V{false}},         {"live_agc", V{true}},
-        {"agc_static", V{false}},      {"stream_wpe", V{false}},        {"wind_live_ref", V{true}},
-        {"live_wpe", V{true}},         {"live_nulls", V{true}},         {"live_steer", V{true}},
-        {"stream_front_mask", V{true}}, {"front_mask_auto", V{true}},   {"front_mask_min_lobe", V{0.25}},
-        {"dyn_post", V{1.0}}};
+    static const ConfigMap entries = {{"ref_eq", V{true}},
+                                      {"ref_eq_max_boost_db", V{2.0}},
+                                      {"live_noise", V{true}},
+                                      {"live_kappa", V{true}},
+                                      {"live_gate", V{false}},
+                                      {"live_agc", V{true}},
+                                      {"agc_static", V{false}},
+                                      {"stream_wpe", V{false}},
+                                      {"wind_live_ref", V{true}},
+                                      {"live_wpe", V{true}},
+                                      {"live_nulls", V{true}},
+                                      {"live_steer", V{true}},
+                                      {"stream_front_mask", V{true}},
+                                      {"front_mask_auto", V{true}},
+                                      {"front_mask_min_lobe", V{0.25}},
+                                      {"dyn_post", V{1.0}}};
     return entries;
 }
 

@@ -20,8 +20,7 @@ ConfigValue to_value(const std::optional<T>& v) {
 }
 
 std::string type_error(std::string_view name, FieldKind kind) {
-    return "UBFConfig field '" + std::string(name) + "' needs a value of type " +
-           std::string(field_kind_name(kind));
+    return "UBFConfig field '" + std::string(name) + "' needs a value of type " + std::string(field_kind_name(kind));
 }
 
 // Stores `value` in `field` when its tag fits the field's kind; false when it does not.
@@ -67,7 +66,8 @@ const std::unordered_map<std::string_view, SetterEntry>& setters() {
     static const std::unordered_map<std::string_view, SetterEntry> table = [] {
         std::unordered_map<std::string_view, SetterEntry> out;
 #define KVR_UBF_SETTER(kind, name, ...) \
-    out.emplace(#name, SetterEntry{FieldKind::kind, [](UBFConfig& c, const ConfigValue& v) { return assign(c.name, v); }});
+    out.emplace(#name,                  \
+                SetterEntry{FieldKind::kind, [](UBFConfig& c, const ConfigValue& v) { return assign(c.name, v); }});
         KVR_UBF_CONFIG_FIELDS(KVR_UBF_SETTER)
 #undef KVR_UBF_SETTER
         return out;

@@ -26,8 +26,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr const char* WIND_META_[] = {"omni_ch", "wind_lf_ref", "wind_gain", "wind_lf_ref_ch", "wind_gain_ch"};
-constexpr const char* CARRIED_WHEN_SET[] = {"source", "device", "preset", "front", "name", "kit", "eq_target",
-                                            "talker_level_db", "take_channels", "speech_band_db"};
+constexpr const char* CARRIED_WHEN_SET[] = {"source",        "device",        "preset",    "front",
+                                            "name",          "kit",           "eq_target", "talker_level_db",
+                                            "take_channels", "speech_band_db"};
 constexpr const char* CARRIED_ALWAYS[] = {"stat_nr", "dyn_post", "speech_floor_db"};
 
 // Steps 1-6 of the header's metadata.
@@ -76,10 +77,8 @@ struct DataPart {
         Json shape = Json::array();
         for (Index extent : array.shape()) shape.push_back(extent);
         if (array.ndim() == 0) shape.push_back(1);
-        table[field] = Json{{"dtype", complex ? "c64" : "f32"},
-                            {"shape", shape},
-                            {"offset", start},
-                            {"nbytes", bytes.size() - start}};
+        table[field] = Json{
+            {"dtype", complex ? "c64" : "f32"}, {"shape", shape}, {"offset", start}, {"nbytes", bytes.size() - start}};
         bytes.append((8 - bytes.size() % 8) % 8, '\0');
     }
     void append(float value) {
@@ -123,7 +122,8 @@ std::string to_bytes(const CalFile& cal, const std::string& name, const std::opt
     append_u32(body, static_cast<std::uint32_t>(text.size()));
     body += text;
     body += data.bytes;
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    const uLong crc =
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
     append_u32(body, static_cast<std::uint32_t>(crc));
     return body;
 }
@@ -180,9 +180,11 @@ DecodedArray locate(const std::string& name, const Json& entry, std::string_view
         shape.push_back(n);
     }
     if (count != static_cast<std::size_t>(nbytes) / element) {
-        refuse("the .ziz array '" + name + "' has a shape that does not match its " + std::to_string(nbytes) + " bytes");
+        refuse("the .ziz array '" + name + "' has a shape that does not match its " + std::to_string(nbytes) +
+               " bytes");
     }
-    return {dtype.get<std::string>(), std::move(shape), data.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(nbytes))};
+    return {dtype.get<std::string>(), std::move(shape),
+            data.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(nbytes))};
 }
 
 float float_at(std::string_view bytes, std::size_t index) {
@@ -195,7 +197,8 @@ float float_at(std::string_view bytes, std::size_t index) {
 std::variant<CalFile::ComplexArray, CalFile::RealArray> widen(const DecodedArray& a) {
     if (a.dtype == "c64") {
         std::vector<std::complex<double>> values(a.bytes.size() / 8);
-        for (std::size_t i = 0; i < values.size(); ++i) values[i] = {float_at(a.bytes, 2 * i), float_at(a.bytes, 2 * i + 1)};
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = {float_at(a.bytes, 2 * i), float_at(a.bytes, 2 * i + 1)};
         return CalFile::ComplexArray(a.shape, std::move(values));
     }
     std::vector<double> values(a.bytes.size() / 4);
@@ -211,7 +214,8 @@ std::optional<A> field(const std::map<std::string, std::variant<CalFile::Complex
     const auto it = arrays.find(name);
     if (it == arrays.end()) return std::nullopt;
     if (const A* same = std::get_if<A>(&it->second)) return *same;
-    if constexpr (std::is_same_v<A, CalFile::ComplexArray>) return std::get<CalFile::RealArray>(it->second).cast<std::complex<double>>();
+    if constexpr (std::is_same_v<A, CalFile::ComplexArray>)
+        return std::get<CalFile::RealArray>(it->second).cast<std::complex<double>>();
     else {
         const CalFile::ComplexArray& c = std::get<CalFile::ComplexArray>(it->second);
         CalFile::RealArray r(c.shape());
@@ -227,10 +231,8 @@ CalFile from_bytes(std::string_view buf) {
     const auto split = ziz_calib::split_ziz1(bytes);
     if (const ziz_calib::Ziz1Fault* fault = std::get_if<ziz_calib::Ziz1Fault>(&split)) {
         switch (*fault) {
-            case ziz_calib::Ziz1Fault::not_ziz1:
-                refuse("not a Generalized Beamformer calibration (.ziz)");
-            case ziz_calib::Ziz1Fault::checksum:
-                refuse(".ziz checksum failed: the file is damaged or truncated");
+            case ziz_calib::Ziz1Fault::not_ziz1: refuse("not a Generalized Beamformer calibration (.ziz)");
+            case ziz_calib::Ziz1Fault::checksum: refuse(".ziz checksum failed: the file is damaged or truncated");
             case ziz_calib::Ziz1Fault::header_past_end:
                 refuse("the .ziz header length reaches past the end of the file");
         }
@@ -240,8 +242,8 @@ CalFile from_bytes(std::string_view buf) {
     if (!header.is_object()) refuse("the .ziz header is not a JSON object");
     const auto format = header.find("format");
     if (format == header.end() || *format != FORMAT) {
-        refuse("unsupported .ziz format " + (format == header.end() ? std::string("None") : json_writer::py_repr(*format)) +
-               " (this reads ziz-1)");
+        refuse("unsupported .ziz format " +
+               (format == header.end() ? std::string("None") : json_writer::py_repr(*format)) + " (this reads ziz-1)");
     }
     const Json& table = required(header, "arrays");
     if (!table.is_object()) refuse("the .ziz array table is not an object");
@@ -262,8 +264,8 @@ CalFile from_bytes(std::string_view buf) {
     const long long nfft = json_integer(required(header, "nfft"), "the .ziz header's nfft");
     const long long hop = json_integer(required(header, "hop"), "the .ziz header's hop");
     const long long sr = json_integer(required(header, "sr"), "the .ziz header's sr");
-    CalFile cal(field<CalFile::ComplexArray>(arrays, "w"), field<CalFile::RealArray>(arrays, "nb"), std::move(channels), ref,
-                nfft, hop, sr);
+    CalFile cal(field<CalFile::ComplexArray>(arrays, "w"), field<CalFile::RealArray>(arrays, "nb"), std::move(channels),
+                ref, nfft, hop, sr);
     cal.d = field<CalFile::ComplexArray>(arrays, "d");
     cal.eq = field<CalFile::RealArray>(arrays, "eq");
     cal.kappa = field<CalFile::RealArray>(arrays, "kappa");
@@ -274,7 +276,8 @@ CalFile from_bytes(std::string_view buf) {
         cal.gain_db = gain->get<double>();
     }
     const auto meta = header.find("meta");
-    if (meta != header.end() && !meta->is_null() && !meta->is_object()) refuse("the .ziz header's meta is not an object");
+    if (meta != header.end() && !meta->is_null() && !meta->is_object())
+        refuse("the .ziz header's meta is not an object");
     cal.meta = meta != header.end() && meta->is_object() ? *meta : Json::object();
     cal.meta["format"] = FORMAT;
     return cal;
@@ -285,7 +288,8 @@ std::filesystem::path ziz_path(const std::filesystem::path& path) {
     const std::size_t dot = file.rfind('.');
     const bool has_ext = dot != std::string::npos && dot != 0 && dot + 1 != file.size();
     std::string ext = has_ext ? file.substr(dot) : "";
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == EXT) return path;
     return path.parent_path() / ((has_ext ? file.substr(0, dot) : file) + std::string(EXT));
 }
@@ -304,7 +308,8 @@ std::filesystem::path save(const CalFile& cal, const std::filesystem::path& path
 CalFile load(const std::filesystem::path& path) {
     const std::optional<std::string> bytes = read_capped_file(path, capped_read::CALIBRATION_FILE);
     if (!bytes) {
-        throw std::filesystem::filesystem_error("cannot read", path, std::make_error_code(std::errc::no_such_file_or_directory));
+        throw std::filesystem::filesystem_error("cannot read", path,
+                                                std::make_error_code(std::errc::no_such_file_or_directory));
     }
     return from_bytes(*bytes);
 }

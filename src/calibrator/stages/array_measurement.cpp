@@ -305,9 +305,13 @@ std::optional<Calibration> calibrate_blind(const Spectrum<T>& X, long long sr, l
 
 StreamingCalibration::StreamingCalibration(Index F, Index M, long long sr, long long hop, int ref, double tc_noise_s,
                                            double tc_speech_s, long long update_every, double diag_load)
-    : F_(F), M_(M), ref_(ref), an_(std::exp(-static_cast<double>(hop) / (tc_noise_s * static_cast<double>(sr)))),
+    : F_(F),
+      M_(M),
+      ref_(ref),
+      an_(std::exp(-static_cast<double>(hop) / (tc_noise_s * static_cast<double>(sr)))),
       as_(std::exp(-static_cast<double>(hop) / (tc_speech_s * static_cast<double>(sr)))),
-      update_every_(update_every), diag_load_(diag_load) {
+      update_every_(update_every),
+      diag_load_(diag_load) {
     if (F < 1 || M < 1) throw InvalidValueError("a streaming calibration needs at least one bin and one capsule");
     check_ref(ref, M);
     if (update_every < 1) throw InvalidValueError("update_every must be at least 1");
@@ -323,8 +327,7 @@ StreamingCalibration::StreamingCalibration(Index F, Index M, long long sr, long 
     }
 }
 
-const NdArray<std::complex<double>>& StreamingCalibration::push(const NdArray<std::complex<double>>& Xf,
-                                                               bool frozen) {
+const NdArray<std::complex<double>>& StreamingCalibration::push(const NdArray<std::complex<double>>& Xf, bool frozen) {
     if (frozen) return w_;
     if (Xf.shape() != Shape{F_, M_}) throw InvalidValueError("a pushed frame must have the shape (F, M)");
     double p = 0.0;
@@ -367,16 +370,15 @@ void StreamingCalibration::refresh_() {
     w_ = std::move(w);
 }
 
-#define KVR_CALIB_INSTANTIATE(T)                                                                                    \
-    template std::optional<Calibration> calibrate<T>(const Spectrum<T>&, long long, long long,                      \
-                                                     std::pair<double, double>, std::pair<double, double>,          \
-                                                     std::optional<int>, double, double, const std::string&,        \
-                                                     std::optional<double>);                                        \
-    template std::pair<std::vector<Index>, std::vector<Index>> find_segments<T>(const Spectrum<T>&, long long,     \
-                                                                                long long, double);                 \
-    template std::optional<Calibration> calibrate_blind<T>(const Spectrum<T>&, long long, long long,                \
-                                                           std::optional<int>, const std::optional<std::vector<bool>>&, \
-                                                           const std::optional<std::vector<bool>>&, double);
+#define KVR_CALIB_INSTANTIATE(T)                                                                               \
+    template std::optional<Calibration> calibrate<T>(                                                          \
+        const Spectrum<T>&, long long, long long, std::pair<double, double>, std::pair<double, double>,        \
+        std::optional<int>, double, double, const std::string&, std::optional<double>);                        \
+    template std::pair<std::vector<Index>, std::vector<Index>> find_segments<T>(const Spectrum<T>&, long long, \
+                                                                                long long, double);            \
+    template std::optional<Calibration> calibrate_blind<T>(                                                    \
+        const Spectrum<T>&, long long, long long, std::optional<int>, const std::optional<std::vector<bool>>&, \
+        const std::optional<std::vector<bool>>&, double);
 KVR_CALIB_INSTANTIATE(float)
 KVR_CALIB_INSTANTIATE(double)
 #undef KVR_CALIB_INSTANTIATE

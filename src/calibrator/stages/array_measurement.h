@@ -26,7 +26,7 @@ struct Calibration {
     int ref = 0;                           // reference capsule
     Index n_speech_frames = 0;
     Index n_noise_frames = 0;
-    std::vector<double> coherent;          // (F): in [0, 1], how close the speech is to rank one
+    std::vector<double> coherent;                    // (F): in [0, 1], how close the speech is to rank one
     std::optional<std::vector<Index>> noise_frames;  // the noise estimate's frames (blind calibration only)
 };
 

@@ -253,9 +253,9 @@ NdArray<std::complex<double>> blocking_matrix(const NdArray<S>& d) {
     return out;
 }
 
-#define KVR_BEAMFORMER_PAIR(A, B)                                                                           \
-    template NdArray<CommonComplex<A, B>> rtf_from_cov_(const NdArray<A>&, const NdArray<B>&, int);         \
-    template NdArray<CommonComplex<A, B>> mvdr_weights(const NdArray<A>&, const NdArray<B>&);               \
+#define KVR_BEAMFORMER_PAIR(A, B)                                                                   \
+    template NdArray<CommonComplex<A, B>> rtf_from_cov_(const NdArray<A>&, const NdArray<B>&, int); \
+    template NdArray<CommonComplex<A, B>> mvdr_weights(const NdArray<A>&, const NdArray<B>&);       \
     template NdArray<CommonComplex<A, B>> gev_weights(const NdArray<A>&, const NdArray<B>&, int);
 using Cf = std::complex<float>;
 KVR_BEAMFORMER_PAIR(Cf, Cf)

@@ -214,19 +214,19 @@ std::optional<NdArray<std::complex<double>>> fixed_steering(const Spectrum<T>& X
     return d;
 }
 
-#define KVR_CAPSULE_ROLES(T, P)                                                                              \
-    template std::vector<double> channel_consensus(const Spectrum<T>&, const BinGrid<P>&, long long);       \
-    template int pick_reference_channel(const Spectrum<T>&, const BinGrid<P>&, long long,                  \
+#define KVR_CAPSULE_ROLES(T, P)                                                                       \
+    template std::vector<double> channel_consensus(const Spectrum<T>&, const BinGrid<P>&, long long); \
+    template int pick_reference_channel(const Spectrum<T>&, const BinGrid<P>&, long long,             \
                                         const std::optional<std::vector<double>>&, bool);
 KVR_CAPSULE_ROLES(float, float)
 KVR_CAPSULE_ROLES(float, double)
 KVR_CAPSULE_ROLES(double, float)
 KVR_CAPSULE_ROLES(double, double)
 #undef KVR_CAPSULE_ROLES
-template std::optional<std::vector<bool>> lobe_frames(const Spectrum<float>&, long long, long long,
-                                                      const std::string&, double);
-template std::optional<std::vector<bool>> lobe_frames(const Spectrum<double>&, long long, long long,
-                                                      const std::string&, double);
+template std::optional<std::vector<bool>> lobe_frames(const Spectrum<float>&, long long, long long, const std::string&,
+                                                      double);
+template std::optional<std::vector<bool>> lobe_frames(const Spectrum<double>&, long long, long long, const std::string&,
+                                                      double);
 template std::optional<NdArray<std::complex<double>>> fixed_steering(const Spectrum<float>&, long long, long long,
                                                                      const std::string&);
 template std::optional<NdArray<std::complex<double>>> fixed_steering(const Spectrum<double>&, long long, long long,

@@ -30,8 +30,7 @@ std::vector<double> channel_consensus(const Spectrum<T>& X, const BinGrid<P>& p,
 // consensus is at least 0.45 times the median consensus when any is. The lowest index wins ties.
 template <class T, class P>
 int pick_reference_channel(const Spectrum<T>& X, const BinGrid<P>& p, long long sr = 48000,
-                           const std::optional<std::vector<double>>& consensus = std::nullopt,
-                           bool prefer_omni = true);
+                           const std::optional<std::vector<double>>& consensus = std::nullopt, bool prefer_omni = true);
 
 // Per frame, whether its source sits on the `want` lobe ("plus" or "minus") of the gradient capsule: the
 // magnitude-weighted cosine of the phase between the most omni capsule (first maximum of the omni score) and

@@ -45,7 +45,8 @@ private:
 
 void make_pipe(Fd& read_end, Fd& write_end) {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw EngineStartError(std::string("cannot create a pipe: ") + std::strerror(errno));
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw EngineStartError(std::string("cannot create a pipe: ") + std::strerror(errno));
     read_end.adopt(fds[0]);
     write_end.adopt(fds[1]);
 }
@@ -69,7 +70,8 @@ pid_t spawn(const std::vector<std::string>& argv, int out_fd, int err_fd) {
     args.push_back(nullptr);
     pid_t pid = -1;
     const int rc = ::posix_spawn(&pid, argv[0].c_str(), &setup.actions, nullptr, args.data(), environ);
-    if (rc != 0) throw EngineStartError("[Errno " + std::to_string(rc) + "] " + std::strerror(rc) + ": '" + argv[0] + "'");
+    if (rc != 0)
+        throw EngineStartError("[Errno " + std::to_string(rc) + "] " + std::strerror(rc) + ": '" + argv[0] + "'");
     return pid;
 }
 
@@ -111,11 +113,10 @@ ChildResult run_child(const std::vector<std::string>& argv, double timeout_s) {
         if (now >= deadline) {
             if (!reaped) {
                 ::kill(pid, SIGKILL);
-                while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-                }
+                while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
             }
-            throw EngineTimeoutError("Command '" + argv[0] + "' timed out after " + std::to_string(static_cast<long long>(timeout_s)) +
-                                     " seconds");
+            throw EngineTimeoutError("Command '" + argv[0] + "' timed out after " +
+                                     std::to_string(static_cast<long long>(timeout_s)) + " seconds");
         }
         pollfd fds[2];
         nfds_t count = 0;

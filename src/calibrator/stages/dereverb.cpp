@@ -39,7 +39,8 @@ Dims checked_dims(const Spectrum<T>& X, int taps, int delay) {
 
 // Bins per block: max(1, trunc(64e6 / max(T*D*16, 1))).
 Index block_bins(Index T, Index D) {
-    const double per = std::trunc(kStackBudgetBytes / std::max(static_cast<double>(T) * static_cast<double>(D) * 16.0, 1.0));
+    const double per =
+        std::trunc(kStackBudgetBytes / std::max(static_cast<double>(T) * static_cast<double>(D) * 16.0, 1.0));
     return std::max<Index>(1, static_cast<Index>(per));
 }
 
@@ -154,15 +155,20 @@ struct BlockState {
 // by rows) that run on the thread pool; each element gets the bits of the whole product (exact_product), so the
 // result does not depend on the cut or the number of threads.
 template <class T>
-void estimate_block(const Spectrum<T>& X, Index lo, Index hi, int taps, int delay, int iterations, double eps,
-                    Index st, Spectrum<double>& G_all) {
+void estimate_block(const Spectrum<T>& X, Index lo, Index hi, int taps, int delay, int iterations, double eps, Index st,
+                    Spectrum<double>& G_all) {
     using MatT = Eigen::Matrix<std::complex<T>, Eigen::Dynamic, Eigen::Dynamic>;
     const Index T_ = X.dim(1), M = X.dim(2), D = static_cast<Index>(taps) * M, B = hi - lo;
     const Index rows = (T_ + st - 1) / st;
     const auto nb = static_cast<std::size_t>(B);
-    BlockState s{std::vector<MatCd>(nb), std::vector<MatCd>(nb), std::vector<MatCd>(nb, MatCd::Zero(D, M)),
-                 std::vector<MatCd>(nb, MatCd(D, D)), std::vector<MatCd>(nb, MatCd(D, M)), std::vector<MatCd>(nb),
-                 std::vector<VecD>(nb), std::vector<MatCd>(nb)};
+    BlockState s{std::vector<MatCd>(nb),
+                 std::vector<MatCd>(nb),
+                 std::vector<MatCd>(nb, MatCd::Zero(D, M)),
+                 std::vector<MatCd>(nb, MatCd(D, D)),
+                 std::vector<MatCd>(nb, MatCd(D, M)),
+                 std::vector<MatCd>(nb),
+                 std::vector<VecD>(nb),
+                 std::vector<MatCd>(nb)};
     std::vector<MatT> obs(nb);
     parallel::parallel_for(nb, [&](std::size_t b) {
         s.stacks[b].resize(rows, D);
@@ -234,8 +240,8 @@ Spectrum<double> wpe_filters(const Spectrum<T>& X, int taps, int delay, int iter
     const Index per = block_bins(d.T, d.D);
     // st = max(1, trunc(frame_stride)); NaN and anything below 2 use every frame, and a stride beyond T keeps
     // frame 0 alone.
-    const Index st = frame_stride >= 2.0 ? static_cast<Index>(std::min(std::trunc(frame_stride), static_cast<double>(d.T)))
-                                         : 1;
+    const Index st =
+        frame_stride >= 2.0 ? static_cast<Index>(std::min(std::trunc(frame_stride), static_cast<double>(d.T))) : 1;
     for (Index lo = 0; lo < hi; lo += per) {
         estimate_block(X, lo, std::min(lo + per, hi), taps, delay, iterations, eps, st, G_all);
     }
@@ -329,7 +335,8 @@ MatCd wpe_bin(const Spectrum<T>& X, Index f, int taps, int delay, int iterations
 }  // namespace
 
 template <class T>
-Spectrum<T> wpe(const Spectrum<T>& X, int taps, int delay, int iterations, double eps, std::optional<long long> max_bins) {
+Spectrum<T> wpe(const Spectrum<T>& X, int taps, int delay, int iterations, double eps,
+                std::optional<long long> max_bins) {
     const Dims d = checked_dims(X, taps, delay);
     Spectrum<T> Y = X;
     if (d.T <= static_cast<Index>(delay) + taps + 2 || d.D == 0) return Y;

@@ -23,9 +23,8 @@ namespace kvr::calibrator {
 // pass (zeros when none completed). Bins from hi on, and every bin when T <= delay + taps + 2, are zero.
 // Throws InvalidValueError when X is not three-dimensional or taps or delay is negative.
 template <class T>
-Spectrum<double> wpe_filters(const Spectrum<T>& X, int taps = 10, int delay = 3, int iterations = 3,
-                             double eps = 1e-8, std::optional<long long> max_bins = std::nullopt,
-                             double frame_stride = 1.0);
+Spectrum<double> wpe_filters(const Spectrum<T>& X, int taps = 10, int delay = 3, int iterations = 3, double eps = 1e-8,
+                             std::optional<long long> max_bins = std::nullopt, double frame_stride = 1.0);
 
 // X with the filters G_all applied causally as above, in X's element type (the products are formed in double
 // precision). Bins whose coefficients are all zero are copied unchanged; the first `delay` frames equal X.

@@ -29,7 +29,8 @@ std::vector<double> mean_power(const Spectrum<T>& X, const std::vector<Index>& f
     const double n = static_cast<double>(std::max<std::size_t>(frames.size(), 1));
     for (Index f = 0; f < F; ++f) {
         for (Index t : frames) {
-            for (Index m = 0; m < M; ++m) p[static_cast<std::size_t>(f * M + m)] += std::norm(std::complex<double>(X(f, t, m))) / n;
+            for (Index m = 0; m < M; ++m)
+                p[static_cast<std::size_t>(f * M + m)] += std::norm(std::complex<double>(X(f, t, m))) / n;
         }
     }
     return p;
@@ -41,7 +42,8 @@ std::vector<double> smoothed(const std::vector<double>& r, int width) {
     std::vector<double> out(r.size(), 0.0);
     for (Index k = 0; k < F; ++k) {
         double sum = 0.0;
-        for (Index j = k - half; j < k - half + width; ++j) sum += r[static_cast<std::size_t>(std::clamp<Index>(j, 0, F - 1))];
+        for (Index j = k - half; j < k - half + width; ++j)
+            sum += r[static_cast<std::size_t>(std::clamp<Index>(j, 0, F - 1))];
         out[static_cast<std::size_t>(k)] = sum / width;
     }
     return out;
@@ -66,8 +68,8 @@ std::pair<int, std::vector<int>> capsule_roles(const Spectrum<T>& X, long long s
     const std::vector<double> score = omni_score(X, sr, nfft);
     const Index M = static_cast<Index>(score.size());
     if (omni_hint) check_capsule(*omni_hint, M, "omni_hint");
-    const int omni = omni_hint ? *omni_hint
-                               : static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
+    const int omni =
+        omni_hint ? *omni_hint : static_cast<int>(std::max_element(score.begin(), score.end()) - score.begin());
     std::vector<int> grads;
     for (Index m = 0; m < M; ++m) {
         if (m != omni && score[static_cast<std::size_t>(m)] <= -3.0) grads.push_back(static_cast<int>(m));
@@ -76,8 +78,8 @@ std::pair<int, std::vector<int>> capsule_roles(const Spectrum<T>& X, long long s
 }
 
 template <class T>
-NdArray<double> lobe_scores(const Spectrum<T>& X, long long sr, long long nfft, int omni,
-                            const std::vector<int>& grads, double sign) {
+NdArray<double> lobe_scores(const Spectrum<T>& X, long long sr, long long nfft, int omni, const std::vector<int>& grads,
+                            double sign) {
     const Index F = X.dim(0), T_ = X.dim(1), M = X.dim(2), G = static_cast<Index>(grads.size());
     check_capsule(omni, M, "omni");
     for (int g : grads) check_capsule(g, M, "a directional capsule");
@@ -104,9 +106,9 @@ NdArray<double> lobe_scores(const Spectrum<T>& X, long long sr, long long nfft, 
 
 template <class T>
 std::optional<FixedCalibration> fixed_calibration(const Spectrum<T>& X, long long sr, long long hop, long long nfft,
-                                                  int ref, double sign, std::optional<int> omni_hint,
-                                                  double margin, double diag_load,
-                                                  const std::optional<std::vector<bool>>& drop, int smooth_bins) {
+                                                  int ref, double sign, std::optional<int> omni_hint, double margin,
+                                                  double diag_load, const std::optional<std::vector<bool>>& drop,
+                                                  int smooth_bins) {
     const Index F = X.dim(0), M = X.dim(2);
     check_capsule(ref, M, "ref");
     if (smooth_bins < 1) throw InvalidValueError("smooth_bins must be at least 1");
@@ -141,8 +143,8 @@ std::optional<FixedCalibration> fixed_calibration(const Spectrum<T>& X, long lon
     const auto magnitude = [&](Index m) {
         std::vector<double> r(static_cast<std::size_t>(F));
         for (Index f = 0; f < F; ++f) {
-            r[static_cast<std::size_t>(f)] =
-                std::sqrt(clean[static_cast<std::size_t>(f * M + m)] / (clean[static_cast<std::size_t>(f * M + omni)] + kGuard));
+            r[static_cast<std::size_t>(f)] = std::sqrt(clean[static_cast<std::size_t>(f * M + m)] /
+                                                       (clean[static_cast<std::size_t>(f * M + omni)] + kGuard));
         }
         return r;
     };
@@ -228,8 +230,8 @@ NdArray<double> front_mask(const Spectrum<T>& X, long long sr, long long nfft, l
 }
 
 template <class T>
-std::vector<double> matching_eq(const Spectrum<T>& Xref, const Spectrum<T>& Z, const FixedCalibration& fc,
-                                long long sr, long long nfft, double max_db) {
+std::vector<double> matching_eq(const Spectrum<T>& Xref, const Spectrum<T>& Z, const FixedCalibration& fc, long long sr,
+                                long long nfft, double max_db) {
     const Index F = Xref.dim(0);
     std::vector<double> ones(static_cast<std::size_t>(F), 1.0);
     if (!fc.front_frames || fc.front_frames->size() < 16 || !fc.noise_frames || fc.noise_frames->size() < 8) {
@@ -291,18 +293,17 @@ std::vector<double> matching_eq(const Spectrum<T>& Xref, const Spectrum<T>& Z, c
     return gain;
 }
 
-#define KVR_FIXED_INSTANTIATE(T)                                                                                    \
-    template std::pair<int, std::vector<int>> capsule_roles<T>(const Spectrum<T>&, long long, long long,           \
-                                                               std::optional<int>);                                 \
-    template NdArray<double> lobe_scores<T>(const Spectrum<T>&, long long, long long, int, const std::vector<int>&, \
-                                            double);                                                                \
-    template std::optional<FixedCalibration> fixed_calibration<T>(const Spectrum<T>&, long long, long long,         \
-                                                                  long long, int, double, std::optional<int>,       \
-                                                                  double, double,                                   \
-                                                                  const std::optional<std::vector<bool>>&, int);    \
-    template NdArray<double> front_mask<T>(const Spectrum<T>&, long long, long long, long long,                     \
-                                           const FixedCalibration&, double, double, double);                        \
-    template std::vector<double> matching_eq<T>(const Spectrum<T>&, const Spectrum<T>&, const FixedCalibration&,    \
+#define KVR_FIXED_INSTANTIATE(T)                                                                                       \
+    template std::pair<int, std::vector<int>> capsule_roles<T>(const Spectrum<T>&, long long, long long,               \
+                                                               std::optional<int>);                                    \
+    template NdArray<double> lobe_scores<T>(const Spectrum<T>&, long long, long long, int, const std::vector<int>&,    \
+                                            double);                                                                   \
+    template std::optional<FixedCalibration> fixed_calibration<T>(const Spectrum<T>&, long long, long long, long long, \
+                                                                  int, double, std::optional<int>, double, double,     \
+                                                                  const std::optional<std::vector<bool>>&, int);       \
+    template NdArray<double> front_mask<T>(const Spectrum<T>&, long long, long long, long long,                        \
+                                           const FixedCalibration&, double, double, double);                           \
+    template std::vector<double> matching_eq<T>(const Spectrum<T>&, const Spectrum<T>&, const FixedCalibration&,       \
                                                 long long, long long, double);
 KVR_FIXED_INSTANTIATE(float)
 KVR_FIXED_INSTANTIATE(double)

@@ -22,8 +22,8 @@ namespace kvr::calibrator {
 struct FixedCalibration : Calibration {
     std::optional<NdArray<std::complex<double>>> Phi_nb;  // (F, M, M): noise-only covariance, lightly loaded
     int omni = 0;
-    std::vector<int> grads;  // directional capsules, ascending
-    double sign = 1.0;       // polarity: +1 talker on the non-lid side, -1 on the lid side
+    std::vector<int> grads;                          // directional capsules, ascending
+    double sign = 1.0;                               // polarity: +1 talker on the non-lid side, -1 on the lid side
     std::optional<std::vector<Index>> front_frames;  // frames that passed the front test, ascending
 };
 
@@ -36,8 +36,8 @@ std::pair<int, std::vector<int>> capsule_roles(const Spectrum<T>& X, long long s
 // Per frame and directional capsule (T, G): sign·mean Re(W·conj(G)) / (mean |W|·|G| + 1e-20) over
 // 300 Hz < f < 3000 Hz, W the omni. Columns follow `grads`.
 template <class T>
-NdArray<double> lobe_scores(const Spectrum<T>& X, long long sr, long long nfft, int omni,
-                            const std::vector<int>& grads, double sign);
+NdArray<double> lobe_scores(const Spectrum<T>& X, long long sr, long long nfft, int omni, const std::vector<int>& grads,
+                            double sign);
 
 // The fixed-mode calibration; absent without a directional capsule, with fewer than 16 noise frames, or
 // without any speech frame.
@@ -59,7 +59,7 @@ NdArray<double> front_mask(const Spectrum<T>& X, long long sr, long long nfft, l
 // held to +-max_db. All ones when the record lacks 16 front or 8 noise frames, when no front or no noise frame
 // lies below both frame counts, or when no bin lies between 300 and 3000 Hz.
 template <class T>
-std::vector<double> matching_eq(const Spectrum<T>& Xref, const Spectrum<T>& Z, const FixedCalibration& fc,
-                                long long sr, long long nfft, double max_db = 6.0);
+std::vector<double> matching_eq(const Spectrum<T>& Xref, const Spectrum<T>& Z, const FixedCalibration& fc, long long sr,
+                                long long nfft, double max_db = 6.0);
 
 }  // namespace kvr::calibrator

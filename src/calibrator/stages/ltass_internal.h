@@ -9,8 +9,8 @@
 namespace kvr::calibrator {
 
 // Third-octave centre frequencies (Hz) and standard speech levels (dB) of the 23 bands.
-inline constexpr std::array<double, 23> LTASS_F_{100,  125,  160,  200,  250,  315,  400,  500,
-                                                 630,  800,  1000, 1250, 1600, 2000, 2500, 3150,
+inline constexpr std::array<double, 23> LTASS_F_{100,  125,  160,  200,  250,   315,   400,  500,
+                                                 630,  800,  1000, 1250, 1600,  2000,  2500, 3150,
                                                  4000, 5000, 6300, 8000, 10000, 12500, 16000};
 inline constexpr std::array<double, 23> LTASS_DB_{55.0, 61.0, 63.5, 65.5, 66.0, 65.5, 64.5, 63.0,
                                                   61.5, 60.0, 58.5, 57.0, 55.5, 54.0, 52.5, 51.5,

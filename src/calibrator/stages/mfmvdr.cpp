@@ -97,9 +97,9 @@ NdArray<Cd> mf_mvdr_filters_(const Spectrum<double>& S, const std::vector<Index>
 }
 
 template <class T>
-std::optional<Spectrum<double>> mf_mvdr(const Spectrum<T>& Y, double sr, double hop, std::pair<double, double> speech_span,
-                                        std::pair<double, double> noise_span, int L, int lookahead, double diag_load,
-                                        double min_gain_db) {
+std::optional<Spectrum<double>> mf_mvdr(const Spectrum<T>& Y, double sr, double hop,
+                                        std::pair<double, double> speech_span, std::pair<double, double> noise_span,
+                                        int L, int lookahead, double diag_load, double min_gain_db) {
     if (Y.ndim() != 2) throw InvalidValueError("the beam spectrum must have two axes (bins, frames)");
     if (L < 1 || lookahead < 0 || lookahead >= L) {
         throw InvalidValueError("the look-ahead must select one of the L stacked frames");

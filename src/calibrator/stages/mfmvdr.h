@@ -22,8 +22,9 @@ namespace kvr::calibrator {
 // Throws InvalidValueError when Y is not two-dimensional, L < 1, lookahead is outside 0 ... L - 1, or a span
 // is not finite; LinAlgError when a loaded noise covariance is singular.
 template <class T>
-std::optional<Spectrum<double>> mf_mvdr(const Spectrum<T>& Y, double sr, double hop, std::pair<double, double> speech_span,
-                                        std::pair<double, double> noise_span, int L = 5, int lookahead = 2,
-                                        double diag_load = 0.01, double min_gain_db = -12.0);
+std::optional<Spectrum<double>> mf_mvdr(const Spectrum<T>& Y, double sr, double hop,
+                                        std::pair<double, double> speech_span, std::pair<double, double> noise_span,
+                                        int L = 5, int lookahead = 2, double diag_load = 0.01,
+                                        double min_gain_db = -12.0);
 
 }  // namespace kvr::calibrator

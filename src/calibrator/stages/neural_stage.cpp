@@ -82,8 +82,9 @@ struct Engine {
     std::size_t tail_chars;      // characters kept of each output stream in the failure message
     std::string folder_prefix;   // "dfn3_"
     std::string cache_suffix;    // "_b8.npy"
-    std::vector<std::string> (*command)(const AiSettings&, const fs::path& in, const fs::path& out, const std::string& option);
-    std::string option;          // bits or model
+    std::vector<std::string> (*command)(const AiSettings&, const fs::path& in, const fs::path& out,
+                                        const std::string& option);
+    std::string option;  // bits or model
 };
 
 std::vector<double> run_engine(const AiSettings& settings, const Engine& engine, const std::vector<double>& x,

@@ -223,8 +223,8 @@ std::vector<double> band_gain_(Index F, long long sr, long long nfft, std::optio
     return g;
 }
 
-#define KVR_POST_FILTER(T, U)                                                                           \
-    template NdArray<double> post_filter(const Spectrum<T>&, const NdArray<U>&, const UBFConfig&,       \
+#define KVR_POST_FILTER(T, U)                                                                     \
+    template NdArray<double> post_filter(const Spectrum<T>&, const NdArray<U>&, const UBFConfig&, \
                                          const std::optional<std::vector<double>>&);
 KVR_POST_FILTER(float, float)
 KVR_POST_FILTER(float, double)

@@ -38,7 +38,8 @@ std::vector<Index> inferred_prefix(const Spectrum<double>& R, const Spectrum<dou
     const double active_floor = ACTIVE_BELOW_P99 * percentile(std::span<const double>(e), 99.0);
     const double quiet_floor = percentile(std::span<const double>(cap_e), 20.0);
     std::vector<int> noisy(static_cast<std::size_t>(T));
-    for (Index t = 0; t < T; ++t) noisy[static_cast<std::size_t>(t)] = cap_e[static_cast<std::size_t>(t)] > quiet_floor + NOISE_RISE_DB;
+    for (Index t = 0; t < T; ++t)
+        noisy[static_cast<std::size_t>(t)] = cap_e[static_cast<std::size_t>(t)] > quiet_floor + NOISE_RISE_DB;
     Index first_noise = T;
     for (Index t = 0; t < T && first_noise == T; ++t) {
         // A capture shorter than the window counts over all of its frames.

@@ -34,8 +34,8 @@ std::vector<double> analysis_window(int nfft) {
 template <class T>
 Spectrum<double> stft(const NdArray<T>& x, int nfft, int hop) {
     if (x.ndim() != 1 && x.ndim() != 2) {
-        throw InvalidValueError("stft needs samples shaped (n,) or (n, channels), got " +
-                                std::to_string(x.ndim()) + " dimensions");
+        throw InvalidValueError("stft needs samples shaped (n,) or (n, channels), got " + std::to_string(x.ndim()) +
+                                " dimensions");
     }
     check_framing(nfft, hop);
     const Index n = x.dim(0);

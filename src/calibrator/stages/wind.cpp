@@ -20,8 +20,7 @@ std::vector<T> band_levels(const Spectrum<T>& X, const SpectrumShape& s, const s
         for (Index m = 0; m < s.channels; ++m) {
             T sum(0);
             for (Index k : band) sum += std::norm(X[(k * s.frames + t) * s.channels + m]);
-            level[t * s.channels + m] =
-                T(10) * std::log10(sum / static_cast<T>(band.size()) + static_cast<T>(1e-20));
+            level[t * s.channels + m] = T(10) * std::log10(sum / static_cast<T>(band.size()) + static_cast<T>(1e-20));
         }
     }
     return level;

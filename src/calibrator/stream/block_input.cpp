@@ -78,13 +78,15 @@ std::vector<double> process_block(UBFStream& engine, const NdArray<T>& x) {
     while (taken < rows) {
         const Index room = s.nfft - r.buf_rows;
         const Index n = std::min(room, rows - taken);
-        std::memcpy(r.buf.data() + r.buf_rows * M, block.data() + taken * M, static_cast<std::size_t>(n * M) * sizeof(double));
+        std::memcpy(r.buf.data() + r.buf_rows * M, block.data() + taken * M,
+                    static_cast<std::size_t>(n * M) * sizeof(double));
         r.buf_rows += n;
         taken += n;
         if (r.buf_rows < s.nfft) break;
         const auto y = advance(s, engine.trace, engine.agc_trace);
         out.insert(out.end(), y.begin(), y.end());
-        std::memmove(r.buf.data(), r.buf.data() + s.hop * M, static_cast<std::size_t>((s.nfft - s.hop) * M) * sizeof(double));
+        std::memmove(r.buf.data(), r.buf.data() + s.hop * M,
+                     static_cast<std::size_t>((s.nfft - s.hop) * M) * sizeof(double));
         r.buf_rows -= s.hop;
     }
     if (r.discard > 0 && !out.empty()) {
@@ -150,7 +152,8 @@ template NdArray<float> select_channels(const NdArray<float>&, const std::vector
 template <class T>
 std::vector<double> run_offline(const NdArray<T>& x, const CalFile& cal, const std::optional<UBFConfig>& cfg,
                                 std::optional<long long> sr, long long block) {
-    if (block < 1) throw InvalidValueError("run_offline needs a block of at least 1 sample, got " + std::to_string(block));
+    if (block < 1)
+        throw InvalidValueError("run_offline needs a block of at least 1 sample, got " + std::to_string(block));
     const NdArray<T> xs = select_channels(x, cal.channels);
     const Index n = xs.dim(0);
     if (n == 0) throw InvalidValueError("run_offline needs a recording with samples");

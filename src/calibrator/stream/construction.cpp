@@ -232,7 +232,8 @@ void build_framing(StreamState& s, const std::optional<UBFConfig>& cfg, long lon
     s.wpe_delay = cal.wpe_delay;
     const UBFConfig& c = s.cfg;
     s.f.resize(static_cast<std::size_t>(s.F));
-    for (Index k = 0; k < s.F; ++k) s.f[k] = static_cast<double>(k) * static_cast<double>(s.sr) / static_cast<double>(s.nfft);
+    for (Index k = 0; k < s.F; ++k)
+        s.f[k] = static_cast<double>(k) * static_cast<double>(s.sr) / static_cast<double>(s.nfft);
     if (c.lowpass_hz || c.highpass_hz) {
         s.band = band_gain_(s.F, s.sr, s.nfft, c.lowpass_hz, c.lowpass_slope_hz, c.highpass_hz, c.highpass_slope_hz);
     }
@@ -336,7 +337,8 @@ void build_live(StreamState& s) {
     s.a_calm = alpha(10.0);
     if (c.lf_burst && s.M >= 2) {
         const double nyquist = static_cast<double>(s.sr) / 2.0;
-        if (c.lf_burst_hz.second > nyquist) refuse("lf_burst_hz upper edge must not lie above " + text_forms::float_repr(nyquist) + " Hz");
+        if (c.lf_burst_hz.second > nyquist)
+            refuse("lf_burst_hz upper edge must not lie above " + text_forms::float_repr(nyquist) + " Hz");
         if (c.lf_burst_db.first == c.lf_burst_db.second) refuse("lf_burst_db must hold two different values");
         s.lb = lf_burst_partition(s.f, c.lf_burst_hz);
         if (s.lb->bands.size() < 2) refuse("lf_burst_hz must give at least two LF-burst bands");
@@ -368,7 +370,8 @@ void build_front_and_live_beam(StreamState& s, const std::optional<FrontSignatur
         FrontMask fm;
         fm.omni = static_cast<int>(*sig->omni);
         for (std::size_t i : keep) {
-            if (i >= grads.size()) refuse("calibration meta front lobe must hold " + std::to_string(grads.size()) + " values");
+            if (i >= grads.size())
+                refuse("calibration meta front lobe must hold " + std::to_string(grads.size()) + " values");
             fm.grads.push_back(static_cast<int>(grads[i]));
             fm.sign.push_back((*sig->sign)[i]);
         }
@@ -410,7 +413,8 @@ void build_front_and_live_beam(StreamState& s, const std::optional<FrontSignatur
         if (sig && sig->grads && sig->lobe) {
             const std::size_t n = std::min(sig->grads->size(), sig->lobe->size());
             for (std::size_t i = 0; i < n; ++i) {
-                if (std::fabs((*sig->lobe)[i]) >= c.live_steer_sign_min) s.sign_caps.push_back(static_cast<int>((*sig->grads)[i]));
+                if (std::fabs((*sig->lobe)[i]) >= c.live_steer_sign_min)
+                    s.sign_caps.push_back(static_cast<int>((*sig->grads)[i]));
             }
         }
     }

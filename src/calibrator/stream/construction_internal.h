@@ -18,7 +18,7 @@ class MetaReader {
 public:
     explicit MetaReader(const nlohmann::ordered_json& meta);
     const nlohmann::ordered_json* find(const std::string& key) const;  // nullptr when absent
-    bool has_key(const std::string& key) const;                         // present, null included
+    bool has_key(const std::string& key) const;                        // present, null included
     std::optional<double> number(const std::string& key) const;
     std::optional<long long> integer(const std::string& key) const;
     std::optional<RVec> number_list(const std::string& key) const;

@@ -69,7 +69,8 @@ void timed(StreamState& s, Stage stage, Body&& body) {
     }
     const auto t0 = std::chrono::steady_clock::now();
     body();
-    s.clock.seconds[static_cast<int>(stage)] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    s.clock.seconds[static_cast<int>(stage)] +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void analysis(StreamState& s) {
@@ -166,7 +167,8 @@ void stage_beam(StreamState& s) {
             r.ng_Phi = CArray({F, M, M});
             for (Index f = 0; f < F; ++f) {
                 for (Index i = 0; i < M; ++i) {
-                    for (Index j = 0; j < M; ++j) (*r.ng_Phi)[(f * M + i) * M + j] = fr.X[f * M + i] * std::conj(fr.X[f * M + j]);
+                    for (Index j = 0; j < M; ++j)
+                        (*r.ng_Phi)[(f * M + i) * M + j] = fr.X[f * M + i] * std::conj(fr.X[f * M + j]);
                 }
             }
         } else if (r.last_pause) {

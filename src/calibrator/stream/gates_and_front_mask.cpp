@@ -85,7 +85,8 @@ void stage_lf_burst(StreamState& s) {
     const LfBurst& lb = *s.lb;
     const Index k = std::min<Index>(lb.k, s.F);
     const std::size_t nbands = lb.bands.size();
-    if (!r.lb_out) r.lb_out = LfBurstOut{k, RVec(static_cast<std::size_t>(k)), std::vector<cplx>(static_cast<std::size_t>(k))};
+    if (!r.lb_out)
+        r.lb_out = LfBurstOut{k, RVec(static_cast<std::size_t>(k)), std::vector<cplx>(static_cast<std::size_t>(k))};
     LfBurstOut& out = *r.lb_out;
     for (Index f = 0; f < k; ++f) out.Xo[f] = fr.X[f * s.M + s.cal.ref] / reference_steering(s, f);
     const bool first = !r.lb_pb;
@@ -179,7 +180,8 @@ void stage_band_gate(StreamState& s) {
             long long n = 0;
             const double snr = 10.0 * std::log10((band_mean(s.speech_band, fr.Py, n) + 1e-30) /
                                                  (band_mean(s.speech_band, r.nb, n) + 1e-30));
-            const double front = r.fm_raw ? std::clamp((band_mean(s.speech_band, *r.fm_raw, n) - 0.4) / 0.3, 0.0, 1.0) : 1.0;
+            const double front =
+                r.fm_raw ? std::clamp((band_mean(s.speech_band, *r.fm_raw, n) - 0.4) / 0.3, 0.0, 1.0) : 1.0;
             g_now = std::max(g_now, front / (1.0 + std::exp(-(snr - *c.gate_onset_snr_db) / 3.0)));
         }
         if (g_now >= r.gate_peak) {

@@ -46,7 +46,8 @@ void smooth_into(std::optional<RVec>& acc, double a, std::span<const double> v) 
     for (std::size_t k = 0; k < v.size(); ++k) (*acc)[k] = a * (*acc)[k] + (1.0 - a) * v[k];
 }
 
-void live_kappa_and_thresholds(StreamState& s, std::span<const double> Nb_min, bool pause_now, bool by_pause, double ap) {
+void live_kappa_and_thresholds(StreamState& s, std::span<const double> Nb_min, bool pause_now, bool by_pause,
+                               double ap) {
     FrameScratch& fr = s.frame;
     RunState& r = s.run;
     const UBFConfig& c = s.cfg;
@@ -125,7 +126,8 @@ void stage_live_floor(StreamState& s) {
     if (!r.trk_b) return;
     const RVec& Nb_min = r.trk_b->update(fr.Py);
     for (Index k = 0; k < s.F; ++k) fr.det[k] = Nb_min[k] * c.live_noise_bias;
-    bool pause_now = mean_over(s.speech_band, fr.Py) < std::pow(10.0, c.live_pause_db / 10.0) * mean_over(s.speech_band, fr.det);
+    bool pause_now =
+        mean_over(s.speech_band, fr.Py) < std::pow(10.0, c.live_pause_db / 10.0) * mean_over(s.speech_band, fr.det);
     if (c.pause_front_max && r.fm_raw) {
         double num = 0.0, den = 0.0;
         for (Index k = 0; k < s.F; ++k) {

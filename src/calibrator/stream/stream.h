@@ -31,13 +31,13 @@ struct StreamState;
 
 // One frame's diagnostic record, appended while UBFStream::trace is installed. Every field is a copy.
 struct FrameRecord {
-    std::vector<double> Py;                                // beam output power per bin
-    std::optional<std::vector<double>> Pnull;              // mean null-beam power per bin; absent without one
-    std::vector<std::complex<double>> Y;                   // beam output
-    std::optional<NdArray<std::complex<double>>> Zn;       // (F, M - 1) null-beam reference; absent without one
-    std::vector<double> Pref;                              // reference capsule power per bin
-    std::optional<std::vector<double>> kappa;              // null-beam scale in force; absent without one
-    std::optional<std::vector<std::complex<double>>> Z;    // output spectrum, added at the end of the frame
+    std::vector<double> Py;                              // beam output power per bin
+    std::optional<std::vector<double>> Pnull;            // mean null-beam power per bin; absent without one
+    std::vector<std::complex<double>> Y;                 // beam output
+    std::optional<NdArray<std::complex<double>>> Zn;     // (F, M - 1) null-beam reference; absent without one
+    std::vector<double> Pref;                            // reference capsule power per bin
+    std::optional<std::vector<double>> kappa;            // null-beam scale in force; absent without one
+    std::optional<std::vector<std::complex<double>>> Z;  // output spectrum, added at the end of the frame
 };
 
 // One live-AGC row, appended while UBFStream::agc_trace is installed.
@@ -112,7 +112,8 @@ NdArray<T> select_channels(const NdArray<T>& x, const std::vector<long long>& ch
 // samples, then flush; exactly as many output samples as input rows. Throws InvalidValueError for a recording
 // without samples, a block below 1, and whatever channel selection and the engine refuse.
 template <class T>
-std::vector<double> run_offline(const NdArray<T>& x, const CalFile& cal, const std::optional<UBFConfig>& cfg = std::nullopt,
+std::vector<double> run_offline(const NdArray<T>& x, const CalFile& cal,
+                                const std::optional<UBFConfig>& cfg = std::nullopt,
                                 std::optional<long long> sr = std::nullopt, long long block = 4800);
 
 }  // namespace kvr::calibrator::stream

@@ -92,7 +92,7 @@ public:
     std::span<const double> row(std::size_t i) const;
     double value(std::size_t i) const { return row(i)[0]; }
     double latest() const { return row(count_ - 1)[0]; }
-    std::vector<double> values() const;  // first value of every row, oldest first
+    std::vector<double> values() const;                                      // first value of every row, oldest first
     std::size_t bytes() const { return data_.capacity() * sizeof(double); }  // storage held
 
     bool operator==(const BoundedSeries& other) const;
@@ -210,8 +210,8 @@ struct RunState {
 // The live beam: weights, their conjugate, the steering vector and the blocking matrix. Construction sets it from
 // the calibration; reset restores it when live nulls run.
 struct BeamState {
-    CArray w, wc;                // (F, M)
-    std::optional<CArray> d;     // (F, M) working steering (live nulls only)
+    CArray w, wc;                 // (F, M)
+    std::optional<CArray> d;      // (F, M) working steering (live nulls only)
     std::optional<CArray> B, Bc;  // (F, M, M - 1)
     bool operator==(const BeamState&) const = default;
 };
@@ -240,23 +240,23 @@ struct FrameScratch {
     bool has_Zn = false;
     RVec det, Pn_now, Nn_min;  // F: detection floor, null-beam power and its minimum (live floor); det also Ndyn
     bool pause_now = false;
-    RVec g, g2;                // F: a gain before and after smoothing across frequency
-    RVec lb_ex, lb_sorted;     // per LF-burst band: the excess in dB, and sorted
+    RVec g, g2;                       // F: a gain before and after smoothing across frequency
+    RVec lb_ex, lb_sorted;            // per LF-burst band: the excess in dB, and sorted
     std::vector<char> band_has_bins;  // per gate band
-    RVec lf_ch, per_capsule;   // M: low-band level per capsule (dB); a per-capsule working value
-    std::vector<cplx> xx;      // (F, M, M): the frame's outer products (live nulls and steering)
-    std::vector<char> ok;      // F: bins whose live noise covariance is old enough to solve
+    RVec lf_ch, per_capsule;          // M: low-band level per capsule (dB); a per-capsule working value
+    std::vector<cplx> xx;             // (F, M, M): the frame's outer products (live nulls and steering)
+    std::vector<char> ok;             // F: bins whose live noise covariance is old enough to solve
     // (LIVE_WPE_GROUPS, K): per group of bins, the stacked delayed frames, the RLS gain, v^H Ri (live
     // dereverberation)
     std::vector<cplx> lw_v, lw_Riv, lw_u;
-    std::vector<cplx> lw_y, lw_z;          // (live bins, M): observed spectrum and prediction error
+    std::vector<cplx> lw_y, lw_z;  // (live bins, M): observed spectrum and prediction error
     double nr_s = 1.0;
     double h_bypass = 0.0;
-    std::vector<cplx> wc;    // (F, M): the weights applied this frame (noise guard)
+    std::vector<cplx> wc;           // (F, M): the weights applied this frame (noise guard)
     std::vector<cplx> ng_D, ng_PD;  // M: the noise guard's blocked direction and its covariance product
-    std::vector<cplx> Z;     // F: output spectrum
-    RVec out;                // nfft: synthesised frame
-    RVec y;                  // hop: the frame's output
+    std::vector<cplx> Z;            // F: output spectrum
+    RVec out;                       // nfft: synthesised frame
+    RVec y;                         // hop: the frame's output
     void size(Index nfft, Index hop, Index F, Index M);
     void size_bands(std::size_t lf_bands, std::size_t gate_bands);
     void size_live_dereverb(std::size_t K, std::size_t bins, std::size_t M);
@@ -264,13 +264,30 @@ struct FrameScratch {
 
 // The frame step's stages, in order, for the optional per-stage timing of benchmarks.
 enum class Stage : int {
-    Analysis, Dereverb, Beam, LfBurst, WindDetect, WindFallback, NullBeam, LiveFloor, NrStrength, StationaryNr,
-    DynamicPost, BandGate, FrontMask, LiveBeam, OutputGains, Synthesis, LevelAnchor, Agc, Count
+    Analysis,
+    Dereverb,
+    Beam,
+    LfBurst,
+    WindDetect,
+    WindFallback,
+    NullBeam,
+    LiveFloor,
+    NrStrength,
+    StationaryNr,
+    DynamicPost,
+    BandGate,
+    FrontMask,
+    LiveBeam,
+    OutputGains,
+    Synthesis,
+    LevelAnchor,
+    Agc,
+    Count
 };
 inline constexpr const char* STAGE_NAMES[] = {
-    "analysis", "dereverberation", "beam", "LF burst", "wind detection", "wind fallback", "null beam",
-    "live floor", "NR strength", "stationary NR", "dynamic post filter", "band gate", "front mask",
-    "live nulls/steering", "band gain/EQ", "synthesis", "level anchor", "live AGC"};
+    "analysis",   "dereverberation",     "beam",         "LF burst",      "wind detection",      "wind fallback",
+    "null beam",  "live floor",          "NR strength",  "stationary NR", "dynamic post filter", "band gate",
+    "front mask", "live nulls/steering", "band gain/EQ", "synthesis",     "level anchor",        "live AGC"};
 
 // Accumulated seconds per stage while enabled (off by default: the frame step then reads no clock).
 struct StageClock {

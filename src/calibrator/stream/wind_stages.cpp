@@ -22,7 +22,8 @@ double lf_mid_median(StreamState& s) {
             if (s.lf_band[k]) lf += p, ++nl;
             if (s.mid_band[k]) mid += p, ++nm;
         }
-        fr.per_capsule[m] = db(nl > 0 ? lf / static_cast<double>(nl) : 0.0) - db(nm > 0 ? mid / static_cast<double>(nm) : 0.0);
+        fr.per_capsule[m] =
+            db(nl > 0 ? lf / static_cast<double>(nl) : 0.0) - db(nm > 0 ? mid / static_cast<double>(nm) : 0.0);
     }
     std::sort(fr.per_capsule.begin(), fr.per_capsule.end());
     const std::size_t mid = fr.per_capsule.size() / 2;
@@ -83,7 +84,8 @@ void stage_wind_detect(StreamState& s) {
         }
         r.calm_lf = s.a_calm * *r.calm_lf + (1.0 - s.a_calm) * lf;
         if (r.calm_lf_ch) {
-            for (Index m = 0; m < s.M; ++m) (*r.calm_lf_ch)[m] = s.a_calm * (*r.calm_lf_ch)[m] + (1.0 - s.a_calm) * fr.lf_ch[m];
+            for (Index m = 0; m < s.M; ++m)
+                (*r.calm_lf_ch)[m] = s.a_calm * (*r.calm_lf_ch)[m] + (1.0 - s.a_calm) * fr.lf_ch[m];
         }
     }
     double calm = *r.calm_lf;
@@ -113,7 +115,8 @@ void stage_wind_fallback(StreamState& s) {
         for (Index m = 0; m < s.M; ++m) {
             (*r.wind_exc_acc)[m] = s.wind_a * (*r.wind_exc_acc)[m] + (1.0 - s.wind_a) * fr.per_capsule[m];
         }
-        pick = static_cast<int>(std::min_element(r.wind_exc_acc->begin(), r.wind_exc_acc->end()) - r.wind_exc_acc->begin());
+        pick = static_cast<int>(std::min_element(r.wind_exc_acc->begin(), r.wind_exc_acc->end()) -
+                                r.wind_exc_acc->begin());
         if (s.wind_gain_ch) gain = (*s.wind_gain_ch)[pick];
     } else {
         pick = *s.omni_ch;
@@ -167,14 +170,16 @@ void stage_agc(StreamState& s, std::optional<std::vector<AgcRecord>>& agc_trace)
             r.agc_lvl = ms;
         } else {
             const double tc = ms > 10.0 * *r.agc_lvl ? c.live_agc_attack_s
-                                                     : std::min(std::max(r.agc_speech_s, c.live_agc_fast_s), std::max(c.agc_speed_s, 0.001));
+                                                     : std::min(std::max(r.agc_speech_s, c.live_agc_fast_s),
+                                                                std::max(c.agc_speed_s, 0.001));
             double a = std::exp(-static_cast<double>(s.hop) / (tc * static_cast<double>(s.sr)));
             if (c.live_agc_start_peak && r.agc_speech_s <= c.live_agc_free_s && ms > *r.agc_lvl) a = 0.0;
             r.agc_lvl = a * *r.agc_lvl + (1.0 - a) * ms;
         }
         const double want = std::clamp(c.agc_target_dbfs - db(*r.agc_lvl), -c.agc_max_gain_db, c.agc_max_gain_db);
-        r.agc_db = want < r.agc_db || r.agc_speech_s <= c.live_agc_free_s ? want
-                                                                          : std::min(want, r.agc_db + c.live_agc_rise_db_s * hop_s);
+        r.agc_db = want < r.agc_db || r.agc_speech_s <= c.live_agc_free_s
+                       ? want
+                       : std::min(want, r.agc_db + c.live_agc_rise_db_s * hop_s);
     }
     const double g = std::pow(10.0, r.agc_db / 20.0);
     for (Index i = 0; i < s.hop; ++i) {

@@ -47,9 +47,8 @@ FileNameRule platform_file_name_rule_() {
 
 TakeFiles find_take_files_for_(const fs::path& folder, FileNameRule rule) {
     std::vector<std::string> wavs = entries_ending_with(folder, ".wav", rule);
-    std::sort(wavs.begin(), wavs.end(), [rule](const std::string& a, const std::string& b) {
-        return rule_form(a, rule) < rule_form(b, rule);
-    });
+    std::sort(wavs.begin(), wavs.end(),
+              [rule](const std::string& a, const std::string& b) { return rule_form(a, rule) < rule_form(b, rule); });
     TakeFiles files;
     std::optional<std::string> reference;
     for (const std::string& name : wavs) {
@@ -74,8 +73,7 @@ TakeFiles find_take_files_for_(const fs::path& folder, FileNameRule rule) {
     } else if (candidates.size() >= 2) {
         std::vector<std::pair<int, std::string>> ranked;
         for (const std::string& name : candidates) ranked.emplace_back(read_sound_header(folder / name).channels, name);
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         files.dut = folder / ranked.front().second;
     } else if (candidates.size() == 1) {
         files.dut = folder / candidates.front();

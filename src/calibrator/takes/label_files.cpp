@@ -131,7 +131,8 @@ double decimal_value(const std::string& s) {
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
     const std::size_t first = mantissa.find_first_of("123456789");
     if (first == std::string::npos) return 0.0;
-    const long long position = first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point) + 1;
+    const long long position =
+        first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point) + 1;
     return exponent + position > 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 

@@ -143,17 +143,17 @@ bool set_valued(Options& o, const std::string& name, const std::string& value) {
 }
 
 bool is_valued(const std::string& name) {
-    static const char* const names[] = {"--preset", "--session", "--reference", "--kit", "--save-cal",
-                                        "--cal",    "--show-cal", "--channels", "--ai"};
+    static const char* const names[] = {"--preset", "--session",  "--reference", "--kit", "--save-cal",
+                                        "--cal",    "--show-cal", "--channels",  "--ai"};
     return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
 bool set_flag(Options& o, const std::string& name) {
-    bool* flag = name == "--list-kits"     ? &o.list_kits
-                 : name == "--no-wind"     ? &o.no_wind
-                 : name == "--no-agc"      ? &o.no_agc
-                 : name == "--no-dereverb" ? &o.no_dereverb
-                 : name == "--quiet"       ? &o.quiet
+    bool* flag = name == "--list-kits"              ? &o.list_kits
+                 : name == "--no-wind"              ? &o.no_wind
+                 : name == "--no-agc"               ? &o.no_agc
+                 : name == "--no-dereverb"          ? &o.no_dereverb
+                 : name == "--quiet"                ? &o.quiet
                  : name == "-h" || name == "--help" ? &o.help
                                                     : nullptr;
     if (flag != nullptr) *flag = true;
@@ -215,9 +215,8 @@ NdArray<double> resampled_to_output_rate(const NdArray<double>& x, long long rat
     const auto frames = static_cast<std::size_t>(x.dim(0));
     const auto channels = static_cast<std::size_t>(x.dim(1));
     std::vector<float> interleaved(x.values().begin(), x.values().end());
-    const dsp::AudioBlock out = resampler::resample_oneshot(
-        dsp::AudioView{interleaved.data(), frames, channels, false}, static_cast<double>(rate),
-        static_cast<double>(OUT_RATE));
+    const dsp::AudioBlock out = resampler::resample_oneshot(dsp::AudioView{interleaved.data(), frames, channels, false},
+                                                            static_cast<double>(rate), static_cast<double>(OUT_RATE));
     return NdArray<double>({static_cast<Index>(out.frames()), static_cast<Index>(channels)},
                            std::vector<double>(out.data.begin(), out.data.end()));
 }
@@ -315,8 +314,9 @@ void prepare_tuning(const Options& o, Run& run, UbfHarness* harness) {
     if (o.no_dereverb) set_override(overrides, "dereverb", false);
     if (o.session) {
         if (harness == nullptr) {
-            throw HarnessMissingError("--session needs the measurement harness 'harness', which this build "
-                                      "does not include");
+            throw HarnessMissingError(
+                "--session needs the measurement harness 'harness', which this build "
+                "does not include");
         }
         HarnessSession session = harness->cached_session(*o.session, false);
         run.spans = harness->spans_for_calib(session);

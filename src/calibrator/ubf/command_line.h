@@ -40,7 +40,6 @@ public:
 // "ubf: error: <message>" on `err` and return 2; --help prints the help on `out` and returns 0; any other
 // failure prints its message on `err` and returns 1, with no output file or calibration file left half
 // written. Lines of the run go to `out`. `harness` may be null (no harness).
-int ubf_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             UbfHarness* harness = nullptr);
+int ubf_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, UbfHarness* harness = nullptr);
 
 }  // namespace kvr::calibrator
