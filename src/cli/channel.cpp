@@ -52,7 +52,7 @@ std::optional<std::string> ini_update_channel(std::string_view bytes) {
     if (!cur.empty()) lines.push_back(cur);
 
     std::optional<std::string> section;
-    std::optional<std::string> key;        // the key whose value a deeper-indented line continues
+    std::optional<std::string> key;  // the key whose value a deeper-indented line continues
     std::size_t key_indent = 0;
     std::map<std::string, std::map<std::string, std::string>> values;
     for (const std::string& line : lines) {

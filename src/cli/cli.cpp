@@ -26,14 +26,14 @@ std::optional<std::string> utf8_problem(const std::string& bytes) {
     if (!error) return std::nullopt;
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned char>(bytes[error->position]));
-    return "'utf-8' codec can't decode byte " + std::string(hex) + " in position " +
-           std::to_string(error->position) + ": " + std::string(unicode::fault_text(error->fault));
+    return "'utf-8' codec can't decode byte " + std::string(hex) + " in position " + std::to_string(error->position) +
+           ": " + std::string(unicode::fault_text(error->fault));
 }
 
 std::string read_reference_file(const std::string& path) {
     auto failure = [&](int e) {
-        return UsageError("cannot read --reference-file: [Errno " + std::to_string(e) + "] " + std::strerror(e) +
-                          ": " + text_forms::quoted(path));
+        return UsageError("cannot read --reference-file: [Errno " + std::to_string(e) + "] " + std::strerror(e) + ": " +
+                          text_forms::quoted(path));
     };
     std::string bytes;
     try {
@@ -86,8 +86,8 @@ int dispatch(const ParsedOptions& o, Context& ctx) {
                 std::sort(codes.begin(), codes.end());
                 std::string joined;
                 for (const auto& c : codes) joined += (joined.empty() ? "" : ", ") + c;
-                throw UsageError("unknown --language " + text_forms::quoted(*o.language) + "; Whisper's codes: " +
-                                 joined);
+                throw UsageError("unknown --language " + text_forms::quoted(*o.language) +
+                                 "; Whisper's codes: " + joined);
             }
         }
         settings = TranscribeSettings{o.model, language, reference};
@@ -133,9 +133,7 @@ KitServices& Context::kits() {
     return *kits_;
 }
 
-void print_json(const Json& doc, std::ostream& out) {
-    out << json_writer::dump(doc, json_writer::indented(2)) << '\n';
-}
+void print_json(const Json& doc, std::ostream& out) { out << json_writer::dump(doc, json_writer::indented(2)) << '\n'; }
 
 int main_with(const std::vector<std::string>& argv, Context& ctx) {
     const int width = help_width();

@@ -85,7 +85,7 @@ std::string format_help(int width);
 
 struct TranscribeSettings {
     std::optional<std::string> model;
-    std::optional<std::string> language;   // a resolved language code
+    std::optional<std::string> language;  // a resolved language code
     std::optional<std::string> reference;
 };
 
@@ -102,9 +102,9 @@ public:
     virtual std::string hardware_display_label(const std::string& family) const = 0;
     virtual bool family_show_stable(const std::string& family) const = 0;
     virtual std::vector<std::string> plugin_kit_labels() const = 0;
-    virtual std::vector<processors::FamilyRow> build_options_for_family(
-        const std::vector<std::string>& channel_labels, const std::optional<std::string>& family,
-        int sample_rate) const = 0;
+    virtual std::vector<processors::FamilyRow> build_options_for_family(const std::vector<std::string>& channel_labels,
+                                                                        const std::optional<std::string>& family,
+                                                                        int sample_rate) const = 0;
     // Registers one plugin build. Throws the registry's InvalidValueError.
     virtual void register_plugin_kit(const std::vector<PluginPtr>& interfaces) = 0;
     virtual void register_bundled_ziz() = 0;
@@ -149,13 +149,13 @@ const FamilyChoice* find_family(const std::vector<FamilyChoice>& families, const
 struct Resolved {
     processors::SourceFactory factory;
     std::optional<std::string> hw_id;
-    std::string beam;        // the row's beam key
-    PluginPtr iface;         // the interface whose parameters apply (none for raw channels)
-    int algo_sr = 0;         // the rate the row runs at (the input's, unless it downsamples)
+    std::string beam;  // the row's beam key
+    PluginPtr iface;   // the interface whose parameters apply (none for raw channels)
+    int algo_sr = 0;   // the rate the row runs at (the input's, unless it downsamples)
 };
 // Throws JobFailure with the kit-not-found, rejected-input or mode-not-found message.
-Resolved resolve_factory(const KitServices& kits, const std::string& vantrel, const std::string& mode,
-                         int n_channels, int sr);
+Resolved resolve_factory(const KitServices& kits, const std::string& vantrel, const std::string& mode, int n_channels,
+                         int sr);
 
 // ---- Parameter values ---------------------------------------------------------------------------------------
 

@@ -26,8 +26,10 @@ std::string one_line(const std::string& text) {
     if (text.empty()) return "(none)";
     std::string out;
     for (char c : text) {
-        if (c == '\n') out += " | ";
-        else out += c;
+        if (c == '\n')
+            out += " | ";
+        else
+            out += c;
     }
     return out;
 }
@@ -109,8 +111,10 @@ int dump_kvp(const std::string& path, bool as_json, std::ostream& out) {
     }
     std::string plugin_file = path_text(path);
     if (!ifaces.empty()) {
-        if (ifaces[0].dll_path) plugin_file = ifaces[0].dll_path->string();
-        else if (ifaces[0].wasm_path) plugin_file = ifaces[0].wasm_path->string();
+        if (ifaces[0].dll_path)
+            plugin_file = ifaces[0].dll_path->string();
+        else if (ifaces[0].wasm_path)
+            plugin_file = ifaces[0].wasm_path->string();
     }
     if (as_json) {
         Json doc = Json::object();

@@ -71,7 +71,8 @@ std::string path_text(std::string_view path) {
     if (path.empty()) return ".";
     const bool absolute = path.front() == '/';
     // Two leading slashes (and only two) keep their meaning on POSIX systems.
-    const bool double_root = path.size() >= 2 && path[0] == '/' && path[1] == '/' && (path.size() == 2 || path[2] != '/');
+    const bool double_root =
+        path.size() >= 2 && path[0] == '/' && path[1] == '/' && (path.size() == 2 || path[2] != '/');
     std::vector<std::string_view> parts;
     std::size_t i = 0;
     while (i < path.size()) {
@@ -120,8 +121,8 @@ const FamilyChoice* find_family(const std::vector<FamilyChoice>& families, const
     return nullptr;
 }
 
-Resolved resolve_factory(const KitServices& kits, const std::string& vantrel, const std::string& mode,
-                         int n_channels, int sr) {
+Resolved resolve_factory(const KitServices& kits, const std::string& vantrel, const std::string& mode, int n_channels,
+                         int sr) {
     const auto families = vantrel_families(kits);
     const FamilyChoice* chosen = find_family(families, vantrel);
     if (!chosen) {

@@ -18,8 +18,8 @@ namespace {
 enum class Kind { Help, Value, Flag, Append };
 
 struct OptionDef {
-    std::string_view name;       // long name
-    std::string_view short_name; // "-h" for help only
+    std::string_view name;        // long name
+    std::string_view short_name;  // "-h" for help only
     Kind kind;
     std::string_view metavar;
     std::string_view help;
@@ -65,7 +65,8 @@ const std::vector<OptionDef>& option_table() {
         {"--reference", "", Kind::Value, "TEXT",
          "with --transcribe: the text actually spoken, numbers written as words (the transcript never holds "
          "digits); adds the WER and a word diff ({+heard+} [-missed-]) to the report"},
-        {"--reference-file", "", Kind::Value, "PATH", "with --transcribe: read the reference text from a UTF-8 text file"},
+        {"--reference-file", "", Kind::Value, "PATH",
+         "with --transcribe: read the reference text from a UTF-8 text file"},
         {"--model", "", Kind::Value, "NAME",
          "with --transcribe: Whisper model (tiny, base, small, medium, large-v3, ...; default small, or "
          "$VANTREL_WHISPER_MODEL). Downloaded on first use."},
@@ -176,7 +177,8 @@ int help_width() {
 #ifndef _WIN32
     if (columns <= 0) {
         winsize ws{};
-        if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) columns = ws.ws_col;
+        if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0)
+            columns = ws.ws_col;
     }
 #endif
     if (columns <= 0) columns = 80;
@@ -312,8 +314,7 @@ ParseResult parse_args(const std::vector<std::string>& argv) {
         ++i;
         if (def->kind == Kind::Help || def->kind == Kind::Flag) {
             if (attached) {
-                throw UsageError("argument " + display_names(*def) + ": ignored explicit argument '" + *attached +
-                                 "'");
+                throw UsageError("argument " + display_names(*def) + ": ignored explicit argument '" + *attached + "'");
             }
             if (def->kind == Kind::Help) {
                 result.help = true;
@@ -339,15 +340,24 @@ ParseResult parse_args(const std::vector<std::string>& argv) {
             }
             reference_seen = std::string(n);
         }
-        if (n == "--input") o.input = value;
-        else if (n == "--output") o.output = value;
-        else if (n == "--vantrel") o.vantrel = value;
-        else if (n == "--mode") o.mode = value;
-        else if (n == "--dump-kvp") o.dump_kvp = value;
-        else if (n == "--reference") o.reference = value;
-        else if (n == "--reference-file") o.reference_file = value;
-        else if (n == "--model") o.model = value;
-        else if (n == "--language") o.language = value;
+        if (n == "--input")
+            o.input = value;
+        else if (n == "--output")
+            o.output = value;
+        else if (n == "--vantrel")
+            o.vantrel = value;
+        else if (n == "--mode")
+            o.mode = value;
+        else if (n == "--dump-kvp")
+            o.dump_kvp = value;
+        else if (n == "--reference")
+            o.reference = value;
+        else if (n == "--reference-file")
+            o.reference_file = value;
+        else if (n == "--model")
+            o.model = value;
+        else if (n == "--language")
+            o.language = value;
         else if (n == "--param") {
             if (!o.param) o.param.emplace();
             o.param->push_back(value);

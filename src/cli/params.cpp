@@ -138,7 +138,8 @@ ParamValue coerce_param_value(const ParamDesc& param, const std::string& raw) {
         }
         throw JobFailure(msg);
     }
-    const std::string range = " out of range [" + bound_text(param, param.min) + ", " + bound_text(param, param.max) + "]";
+    const std::string range =
+        " out of range [" + bound_text(param, param.min) + ", " + bound_text(param, param.max) + "]";
     const std::string expects = "cli: param " + P + " expects a " + std::string(plugin_params::kind_text(param.kind));
     if (param.kind == plugin_params::ParamKind::Float) {
         const auto v = read_float(raw);
@@ -174,16 +175,18 @@ std::optional<OrderedConfig> resolve_param_config(const PluginPtr& iface,
     for (const auto& p : params) {
         const std::string key = unicode::lower(p.name);
         auto it = std::find_if(index.begin(), index.end(), [&](const auto& e) { return e.first == key; });
-        if (it != index.end()) it->second = &p;
-        else index.emplace_back(key, &p);
+        if (it != index.end())
+            it->second = &p;
+        else
+            index.emplace_back(key, &p);
     }
     OrderedConfig config;
     for (const auto& [name, value] : requests) {
         const std::string key = unicode::lower(name);
         auto it = std::find_if(index.begin(), index.end(), [&](const auto& e) { return e.first == key; });
         if (it == index.end()) {
-            std::string msg = "cli: the selected mode exposes no parameter " + text_forms::quoted(name) +
-                              ". Valid parameters:\n  ";
+            std::string msg =
+                "cli: the selected mode exposes no parameter " + text_forms::quoted(name) + ". Valid parameters:\n  ";
             if (params.empty()) {
                 msg += "(none)";
             } else {
@@ -194,8 +197,10 @@ std::optional<OrderedConfig> resolve_param_config(const PluginPtr& iface,
         const ParamDesc& desc = *it->second;
         ParamValue v = coerce_param_value(desc, value);
         auto slot = std::find_if(config.begin(), config.end(), [&](const auto& e) { return e.first == desc.name; });
-        if (slot != config.end()) slot->second = std::move(v);
-        else config.emplace_back(desc.name, std::move(v));
+        if (slot != config.end())
+            slot->second = std::move(v);
+        else
+            config.emplace_back(desc.name, std::move(v));
     }
     return config;
 }
@@ -208,10 +213,14 @@ std::string config_map_form(const std::optional<OrderedConfig>& config) {
             if (!first) s += ", ";
             first = false;
             s += text_forms::quoted(name) + ": ";
-            if (const auto* i = std::get_if<std::int64_t>(&value)) s += std::to_string(*i);
-            else if (const auto* d = std::get_if<double>(&value)) s += text_forms::float_repr(*d);
-            else if (const auto* e = std::get_if<eq_design::Eq>(&value)) s += eq_design::to_string(*e);
-            else s += std::string(text_forms::NONE_TEXT);
+            if (const auto* i = std::get_if<std::int64_t>(&value))
+                s += std::to_string(*i);
+            else if (const auto* d = std::get_if<double>(&value))
+                s += text_forms::float_repr(*d);
+            else if (const auto* e = std::get_if<eq_design::Eq>(&value))
+                s += eq_design::to_string(*e);
+            else
+                s += std::string(text_forms::NONE_TEXT);
         }
     }
     return s + "}";

@@ -37,9 +37,9 @@ AudioData checked_audio(recording_reader::Recording r, const std::string& path) 
 }
 
 JobFailure write_failure(const std::string& path, const float_audio_writer::FloatAudioWriteError& e) {
-    const std::string reason = e.link_end() ? "the link leads to " + path_text(e.link_end()->string()) +
-                                                  ", not a regular file"
-                                            : std::string(e.what());
+    const std::string reason = e.link_end()
+                                   ? "the link leads to " + path_text(e.link_end()->string()) + ", not a regular file"
+                                   : std::string(e.what());
     return JobFailure("cli: cannot write " + path_text(path) + ": " + reason);
 }
 
@@ -81,7 +81,8 @@ Input open_input(const std::string& path) {
 // kept and reported when the render is over, as when the output was written after it.
 class OutputFile {
 public:
-    OutputFile(std::optional<std::string> path, int channels, int sr) : path_(std::move(path)), channels_(channels), sr_(sr) {}
+    OutputFile(std::optional<std::string> path, int channels, int sr)
+        : path_(std::move(path)), channels_(channels), sr_(sr) {}
 
     void write(const dsp::AudioView& frames) {
         if (!path_ || failure_) return;
@@ -244,8 +245,10 @@ int run(const RunArgs& args, Context& ctx) {
     io.mode = args.mode;
     if (!stats) {
         if (tx) {
-            if (args.as_json) print_json(transcription_report(*tx, io), ctx.out);
-            else print_transcription(*tx, ctx.out);
+            if (args.as_json)
+                print_json(transcription_report(*tx, io), ctx.out);
+            else
+                print_transcription(*tx, ctx.out);
         }
         return 0;
     }

@@ -174,7 +174,9 @@ Json profile_report(const processors::DriveProfile& stats, const ReportIo& io, c
         const LoadedIface d = describe_iface(iface);
         const plugin::PluginInfo& i = iface->info();
         Json pl = Json::object();
-        pl["path"] = d.wasm_path ? Json(d.wasm_path->string()) : d.dll_path ? Json(d.dll_path->string()) : Json(nullptr);
+        pl["path"] = d.wasm_path  ? Json(d.wasm_path->string())
+                     : d.dll_path ? Json(d.dll_path->string())
+                                  : Json(nullptr);
         const bool wasm = d.wasm_path.has_value();
         pl["runtime"] = wasm ? "wasm" : "native";
         pl["group_name"] = replace_all(i.category, kit_registry::GROUP_LEVEL_SEP, DISPLAY_SEP);
@@ -191,9 +193,9 @@ Json profile_report(const processors::DriveProfile& stats, const ReportIo& io, c
     Json cost = Json::object();
     cost["instructions"] = instructions;
     cost["setup_instructions"] = stats.setup_instructions ? Json(*stats.setup_instructions) : Json(nullptr);
-    cost["minsns_per_audio_second"] =
-        (stats.instructions && seconds > 0) ? Json(static_cast<double>(*stats.instructions) / seconds / 1000000.0)
-                                            : Json(nullptr);
+    cost["minsns_per_audio_second"] = (stats.instructions && seconds > 0)
+                                          ? Json(static_cast<double>(*stats.instructions) / seconds / 1000000.0)
+                                          : Json(nullptr);
     cost["audio_seconds"] = seconds;
     cost["wall_seconds"] = stats.wall_seconds;
     cost["realtime_factor"] = seconds > 0 ? Json(stats.wall_seconds / seconds) : Json(nullptr);
@@ -239,8 +241,10 @@ void print_profile(const Json& doc, std::ostream& out) {
                                             : origin == "cli" ? "set on the command line"
                                                               : "default";
             const std::string text = name + " = " + shown + " (" + origin_text + ")";
-            if (first) row(out, "settings", text);
-            else out << std::string(25, ' ') << text << '\n';
+            if (first)
+                row(out, "settings", text);
+            else
+                out << std::string(25, ' ') << text << '\n';
             first = false;
         }
     }
@@ -256,9 +260,11 @@ void print_profile(const Json& doc, std::ostream& out) {
     }
     const Json& cost = doc["profile"];
     if (!cost["instructions"].is_null()) {
-        const std::string setup =
-            cost["setup_instructions"].is_null() ? std::string("None") : grouped(cost["setup_instructions"].get<std::uint64_t>());
-        row(out, "wasm instructions", grouped(cost["instructions"].get<std::uint64_t>()) + " processing + " + setup + " setup");
+        const std::string setup = cost["setup_instructions"].is_null()
+                                      ? std::string("None")
+                                      : grouped(cost["setup_instructions"].get<std::uint64_t>());
+        row(out, "wasm instructions",
+            grouped(cost["instructions"].get<std::uint64_t>()) + " processing + " + setup + " setup");
         row(out, "Minsns / audio-second",
             cost["minsns_per_audio_second"].is_null() ? std::string("(unavailable)")
                                                       : format_fixed(cost["minsns_per_audio_second"].get<double>(), 2));
@@ -267,9 +273,11 @@ void print_profile(const Json& doc, std::ostream& out) {
         row(out, "Minsns / audio-second", "(unavailable)");
     }
     if (!cost["wall_seconds"].is_null()) {
-        const std::string rtf = cost["realtime_factor"].is_null() ? std::string("None")
-                                                                  : format_fixed(cost["realtime_factor"].get<double>(), 4);
-        row(out, "wall time", format_fixed(cost["wall_seconds"].get<double>(), 3) + " s (real-time factor " + rtf + ")");
+        const std::string rtf = cost["realtime_factor"].is_null()
+                                    ? std::string("None")
+                                    : format_fixed(cost["realtime_factor"].get<double>(), 4);
+        row(out, "wall time",
+            format_fixed(cost["wall_seconds"].get<double>(), 3) + " s (real-time factor " + rtf + ")");
     }
     if (cost["note"].is_string() && !cost["note"].get<std::string>().empty()) {
         row(out, "note", cost["note"].get<std::string>());
@@ -282,8 +290,7 @@ Json transcription_result(const std::vector<float>& audio, int channels, int sr,
                           std::ostream& err) {
     namespace tr = transcription;
     if (!tr::engine_available()) throw JobFailure("cli: " + tr::missing_dependency_hint());
-    const std::string model =
-        settings.model && !settings.model->empty() ? *settings.model : tr::DEFAULT_MODEL;
+    const std::string model = settings.model && !settings.model->empty() ? *settings.model : tr::DEFAULT_MODEL;
     const std::string language = tr::effective_language(
         model, settings.language && !settings.language->empty() ? *settings.language : std::string(tr::LANGUAGE));
     if (settings.reference && tr::normalize_text(*settings.reference).empty()) {
@@ -291,8 +298,8 @@ Json transcription_result(const std::vector<float>& audio, int channels, int sr,
     }
     const bool needs_download = !tr::model_is_local(model);
     if (needs_download) {
-        err << "cli: downloading speech model " << text_forms::quoted(model) << " into "
-            << tr::models_dir().string() << " (first use only)\n";
+        err << "cli: downloading speech model " << text_forms::quoted(model) << " into " << tr::models_dir().string()
+            << " (first use only)\n";
     }
     const tr::SampleArray buf = tr::SampleArray::frames(audio, static_cast<std::size_t>(std::max(channels, 1)));
     const std::vector<float> audio16k = tr::to_16k(buf, sr);
@@ -345,18 +352,20 @@ Json transcription_report(const Json& tx, const ReportIo& io) {
 void print_transcription(const Json& tx, std::ostream& out) {
     out << "transcription\n";
     row(out, "model", tx["model"].get<std::string>() + " (" + tx["language"].get<std::string>() + ")");
-    row(out, "decode time", format_fixed(tx["wall_seconds"].get<double>(), 1) + " s for " +
-                                format_fixed(tx["audio_seconds"].get<double>(), 1) + " s of audio");
+    row(out, "decode time",
+        format_fixed(tx["wall_seconds"].get<double>(), 1) + " s for " +
+            format_fixed(tx["audio_seconds"].get<double>(), 1) + " s of audio");
     const Json& s = tx["score"];
     if (!s.is_null()) {
-        row(out, "WER", format_fixed(s["wer"].get<double>(), 2) + " % (" + value_text(s["hits"]) + " hits, " +
-                            value_text(s["substitutions"]) + " sub, " + value_text(s["deletions"]) + " del, " +
-                            value_text(s["insertions"]) + " ins; " + value_text(s["reference_words"]) +
-                            " reference words)");
+        row(out, "WER",
+            format_fixed(s["wer"].get<double>(), 2) + " % (" + value_text(s["hits"]) + " hits, " +
+                value_text(s["substitutions"]) + " sub, " + value_text(s["deletions"]) + " del, " +
+                value_text(s["insertions"]) + " ins; " + value_text(s["reference_words"]) + " reference words)");
         const Json& c = s["characters"];
-        row(out, "CER", format_fixed(s["cer"].get<double>(), 2) + " % (" + value_text(c["substitutions"]) + " sub, " +
-                            value_text(c["deletions"]) + " del, " + value_text(c["insertions"]) + " ins; " +
-                            value_text(c["reference_characters"]) + " reference characters)");
+        row(out, "CER",
+            format_fixed(s["cer"].get<double>(), 2) + " % (" + value_text(c["substitutions"]) + " sub, " +
+                value_text(c["deletions"]) + " del, " + value_text(c["insertions"]) + " ins; " +
+                value_text(c["reference_characters"]) + " reference characters)");
     }
     if (!tx["reference"].is_null()) {
         out << "\noriginal text\n" << text_forms::strip(tx["reference"].get<std::string>()) << '\n';
