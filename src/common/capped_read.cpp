@@ -18,8 +18,8 @@ std::string cap_text(std::uintmax_t cap) {
 }
 
 FileTooLargeError::FileTooLargeError(const std::filesystem::path& path, const FileKind& kind)
-    : InvalidValueError(text_forms::quoted(path.string()) + " is larger than " + cap_text(kind.cap) +
-                        ", the most a " + std::string(kind.name) + " may hold"),
+    : InvalidValueError(text_forms::quoted(path.string()) + " is larger than " + cap_text(kind.cap) + ", the most a " +
+                        std::string(kind.name) + " may hold"),
       path_(path) {}
 
 NotAFileError::NotAFileError(const std::filesystem::path& path, const file_opening::OpenForReadingError& refusal)

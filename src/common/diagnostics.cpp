@@ -31,8 +31,10 @@ void diagnostic(std::string_view line) noexcept {
     try {
         SinkState& s = state();
         std::lock_guard lock(s.mutex);
-        if (s.sink) s.sink(line);
-        else write_to_stderr(line);
+        if (s.sink)
+            s.sink(line);
+        else
+            write_to_stderr(line);
     } catch (...) {  // a failing sink loses the line; the caller's work goes on
     }
 }

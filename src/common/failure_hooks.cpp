@@ -28,18 +28,16 @@ void default_run_guarded(const std::string& thread_name, const std::function<voi
     } catch (...) {
         try {
             diagnostic("unhandled exception in thread '" + thread_name + "': " + describe(nullptr));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
 void default_report_unraisable(std::string_view err_msg, std::string_view object_description,
                                std::exception_ptr exc_info) noexcept {
     try {
-        diagnostic("unraisable exception (" + std::string(err_msg.empty() ? "Exception ignored in" : err_msg) +
-                   ": " + std::string(object_description) + "): " + describe(exc_info));
-    } catch (...) {
-    }
+        diagnostic("unraisable exception (" + std::string(err_msg.empty() ? "Exception ignored in" : err_msg) + ": " +
+                   std::string(object_description) + "): " + describe(exc_info));
+    } catch (...) {}
 }
 
 std::atomic<RunGuarded> g_run_guarded{&default_run_guarded};

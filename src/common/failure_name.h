@@ -8,6 +8,8 @@
 
 namespace kvr {
 
-inline std::string failure_text(const std::exception& error) { return exception_type_name(error) + ": " + error.what(); }
+inline std::string failure_text(const std::exception& error) {
+    return exception_type_name(error) + ": " + error.what();
+}
 
 }  // namespace kvr

@@ -92,9 +92,7 @@ std::optional<std::string> special_file_reason(const std::filesystem::path& path
     return S_ISFIFO(st.st_mode) ? PIPE_REFUSED : SPECIAL_FILE;
 }
 #else
-int open_for_reading(const std::filesystem::path&, Pipes) {
-    throw OpenForReadingError(std::strerror(ENOSYS), ENOSYS);
-}
+int open_for_reading(const std::filesystem::path&, Pipes) { throw OpenForReadingError(std::strerror(ENOSYS), ENOSYS); }
 std::optional<std::string> special_file_reason(const std::filesystem::path&) { return std::nullopt; }
 bool is_anonymous_pipe(const std::filesystem::path&) { return false; }
 #endif

@@ -8,9 +8,9 @@
 namespace kvr::file_replace {
 
 // Writes `bytes` as the new content of `target`. A target that exists must be writable by the caller and keeps
-// its permission bits; a new one gets the permissions an ordinary new file gets. The folder must exist (none is created). Throws
-// std::filesystem::filesystem_error naming `target` on any failure, after removing the temporary file; the
-// target is then as it was.
+// its permission bits; a new one gets the permissions an ordinary new file gets. The folder must exist (none is
+// created). Throws std::filesystem::filesystem_error naming `target` on any failure, after removing the temporary file;
+// the target is then as it was.
 void replace_contents(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace kvr::file_replace

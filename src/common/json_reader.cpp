@@ -32,7 +32,9 @@ private:
         throw JsonParseError(what + " at byte " + std::to_string(pos_));
     }
     void skip_space() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r')) ++pos_;
+        while (pos_ < text_.size() &&
+               (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r'))
+            ++pos_;
     }
     bool take_word(std::string_view word) {
         if (text_.substr(pos_, word.size()) != word) return false;
@@ -123,10 +125,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             const char h = text_[pos_++];
             value <<= 4;
-            if (h >= '0' && h <= '9') value |= static_cast<unsigned>(h - '0');
-            else if (h >= 'a' && h <= 'f') value |= static_cast<unsigned>(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') value |= static_cast<unsigned>(h - 'A' + 10);
-            else fail("bad \\u escape");
+            if (h >= '0' && h <= '9')
+                value |= static_cast<unsigned>(h - '0');
+            else if (h >= 'a' && h <= 'f')
+                value |= static_cast<unsigned>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F')
+                value |= static_cast<unsigned>(h - 'A' + 10);
+            else
+                fail("bad \\u escape");
         }
         return value;
     }
@@ -221,7 +227,8 @@ private:
         if (result.ec == std::errc::result_out_of_range) {
             // Beyond the double range: the sign's infinity, or zero for a vanishing magnitude, as Python reads it.
             const std::string_view digits_text(first, static_cast<std::size_t>(last - first));
-            const bool tiny = digits_text.find("e-") != std::string_view::npos || digits_text.find("E-") != std::string_view::npos;
+            const bool tiny =
+                digits_text.find("e-") != std::string_view::npos || digits_text.find("E-") != std::string_view::npos;
             const bool negative = *first == '-';
             return tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
         }

@@ -108,8 +108,7 @@ void write_value(std::string& out, const Json& v, const JsonStyle& style, int le
             return;
         }
         case value_t::binary:
-        case value_t::discarded:
-            break;
+        case value_t::discarded: break;
     }
     throw InvalidValueError("Object of type bytes is not JSON serializable");
 }
@@ -147,8 +146,7 @@ void write_repr(std::string& out, const Json& v, bool top_level_str, int level) 
             return;
         }
         case value_t::binary:
-        case value_t::discarded:
-            break;
+        case value_t::discarded: break;
     }
     throw InvalidValueError("binary values have no text form");
 }

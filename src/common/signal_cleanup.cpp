@@ -22,16 +22,17 @@ namespace {
 // running code (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS and abort's SIGABRT), which belong to the crash
 // handler: the termination requests, a closed pipe or terminal, the timers, the resource limits (SIGXFSZ is
 // raised by the very write that passes the file size limit), the user signals and the real-time signals.
-constexpr int FIXED_SIGNALS[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+constexpr int FIXED_SIGNALS[] = {
+    SIGINT,    SIGTERM,   SIGHUP,  SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
 #ifdef SIGSTKFLT
-                                 SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 #ifdef SIGPWR
-                                 SIGPWR,
+    SIGPWR,
 #endif
 };
-constexpr std::size_t TAKEN_FROM_ANY_HANDLER = 4;  // the first four of the list (see install_handlers)
+constexpr std::size_t TAKEN_FROM_ANY_HANDLER = 4;                   // the first four of the list (see install_handlers)
 constexpr std::size_t MAX_SIGNALS = std::size(FIXED_SIGNALS) + 64;  // room for every real-time signal
 
 // The files to remove, one per live guard; null when free. Read by the handler.
@@ -149,7 +150,10 @@ struct Watcher {
         if (!thread.joinable()) return;
         g_watch_fd.store(-1);
         const unsigned char stop = 0;
-        if (::write(write_fd, &stop, 1) == 1) thread.join(); else thread.detach();
+        if (::write(write_fd, &stop, 1) == 1)
+            thread.join();
+        else
+            thread.detach();
         ::close(read_fd);
         ::close(write_fd);
     }

@@ -48,9 +48,7 @@ double parse_decimal(const std::string& text) {
 }
 
 // Python writes NaN without a minus sign whatever its sign bit; C writes "-nan".
-double unsigned_nan(double value) {
-    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
-}
+double unsigned_nan(double value) { return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value; }
 
 // Python's str.isprintable for one code point: everything but the categories Cc, Cf, Cs, Co, Cn, Zl, Zp and
 // Zs, the ASCII space excepted.
@@ -64,18 +62,19 @@ bool is_printable(int32_t cp) {
         case U_UNASSIGNED:
         case U_LINE_SEPARATOR:
         case U_PARAGRAPH_SEPARATOR:
-        case U_SPACE_SEPARATOR:
-            return false;
-        default:
-            return true;
+        case U_SPACE_SEPARATOR: return false;
+        default: return true;
     }
 }
 
 void append_hex_escape(std::string& out, uint32_t cp) {
     char buf[16];
-    if (cp < 0x100) std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(cp));
-    else if (cp < 0x10000) std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
-    else std::snprintf(buf, sizeof buf, "\\U%08x", static_cast<unsigned>(cp));
+    if (cp < 0x100)
+        std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(cp));
+    else if (cp < 0x10000)
+        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
+    else
+        std::snprintf(buf, sizeof buf, "\\U%08x", static_cast<unsigned>(cp));
     out += buf;
 }
 
@@ -83,8 +82,10 @@ void append_hex_escape(std::string& out, uint32_t cp) {
 void increment_decimal(std::string& kept) {
     std::size_t k = kept.size();
     while (k > 0 && kept[k - 1] == '9') kept[--k] = '0';
-    if (k == 0) kept.insert(kept.begin(), '1');
-    else ++kept[k - 1];
+    if (k == 0)
+        kept.insert(kept.begin(), '1');
+    else
+        ++kept[k - 1];
 }
 
 }  // namespace
@@ -228,8 +229,10 @@ std::string utf8_replace_invalid(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const unicode::Decoded d = unicode::decode_at(bytes, i);
-        if (d.code_point < 0) unicode::append_utf8(out, 0xFFFD);
-        else out.append(bytes.substr(i, d.length));
+        if (d.code_point < 0)
+            unicode::append_utf8(out, 0xFFFD);
+        else
+            out.append(bytes.substr(i, d.length));
         i += d.length;
     }
     return out;

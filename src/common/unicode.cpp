@@ -103,12 +103,25 @@ std::string encode_utf8(std::u32string_view text) {
 
 bool is_python_space(char32_t cp) {
     switch (cp) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x1C: case 0x1D: case 0x1E: case 0x1F:
-        case 0x20: case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
-        case 0x3000:
-            return true;
-        default:
-            return cp >= 0x2000 && cp <= 0x200A;
+        case 0x09:
+        case 0x0A:
+        case 0x0B:
+        case 0x0C:
+        case 0x0D:
+        case 0x1C:
+        case 0x1D:
+        case 0x1E:
+        case 0x1F:
+        case 0x20:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000: return true;
+        default: return cp >= 0x2000 && cp <= 0x200A;
     }
 }
 
@@ -175,10 +188,9 @@ std::string case_mapped(std::string_view text, Map map) {
 
 std::string lower(std::string_view text) {
     // The root locale is named by the empty text (a null name would mean the default locale).
-    return case_mapped(text, [](const system_icu::Icu& icu, UChar* dest, int32_t capacity, const UChar* src,
-                                int32_t length, UErrorCode* error) {
-        return icu.str_to_lower(dest, capacity, src, length, "", error);
-    });
+    return case_mapped(text,
+                       [](const system_icu::Icu& icu, UChar* dest, int32_t capacity, const UChar* src, int32_t length,
+                          UErrorCode* error) { return icu.str_to_lower(dest, capacity, src, length, "", error); });
 }
 
 std::u32string lower(std::u32string_view text) { return decode_utf8(lower(encode_utf8(text))); }
