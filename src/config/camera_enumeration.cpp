@@ -31,9 +31,7 @@ bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 int hex_value(char c) { return is_digit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10; }
 
-std::string failure_text(const std::exception& error) {
-    return exception_type_name(error) + ": " + error.what();
-}
+std::string failure_text(const std::exception& error) { return exception_type_name(error) + ": " + error.what(); }
 
 // Sets `key` to `value`, keeping the position of a key already present (an insertion-ordered map).
 template <class T>
@@ -208,8 +206,8 @@ CameraIndexMap<std::string> camera_names_by_index_for(OsKind os, const CameraSou
         case OsKind::Windows: {
             // DirectShow's enumeration order is OpenCV's probe order: the keys are positional.
             try {
-                std::vector<std::string> list = sources.directshow_names ? sources.directshow_names()
-                                                                         : std::vector<std::string>{};
+                std::vector<std::string> list =
+                    sources.directshow_names ? sources.directshow_names() : std::vector<std::string>{};
                 for (size_t i = 0; i < list.size(); ++i) names.emplace_back(static_cast<int>(i), std::move(list[i]));
             } catch (const std::exception& error) {
                 diagnostic("[camera] DirectShow enumerate failed: " + failure_text(error));
@@ -220,11 +218,10 @@ CameraIndexMap<std::string> camera_names_by_index_for(OsKind os, const CameraSou
             }
             break;
         }
-        case OsKind::Linux:
-            names = linux_camera_names(sources.video4linux_dir);
-            break;
+        case OsKind::Linux: names = linux_camera_names(sources.video4linux_dir); break;
         case OsKind::MacOS:
-            for (MacCamera& camera : macos_cameras_for(os, sources)) names.emplace_back(camera.index, std::move(camera.name));
+            for (MacCamera& camera : macos_cameras_for(os, sources))
+                names.emplace_back(camera.index, std::move(camera.name));
             break;
     }
     return names;
@@ -257,7 +254,9 @@ public:
     ComRef() = default;
     ComRef(const ComRef&) = delete;
     ComRef& operator=(const ComRef&) = delete;
-    ~ComRef() { if (ptr_) ptr_->Release(); }
+    ~ComRef() {
+        if (ptr_) ptr_->Release();
+    }
     T** out() { return &ptr_; }
     T* operator->() const { return ptr_; }
     explicit operator bool() const { return ptr_ != nullptr; }
@@ -291,7 +290,9 @@ std::vector<std::string> directshow_camera_names() {
     if (FAILED(init) && init != RPC_E_CHANGED_MODE) check(init, "CoInitializeEx");
     struct Uninit {
         bool active;
-        ~Uninit() { if (active) CoUninitialize(); }
+        ~Uninit() {
+            if (active) CoUninitialize();
+        }
     } uninit{SUCCEEDED(init)};
 
     std::vector<std::string> names;
@@ -373,7 +374,9 @@ std::vector<AvfDevice> macos_avfoundation_cameras_() {
         Id pool;
         Id (*send)(Id, Sel);
         Sel drain;
-        ~PoolDrain() { if (pool) send(pool, drain); }
+        ~PoolDrain() {
+            if (pool) send(pool, drain);
+        }
     } pool_drain{pool, send, selector("drain")};
 
     Id video_type = *static_cast<Id*>(symbol(avfoundation, "AVMediaTypeVideo"));

@@ -82,10 +82,10 @@ constexpr std::string_view raw_capture_hostapi_for(OsKind os) {
 constexpr std::string_view preferred_output_hostapi_for(OsKind os) {
     return os == OsKind::Windows ? "Windows WASAPI" : os == OsKind::MacOS ? "Core Audio" : "ALSA";
 }
-inline constexpr std::string_view WINDOWS_INPUT_NAME_BLOCKLIST[] = {
-    "stereo mix", "loopback", "what u hear", "what you hear", "wave out", "output"};
-inline constexpr std::string_view MACOS_INPUT_NAME_BLOCKLIST[] = {
-    "blackhole", "soundflower", "loopback audio", "ishowu", "multi-output"};
+inline constexpr std::string_view WINDOWS_INPUT_NAME_BLOCKLIST[] = {"stereo mix",    "loopback", "what u hear",
+                                                                    "what you hear", "wave out", "output"};
+inline constexpr std::string_view MACOS_INPUT_NAME_BLOCKLIST[] = {"blackhole", "soundflower", "loopback audio",
+                                                                  "ishowu", "multi-output"};
 inline constexpr std::string_view LINUX_INPUT_NAME_BLOCKLIST[] = {"monitor of ", ".monitor", "loopback"};
 constexpr std::span<const std::string_view> input_name_blocklist_for(OsKind os) {
     if (os == OsKind::Windows) return WINDOWS_INPUT_NAME_BLOCKLIST;
@@ -155,8 +155,7 @@ std::vector<platform_support::MacCamera> macos_cameras_from(std::vector<AvfDevic
 
 // Runs `enumerate`; on failure writes "[camera] AVFoundation enumerate failed: <type>: <message>" to standard
 // error and returns an empty list.
-std::vector<platform_support::MacCamera> macos_cameras_with(
-    const std::function<std::vector<AvfDevice>()>& enumerate);
+std::vector<platform_support::MacCamera> macos_cameras_with(const std::function<std::vector<AvfDevice>()>& enumerate);
 
 // The real AVFoundation device list (video plus muxed devices); empty off macOS. Throws
 // CameraEnumerationError when a runtime step fails.

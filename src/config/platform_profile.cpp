@@ -32,12 +32,11 @@ namespace {
 
 std::string utf8_from_wide(const std::wstring& wide) {
     if (wide.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr,
-                            nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
     return out;
 }
 
@@ -139,11 +138,7 @@ std::string process_machine() {
 
 const PlatformProfile& current_profile() {
     static const PlatformProfile profile{
-        BUILD_OS,
-        process_machine(),
-        process_getenv,
-        process_home_dir,
-        process_executable_path,
+        BUILD_OS, process_machine(), process_getenv, process_home_dir, process_executable_path,
     };
     return profile;
 }

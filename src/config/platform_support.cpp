@@ -58,8 +58,7 @@ namespace kvr::platform_support {
 // Constant-initialized: safe to read from any static initializer.
 constinit const std::string_view OS_LABEL = platform::os_label_for(platform::BUILD_OS);
 constinit const std::string_view RAW_CAPTURE_HOSTAPI = platform::raw_capture_hostapi_for(platform::BUILD_OS);
-constinit const std::string_view PREFERRED_OUTPUT_HOSTAPI =
-    platform::preferred_output_hostapi_for(platform::BUILD_OS);
+constinit const std::string_view PREFERRED_OUTPUT_HOSTAPI = platform::preferred_output_hostapi_for(platform::BUILD_OS);
 constinit const std::span<const std::string_view> INPUT_NAME_BLOCKLIST =
     platform::input_name_blocklist_for(platform::BUILD_OS);
 const std::string ARCH = platform::arch_for(platform::current_profile().machine);

@@ -82,13 +82,13 @@ using CameraIndexMap = std::vector<std::pair<int, T>>;
 
 // One camera that OpenCV's AVFoundation back end can open.
 struct MacCamera {
-    int index = 0;                // what to hand to OpenCV
+    int index = 0;  // what to hand to OpenCV
     std::string name;
     std::string unique_id;
     std::string model_id;
-    std::optional<int> vid;       // none for a camera that is not USB (e.g. a continuity camera)
+    std::optional<int> vid;  // none for a camera that is not USB (e.g. a continuity camera)
     std::optional<int> pid;
-    bool builtin = false;         // the Mac's own camera
+    bool builtin = false;  // the Mac's own camera
     bool operator==(const MacCamera&) const = default;
 };
 

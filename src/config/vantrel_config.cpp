@@ -16,7 +16,6 @@
 #include "config/runtime_paths.h"
 #include "config/vantrel_config_internal.h"
 
-
 namespace kvr::vantrel_config {
 
 namespace {
@@ -46,8 +45,8 @@ std::optional<std::string> slurp(const std::filesystem::path& path, std::string&
 // The configuration error for a value of the wrong JSON type in a kit.
 [[noreturn]] void bad_type(std::size_t idx, const Json& kit, const std::string& key, const std::string& wanted) {
     std::string label = kit.contains("label") ? " " + detail::py_repr(kit["label"]) : "";
-    throw ConfigError(file_name() + " entry [" + std::to_string(idx) + "]" + label + ": " + key + " must be " +
-                      wanted + ", got " + detail::py_repr(kit[key]));
+    throw ConfigError(file_name() + " entry [" + std::to_string(idx) + "]" + label + ": " + key + " must be " + wanted +
+                      ", got " + detail::py_repr(kit[key]));
 }
 
 bool is_int_like(const Json& v) { return v.is_number_integer(); }
@@ -124,8 +123,7 @@ const Json& validate_entry(const Json& kit, std::size_t idx) {
     for (const char* key : {"label", "algorithm", "required_channels"})
         if (!kit.contains(key)) missing.emplace_back(key);
     if (!missing.empty())
-        throw ConfigError(file_name() + " entry [" + std::to_string(idx) + "] missing fields: " +
-                          sorted_list(missing));
+        throw ConfigError(file_name() + " entry [" + std::to_string(idx) + "] missing fields: " + sorted_list(missing));
     const auto& algo = kit["algorithm"];
     const auto& valid = VALID_ALGORITHMS;
     if (!algo.is_string() || std::find(valid.begin(), valid.end(), algo.get_ref<const std::string&>()) == valid.end())

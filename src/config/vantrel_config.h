@@ -25,9 +25,9 @@ inline constexpr std::string_view CONFIG_FILENAME = "vantrel_config.json";
 
 // The values a configured kit's `algorithm` may take (a set; listed sorted by code point). Runtime plugin kits
 // carry "plugin", which the file may not use.
-inline constexpr std::array<std::string_view, 12> VALID_ALGORITHMS{
-    "corvane", "ebrel", "lisktor", "nimbrel", "orv", "pellavine", "qm400", "qm410", "qr900_w", "quinlet", "sennet",
-    "tollan"};
+inline constexpr std::array<std::string_view, 12> VALID_ALGORITHMS{"corvane", "ebrel",     "lisktor", "nimbrel",
+                                                                   "orv",     "pellavine", "qm400",   "qm410",
+                                                                   "qr900_w", "quinlet",   "sennet",  "tollan"};
 
 // The sort position of every (kit, mode) row the file does not name.
 inline constexpr long long ORDER_SENTINEL = 1000000000;
