@@ -25,20 +25,13 @@ std::string errno_text(int error) { return std::strerror(error); }
 
 speed_t speed_for(int baud) {
     switch (baud) {
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        case 230400:
-            return B230400;
-        default:
-            throw SerialError("unsupported baud rate " + std::to_string(baud));
+        case 9600: return B9600;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        case 115200: return B115200;
+        case 230400: return B230400;
+        default: throw SerialError("unsupported baud rate " + std::to_string(baud));
     }
 }
 
