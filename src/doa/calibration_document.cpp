@@ -38,8 +38,10 @@ std::string with_finite_words(std::string_view document) {
     bool in_string = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (in_string) {
-            if (text[i] == '\\') ++i;
-            else if (text[i] == '"') in_string = false;
+            if (text[i] == '\\')
+                ++i;
+            else if (text[i] == '"')
+                in_string = false;
             continue;
         }
         if (text[i] == '"') {
@@ -106,9 +108,7 @@ private:
         i_ = p + end.size();
         return true;
     }
-    static bool name_start(char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
-    }
+    static bool name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
     static bool name_char(char c) { return name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
     std::optional<std::string_view> name() {
         if (i_ >= s_.size() || !name_start(s_[i_])) return std::nullopt;

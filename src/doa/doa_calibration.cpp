@@ -62,8 +62,7 @@ std::optional<std::string> read_bytes(const std::filesystem::path& path) {
         return capped_read::read_file(path, capped_read::CAMERA_CALIBRATION);
     } catch (const capped_read::FileTooLargeError& e) {
         diagnostic(std::string("[doa] ") + e.what());
-    } catch (const std::filesystem::filesystem_error&) {
-    }
+    } catch (const std::filesystem::filesystem_error&) {}
     return std::nullopt;
 }
 
@@ -156,14 +155,16 @@ std::optional<std::filesystem::path> create_temporary_sibling(const std::filesys
 // Writes `bytes` to `file` (replacing its content) and forces them to the disk; throws on any failure.
 void write_durably(const std::filesystem::path& file, const std::string& bytes) {
     std::FILE* f = std::fopen(file.string().c_str(), "wb");
-    if (!f) throw std::filesystem::filesystem_error("cannot open", file, std::error_code(errno, std::generic_category()));
+    if (!f)
+        throw std::filesystem::filesystem_error("cannot open", file, std::error_code(errno, std::generic_category()));
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
 #if !defined(_WIN32)
     ok = ok && ::fsync(::fileno(f)) == 0;
 #endif
     const int error = errno;
     ok = std::fclose(f) == 0 && ok;
-    if (!ok) throw std::filesystem::filesystem_error("cannot write", file, std::error_code(error, std::generic_category()));
+    if (!ok)
+        throw std::filesystem::filesystem_error("cannot write", file, std::error_code(error, std::generic_category()));
 }
 
 // The document's text, in the format the file name's extension picks.

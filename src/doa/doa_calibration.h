@@ -18,28 +18,28 @@
 namespace kvr::doa_calibration {
 
 // Frame conventions recorded in the file (informational: nothing changes the projection by them).
-inline constexpr const char* FRAME_CONVENTION_UNFLIPPED = "unflipped";            // measured on raw frames
+inline constexpr const char* FRAME_CONVENTION_UNFLIPPED = "unflipped";              // measured on raw frames
 inline constexpr const char* FRAME_CONVENTION_LEGACY_MIRRORED = "legacy-mirrored";  // measured on mirrored frames
 
 // The chessboard collection.
-inline constexpr int DEFAULT_BOARD_COLS = 9;              // inner corners along a board row
-inline constexpr int DEFAULT_BOARD_ROWS = 6;              // inner corners along a board column
-inline constexpr double DEFAULT_SQUARE_SIZE_M = 0.025;    // edge of one square, metres
-inline constexpr int MIN_VIEWS = 5;                       // fewest banked views a solve accepts
-inline constexpr int RECOMMENDED_VIEWS = 15;              // views recommended to the user
-inline constexpr double AUTO_CAPTURE_INTERVAL_S = 0.5;    // least time between two automatic captures, seconds
-inline constexpr double RMS_WARN_PX = 1.0;                // reprojection error above which a result is suspect
+inline constexpr int DEFAULT_BOARD_COLS = 9;            // inner corners along a board row
+inline constexpr int DEFAULT_BOARD_ROWS = 6;            // inner corners along a board column
+inline constexpr double DEFAULT_SQUARE_SIZE_M = 0.025;  // edge of one square, metres
+inline constexpr int MIN_VIEWS = 5;                     // fewest banked views a solve accepts
+inline constexpr int RECOMMENDED_VIEWS = 15;            // views recommended to the user
+inline constexpr double AUTO_CAPTURE_INTERVAL_S = 0.5;  // least time between two automatic captures, seconds
+inline constexpr double RMS_WARN_PX = 1.0;              // reprojection error above which a result is suspect
 
 // One solved fisheye calibration.
 struct CalibrationResult {
     CalibrationResult(const cv::Matx33d& mtx, const cv::Vec4d& dist, double rms, int n_views, cv::Size image_size)
         : mtx(mtx), dist(dist), rms(rms), n_views(n_views), image_size(image_size) {}
 
-    cv::Matx33d mtx;       // fx, 0, cx / 0, fy, cy / 0, 0, 1 (pixels)
-    cv::Vec4d dist;        // the four coefficients of OpenCV's fisheye model
-    double rms;            // RMS reprojection error of the solve, pixels
-    int n_views;           // views that went into the solve
-    cv::Size image_size;   // (width, height) of the frames the views came from, pixels
+    cv::Matx33d mtx;      // fx, 0, cx / 0, fy, cy / 0, 0, 1 (pixels)
+    cv::Vec4d dist;       // the four coefficients of OpenCV's fisheye model
+    double rms;           // RMS reprojection error of the solve, pixels
+    int n_views;          // views that went into the solve
+    cv::Size image_size;  // (width, height) of the frames the views came from, pixels
 
     // True when rms is above RMS_WARN_PX (an error of exactly 1.0 px is not suspect).
     bool suspect() const { return rms > RMS_WARN_PX; }
@@ -47,10 +47,10 @@ struct CalibrationResult {
 
 // What read_calibration found. A caller without both `mtx` and `dist` has no calibration and draws no dot.
 struct StoredCalibration {
-    std::optional<cv::Matx33d> mtx;   // absent when the node is missing
-    std::optional<cv::Vec4d> dist;    // absent when the node is missing
-    std::optional<double> rms;        // absent when the node is missing or empty
-    std::string frame_convention;     // empty when not recorded
+    std::optional<cv::Matx33d> mtx;  // absent when the node is missing
+    std::optional<cv::Vec4d> dist;   // absent when the node is missing
+    std::optional<double> rms;       // absent when the node is missing or empty
+    std::string frame_convention;    // empty when not recorded
 };
 
 // The calibration in the file at `path`. Unreadable (everything absent, empty convention) when the file cannot

@@ -48,8 +48,8 @@ struct FisheyeFit {
     cv::Vec4d dist;
 };
 // A fisheye solver: throws on failure, naming an ill-conditioned view as OpenCV does ("... input array N").
-using FisheyeSolver = std::function<FisheyeFit(const ObjectPoints&, const ImagePoints&, cv::Size image_size,
-                                               int flags, const cv::TermCriteria& criteria)>;
+using FisheyeSolver = std::function<FisheyeFit(const ObjectPoints&, const ImagePoints&, cv::Size image_size, int flags,
+                                               const cv::TermCriteria& criteria)>;
 // OpenCV's cv::fisheye::calibrate from zero starting values.
 FisheyeFit fisheye_calibrate(const ObjectPoints& object_points, const ImagePoints& image_points, cv::Size image_size,
                              int flags, const cv::TermCriteria& criteria);

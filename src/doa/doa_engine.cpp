@@ -50,8 +50,7 @@ std::uint32_t module_malloc(const WasmLibrary& lib, std::uint32_t size) {
 void module_free_quietly(const WasmLibrary& lib, std::uint32_t address) noexcept {
     try {
         call(lib, "kvblock_free", {static_cast<double>(address)});
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 std::string columns_text(const std::vector<int>& cols) {
@@ -76,11 +75,10 @@ void check_engine_config(const WasmLibrary& lib, int feed_width) noexcept {
             const std::uint32_t width = memory.read_u32(cfg), hop = memory.read_u32(cfg + 8);
             if (width != static_cast<std::uint32_t>(feed_width) || hop != HOP_SIZE)
                 diagnostic("[doa-engine] WARNING: wasm module reports n_input_channels=" + std::to_string(width) +
-                           " hop=" + std::to_string(hop) + ", this build assumes " + std::to_string(feed_width) +
-                           "/" + std::to_string(HOP_SIZE));
+                           " hop=" + std::to_string(hop) + ", this build assumes " + std::to_string(feed_width) + "/" +
+                           std::to_string(HOP_SIZE));
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     if (cfg != 0) module_free_quietly(lib, cfg);
 }
 
@@ -100,14 +98,14 @@ void detail::require_export(const WasmLibrary& lib, std::string_view name, std::
                          std::string(what) + " can't be used. Rebuild it with 'build.bat wasm'.");
 }
 
-void detail::push_mic_geometry(const WasmLibrary& lib, const std::vector<MicRecord>& mics,
-                               const std::vector<int>& cols, int n_in) {
+void detail::push_mic_geometry(const WasmLibrary& lib, const std::vector<MicRecord>& mics, const std::vector<int>& cols,
+                               int n_in) {
     require_export(lib, MIC_GEOMETRY_EXPORT, "the mic geometry");
     std::vector<float> description;
     description.reserve(mics.size() * 7);
     for (const MicRecord& m : mics) {
-        for (double v : {m.x_mm / 1000.0, m.y_mm / 1000.0, m.z_mm / 1000.0, m.dx, m.dy, m.dz,
-                         static_cast<double>(m.pattern)})
+        for (double v :
+             {m.x_mm / 1000.0, m.y_mm / 1000.0, m.z_mm / 1000.0, m.dx, m.dy, m.dz, static_cast<double>(m.pattern)})
             description.push_back(static_cast<float>(v));
     }
     std::vector<std::uint32_t> columns(cols.begin(), cols.end());
@@ -161,8 +159,7 @@ FerrantDoaEngine::FerrantDoaEngine(bool vad, std::optional<EngineSpec> spec)
     : FerrantDoaEngine(vad, std::move(spec), [] { return plugin_wasm::open_bundled_instance(); }) {}
 
 FerrantDoaEngine::FerrantDoaEngine(bool vad, std::optional<EngineSpec> spec, const InstanceOpener& open_instance)
-    : spec_(std::make_shared<const EngineSpec>(spec ? std::move(*spec) : DEFAULT_SPEC)),
-      hot_(std::make_unique<Hot>()) {
+    : spec_(std::make_shared<const EngineSpec>(spec ? std::move(*spec) : DEFAULT_SPEC)), hot_(std::make_unique<Hot>()) {
     construct(vad, open_instance);
 }
 
@@ -205,7 +202,8 @@ void FerrantDoaEngine::construct(bool vad, const InstanceOpener& open_instance) 
         const std::uint32_t name_buf = checked_malloc(static_cast<std::uint32_t>(model.size() + 1));
         try {
             for (unsigned char c : model)
-                if (c > 0x7F) throw InvalidValueError("The rnnoise model name " + single_quoted(model) + " is not ASCII.");
+                if (c > 0x7F)
+                    throw InvalidValueError("The rnnoise model name " + single_quoted(model) + " is not ASCII.");
             std::vector<std::uint8_t> bytes(model.begin(), model.end());
             bytes.push_back(0);
             lib.memory().write(name_buf, bytes);
@@ -299,8 +297,7 @@ void FerrantDoaEngine::close_locked() noexcept {
         if (address == 0) return;
         try {
             call(lib, name, {double(address)});
-        } catch (...) {
-        }
+        } catch (...) {}
         address = 0;
     };
     std::uint32_t handle = doa_.load();
@@ -379,8 +376,7 @@ TrackSet FerrantDoaEngine::process_hop(const HopView& hop, double gain) {
         const FeedWrite write{&hop, &plan, static_cast<float>(gain), scatter};
         hot_->memory->with_f32s(sig_buf_, static_cast<std::size_t>(feed_width_) * HOP_SIZE,
                                 [w = &write](std::span<float> feed) { (*w)(feed); });
-        const std::array<Val, 4> args{Val::u32(handle), Val::u32(sig_buf_), Val::u32(tracks_buf_),
-                                      Val::u32(dirs_buf_)};
+        const std::array<Val, 4> args{Val::u32(handle), Val::u32(sig_buf_), Val::u32(tracks_buf_), Val::u32(dirs_buf_)};
         hot_->process->call(args);
         hot_->memory->read(tracks_buf_, raw);
     }

@@ -251,8 +251,8 @@ cv::Vec3d trimmed_direction(double x, double y, double z, const std::optional<cv
 
 // ---- Edge arrow ----
 
-std::optional<EdgeArrow> edge_arrow_points(double x, double y, double z, cv::Size frame_size, int margin,
-                                           int arrow_len, const std::optional<cv::Matx33d>& trim_rot) {
+std::optional<EdgeArrow> edge_arrow_points(double x, double y, double z, cv::Size frame_size, int margin, int arrow_len,
+                                           const std::optional<cv::Matx33d>& trim_rot) {
     const cv::Vec3d d = trimmed_direction(x, y, z, trim_rot);
     const double norm = length3(d[0], d[1], d[2]);
     if (norm < 1e-9) return std::nullopt;

@@ -24,8 +24,8 @@ inline const cv::Size CALIB_NATIVE{640, 480};
 
 // The ground-truth marker: the cross drawn at a marked or labelled direction.
 inline constexpr std::array<int, 3> GT_MARKER_COLOR{255, 255, 0};  // blue, green, red: cyan
-inline constexpr int GT_MARKER_SIZE = 20;                           // pixels
-inline constexpr int GT_MARKER_THICKNESS = 2;                       // pixels
+inline constexpr int GT_MARKER_SIZE = 20;                          // pixels
+inline constexpr int GT_MARKER_THICKNESS = 2;                      // pixels
 // How far outside the picture (pixels, any side) a projected ground-truth point may lie and still get its cross.
 inline constexpr int GT_EDGE_MARGIN = 50;
 

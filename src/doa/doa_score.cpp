@@ -144,8 +144,7 @@ std::optional<std::string> read_file(const fs::path& path) {
         return capped_read::read_file(path, capped_read::LABEL_FILE);
     } catch (const capped_read::FileTooLargeError& e) {
         diagnostic(std::string("[doa-score] ") + e.what());
-    } catch (const fs::filesystem_error&) {
-    }
+    } catch (const fs::filesystem_error&) {}
     return std::nullopt;
 }
 
@@ -324,8 +323,7 @@ std::vector<Label> parse_labels(const fs::path& path) {
     std::optional<std::string> bytes;
     try {
         bytes = read_file(path);
-    } catch (...) {
-    }
+    } catch (...) {}
     if (!bytes) return labels;
     const std::u32string text = unicode::decode_utf8(*bytes);  // invalid stretches become U+FFFD
     bytes.reset();
@@ -362,8 +360,8 @@ std::vector<Label> parse_labels(const fs::path& path) {
 
 // ---- predictions ----------------------------------------------------------------------------------------------
 
-std::vector<Prediction> predictions_from_timeline(const doa_engine::Timeline& timeline, int sample_rate,
-                                                  int hop_size, double min_energy) {
+std::vector<Prediction> predictions_from_timeline(const doa_engine::Timeline& timeline, int sample_rate, int hop_size,
+                                                  double min_energy) {
     const double span = static_cast<double>(hop_size) / static_cast<double>(sample_rate);
     const double floor = std::max(0.0, min_energy);
     std::vector<Prediction> out;

@@ -61,8 +61,8 @@ struct Prediction {
 
 // One prediction per track whose energy reaches max(0, min_energy) (and is above 0) with a non-zero vector,
 // in timeline then slot order. Tracks with a NaN or infinite energy or component are dropped.
-std::vector<Prediction> predictions_from_timeline(const doa_engine::Timeline& timeline, int sample_rate,
-                                                  int hop_size, double min_energy = MIN_TRACK_ENERGY);
+std::vector<Prediction> predictions_from_timeline(const doa_engine::Timeline& timeline, int sample_rate, int hop_size,
+                                                  double min_energy = MIN_TRACK_ENERGY);
 
 // ---- Per-utterance segment metrics ----
 

@@ -65,8 +65,10 @@ void best_errors(ScoreResult& r, const std::vector<GridSpan>& spans, const std::
         } else if (active_preds.empty() && next_pred == pred_order.size()) {
             break;
         }
-        while (next_span < span_order.size() && span_order[next_span].i0 <= i) active_spans.push_back(span_order[next_span++]);
-        while (next_pred < pred_order.size() && pred_order[next_pred].i0 <= i) active_preds.push_back(pred_order[next_pred++]);
+        while (next_span < span_order.size() && span_order[next_span].i0 <= i)
+            active_spans.push_back(span_order[next_span++]);
+        while (next_pred < pred_order.size() && pred_order[next_pred].i0 <= i)
+            active_preds.push_back(pred_order[next_pred++]);
         std::erase_if(active_spans, [i](const GridSpan& s) { return s.i1 <= i; });
         std::erase_if(active_preds, [i](const GridSpan& s) { return s.i1 <= i; });
         if (r.ignored[i] || active_spans.empty()) continue;

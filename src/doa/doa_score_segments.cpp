@@ -28,8 +28,8 @@ std::vector<Span> merged(std::vector<Span> spans) {
 }
 
 bool in_any(const std::vector<Span>& disjoint, double t) {
-    const auto it = std::upper_bound(disjoint.begin(), disjoint.end(), t,
-                                     [](double v, const Span& s) { return v < s.first; });
+    const auto it =
+        std::upper_bound(disjoint.begin(), disjoint.end(), t, [](double v, const Span& s) { return v < s.first; });
     if (it == disjoint.begin()) return false;
     const Span& s = *std::prev(it);
     return s.first <= t && t < s.second;
@@ -180,8 +180,7 @@ std::string summary_line(const std::optional<ScoreResult>& result) {
     using text_forms::format_fixed;
     std::string line = result->azimuth_only ? "azimuth error" : "angular error";
     line += " " + format_fixed(result->mean_error_deg, 1) + "\u00B0, detection " +
-            format_fixed(result->detection_pct, 0) + "%, false alarm " + format_fixed(result->false_alarm_pct, 0) +
-            "%";
+            format_fixed(result->detection_pct, 0) + "%, false alarm " + format_fixed(result->false_alarm_pct, 0) + "%";
     if (result->segment) line += " | " + segment_summary_line(result->segment);
     return line;
 }

@@ -29,9 +29,9 @@ using Timeline = std::vector<TimelineEntry>;
 struct SweepOptions {
     double gain = DEFAULT_INPUT_GAIN;
     bool vad = true;
-    std::optional<EngineSpec> spec;                                   // absent: DEFAULT_SPEC
+    std::optional<EngineSpec> spec;                                       // absent: DEFAULT_SPEC
     std::function<void(std::int64_t done, std::int64_t total)> progress;  // every 500 hops and at the end
-    std::function<bool()> cancel;                                     // true stops the sweep
+    std::function<bool()> cancel;                                         // true stops the sweep
 };
 
 // Sweeps `audio` (frames x channels) hop by hop; the frames after the last whole hop are ignored. Throws

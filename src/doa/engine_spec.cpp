@@ -146,8 +146,7 @@ EngineSpec EngineSpec::from_doa_camera(const Json& block) noexcept {
 EngineSpec EngineSpec::for_kit(std::optional<std::string_view> kit, const KitLookup& lookup) noexcept {
     if (!kit || kit->empty()) return DEFAULT_SPEC;
     try {
-        const std::optional<Json> block =
-            lookup ? lookup(*kit) : kit_registry::registry().doa_camera_config(*kit);
+        const std::optional<Json> block = lookup ? lookup(*kit) : kit_registry::registry().doa_camera_config(*kit);
         return from_doa_camera(block ? *block : Json());
     } catch (...) {
         return DEFAULT_SPEC;

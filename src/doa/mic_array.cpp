@@ -30,10 +30,8 @@ std::vector<MicRecord> board_mics(std::string_view array, double h_mm, double v_
 
 std::vector<std::array<float, 3>> search_points(std::string_view search_grid, std::optional<long long> num_points) {
     const auto grid_id = table_lookup_(GRID_CONSTANTS_, search_grid);
-    if (!grid_id)
-        throw DoaEngineError("Unknown DoA search grid " + text_forms::quoted(search_grid) + ".");
-    const long long n = num_points && *num_points != 0 ? *num_points
-                                                        : *table_lookup_(GRID_DEFAULT_POINTS, search_grid);
+    if (!grid_id) throw DoaEngineError("Unknown DoA search grid " + text_forms::quoted(search_grid) + ".");
+    const long long n = num_points && *num_points != 0 ? *num_points : *table_lookup_(GRID_DEFAULT_POINTS, search_grid);
     std::vector<std::array<float, 3>> rows;
     if (n <= 0) return rows;
     rows.reserve(static_cast<std::size_t>(n));

@@ -34,8 +34,9 @@ std::string line_of(const ScoreResult& r) {
     using text_forms::format_fixed;
     const std::string head = r.azimuth_only ? "Azimuth" : "Azimuth+Elevation";
     const std::string err = r.azimuth_only ? "Azimuth error" : "Angular error";
-    return head + " \u2014 " + err + ": " + format_fixed(r.mean_error_deg, 1) + " deg  |  Detection: " +
-           format_fixed(r.detection_pct, 0) + "%  |  False alarm: " + format_fixed(r.false_alarm_pct, 0) + "%";
+    return head + " \u2014 " + err + ": " + format_fixed(r.mean_error_deg, 1) +
+           " deg  |  Detection: " + format_fixed(r.detection_pct, 0) +
+           "%  |  False alarm: " + format_fixed(r.false_alarm_pct, 0) + "%";
 }
 
 // The error trace: best_err where gt_active, pred_active and best_err finite; NaN elsewhere.
@@ -72,7 +73,8 @@ std::vector<double> ticks_in(double lo, double hi, int target) {
 
 QString tick_text(double v, double step) {
     int decimals = 0;
-    while (decimals < 6 && std::fabs(std::round(step * std::pow(10.0, decimals)) - step * std::pow(10.0, decimals)) > 1e-9)
+    while (decimals < 6 &&
+           std::fabs(std::round(step * std::pow(10.0, decimals)) - step * std::pow(10.0, decimals)) > 1e-9)
         ++decimals;
     return QString::fromStdString(text_forms::format_fixed(v, decimals));
 }
@@ -201,14 +203,16 @@ void draw_top_panel(QPainter& p, const ScoreResult& r, const Layout& layout) {
     p.setFont(font_pt(9));
     p.setPen(Qt::black);
     const QFontMetricsF m(p.font());
-    for (const auto& [row, text] : {std::pair{detail::ROW_FP, "False Positive"}, std::pair{detail::ROW_TP, "True Positive"},
-                                    std::pair{detail::ROW_GT, "Ground Truth"}}) {
+    for (const auto& [row, text] :
+         {std::pair{detail::ROW_FP, "False Positive"}, std::pair{detail::ROW_TP, "True Positive"},
+          std::pair{detail::ROW_GT, "Ground Truth"}}) {
         const double y = ax.y_px(row);
         p.drawLine(QPointF(ax.left - 3.5 * PT, y), QPointF(ax.left, y));
         const QString label = QString::fromUtf8(text);
         p.drawText(QPointF(ax.left - 3.5 * PT - 3.5 * PT - m.horizontalAdvance(label), y + m.capHeight() / 2), label);
     }
-    for (double t : layout.time_ticks) p.drawLine(QPointF(ax.x_px(t), ax.bottom), QPointF(ax.x_px(t), ax.bottom + 3.5 * PT));
+    for (double t : layout.time_ticks)
+        p.drawLine(QPointF(ax.x_px(t), ax.bottom), QPointF(ax.x_px(t), ax.bottom + 3.5 * PT));
 }
 
 void draw_bottom_panel(QPainter& p, const ScoreResult& r, const std::optional<ScoreResult>& ring,
@@ -258,7 +262,8 @@ void draw_bottom_panel(QPainter& p, const ScoreResult& r, const std::optional<Sc
     const QFont legend = font_pt(8);
     const QFontMetricsF lm(legend);
     const QStringList names{QStringLiteral("Azimuth+Elevation"), QStringLiteral("Azimuth")};
-    const double pad = 4 * PT, sample = 20 * PT, width = pad * 3 + sample + std::max(lm.horizontalAdvance(names[0]), lm.horizontalAdvance(names[1]));
+    const double pad = 4 * PT, sample = 20 * PT,
+                 width = pad * 3 + sample + std::max(lm.horizontalAdvance(names[0]), lm.horizontalAdvance(names[1]));
     const double height = pad * 2 + lm.lineSpacing() * 2;
     const QRectF box(ax.right - 5 * PT - width, ax.top + 5 * PT, width, height);
     p.setPen(QPen(QColor(204, 204, 204, static_cast<int>(0.85 * 255)), 1.0));
@@ -315,8 +320,8 @@ detail::Layout detail::layout(const ScoreResult& result, const std::optional<Sco
     if (const auto m = largest(trace(result))) max_e = *m;
     if (ring)
         if (const auto m = largest(trace(*ring))) max_e = std::max(max_e, *m);
-    l.bottom = {LEFT * FIG_W, RIGHT * FIG_W, y_top + top_h + gap, y_top + top_h + gap + bottom_h, t0, t1, -0.5,
-                std::max(max_e + 3.0, 12.0)};
+    l.bottom = {LEFT * FIG_W, RIGHT * FIG_W, y_top + top_h + gap,        y_top + top_h + gap + bottom_h, t0,
+                t1,           -0.5,          std::max(max_e + 3.0, 12.0)};
     l.time_ticks = ticks_in(t0, t1, 10);
     return l;
 }
@@ -346,9 +351,9 @@ QImage detail::paint_score_figure(const ScoreResult& result, const std::string& 
         throw UserError("The score figure needs a QGuiApplication in the process, and there is none.");
     const std::size_t n = result.times.size();
     if (result.gt_active.size() != n || result.pred_active.size() != n || result.false_pos.size() != n ||
-        result.best_err.size() != n || (ring && (ring->gt_active.size() != ring->times.size() ||
-                                                 ring->pred_active.size() != ring->times.size() ||
-                                                 ring->best_err.size() != ring->times.size())))
+        result.best_err.size() != n ||
+        (ring && (ring->gt_active.size() != ring->times.size() || ring->pred_active.size() != ring->times.size() ||
+                  ring->best_err.size() != ring->times.size())))
         throw InvalidValueError("The score result's arrays are not all as long as its times.");
     const std::string title = score_title(result, ring, title_suffix);
     const int lines = static_cast<int>(std::count(title.begin(), title.end(), '\n')) + 1;

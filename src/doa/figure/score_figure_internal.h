@@ -26,8 +26,8 @@ inline constexpr double BAR_H = 0.35;
 // A panel: its pixel rectangle (image rows grow downward) and its data ranges.
 struct Panel {
     double left = 0, right = 0, top = 0, bottom = 0;  // pixels
-    double x0 = 0, x1 = 1;                             // time range, seconds
-    double y0 = 0, y1 = 1;                             // vertical data range
+    double x0 = 0, x1 = 1;                            // time range, seconds
+    double y0 = 0, y1 = 1;                            // vertical data range
     double x_px(double t) const { return left + (t - x0) / (x1 - x0) * (right - left); }
     double y_px(double v) const { return bottom - (v - y0) / (y1 - y0) * (bottom - top); }
 };

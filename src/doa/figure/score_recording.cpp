@@ -30,14 +30,14 @@ namespace detail {
 std::optional<ScoreResult> score_recording_with(const std::filesystem::path& audio_path,
                                                 const doa_engine::Timeline& timeline, int sample_rate, int hop_size,
                                                 const ScoreRecordingOptions& options, const Encoder& encode) {
-    const std::filesystem::path labels_path = options.labels_path && !options.labels_path->empty()
-                                                  ? *options.labels_path
-                                                  : labels_path_for(audio_path);
+    const std::filesystem::path labels_path =
+        options.labels_path && !options.labels_path->empty() ? *options.labels_path : labels_path_for(audio_path);
     try {
         const std::vector<Label> labels = options.labels ? *options.labels : parse_labels(labels_path);
         if (labels.empty()) return std::nullopt;
         const std::vector<Prediction> predictions = predictions_from_timeline(timeline, sample_rate, hop_size);
-        std::optional<ScoreResult> result = score(labels, predictions, {GRID_S, SINGLE_TALKER_ONLY, options.azimuth_only});
+        std::optional<ScoreResult> result =
+            score(labels, predictions, {GRID_S, SINGLE_TALKER_ONLY, options.azimuth_only});
         if (!result) return std::nullopt;
         result->labels_path = labels_path;
         if (options.write_png) {

@@ -16,7 +16,9 @@ using doa_engine::EngineSpec;
 using doa_score::ScoreResult;
 using text_forms::format_g;
 
-std::string size_text(std::pair<int, int> size) { return std::to_string(size.first) + "x" + std::to_string(size.second); }
+std::string size_text(std::pair<int, int> size) {
+    return std::to_string(size.first) + "x" + std::to_string(size.second);
+}
 
 // What the refusals of a pass leave it to work with.
 struct Prepared {
@@ -68,7 +70,8 @@ Scores score_pass(const fs::path& audio, const Timeline& timeline, const Timelin
     if (az_timeline) {
         options.write_png = false;
         options.azimuth_only = true;
-        scores.az = doa_score::score_recording(audio, *az_timeline, doa_engine::SAMPLE_RATE, doa_engine::HOP_SIZE, options);
+        scores.az =
+            doa_score::score_recording(audio, *az_timeline, doa_engine::SAMPLE_RATE, doa_engine::HOP_SIZE, options);
     }
     options.write_png = true;
     options.ring = scores.az;
@@ -175,11 +178,12 @@ ApplyDoaSummary _apply_doa(const fs::path& path, const ApplyDoaOptions& options,
     }
     const bool only_1d = options.search == "1D";
     const int sr = recording.sr;
-    const dsp::AudioView audio = dsp::AudioView::interleaved(recording.samples, static_cast<std::size_t>(recording.channels));
+    const dsp::AudioView audio =
+        dsp::AudioView::interleaved(recording.samples, static_cast<std::size_t>(recording.channels));
 
-    ApplyDoaSweeps sweeps({audio, prepared.spec, gain, options.vad, options.search, options.progress, options.cancel,
-                           options.trim_rot},
-                          seams.sweep);
+    ApplyDoaSweeps sweeps(
+        {audio, prepared.spec, gain, options.vad, options.search, options.progress, options.cancel, options.trim_rot},
+        seams.sweep);
     SweepResults swept = sweeps.run();
     if (!swept.az_error.empty()) diagnostic("[doa-post] 1D search skipped: " + swept.az_error);
     if (_cancelled(options.cancel)) swept.az_timeline.reset();
@@ -200,12 +204,14 @@ ApplyDoaSummary _apply_doa(const fs::path& path, const ApplyDoaOptions& options,
     // The written files are named after the recording, in the folder asked for (else beside it).
     const fs::path out_base = options.out_dir ? *options.out_dir / audio_path.filename() : audio_path;
     s.values_out = only_1d ? az_values_path_for(out_base) : values_path_for(out_base);
-    s.rows = write_doa_values(s.values_out, *timeline, {.sample_rate = sr, .source_name = source, .settings = settings});
+    s.rows =
+        write_doa_values(s.values_out, *timeline, {.sample_rate = sr, .source_name = source, .settings = settings});
     if (az_timeline) {
         Json az_settings = settings;
         az_settings["search_grid"] = std::string(SEARCH_1D_NAME);
         s.az_values_out = az_values_path_for(out_base);
-        write_doa_values(*s.az_values_out, *az_timeline, {.sample_rate = sr, .source_name = source, .settings = az_settings});
+        write_doa_values(*s.az_values_out, *az_timeline,
+                         {.sample_rate = sr, .source_name = source, .settings = az_settings});
     }
 
     const LabelsBeside labels = _labels_beside(audio_path);

@@ -60,24 +60,24 @@ std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& t
 struct ApplyDoaSummary {
     std::filesystem::path audio;
     std::optional<std::filesystem::path> video_in;
-    std::optional<std::string> search;                  // none (both searches), "2D" or "1D"
+    std::optional<std::string> search;  // none (both searches), "2D" or "1D"
     std::filesystem::path values_out;
     std::optional<std::filesystem::path> az_values_out;  // the second sweep's values file (two-search mode)
     std::optional<doa_score::ScoreResult> az_score;
-    std::string az_error;                               // "TypeName: message" of a failed second sweep
+    std::string az_error;  // "TypeName: message" of a failed second sweep
     std::optional<std::filesystem::path> video_out;
     std::optional<std::filesystem::path> az_video_out;
-    std::int64_t updates = 0;                           // entries of the main timeline
-    std::int64_t locked = 0;                            // of them, entries with a track of energy above 0
-    std::int64_t rows = 0;                              // data rows of the main values file
-    std::int64_t frames = 0;                            // frames of the main video
+    std::int64_t updates = 0;  // entries of the main timeline
+    std::int64_t locked = 0;   // of them, entries with a track of energy above 0
+    std::int64_t rows = 0;     // data rows of the main values file
+    std::int64_t frames = 0;   // frames of the main video
     bool inferred_timing = false;
     bool has_soundtrack = false;
     double duration_s = 0.0;
     std::optional<doa_score::ScoreResult> score;
     std::optional<std::filesystem::path> score_out;
     std::optional<std::filesystem::path> unreadable_labels;
-    std::vector<DominantDirection> dominant;            // of the main timeline
+    std::vector<DominantDirection> dominant;  // of the main timeline
 };
 
 // The summary as an ordered JSON object of its 19 keys in their order: paths as texts, absent entries null,
@@ -89,15 +89,15 @@ nlohmann::ordered_json summary_json(const ApplyDoaSummary& summary);
 
 // The named arguments of apply_doa.
 struct ApplyDoaOptions {
-    std::optional<cv::Matx33d> mtx{};        // the kit's camera matrix; handed to the renderer only
-    std::optional<cv::Vec4d> dist{};         // its fisheye coefficients; handed to the renderer only
+    std::optional<cv::Matx33d> mtx{};  // the kit's camera matrix; handed to the renderer only
+    std::optional<cv::Vec4d> dist{};   // its fisheye coefficients; handed to the renderer only
     std::pair<int, int> calib_size{640, 480};
-    std::optional<cv::Matx33d> trim_rot{};   // the user's angle trim
+    std::optional<cv::Matx33d> trim_rot{};  // the user's angle trim
     bool vad = true;
     int n_speakers = 1;
-    std::optional<double> input_gain{};      // none or 0: not given
-    std::optional<double> hold_latency_s{};  // none keeps the take's; clamped to 0..1 s
-    std::optional<std::string> search{};     // none runs both searches; "2D" or "1D" that one alone
+    std::optional<double> input_gain{};                     // none or 0: not given
+    std::optional<double> hold_latency_s{};                 // none keeps the take's; clamped to 0..1 s
+    std::optional<std::string> search{};                    // none runs both searches; "2D" or "1D" that one alone
     std::optional<nlohmann::ordered_json> settings_note{};  // an object: extra header entries
     // The folder the values, video and score files go to; none: beside the recording. Labels are always read
     // beside the recording.
@@ -115,8 +115,8 @@ ApplyDoaSummary apply_doa(const std::filesystem::path& path, const ApplyDoaOptio
 
 // ---- Pellavine recordings ----
 
-inline constexpr int PELLAVINE_HOP = 480;             // samples per estimator update (10 ms)
-inline constexpr int PELLAVINE_SAMPLE_RATE = 48000;   // Hz
+inline constexpr int PELLAVINE_HOP = 480;            // samples per estimator update (10 ms)
+inline constexpr int PELLAVINE_SAMPLE_RATE = 48000;  // Hz
 // Estimator keys (sorted) and their display names.
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 2> PELLAVINE_ALGORITHMS{{
     {"light", "Light (3-mic W/X/Y)"},
@@ -143,12 +143,12 @@ Timeline pellavine_timeline(const dsp::AudioView& capsules, const PellavineTimel
 
 // The named arguments of apply_doa_pellavine.
 struct PellavineOptions {
-    std::vector<long long> columns{0, 1, 2, 3};   // W, X, Y, Z channels of the file; the first four are used
-    std::string algorithm = "standard";           // a key of PELLAVINE_ALGORITHMS
-    std::optional<std::string> search = "1D";     // "1D" or "2D" ("light" always runs 1D)
+    std::vector<long long> columns{0, 1, 2, 3};  // W, X, Y, Z channels of the file; the first four are used
+    std::string algorithm = "standard";          // a key of PELLAVINE_ALGORITHMS
+    std::optional<std::string> search = "1D";    // "1D" or "2D" ("light" always runs 1D)
     std::optional<nlohmann::ordered_json> settings_note{};
     std::optional<std::filesystem::path> out_dir{};  // as ApplyDoaOptions::out_dir
-    PassProgress progress{};                      // stage "analyze" only
+    PassProgress progress{};                         // stage "analyze" only
     PassCancel cancel{};
 };
 

@@ -13,7 +13,8 @@ namespace kvr::doa_postprocess {
 struct ApplyDoaSeams {
     std::function<std::optional<doa_take::DoaTake>(const std::filesystem::path& audio)> load_take;
     std::function<std::optional<doa_take::DoaTake>(const std::filesystem::path& audio,
-                                                   const std::filesystem::path& video)> infer_take;
+                                                   const std::filesystem::path& video)>
+        infer_take;
     std::function<recording_reader::Recording(const std::string& path)> read_recording;
     TrackTimelineFn sweep;
 };
@@ -39,8 +40,8 @@ void _merge_note(nlohmann::ordered_json& settings, const std::optional<nlohmann:
 
 // The ground-truth labels beside a recording, parsed once for the scorer and the renderer.
 struct LabelsBeside {
-    std::filesystem::path path;             // labels_path_for(audio)
-    std::vector<doa_score::Label> labels;   // empty when missing, unreadable or without usable lines
+    std::filesystem::path path;            // labels_path_for(audio)
+    std::vector<doa_score::Label> labels;  // empty when missing, unreadable or without usable lines
     // The label file's path when it exists but gave no labels, else none.
     std::optional<std::filesystem::path> unreadable() const;
 };

@@ -12,7 +12,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json path_or_null(const std::optional<std::filesystem::path>& path) { return path ? Json(path->string()) : Json(nullptr); }
+Json path_or_null(const std::optional<std::filesystem::path>& path) {
+    return path ? Json(path->string()) : Json(nullptr);
+}
 
 Json score_json(const std::optional<doa_score::ScoreResult>& score) {
     Json out = Json::object();

@@ -21,7 +21,9 @@ constexpr std::string_view RING = "ring";
 }  // namespace
 
 ApplyDoaSweeps::ApplyDoaSweeps(SweepInputs inputs, TrackTimelineFn sweep)
-    : in_(std::move(inputs)), sweep_(std::move(sweep)), n_passes_(in_.search ? 1 : 2),
+    : in_(std::move(inputs)),
+      sweep_(std::move(sweep)),
+      n_passes_(in_.search ? 1 : 2),
       n_hops_(std::max<std::int64_t>(1, static_cast<std::int64_t>(in_.audio.frames / doa_engine::HOP_SIZE))) {
     totals_ = {n_hops_, n_passes_ == 2 ? n_hops_ : 0};
 }
@@ -47,7 +49,9 @@ std::function<void(std::int64_t, std::int64_t)> ApplyDoaSweeps::_stage(int slot)
 
 std::function<void(std::int64_t, std::int64_t)> ApplyDoaSweeps::_render_stage(int h) const {
     if (!in_.progress) return {};
-    return [this, h](std::int64_t done, std::int64_t total) { in_.progress("render", h * total + done, n_videos_ * total); };
+    return [this, h](std::int64_t done, std::int64_t total) {
+        in_.progress("render", h * total + done, n_videos_ * total);
+    };
 }
 
 Timeline ApplyDoaSweeps::sweep_on(std::string_view grid, int slot) {
@@ -113,7 +117,8 @@ std::shared_ptr<const Timeline> ApplyDoaSweeps::_fold_trim(std::shared_ptr<const
         turned.sample_index = entry.sample_index;
         for (const doa_engine::DoaTrack& track : entry.tracks) {
             const cv::Vec3d v = doa_projection::trimmed_direction(track.x, track.y, track.z, in_.trim_rot);
-            turned.tracks.push_back({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), track.energy});
+            turned.tracks.push_back(
+                {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), track.energy});
         }
         folded->push_back(turned);
     }

@@ -62,10 +62,10 @@ std::filesystem::path az_video_path_for(const std::filesystem::path& audio_path)
 
 // The named arguments of write_doa_values.
 struct ValuesOptions {
-    int sample_rate = 48000;        // Hz, above 0
-    std::string source_name{};      // empty: the output file's stem
-    bool only_locked = true;        // drop tracks of energy <= 0
-    std::optional<Json> settings{}; // an object: its members head the file in their order
+    int sample_rate = 48000;         // Hz, above 0
+    std::string source_name{};       // empty: the output file's stem
+    bool only_locked = true;         // drop tracks of energy <= 0
+    std::optional<Json> settings{};  // an object: its members head the file in their order
 };
 
 // Writes the DoA values file of `timeline` at `out_path` and returns the number of data rows. The whole text is
@@ -79,15 +79,15 @@ using TrackTimelineFn = std::function<Timeline(const dsp::AudioView&, const doa_
 
 // What the sweep step is given by the pass.
 struct SweepInputs {
-    dsp::AudioView audio;                  // frames x channels; must outlive the sweeps
+    dsp::AudioView audio;  // frames x channels; must outlive the sweeps
     doa_engine::EngineSpec spec;
     double gain = doa_engine::DEFAULT_INPUT_GAIN;
     bool vad = true;
-    std::optional<std::string> search;     // none: both searches; "2D" or "1D" (already validated)
+    std::optional<std::string> search;  // none: both searches; "2D" or "1D" (already validated)
     // progress(stage, done, total), stage "analyze" or "render"; may be empty.
     std::function<void(std::string_view stage, std::int64_t done, std::int64_t total)> progress;
-    std::function<bool()> cancel;          // may be empty; called from both sweep threads
-    std::optional<cv::Matx33d> trim_rot;   // the user's angle trim
+    std::function<bool()> cancel;         // may be empty; called from both sweep threads
+    std::optional<cv::Matx33d> trim_rot;  // the user's angle trim
 };
 
 // The timelines of the sweep step.
@@ -130,8 +130,8 @@ private:
     std::int64_t n_hops_;
     int n_videos_ = 1;
     std::mutex prog_lock_;
-    std::array<std::int64_t, 2> done_{0, 0};     // guarded by prog_lock_
-    std::array<std::int64_t, 2> totals_{0, 0};   // guarded by prog_lock_
+    std::array<std::int64_t, 2> done_{0, 0};    // guarded by prog_lock_
+    std::array<std::int64_t, 2> totals_{0, 0};  // guarded by prog_lock_
 
     Timeline sweep_on(std::string_view grid, int slot);
 };
@@ -176,15 +176,15 @@ double _soundtrack_makeup(double peak);
 // ---- Annotated DoA video ----
 
 inline constexpr std::array<int, 3> TRACKED_BGR{0, 255, 0};  // blue, green, red: green
-inline constexpr double DOT_HOLD_S = 2.0;  // seconds of take time the last lit tracks stay drawn
+inline constexpr double DOT_HOLD_S = 2.0;                    // seconds of take time the last lit tracks stay drawn
 
 // The named arguments of render_doa_video.
 struct RenderOptions {
-    std::optional<cv::Matx33d> mtx{};     // camera matrix measured at calib_size; none: no calibration
-    std::optional<cv::Vec4d> dist{};      // fisheye coefficients; none: no calibration
+    std::optional<cv::Matx33d> mtx{};  // camera matrix measured at calib_size; none: no calibration
+    std::optional<cv::Vec4d> dist{};   // fisheye coefficients; none: no calibration
     std::pair<int, int> calib_size{640, 480};
     std::optional<cv::Matx33d> trim_rot{};
-    int n_speakers = 1;                   // lit tracks drawn per frame; at least one whatever this says
+    int n_speakers = 1;                              // lit tracks drawn per frame; at least one whatever this says
     const std::vector<float>* soundtrack = nullptr;  // mono at the take's rate, sample 0 = the recording's; may be null
     const std::vector<doa_score::Label>* labels = nullptr;  // ground truth drawn as crosses; may be null
     std::function<void(std::int64_t done, std::int64_t total)> progress{};  // may be empty

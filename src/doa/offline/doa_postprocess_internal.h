@@ -26,7 +26,8 @@ namespace kvr::doa_postprocess {
 // The sibling of `p` with the same stem and one of `exts` (in order of preference): an exact probe first, then
 // one listing of the folder sorted by path, stem and extension compared after lower-casing, regular files only.
 // None when there is no such file or the folder cannot be listed.
-std::optional<std::filesystem::path> _partner(const std::filesystem::path& p, const std::vector<std::string_view>& exts);
+std::optional<std::filesystem::path> _partner(const std::filesystem::path& p,
+                                              const std::vector<std::string_view>& exts);
 
 // (azimuth, elevation) in degrees of a DoA vector of any length.
 std::pair<double, double> _as_angles(double x, double y, double z);
@@ -59,7 +60,8 @@ std::vector<cv::Point> _cross_points(const std::vector<doa_score::Label>& labels
 
 // What one output slot draws on its frame copy: the lit tracks at `sample` (dots, edge arrows), then the
 // crosses of the labels covering sample / rate seconds.
-void _draw_overlay(cv::Mat& frame, const Timeline& timeline, std::int64_t sample, int rate, const RenderOptions& options);
+void _draw_overlay(cv::Mat& frame, const Timeline& timeline, std::int64_t sample, int rate,
+                   const RenderOptions& options);
 
 // render_doa_video with `on_writer` called on the freshly built writer (tests force a finishing failure) and,
 // when `capture` is given, the take's frames read through it instead of from video_path.

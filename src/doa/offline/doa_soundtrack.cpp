@@ -127,7 +127,8 @@ std::optional<std::vector<float>> _soundtrack_for(const dsp::AudioView& audio, i
         return std::nullopt;
     }
     const plugin::PluginInfo& info = iface->info();
-    if (std::find(info.supported_rates.begin(), info.supported_rates.end(), sample_rate) == info.supported_rates.end()) {
+    if (std::find(info.supported_rates.begin(), info.supported_rates.end(), sample_rate) ==
+        info.supported_rates.end()) {
         report("no soundtrack: " + name + " doesn't run at " + std::to_string(sample_rate) + " Hz");
         return std::nullopt;
     }
@@ -156,7 +157,8 @@ std::optional<std::vector<float>> _soundtrack_for(const dsp::AudioView& audio, i
                        text_forms::format_fixed(static_cast<double>(track.size()) / sample_rate, 2) + "s, peak " +
                        text_forms::format_fixed(peak, 4);
     if (gain != 1.0)
-        line += " -> " + text_forms::format_fixed(peak * gain, 3) + " (x" + text_forms::format_fixed(gain, 0) + " makeup)";
+        line +=
+            " -> " + text_forms::format_fixed(peak * gain, 3) + " (x" + text_forms::format_fixed(gain, 0) + " makeup)";
     report(line);
     return track;
 }

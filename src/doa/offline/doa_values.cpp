@@ -53,21 +53,26 @@ std::pair<double, double> _as_angles(double x, double y, double z) {
 std::pair<std::string, int> _values_text(const std::filesystem::path& out_path, const Timeline& timeline,
                                          const ValuesOptions& options, const std::string& generated) {
     using text_forms::format_fixed;
-    if (options.sample_rate <= 0) throw InvalidValueError("sample_rate must be above 0, got " + std::to_string(options.sample_rate));
+    if (options.sample_rate <= 0)
+        throw InvalidValueError("sample_rate must be above 0, got " + std::to_string(options.sample_rate));
     if (options.settings && !options.settings->is_null() && !options.settings->is_object()) {
         throw InvalidValueError("settings must be a map");
     }
     const std::string source = options.source_name.empty() ? out_path.stem().string() : options.source_name;
-    std::string text = "# Kelvarinth Vantrel Interface \xe2\x80\x94 direction-of-arrival values\n# source: " + one_line(source) +
-                       "\n# generated: " + generated + "\n# sample_rate: " + std::to_string(options.sample_rate) + " Hz\n";
+    std::string text =
+        "# Kelvarinth Vantrel Interface \xe2\x80\x94 direction-of-arrival values\n# source: " + one_line(source) +
+        "\n# generated: " + generated + "\n# sample_rate: " + std::to_string(options.sample_rate) + " Hz\n";
     if (options.settings && options.settings->is_object() && !options.settings->empty()) {
         text += "#\n# --- settings this run used ---\n";
         std::size_t width = 0;
-        for (const auto& item : options.settings->items()) width = std::max(width, unicode::decode_utf8(one_line(item.key())).size());
+        for (const auto& item : options.settings->items())
+            width = std::max(width, unicode::decode_utf8(one_line(item.key())).size());
         for (const auto& item : options.settings->items()) {
             const std::string key = one_line(item.key());
-            const std::string value = item.value().is_string() ? item.value().get<std::string>() : json_writer::py_str(item.value());
-            text += "# " + key + std::string(width - unicode::decode_utf8(key).size(), ' ') + " : " + one_line(value) + "\n";
+            const std::string value =
+                item.value().is_string() ? item.value().get<std::string>() : json_writer::py_str(item.value());
+            text += "# " + key + std::string(width - unicode::decode_utf8(key).size(), ' ') + " : " + one_line(value) +
+                    "\n";
         }
     }
     for (const char* line : COMMENT_LINES) text += std::string(line) + "\n";
@@ -78,8 +83,8 @@ std::pair<std::string, int> _values_text(const std::filesystem::path& out_path, 
             const doa_engine::DoaTrack& track = entry.tracks[slot];
             if (options.only_locked && !(track.energy > 0.0f)) continue;
             const auto [azimuth, elevation] = _as_angles(track.x, track.y, track.z);
-            text += format_fixed(time_s, 4) + "\t" + std::to_string(slot) + "\t" + format_fixed(track.x, 4, true) + "\t" +
-                    format_fixed(track.y, 4, true) + "\t" + format_fixed(track.z, 4, true) + "\t" +
+            text += format_fixed(time_s, 4) + "\t" + std::to_string(slot) + "\t" + format_fixed(track.x, 4, true) +
+                    "\t" + format_fixed(track.y, 4, true) + "\t" + format_fixed(track.z, 4, true) + "\t" +
                     format_fixed(track.energy, 5) + "\t" + format_fixed(azimuth, 2, true) + "\t" +
                     format_fixed(elevation, 2, true) + "\n";
             ++rows;

@@ -51,14 +51,15 @@ Grid output_grid(const doa_take::DoaTake& take, const std::vector<float>* soundt
     g.spf = static_cast<double>(g.rate) / g.fps;
     if (g.has_audio) {
         g.audio_len = static_cast<std::int64_t>(soundtrack->size());
-        g.n_out = static_cast<std::int64_t>(std::floor(static_cast<double>(std::max<std::int64_t>(0, g.audio_len - g.base)) / g.spf));
+        g.n_out = static_cast<std::int64_t>(
+            std::floor(static_cast<double>(std::max<std::int64_t>(0, g.audio_len - g.base)) / g.spf));
     } else {
         g.n_out = n_frames;
     }
     if (g.n_out <= 0) g.n_out = std::min<std::int64_t>(n_frames, 1);
     if (g.has_audio && g.n_out != n_frames) {
-        diagnostic("[doa-post] rendering " + std::to_string(g.n_out) + " frames at " + text_forms::format_fixed(g.fps, 2) +
-                   " fps to match " +
+        diagnostic("[doa-post] rendering " + std::to_string(g.n_out) + " frames at " +
+                   text_forms::format_fixed(g.fps, 2) + " fps to match " +
                    text_forms::format_fixed(static_cast<double>(g.audio_len - g.base) / g.rate, 2) +
                    "s of audio (take has " + std::to_string(n_frames) + " frames spanning " +
                    text_forms::format_fixed(duration, 2) + "s)");
@@ -77,7 +78,8 @@ void draw_tracks(cv::Mat& frame, const Timeline& timeline, std::int64_t sample, 
         const cv::Point p = doa_projection::project_vector(o.mtx, o.dist, x, y, z, size, calib, o.trim_rot);
         if (p.x >= 0 && p.x < size.width && p.y >= 0 && p.y < size.height) {
             const double conf = std::sqrt(x * x + y * y + z * z);
-            const int radius = std::max(MIN_DOT_RADIUS, static_cast<int>(std::floor(std::min(conf, 1.0) * MAX_DOT_RADIUS)));
+            const int radius =
+                std::max(MIN_DOT_RADIUS, static_cast<int>(std::floor(std::min(conf, 1.0) * MAX_DOT_RADIUS)));
             cv::circle(frame, p, radius, COLOR_TRACKED, cv::FILLED, cv::LINE_AA);
             continue;
         }
@@ -98,8 +100,8 @@ std::vector<cv::Point> _cross_points(const std::vector<doa_score::Label>& labels
     for (const auto& label : labels) {
         if (label.ignore || !label.xyz || t < label.start || t > label.end) continue;
         const auto& v = *label.xyz;
-        const cv::Point g =
-            doa_projection::project_vector(options.mtx, options.dist, v[0], v[1], v[2], frame_size, calib, std::nullopt);
+        const cv::Point g = doa_projection::project_vector(options.mtx, options.dist, v[0], v[1], v[2], frame_size,
+                                                           calib, std::nullopt);
         if (g.x == -1 && g.y == -1) continue;
         if (g.x < -margin || g.x >= frame_size.width + margin || g.y < -margin || g.y >= frame_size.height + margin)
             continue;
@@ -119,7 +121,8 @@ void draw_labels(cv::Mat& frame, const std::vector<doa_score::Label>& labels, do
 
 }  // namespace
 
-void _draw_overlay(cv::Mat& frame, const Timeline& timeline, std::int64_t sample, int rate, const RenderOptions& options) {
+void _draw_overlay(cv::Mat& frame, const Timeline& timeline, std::int64_t sample, int rate,
+                   const RenderOptions& options) {
     draw_tracks(frame, timeline, sample, rate, options);
     // Crosses go on top of the dots.
     if (options.labels != nullptr && !options.labels->empty())
@@ -145,8 +148,8 @@ std::int64_t render_slots(const doa_take::DoaTake& take, const Timeline& timelin
             const std::int64_t start = std::max<std::int64_t>(0, std::min(sample, g.audio_len));
             std::int64_t end = round_half_even(static_cast<double>(g.base) + static_cast<double>(oi + 1) * g.spf);
             end = std::max(start, std::min(end, g.audio_len));
-            span = dsp::AudioView::mono(std::span<const float>(o.soundtrack->data() + start,
-                                                               static_cast<std::size_t>(end - start)));
+            span = dsp::AudioView::mono(
+                std::span<const float>(o.soundtrack->data() + start, static_cast<std::size_t>(end - start)));
         }
         writer.add_frame(frame, span);
         ++written;
@@ -168,7 +171,8 @@ int _render_doa_video(const doa_take::DoaTake& take, const Timeline& timeline, c
     doa_take::VideoFrameReader reader = capture ? doa_take::VideoFrameReader(take.video_path, std::move(capture))
                                                 : doa_take::VideoFrameReader(take.video_path);
     if (!reader.ok())
-        throw MissingPairError("Couldn't read " + take.video_path.filename().string() + ": " + reader.error.value_or(""));
+        throw MissingPairError("Couldn't read " + take.video_path.filename().string() + ": " +
+                               reader.error.value_or(""));
     std::int64_t written = 0;
     Grid grid;
     bool finished = false;

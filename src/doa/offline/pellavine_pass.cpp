@@ -42,8 +42,9 @@ std::string checked_search(const fs::path& path, const PellavineOptions& options
                                 text_forms::quoted(options.algorithm));
     }
     if (options.search != "1D" && options.search != "2D") {
-        throw InvalidValueError("search must be '2D' or '1D', not " +
-                                (options.search ? text_forms::quoted(*options.search) : std::string(text_forms::NONE_TEXT)));
+        throw InvalidValueError("search must be '2D' or '1D', not " + (options.search
+                                                                           ? text_forms::quoted(*options.search)
+                                                                           : std::string(text_forms::NONE_TEXT)));
     }
     return options.algorithm == "light" ? "1D" : *options.search;
 }
@@ -61,8 +62,9 @@ void check_file(const fs::path& path, const std::vector<long long>& columns) {
     const bool outside = std::any_of(columns.begin(), columns.end(),
                                      [&](long long c) { return c < 0 || c >= static_cast<long long>(info.channels); });
     if (columns.size() < 4 || outside) {
-        throw MissingPairError(name + " has " + std::to_string(info.channels) +
-                               " channel(s); the Pellavine's direction-of-arrival (DoA) needs its W, X, Y and Z columns.");
+        throw MissingPairError(
+            name + " has " + std::to_string(info.channels) +
+            " channel(s); the Pellavine's direction-of-arrival (DoA) needs its W, X, Y and Z columns.");
     }
 }
 
@@ -116,11 +118,12 @@ EstimatorFactory default_estimator_factory() {
 Timeline pellavine_timeline(const dsp::AudioView& capsules, const PellavineTimelineOptions& options) {
     if (capsules.ndim() != 2 || capsules.channels < 4) throw InvalidValueError(std::string(FOUR_COLUMNS));
     static constexpr long long FIRST_FOUR[] = {0, 1, 2, 3};
-    return _pellavine_timeline(capsule_rows(capsules, FIRST_FOUR), capsules.frames, options, default_estimator_factory());
+    return _pellavine_timeline(capsule_rows(capsules, FIRST_FOUR), capsules.frames, options,
+                               default_estimator_factory());
 }
 
-Timeline _pellavine_timeline(const std::vector<float>& rows, std::size_t frames, const PellavineTimelineOptions& options,
-                             const EstimatorFactory& open) {
+Timeline _pellavine_timeline(const std::vector<float>& rows, std::size_t frames,
+                             const PellavineTimelineOptions& options, const EstimatorFactory& open) {
     if (rows.size() != 4 * frames) throw InvalidValueError(std::string(FOUR_COLUMNS));
     const std::unique_ptr<doa_estimator::DoaEstimatorStream> stream = open(options.algorithm, options.three_d);
     const auto total = static_cast<std::int64_t>(frames / PELLAVINE_HOP);
@@ -153,8 +156,8 @@ ApplyDoaSummary _apply_doa_pellavine(const fs::path& path, const PellavineOption
                                      const EstimatorFactory& open) {
     const std::string search = checked_search(path, options);
     const bool three_d = search == "2D";
-    const std::vector<long long> columns(options.columns.begin(),
-                                         options.columns.begin() + std::min<std::ptrdiff_t>(4, std::ssize(options.columns)));
+    const std::vector<long long> columns(
+        options.columns.begin(), options.columns.begin() + std::min<std::ptrdiff_t>(4, std::ssize(options.columns)));
     check_file(path, columns);
     const std::string name = path.filename().string();
     Timeline timeline;
@@ -181,8 +184,9 @@ ApplyDoaSummary _apply_doa_pellavine(const fs::path& path, const PellavineOption
     s.search = search;
     const fs::path out_base = options.out_dir ? *options.out_dir / path.filename() : path;
     s.values_out = three_d ? values_path_for(out_base) : az_values_path_for(out_base);
-    s.rows = write_doa_values(s.values_out, timeline,
-                              {.sample_rate = sr, .source_name = name, .settings = pellavine_settings(options, columns, three_d)});
+    s.rows = write_doa_values(
+        s.values_out, timeline,
+        {.sample_rate = sr, .source_name = name, .settings = pellavine_settings(options, columns, three_d)});
     s.updates = static_cast<std::int64_t>(timeline.size());
     s.locked = locked_count(timeline);
     s.dominant = dominant_directions(timeline);
@@ -197,8 +201,8 @@ ApplyDoaSummary _apply_doa_pellavine(const fs::path& path, const PellavineOption
     }
     s.unreadable_labels = labels.unreadable();
     s.duration_s = static_cast<double>(frames) / sr;
-    diagnostic("[doa-post] " + name + " (Pellavine, " + options.algorithm + ", " + search + "): " +
-               std::to_string(s.updates) + " updates (" + std::to_string(s.locked) + " with energy), " +
+    diagnostic("[doa-post] " + name + " (Pellavine, " + options.algorithm + ", " + search +
+               "): " + std::to_string(s.updates) + " updates (" + std::to_string(s.locked) + " with energy), " +
                std::to_string(s.rows) + " rows -> " + s.values_out.filename().string());
     return s;
 }

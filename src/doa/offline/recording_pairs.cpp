@@ -71,7 +71,8 @@ std::pair<fs::path, fs::path> resolve_pair(const fs::path& path) {
     }
     const auto video = _partner(path, as_list(VIDEO_EXTS));
     if (!video) {
-        throw MissingPairError("No video found next to " + name + ".\n\nExpected " + expected(".avi") + " in the same folder.");
+        throw MissingPairError("No video found next to " + name + ".\n\nExpected " + expected(".avi") +
+                               " in the same folder.");
     }
     return {path, *video};
 }

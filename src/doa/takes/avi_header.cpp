@@ -124,8 +124,8 @@ void read_hdrl(RiffReader& riff, std::uint64_t begin, std::uint64_t end, AviLayo
     if (!has_avih) malformed("no main header");
 }
 
-std::uint64_t count_frames(RiffReader& riff, std::uint64_t begin, std::uint64_t end, std::uint32_t dc,
-                           std::uint32_t db, int depth) {
+std::uint64_t count_frames(RiffReader& riff, std::uint64_t begin, std::uint64_t end, std::uint32_t dc, std::uint32_t db,
+                           int depth) {
     if (depth > MAX_LIST_DEPTH) malformed("lists nest too deep");
     std::uint64_t frames = 0;
     riff.chunks(begin, end, [&](std::uint32_t id, std::uint64_t data, std::uint64_t size) {
@@ -144,7 +144,8 @@ std::uint64_t frames_in_form(RiffReader& riff, std::uint64_t begin, std::uint64_
     const std::uint32_t db = stream_chunk_id(layout.video_stream, "db");
     std::uint64_t frames = 0;
     riff.chunks(begin, end, [&](std::uint32_t id, std::uint64_t data, std::uint64_t size) {
-        if (id == LIST && size >= 4 && riff.u32(data) == MOVI) frames += count_frames(riff, data + 4, data + size, dc, db, 1);
+        if (id == LIST && size >= 4 && riff.u32(data) == MOVI)
+            frames += count_frames(riff, data + 4, data + size, dc, db, 1);
     });
     return frames;
 }
@@ -158,7 +159,8 @@ void put_u32(AviRateRegion& region, std::uint64_t offset, std::uint32_t value) {
 
 std::uint32_t clamp_u32(double value) {
     if (!(value > 0.0)) return 0;
-    return value >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(std::llround(value));
+    return value >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max()
+                                 : static_cast<std::uint32_t>(std::llround(value));
 }
 
 }  // namespace
@@ -233,7 +235,8 @@ AviRateRegion with_rate(AviRateRegion region, const AviLayout& layout, double fp
             static_cast<std::uint32_t>(std::min<std::uint64_t>(1'000'000ULL * scale / rate, 0xFFFFFFFFULL)));
     if (layout.scale > 0 && layout.rate > 0) {
         const double old_fps = static_cast<double>(layout.rate) / static_cast<double>(layout.scale);
-        put_u32(region, layout.avih_data + 4, clamp_u32(static_cast<double>(layout.max_bytes_per_sec) * new_fps / old_fps));
+        put_u32(region, layout.avih_data + 4,
+                clamp_u32(static_cast<double>(layout.max_bytes_per_sec) * new_fps / old_fps));
     }
     put_u32(region, layout.strh_data + 20, scale);
     put_u32(region, layout.strh_data + 24, rate);

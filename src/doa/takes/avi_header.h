@@ -15,17 +15,17 @@ namespace kvr::doa_take {
 
 // Where the rate lives in a file, and what it says now. Offsets are of the chunks' data (after id and size).
 struct AviLayout {
-    std::uint64_t avih_data = 0;  // main header: dwMicroSecPerFrame at +0, dwMaxBytesPerSec at +4
-    std::uint64_t strh_data = 0;  // the video stream's header: dwScale at +20, dwRate at +24
+    std::uint64_t avih_data = 0;             // main header: dwMicroSecPerFrame at +0, dwMaxBytesPerSec at +4
+    std::uint64_t strh_data = 0;             // the video stream's header: dwScale at +20, dwRate at +24
     std::optional<std::uint64_t> vprp_data;  // OpenDML video properties: dwVerticalRefreshRate at +8
     std::uint32_t micro_sec_per_frame = 0;
     std::uint32_t max_bytes_per_sec = 0;
     std::uint32_t scale = 0;
     std::uint32_t rate = 0;
-    std::uint32_t handler = 0;      // the stream header's fccHandler
-    std::uint32_t compression = 0;  // the stream format's biCompression (0 when there is no strf)
-    int video_stream = -1;          // index of the first video stream
-    std::uint64_t video_frames = 0; // its frame chunks in every movi list (RIFF AVI and AVIX)
+    std::uint32_t handler = 0;       // the stream header's fccHandler
+    std::uint32_t compression = 0;   // the stream format's biCompression (0 when there is no strf)
+    int video_stream = -1;           // index of the first video stream
+    std::uint64_t video_frames = 0;  // its frame chunks in every movi list (RIFF AVI and AVIX)
     // True when the video stream is MJPG (by its handler or its compression).
     bool is_mjpg() const;
 };

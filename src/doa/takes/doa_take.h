@@ -44,7 +44,7 @@ struct DoaTakeWriterOptions {
     double doa_input_gain = 1.0;
     std::string frame_convention{};
     std::optional<Json> engine{};  // the DoA engine block; absent or empty: none
-    double fps_hint = 30.0;      // not above 0: 30.0
+    double fps_hint = 30.0;        // not above 0: 30.0
 };
 
 // Accumulates the camera frames of one live take into an MJPG AVI and writes the sidecar at close(). Failures

@@ -60,7 +60,8 @@ std::string without_underscores(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '_') {
-            const bool between = i > 0 && i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+            const bool between = i > 0 && i + 1 < text.size() &&
+                                 std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
                                  std::isdigit(static_cast<unsigned char>(text[i + 1]));
             if (!between) return {};
             continue;
@@ -101,18 +102,21 @@ std::optional<double> parse_python_float(const std::string& raw) {
 }  // namespace
 
 double _as_float(const Json& value) {
-    if (value.is_number() || value.is_boolean()) return value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>();
+    if (value.is_number() || value.is_boolean())
+        return value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>();
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
         if (const auto parsed = parse_python_float(text)) return *parsed;
         throw InvalidValueError("could not convert string to float: " + text_forms::quoted(text));
     }
-    throw InvalidValueError("float() argument must be a string or a real number, not " + text_forms::quoted(py_type_name(value)));
+    throw InvalidValueError("float() argument must be a string or a real number, not " +
+                            text_forms::quoted(py_type_name(value)));
 }
 
 long long _as_int(const Json& value) {
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) {
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) {
             throw InvalidValueError("integer " + value.dump() + " out of range");
         }
         return value.get<long long>();
@@ -123,15 +127,17 @@ long long _as_int(const Json& value) {
         if (std::isnan(number)) throw InvalidValueError("cannot convert float NaN to integer");
         if (std::isinf(number)) throw InvalidValueError("cannot convert float infinity to integer");
         const double truncated = std::trunc(number);
-        if (!(std::abs(truncated) < INT64_LIMIT)) throw InvalidValueError("integer " + text_forms::float_repr(truncated) + " out of range");
+        if (!(std::abs(truncated) < INT64_LIMIT))
+            throw InvalidValueError("integer " + text_forms::float_repr(truncated) + " out of range");
         return static_cast<long long>(truncated);
     }
     if (value.is_string()) {
         const std::string& raw = value.get_ref<const std::string&>();
         const std::string text = without_underscores(text_forms::strip(raw));
         const std::size_t pos = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-        const bool digits_only = text.size() > pos && std::all_of(text.begin() + static_cast<long>(pos), text.end(),
-                                                                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        const bool digits_only =
+            text.size() > pos && std::all_of(text.begin() + static_cast<long>(pos), text.end(),
+                                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
         if (!digits_only) throw InvalidValueError("invalid literal for int() with base 10: " + text_forms::quoted(raw));
         errno = 0;
         const long long parsed = std::strtoll(text.c_str(), nullptr, 10);
@@ -156,7 +162,8 @@ int as_int_field(const Json& value, std::string_view name) {
 // A finite real, or the fields are bad: no NaN or infinity becomes an integer later.
 double as_finite(const Json& value, std::string_view name) {
     const double number = _as_float(value);
-    if (!std::isfinite(number)) throw InvalidValueError(std::string(name) + " " + text_forms::float_repr(number) + " is not finite");
+    if (!std::isfinite(number))
+        throw InvalidValueError(std::string(name) + " " + text_forms::float_repr(number) + " is not finite");
     return number;
 }
 
@@ -173,7 +180,8 @@ std::string text_member(const Json& object, std::string_view key) {
 
 // A `video` value that names a file of the sidecar's own folder: no separator, drive or root, not "." or "..".
 bool is_bare_file_name(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos;
 }
 
 // Refuses JSON text nested deeper than MAX_SIDECAR_DEPTH (a sidecar's own, tighter limit) before the reader sees it.
@@ -183,8 +191,10 @@ void check_nesting(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
@@ -220,8 +230,8 @@ std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::
     const bool version_ok = (version.is_number() && version.get<double>() == SIDECAR_VERSION) ||
                             (version.is_boolean() && version.get<bool>());
     if (!version_ok) {
-        diagnostic("[doa-take] sidecar " + name + " is version " + json_writer::py_repr(version) + ", this build reads " +
-                   std::to_string(SIDECAR_VERSION) + std::string(FALLING_BACK));
+        diagnostic("[doa-take] sidecar " + name + " is version " + json_writer::py_repr(version) +
+                   ", this build reads " + std::to_string(SIDECAR_VERSION) + std::string(FALLING_BACK));
         return infer_take(audio_path);
     }
     const Json times_json = member_or_null(data, "frame_times");
@@ -258,7 +268,8 @@ std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::
         refuse(std::string("bad fields: ") + bad.what());
         return infer_take(audio_path);
     }
-    if (take.sample_rate <= 0 || take.frame_size.first <= 0 || take.frame_size.second <= 0) return infer_take(audio_path);
+    if (take.sample_rate <= 0 || take.frame_size.first <= 0 || take.frame_size.second <= 0)
+        return infer_take(audio_path);
 
     const std::string video_text = text_member(data, "video");
     const bool named = !video_text.empty();
@@ -381,13 +392,12 @@ std::optional<DoaTake> infer_take(const fs::path& audio_path, const std::optiona
     return take;
 }
 
-double DoaTake::duration_s() const {
-    return frame_times.size() < 2 ? 0.0 : frame_times.back() - frame_times.front();
-}
+double DoaTake::duration_s() const { return frame_times.size() < 2 ? 0.0 : frame_times.back() - frame_times.front(); }
 
 long long DoaTake::sample_index_of_frame(long long frame_idx) const {
     if (frame_times.empty()) return 0;
-    const auto i = static_cast<std::size_t>(std::clamp<long long>(frame_idx, 0, static_cast<long long>(frame_times.size()) - 1));
+    const auto i =
+        static_cast<std::size_t>(std::clamp<long long>(frame_idx, 0, static_cast<long long>(frame_times.size()) - 1));
     const double samples = std::nearbyint((frame_times[i] - audio_t0) * static_cast<double>(sample_rate));
     if (!(samples > 0.0)) return 0;  // before audio_t0, or not a number
     return samples < INT64_LIMIT ? static_cast<long long>(samples) : std::numeric_limits<long long>::max();

@@ -31,7 +31,8 @@ void remove_quietly(const fs::path& path) noexcept {
 }
 
 // A failed restamp: the header bytes it replaced go back (when it got that far), the temporary file goes.
-void undo_restamp(std::fstream& video, const std::optional<AviRateRegion>& original, const fs::path& temporary) noexcept {
+void undo_restamp(std::fstream& video, const std::optional<AviRateRegion>& original,
+                  const fs::path& temporary) noexcept {
     try {
         if (original && video.is_open()) write_rate_region(video, *original);
     } catch (...) {
@@ -39,8 +40,7 @@ void undo_restamp(std::fstream& video, const std::optional<AviRateRegion>& origi
     }
     try {
         video.close();
-    } catch (...) {
-    }
+    } catch (...) {}
     remove_quietly(temporary);
 }
 
@@ -53,10 +53,17 @@ std::string sidecar_text(const Json& sidecar) { return json_writer::dump(sidecar
 
 DoaTakeWriter::DoaTakeWriter(fs::path video_path_, fs::path sidecar_path_, std::pair<int, int> frame_size_,
                              int sample_rate_, double audio_t0_, const DoaTakeWriterOptions& options)
-    : video_path(std::move(video_path_)), sidecar_path(std::move(sidecar_path_)), frame_size(frame_size_),
-      sample_rate(sample_rate_), audio_t0(audio_t0_), kit(options.kit), doa_group(options.doa_group),
-      doa_input_gain(options.doa_input_gain), frame_convention(options.frame_convention),
-      engine(options.engine && options.engine->is_object() && !options.engine->empty() ? *options.engine : Json::object()),
+    : video_path(std::move(video_path_)),
+      sidecar_path(std::move(sidecar_path_)),
+      frame_size(frame_size_),
+      sample_rate(sample_rate_),
+      audio_t0(audio_t0_),
+      kit(options.kit),
+      doa_group(options.doa_group),
+      doa_input_gain(options.doa_input_gain),
+      frame_convention(options.frame_convention),
+      engine(options.engine && options.engine->is_object() && !options.engine->empty() ? *options.engine
+                                                                                       : Json::object()),
       fps_hint(options.fps_hint > 0.0 ? options.fps_hint : 30.0) {
     _open_writer();
 }
@@ -126,7 +133,8 @@ double DoaTakeWriter::measured_fps() const {
     return static_cast<double>(frame_times.size() - 1) / span;
 }
 
-Json DoaTakeWriter::sidecar_dict(const std::optional<std::string>& video_name, const std::optional<std::string>& audio_name) const {
+Json DoaTakeWriter::sidecar_dict(const std::optional<std::string>& video_name,
+                                 const std::optional<std::string>& audio_name) const {
     Json sidecar = Json::object();
     sidecar["version"] = SIDECAR_VERSION;
     sidecar["video"] = video_name && !video_name->empty() ? *video_name : video_path.filename().string();
