@@ -60,9 +60,7 @@ struct Fftw<float> {
 // FFTW_ESTIMATE picks the algorithm by a fixed heuristic instead of timing candidates, and FFTW_NO_SIMD keeps
 // it to scalar code, so the same size gives the same operations, hence the same bits, on every machine. The
 // fast kind lets FFTW use the vector unit it finds.
-unsigned plan_flags(FftPlan kind) {
-    return kind == FftPlan::bit_exact ? FFTW_ESTIMATE | FFTW_NO_SIMD : FFTW_ESTIMATE;
-}
+unsigned plan_flags(FftPlan kind) { return kind == FftPlan::bit_exact ? FFTW_ESTIMATE | FFTW_NO_SIMD : FFTW_ESTIMATE; }
 
 // The real type of a real or complex element.
 template <class T>
@@ -144,7 +142,8 @@ private:
 }  // namespace
 
 template <class T>
-RealFft<T>::RealFft(int size, FftPlan kind) : size_(size), plans_(nullptr), real_buffer_(nullptr), complex_buffer_(nullptr) {
+RealFft<T>::RealFft(int size, FftPlan kind)
+    : size_(size), plans_(nullptr), real_buffer_(nullptr), complex_buffer_(nullptr) {
     if (size < 1) throw InvalidValueError("FFT size must be at least 1");
     // The instance's own buffers, allocated like the planning arrays so the plans apply to them unchanged.
     Buffer<T> real(static_cast<std::size_t>(size));
@@ -166,8 +165,7 @@ void RealFft<T>::forward(std::span<const T> in, std::span<std::complex<T>> out) 
         throw InvalidValueError("FFT buffers do not match the transform size");
     }
     std::memcpy(real_buffer_, in.data(), sizeof(T) * in.size());
-    Fftw<T>::execute_r2c(plans_->forward, real_buffer_,
-                         reinterpret_cast<typename Fftw<T>::Complex*>(complex_buffer_));
+    Fftw<T>::execute_r2c(plans_->forward, real_buffer_, reinterpret_cast<typename Fftw<T>::Complex*>(complex_buffer_));
     std::memcpy(static_cast<void*>(out.data()), complex_buffer_, sizeof(std::complex<T>) * out.size());
 }
 
@@ -178,8 +176,7 @@ void RealFft<T>::inverse(std::span<const std::complex<T>> in, std::span<T> out) 
     }
     // The inverse overwrites its input, hence the copy into the instance's buffer.
     std::memcpy(static_cast<void*>(complex_buffer_), in.data(), sizeof(std::complex<T>) * in.size());
-    Fftw<T>::execute_c2r(plans_->inverse, reinterpret_cast<typename Fftw<T>::Complex*>(complex_buffer_),
-                         real_buffer_);
+    Fftw<T>::execute_c2r(plans_->inverse, reinterpret_cast<typename Fftw<T>::Complex*>(complex_buffer_), real_buffer_);
     std::memcpy(out.data(), real_buffer_, sizeof(T) * out.size());
 }
 

@@ -93,9 +93,7 @@ std::int64_t oneshot_skip(const FilterDesign& d) {
 
 namespace {
 
-std::int64_t whole_rate(double r) {
-    return static_cast<std::int64_t>(std::trunc(r));
-}
+std::int64_t whole_rate(double r) { return static_cast<std::int64_t>(std::trunc(r)); }
 
 void check_rates(std::int64_t in_rate, std::int64_t out_rate) {
     if (in_rate <= 0 || out_rate <= 0) {
@@ -270,8 +268,8 @@ dsp::AudioBlock resample_oneshot(const dsp::AudioView& x, double in_rate, double
     y.data.insert(y.data.end(), tail.data.begin(), tail.data.end());
     const auto N = static_cast<std::int64_t>(x.frames);
     const std::int64_t n_exact = (N * rs.out_rate()) / rs.in_rate();
-    const double delay_out = static_cast<double>(rs.taps_per_branch() * rs.up() - 1) / 2.0 /
-                             static_cast<double>(rs.down());
+    const double delay_out =
+        static_cast<double>(rs.taps_per_branch() * rs.up() - 1) / 2.0 / static_cast<double>(rs.down());
     const auto lo = static_cast<std::int64_t>(std::nearbyint(delay_out));
     dsp::AudioBlock out;
     out.channels = y.channels;

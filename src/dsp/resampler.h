@@ -85,14 +85,14 @@ private:
     std::int64_t L_ = 1;
     std::int64_t M_ = 1;
     std::int64_t K_ = 0;
-    std::vector<float> hrev_;              // L x K
+    std::vector<float> hrev_;                 // L x K
     std::optional<std::vector<float>> hist_;  // (K - 1) x C, oldest first; absent until the first chunk
     std::size_t channels_ = 0;
     std::int64_t n_in_ = 0;
     std::int64_t j_next_ = 0;
     bool squeeze_ = false;
-    std::vector<float> xcat_;  // scratch: history followed by one block
-    std::size_t prepared_frames_ = 0;    // chunk limit of process_into; 0 until prepare()
+    std::vector<float> xcat_;          // scratch: history followed by one block
+    std::size_t prepared_frames_ = 0;  // chunk limit of process_into; 0 until prepare()
     std::size_t prepared_channels_ = 0;
 };
 

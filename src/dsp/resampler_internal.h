@@ -7,7 +7,7 @@
 
 namespace kvr::resampler::detail {
 
-inline constexpr double STOPBAND_DB = 80.0;   // stopband attenuation target A, dB
+inline constexpr double STOPBAND_DB = 80.0;    // stopband attenuation target A, dB
 inline constexpr double PASSBAND_FRAC = 0.42;  // passband edge, fraction of the lower rate
 inline constexpr double STOPBAND_FRAC = 0.5;   // stopband edge, fraction of the lower rate (its Nyquist)
 // Most prototype taps a design may have (64 MiB of double coefficients): a rate pair with few common factors
@@ -15,13 +15,13 @@ inline constexpr double STOPBAND_FRAC = 0.5;   // stopband edge, fraction of the
 inline constexpr std::int64_t MAX_FILTER_TAPS = std::int64_t{1} << 23;
 
 struct FilterDesign {
-    std::int64_t L = 1;         // upsampling factor
-    std::int64_t M = 1;         // downsampling factor
-    std::int64_t n_taps = 0;    // a multiple of L
-    std::int64_t K = 0;         // taps per branch, n_taps / L
-    double beta = 0.0;          // Kaiser parameter
-    double cutoff = 0.0;        // cycles per upsampled sample
-    std::vector<double> h;      // n_taps coefficients summing to L
+    std::int64_t L = 1;       // upsampling factor
+    std::int64_t M = 1;       // downsampling factor
+    std::int64_t n_taps = 0;  // a multiple of L
+    std::int64_t K = 0;       // taps per branch, n_taps / L
+    double beta = 0.0;        // Kaiser parameter
+    double cutoff = 0.0;      // cycles per upsampled sample
+    std::vector<double> h;    // n_taps coefficients summing to L
 };
 
 // Zeroth-order modified Bessel function of the first kind.
@@ -44,7 +44,7 @@ struct FilterJob {
     const float* frames = nullptr;  // rows of `channels` float32 samples, row 0 being stream frame first_frame
     std::int64_t first_frame = 0;
     std::size_t channels = 0;
-    const float* bank = nullptr;    // L rows of K taps, each branch time-reversed
+    const float* bank = nullptr;  // L rows of K taps, each branch time-reversed
     std::int64_t L = 1;
     std::int64_t M = 1;
     std::int64_t K = 0;

@@ -98,8 +98,7 @@ void filter_range_portable(const FilterJob& job, std::int64_t j0, std::int64_t j
 
 #if defined(__x86_64__) || defined(__i386__)
 // AVX for the 8-lane vectors; no FMA, so every product is rounded before its sum as in the portable form.
-__attribute__((target("avx"))) void filter_range_avx(const FilterJob& job, std::int64_t j0, std::int64_t j1,
-                                                      float* y) {
+__attribute__((target("avx"))) void filter_range_avx(const FilterJob& job, std::int64_t j0, std::int64_t j1, float* y) {
     filter_range<true>(job, j0, j1, y);
 }
 #endif
