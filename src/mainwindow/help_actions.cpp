@@ -39,11 +39,13 @@ void run_text_dialog(const std::function<std::unique_ptr<QDialog>()>& make,
 }
 
 void MainWindow::_on_changelog_clicked() {
-    run_text_dialog(dialog_maker<views::ChangelogDialog>(context_.make_changelog_dialog, this), context_.report_unhandled);
+    run_text_dialog(dialog_maker<views::ChangelogDialog>(context_.make_changelog_dialog, this),
+                    context_.report_unhandled);
 }
 
 void MainWindow::_on_licenses_clicked() {
-    run_text_dialog(dialog_maker<views::LicensesDialog>(context_.make_licenses_dialog, this), context_.report_unhandled);
+    run_text_dialog(dialog_maker<views::LicensesDialog>(context_.make_licenses_dialog, this),
+                    context_.report_unhandled);
 }
 
 void MainWindow::_on_update_orv_firmware_clicked() {

@@ -93,11 +93,10 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     };
     context_.show_status_for = [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); };
     // A kit file refused on any thread reaches the window through the result queue.
-    plugin_sidecars::set_refusal_listener(
-        [results = std::weak_ptr<ResultQueue>(context_.results)](const std::filesystem::path& file,
-                                                                 const std::string& reason) {
-            if (const auto queue = results.lock()) queue->put(KitFileRefusedMsg{file.string(), reason});
-        });
+    plugin_sidecars::set_refusal_listener([results = std::weak_ptr<ResultQueue>(context_.results)](
+                                              const std::filesystem::path& file, const std::string& reason) {
+        if (const auto queue = results.lock()) queue->put(KitFileRefusedMsg{file.string(), reason});
+    });
     context_.reveal_in_os = [this](const QString& path) {
         if (context_.open_with_desktop) return context_.open_with_desktop(path);
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -160,14 +159,12 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     result_timer->start();
     _device_change_timer = make_timer(this, 500, true);
     connect(_device_change_timer, &QTimer::timeout, this, [this] { device_selection_->_handle_device_change(); });
-    device_selection_->attach_window({this, _device_change_timer,
-                                      [this] { return live_recording_->recording_path().has_value(); },
-                                      [this] { player->close(); },
-                                      [this] { live_recording_->update_add_recorder_btn_state(); }});
+    device_selection_->attach_window(
+        {this, _device_change_timer, [this] { return live_recording_->recording_path().has_value(); },
+         [this] { player->close(); }, [this] { live_recording_->update_add_recorder_btn_state(); }});
     device_selection_->_install_device_change_watcher();
-    live_recording_->attach_window(
-        {[this] { return toolbar_.add_recorder_btn; },
-         [this] { return device_selection_->selected_capture_device().index.has_value(); }});
+    live_recording_->attach_window({[this] { return toolbar_.add_recorder_btn; },
+                                    [this] { return device_selection_->selected_capture_device().index.has_value(); }});
     _mem_log_timer = make_timer(this, 60000, false);
     connect(_mem_log_timer, &QTimer::timeout, this, &MainWindow::_log_memory_snapshot);
     _mem_log_timer->start();
@@ -355,9 +352,9 @@ void MainWindow::_show_error_details() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QCoreApplication::translate("MainWindow", "Problems"));
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(placeholders::fill(
-        QCoreApplication::translate("MainWindow", "{count} problems were reported, oldest first:"),
-        {{"count", QString::number(error_line_.count())}})));
+    layout->addWidget(new QLabel(
+        placeholders::fill(QCoreApplication::translate("MainWindow", "{count} problems were reported, oldest first:"),
+                           {{"count", QString::number(error_line_.count())}})));
     auto* list = new QPlainTextEdit(error_line_.texts().join(QLatin1Char('\n')));
     list->setObjectName(QStringLiteral("error_details_list"));
     list->setReadOnly(true);
@@ -372,7 +369,8 @@ void MainWindow::_show_error_details() {
 
 void MainWindow::_build_status_bar_and_shortcuts() {
     status_bar_.status = statusBar();
-    status_bar_.right_status = new QLabel(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
+    status_bar_.right_status =
+        new QLabel(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
     status_bar_.right_status->setStyleSheet(QStringLiteral("color: #555; padding: 0 8px;"));
     status_bar_.error_status = new QLabel;
     status_bar_.error_status->setObjectName(QStringLiteral("error_status"));
@@ -418,7 +416,8 @@ void MainWindow::_retranslate_ui() {
     toolbar_.spec_btn->setText(QCoreApplication::translate("MainWindow", "Spectrogram"));
     toolbar_.spec_btn->setStatusTip(
         QCoreApplication::translate("MainWindow", "Toggle spectrogram view (log frequency, 40 Hz – Nyquist)"));
-    if (toolbar_.chipset_label) toolbar_.chipset_label->setText(QCoreApplication::translate("MainWindow", "Benchmark Platform:"));
+    if (toolbar_.chipset_label)
+        toolbar_.chipset_label->setText(QCoreApplication::translate("MainWindow", "Benchmark Platform:"));
     toolbar_.input_label->setText(QCoreApplication::translate("MainWindow", "Input:"));
     toolbar_.output_label->setText(QCoreApplication::translate("MainWindow", "Output:"));
     toolbar_.aec_output_label->setText(QCoreApplication::translate("MainWindow", "AEC Speaker:"));
@@ -430,7 +429,8 @@ void MainWindow::_retranslate_ui() {
         card_area_.empty_hint->_empty_label->setText(
             QCoreApplication::translate("MainWindow", "Drag a .wav or .flac file here\nor click Load Recording"));
     if (status_bar_.right_status)
-        status_bar_.right_status->setText(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
+        status_bar_.right_status->setText(
+            QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
     if (status_bar_.error_details) {
         status_bar_.error_details->setText(QCoreApplication::translate("MainWindow", "Details…"));
         _refresh_error_line();
@@ -438,8 +438,7 @@ void MainWindow::_retranslate_ui() {
 }
 
 void MainWindow::_on_language_changed(const std::string& lang_code) {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        i18n::set_language(*app, lang_code, context_.settings);
+    if (QCoreApplication* app = QCoreApplication::instance()) i18n::set_language(*app, lang_code, context_.settings);
     if (context_.update_set_lang)
         context_.update_set_lang(lang_code);
     else
@@ -475,8 +474,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     live_monitor->close();
     try {
         _input_broker->close();
-    } catch (...) {
-    }
+    } catch (...) {}
     loaded_files_->cancel_and_join_loaders();
     QMainWindow::closeEvent(event);
 }
@@ -493,8 +491,7 @@ void MainWindow::_remove_obsolete_keys(std::initializer_list<std::string_view> k
     if (!context_.settings) return;
     try {
         for (const std::string_view key : keys) context_.settings->remove(qstr(key));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void MainWindow::_change_kits_for_start() {
@@ -530,8 +527,7 @@ void MainWindow::_dispatch(ResultMessage message) {
             // A render message of any job but its key's current one is late (an abandoned job): dropped.
             if constexpr (std::is_same_v<M, ChunkMsg>) {
                 if (tracks_->_accepts_job_message(m.cache_key, m.job_id)) {
-                    tracks_->_adopt_job_output(m.cache_key, std::move(m.output), m.written_into,
-                                               std::move(m.prepared));
+                    tracks_->_adopt_job_output(m.cache_key, std::move(m.output), m.written_into, std::move(m.prepared));
                     tracks_->_on_chunk_done(m.cache_key, m.start, m.idx, m.n_chunks, std::move(m.chunk_data),
                                             m.is_last);
                 }

@@ -78,7 +78,7 @@ class ScrollContent;
 
 // The card area as main_window.cpp builds it: the scrolled column of cards and the empty hint, stacked.
 struct CardArea {
-    ScrollContent* files_host = nullptr;    // the card area's content; cards go into `files_layout`
+    ScrollContent* files_host = nullptr;  // the card area's content; cards go into `files_layout`
     QVBoxLayout* files_layout = nullptr;
     QScrollArea* files_scroll = nullptr;
     EmptyHintWidget* empty_hint = nullptr;  // page 0 of `files_stack_host`, shown while no card exists
@@ -87,12 +87,12 @@ struct CardArea {
 
 // The status bar and the window's shortcut as main_window.cpp builds them.
 struct StatusBarItems {
-    QStatusBar* status = nullptr;             // transient messages, shown without a timeout
-    QLabel* right_status = nullptr;           // the drop hint or the hovered widget's status tip
-    QLabel* error_status = nullptr;           // the error line's summary, for ERROR_STATUS_HOLD_MS; hidden when empty
-    QPushButton* error_details = nullptr;     // "Details…": every report on the error line; shown from two reports
-    QTimer* error_status_timer = nullptr;     // clears `error_status`
-    QShortcut* space_shortcut = nullptr;      // Space, application-wide: play or pause
+    QStatusBar* status = nullptr;          // transient messages, shown without a timeout
+    QLabel* right_status = nullptr;        // the drop hint or the hovered widget's status tip
+    QLabel* error_status = nullptr;        // the error line's summary, for ERROR_STATUS_HOLD_MS; hidden when empty
+    QPushButton* error_details = nullptr;  // "Details…": every report on the error line; shown from two reports
+    QTimer* error_status_timer = nullptr;  // clears `error_status`
+    QShortcut* space_shortcut = nullptr;   // Space, application-wide: play or pause
 };
 
 class MainWindow : public QMainWindow {
@@ -182,10 +182,10 @@ public:
     void _emit_sample_reports();
 
     // Timers, owned by the window, firing on the GUI thread.
-    QTimer* playhead_timer = nullptr;       // 33 ms: the playhead
-    QTimer* result_timer = nullptr;         // 30 ms: the result-queue drain
+    QTimer* playhead_timer = nullptr;        // 33 ms: the playhead
+    QTimer* result_timer = nullptr;          // 30 ms: the result-queue drain
     QTimer* _device_change_timer = nullptr;  // 500 ms single shot: hot-plug debounce (started by hot-plug)
-    QTimer* _mem_log_timer = nullptr;       // 60 s: the memory line
+    QTimer* _mem_log_timer = nullptr;        // 60 s: the memory line
 
     // The window's widgets, grouped by the file that builds them (the menu bar: main_window_menus.cpp; the
     // toolbar row: main_window_toolbar.cpp; the card area and the status bar: main_window.cpp). Made once by

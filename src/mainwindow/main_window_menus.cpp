@@ -32,7 +32,6 @@ namespace kvr::gui {
 
 namespace {
 
-
 QString path_text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // A false answer of the desktop, in the words every hand-off reports it with.
@@ -82,14 +81,17 @@ void MainWindow::_build_menubar() {
         action->setCheckable(true);
         action->setChecked(code == current);
         action->setData(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())));
-        connect(action, &QAction::triggered, this, [this, code = std::string(code)](bool) { _on_language_changed(code); });
+        connect(action, &QAction::triggered, this,
+                [this, code = std::string(code)](bool) { _on_language_changed(code); });
         menus_.language_group->addAction(action);
         menus_.language_menu->addAction(action);
     }
 
     menus_.tools_menu = bar->addMenu(QString());
-    menus_.apply_doa_action = add_action(menus_.tools_menu, this, [this] { companion_windows_->_on_apply_doa_clicked(); });
-    menus_.ziz_calibrate_action = add_action(menus_.tools_menu, this, [this] { plugins_->calibrations()._on_ziz_calibrate_clicked(); });
+    menus_.apply_doa_action =
+        add_action(menus_.tools_menu, this, [this] { companion_windows_->_on_apply_doa_clicked(); });
+    menus_.ziz_calibrate_action =
+        add_action(menus_.tools_menu, this, [this] { plugins_->calibrations()._on_ziz_calibrate_clicked(); });
     menus_.ziz_calibrate_action->setVisible(_is_dev_channel);
 
     _build_help_menu(bar);
@@ -105,10 +107,13 @@ void MainWindow::_build_file_menu(QMenuBar* bar) {
     PluginLoading* plugins = &plugins_->loading();
     ZizCalibrations* calibrations = &plugins_->calibrations();
     menus_.load_plugin_action = add_action(menus_.file_menu, this, [plugins] { plugins->_on_load_plugin_clicked(); });
-    menus_.open_plugins_action = add_action(menus_.file_menu, this, [plugins] { plugins->_on_open_plugins_folder_clicked(); });
-    menus_.load_ziz_action = add_action(menus_.file_menu, this, [calibrations] { calibrations->_on_load_ziz_clicked(); });
+    menus_.open_plugins_action =
+        add_action(menus_.file_menu, this, [plugins] { plugins->_on_open_plugins_folder_clicked(); });
+    menus_.load_ziz_action =
+        add_action(menus_.file_menu, this, [calibrations] { calibrations->_on_load_ziz_clicked(); });
     menus_.load_ziz_action->setVisible(_is_dev_channel);
-    menus_.open_ziz_action = add_action(menus_.file_menu, this, [calibrations] { calibrations->_on_open_ziz_folder_clicked(); });
+    menus_.open_ziz_action =
+        add_action(menus_.file_menu, this, [calibrations] { calibrations->_on_open_ziz_folder_clicked(); });
     menus_.open_ziz_action->setVisible(_is_dev_channel);
     menus_.file_menu->addSeparator();
     menus_.exit_action = add_action(menus_.file_menu, this, [this] { close(); });
@@ -118,7 +123,8 @@ void MainWindow::_build_file_menu(QMenuBar* bar) {
 void MainWindow::_build_help_menu(QMenuBar* bar) {
     menus_.help_menu = bar->addMenu(QString());
     menus_.manuals_menu = menus_.help_menu->addMenu(QString());
-    menus_.app_manual_action = add_action(menus_.manuals_menu, this, [this] { _open_manual(std::string(APP_MANUAL_NAME_)); });
+    menus_.app_manual_action =
+        add_action(menus_.manuals_menu, this, [this] { _open_manual(std::string(APP_MANUAL_NAME_)); });
     menus_.app_manual_action->setText(QString::fromUtf8(APP_MANUAL_NAME_.data(), APP_MANUAL_NAME_.size()));
     menus_.app_manual_action->setShortcut(QKeySequence::HelpContents);
     menus_.manuals_menu->addSeparator();
@@ -154,17 +160,18 @@ void MainWindow::_build_debug_menu(QMenuBar* bar) {
     menus_.debug_menu = bar->addMenu(QString());
     PluginLoading* plugins = &plugins_->loading();
     Samples* samples = &plugins_->samples();
-    menus_.reload_plugins_action = add_action(menus_.debug_menu, this, [plugins] { plugins->_on_reload_plugins_clicked(); });
+    menus_.reload_plugins_action =
+        add_action(menus_.debug_menu, this, [plugins] { plugins->_on_reload_plugins_clicked(); });
     menus_.clear_cache_action = add_action(menus_.debug_menu, this, [samples] { samples->_on_clear_cache_clicked(); });
     menus_.open_benchmark_action = new QAction(this);
     connect(menus_.open_benchmark_action, &QAction::triggered, this, [this](bool) { _on_open_benchmark_clicked(); });
     if (!METRICS_STALE_) menus_.debug_menu->addAction(menus_.open_benchmark_action);
     menus_.debug_menu->addSeparator();
-    menus_.open_samples_action = add_action(menus_.debug_menu, this, [samples] { samples->_on_open_samples_folder_clicked(); });
+    menus_.open_samples_action =
+        add_action(menus_.debug_menu, this, [samples] { samples->_on_open_samples_folder_clicked(); });
     menus_.view_settings_action = add_action(menus_.debug_menu, this, [this] { _on_view_settings_clicked(); });
     menus_.debug_menu->addSeparator();
-    menus_.update_orv_action =
-        add_action(menus_.debug_menu, this, [this] { _on_update_orv_firmware_clicked(); });
+    menus_.update_orv_action = add_action(menus_.debug_menu, this, [this] { _on_update_orv_firmware_clicked(); });
     menus_.debug_menu->menuAction()->setVisible(_is_dev_channel);
 }
 
@@ -178,31 +185,48 @@ void MainWindow::_retranslate_menubar() {
     menus_.samples_menu->setTitle(QCoreApplication::translate("MainWindow", "Load &Sample Recording"));
     menus_.manuals_menu->setTitle(QCoreApplication::translate("MainWindow", "&User Manuals"));
 
-    set_texts(menus_.open_action, QCoreApplication::translate("MainWindow", "&Load Recording…"), QCoreApplication::translate("MainWindow", "Load one or more .wav or .flac files."));
+    set_texts(menus_.open_action, QCoreApplication::translate("MainWindow", "&Load Recording…"),
+              QCoreApplication::translate("MainWindow", "Load one or more .wav or .flac files."));
     set_texts(menus_.load_plugin_action, QCoreApplication::translate("MainWindow", "Load &Plugin…"),
-              QCoreApplication::translate("MainWindow", "Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 "
-                    "archive holding one."));
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 "
+                  "archive holding one."));
     set_texts(menus_.open_plugins_action, QCoreApplication::translate("MainWindow", "Open Plugins &Folder"),
-              QCoreApplication::translate("MainWindow", "Open the folder the app loads .kvp plugins from in the file explorer."));
-    set_texts(menus_.load_ziz_action, QCoreApplication::translate("MainWindow", "Load Generalized Beamformer &Calibration…"),
-              QCoreApplication::translate("MainWindow", "Load .ziz calibrations for this session; those in the calibrations folder load at every start."));
+              QCoreApplication::translate("MainWindow",
+                                          "Open the folder the app loads .kvp plugins from in the file explorer."));
+    set_texts(menus_.load_ziz_action,
+              QCoreApplication::translate("MainWindow", "Load Generalized Beamformer &Calibration…"),
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Load .ziz calibrations for this session; those in the calibrations folder load at every start."));
     set_texts(menus_.open_ziz_action, QCoreApplication::translate("MainWindow", "Open &Generalized Beamformer Folder"),
-              QCoreApplication::translate("MainWindow", "Open the folder of your Generalized Beamformer calibrations, which load at every start, in the "
-                    "file explorer."));
-    set_texts(menus_.exit_action, QCoreApplication::translate("MainWindow", "E&xit"), QCoreApplication::translate("MainWindow", "Quit the application."));
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Open the folder of your Generalized Beamformer calibrations, which load at every start, in the "
+                  "file explorer."));
+    set_texts(menus_.exit_action, QCoreApplication::translate("MainWindow", "E&xit"),
+              QCoreApplication::translate("MainWindow", "Quit the application."));
     set_texts(menus_.auto_normalize_action, QCoreApplication::translate("MainWindow", "Automatic &Normalization"),
-              QCoreApplication::translate("MainWindow", "Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, "
-                    "tracks display at their raw output amplitude. Exported .wav files always carry the raw output "
-                    "either way."));
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, "
+                  "tracks display at their raw output amplitude. Exported .wav files always carry the raw output "
+                  "either way."));
     set_texts(menus_.apply_doa_action, QCoreApplication::translate("MainWindow", "&Apply DoA to Recording…"),
-              QCoreApplication::translate("MainWindow", "Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the "
-                    ".avi; writes the tracked directions as <name>_doa.txt and the video with the dot drawn on it as "
-                    "<name>_doa.avi. A Pellavine recording has no video: pick its .wav for the directions alone. With "
-                    "an Audacity label file <name>.txt beside it, also scores the result and writes "
-                    "<name>_score.png."));
-    set_texts(menus_.ziz_calibrate_action, QCoreApplication::translate("MainWindow", "Generate Generalized Beamformer &Calibration…"),
-              QCoreApplication::translate("MainWindow", "Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the "
-                    "Generalized Beamformer lists."));
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the "
+                  ".avi; writes the tracked directions as <name>_doa.txt and the video with the dot drawn on it as "
+                  "<name>_doa.avi. A Pellavine recording has no video: pick its .wav for the directions alone. With "
+                  "an Audacity label file <name>.txt beside it, also scores the result and writes "
+                  "<name>_score.png."));
+    set_texts(menus_.ziz_calibrate_action,
+              QCoreApplication::translate("MainWindow", "Generate Generalized Beamformer &Calibration…"),
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the "
+                  "Generalized Beamformer lists."));
     _retranslate_help_and_debug();
 }
 
@@ -213,30 +237,47 @@ void MainWindow::_retranslate_help_and_debug() {
     for (const auto& [action, kit_name] : menus_.kit_manual_actions)
         action->setStatusTip(placeholders::fill(manual_tip, {{"name", kit_name}}));
     set_texts(menus_.check_update_action, QCoreApplication::translate("MainWindow", "&Check for Update…"),
-              QCoreApplication::translate("MainWindow", "Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is "
-                    "available."));
-    set_texts(menus_.changelog_action, QCoreApplication::translate("MainWindow", "Change&log…"),
-              QCoreApplication::translate("MainWindow", "Show the per-version history of changes to the Vantrel Interface."));
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is "
+                  "available."));
+    set_texts(
+        menus_.changelog_action, QCoreApplication::translate("MainWindow", "Change&log…"),
+        QCoreApplication::translate("MainWindow", "Show the per-version history of changes to the Vantrel Interface."));
     set_texts(menus_.licenses_action, QCoreApplication::translate("MainWindow", "&Third-Party Licenses…"),
-              QCoreApplication::translate("MainWindow", "Show the open-source notices and license texts of the third-party components bundled with this "
-                    "application."));
-    set_texts(menus_.view_logs_action, QCoreApplication::translate("MainWindow", "&View Logs"),
-              QCoreApplication::translate("MainWindow", "Open the current session's diagnostic log (application.log) in the default text editor."));
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Show the open-source notices and license texts of the third-party components bundled with this "
+                  "application."));
+    set_texts(
+        menus_.view_logs_action, QCoreApplication::translate("MainWindow", "&View Logs"),
+        QCoreApplication::translate(
+            "MainWindow", "Open the current session's diagnostic log (application.log) in the default text editor."));
     set_texts(menus_.reload_plugins_action, QCoreApplication::translate("MainWindow", "&Reload Plugins"),
-              QCoreApplication::translate("MainWindow", "Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so "
-                    "a recompile takes effect without restarting (development channel only)."));
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so "
+                  "a recompile takes effect without restarting (development channel only)."));
     set_texts(menus_.clear_cache_action, QCoreApplication::translate("MainWindow", "&Clear Cache…"),
-              QCoreApplication::translate("MainWindow", "Delete the downloaded sample recordings and speech-to-text models; they download again when next "
-                    "needed (development channel only)."));
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Delete the downloaded sample recordings and speech-to-text models; they download again when next "
+                  "needed (development channel only)."));
     set_texts(menus_.open_benchmark_action, QCoreApplication::translate("MainWindow", "Open &Benchmark Results"),
-              QCoreApplication::translate("MainWindow", "Open the benchmark results behind each track's MCPS and memory, in the application that opens "
-                    "CSV files (development channel only)."));
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Open the benchmark results behind each track's MCPS and memory, in the application that opens "
+                  "CSV files (development channel only)."));
     set_texts(menus_.open_samples_action, QCoreApplication::translate("MainWindow", "Open Samples Folder"),
-              QCoreApplication::translate("MainWindow", "Open the folder downloaded samples are cached in, in the file explorer."));
+              QCoreApplication::translate("MainWindow",
+                                          "Open the folder downloaded samples are cached in, in the file explorer."));
     set_texts(menus_.view_settings_action, QCoreApplication::translate("MainWindow", "View &Settings File"),
-              QCoreApplication::translate("MainWindow", "Open the user settings file (language, last export folder, ...) in the default text editor."));
+              QCoreApplication::translate(
+                  "MainWindow",
+                  "Open the user settings file (language, last export folder, ...) in the default text editor."));
     set_texts(menus_.update_orv_action, QCoreApplication::translate("MainWindow", "Update &Orv Firmware…"),
-              QCoreApplication::translate("MainWindow", "Flash the Orv with the raw firmware the Vantrel needs (development channel only)."));
+              QCoreApplication::translate(
+                  "MainWindow", "Flash the Orv with the raw firmware the Vantrel needs (development channel only)."));
 }
 
 void MainWindow::_on_auto_normalize_toggled(bool on) {
@@ -253,8 +294,9 @@ void MainWindow::_reveal_or_report(const QString& path, const char* failure_temp
     try {
         if (!_reveal_in_os(path)) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
-        status_bar_.status->showMessage(placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
-                                               {{"path", path_for_message}, {"error", QString::fromUtf8(e.what())}}));
+        status_bar_.status->showMessage(
+            placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
+                               {{"path", path_for_message}, {"error", QString::fromUtf8(e.what())}}));
     }
 }
 
@@ -290,8 +332,8 @@ std::optional<std::filesystem::path> MainWindow::_kit_manual_path_of(const std::
 void MainWindow::_on_check_update_clicked() {
     const bool frozen = context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen();
     if (!frozen) {
-        status_bar_.status->showMessage(
-            QCoreApplication::translate("MainWindow", "Software update only works in the installed build, not when running from source."));
+        status_bar_.status->showMessage(QCoreApplication::translate(
+            "MainWindow", "Software update only works in the installed build, not when running from source."));
         return;
     }
     if (context_.check_update_with_ui) {
@@ -302,8 +344,9 @@ void MainWindow::_on_check_update_clicked() {
     // a file it never had.
     if (platform_support::LINUX) {
         status_bar_.status->showMessage(QCoreApplication::translate(
-            "MainWindow", "Check for Update is not available on Linux: the Vantrel Interface for Linux is updated "
-                          "through the package or archive it was installed from."));
+            "MainWindow",
+            "Check for Update is not available on Linux: the Vantrel Interface for Linux is updated "
+            "through the package or archive it was installed from."));
         return;
     }
     // A shipped build whose update library cannot be loaded says so instead of failing.
@@ -320,11 +363,12 @@ void MainWindow::_on_view_logs_clicked() {
     const std::filesystem::path log = context_.log_path ? context_.log_path() : logging_setup::get_log_path();
     std::error_code ec;
     if (!std::filesystem::exists(log, ec)) {
-        status_bar_.status->showMessage(placeholders::fill(QCoreApplication::translate("MainWindow", "Log file not found: {path}"),
-                                               {{"path", path_text(log)}}));
+        status_bar_.status->showMessage(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Log file not found: {path}"), {{"path", path_text(log)}}));
         return;
     }
-    _reveal_or_report(path_text(log), QT_TRANSLATE_NOOP("MainWindow", "Failed to open log file: {error}"), path_text(log));
+    _reveal_or_report(path_text(log), QT_TRANSLATE_NOOP("MainWindow", "Failed to open log file: {error}"),
+                      path_text(log));
 }
 
 void MainWindow::_on_view_settings_clicked() {

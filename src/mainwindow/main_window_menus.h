@@ -18,8 +18,8 @@ struct MenuBarItems {
     QMenu* language_menu = nullptr;
     QMenu* tools_menu = nullptr;
     QMenu* help_menu = nullptr;
-    QMenu* debug_menu = nullptr;     // its bar entry shows on the development channel only
-    QMenu* samples_menu = nullptr;   // filled by the sample library
+    QMenu* debug_menu = nullptr;    // its bar entry shows on the development channel only
+    QMenu* samples_menu = nullptr;  // filled by the sample library
     QMenu* manuals_menu = nullptr;
     QAction* open_action = nullptr;
     QAction* load_plugin_action = nullptr;
@@ -41,7 +41,7 @@ struct MenuBarItems {
     QAction* open_samples_action = nullptr;
     QAction* view_settings_action = nullptr;
     QAction* update_orv_action = nullptr;
-    QActionGroup* language_group = nullptr;  // exclusive; each action's data is its language code
+    QActionGroup* language_group = nullptr;                        // exclusive; each action's data is its language code
     std::vector<std::pair<QAction*, QString>> kit_manual_actions;  // (entry, kit name), in menu order
 };
 

@@ -96,7 +96,8 @@ void MainWindow::_fill_toolbar_host() {
 
     QHBoxLayout* row = group_row(first);
     toolbar_.add_recorder_btn = toolbar_button(first);
-    connect(toolbar_.add_recorder_btn, &QPushButton::clicked, this, [this] { live_recording_->_on_add_recorder_clicked(); });
+    connect(toolbar_.add_recorder_btn, &QPushButton::clicked, this,
+            [this] { live_recording_->_on_add_recorder_clicked(); });
     row->addWidget(toolbar_.add_recorder_btn);
     toolbar_.spec_btn = toolbar_button(first);
     toolbar_.spec_btn->setCheckable(true);
@@ -133,7 +134,8 @@ void MainWindow::_fill_toolbar_host() {
             [this](int i) { device_selection_->_on_device_changed(i); });
     row->addWidget(toolbar_.device_combo);
     toolbar_.device_warn = new QLabel(QStringLiteral("⚠"), toolbar_.host);
-    toolbar_.device_warn->setStyleSheet(QStringLiteral("color: #d97706; font-size: 16px; font-weight: bold; padding: 0 4px;"));
+    toolbar_.device_warn->setStyleSheet(
+        QStringLiteral("color: #d97706; font-size: 16px; font-weight: bold; padding: 0 4px;"));
     toolbar_.device_warn->hide();
     row->addWidget(toolbar_.device_warn);
     toolbar_.aec_output_label = new QLabel(toolbar_.host);
@@ -154,13 +156,15 @@ void MainWindow::_add_chipset_picker(QBoxLayout* row) {
     toolbar_.chipset_combo = new views::NoWheelComboBox(toolbar_.host);
     toolbar_.chipset_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const std::string& id : ids)
-        toolbar_.chipset_combo->addItem(QString::fromStdString(benchmark_data_->chipset_label(id)), QString::fromStdString(id));
+        toolbar_.chipset_combo->addItem(QString::fromStdString(benchmark_data_->chipset_label(id)),
+                                        QString::fromStdString(id));
     const QString first = QString::fromStdString(ids.front());
     const QString stored =
         context_.settings ? context_.settings->value(QStringLiteral("chipset"), first).toString() : first;
     const int row_index = toolbar_.chipset_combo->findData(stored, Qt::UserRole, Qt::MatchExactly);
     if (row_index >= 0) toolbar_.chipset_combo->setCurrentIndex(row_index);
-    connect(toolbar_.chipset_combo, &QComboBox::currentIndexChanged, this, [this](int i) { tracks_->_on_chipset_changed(i); });
+    connect(toolbar_.chipset_combo, &QComboBox::currentIndexChanged, this,
+            [this](int i) { tracks_->_on_chipset_changed(i); });
     if (METRICS_STALE_) {
         toolbar_.chipset_label->hide();
         toolbar_.chipset_combo->hide();

@@ -17,10 +17,10 @@ namespace kvr::gui {
 
 // `chipset_combo` and `chipset_label` are null when no benchmark platform is known.
 struct ToolbarWidgets {
-    QWidget* host = nullptr;   // the toolbar row's controls, mounted in `row`
+    QWidget* host = nullptr;  // the toolbar row's controls, mounted in `row`
     QToolBar* row = nullptr;
     QPushButton* add_recorder_btn = nullptr;
-    QPushButton* spec_btn = nullptr;          // checkable: spectrogram view
+    QPushButton* spec_btn = nullptr;  // checkable: spectrogram view
     QLabel* chipset_label = nullptr;
     views::NoWheelComboBox* chipset_combo = nullptr;  // rows: friendly label, data: platform id
     QLabel* input_label = nullptr;

@@ -110,12 +110,11 @@ constexpr std::string_view NO_PLATFORM_FATAL = "no Qt platform plugin could be i
     logging_setup::write_log_only(fatal_line);
     try {
         const display_check::DisplayEnvironment env = display_check::environment();
-        const std::string name = !env.display.empty() ? env.display
+        const std::string name = !env.display.empty()           ? env.display
                                  : !env.wayland_display.empty() ? env.wayland_display
-                                                                 : env.qpa_platform;
+                                                                : env.qpa_platform;
         std::cerr << display_check::message(display_check::Problem::cannot_connect, name) << "\n" << std::flush;
-    } catch (...) {
-    }
+    } catch (...) {}
     logging_setup::shutdown_logging();
     std::fflush(nullptr);
     std::_Exit(1);
@@ -167,13 +166,11 @@ void _qt_message_handler(QtMsgType mode, const QMessageLogContext& context, cons
     }
     try {
         std::cerr << line << "\n" << std::flush;
-    } catch (...) {
-    }
+    } catch (...) {}
     if (mode == QtFatalMsg) {
         try {
             logging_setup::report_crash("Qt fatal error: " + text + location);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
@@ -219,8 +216,7 @@ int run(int& argc, char** argv, const RunServices& services) {
     services.install_message_handler(_qt_message_handler);  // 2
     try {                                                   // 3
         services.set_app_user_model_id(APP_ID);
-    } catch (...) {
-    }
+    } catch (...) {}
     {
         std::lock_guard lock(creation_messages().mutex);
         creation_messages().active = true;
@@ -264,9 +260,7 @@ int run(int& argc, char** argv, const RunServices& services) {
         } else {
             const std::string stored = settings.value(channel_key, QStringLiteral("stable")).toString().toStdString();
             // The library asks from its own thread: the quit is queued to the GUI thread.
-            const auto quit = [app] {
-                QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
-            };
+            const auto quit = [app] { QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection); };
             services.configure({update_feed_url_(stored, platform), std::string(WINSPARKLE_PUBLIC_KEY),
                                 [] { return true; }, quit, lang});
             services.init();
@@ -305,7 +299,8 @@ int run(int& argc, char** argv, const RunServices& services) {
                     diagnostic("[audio] device probing failed: " + failure_text(failure));
                     return;
                 }
-                QMetaObject::invokeMethod(target, [target] { target->_on_devices_probed(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    target, [target] { target->_on_devices_probed(); }, Qt::QueuedConnection);
             });
         });
     }

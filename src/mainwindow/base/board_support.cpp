@@ -1,6 +1,5 @@
 #include "mainwindow/base/board_support.h"
 
-
 #include <algorithm>
 #include <tuple>
 
@@ -40,8 +39,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<BoardSupport> system_board_support() {
-    return std::make_unique<SystemBoardSupport>();
-}
+std::unique_ptr<BoardSupport> system_board_support() { return std::make_unique<SystemBoardSupport>(); }
 
 }  // namespace kvr::gui

@@ -1,7 +1,8 @@
 #pragma once
 // What the main window hands each of its parts instead of singletons: the result queue, the settings store,
-// the kit registry, the audio backend, the status service and the crash and memory probes. Built by `run` (or a test) on the GUI thread;
-// everything in it is borrowed and outlives the window, except the result queue, which workers share.
+// the kit registry, the audio backend, the status service and the crash and memory probes. Built by `run` (or a test)
+// on the GUI thread; everything in it is borrowed and outlives the window, except the result queue, which workers
+// share.
 #include <QString>
 
 #include <cstdint>

@@ -12,10 +12,10 @@ namespace kvr::gui {
 
 // What the line reports beside the resident size.
 struct MemoryCounts {
-    std::int64_t files = 0;          // loaded-file records whose buffer exists
-    std::uint64_t audio_bytes = 0;   // bytes of those buffers
-    std::int64_t cache_entries = 0;  // render-cache entries
-    std::int64_t cache_bytes = 0;    // the render cache's byte total
+    std::int64_t files = 0;           // loaded-file records whose buffer exists
+    std::uint64_t audio_bytes = 0;    // bytes of those buffers
+    std::int64_t cache_entries = 0;   // render-cache entries
+    std::int64_t cache_bytes = 0;     // the render cache's byte total
     std::uint64_t partial_bytes = 0;  // bytes of the partial render buffers
 };
 

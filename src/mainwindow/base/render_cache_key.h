@@ -17,12 +17,12 @@ using CfgSignature = std::vector<std::pair<std::string, plugin_params::ParamValu
 // The identity of one render; equal keys render equal audio. Built by `_proc_cache_key` (plugin_pane_config.h)
 // so that lookups, stores and the matching of chunks to tracks agree.
 struct ProcCacheKey {
-    std::string path;          // the recording's registry key
-    std::string hw_id;         // the kit id; "" for no kit (External)
-    std::string source_label;  // the selected mode key, or a channel label
-    int section_idx = -1;      // the selected label section; -1 without sections
+    std::string path;                     // the recording's registry key
+    std::string hw_id;                    // the kit id; "" for no kit (External)
+    std::string source_label;             // the selected mode key, or a channel label
+    int section_idx = -1;                 // the selected label section; -1 without sections
     std::optional<CfgSignature> cfg_sig;  // none: no configurable interface or no (non-empty) configuration
-    int sample_rate = 0;       // the track's pipeline rate, Hz
+    int sample_rate = 0;                  // the track's pipeline rate, Hz
 
     friend bool operator==(const ProcCacheKey&, const ProcCacheKey&) = default;
 };

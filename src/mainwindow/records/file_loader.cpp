@@ -99,7 +99,9 @@ bool load_to_end(const LoadedFile& lf, recording_reader::RecordingStream& stream
         const std::uint64_t chunk_bytes = static_cast<std::uint64_t>(chunk) * channels * sizeof(float);
         // What was free for this recording: what is free now and what it already holds.
         const std::optional<std::uint64_t> free = available ? available() : available_physical_memory();
-        if (free) check_memory_for(held + chunk_bytes, [&] { return std::optional(*free + held); }, true);
+        if (free)
+            check_memory_for(
+                held + chunk_bytes, [&] { return std::optional(*free + held); }, true);
         MappedChunk data(static_cast<std::size_t>(chunk) * channels);
         const std::int64_t got = stream.read(data.data(), chunk);
         if (got == 0) break;
@@ -138,9 +140,10 @@ void _file_load_worker(const LoadedFile& lf, AudioBuffer& buffer, ResultQueue& r
         if (buffer.frames() == 0) {
             load_to_end(lf, stream, chunk, available, results);
         } else if (declared != buffer.frames()) {
-            throw std::runtime_error("the file changed since it was opened (" +
-                                     (declared ? std::to_string(*declared) + " frames" : std::string("unknown length")) +
-                                     " now, " + std::to_string(buffer.frames()) + " frames then)");
+            throw std::runtime_error(
+                "the file changed since it was opened (" +
+                (declared ? std::to_string(*declared) + " frames" : std::string("unknown length")) + " now, " +
+                std::to_string(buffer.frames()) + " frames then)");
         } else {
             load_into_buffer(lf, buffer, stream, chunk, results);
         }

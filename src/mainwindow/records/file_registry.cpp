@@ -101,7 +101,8 @@ RecordingHeader read_recording_header(const std::string& path) {
 AudioBufferPtr allocate_recording_buffer(std::int64_t frames, int channels) {
     const std::string shape = std::to_string(frames) + " frames x " + std::to_string(channels) + " channels";
     const auto max_elements = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(float);
-    if (frames < 0 || channels <= 0 || static_cast<std::uint64_t>(frames) > max_elements / static_cast<std::uint64_t>(channels))
+    if (frames < 0 || channels <= 0 ||
+        static_cast<std::uint64_t>(frames) > max_elements / static_cast<std::uint64_t>(channels))
         throw OpenRecordingError("the audio buffer of " + shape + " is too large");
     try {
         return std::make_shared<AudioBuffer>(frames, channels);
@@ -140,8 +141,8 @@ OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& 
     if (!header.length_unknown) {
         // Only what is written is committed, so a header that claims more than the file holds costs no memory;
         // the loader then refuses it with the reader's message. A claim the machine cannot hold is refused now.
-        const auto max_frames = std::numeric_limits<std::uint64_t>::max() / sizeof(float) /
-                                static_cast<std::uint64_t>(header.channels);
+        const auto max_frames =
+            std::numeric_limits<std::uint64_t>::max() / sizeof(float) / static_cast<std::uint64_t>(header.channels);
         if (static_cast<std::uint64_t>(header.frames) <= max_frames) {
             try {
                 check_memory_for(static_cast<std::uint64_t>(header.frames) *
@@ -169,7 +170,8 @@ LoadedFilePtr loading_record_for(const OpenedRecording& opened, const std::strin
 }
 
 LoadedFilePtr duplicate_record(const LoadedFile& source, const std::string& key, const std::string& basename) {
-    LoadedFilePtr copy = LoadedFile::make(source.path, basename, source.sample_rate, source.n_channels, source.audio, key);
+    LoadedFilePtr copy =
+        LoadedFile::make(source.path, basename, source.sample_rate, source.n_channels, source.audio, key);
     copy->publish_loaded(source.valid_frames());
     copy->loading = true;
     copy->live.store(source.live.load());

@@ -190,8 +190,7 @@ SortKey3Quest _3quest_sort_key(std::string_view name) {
 bool _lcp_at_token_boundary(std::string_view lcp, std::string_view full_a, std::string_view full_b) {
     const std::u32string u = unicode::decode_utf8(lcp);
     if (u.empty()) return true;
-    if (u.size() == unicode::decode_utf8(full_a).size() || u.size() == unicode::decode_utf8(full_b).size())
-        return true;
+    if (u.size() == unicode::decode_utf8(full_a).size() || u.size() == unicode::decode_utf8(full_b).size()) return true;
     return !is_alnum(u.back());
 }
 
@@ -232,8 +231,7 @@ std::vector<AudacitySection> _group_audacity_labels(const std::vector<LabelRow>&
     std::vector<std::pair<SortKey3Quest, std::size_t>> keyed;
     keyed.reserve(sections.size());
     for (std::size_t i = 0; i < sections.size(); ++i) keyed.emplace_back(_3quest_sort_key(sections[i].name), i);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<AudacitySection> sorted;
     sorted.reserve(sections.size());
     for (const auto& entry : keyed) sorted.push_back(std::move(sections[entry.second]));

@@ -72,8 +72,8 @@ void _on_chunk(TakeState& take, const audio::CaptureBlock& indata, std::string_v
         std::size_t first = 0;
         std::size_t frames = indata.frames;
         if (lf.echo_cal_skip > 0) {
-            const auto skip = static_cast<std::size_t>(std::min<std::int64_t>(
-                lf.echo_cal_skip, static_cast<std::int64_t>(frames)));
+            const auto skip =
+                static_cast<std::size_t>(std::min<std::int64_t>(lf.echo_cal_skip, static_cast<std::int64_t>(frames)));
             lf.echo_cal_skip -= static_cast<std::int64_t>(skip);
             first = skip;
             frames -= skip;
@@ -138,8 +138,8 @@ TakeCapture::TakeCapture(LoadedFilePtr lf, audio::InputBroker& broker, const aud
     state_->n_total = state_->buffer ? state_->buffer->frames() : 0;
     state_->n_channels = state_->buffer ? state_->buffer->channels() : 0;
     state_->broker = &broker_;
-    state_->too_narrow = std::make_exception_ptr(std::runtime_error(
-        "captured block has fewer channels than the take's " + std::to_string(state_->n_channels)));
+    state_->too_narrow = std::make_exception_ptr(
+        std::runtime_error("captured block has fewer channels than the take's " + std::to_string(state_->n_channels)));
     thread_ = std::jthread([this] {
         cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
         _input_stream_worker();
@@ -180,8 +180,7 @@ void TakeCapture::log_opening() const {
 void TakeCapture::close_take(const audio::SubscriberCallback& handle) {
     try {
         broker_.unsubscribe(handle);
-    } catch (...) {
-    }
+    } catch (...) {}
     state_->closed.store(true);
     while (state_->in_callback.load() != 0) std::this_thread::yield();
 }

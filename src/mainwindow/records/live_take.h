@@ -2,10 +2,10 @@
 // The capture of one live take, without a window: a capture thread that subscribes the take's chunk callback to
 // the input broker, polls every 25 ms and posts ("load_progress", key, count), then ("load_done", key, count) or
 // ("load_error", key, message) on the result queue, each naming the record (its `load_id`, so that a closed slot's
-// late message never reaches a new slot under the same key); and the chunk callback that copies each captured block into
-// the take's buffer, allocated once at Record (int32 samples scaled by 2^-31, float32 copied). A device that
-// stays silent from the start ends the take with its error; one that stops delivering mid-take ends it as Stop
-// does, with what was captured ("load_done" marked `device_lost`). A take that captured nothing is an error
+// late message never reaches a new slot under the same key); and the chunk callback that copies each captured block
+// into the take's buffer, allocated once at Record (int32 samples scaled by 2^-31, float32 copied). A device that stays
+// silent from the start ends the take with its error; one that stops delivering mid-take ends it as Stop does, with
+// what was captured ("load_done" marked `device_lost`). A take that captured nothing is an error
 // ("Nothing was recorded"), so no empty take is kept. Stopping the stream waits for the driver only up to a
 // bound (audio/stream_reaper.h), so the final message always comes.
 //
@@ -50,9 +50,9 @@ private:
 // What a take's callback shares with its capture thread.
 struct TakeState {
     LoadedFilePtr lf;
-    AudioBufferPtr buffer;     // the take's buffer (the record's `audio` at the start), n_total rows
-    std::int64_t n_total = 0;  // rows of `buffer`
-    int n_channels = 0;        // columns of `buffer`
+    AudioBufferPtr buffer;                       // the take's buffer (the record's `audio` at the start), n_total rows
+    std::int64_t n_total = 0;                    // rows of `buffer`
+    int n_channels = 0;                          // columns of `buffer`
     const audio::InputBroker* broker = nullptr;  // dates the first block (alive while it calls back)
     std::exception_ptr too_narrow;               // made at the start: a block with fewer channels than the take
     std::atomic<bool> closed{false};             // set by the capture thread after unsubscribing

@@ -108,12 +108,16 @@ public:
 
 private:
     static T none() {
-        if constexpr (std::is_floating_point_v<T>) return std::numeric_limits<T>::quiet_NaN();
-        else return std::numeric_limits<T>::min();
+        if constexpr (std::is_floating_point_v<T>)
+            return std::numeric_limits<T>::quiet_NaN();
+        else
+            return std::numeric_limits<T>::min();
     }
     static bool is_none(T v) {
-        if constexpr (std::is_floating_point_v<T>) return v != v;
-        else return v == std::numeric_limits<T>::min();
+        if constexpr (std::is_floating_point_v<T>)
+            return v != v;
+        else
+            return v == std::numeric_limits<T>::min();
     }
     std::atomic<T> value_{none()};
 };
@@ -126,22 +130,22 @@ struct LoadedFile {
     static std::shared_ptr<LoadedFile> make(std::string path, std::string basename, int sample_rate, int n_channels,
                                             AudioBufferPtr audio, std::string key = {});
 
-    std::string path;                     // the file on disk; "<live>/..." for the live slot
-    std::string basename;                 // the card's header name
-    int sample_rate = 0;                  // Hz
-    int n_channels = 0;                   // buffer columns
-    AudioBufferPtr audio;                 // absent only on a record not yet given its buffer
-    std::string key;                      // the registry key ("x.wav", "x.wav#2", ...)
-    std::uint64_t load_id = 0;            // unique per record made; names its loader's messages
+    std::string path;                             // the file on disk; "<live>/..." for the live slot
+    std::string basename;                         // the card's header name
+    int sample_rate = 0;                          // Hz
+    int n_channels = 0;                           // buffer columns
+    AudioBufferPtr audio;                         // absent only on a record not yet given its buffer
+    std::string key;                              // the registry key ("x.wav", "x.wav#2", ...)
+    std::uint64_t load_id = 0;                    // unique per record made; names its loader's messages
     std::atomic<std::int64_t> loaded_samples{0};  // valid leading rows; see valid_frames / publish_loaded
-    std::atomic<bool> loading{false};     // the buffer is still being filled
-    std::atomic<bool> cancel{false};      // set to stop the loader or capture
-    std::atomic<bool> live{false};        // the capture writes into this record now
+    std::atomic<bool> loading{false};             // the buffer is still being filled
+    std::atomic<bool> cancel{false};              // set to stop the loader or capture
+    std::atomic<bool> live{false};                // the capture writes into this record now
     bool capture_is_torvu = true;
     std::optional<std::vector<AudacitySection>> sections;
     int section_idx = 0;
     std::optional<std::vector<std::string>> channel_names;
-    AtomicOptional<double> capture_t0;    // seconds on the input broker's clock; written by the capture callback
+    AtomicOptional<double> capture_t0;  // seconds on the input broker's clock; written by the capture callback
     std::shared_ptr<const doa_take::DoaTake> doa_take;
     std::optional<std::string> echo_ref_path;
     MonoSamples echo_ref_source;
@@ -149,13 +153,13 @@ struct LoadedFile {
     MonoSamples take_echo_ref;
     std::optional<std::string> take_echo_ref_path;
     MonoSamples echo_cal_played;
-    EchoCalState echo_cal_state;          // "", "pending", "done" or "failed"
+    EchoCalState echo_cal_state;  // "", "pending", "done" or "failed"
     std::optional<std::int64_t> echo_cal_latency;
     double echo_cal_confidence = 0.0;
     // Frames to drop from the take's start; none: no trim pending. Published for the capture callback.
     AtomicOptional<std::int64_t> echo_cal_trim;
     std::string echo_cal_next;
-    std::atomic<std::int64_t> echo_cal_skip{0};  // frames still to drop as they arrive (capture callback)
+    std::atomic<std::int64_t> echo_cal_skip{0};   // frames still to drop as they arrive (capture callback)
     std::atomic<std::int64_t> echo_cal_epoch{0};  // +1 each time the take is replaced by a trimmed copy
 
     // The count of valid rows, read after the rows it covers (acquire).

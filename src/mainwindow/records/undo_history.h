@@ -51,8 +51,8 @@ struct TrackState {
 };
 
 // Readers of an entry, tolerant of absent fields.
-std::string entry_hardware(const UndoEntry& entry);                     // absent: "External"
-std::vector<TrackRecord> entry_processors(const UndoEntry& entry);      // absent or empty: one "(None)" track
+std::string entry_hardware(const UndoEntry& entry);                 // absent: "External"
+std::vector<TrackRecord> entry_processors(const UndoEntry& entry);  // absent or empty: one "(None)" track
 inline std::string record_source(const TrackRecord& r) { return r.source.value_or("(None)"); }
 inline int record_gain_db(const TrackRecord& r) { return r.gain_db.value_or(0); }
 

@@ -107,7 +107,7 @@ bool scaled_with_summaries(const RenderBuffer& source, double scale, PreparedDis
     zeroed_samples(out->data, in.data.size());
     auto summaries = std::make_shared<views::ColumnSummaries>(out->data.data(), frames, width);
     const float factor = static_cast<float>(scale);  // as _scale_buf: the product in float32
-    constexpr std::size_t STRETCH = 1 << 16;        // rows
+    constexpr std::size_t STRETCH = 1 << 16;         // rows
     for (std::size_t row = 0; row < frames; row += STRETCH) {
         if (stop.stop_requested()) return false;
         const std::size_t end = std::min(frames, row + STRETCH);
@@ -301,8 +301,8 @@ void DisplayPrepJobs::run(const Queued& queued, const std::stop_token& stop, std
     try {
         std::shared_ptr<const PreparedDisplay> prepared = prepare_display(queued.request, stop);
         if (prepared && !stop.stop_requested() && queued.results)
-            queued.results->put(DisplayReadyMsg{queued.request.key, queued.request.job_id, queued.request.token,
-                                                std::move(prepared)});
+            queued.results->put(
+                DisplayReadyMsg{queued.request.key, queued.request.job_id, queued.request.token, std::move(prepared)});
     } catch (const std::exception& e) {
         diagnostic(std::string("[display] preparing a track's display failed: ") + e.what());
     } catch (...) {

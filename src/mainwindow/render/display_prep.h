@@ -6,9 +6,10 @@
 // a DisplayReadyMsg on the result queue.
 //
 // Ownership and threads: each preparation runs on its own std::jthread, started and joined by the launcher thread
-// of DisplayPrepJobs (which the GUI thread owns); the thread holds only its request (the source by shared ownership, never written while it is read: a render's
-// buffer is complete, a recording's rows are loaded) and the queue. A cancelled preparation stops at its next
-// step and posts nothing. The window cancels and joins every preparation on close.
+// of DisplayPrepJobs (which the GUI thread owns); the thread holds only its request (the source by shared ownership,
+// never written while it is read: a render's buffer is complete, a recording's rows are loaded) and the queue. A
+// cancelled preparation stops at its next step and posts nothing. The window cancels and joins every preparation on
+// close.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -98,7 +99,7 @@ private:
         std::size_t channels = 1;
         bool one_d = true;
     };
-    Shape thread_shape_;                          // read by storage_thread_
+    Shape thread_shape_;                        // read by storage_thread_
     std::shared_ptr<dsp::AudioBlock> storage_;  // written by storage_thread_ until it is joined
     std::jthread storage_thread_;
 };
@@ -139,10 +140,10 @@ private:
     std::condition_variable_any wake_;  // the launcher: a request, a finish, a cancel or the end
     std::condition_variable idle_;      // cancel_and_join_all: nothing unjoined
     std::vector<Queued> queued_;
-    std::size_t unjoined_ = 0;          // queued + running + finished and not joined
-    std::uint64_t generation_ = 0;      // one more with every cancel
-    bool finished_ = false;             // a preparation finished since the launcher last looked
-    std::jthread launcher_;             // last: started once the rest is made
+    std::size_t unjoined_ = 0;      // queued + running + finished and not joined
+    std::uint64_t generation_ = 0;  // one more with every cancel
+    bool finished_ = false;         // a preparation finished since the launcher last looked
+    std::jthread launcher_;         // last: started once the rest is made
 };
 
 }  // namespace kvr::gui

@@ -146,8 +146,8 @@ public:
           stop_(std::move(stop)),
           clock_(spec_.clock ? *spec_.clock : audio::steady_clock()),
           n_total_(section_frames(spec_)),
-          chunk_samples_(detail::chunk_samples_for(spec_.live_at_start ? LIVE_CHUNK_SECONDS : CHUNK_SECONDS,
-                                                   spec_.sample_rate)),
+          chunk_samples_(
+              detail::chunk_samples_for(spec_.live_at_start ? LIVE_CHUNK_SECONDS : CHUNK_SECONDS, spec_.sample_rate)),
           n1_estimate_(static_cast<int>(std::max<std::int64_t>(1, n_total_ / chunk_samples_))),
           cal_wait_limit_(clock_.now_s() + CAL_WAIT_SECONDS) {
         if (n_total_ > 0) {
@@ -180,8 +180,7 @@ private:
     // The wait for the calibration ran out with the take still pending.
     bool calibration_overdue() const;
     bool trimmed() const {
-        return spec_.append_echo_ref &&
-               spec_.record->echo_cal_epoch.load(std::memory_order_acquire) != spec_.cal_epoch;
+        return spec_.append_echo_ref && spec_.record->echo_cal_epoch.load(std::memory_order_acquire) != spec_.cal_epoch;
     }
     dsp::AudioBlock process(processors::SourceStream& source, std::int64_t start, std::int64_t end);
     void feed_monitor(const dsp::AudioBlock& out);
@@ -286,9 +285,8 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         if (done) {
             out = processors::concat_frames(std::move(out), _sanitize(source->flush()));
         }
-        const std::int64_t n_take =
-            std::max<std::int64_t>(0, std::min<std::int64_t>(static_cast<std::int64_t>(out.frames()),
-                                                             spec_.n_out_cap - out_start));
+        const std::int64_t n_take = std::max<std::int64_t>(
+            0, std::min<std::int64_t>(static_cast<std::int64_t>(out.frames()), spec_.n_out_cap - out_start));
         if (!filed()) return close_quietly(source);
         if (done) {
             if (handoff) handoff->drain();
@@ -323,15 +321,14 @@ bool Worker::waiting_for_calibration() const {
     return spec_.append_echo_ref && spec_.record->echo_cal_state.pending() && clock_.now_s() < cal_wait_limit_;
 }
 
-bool Worker::calibration_overdue() const {
-    return spec_.append_echo_ref && spec_.record->echo_cal_state.pending();
-}
+bool Worker::calibration_overdue() const { return spec_.append_echo_ref && spec_.record->echo_cal_state.pending(); }
 
 dsp::AudioBlock Worker::process(processors::SourceStream& source, std::int64_t start, std::int64_t end) {
     const dsp::AudioView rows = section_.rows(static_cast<std::size_t>(start), static_cast<std::size_t>(end));
     dsp::AudioBlock out;
     if (spec_.append_echo_ref) {
-        const dsp::AudioBlock in = detail::with_echo_ref_column(rows, spec_.echo_ref.get(), spec_.section_start + start);
+        const dsp::AudioBlock in =
+            detail::with_echo_ref_column(rows, spec_.echo_ref.get(), spec_.section_start + start);
         out = source.chunk(in.view(), spec_.sample_rate);
     } else {
         out = source.chunk(rows, spec_.sample_rate);
@@ -366,8 +363,8 @@ void Worker::post_chunk(std::int64_t out_start, int idx, dsp::AudioBlock data, b
             writes_output_ = false;
             assembly_.reset();
         } else {
-            const std::int64_t n_take = std::clamp<std::int64_t>(static_cast<std::int64_t>(data.frames()), 0,
-                                                                 std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
+            const std::int64_t n_take = std::clamp<std::int64_t>(
+                static_cast<std::int64_t>(data.frames()), 0, std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
             if (n_take > 0)
                 std::memcpy(output_->data.data() + out_start * output_->channels, data.data.data(),
                             static_cast<std::size_t>(n_take) * output_->channels * sizeof(float));

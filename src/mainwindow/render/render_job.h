@@ -82,23 +82,23 @@ private:
 
 // What a job fixes at its start. The window fills it from the track and its record (GUI thread).
 struct RenderJobSpec {
-    int proc_id = 0;              // the track whose refresh started the job
+    int proc_id = 0;  // the track whose refresh started the job
     ProcCacheKey cache_key;
-    LoadedFilePtr record;         // read for its take counters only
+    LoadedFilePtr record;                            // read for its take counters only
     std::shared_ptr<const RegistryIdentity> filing;  // the record's filing under cache_key.path
-    processors::SourceFactory factory;  // the track's mode (called once, on the job's thread)
+    processors::SourceFactory factory;               // the track's mode (called once, on the job's thread)
     // The samples read (shared with the record, kept alive however the record changes) and the active
     // section within them, frames [section_start, section_end).
     std::shared_ptr<const AudioBuffer> audio;
     std::int64_t section_start = 0;
     std::int64_t section_end = 0;
-    int sample_rate = 48000;      // of the recording
-    std::int64_t n_out_cap = 0;   // frames of the window's output buffer
+    int sample_rate = 48000;     // of the recording
+    std::int64_t n_out_cap = 0;  // frames of the window's output buffer
     // Shape of the output buffer the job allocates (zeroed, on its thread) and hands over with its first message;
     // a job that is not following a take also fills it and makes its display (display_prep.h).
     std::size_t out_channels = 1;
     bool out_one_d = true;
-    bool live_at_start = false;   // the record is a take that is still recording
+    bool live_at_start = false;  // the record is a take that is still recording
     // The display a job that is not following a take makes of its output as it renders (display_prep.h): one
     // shown copy per gain, the window's normalization setting, and the output length in samples above which
     // the first copy's storage is made beside the render.
@@ -109,9 +109,9 @@ struct RenderJobSpec {
     // (frames from the take's start; zeros where it is absent or shorter) as one more input column.
     bool append_echo_ref = false;
     std::shared_ptr<const std::vector<float>> echo_ref;
-    std::int64_t cal_epoch = 0;   // the record's echo_cal_epoch at the start
+    std::int64_t cal_epoch = 0;  // the record's echo_cal_epoch at the start
     std::shared_ptr<ResultQueue> results;
-    std::shared_ptr<MonitorFeed> monitor;  // none: nothing is fed
+    std::shared_ptr<MonitorFeed> monitor;          // none: nothing is fed
     const audio::MonotonicClock* clock = nullptr;  // the calibration wait's clock; none: the steady clock
 };
 

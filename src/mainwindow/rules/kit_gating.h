@@ -19,17 +19,17 @@ namespace kvr::gui {
 // The selected capture device as the gating reads it. The defaults are the no-device state: the Torvu's raw
 // capture, 12 channels at 48000 Hz.
 struct DeviceFacts {
-    int rate = 48000;                // Hz
+    int rate = 48000;  // Hz
     int channels = 12;
-    bool generic_audiodev = false;   // a device is selected and it is not the Torvu
+    bool generic_audiodev = false;  // a device is selected and it is not the Torvu
 };
 
 // A card's recording (or live slot) as the gating reads it.
 struct FileFacts {
-    int channels = 0;                // the record's channel count (the columns of its buffer)
-    int rate = 0;                    // Hz
-    std::int64_t frames = 0;         // frames of its buffer: 0 for a live slot before its take
-    bool capture_is_torvu = true;    // a take's recorded routing
+    int channels = 0;              // the record's channel count (the columns of its buffer)
+    int rate = 0;                  // Hz
+    std::int64_t frames = 0;       // frames of its buffer: 0 for a live slot before its take
+    bool capture_is_torvu = true;  // a take's recorded routing
 };
 
 // Whether only the development channel lists `kit` (the DEV chip): false for none or "", on the stable channel

@@ -67,7 +67,7 @@ struct SelectedCaptureDevice {
     int channels = 12;
     bool is_torvu = true;
     int rate = 48000;
-    bool fallback = false;     // captured through the shared-mode twin
+    bool fallback = false;  // captured through the shared-mode twin
     bool operator==(const SelectedCaptureDevice&) const = default;
 };
 
@@ -86,11 +86,11 @@ public:
     }
     virtual void restretch_files() = 0;
     virtual void handle_drop(const QStringList& paths, bool initial_load = false,
-                              const std::optional<QString>& hw_hint = std::nullopt) = 0;
+                             const std::optional<QString>& hw_hint = std::nullopt) = 0;
     virtual FileWidget* create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load = false,
-                                            bool is_recorder = false,
-                                            const std::optional<QString>& hw_hint = std::nullopt,
-                                            std::optional<int> index = std::nullopt) = 0;
+                                           bool is_recorder = false,
+                                           const std::optional<QString>& hw_hint = std::nullopt,
+                                           std::optional<int> index = std::nullopt) = 0;
     virtual void on_file_remove_requested(const std::string& file_path) = 0;
     // Registers `lf` under `key` (a live slot).
     virtual void register_record(const std::string& key, const LoadedFilePtr& lf) = 0;
@@ -125,7 +125,7 @@ public:
     virtual DeviceFacts device_facts() const = 0;
     virtual std::optional<std::string> pane_hw_id(views::TrackPane* pp, FileWidget* fw) const = 0;
     virtual int pane_output_sr(const std::optional<std::string>& hw_id, int input_sr,
-                                views::TrackPane* pp = nullptr) const = 0;
+                               views::TrackPane* pp = nullptr) const = 0;
     virtual bool pane_has_mode(int proc_id) const = 0;
     virtual bool fw_has_mode(FileWidget* fw) const = 0;
     virtual processors::SourceFactory lookup_factory(int proc_id, const std::string& source_label) const = 0;
@@ -135,7 +135,7 @@ public:
     virtual void sync_hw_for_file(const std::string& file_path) = 0;
     virtual void rebuild_source_list_for_proc(int proc_id) = 0;
     virtual views::TrackPane* add_processor_pane(FileWidget* card,
-                                                      const std::optional<QString>& color = std::nullopt) = 0;
+                                                 const std::optional<QString>& color = std::nullopt) = 0;
     virtual void apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) = 0;
     virtual std::vector<std::string> hw_labels_for() = 0;
     // The settings line of a track; its output as the export and the Transcription window read it.
@@ -162,7 +162,7 @@ public:
     virtual RenderBuffer shown_buffer(int proc_id) const = 0;
     virtual std::optional<views::PlotAudio> raw_buffer_for(int proc_id) = 0;
     virtual void set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
-                                 std::optional<std::int64_t> valid_end) = 0;
+                                std::optional<std::int64_t> valid_end) = 0;
     // The running renders `which` picks cancelled, with their partial buffers; the cache entries it picks.
     virtual void cancel_renders(const std::function<bool(const ProcCacheKey&)>& which) = 0;
     virtual void proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) = 0;
@@ -260,14 +260,14 @@ public:
     virtual void sync_doa_engine_spec(FileWidget* card, const std::string& kit_id) = 0;
     virtual void set_doa_take_audio_t0(const std::string& path, double t0) = 0;
     virtual void arm_doa_video_capture(const std::string& path, const std::shared_ptr<LoadedFile>& lf,
-                                        int sample_rate) = 0;
+                                       int sample_rate) = 0;
     virtual void raise_doa_window(const std::string& path) = 0;
     virtual bool ambisonics_button_applies(FileWidget* card) = 0;
     virtual bool doa_button_applies(FileWidget* card) = 0;
     virtual void sync_live_doa_window(FileWidget* card) = 0;
     // The DoA take's video beside a raw export: (status suffix, error).
     virtual std::pair<std::string, std::optional<std::string>> export_doa_take(const std::string& path,
-                                                                                const std::string& wav_path) = 0;
+                                                                               const std::string& wav_path) = 0;
 };
 
 // The plugins part: plugins and calibrations dropped on the window, samples and their downloads.
@@ -280,9 +280,9 @@ public:
     // The sample manifest as last read; the sample mirror's folder, none when absent.
     virtual const sample_library::Manifest& sample_manifest() const = 0;
     virtual std::optional<std::filesystem::path> samples_dir() const = 0;
-    virtual void start_sample_download(std::vector<sample_library::RemoteSample> entries,
-                                        std::function<void()> on_done, std::function<void()> on_fail = {},
-                                        std::map<std::string, std::filesystem::path> sources = {}) = 0;
+    virtual void start_sample_download(std::vector<sample_library::RemoteSample> entries, std::function<void()> on_done,
+                                       std::function<void()> on_fail = {},
+                                       std::map<std::string, std::filesystem::path> sources = {}) = 0;
     virtual std::optional<std::string> kit_hint_for_sample(const std::string& stem) const = 0;
 };
 
@@ -292,12 +292,12 @@ struct WindowLinks {
     audio::AudioPlayer* player = nullptr;
     audio::LiveMonitor* live_monitor = nullptr;
     audio::InputBroker* input_broker = nullptr;
-    QVBoxLayout* card_layout = nullptr;     // the card area's column
-    QStackedWidget* card_stack = nullptr;   // page 0: the empty hint, 1: the cards
-    QComboBox* input_picker = nullptr;      // the toolbar's device pickers
+    QVBoxLayout* card_layout = nullptr;    // the card area's column
+    QStackedWidget* card_stack = nullptr;  // page 0: the empty hint, 1: the cards
+    QComboBox* input_picker = nullptr;     // the toolbar's device pickers
     QComboBox* output_picker = nullptr;
     QComboBox* aec_picker = nullptr;
-    QComboBox* chipset_picker = nullptr;    // null when no benchmark platform is known
+    QComboBox* chipset_picker = nullptr;  // null when no benchmark platform is known
     QAction* auto_normalize_action = nullptr;
     QMenu* samples_menu = nullptr;
     QShortcut* space_shortcut = nullptr;

@@ -74,7 +74,7 @@ processors::SourceFactory _wrap_plugin_factory(const processors::SourceFactory& 
 // parameter signature is the track's stored entry for (proc_id, hw_id, source_label), sorted by name, when the
 // kit has a configurable interface and the entry is not empty; else none.
 ProcCacheKey _proc_cache_key(const kit_registry::Registry& registry, const PluginPaneConfigs& configs, int proc_id,
-                              const std::string& path, const std::optional<std::string>& hw_id,
-                              const std::string& source_label, int section_idx, double sample_rate);
+                             const std::string& path, const std::optional<std::string>& hw_id,
+                             const std::string& source_label, int section_idx, double sample_rate);
 
 }  // namespace kvr::gui

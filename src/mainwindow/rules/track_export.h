@@ -32,10 +32,10 @@ using TrackBuffer = RenderBuffer;
 // What a track hands out. `buf` is shared (the render cache's buffer or the track's display buffer): a caller
 // that changes samples copies first.
 struct PaneAudio {
-    TrackBuffer buf;                     // none: nothing to hand out
-    std::optional<int> sample_rate;      // Hz; none exactly when buf is none
-    bool pending = false;                // the track's current render key is being rendered
-    std::optional<ProcCacheKey> key;     // the key of the track's settings; none without a file record
+    TrackBuffer buf;                  // none: nothing to hand out
+    std::optional<int> sample_rate;   // Hz; none exactly when buf is none
+    bool pending = false;             // the track's current render key is being rendered
+    std::optional<ProcCacheKey> key;  // the key of the track's settings; none without a file record
 };
 
 // The file record behind a track's card, as far as the export reads it.
@@ -46,11 +46,11 @@ struct ExportRecord {
 
 // One track as the tracks part resolves it at the moment of the call.
 struct TrackAudioInfo {
-    std::string card_path;                // the card's file_path
-    std::optional<ExportRecord> record;   // none: the card has no file record
-    std::optional<ProcCacheKey> key;      // with a record: the track's render-cache key
-    int output_rate = 48000;              // with a record: the track's output rate
-    std::string selected_source;          // the track's mode key ("" with no mode)
+    std::string card_path;               // the card's file_path
+    std::optional<ExportRecord> record;  // none: the card has no file record
+    std::optional<ProcCacheKey> key;     // with a record: the track's render-cache key
+    int output_rate = 48000;             // with a record: the track's output rate
+    std::string selected_source;         // the track's mode key ("" with no mode)
 };
 
 // What the export reads and asks of the tracks part; implemented by it over its render cache, job maps and

@@ -39,7 +39,8 @@ int _azimuth_start(const ParamConfig& config) {
     return static_cast<int>(std::clamp(rounded, lo, hi));
 }
 
-std::optional<std::vector<plugin_params::AngleParam>> _angle_params_for(const std::string& mode, const ParamConfig& config) {
+std::optional<std::vector<plugin_params::AngleParam>> _angle_params_for(const std::string& mode,
+                                                                        const ParamConfig& config) {
     if (std::find(PELLAVINE_FIXED_BEAM_SOURCES.begin(), PELLAVINE_FIXED_BEAM_SOURCES.end(), mode) ==
         PELLAVINE_FIXED_BEAM_SOURCES.end())
         return std::nullopt;

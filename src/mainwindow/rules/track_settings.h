@@ -66,10 +66,11 @@ using ConfigDialogRunner = std::function<ConfigDialogOutcome(const ConfigDialogR
 int _azimuth_start(const plugin_params::ParamConfig& config);
 // The steering-angle slider of a fixed-beam mode (label "Horizontal angle (°)", 0-359); none for other modes.
 std::optional<std::vector<plugin_params::AngleParam>> _angle_params_for(const std::string& mode,
-                                                                const plugin_params::ParamConfig& config);
+                                                                        const plugin_params::ParamConfig& config);
 // `current` overlaid by the dialog's answer: a returned value wins, a parameter it did not return (one left
 // out, such as the DoA window's) keeps its current value.
-plugin_params::ParamConfig _overlay_config(plugin_params::ParamConfig current, const plugin_params::OrderedParamConfig& result);
+plugin_params::ParamConfig _overlay_config(plugin_params::ParamConfig current,
+                                           const plugin_params::OrderedParamConfig& result);
 // The first row of `rates` equal to `rate`; -1 when `rate` is 0 or no row holds it.
 int _rate_row_for(const std::vector<int>& rates, int rate);
 

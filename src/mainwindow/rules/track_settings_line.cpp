@@ -88,7 +88,7 @@ QString eq_summary(const eq_design::Eq* eq) {
 }  // namespace
 
 std::optional<std::vector<ParamDesc>> RegistryKitLookup::iface_params(const std::optional<std::string>& hw_id,
-                                                                     const std::optional<std::string>& mode) const {
+                                                                      const std::optional<std::string>& mode) const {
     std::optional<std::string_view> label, mode_view;
     if (hw_id) label = *hw_id;
     if (mode) mode_view = *mode;
@@ -127,7 +127,7 @@ std::string sample_rate_item(int sample_rate) {
 }
 
 std::string settings_summary(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
-                              const std::optional<std::string>& mode, int sample_rate, const ParamConfig* config) {
+                             const std::optional<std::string>& mode, int sample_rate, const ParamConfig* config) {
     const bool omit_doa_params = kits.kit_has_doa_camera(hw_id);
     std::vector<std::string> items;
     if (sample_rate != 0) items.push_back(sample_rate_item(sample_rate));

@@ -23,8 +23,8 @@ public:
     // The parameters of the interface a kit's mode takes its configuration from (`config_iface_for_kit`: a
     // runtime plugin kit's interface, else the mode's own, else the kit's representative one), in interface
     // order; none for External, unregistered or unbound kits.
-    virtual std::optional<std::vector<plugin_params::ParamDesc>> iface_params(const std::optional<std::string>& hw_id,
-                                                                             const std::optional<std::string>& mode) const = 0;
+    virtual std::optional<std::vector<plugin_params::ParamDesc>> iface_params(
+        const std::optional<std::string>& hw_id, const std::optional<std::string>& mode) const = 0;
     // Whether the kit's entry carries a DoA-camera configuration block (false for none).
     virtual bool kit_has_doa_camera(const std::optional<std::string>& hw_id) const = 0;
     // The kit's ABI group name (`abi_group_name` of its entry); none without an entry or the key.
@@ -35,8 +35,8 @@ public:
 class RegistryKitLookup : public TrackKitLookup {
 public:
     explicit RegistryKitLookup(const kit_registry::Registry& registry) : registry_(registry) {}
-    std::optional<std::vector<plugin_params::ParamDesc>> iface_params(const std::optional<std::string>& hw_id,
-                                                                     const std::optional<std::string>& mode) const override;
+    std::optional<std::vector<plugin_params::ParamDesc>> iface_params(
+        const std::optional<std::string>& hw_id, const std::optional<std::string>& mode) const override;
     bool kit_has_doa_camera(const std::optional<std::string>& hw_id) const override;
     std::optional<std::string> abi_group_name(const std::optional<std::string>& hw_id) const override;
 
@@ -57,7 +57,7 @@ std::string sample_rate_item(int sample_rate);
 // the DoA window's parameters. The line's own words and its "{name}: {value}" form are translated (context
 // "TrackSettingsLine"); the parameter names and option labels are the kit's, shown as it gives them.
 std::string settings_summary(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
-                              const std::optional<std::string>& mode, int sample_rate,
-                              const plugin_params::ParamConfig* config);
+                             const std::optional<std::string>& mode, int sample_rate,
+                             const plugin_params::ParamConfig* config);
 
 }  // namespace kvr::gui

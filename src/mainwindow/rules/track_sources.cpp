@@ -23,7 +23,7 @@ bool pane_has_mode(const ProcOptionList* opts) {
 }
 
 processors::SourceFactory lookup_factory(const ProcOptionList* opts, const std::optional<std::string>& variant,
-                                          const std::string& source_label) {
+                                         const std::string& source_label) {
     if (!opts) return {};
     for (const auto& o : *opts)
         if (o.algo_key == source_label && o.variant == variant) return o.factory;
@@ -33,8 +33,8 @@ processors::SourceFactory lookup_factory(const ProcOptionList* opts, const std::
 }
 
 std::optional<std::string> pane_hw_id(const KitGating& gating, const kr::Registry& registry,
-                                       const std::string& selected_hardware,
-                                       const std::optional<std::string>& selected_hw_id) {
+                                      const std::string& selected_hardware,
+                                      const std::optional<std::string>& selected_hw_id) {
     if (selected_hardware.empty() || selected_hardware == kr::EXTERNAL_LABEL) return std::nullopt;
     if (registry.hardware_config(selected_hardware)) return selected_hardware;
     if (selected_hw_id && !selected_hw_id->empty()) return selected_hw_id;
@@ -42,7 +42,7 @@ std::optional<std::string> pane_hw_id(const KitGating& gating, const kr::Registr
 }
 
 int pane_output_sr(const kr::Registry& registry, const std::optional<std::string>& hw_id, int input_sr,
-                    std::optional<int> pane_rate) {
+                   std::optional<int> pane_rate) {
     const auto rates = processors::available_pipeline_rates(registry, hw_id, input_sr);
     if (rates.empty()) return input_sr;
     if (pane_rate && std::find(rates.begin(), rates.end(), *pane_rate) != rates.end()) return *pane_rate;

@@ -39,16 +39,16 @@ bool pane_has_mode(const ProcOptionList* opts);
 // The factory of the row with key `source_label` and the variant the pane shows, else of the first row with
 // that key; an empty factory when no row has the key or `opts` is none.
 processors::SourceFactory lookup_factory(const ProcOptionList* opts, const std::optional<std::string>& variant,
-                                          const std::string& source_label);
+                                         const std::string& source_label);
 // The kit a track renders with: none for no kit; the picker's text when it is a kit id; else the kit of the
 // selected row (`selected_hw_id`) when non-empty; else the family's representative kit.
 std::optional<std::string> pane_hw_id(const KitGating& gating, const kit_registry::Registry& registry,
-                                       const std::string& selected_hardware,
-                                       const std::optional<std::string>& selected_hw_id);
+                                      const std::string& selected_hardware,
+                                      const std::optional<std::string>& selected_hw_id);
 // The track's output rate: the pane's pick (`pane_rate`, none or unreadable: 0) when the kit runs at it for
 // this input, else the highest kit rate at or below `input_sr`, else `input_sr`.
 int pane_output_sr(const kit_registry::Registry& registry, const std::optional<std::string>& hw_id, int input_sr,
-                    std::optional<int> pane_rate = std::nullopt);
+                   std::optional<int> pane_rate = std::nullopt);
 
 // What the rebuild of one track reads.
 struct SourceListInput {

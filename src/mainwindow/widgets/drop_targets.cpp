@@ -81,7 +81,8 @@ EmptyHintWidget::EmptyHintWidget(std::function<void(const QStringList&)> on_drop
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 40, 40, 40);
     _empty_label = new QLabel(
-        QCoreApplication::translate("_EmptyHintWidget", "Drag a .wav or .flac file here\nor click Load Recording"), this);
+        QCoreApplication::translate("_EmptyHintWidget", "Drag a .wav or .flac file here\nor click Load Recording"),
+        this);
     _empty_label->setAlignment(Qt::AlignCenter);
     _empty_label->setStyleSheet(QStringLiteral("color: #666; font-style: italic; font-size: 18pt;"));
     layout->addWidget(_empty_label, 1, Qt::AlignCenter);

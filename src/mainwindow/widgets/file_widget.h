@@ -115,7 +115,7 @@ public:
     int _color_idx = 0;
     const bool _is_recorder;
     QLabel* _name_label = nullptr;
-    QLabel* _section_label = nullptr;                   // null on the live slot
+    QLabel* _section_label = nullptr;                  // null on the live slot
     views::NoWheelComboBox* _section_combo = nullptr;  // null on the live slot
     QLabel* _hw_label = nullptr;
     views::CascadingComboBox* hardware_combo = nullptr;

@@ -69,7 +69,8 @@ std::optional<amb::AmbisonicsTrack> _ambisonics_track(const LoadedFile& lf, cons
     const float* in = lf.audio->data();
     for (std::int64_t f = 0; f < frames; ++f) {
         const float* row = in + f * channels;
-        for (std::size_t c = 0; c < 4; ++c) track.capsules.values[static_cast<std::size_t>(f) * 4 + c] = row[(*columns)[c]];
+        for (std::size_t c = 0; c < 4; ++c)
+            track.capsules.values[static_cast<std::size_t>(f) * 4 + c] = row[(*columns)[c]];
     }
     if (lf.sections)
         for (const AudacitySection& s : *lf.sections) track.sections.push_back({s.name, s.start_sample, s.end_sample});
@@ -125,8 +126,8 @@ std::optional<QString> _ambisonics_busy_refusal(const PartLinks& links) {
     const bool recording = links.live->recording_path().has_value();
     const bool playing = links.window.player && links.window.player->is_playing();
     if (recording || playing || links.live->mic_monitor_running())
-        return QCoreApplication::translate("MainWindow",
-                                           "Stop playback first \u2014 the Ambisonics window uses the audio devices itself.");
+        return QCoreApplication::translate(
+            "MainWindow", "Stop playback first \u2014 the Ambisonics window uses the audio devices itself.");
     return std::nullopt;
 }
 

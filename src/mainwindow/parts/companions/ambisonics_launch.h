@@ -42,7 +42,7 @@ std::optional<ambisonics::AmbisonicsTrack> _ambisonics_track(const LoadedFile& l
 // position of the picker's current row among them (0 when it is not among them). The current row carries the main
 // window's selected capture device.
 std::pair<std::vector<ambisonics::InputChoice>, int> _ambisonics_inputs(const PartLinks& links,
-                                                                         const plugin::Plugin& iface);
+                                                                        const plugin::Plugin& iface);
 
 // One choice per row of the Output picker, and its current row (0 when it has none).
 std::pair<std::vector<ambisonics::OutputChoice>, int> _ambisonics_outputs(const PartLinks& links);

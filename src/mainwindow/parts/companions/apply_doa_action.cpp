@@ -77,9 +77,12 @@ ApplyDoaAction::ApplyDoaAction(MainWindowContext& context, QWidget* window, Look
 
 void ApplyDoaAction::message(MessageKind kind, const QString& title, const QString& text) const {
     if (dialogs_.message) return dialogs_.message(window_, kind, title, text);
-    if (kind == MessageKind::Warning) QMessageBox::warning(window_, title, text);
-    else if (kind == MessageKind::Critical) QMessageBox::critical(window_, title, text);
-    else QMessageBox::information(window_, title, text);
+    if (kind == MessageKind::Warning)
+        QMessageBox::warning(window_, title, text);
+    else if (kind == MessageKind::Critical)
+        QMessageBox::critical(window_, title, text);
+    else
+        QMessageBox::information(window_, title, text);
 }
 
 std::vector<fs::path> ApplyDoaAction::own_folders() const {
@@ -112,7 +115,8 @@ void ApplyDoaAction::_on_apply_doa_clicked() {
         context_.settings ? context_.settings->value("last_export_dir", QString()).toString().toStdString() : "";
     const QString start = q(chooser_start_folder(recording_dir, last, own_folders(), documents()).string());
     const QString caption = MwText::tr("Apply DoA to recording");
-    const QString filter = MwText::tr("Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)");
+    const QString filter =
+        MwText::tr("Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)");
     const QString picked = dialogs_.open_file ? dialogs_.open_file(window_, caption, start, filter)
                                               : QFileDialog::getOpenFileName(window_, caption, start, filter);
     if (picked.isEmpty()) return;
@@ -124,8 +128,9 @@ void ApplyDoaAction::_on_apply_doa_clicked() {
         if (_is_pellavine_recording(path.string())) return _apply_doa_to_pellavine(path);
         QString text = q(e.what());
         if (is_audio_file(path))
-            text += "\n\n" + MwText::tr("A Pellavine recording needs no video: load it with the Pellavine selected as its "
-                                "Vantrel, then try again.");
+            text += "\n\n" + MwText::tr(
+                                 "A Pellavine recording needs no video: load it with the Pellavine selected as its "
+                                 "Vantrel, then try again.");
         return message(MessageKind::Warning, MwText::tr("Can't apply DoA"), text);
     }
     camera_flow(pair.first, path);
@@ -141,8 +146,8 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
                 MwText::tr("This recording was made with {kit}, whose camera comes with its plugin. Load that plugin "
                            "and try again."),
                 {{"kit", q(take ? take->doa_group : std::string())}}));
-    const std::optional<fs::path> calib_file = lookups_.find_calibration_file ? lookups_.find_calibration_file(*kit)
-                                                                              : std::nullopt;
+    const std::optional<fs::path> calib_file =
+        lookups_.find_calibration_file ? lookups_.find_calibration_file(*kit) : std::nullopt;
     if (!calib_file)
         return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
                        MwText::tr("No camera calibration was found, so the dot can't be placed on the video."));
@@ -151,11 +156,13 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
         return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
                        placeholders::fill(MwText::tr("The camera calibration at {path} couldn't be read."),
                                           {{"path", q(calib_file->string())}}));
-    const cv::Size calib_size = doa_calibration::read_calibration_size(*calib_file).value_or(doa_projection::CALIB_NATIVE);
+    const cv::Size calib_size =
+        doa_calibration::read_calibration_size(*calib_file).value_or(doa_projection::CALIB_NATIVE);
 
     Json settings = lookups_.current_camera_settings ? lookups_.current_camera_settings() : Json::object();
     if (!settings.is_object() || settings.empty()) {
-        const std::vector<std::string> names{*kit, take ? take->kit : std::string(), take ? take->doa_group : std::string()};
+        const std::vector<std::string> names{*kit, take ? take->kit : std::string(),
+                                             take ? take->doa_group : std::string()};
         settings = lookups_.stored_doa_settings ? lookups_.stored_doa_settings(names) : Json::object();
     }
     std::pair<double, double> trim{0.0, 0.0};
@@ -168,12 +175,15 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
     const auto vad_v = key(settings, "vad");
     const bool vad = vad_v ? truthy(*vad_v) : true;
     const auto gain_v = key(settings, "input_gain");
-    const std::optional<double> gain = (gain_v && gain_v->is_number()) ? std::optional(gain_v->get<double>()) : std::nullopt;
+    const std::optional<double> gain =
+        (gain_v && gain_v->is_number()) ? std::optional(gain_v->get<double>()) : std::nullopt;
     const auto hold_v = key(settings, "hold_latency_s");
-    const std::optional<double> hold = (hold_v && hold_v->is_number()) ? std::optional(hold_v->get<double>()) : std::nullopt;
+    const std::optional<double> hold =
+        (hold_v && hold_v->is_number()) ? std::optional(hold_v->get<double>()) : std::nullopt;
     const auto three_v = key(settings, "three_d");
     bool two_d = three_v ? truthy(*three_v) : true;
-    const bool ring = lookups_.ring_search_available ? lookups_.ring_search_available() : doa_engine::ring_search_available();
+    const bool ring =
+        lookups_.ring_search_available ? lookups_.ring_search_available() : doa_engine::ring_search_available();
     if (!two_d && !ring) two_d = true;
     const std::string search = two_d ? "2D" : "1D";
     const std::string source = source_of(settings);
@@ -206,11 +216,14 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
     if (!r) return;
     QString note;
     if (r->locked == 0)
-        note = "\n\n" + MwText::tr("The tracker never locked onto a source, so the video has no dot on it. Check that the "
-                           "recording carries the raw microphone channels.");
+        note = "\n\n" + MwText::tr(
+                            "The tracker never locked onto a source, so the video has no dot on it. Check that the "
+                            "recording carries the raw microphone channels.");
     else if (r->inferred_timing)
-        note = "\n\n" + MwText::tr("This pair had no sync file, so the video timing was estimated from its frame count. The dot "
-                           "may lag the picture slightly.");
+        note =
+            "\n\n" + MwText::tr(
+                         "This pair had no sync file, so the video timing was estimated from its frame count. The dot "
+                         "may lag the picture slightly.");
     _show_apply_doa_result(*r, note);
 }
 
@@ -241,14 +254,16 @@ ApplyDoaAction::Json ApplyDoaAction::_stored_pellavine_doa_settings() const {
 void ApplyDoaAction::_apply_doa_to_pellavine(const fs::path& audio_path) {
     std::vector<long long> columns;
     if (lookups_.pellavine_wav_channels)
-        if (const auto ch = lookups_.pellavine_wav_channels(); ch && ch->size() >= 4) columns.assign(ch->begin(), ch->begin() + 4);
+        if (const auto ch = lookups_.pellavine_wav_channels(); ch && ch->size() >= 4)
+            columns.assign(ch->begin(), ch->begin() + 4);
     if (columns.size() < 4)
         return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
                        MwText::tr("The Pellavine kit isn't available, so its recording can't be analyzed."));
     Json settings = lookups_.current_pellavine_settings ? lookups_.current_pellavine_settings() : Json::object();
     if (!settings.is_object() || settings.empty()) settings = _stored_pellavine_doa_settings();
     const auto algo_v = key(settings, "algorithm");
-    const std::string algorithm = (algo_v && algo_v->is_string() && algo_v->get<std::string>() == "light") ? "light" : "standard";
+    const std::string algorithm =
+        (algo_v && algo_v->is_string() && algo_v->get<std::string>() == "light") ? "light" : "standard";
     const auto three_v = key(settings, "three_d");
     const bool two_d = (three_v ? truthy(*three_v) : false) && algorithm == "standard";
     const std::string search = two_d ? "2D" : "1D";
@@ -273,8 +288,10 @@ void ApplyDoaAction::_apply_doa_to_pellavine(const fs::path& audio_path) {
     if (!r) return;
     QString note;
     if (r->locked == 0)
-        note = "\n\n" + MwText::tr("The estimator never found a source. Check that the recording carries the Pellavine's raw W, "
-                           "X, Y and Z channels.");
+        note =
+            "\n\n" + MwText::tr(
+                         "The estimator never found a source. Check that the recording carries the Pellavine's raw W, "
+                         "X, Y and Z channels.");
     _show_apply_doa_result(*r, note);
 }
 

@@ -40,8 +40,8 @@ class ApplyDoaAction {
 public:
     using Json = nlohmann::ordered_json;
     using Summary = doa_postprocess::ApplyDoaSummary;
-    using Job = std::function<std::optional<Summary>(const doa_postprocess::PassProgress&,
-                                                     const doa_postprocess::PassCancel&)>;
+    using Job =
+        std::function<std::optional<Summary>(const doa_postprocess::PassProgress&, const doa_postprocess::PassCancel&)>;
 
     struct Lookups {
         std::function<Json()> current_camera_settings;     // the open DoA camera window's, with "_source"
@@ -76,7 +76,8 @@ public:
     bool _is_pellavine_recording(const std::string& path) const;
     Json _stored_pellavine_doa_settings() const;
     void _apply_doa_to_pellavine(const std::filesystem::path& audio_path);
-    std::optional<Summary> _run_apply_doa(const std::filesystem::path& audio_path, const Job& job, bool renders = false);
+    std::optional<Summary> _run_apply_doa(const std::filesystem::path& audio_path, const Job& job,
+                                          bool renders = false);
     void _show_apply_doa_result(const Summary& r, const QString& note);
     // A pass is running in this program (the action does nothing meanwhile). GUI thread.
     static bool running() { return running_; }

@@ -43,7 +43,7 @@ struct Progress {
 }  // namespace
 
 std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::path& audio_path, const Job& job,
-                                                                       bool renders) {
+                                                                      bool renders) {
     const QString name = name_of(audio_path);
     QProgressDialog dialog(placeholders::fill(MwText::tr("Analyzing {name}\u2026"), {{"name", name}}),
                            MwText::tr("Cancel"), 0, 100, window_);
@@ -61,7 +61,8 @@ std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::
     const doa_postprocess::PassProgress on_progress = [progress, sweep_share](std::string_view stage, std::int64_t done,
                                                                               std::int64_t total) {
         const double fraction = total ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
-        const int pct = stage == "analyze" ? static_cast<int>(sweep_share * fraction) : 70 + static_cast<int>(30 * fraction);
+        const int pct =
+            stage == "analyze" ? static_cast<int>(sweep_share * fraction) : 70 + static_cast<int>(30 * fraction);
         progress->pct.store(pct);
         std::lock_guard l(progress->stage_lock);
         progress->stage = std::string(stage);
@@ -155,10 +156,12 @@ void ApplyDoaAction::_show_apply_doa_result(const Summary& r, const QString& not
     }
     paragraphs << found;
     auto score_line = [](bool azimuth_only, const doa_score::ScoreResult& s) {
-        const QString text = azimuth_only
-                                 ? MwText::tr("Azimuth: azimuth error {err}\u00b0 \u00b7 Detection {det}% \u00b7 False alarm {fa}%")
-                                 : MwText::tr("Azimuth+Elevation: angular error {err}\u00b0 \u00b7 Detection {det}% \u00b7 False "
-                                      "alarm {fa}%");
+        const QString text =
+            azimuth_only
+                ? MwText::tr("Azimuth: azimuth error {err}\u00b0 \u00b7 Detection {det}% \u00b7 False alarm {fa}%")
+                : MwText::tr(
+                      "Azimuth+Elevation: angular error {err}\u00b0 \u00b7 Detection {det}% \u00b7 False "
+                      "alarm {fa}%");
         return placeholders::fill(text, {{"err", fixed(s.mean_error_deg, 1)},
                                          {"det", fixed(s.detection_pct, 0)},
                                          {"fa", fixed(s.false_alarm_pct, 0)}});

@@ -32,7 +32,8 @@ void CompanionWindows::_on_apply_doa_clicked() {
         const OpenFiles& files = *links->files;
         for (const auto& [key, lf] : files.files()) {
             FileWidget* card = files.file_widget_for(key);
-            out.emplace_back(lf ? lf->path : std::string(), card ? card->selected_hardware().toStdString() : std::string());
+            out.emplace_back(lf ? lf->path : std::string(),
+                             card ? card->selected_hardware().toStdString() : std::string());
         }
         return out;
     };

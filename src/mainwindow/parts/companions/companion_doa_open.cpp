@@ -100,8 +100,8 @@ std::pair<double, double> CompanionWindows::_doa_trim_for_kit(const std::string&
 
 doa_engine::EngineSpec CompanionWindows::_engine_spec_for_slot(const std::string&, const std::string& kit) {
     const kit_registry::Registry* reg = &registry();
-    const doa_engine::EngineSpec spec = doa_engine::EngineSpec::for_kit(
-        kit, [reg](std::string_view k) { return reg->doa_camera_config(k); });
+    const doa_engine::EngineSpec spec =
+        doa_engine::EngineSpec::for_kit(kit, [reg](std::string_view k) { return reg->doa_camera_config(k); });
     bool three_d = _doa_view_cfg(kit)["three_d"].get<bool>();
     if (!three_d && !((_ring_search_available && _ring_search_available()) && kit_allows_ring(kit, reg)))
         three_d = true;
@@ -158,9 +158,8 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const 
     if (!vid_pid.empty()) args.camera_vid_pid = vid_pid;
     args.engine_spec = _engine_spec_for_slot(path, kit);
     const auto cam_it = profile.is_object() ? profile.find("doa_camera") : profile.end();
-    const nlohmann::ordered_json cam = cam_it != profile.end() && cam_it->is_object() && !cam_it->empty()
-                                           ? *cam_it
-                                           : nlohmann::ordered_json::object();
+    const nlohmann::ordered_json cam =
+        cam_it != profile.end() && cam_it->is_object() && !cam_it->empty() ? *cam_it : nlohmann::ordered_json::object();
     const std::string hint = member_text(cam, "audio_device_hint");
     CaptureDevices* ds = links_->devices;
     const std::weak_ptr<bool> alive = alive_;

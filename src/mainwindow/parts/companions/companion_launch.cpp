@@ -23,8 +23,7 @@ namespace kvr::gui {
 
 void CompanionWindows::on_transcription_clicked(const std::string& file_path) {
     if (!links_) return;
-    if (!links_->files->files().contains(file_path) || !links_->files->file_widget_for(file_path))
-        return;
+    if (!links_->files->files().contains(file_path) || !links_->files->file_widget_for(file_path)) return;
     if (const auto it = _transcription_windows.find(file_path); it != _transcription_windows.end()) {
         if (it->second && it->second->alive()) {
             it->second->resync();
@@ -34,7 +33,8 @@ void CompanionWindows::on_transcription_clicked(const std::string& file_path) {
         _transcription_windows.erase(it);
     }
     if (!_engine_available()) {
-        if (context_.show_status) context_.show_status(QString::fromStdString(transcription::missing_dependency_hint()));
+        if (context_.show_status)
+            context_.show_status(QString::fromStdString(transcription::missing_dependency_hint()));
         return;
     }
     auto* window = new views::TranscriptionWindow(window_widget(), QString::fromStdString(_display_basename(file_path)),
@@ -42,8 +42,13 @@ void CompanionWindows::on_transcription_clicked(const std::string& file_path) {
                                                   _transcription_window_args(*links_, file_path));
     const QPointer<views::TranscriptionWindow> guarded(window);
     _register_transcription_window(file_path, std::make_unique<TranscriptionEntry>(
-                                                  window, [guarded] { if (guarded) guarded->close_programmatically(); },
-                                                  [guarded] { if (guarded) guarded->resync(); }));
+                                                  window,
+                                                  [guarded] {
+                                                      if (guarded) guarded->close_programmatically();
+                                                  },
+                                                  [guarded] {
+                                                      if (guarded) guarded->resync();
+                                                  }));
     _present_window(window);
 }
 
@@ -68,14 +73,15 @@ void CompanionWindows::on_ambisonics_clicked(const std::string& file_path) {
             "MainWindow", "The Pellavine kit isn't available \u2014 can't open the Ambisonics window."));
     QDialog* window = nullptr;
     try {
-        std::optional<ambisonics::AmbisonicsTrack> track = _ambisonics_track(*found->second, *iface, card->_is_recorder);
+        std::optional<ambisonics::AmbisonicsTrack> track =
+            _ambisonics_track(*found->second, *iface, card->_is_recorder);
         auto [inputs, input_index] = _ambisonics_inputs(*links_, *iface);
         auto [outputs, output_index] = _ambisonics_outputs(*links_);
         window = _ambisonics_window_factory
-                     ? _ambisonics_window_factory(window_widget(), std::move(track), std::move(inputs), std::move(outputs),
-                                                  input_index, output_index)
-                     : new ambisonics_window::AmbisonicsWindow(window_widget(), std::move(track), std::move(inputs), std::move(outputs),
-                                                   input_index, output_index);
+                     ? _ambisonics_window_factory(window_widget(), std::move(track), std::move(inputs),
+                                                  std::move(outputs), input_index, output_index)
+                     : new ambisonics_window::AmbisonicsWindow(window_widget(), std::move(track), std::move(inputs),
+                                                               std::move(outputs), input_index, output_index);
     } catch (const std::exception& e) {
         diagnostic("[ambisonics] open failed: " + failure_text(e));
         return status(placeholders::fill(

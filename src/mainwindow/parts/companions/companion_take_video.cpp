@@ -141,7 +141,7 @@ std::string CompanionWindows::_calibration_frame_convention(const std::optional<
 }
 
 void CompanionWindows::arm_doa_video_capture(const std::string& path, const std::shared_ptr<LoadedFile>& lf,
-                                              int sample_rate) {
+                                             int sample_rate) {
     _arm_doa_video_capture_attempt(path, lf, sample_rate, 0);
 }
 
@@ -183,10 +183,10 @@ void CompanionWindows::_arm_doa_video_capture_attempt(const std::string& path, c
         options.doa_input_gain = spec.input_gain();
         options.frame_convention = _calibration_frame_convention(kit);
         options.engine = spec.to_sidecar();
-        writer = std::make_shared<doa_take::DoaTakeWriter>(
-            _takes_folder / (base + std::string(doa_take::VIDEO_SUFFIX)),
-            _takes_folder / (base + std::string(doa_take::SIDECAR_SUFFIX)), win->frame_size(), sample_rate, *t0,
-            options);
+        writer =
+            std::make_shared<doa_take::DoaTakeWriter>(_takes_folder / (base + std::string(doa_take::VIDEO_SUFFIX)),
+                                                      _takes_folder / (base + std::string(doa_take::SIDECAR_SUFFIX)),
+                                                      win->frame_size(), sample_rate, *t0, options);
     } catch (...) {
         diagnostic("[doa-take] couldn't start video capture: " + failure_text());
         return;
@@ -242,8 +242,7 @@ void CompanionWindows::discard_doa_video_capture(const std::string& path) {
     try {
         if (LiveDoaWindow* win = _doa_window_for(path); win && win->window() && win->can_capture())
             if (std::shared_ptr<doa_take::DoaTakeWriter> handed = win->stop_capture()) writer = std::move(handed);
-    } catch (...) {
-    }
+    } catch (...) {}
     _doa_take_pending.erase(path);
     if (!writer) return;
     try {
@@ -253,15 +252,15 @@ void CompanionWindows::discard_doa_video_capture(const std::string& path) {
             std::error_code ec;
             if (fs::exists(file, ec)) fs::remove(file, ec);
         }
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 std::pair<std::string, std::optional<std::string>> CompanionWindows::export_doa_take(const std::string& path,
-                                                                                      const std::string& wav_path) {
+                                                                                     const std::string& wav_path) {
     const fs::path wav_out_path = fs::u8path(wav_path);
     const auto it = _doa_take_pending.find(path);
-    if (it == _doa_take_pending.end() || !it->second || it->second->frame_times.empty()) return {std::string(), std::nullopt};
+    if (it == _doa_take_pending.end() || !it->second || it->second->frame_times.empty())
+        return {std::string(), std::nullopt};
     const doa_take::DoaTakeWriter& writer = *it->second;
     try {
         const fs::path video = doa_take::video_path_for(wav_out_path);

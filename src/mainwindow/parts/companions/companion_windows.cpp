@@ -48,15 +48,13 @@ CompanionWindows::~CompanionWindows() {
     for (auto& [path, win] : _doa_windows) {
         try {
             if (win && win->window()) win->close_programmatically();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
 const kit_registry::Registry& CompanionWindows::registry() const {
     return context_.registry ? *context_.registry : kit_registry::registry();
 }
-
 
 LiveDoaWindow* CompanionWindows::_doa_window_for(const std::string& path) const {
     for (const auto& [key, win] : _doa_windows)
@@ -85,8 +83,8 @@ void CompanionWindows::sync_live_doa_window(FileWidget* card) {
     LiveDoaWindow* win = _doa_window_for(key);
     if (!win) return;
     const std::string kit = utf8(card->selected_hardware());
-    const bool fits = card->_is_recorder && kit_has_doa_camera(kit, &registry()) &&
-                      links_->files->files().contains(key);
+    const bool fits =
+        card->_is_recorder && kit_has_doa_camera(kit, &registry()) && links_->files->files().contains(key);
     if (!fits || win->kit() != std::optional<std::string>(kit)) close_doa_window(key);
 }
 

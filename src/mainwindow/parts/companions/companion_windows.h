@@ -68,8 +68,12 @@ public:
 
     QWidget* window() const { return window_.data(); }
     bool alive() const { return !window_.isNull(); }
-    void close_programmatically() const { if (close_) close_(); }
-    void resync() const { if (resync_) resync_(); }
+    void close_programmatically() const {
+        if (close_) close_();
+    }
+    void resync() const {
+        if (resync_) resync_();
+    }
 
 private:
     QPointer<QWidget> window_;
@@ -136,7 +140,7 @@ public:
     // beside `wav_path`; the status suffix (" Video: N frames, M MB.") and no error, or an empty suffix and the
     // error text; ("", none) when nothing is pending.
     virtual std::pair<std::string, std::optional<std::string>> export_doa_take(const std::string& file_path,
-                                                                                const std::string& wav_path);
+                                                                               const std::string& wav_path);
     // Whether any Transcription window is registered (Clear Cache is refused while one is).
     virtual bool has_transcription_windows() const { return !_transcription_windows.empty(); }
     // After a track's settings were saved: a camera window of that kit gets the configuration resolved again.
@@ -190,8 +194,8 @@ private:
     // ---- Take video
     static constexpr int DOA_ARM_MAX_POLLS = 40;
     // Arming continued: polls every 50 ms (at most DOA_ARM_MAX_POLLS times) for the take's first audio block.
-    void _arm_doa_video_capture_attempt(const std::string& path, const std::shared_ptr<LoadedFile>& lf,
-                                        int sample_rate, int attempt);
+    void _arm_doa_video_capture_attempt(const std::string& path, const std::shared_ptr<LoadedFile>& lf, int sample_rate,
+                                        int attempt);
     // Deletes the previous run's take videos and sidecars in the scratch folder (best effort; a file another
     // running instance holds is left); "[doa-take] pruned N MB of last session's capture scratch".
     static void _prune_takes_folder(const std::filesystem::path& folder);

@@ -23,7 +23,9 @@ constexpr std::string_view TRANSCRIPTION_REF_KEY_ = "transcription_reference";
 constexpr std::string_view TRANSCRIPTION_MODEL_KEY_ = "transcription_model";
 constexpr std::string_view TRANSCRIPTION_LANGUAGE_KEY_ = "transcription_language";
 
-QString settings_key(std::string_view key) { return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())); }
+QString settings_key(std::string_view key) {
+    return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+}
 
 std::string stored(QSettings* settings, std::string_view key) {
     if (!settings) return {};
@@ -52,8 +54,8 @@ std::vector<tx::TrackAudio> _transcription_track_records(const std::vector<Trans
         track.settings = pane.settings;
         if (!pane.audio.buf) {
             track.note = (pane.audio.pending
-                              ? QCoreApplication::translate("MainWindow",
-                                                            "still rendering \u2014 wait for the waveform, then press Update")
+                              ? QCoreApplication::translate(
+                                    "MainWindow", "still rendering \u2014 wait for the waveform, then press Update")
                               : QCoreApplication::translate("MainWindow", "nothing rendered for this track"))
                              .toStdString();
             records.push_back(std::move(track));
@@ -101,7 +103,8 @@ std::optional<std::string> _transcription_carried_reference(const PartLinks& lin
     if (record.live.load() || record.path.empty()) return std::nullopt;
     std::optional<std::pair<long long, long long>> span;
     if (const std::optional<AudacitySection> section = record.active_section())
-        span = std::make_pair(static_cast<long long>(section->start_sample), static_cast<long long>(section->end_sample));
+        span =
+            std::make_pair(static_cast<long long>(section->start_sample), static_cast<long long>(section->end_sample));
     return _transcript_text(record.path, span, record.sample_rate);
 }
 

@@ -56,10 +56,10 @@ struct DeviceEnvironment {
 
 // What the window hands the part once its debounce timer exists. Everything is borrowed from the window.
 struct DeviceWindowLinks {
-    QObject* window = nullptr;               // parent of the /dev/snd watcher
-    QTimer* device_change_timer = nullptr;   // the single-shot debounce
-    std::function<bool()> recording;         // a take records
-    std::function<void()> close_player;      // closes the player's output stream (may throw)
+    QObject* window = nullptr;              // parent of the /dev/snd watcher
+    QTimer* device_change_timer = nullptr;  // the single-shot debounce
+    std::function<bool()> recording;        // a take records
+    std::function<void()> close_player;     // closes the player's output stream (may throw)
     std::function<void()> update_add_recorder_btn_state;
 };
 
@@ -74,12 +74,12 @@ struct DeviceWidgets {
     QLabel* output_warn = nullptr;
     QLabel* aec_label = nullptr;
     QComboBox* aec_combo = nullptr;
-    std::function<bool()> capture_open;                             // the input broker's stream is open
-    std::function<std::optional<std::string>()> recording_path;     // the live slot that records
-    std::function<void(std::optional<int>)> set_output_device;      // the player and the live monitor
-    std::function<std::optional<int>()> player_device;              // the player's output device
+    std::function<bool()> capture_open;                                  // the input broker's stream is open
+    std::function<std::optional<std::string>()> recording_path;          // the live slot that records
+    std::function<void(std::optional<int>)> set_output_device;           // the player and the live monitor
+    std::function<std::optional<int>()> player_device;                   // the player's output device
     std::function<std::optional<std::vector<std::string>>()> card_keys;  // display order; none: no card list
-    std::function<std::vector<std::string>()> selected_kits;        // every card's selected kit family
+    std::function<std::vector<std::string>()> selected_kits;             // every card's selected kit family
     // Makes the empty live slot `key` (not capturing, no take) follow the device: no buffer rows, `channels`
     // columns, `rate`. A slot holding a take is left alone.
     std::function<void(const std::string& key, int channels, int rate)> follow_device_if_empty;

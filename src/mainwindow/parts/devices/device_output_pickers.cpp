@@ -19,17 +19,15 @@ constexpr char OUTPUT_DEVICE_KEY[] = "output_device";
 
 QString warning_steps(platform::OsKind os) {
     if (os == platform::OsKind::Windows)
-        return QCoreApplication::translate(
-            "MainWindow",
-            "  1. Right-click the speaker icon in the taskbar → “Sound settings”.\n"
-            "  2. Click the device under “Output” → “Properties”.\n"
-            "  3. Under “Format”, choose a 48000 Hz option (e.g. “24 bit, 48000 Hz”).");
+        return QCoreApplication::translate("MainWindow",
+                                           "  1. Right-click the speaker icon in the taskbar → “Sound settings”.\n"
+                                           "  2. Click the device under “Output” → “Properties”.\n"
+                                           "  3. Under “Format”, choose a 48000 Hz option (e.g. “24 bit, 48000 Hz”).");
     if (os == platform::OsKind::MacOS)
-        return QCoreApplication::translate(
-            "MainWindow",
-            "  1. Open Audio MIDI Setup (Applications → Utilities).\n"
-            "  2. Select this device in the sidebar.\n"
-            "  3. Set “Format” to 48000 Hz.");
+        return QCoreApplication::translate("MainWindow",
+                                           "  1. Open Audio MIDI Setup (Applications → Utilities).\n"
+                                           "  2. Select this device in the sidebar.\n"
+                                           "  3. Set “Format” to 48000 Hz.");
     return QCoreApplication::translate(
         "MainWindow",
         "  1. Open your sound settings (e.g. pavucontrol, or GNOME/KDE Sound).\n"
@@ -124,8 +122,8 @@ void OutputPickers::_refresh_device_warning(std::optional<int> device_idx) {
         warn->setToolTip(QString());
         return;
     }
-    warn->setToolTip(
-        QCoreApplication::translate("MainWindow", "This output device isn't configured for 48 kHz.\nTo fix this issue:\n") +
+    warn->setToolTip(QCoreApplication::translate(
+                         "MainWindow", "This output device isn't configured for 48 kHz.\nTo fix this issue:\n") +
                      warning_steps(common_.environment.os));
     warn->show();
 }

@@ -47,9 +47,7 @@ public:
     }
 };
 
-std::unique_ptr<DevicePrompter> message_box_prompter() {
-    return std::make_unique<MessageBoxPrompter>();
-}
+std::unique_ptr<DevicePrompter> message_box_prompter() { return std::make_unique<MessageBoxPrompter>(); }
 
 // The whole of `text` as a non-negative decimal integer; none for anything else (empty, signs, overflow).
 std::optional<int> decimal_of(std::string_view text) {
@@ -116,9 +114,9 @@ constexpr AudioObjectPropertyAddress DEVICES_ADDRESS{1684370979u, 1735159650u, 0
 OSStatus coreaudio_devices_changed(AudioObjectID, UInt32, const AudioObjectPropertyAddress*, void* client) {
     try {
         auto* timer = static_cast<QTimer*>(client);
-        QMetaObject::invokeMethod(timer, [timer] { timer->start(); }, Qt::QueuedConnection);
-    } catch (...) {
-    }
+        QMetaObject::invokeMethod(
+            timer, [timer] { timer->start(); }, Qt::QueuedConnection);
+    } catch (...) {}
     return 0;
 }
 #endif
@@ -179,7 +177,8 @@ bool _is_orv_device_name(std::string_view name) {
 
 bool _is_device_change_event(std::string_view event_type, unsigned message, std::uintptr_t wparam) {
     return event_type == "windows_generic_MSG" && message == DEVICE_CHANGE_MESSAGE &&
-           (wparam == DEVNODES_CHANGED_EVENT || wparam == DEVICE_ARRIVAL_EVENT || wparam == DEVICE_REMOVE_COMPLETE_EVENT);
+           (wparam == DEVNODES_CHANGED_EVENT || wparam == DEVICE_ARRIVAL_EVENT ||
+            wparam == DEVICE_REMOVE_COMPLETE_EVENT);
 }
 
 std::set<int> _pa_alsa_cards(const std::vector<audio::DeviceInfo>& devices) {
@@ -262,8 +261,7 @@ void DeviceSelection::_install_coreaudio_listener() {
         QTimer* timer = common_.links.device_change_timer;
         if (AudioObjectAddPropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, timer) != 0) return;
         _ca_timer = common_.links.device_change_timer;
-    } catch (...) {
-    }
+    } catch (...) {}
 #endif
 }
 
@@ -290,8 +288,7 @@ void DeviceSelection::_remove_coreaudio_listener() {
     if (!_ca_timer) return;
     try {
         AudioObjectRemovePropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, _ca_timer);
-    } catch (...) {
-    }
+    } catch (...) {}
 #endif
     _ca_timer = nullptr;
 }
@@ -319,8 +316,7 @@ void DeviceSelection::_on_native_event(std::string_view event_type, const void* 
         const MSG* msg = static_cast<const MSG*>(message);
         if (_is_device_change_event(event_type, msg->message, static_cast<std::uintptr_t>(msg->wParam)))
             common_.restart_device_timer(std::nullopt);
-    } catch (...) {
-    }
+    } catch (...) {}
 #else
     (void)event_type;
     (void)message;
@@ -342,8 +338,7 @@ void DeviceSelection::_install_device_change_watcher() {
         QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, watcher,
                          [this](const QString& path) { _on_alsa_dir_changed(path); });
         _snd_watcher = watcher;
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void DeviceSelection::_on_alsa_dir_changed(const QString& /*path*/) {
@@ -353,8 +348,7 @@ void DeviceSelection::_on_alsa_dir_changed(const QString& /*path*/) {
         if (_snd_watcher && !_snd_watcher->directories().contains(dir) &&
             fs::is_directory(common_.environment.alsa_dev_dir, ec))
             _snd_watcher->addPath(dir);
-    } catch (...) {
-    }
+    } catch (...) {}
     _alsa_busy_deadline = common_.now_s() + ALSA_BUSY_WAIT_S;
     common_.restart_device_timer(DEVICE_CHANGE_DEBOUNCE_MS);
 }
@@ -382,8 +376,7 @@ bool DeviceSelection::_wait_for_busy_alsa_cards() {
 void DeviceSelection::rescan_audio_devices() {
     try {
         if (common_.links.close_player) common_.links.close_player();
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         common_.backend().terminate();
         common_.backend().initialize();
@@ -396,8 +389,7 @@ void DeviceSelection::rescan_audio_devices() {
     input_.forget_probes();
     try {
         _populate_devices();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void DeviceSelection::_on_devices_probed() {
@@ -445,8 +437,7 @@ void DeviceSelection::update_input_status_widget() { input_.update_input_status_
 
 DeviceChoice DeviceSelection::find_kelvarinth_raw_wkm() { return input_.find_kelvarinth_raw_wkm(); }
 
-DeviceChoice DeviceSelection::find_doa_capture_device(const std::optional<std::string>& hint,
-                                                       int want_channels) const {
+DeviceChoice DeviceSelection::find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const {
     return input_.find_doa_capture_device(hint, want_channels);
 }
 

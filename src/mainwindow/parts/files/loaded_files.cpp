@@ -167,8 +167,8 @@ std::string LoadedFiles::new_file_key(const std::string& path) const {
 }
 
 FileWidget* LoadedFiles::create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load,
-                                             bool is_recorder, const std::optional<QString>& hw_hint,
-                                             std::optional<int> index) {
+                                            bool is_recorder, const std::optional<QString>& hw_hint,
+                                            std::optional<int> index) {
     QStringList labels;
     TrackFinder* tracks = links_ ? links_->tracks : nullptr;
     if (tracks)

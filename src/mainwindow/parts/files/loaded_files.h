@@ -39,7 +39,6 @@ class FileWidget;
 // The open dialog: (parent, caption, start folder, filter) -> the chosen files, empty when cancelled.
 using OpenFilesDialog = std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)>;
 
-
 class LoadedFiles : public OpenFiles {
 public:
     explicit LoadedFiles(MainWindowContext& context);
@@ -94,14 +93,14 @@ private:
     // the rest go on. The paths that are no regular file are logged one by one and said together in one error
     // line once the others have been opened. `hw_hint`: the kit preselected on the new cards.
     void handle_drop(const QStringList& paths, bool _initial_load = false,
-                      const std::optional<QString>& hw_hint = std::nullopt) override;
+                     const std::optional<QString>& hw_hint = std::nullopt) override;
     // The path itself when free, else "<path>#N" with the lowest free N from 2.
     std::string new_file_key(const std::string& path) const override;
     // Builds, wires and places the card of a registered entry (`path` is its registry key); `index` inserts it
     // among the cards, none appends it.
     FileWidget* create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load = false,
-                                    bool is_recorder = false, const std::optional<QString>& hw_hint = std::nullopt,
-                                    std::optional<int> index = std::nullopt) override;
+                                   bool is_recorder = false, const std::optional<QString>& hw_hint = std::nullopt,
+                                   std::optional<int> index = std::nullopt) override;
     // Stretch of each card = its shown waveforms; the hint page while no card is open.
     void restretch_files() override;
     // The first card with that registry key, or null.

@@ -39,7 +39,8 @@ std::optional<std::string> variant_of(const views::TrackPane* pane) {
 
 }  // namespace
 
-void LoadedFiles::_select_mode_silently(views::TrackPane* pane, const std::string& source, const std::optional<std::string>& variant) {
+void LoadedFiles::_select_mode_silently(views::TrackPane* pane, const std::string& source,
+                                        const std::optional<std::string>& variant) {
     const QSignalBlocker blocker(pane->option_combo);
     pane->set_selected_source(qstr(source), variant ? QVariant(qstr(*variant)) : QVariant());
 }
@@ -218,7 +219,8 @@ views::TrackPane* LoadedFiles::_add_track_from_state(FileWidget* fw, const Track
     RenderControl& renders = *links_->renders;
     views::TrackPane* pane = nullptr;
     {
-        const std::shared_ptr<void> deferred = renders.defer_renders();  // its first mode is not the state's: no render of it
+        const std::shared_ptr<void> deferred =
+            renders.defer_renders();  // its first mode is not the state's: no render of it
         pane = tracks.add_processor_pane(fw, qstr(state.color));
     }
     const int proc_id = pane->proc_id;

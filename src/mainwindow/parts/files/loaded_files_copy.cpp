@@ -51,8 +51,8 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     const LoadedFilePtr copy = duplicate_record(*source, key, _basename_for_key(source->path, key));
     _files[key] = copy;
     const auto at = std::find(_file_widgets.begin(), _file_widgets.end(), source_card);
-    FileWidget* card = create_file_widget(key, copy, true, false, std::nullopt,
-                                           static_cast<int>(at - _file_widgets.begin()) + 1);
+    FileWidget* card =
+        create_file_widget(key, copy, true, false, std::nullopt, static_cast<int>(at - _file_widgets.begin()) + 1);
     {
         const QSignalBlocker blocker(card->hardware_combo);
         card->set_selected_hardware(source_card->selected_hardware());
@@ -60,8 +60,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     TrackFinder& tracks = *links_->tracks;
     RenderControl& renders = *links_->renders;
     tracks.sync_hw_for_file(key);
-    for (views::TrackPane* pane : source_card->processor_panes())
-        _add_track_from_state(card, _track_state(pane));
+    for (views::TrackPane* pane : source_card->processor_panes()) _add_track_from_state(card, _track_state(pane));
     card->_color_idx = source_card->_color_idx;
     copy->loading = false;
     card->set_recording_actions_enabled(true);
@@ -93,7 +92,8 @@ SwapProblem LoadedFiles::_swap_recording_problem(FileWidget* fw, const LoadedFil
         return !part || part->loaded_file_fits_kit(kit, channels, rate);
     };
     services.pipeline_rates = [part](const std::string& hw_id, int rate) {
-        return part ? processors::available_pipeline_rates(part->gating().registry(), hw_id, rate) : std::vector<int>{rate};
+        return part ? processors::available_pipeline_rates(part->gating().registry(), hw_id, rate)
+                    : std::vector<int>{rate};
     };
     services.display_label = [part](const std::string& kit) {
         return part ? part->gating().registry().hardware_display_label(kit) : kit;

@@ -99,9 +99,8 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
     }
     if (!lf->capture_t0) {
         if (attempt < ECHO_REF_ARM_MAX_POLLS) {
-            schedule_poll(context_.schedule_poll, ARM_POLL_MS, window_widget(), [this, path, lf, attempt, player] {
-                _arm_echo_ref_playback(path, lf, attempt + 1, player);
-            });
+            schedule_poll(context_.schedule_poll, ARM_POLL_MS, window_widget(),
+                          [this, path, lf, attempt, player] { _arm_echo_ref_playback(path, lf, attempt + 1, player); });
         } else {
             lf->echo_cal_state = "failed";
         }
@@ -149,9 +148,10 @@ void LiveRecording::_poll_echo_calibration(const std::string& path, const Loaded
         lf->echo_cal_next = "failed";
         diagnostic("[aec-cal] " + lf->basename + ": no clear echo of the sweep (confidence " + fixed(m.confidence, 1) +
                    "); reference left unaligned");
-        _show_status_for(MwText::tr("AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker "
-                            "on? The playback is left unaligned."),
-                         MESSAGE_MS);
+        _show_status_for(
+            MwText::tr("AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker "
+                       "on? The playback is left unaligned."),
+            MESSAGE_MS);
     } else {
         const int lag = *m.lag;
         lf->echo_cal_latency = lag;
@@ -201,7 +201,8 @@ void LiveRecording::_rerender_trimmed_take(const std::string& path, const Loaded
     FileWidget* card = links_->files->file_widget_for(path);
     if (!card) return;
     card->enable_recorder_export(lf->frames() > 0);
-    const double duration = std::max(lf->sample_rate > 0 ? static_cast<double>(lf->frames()) / lf->sample_rate : 0.0, 0.001);
+    const double duration =
+        std::max(lf->sample_rate > 0 ? static_cast<double>(lf->frames()) / lf->sample_rate : 0.0, 0.001);
     for (views::TrackPane* pane : card->processor_panes()) {
         pane->set_x_limits(0.0, duration);
         pane->set_initial_x_range(0.0, duration);
@@ -213,7 +214,8 @@ void LiveRecording::_rerender_trimmed_take(const std::string& path, const Loaded
 void LiveRecording::fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf) {
     if (!lf.echo_cal_state.pending() || (_ref_player && _ref_player_path == path)) return;
     lf.echo_cal_state = "failed";
-    diagnostic("[aec-cal] " + lf.basename + ": the take ended before the AEC Speaker Playback started; "
+    diagnostic("[aec-cal] " + lf.basename +
+               ": the take ended before the AEC Speaker Playback started; "
                "reference left unaligned");
 }
 

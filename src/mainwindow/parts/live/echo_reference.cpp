@@ -38,9 +38,7 @@ constexpr int LOADED_MS = 8000;
 constexpr int FAILED_MS = 10000;
 
 // The last path component with its content token removed.
-std::string display_name(const std::string& path) {
-    return sl::strip_hash_token(fs::path(path).filename().string());
-}
+std::string display_name(const std::string& path) { return sl::strip_hash_token(fs::path(path).filename().string()); }
 
 // A whole file mixed to mono (the mean of the channels of each frame), and its rate, through the recording
 // reader: read in chunks to its real end, so memory follows what the file holds and never what its header
@@ -70,7 +68,8 @@ bool is_supported_audio(const std::string& name) {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return std::find(SUPPORTED_INPUT_EXTS.begin(), SUPPORTED_INPUT_EXTS.end(), ext) != SUPPORTED_INPUT_EXTS.end();
 }
 
@@ -146,8 +145,9 @@ void LiveRecording::refresh_echo_ref_pane(FileWidget* card) {
         if (!track.mono && !card->_is_recorder && !lf->loading.load() && lf->frames() > 0) {
             pane->show_missing();
         } else {
-            pane->set_audio(track.mono ? std::optional<views::PlotAudio>(views::PlotAudio::mono(track.mono)) : std::nullopt,
-                            track.sample_rate);
+            pane->set_audio(
+                track.mono ? std::optional<views::PlotAudio>(views::PlotAudio::mono(track.mono)) : std::nullopt,
+                track.sample_rate);
         }
         if (track.mono && !track.mono->empty() && track.sample_rate > 0) {
             double d = std::max(static_cast<double>(track.mono->size()) / track.sample_rate, 0.001);
@@ -158,7 +158,7 @@ void LiveRecording::refresh_echo_ref_pane(FileWidget* card) {
         pane->set_live_follow(lf->live.load());
         pane->set_lock_line(_lock_time);
         pane->set_view_mode(links_->window.spectrogram_view() ? QStringLiteral("spectrogram")
-                                                                                : QStringLiteral("waveform"));
+                                                              : QStringLiteral("waveform"));
     }
     if (show != was) {
         links_->tracks->update_x_links();

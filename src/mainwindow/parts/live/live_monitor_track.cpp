@@ -143,8 +143,8 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         return false;
     }
     try {
-        _mic_monitor = std::make_unique<audio::LiveMicMonitor>(*links_->window.input_broker, output, factory, *device.index,
-                                                               device.channels, device.rate);
+        _mic_monitor = std::make_unique<audio::LiveMicMonitor>(*links_->window.input_broker, output, factory,
+                                                               *device.index, device.channels, device.rate);
         output.set_active(true);
         // A monitor whose output did not open would play nothing while claiming to: it counts as a failure.
         if (const auto failure = output.stream_error()) throw audio::AudioBackendError(*failure);
@@ -166,8 +166,7 @@ void LiveRecording::_stop_mic_monitor() {
     if (links_ && links_->window.live_monitor) {
         try {
             links_->window.live_monitor->set_active(false);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
@@ -213,7 +212,8 @@ void LiveRecording::update_monitor_btn_enabled_states() {
         if (!card) continue;
         const bool is_live = card->file_path.startsWith(QStringLiteral("<live>/"));
         for (views::TrackPane* pane : card->processor_panes()) {
-            pane->set_config_enabled(tracks.pane_has_mode(pane->proc_id) && !any_recording && monitored != pane->proc_id);
+            pane->set_config_enabled(tracks.pane_has_mode(pane->proc_id) && !any_recording &&
+                                     monitored != pane->proc_id);
             if (!pane->monitor_btn) continue;
             pane->monitor_btn->setVisible(is_live);
             if (!is_live) continue;
@@ -224,7 +224,8 @@ void LiveRecording::update_monitor_btn_enabled_states() {
                 }
                 if (pane->monitor_btn->isChecked()) uncheck_quietly(pane);
                 pane->monitor_btn->setEnabled(false);
-                pane->monitor_btn->setToolTip(MwText::tr("Live monitoring isn't available on an echo-cancelling track."));
+                pane->monitor_btn->setToolTip(
+                    MwText::tr("Live monitoring isn't available on an echo-cancelling track."));
                 continue;
             }
             pane->monitor_btn->setToolTip(QString());

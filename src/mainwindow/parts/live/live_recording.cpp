@@ -42,8 +42,7 @@ std::string _slug_inline(const std::string& s) {
     return unicode::encode_utf8(std::u32string_view(out).substr(first, last - first + 1));
 }
 
-LiveRecording::LiveRecording(MainWindowContext& context, int max_sec)
-    : recorder_max_sec(max_sec), context_(context) {}
+LiveRecording::LiveRecording(MainWindowContext& context, int max_sec) : recorder_max_sec(max_sec), context_(context) {}
 
 LiveRecording::~LiveRecording() { cancel_and_join_capture(); }
 
@@ -67,7 +66,7 @@ void LiveRecording::update_add_recorder_btn_state() {
     } else if (!detected) {
         button->setStatusTip(
             MwText::tr("No input device available. Connect an input device \u2014 it appears in the Input dropdown "
-               "automatically."));
+                       "automatically."));
     } else {
         button->setStatusTip(MwText::tr("Add a Live Recording. Choose its Vantrel, then click Record."));
     }
@@ -83,7 +82,8 @@ bool LiveRecording::_has_active_recorder() const {
 void LiveRecording::_on_add_recorder_clicked() {
     if (!links_) return;
     if (_has_active_recorder()) {
-        _show_status(MwText::tr("There is already a Live Recording \u2014 close it (its \u00d7) before adding another."));
+        _show_status(
+            MwText::tr("There is already a Live Recording \u2014 close it (its \u00d7) before adding another."));
         return;
     }
     if (!links_->devices->selected_capture_device().index) {
@@ -126,8 +126,8 @@ void LiveRecording::_add_recorder_slot(bool preload_defaults) {
     const std::string key = files.new_file_key(std::string(LIVE_KEY_PREFIX) + name);
 
     const SelectedCaptureDevice device = links_->devices->selected_capture_device();
-    LoadedFilePtr lf =
-        LoadedFile::make(key, name, device.rate, device.channels, std::make_shared<AudioBuffer>(0, device.channels), key);
+    LoadedFilePtr lf = LoadedFile::make(key, name, device.rate, device.channels,
+                                        std::make_shared<AudioBuffer>(0, device.channels), key);
     files.register_record(key, lf);
 
     const std::vector<std::string> labels = tracks.hw_labels_for();
@@ -229,8 +229,8 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
 
     const std::string slug = _slug_inline(hw_label);
     const QDateTime now = local_now ? local_now() : QDateTime::currentDateTime();
-    const std::string take_name =
-        (slug.empty() ? std::string("Recording") : slug) + "_" + now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")).toStdString();
+    const std::string take_name = (slug.empty() ? std::string("Recording") : slug) + "_" +
+                                  now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")).toStdString();
     lf->basename = take_name;
     fw->set_basename(qstr(take_name));
 
@@ -262,8 +262,8 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
 
     audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
     try {
-        _capture = std::make_unique<TakeCapture>(lf, *links_->window.input_broker, &backend, context_.results, *device_idx,
-                                                 n_channels, sr);
+        _capture = std::make_unique<TakeCapture>(lf, *links_->window.input_broker, &backend, context_.results,
+                                                 *device_idx, n_channels, sr);
     } catch (const std::exception& e) {
         // No capture thread: the take fails the ordinary way.
         context_.results->put(LoadErrorMsg{path, e.what(), lf->load_id});
@@ -309,7 +309,5 @@ void LiveRecording::reassert_live_initial_range(const std::string& path) {
     const double initial = std::min(10.0, duration);
     for (views::TrackPane* pane : fw->processor_panes()) pane->set_initial_x_range(0.0, initial);
 }
-
-
 
 }  // namespace kvr::gui

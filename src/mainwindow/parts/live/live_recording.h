@@ -218,11 +218,11 @@ private:
     // Stops and forgets the standalone live monitor and deactivates the shared one.
     virtual void _stop_mic_monitor();
 
-    std::optional<std::string> _recording_path;  // registry key of the live slot that records
-    std::optional<double> _lock_time;            // seconds of the play-from-here lock line
-    std::optional<int> _monitor_proc_id;         // the track monitored live (set through _set_monitored)
+    std::optional<std::string> _recording_path;           // registry key of the live slot that records
+    std::optional<double> _lock_time;                     // seconds of the play-from-here lock line
+    std::optional<int> _monitor_proc_id;                  // the track monitored live (set through _set_monitored)
     std::unique_ptr<audio::LiveMicMonitor> _mic_monitor;  // the running live microphone monitor, or none
-    std::unique_ptr<TakeCapture> _capture;       // the capture of the current or last take
+    std::unique_ptr<TakeCapture> _capture;                // the capture of the current or last take
 
     const int recorder_max_sec;
     // The local time that names a take (empty: the current time).

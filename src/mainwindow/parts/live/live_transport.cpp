@@ -181,8 +181,8 @@ void LiveRecording::_update_record_btns_enabled() {
         const bool record_enabled = is_recording_card || (!playing && has_mode);
         fw->set_record_enabled(record_enabled, record_enabled ? QString()
                                                : playing      ? MwText::tr("Stop playback before recording.")
-                                                              : MwText::tr("Choose a source on one of this slot's tracks "
-                                                                   "before recording."));
+                                                         : MwText::tr("Choose a source on one of this slot's tracks "
+                                                                      "before recording."));
         fw->set_add_track_enabled(has_mode && !is_recording_card);
         const auto found = files.find(path);
         const LoadedFile* record = found == files.end() ? nullptr : found->second.get();

@@ -32,8 +32,8 @@ struct MwText {
 // The plugin layout: one capture column per file column the microphone inputs read, the loopback columns left
 // out; none when no pair is usable or a file column stays unused. Every map value is checked against the take
 // and the interface before it is used, so none sizes anything.
-std::optional<std::vector<int>> plugin_layout(const kit_registry::Registry& registry, const kit_registry::HardwareEntry& cfg,
-                                              const LoadedFile& lf, int n_cap) {
+std::optional<std::vector<int>> plugin_layout(const kit_registry::Registry& registry,
+                                              const kit_registry::HardwareEntry& cfg, const LoadedFile& lf, int n_cap) {
     const plugin::PluginInfo& info = cfg.plugin->info();
     const int n_inputs = info.n_inputs;
     const std::vector<int> wav = cfg.wav_channels.value_or(std::vector<int>{});
@@ -135,8 +135,10 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
         settings ? _suggested_export_path(*settings, lf.basename + ".wav", "") : lf.basename + ".wav";
     const QString caption = QStringLiteral("Export recording");
     const QString filter = QStringLiteral("WAV files (*.wav)");
-    const QString chosen = get_save_file_name ? get_save_file_name(window_widget(), caption, QString::fromStdString(suggested), filter)
-                                              : QFileDialog::getSaveFileName(window_widget(), caption, QString::fromStdString(suggested), filter);
+    const QString chosen =
+        get_save_file_name
+            ? get_save_file_name(window_widget(), caption, QString::fromStdString(suggested), filter)
+            : QFileDialog::getSaveFileName(window_widget(), caption, QString::fromStdString(suggested), filter);
     if (chosen.isEmpty()) return;
     const std::string out_path = chosen.toStdString();
     const std::int64_t frames = lf.audio->frames();

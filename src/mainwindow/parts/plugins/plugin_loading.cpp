@@ -61,8 +61,7 @@ void close_all(const std::vector<PluginLoading::PluginPtr>& interfaces) noexcept
     for (const auto& iface : interfaces) {
         try {
             if (iface) iface->close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
@@ -82,8 +81,8 @@ std::vector<PluginLoading::PluginPtr> PluginLoading::_load_plugin_file(const fs:
     const QString suffix = qstr(path.extension().string()).toLower();
     std::vector<PluginPtr> interfaces;
     if (suffix == QStringLiteral(".kvp2"))
-        interfaces = load_wasm_plugins ? load_wasm_plugins(path, reload)
-                                       : as_plugins(plugin_wasm::load_plugins(path, reload));
+        interfaces =
+            load_wasm_plugins ? load_wasm_plugins(path, reload) : as_plugins(plugin_wasm::load_plugins(path, reload));
     else
         interfaces = load_native_plugins ? load_native_plugins(path, reload)
                                          : as_plugins(plugin_native::load_plugins(path, reload));
@@ -167,7 +166,11 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job, int ste
             if (!part._close_after_ziz_run || !part.window_widget()) return;
             part._close_after_ziz_run = false;
             QMetaObject::invokeMethod(
-                part.window_widget(), [w = QPointer<QWidget>(part.window_widget())] { if (w) w->close(); }, Qt::QueuedConnection);
+                part.window_widget(),
+                [w = QPointer<QWidget>(part.window_widget())] {
+                    if (w) w->close();
+                },
+                Qt::QueuedConnection);
         }
     } hold(shared_);
     const int total = std::max(steps, 1);
@@ -247,9 +250,9 @@ std::size_t PluginLoading::_read_on_worker(std::size_t count, const std::functio
 
 void PluginLoading::_report_cancelled(std::size_t unread) const {
     diagnostic("[plugin] loading cancelled; " + std::to_string(unread) + " file(s) not loaded");
-    shared_.show_status(
-        placeholders::fill(QCoreApplication::translate("MainWindow", "Plugin loading cancelled: {n} file(s) not loaded."),
-                           {{"n", QString::number(unread)}}));
+    shared_.show_status(placeholders::fill(
+        QCoreApplication::translate("MainWindow", "Plugin loading cancelled: {n} file(s) not loaded."),
+        {{"n", QString::number(unread)}}));
 }
 
 std::optional<std::string> _plugin_refusal_text(std::exception_ptr error) {
@@ -295,7 +298,7 @@ void PluginLoading::load_plugin_paths(const QStringList& paths) {
     });
 
     std::vector<std::pair<std::string, std::size_t>> loaded;  // version, interfaces
-    QStringList failures;                                      // the refusals' sentences
+    QStringList failures;                                     // the refusals' sentences
     for (std::size_t i = 0; i < cancelled_from; ++i) {
         const QString& path = paths[static_cast<qsizetype>(i)];
         const fs::path file = to_path(path);
@@ -331,7 +334,7 @@ void PluginLoading::load_plugin_paths(const QStringList& paths) {
     if (paths.isEmpty()) return;
     if (shared_.context.settings)
         shared_.context.settings->setValue(QString::fromLatin1(LAST_PLUGIN_DIR_KEY),
-                                    _path_dirname(paths.back(), shared_._windows_path_rules));
+                                           _path_dirname(paths.back(), shared_._windows_path_rules));
     if (!loaded.empty()) shared_.regate_cards();
     if (!failures.empty()) {
         QStringList lines;
@@ -361,13 +364,15 @@ void PluginLoading::load_plugin_paths(const QStringList& paths) {
 void PluginLoading::_on_load_plugin_clicked() {
     try {
         const QString start =
-            shared_.context.settings ? shared_.context.settings->value(QString::fromLatin1(LAST_PLUGIN_DIR_KEY), QString()).toString()
-                              : QString();
+            shared_.context.settings
+                ? shared_.context.settings->value(QString::fromLatin1(LAST_PLUGIN_DIR_KEY), QString()).toString()
+                : QString();
         const QString caption = QCoreApplication::translate("MainWindow", "Select plugin(s)");
         const QString filter = QCoreApplication::translate(
             "MainWindow", "Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)");
-        const QStringList chosen = shared_.get_open_file_names ? shared_.get_open_file_names(shared_.window_widget(), caption, start, filter)
-                                                       : QFileDialog::getOpenFileNames(shared_.window_widget(), caption, start, filter);
+        const QStringList chosen = shared_.get_open_file_names
+                                       ? shared_.get_open_file_names(shared_.window_widget(), caption, start, filter)
+                                       : QFileDialog::getOpenFileNames(shared_.window_widget(), caption, start, filter);
         if (chosen.isEmpty()) return;
         load_plugin_paths(chosen);
     } catch (...) {
@@ -429,9 +434,10 @@ void PluginLoading::_autoload_plugins() {
     if (cancelled_from < candidates.size()) _report_cancelled(candidates.size() - cancelled_from);
     if (!refused.isEmpty())
         shared_.warn(QCoreApplication::translate("MainWindow", "Plugins folder"),
-                     placeholders::fill(QCoreApplication::translate(
-                                            "MainWindow", "These plugins in the plugins folder could not be loaded:\n\n{details}"),
-                                        {{"details", refused.join(QLatin1Char('\n'))}}));
+                     placeholders::fill(
+                         QCoreApplication::translate(
+                             "MainWindow", "These plugins in the plugins folder could not be loaded:\n\n{details}"),
+                         {{"details", refused.join(QLatin1Char('\n'))}}));
 }
 
 void PluginLoading::_schedule_autoload(QObject* window) {
@@ -444,7 +450,8 @@ void PluginLoading::_schedule_autoload(QObject* window) {
 
 void PluginLoading::_on_open_plugins_folder_clicked() {
     try {
-        shared_.open_user_folder(_plugins_dir(), QT_TRANSLATE_NOOP("MainWindow", "Failed to open plugins folder: {error}"));
+        shared_.open_user_folder(_plugins_dir(),
+                                 QT_TRANSLATE_NOOP("MainWindow", "Failed to open plugins folder: {error}"));
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
@@ -523,6 +530,5 @@ QString _path_basename(const QString& path) {
 }
 
 // ---- Not built yet
-
 
 }  // namespace kvr::gui

@@ -50,7 +50,8 @@ QString _whole_megabytes(std::uint64_t bytes);
 class PluginLoadingInternals {
 public:
     static auto& loaded_plugin_paths(PluginLoading& part) { return part._loaded_plugin_paths; }
-    static std::vector<PluginLoading::PluginPtr> load_plugin_file(PluginLoading& part, const std::filesystem::path& path,
+    static std::vector<PluginLoading::PluginPtr> load_plugin_file(PluginLoading& part,
+                                                                  const std::filesystem::path& path,
                                                                   bool reload = false) {
         return part._load_plugin_file(path, reload);
     }

@@ -58,8 +58,8 @@ public:
     const sample_library::Manifest& sample_manifest() const override { return samples_->sample_manifest(); }
     std::optional<std::filesystem::path> samples_dir() const override { return samples_->samples_dir(); }
     void start_sample_download(std::vector<sample_library::RemoteSample> entries, std::function<void()> on_done,
-                                std::function<void()> on_fail = {},
-                                std::map<std::string, std::filesystem::path> sources = {}) override {
+                               std::function<void()> on_fail = {},
+                               std::map<std::string, std::filesystem::path> sources = {}) override {
         samples_->start_sample_download(std::move(entries), std::move(on_done), std::move(on_fail), std::move(sources));
     }
     std::optional<std::string> kit_hint_for_sample(const std::string& stem) const override {

@@ -50,8 +50,7 @@ void close_quietly(const std::vector<PluginLoading::PluginPtr>& interfaces) noex
     for (const auto& iface : interfaces) {
         try {
             if (iface) iface->close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
@@ -83,10 +82,9 @@ void PluginLoading::_reload_bundled(ReloadRun& run) {
     // are made again from the fresh ones. Should that fail, they keep the previous templates, which then stay
     // open.
     std::vector<PluginPtr> kept;
-    const bool from_bundled =
-        before.source_version() && !before.source_ifaces().empty() &&
-        std::all_of(before.source_ifaces().begin(), before.source_ifaces().end(),
-                    [&](const PluginPtr& iface) { return holds(previous, iface); });
+    const bool from_bundled = before.source_version() && !before.source_ifaces().empty() &&
+                              std::all_of(before.source_ifaces().begin(), before.source_ifaces().end(),
+                                          [&](const PluginPtr& iface) { return holds(previous, iface); });
     if (from_bundled) {
         const std::vector<PluginPtr> listed = registry.unregister_plugin_kit(*before.source_version());
         try {
@@ -141,7 +139,8 @@ void PluginLoading::_on_reload_plugins_clicked() {
             return;
         }
         playback.clear_resume_after_render();
-        if (shared_.links->window.player && shared_.links->window.player->is_playing()) shared_.links->window.player->pause();
+        if (shared_.links->window.player && shared_.links->window.player->is_playing())
+            shared_.links->window.player->pause();
 
         ReloadRun run;
         const auto snapshot = _loaded_plugin_paths;
@@ -175,15 +174,16 @@ void PluginLoading::_on_reload_plugins_clicked() {
         if (!run.failures.isEmpty()) {
             QStringList lines;
             for (const QString& line : run.failures) lines.append(QStringLiteral("\u2022 ") + line);
-            shared_.warn(QCoreApplication::translate("MainWindow", "Reload Plugins"),
-                  placeholders::fill(
-                      QCoreApplication::translate(
-                          "MainWindow", "Some plugins failed to reload (previous build kept loaded):\n\n{details}"),
-                      {{"details", lines.join(QLatin1Char('\n'))}}));
+            shared_.warn(
+                QCoreApplication::translate("MainWindow", "Reload Plugins"),
+                placeholders::fill(
+                    QCoreApplication::translate(
+                        "MainWindow", "Some plugins failed to reload (previous build kept loaded):\n\n{details}"),
+                    {{"details", lines.join(QLatin1Char('\n'))}}));
         }
         if (!run.names.isEmpty())
             shared_.show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Reloaded: {names}."),
-                                            {{"names", run.names.join(QStringLiteral(", "))}}));
+                                                   {{"names", run.names.join(QStringLiteral(", "))}}));
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }

@@ -30,7 +30,8 @@ bool is_audio_name(const std::string& name) {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return std::find(SUPPORTED_INPUT_EXTS.begin(), SUPPORTED_INPUT_EXTS.end(), ext) != SUPPORTED_INPUT_EXTS.end();
 }
 
@@ -64,7 +65,7 @@ std::optional<fs::path> Samples::samples_dir() const {
 }
 
 void Samples::_overlay_sample_files(SampleCatalogue& files, const fs::path& directory, SampleField attr,
-                                          const std::optional<std::set<std::string>>& allowed) {
+                                    const std::optional<std::set<std::string>>& allowed) {
     std::error_code ec;
     fs::directory_iterator it(directory, ec);
     if (ec) return;
@@ -103,8 +104,8 @@ SampleCatalogue Samples::_collect_sample_files() const {
     return files;
 }
 
-std::pair<std::optional<fs::path>, std::optional<sl::RemoteSample>>
-Samples::_resolve_sample_file(const SampleFileInfo& info) const {
+std::pair<std::optional<fs::path>, std::optional<sl::RemoteSample>> Samples::_resolve_sample_file(
+    const SampleFileInfo& info) const {
     if (info.local) return {info.local, std::nullopt};
     if (!info.remote) return {info.cached, std::nullopt};
     const fs::path cache = sl::cache_dir();
@@ -132,7 +133,7 @@ std::vector<sl::RemoteSample> Samples::_sample_sidecar_entries(const std::string
 // ---- The menu
 
 std::optional<std::string> Samples::kit_hint_for_sample(const std::string& stem,
-                                                               const kit_registry::Registry& registry) {
+                                                        const kit_registry::Registry& registry) {
     for (const std::string& family : registry.hardware_families()) {
         if (family == kit_registry::EXTERNAL_LABEL) continue;
         if (registry.hardware_display_label(family) == stem) return family;
@@ -155,7 +156,8 @@ SampleSortKey Samples::_sample_sort_key(const std::string& filename) const {
 }
 
 QIcon Samples::sample_download_icon() {
-    if (!shared_.links) return QIcon();  // drawn from the window's palette: nothing to draw, and nothing kept, before it
+    if (!shared_.links)
+        return QIcon();  // drawn from the window's palette: nothing to draw, and nothing kept, before it
     if (!_sample_dl_icon) _sample_dl_icon = views::download_icon(shared_.links->window.window);
     return *_sample_dl_icon;
 }

@@ -105,10 +105,10 @@ Samples::Samples(PluginShared& shared) : shared_(shared) {}
 Samples::~Samples() { _stop_sample_worker(); }
 
 void Samples::start_sample_download(std::vector<sl::RemoteSample> entries, std::function<void()> on_done,
-                                           std::function<void()> on_fail,
-                                           std::map<std::string, fs::path> sources) {
+                                    std::function<void()> on_fail, std::map<std::string, fs::path> sources) {
     if (_sample_dl || !shared_.links) return;
-    auto* dlg = new QProgressDialog(MwText::tr("Downloading samples…"), MwText::tr("Cancel"), 0, 0, shared_.window_widget());
+    auto* dlg =
+        new QProgressDialog(MwText::tr("Downloading samples…"), MwText::tr("Cancel"), 0, 0, shared_.window_widget());
     dlg->setObjectName(QStringLiteral("sample_download_dialog"));
     dlg->setWindowTitle(MwText::tr("Samples"));
     dlg->setWindowModality(Qt::WindowModal);
@@ -120,8 +120,9 @@ void Samples::start_sample_download(std::vector<sl::RemoteSample> entries, std::
     if (sample_worker_.joinable()) sample_worker_.join();
     sample_cancel_ = cancel;
     // The worker reports through its own copy of the window's three report functions.
-    sample_worker_ = std::jthread([window = shared_.links->window, entries = std::move(entries), sources = std::move(sources),
-                                   cancel] { run_batch(window, entries, sources, *cancel); });
+    sample_worker_ =
+        std::jthread([window = shared_.links->window, entries = std::move(entries), sources = std::move(sources),
+                      cancel] { run_batch(window, entries, sources, *cancel); });
 }
 
 void Samples::_on_sample_dl_total(int total_kib) {
@@ -154,9 +155,11 @@ void Samples::_on_sample_dl_finished(const QVariant& result) {
         if (outcome.cancelled)
             shared_.show_status(MwText::tr("Sample download cancelled."));
         else if (outcome.not_found)
-            shared_.show_status(MwText::tr("This sample is no longer available online — check for an application update."));
+            shared_.show_status(
+                MwText::tr("This sample is no longer available online — check for an application update."));
         else
-            shared_.show_status(placeholders::fill(MwText::tr("Sample download failed: {error}"), {{"error", outcome.msg}}));
+            shared_.show_status(
+                placeholders::fill(MwText::tr("Sample download failed: {error}"), {{"error", outcome.msg}}));
         if (batch->on_fail) batch->on_fail();
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());

@@ -107,8 +107,9 @@ void Samples::_on_clear_cache_clicked() {
     try {
         const bool transcribing = shared_.links && shared_.links->companions->has_transcription_windows();
         if (_sample_dl || transcribing) {
-            shared_.show_status(MwText::tr("Close the Transcription windows and wait for any sample download to finish before "
-                            "clearing the cache."));
+            shared_.show_status(
+                MwText::tr("Close the Transcription windows and wait for any sample download to finish before "
+                           "clearing the cache."));
             return;
         }
         const std::vector<fs::path> folders = {sample_library::cache_dir(), transcription::models_dir()};
@@ -118,20 +119,22 @@ void Samples::_on_clear_cache_clicked() {
                 if (is_folder(folder)) bytes += folder_bytes(folder);
         } catch (const std::exception& e) {
             shared_.show_status(placeholders::fill(MwText::tr("Clear Cache failed: {error}"),
-                                            {{"error", QString::fromUtf8(e.what())}}));
+                                                   {{"error", QString::fromUtf8(e.what())}}));
             return;
         }
         const QString size = _whole_megabytes(bytes);
         QStringList listed;
-        for (const fs::path& folder : folders) listed.append(QDir::toNativeSeparators(QString::fromStdString(folder.string())));
+        for (const fs::path& folder : folders)
+            listed.append(QDir::toNativeSeparators(QString::fromStdString(folder.string())));
         const QString text =
             placeholders::fill(
                 MwText::tr("Delete the downloaded sample recordings and speech-to-text models ({size} MB)?"),
                 {{"size", size}}) +
             QStringLiteral("\n\n") + listed.join(QLatin1Char('\n'));
         const QString title = MwText::tr("Clear Cache");
-        const bool yes = shared_.question_box ? shared_.question_box(shared_.window_widget(), title, text)
-                                      : QMessageBox::question(shared_.window_widget(), title, text) == QMessageBox::Yes;
+        const bool yes = shared_.question_box
+                             ? shared_.question_box(shared_.window_widget(), title, text)
+                             : QMessageBox::question(shared_.window_widget(), title, text) == QMessageBox::Yes;
         if (!yes) return;
         std::vector<fs::path> failures;
         transcription::with_model_cache_cleared([&] {

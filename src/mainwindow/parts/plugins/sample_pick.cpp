@@ -79,7 +79,7 @@ void Samples::_on_sample_menu_triggered(const std::string& name, const std::opti
 }
 
 void Samples::_on_remote_file_clicked(const std::string& rel_path, const std::optional<std::string>& kit_hint,
-                                            const std::optional<fs::path>& local_clip) {
+                                      const std::optional<fs::path>& local_clip) {
     const fs::path cache = sl::cache_dir();
     const sl::CacheIndex index = sl::load_index(cache);
     const QString load_path = path_text(cache / sl::cache_rel_path(rel_path));
@@ -94,8 +94,8 @@ void Samples::_on_remote_file_clicked(const std::string& rel_path, const std::op
         _on_sample_clicked(load_path, kit_hint);
         return;
     }
-    const bool clip_cached = clip == _sample_manifest.end() ||
-                             std::find(needed.begin(), needed.end(), clip->second) == needed.end();
+    const bool clip_cached =
+        clip == _sample_manifest.end() || std::find(needed.begin(), needed.end(), clip->second) == needed.end();
     std::function<void()> load = [this, load_path, kit_hint] { _on_sample_clicked(load_path, kit_hint); };
     std::map<std::string, fs::path> sources;
     if (clip != _sample_manifest.end() && local_clip) sources.emplace(clip->second.path(), *local_clip);

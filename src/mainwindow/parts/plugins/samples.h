@@ -69,7 +69,7 @@ public:
     virtual void _populate_samples_menu(QMenu* menu);
     // The family whose dropdown text equals `stem` exactly ("External" skipped), or none.
     static std::optional<std::string> kit_hint_for_sample(const std::string& stem,
-                                                           const kit_registry::Registry& registry);
+                                                          const kit_registry::Registry& registry);
     std::optional<std::string> kit_hint_for_sample(const std::string& stem) const;
     // The download glyph, drawn once per window.
     QIcon sample_download_icon();
@@ -78,9 +78,9 @@ public:
     // window-modal progress dialog, an entry named in `sources` adopted from that local copy. Dropped without
     // effect while a batch is open. `on_done` runs after complete success; after a cancel or failure the
     // status bar says why and `on_fail` runs when given.
-    virtual void start_sample_download(std::vector<sample_library::RemoteSample> entries,
-                                        std::function<void()> on_done, std::function<void()> on_fail = {},
-                                        std::map<std::string, std::filesystem::path> sources = {});
+    virtual void start_sample_download(std::vector<sample_library::RemoteSample> entries, std::function<void()> on_done,
+                                       std::function<void()> on_fail = {},
+                                       std::map<std::string, std::filesystem::path> sources = {});
     // The window's three download signals land here (GUI thread).
     virtual void _on_sample_dl_total(int total_kib);
     virtual void _on_sample_dl_progress(qint64 received);
@@ -116,11 +116,11 @@ private:
     SampleCatalogue _collect_sample_files() const;
     // Sets `attr` of the entry of every regular, non-dot audio file directly in `directory` (keys outside
     // `allowed` skipped when it is given). A folder that cannot be listed adds nothing.
-    static void _overlay_sample_files(SampleCatalogue& files, const std::filesystem::path& directory,
-                                      SampleField attr, const std::optional<std::set<std::string>>& allowed = {});
+    static void _overlay_sample_files(SampleCatalogue& files, const std::filesystem::path& directory, SampleField attr,
+                                      const std::optional<std::set<std::string>>& allowed = {});
     // (path to load, none) or (none, entry to fetch).
-    std::pair<std::optional<std::filesystem::path>, std::optional<sample_library::RemoteSample>>
-    _resolve_sample_file(const SampleFileInfo& info) const;
+    std::pair<std::optional<std::filesystem::path>, std::optional<sample_library::RemoteSample>> _resolve_sample_file(
+        const SampleFileInfo& info) const;
     // The label sidecar, then the transcript sidecar of a clip's key, each when the manifest lists one.
     std::vector<sample_library::RemoteSample> _sample_sidecar_entries(const std::string& rel_path) const;
     // (0 kit clip / 1 generic, position in hardware_families or 1000000000, 3QUEST key of the stem).

@@ -52,9 +52,9 @@ std::vector<QString> components(const fs::path& path, bool windows_rules) {
 
 // " · " (the level separator) shown as " > ".
 QString as_menu_path(const std::string& label) {
-    return QString::fromStdString(label).replace(QString::fromUtf8(kit_registry::GROUP_LEVEL_SEP.data(),
-                                                                   qsizetype(kit_registry::GROUP_LEVEL_SEP.size())),
-                                                 QStringLiteral(" > "));
+    return QString::fromStdString(label).replace(
+        QString::fromUtf8(kit_registry::GROUP_LEVEL_SEP.data(), qsizetype(kit_registry::GROUP_LEVEL_SEP.size())),
+        QStringLiteral(" > "));
 }
 
 }  // namespace
@@ -78,8 +78,9 @@ ZizCalibrations::~ZizCalibrations() = default;
 
 void ZizCalibrations::_on_open_ziz_folder_clicked() {
     try {
-        shared_.open_user_folder(kit_registry::standard_user_ziz_dir(),
-                                 QT_TRANSLATE_NOOP("MainWindow", "Failed to open the Generalized Beamformer folder: {error}"));
+        shared_.open_user_folder(
+            kit_registry::standard_user_ziz_dir(),
+            QT_TRANSLATE_NOOP("MainWindow", "Failed to open the Generalized Beamformer folder: {error}"));
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
@@ -87,18 +88,20 @@ void ZizCalibrations::_on_open_ziz_folder_clicked() {
 
 void ZizCalibrations::_on_load_ziz_clicked() {
     try {
-        QString start = shared_.context.settings
-                            ? shared_.context.settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString()
-                            : QString();
+        QString start =
+            shared_.context.settings
+                ? shared_.context.settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString()
+                : QString();
         if (start.isEmpty()) start = QString::fromStdString(kit_registry::standard_user_ziz_dir().string());
         const QString caption = QCoreApplication::translate("MainWindow", "Load Generalized Beamformer Calibration");
         const QString filter = QCoreApplication::translate("MainWindow", "Generalized Beamformer calibrations (*.ziz)");
-        const QStringList chosen = shared_.get_open_file_names ? shared_.get_open_file_names(shared_.window_widget(), caption, start, filter)
-                                                       : QFileDialog::getOpenFileNames(shared_.window_widget(), caption, start, filter);
+        const QStringList chosen = shared_.get_open_file_names
+                                       ? shared_.get_open_file_names(shared_.window_widget(), caption, start, filter)
+                                       : QFileDialog::getOpenFileNames(shared_.window_widget(), caption, start, filter);
         if (chosen.isEmpty()) return;
         if (shared_.context.settings)
             shared_.context.settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY),
-                                        _path_dirname(chosen.back(), shared_._windows_path_rules));
+                                               _path_dirname(chosen.back(), shared_._windows_path_rules));
         load_ziz_paths(chosen);
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
@@ -126,9 +129,9 @@ void ZizCalibrations::load_ziz_paths(const QStringList& paths) {
         for (const auto& [path, reason] : failures)
             lines.append(QStringLiteral("\u2022 ") + _path_basename(path) + QStringLiteral(": ") + reason);
         shared_.warn(QCoreApplication::translate("MainWindow", "Load Generalized Beamformer Calibration"),
-              placeholders::fill(
-                  QCoreApplication::translate("MainWindow", "These calibrations could not be loaded:\n\n{details}"),
-                  {{"details", lines.join(QLatin1Char('\n'))}}));
+                     placeholders::fill(QCoreApplication::translate(
+                                            "MainWindow", "These calibrations could not be loaded:\n\n{details}"),
+                                        {{"details", lines.join(QLatin1Char('\n'))}}));
     }
 }
 

@@ -59,7 +59,8 @@ private:
     void _generate_ziz_calibration();
     std::optional<std::filesystem::path> _run_calibration_worker(const std::filesystem::path& folder,
                                                                  const std::vector<long long>& channels,
-                                                                 const QString& name, const std::filesystem::path& target,
+                                                                 const QString& name,
+                                                                 const std::filesystem::path& target,
                                                                  const QString& take);
 
     PluginShared& shared_;

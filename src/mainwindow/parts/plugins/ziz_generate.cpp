@@ -85,9 +85,10 @@ void ZizCalibrations::_on_ziz_calibrate_clicked() {
 
 void ZizCalibrations::_generate_ziz_calibration() {
     QSettings* settings = shared_.context.settings;
-    const QString out_text = settings ? settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString()
-                                      : QString();
-    const fs::path out_dir = out_text.isEmpty() ? kit_registry::standard_user_ziz_dir() : fs::path(out_text.toStdString());
+    const QString out_text =
+        settings ? settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString() : QString();
+    const fs::path out_dir =
+        out_text.isEmpty() ? kit_registry::standard_user_ziz_dir() : fs::path(out_text.toStdString());
     const QString start =
         settings ? settings->value(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY), QString()).toString() : QString();
     std::optional<views::ZizCalibrationValues> values;
@@ -104,8 +105,10 @@ void ZizCalibrations::_generate_ziz_calibration() {
     const QString out_file = values->out_file;
     const fs::path target(out_file.toStdString());
     if (settings) {
-        settings->setValue(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY), _path_dirname(folder, shared_._windows_path_rules));
-        settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), _path_dirname(trimmed_path(out_file), shared_._windows_path_rules));
+        settings->setValue(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY),
+                           _path_dirname(folder, shared_._windows_path_rules));
+        settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY),
+                           _path_dirname(trimmed_path(out_file), shared_._windows_path_rules));
     }
     const QString title = QCoreApplication::translate("MainWindow", "Generate Calibration");
     std::error_code ec;
@@ -113,27 +116,29 @@ void ZizCalibrations::_generate_ziz_calibration() {
         const QString question =
             placeholders::fill(QCoreApplication::translate("MainWindow", "{file} already exists. Replace it?"),
                                {{"file", _path_basename(trimmed_path(out_file))}});
-        const bool yes = shared_.question_box ? shared_.question_box(shared_.window_widget(), title, question)
-                                      : QMessageBox::question(shared_.window_widget(), title, question, QMessageBox::Yes | QMessageBox::No) ==
-                                            QMessageBox::Yes;
+        const bool yes = shared_.question_box
+                             ? shared_.question_box(shared_.window_widget(), title, question)
+                             : QMessageBox::question(shared_.window_widget(), title, question,
+                                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
         if (!yes) return;
     }
 
-    const std::optional<fs::path> written = _run_calibration_worker(fs::path(folder.toStdString()), values->channels,
-                                                                    name, target, _path_basename(folder));
+    const std::optional<fs::path> written =
+        _run_calibration_worker(fs::path(folder.toStdString()), values->channels, name, target, _path_basename(folder));
     if (!written) return;
     const QString file = qpath(*written);
     std::string label;
     try {
         label = shared_.registry().load_ziz_calibration(*written);
     } catch (const InvalidValueError& e) {
-        shared_.warn(title, placeholders::fill(
-                         QCoreApplication::translate("MainWindow", "Saved {file}, but it could not be listed: {err}"),
-                         {{"file", file}, {"err", QString::fromUtf8(e.what())}}));
+        shared_.warn(title, placeholders::fill(QCoreApplication::translate(
+                                                   "MainWindow", "Saved {file}, but it could not be listed: {err}"),
+                                               {{"file", file}, {"err", QString::fromUtf8(e.what())}}));
         return;
     }
     shared_.sync_all_cards();
-    const QString sep = QString::fromUtf8(kit_registry::GROUP_LEVEL_SEP.data(), qsizetype(kit_registry::GROUP_LEVEL_SEP.size()));
+    const QString sep =
+        QString::fromUtf8(kit_registry::GROUP_LEVEL_SEP.data(), qsizetype(kit_registry::GROUP_LEVEL_SEP.size()));
     QString message = placeholders::fill(
         QCoreApplication::translate("MainWindow", "Saved {file}.\n\nChoose Vantrel > {kit} to use it."),
         {{"file", file}, {"kit", qstr(label).replace(sep, QStringLiteral(" > "))}});
@@ -151,9 +156,10 @@ void ZizCalibrations::_generate_ziz_calibration() {
         QMessageBox::information(shared_.window_widget(), title, message);
 }
 
-std::optional<fs::path> ZizCalibrations::_run_calibration_worker(const fs::path& folder, const std::vector<long long>& channels,
-                                                               const QString& name, const fs::path& target,
-                                                               const QString& take) {
+std::optional<fs::path> ZizCalibrations::_run_calibration_worker(const fs::path& folder,
+                                                                 const std::vector<long long>& channels,
+                                                                 const QString& name, const fs::path& target,
+                                                                 const QString& take) {
     const QString base = placeholders::fill(
         QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}…"), {{"name", name}, {"take", take}});
     const QString ticking = QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}… {s} s");
@@ -195,7 +201,8 @@ std::optional<fs::path> ZizCalibrations::_run_calibration_worker(const fs::path&
     worker.join();
     progress.close();
     if (run->error) {
-        shared_.warn(QCoreApplication::translate("MainWindow", "Generate Calibration failed"), failure_message(run->error));
+        shared_.warn(QCoreApplication::translate("MainWindow", "Generate Calibration failed"),
+                     failure_message(run->error));
         return std::nullopt;
     }
     return run->path;

@@ -140,7 +140,7 @@ void TrackDisplay::_pause_for_render(int proc_id) {
 }
 
 RenderBuffer TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base,
-                                           int sample_rate, std::optional<std::int64_t> valid_end, double peak_factor) {
+                                          int sample_rate, std::optional<std::int64_t> valid_end, double peak_factor) {
     const double scale = gating_._pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
     RenderBuffer scaled = _scale_buf(base, scale);
     _display_pending.erase(proc_id);
@@ -153,7 +153,7 @@ RenderBuffer TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, c
 }
 
 void TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
-                                   std::optional<std::int64_t> valid_end) {
+                                  std::optional<std::int64_t> valid_end) {
     if (!pane) return;
     _display_pending.erase(proc_id);
     const double scale = gating_._pane_display_scale(pane->selected_gain_db(), 1.0);

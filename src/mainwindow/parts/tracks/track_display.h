@@ -36,10 +36,10 @@ public:
     // The display chokepoint: `base` scaled by the track's gain and normalization, shown up to `valid_end`
     // (none: finished audio, also handed to the player when it holds this track). Returns what was shown.
     RenderBuffer set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base, int sample_rate,
-                                 std::optional<std::int64_t> valid_end = std::nullopt, double peak_factor = 1.0);
+                                std::optional<std::int64_t> valid_end = std::nullopt, double peak_factor = 1.0);
     // The same for a raw column of a recording that is still loading (shown as it is unless a gain applies).
     void set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
-                         std::optional<std::int64_t> valid_end);
+                        std::optional<std::int64_t> valid_end);
     // A finished buffer (a render's output or a raw channel) shown on a track: at once when it is short, else
     // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)".
     // `peak` none: measured by the preparation, which also puts the buffer in the cache. `keep_shown`: the track

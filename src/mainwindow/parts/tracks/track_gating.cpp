@@ -52,7 +52,7 @@ void TrackGating::sync_hw_for_file(const std::string& file_path) {
     if (it != files.end() && it->second) record = facts_of(*it->second);
     const auto& recording = links_->live->recording_path();
     const HwSyncPlan plan = gating()._plan_hw_sync(record ? &*record : nullptr, file_path.starts_with(LIVE_KEY_PREFIX),
-                                                    device_facts(), recording && *recording == file_path);
+                                                   device_facts(), recording && *recording == file_path);
     apply_hw_sync_plan(*card, plan);
     for (views::TrackPane* pane : card->processor_panes()) {
         if (plan.empty_mode_lists)
@@ -130,12 +130,12 @@ std::optional<std::string> TrackGating::pane_hw_id(views::TrackPane* pp, FileWid
     if (!fw) return std::nullopt;
     const KitGating rules = gating();
     return gui::pane_hw_id(rules, rules.registry(), utf8(fw->selected_hardware()),
-                            pp ? optional_text(pp->selected_hw_id()) : std::nullopt);
+                           pp ? optional_text(pp->selected_hw_id()) : std::nullopt);
 }
 
 int TrackGating::pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::TrackPane* pp) const {
     return gui::pane_output_sr(gating().registry(), hw_id, input_sr,
-                                pp ? std::optional<int>(pp->selected_sample_rate()) : std::nullopt);
+                               pp ? std::optional<int>(pp->selected_sample_rate()) : std::nullopt);
 }
 
 bool TrackGating::pane_has_mode(int proc_id) const {
@@ -154,7 +154,7 @@ processors::SourceFactory TrackGating::lookup_factory(int proc_id, const std::st
     const auto it = table_.proc_options.find(proc_id);
     const auto [pane, card] = find_proc(proc_id);
     return gui::lookup_factory(it == table_.proc_options.end() ? nullptr : &it->second,
-                                pane ? optional_text(pane->selected_variant()) : std::nullopt, source_label);
+                               pane ? optional_text(pane->selected_variant()) : std::nullopt, source_label);
 }
 
 ProcCacheKey TrackGating::_proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,

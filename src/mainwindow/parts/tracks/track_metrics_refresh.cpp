@@ -68,8 +68,7 @@ benchmarks::Params TrackMetricsRefresh::_pane_param_labels(views::TrackPane& pp,
     return gui::_pane_param_labels(*services_.kits, hw_id, mode, config_of(pp, hw_id, mode).get());
 }
 
-std::string TrackMetricsRefresh::settings_summary(views::TrackPane& pp,
-                                                   const std::optional<std::string>& hw_id) const {
+std::string TrackMetricsRefresh::settings_summary(views::TrackPane& pp, const std::optional<std::string>& hw_id) const {
     const std::optional<std::string> mode = mode_key_of(pp);
     const int rate = pp.selected_sample_rate();
     if (!services_.kits) return rate != 0 ? gui::sample_rate_item(rate) : std::string();

@@ -161,7 +161,7 @@ void TrackRenders::refresh_proc(int proc_id) {
         if (partial != _partial_buf.end() && partial->second) {
             const auto valid = _partial_valid_end.find(cache_key);
             display_.set_proc_audio(proc_id, pp, partial->second, out_sr,
-                                     valid == _partial_valid_end.end() ? 0 : valid->second);
+                                    valid == _partial_valid_end.end() ? 0 : valid->second);
         } else {
             display_.set_shown(proc_id, nullptr);
             pp->show_processing();
@@ -367,17 +367,17 @@ void TrackRenders::_on_processing_error(const ProcCacheKey& cache_key, const std
     _clear_failed_job(cache_key, msg);
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
-    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
-                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))},
-                                     {"msg", qstr(msg)}}));
+    _show_status(
+        placeholders::fill(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
+                           {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}, {"msg", qstr(msg)}}));
 }
 
 void TrackRenders::_on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
-    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
-                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))},
-                                     {"msg", qstr(msg)}}));
+    _show_status(
+        placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
+                           {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}, {"msg", qstr(msg)}}));
 }
 
 // ---- A render's finish

@@ -120,7 +120,7 @@ public:
     // Appends a track to the card (`color` none: the card's rotation), wires it, builds its Mode list and
     // renders it.
     views::TrackPane* add_processor_pane(FileWidget* card,
-                                          const std::optional<QString>& color = std::nullopt) override {
+                                         const std::optional<QString>& color = std::nullopt) override {
         return lifecycle_.add_processor_pane(card, color);
     }
     // A card's "+ Add Track".
@@ -153,7 +153,7 @@ public:
     // The display chokepoint for a raw column of a recording that is still loading (shown as it is unless a
     // gain applies).
     void set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
-                         std::optional<std::int64_t> valid_end) override {
+                        std::optional<std::int64_t> valid_end) override {
         display_.set_proc_audio(proc_id, pane, buffer, sample_rate, valid_end);
     }
     // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
@@ -195,7 +195,7 @@ public:
         return gating_.pane_hw_id(pp, fw);
     }
     int pane_output_sr(const std::optional<std::string>& hw_id, int input_sr,
-                        views::TrackPane* pp = nullptr) const override {
+                       views::TrackPane* pp = nullptr) const override {
         return gating_.pane_output_sr(hw_id, input_sr, pp);
     }
     bool pane_has_mode(int proc_id) const override { return gating_.pane_has_mode(proc_id); }
@@ -243,7 +243,7 @@ private:
 
     // ---- Render cache and display scale
     ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
-                                  const std::string& source_label, int section_idx, double sample_rate) const {
+                                 const std::string& source_label, int section_idx, double sample_rate) const {
         return gating_._proc_cache_key(proc_id, path, hw_id, source_label, section_idx, sample_rate);
     }
     std::optional<ProcCacheEntry> _proc_cache_get(const ProcCacheKey& key) { return _proc_cache.get(key); }
