@@ -12,7 +12,9 @@ namespace {
 
 const std::string_view MAGIC("\x93NUMPY", 6);
 
-[[noreturn]] void refuse(Fault fault, FormatError::Details details = {}) { throw FormatError(fault, std::move(details)); }
+[[noreturn]] void refuse(Fault fault, FormatError::Details details = {}) {
+    throw FormatError(fault, std::move(details));
+}
 
 void put16(std::string& out, std::uint16_t v) {
     out.push_back(static_cast<char>(v & 0xFF));
@@ -90,7 +92,8 @@ void check_data_size(const std::string& descr, const std::vector<std::size_t>& s
                      std::size_t available) {
     std::size_t count = 1;
     for (std::size_t d : shape) {
-        if (d != 0 && count > std::numeric_limits<std::size_t>::max() / d) refuse(Fault::shape_overflow, {"", descr, shape, available});
+        if (d != 0 && count > std::numeric_limits<std::size_t>::max() / d)
+            refuse(Fault::shape_overflow, {"", descr, shape, available});
         count *= d;
     }
     if (count > available / item) refuse(Fault::data_short, {"", descr, shape, available});

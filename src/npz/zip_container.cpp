@@ -221,8 +221,8 @@ std::string member_content(std::string_view bytes, const CentralEntry& e) {
     if (e.local_offset > bytes.size() || bytes.size() - e.local_offset < 30 ||
         get_le(bytes, e.local_offset, 4) != LOCAL_SIG)
         refuse(Fault::no_local_header, e.name);
-    const std::uint64_t start = e.local_offset + 30 + get_le(bytes, e.local_offset + 26, 2) +
-                                get_le(bytes, e.local_offset + 28, 2);
+    const std::uint64_t start =
+        e.local_offset + 30 + get_le(bytes, e.local_offset + 26, 2) + get_le(bytes, e.local_offset + 28, 2);
     if (start > bytes.size() || e.compressed > bytes.size() - start) refuse(Fault::member_truncated, e.name);
     const std::string_view packed = bytes.substr(start, e.compressed);
     std::string content;
@@ -272,7 +272,7 @@ std::string zip_bytes(const std::vector<ZipMember>& members, const ZipLayout& la
         put16(out, layout.zip64_local_sizes ? 20 : 0);  // extra field length
         out += m.name;
         if (layout.zip64_local_sizes) {
-            put16(out, 1);   // ZIP64 extra field
+            put16(out, 1);  // ZIP64 extra field
             put16(out, 16);
             put64(out, m.content.size());
             put64(out, packed.size());
