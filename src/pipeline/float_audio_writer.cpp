@@ -59,15 +59,16 @@ struct TempGuard {
 
 // The temporary file of a write to `destination` in `folder` by process `pid`: ".<name>.<pid>.<n>.part".
 fs::path part_file_for(const fs::path& folder, const fs::path& destination, long long pid, int n) {
-    return folder / ("." + destination.filename().string() + "." + std::to_string(pid) + "." + std::to_string(n) +
-                     ".part");
+    return folder /
+           ("." + destination.filename().string() + "." + std::to_string(pid) + "." + std::to_string(n) + ".part");
 }
 
 // The process that wrote the temporary file `name` of `destination`, when `name` is one.
 std::optional<long long> part_file_writer(const std::string& name, const std::string& destination) {
     const std::string head = "." + destination + ".";
     constexpr std::string_view tail = ".part";
-    if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail)) return std::nullopt;
+    if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail))
+        return std::nullopt;
     const std::string_view middle = std::string_view(name).substr(head.size(), name.size() - head.size() - tail.size());
     const std::size_t dot = middle.find('.');
     if (dot == std::string_view::npos) return std::nullopt;

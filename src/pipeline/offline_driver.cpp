@@ -26,8 +26,10 @@ bool clean_non_finite(dsp::AudioBlock& block) {
     if (all_finite) return false;
     constexpr float big = std::numeric_limits<float>::max();
     for (float& v : block.data) {
-        if (std::isnan(v)) v = 0.0f;
-        else if (std::isinf(v)) v = v > 0 ? big : -big;
+        if (std::isnan(v))
+            v = 0.0f;
+        else if (std::isinf(v))
+            v = v > 0 ? big : -big;
     }
     return true;
 }
@@ -79,7 +81,7 @@ std::int64_t drive_chunks(std::int64_t n_total, int sr, const ChunkInput& input,
     Clock::duration outside{0};  // spent in the caller's input and output
     std::int64_t out_start = 0;
     try {
-        for (std::int64_t start = 0; start < n_total; ) {
+        for (std::int64_t start = 0; start < n_total;) {
             const std::int64_t end = std::min(start + chunk_samples, n_total);
             const auto t = Clock::now();
             const dsp::AudioView slice = input(start, end);
@@ -109,10 +111,9 @@ std::int64_t drive_chunks(std::int64_t n_total, int sr, const ChunkInput& input,
     return out_start;
 }
 
-std::pair<dsp::AudioBlock, int> drive_factory(const dsp::AudioView& audio, int sr,
-                                                   const SourceFactory& factory,
-                                                   const std::optional<ParamConfig>& config,
-                                                   DriveProfile* profile, double chunk_seconds) {
+std::pair<dsp::AudioBlock, int> drive_factory(const dsp::AudioView& audio, int sr, const SourceFactory& factory,
+                                              const std::optional<ParamConfig>& config, DriveProfile* profile,
+                                              double chunk_seconds) {
     const auto n_total = static_cast<std::int64_t>(audio.frames);
     const int out_sr = output_rate_for(factory, sr);
     const int width = output_width_for(factory);

@@ -22,11 +22,11 @@ inline constexpr double DRIVE_CHUNK_SECONDS = 10.0;
 
 // What a run cost, for the console program's profiling report.
 struct DriveProfile {
-    double wall_seconds = 0.0;                         // the streaming loop and flush (not factory/config/close)
-    std::optional<std::uint64_t> instructions;         // plugin stream's fuel spent processing
-    std::optional<std::uint64_t> setup_instructions;   // plugin stream's fuel spent creating the instance
-    std::optional<int> block_size;                     // plugin stream's block size, frames
-    std::optional<ParamConfig> creation_config;        // the parameters the row pins
+    double wall_seconds = 0.0;                        // the streaming loop and flush (not factory/config/close)
+    std::optional<std::uint64_t> instructions;        // plugin stream's fuel spent processing
+    std::optional<std::uint64_t> setup_instructions;  // plugin stream's fuel spent creating the instance
+    std::optional<int> block_size;                    // plugin stream's block size, frames
+    std::optional<ParamConfig> creation_config;       // the parameters the row pins
 };
 
 // ceil(n_total * out_sr / sr) in exact integer arithmetic.
@@ -58,10 +58,9 @@ std::int64_t drive_chunks(std::int64_t n_total, int sr, const ChunkInput& input,
                           const ChunkOutput& output, const std::optional<ParamConfig>& config = std::nullopt,
                           DriveProfile* profile = nullptr, double chunk_seconds = DRIVE_CHUNK_SECONDS);
 
-std::pair<dsp::AudioBlock, int> drive_factory(const dsp::AudioView& audio, int sr,
-                                                   const SourceFactory& factory,
-                                                   const std::optional<ParamConfig>& config = std::nullopt,
-                                                   DriveProfile* profile = nullptr,
-                                                   double chunk_seconds = DRIVE_CHUNK_SECONDS);
+std::pair<dsp::AudioBlock, int> drive_factory(const dsp::AudioView& audio, int sr, const SourceFactory& factory,
+                                              const std::optional<ParamConfig>& config = std::nullopt,
+                                              DriveProfile* profile = nullptr,
+                                              double chunk_seconds = DRIVE_CHUNK_SECONDS);
 
 }  // namespace kvr::processors

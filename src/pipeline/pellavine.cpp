@@ -34,11 +34,10 @@ PellavineDoaStream::PellavineDoaStream(bool three_d_mode, std::unique_ptr<detail
         const std::int32_t rc = detail::EngineInstance::call(lib.func("kvblock_rnnoise_heavy_4ch_gorvith_create"),
                                                              {state, PELLAVINE_FILTER_CHOICE});
         if (rc != 0) throw UserError("kvblock_rnnoise_heavy_4ch_gorvith_create failed (" + std::to_string(rc) + ")");
-        for (const char* setter : {"kvblock_rnnoise_heavy_4ch_gorvith_init_parameters",
-                                   "kvblock_rnnoise_heavy_4ch_gorvith_set_agc_off",
-                                   "kvblock_rnnoise_heavy_4ch_gorvith_set_denoising_off",
-                                   "kvblock_rnnoise_heavy_4ch_gorvith_set_wide_mode",
-                                   "kvblock_rnnoise_heavy_4ch_gorvith_set_hifi_adaptive_algorithm_off"})
+        for (const char* setter :
+             {"kvblock_rnnoise_heavy_4ch_gorvith_init_parameters", "kvblock_rnnoise_heavy_4ch_gorvith_set_agc_off",
+              "kvblock_rnnoise_heavy_4ch_gorvith_set_denoising_off", "kvblock_rnnoise_heavy_4ch_gorvith_set_wide_mode",
+              "kvblock_rnnoise_heavy_4ch_gorvith_set_hifi_adaptive_algorithm_off"})
             detail::EngineInstance::call(lib.func(setter), {state});
         detail::EngineInstance::call(lib.func("kvblock_vantrel_kits_doa_configure"),
                                      {state, PELLAVINE_FILTER_CHOICE, 1, 1, three_d_mode ? 1.0 : 0.0, 3, 0, 1, 0});
@@ -75,8 +74,8 @@ doa_estimator::PellavineReading PellavineDoaStream::chunk(const dsp::AudioView& 
     detail::EngineInstance::call_resolved(lib.batch, BATCH_EXPORT,
                                           {double(state_), double(bufs_[0]), double(bufs_[1]), double(bufs_[2]),
                                            double(bufs_[3]), double(n), W_PREGAIN, XYZ_PREGAIN});
-    detail::EngineInstance::call_resolved(lib.get_doa, READING_EXPORT,
-                                          {double(state_), double(doa_buf_), double(doa_buf_ + 4), double(doa_buf_ + 8)});
+    detail::EngineInstance::call_resolved(
+        lib.get_doa, READING_EXPORT, {double(state_), double(doa_buf_), double(doa_buf_ + 4), double(doa_buf_ + 8)});
     const auto [azimuth, elevation, intensity] = lib.read_reading(doa_buf_);
     double level = intensity;
     if (level < 0.0)
@@ -91,8 +90,7 @@ void PellavineDoaStream::close() {
     const detail::EngineInstance& lib = *lib_;
     try {
         detail::EngineInstance::call(lib.func("kvblock_rnnoise_heavy_4ch_gorvith_destroy"), {double(state_)});
-    } catch (...) {
-    }
+    } catch (...) {}
     std::uint32_t state = state_;
     lib.free_quietly(state);
     for (std::uint32_t& b : bufs_) lib.free_quietly(b);

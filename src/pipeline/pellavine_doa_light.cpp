@@ -77,9 +77,10 @@ doa_estimator::PellavineReading PellavineDoaLightStream::chunk(const dsp::AudioV
     if (n > 0)
         for (int c = 0; c < 3; ++c) lib.write(bufs_[c], columns[c]);
     detail::EngineInstance::call_resolved(
-        lib.batch, BATCH_EXPORT, {double(state_), double(bufs_[0]), double(bufs_[1]), double(bufs_[2]), double(n), PREGAIN});
-    detail::EngineInstance::call_resolved(lib.get_doa, READING_EXPORT,
-                                          {double(state_), double(doa_buf_), double(doa_buf_ + 4), double(doa_buf_ + 8)});
+        lib.batch, BATCH_EXPORT,
+        {double(state_), double(bufs_[0]), double(bufs_[1]), double(bufs_[2]), double(n), PREGAIN});
+    detail::EngineInstance::call_resolved(
+        lib.get_doa, READING_EXPORT, {double(state_), double(doa_buf_), double(doa_buf_ + 4), double(doa_buf_ + 8)});
     const auto [raw_az, elevation, raw_vad] = lib.read_reading(doa_buf_);
 
     const double vad = detail::clamp_reading(raw_vad, 0.0, 1.0);

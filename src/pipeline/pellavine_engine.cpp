@@ -12,10 +12,7 @@ using wasm_engine::Val;
 EngineInstance::EngineInstance() : EngineInstance(plugin_wasm::open_bundled_instance()) {}
 
 EngineInstance::EngineInstance(plugin_wasm::WasmLibrary lib)
-    : lib_(std::move(lib)),
-      memory_(lib_.memory()),
-      malloc_(func("kvblock_malloc")),
-      free_(func("kvblock_free")) {}
+    : lib_(std::move(lib)), memory_(lib_.memory()), malloc_(func("kvblock_malloc")), free_(func("kvblock_free")) {}
 
 wasm_engine::Func EngineInstance::func(std::string_view name) const {
     if (auto f = find_func(name)) return *f;
@@ -35,10 +32,10 @@ std::int32_t EngineInstance::call(const wasm_engine::Func& f, std::initializer_l
         if (i >= vals.size()) break;
         const auto type = i < types.size() ? types[i] : wasm_engine::ValType::I32;
         switch (type) {
-        case wasm_engine::ValType::F32: vals[i] = Val::f32(static_cast<float>(a)); break;
-        case wasm_engine::ValType::F64: vals[i] = Val::f64(a); break;
-        case wasm_engine::ValType::I64: vals[i] = Val::i64(static_cast<std::int64_t>(std::trunc(a))); break;
-        default: vals[i] = Val::u32(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::trunc(a)))); break;
+            case wasm_engine::ValType::F32: vals[i] = Val::f32(static_cast<float>(a)); break;
+            case wasm_engine::ValType::F64: vals[i] = Val::f64(a); break;
+            case wasm_engine::ValType::I64: vals[i] = Val::i64(static_cast<std::int64_t>(std::trunc(a))); break;
+            default: vals[i] = Val::u32(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::trunc(a)))); break;
         }
         ++i;
     }
@@ -66,8 +63,7 @@ void EngineInstance::free_quietly(std::uint32_t& address) const noexcept {
     if (address == 0) return;
     try {
         free(address);
-    } catch (...) {
-    }
+    } catch (...) {}
     address = 0;
 }
 
@@ -97,8 +93,8 @@ void ensure_capacity(const EngineInstance& instance, std::span<std::uint32_t> bu
 }
 
 std::vector<std::span<const float>> checked_columns(std::string_view algo, std::span<const std::string_view> names,
-                                                   std::span<const dsp::AudioView* const> blocks,
-                                                   const std::string& same_length) {
+                                                    std::span<const dsp::AudioView* const> blocks,
+                                                    const std::string& same_length) {
     std::vector<std::span<const float>> columns;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i])

@@ -65,8 +65,8 @@ void ensure_capacity(const EngineInstance& instance, std::span<std::uint32_t> bu
 // name), all of one length (else AlgoInputError `same_length`), and every sample finite (else AlgoInputError
 // "{algo}: {name} holds NaN or infinite samples.").
 std::vector<std::span<const float>> checked_columns(std::string_view algo, std::span<const std::string_view> names,
-                                                   std::span<const dsp::AudioView* const> blocks,
-                                                   const std::string& same_length);
+                                                    std::span<const dsp::AudioView* const> blocks,
+                                                    const std::string& same_length);
 
 // min(hi, max(lo, v)) with a NaN v giving lo.
 double clamp_reading(double v, double lo, double hi);

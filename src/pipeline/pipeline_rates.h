@@ -26,7 +26,7 @@ std::optional<int> default_pipeline_rate(int input_sr, const std::set<int>& kit_
 
 // Every rate a track on `hardware` may run at for input at input_sr, highest first: [input_sr] for External
 // (none) and for an id without an entry; empty when the kit cannot run at this input rate.
-std::vector<int> available_pipeline_rates(const kit_registry::Registry& registry, const std::optional<std::string>& hardware,
-                                          int input_sr);
+std::vector<int> available_pipeline_rates(const kit_registry::Registry& registry,
+                                          const std::optional<std::string>& hardware, int input_sr);
 
 }  // namespace kvr::processors

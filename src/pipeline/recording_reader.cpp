@@ -113,7 +113,8 @@ void check_header_log(const std::string& log, std::int64_t frames_read) {
     }
     for (std::size_t at = 0; (at = log.find("\ndata : ", at)) != std::string::npos; ++at) {
         const std::size_t eol = log.find('\n', at + 1);
-        const std::string_view line = std::string_view(log).substr(at + 1, eol == std::string::npos ? eol : eol - at - 1);
+        const std::string_view line =
+            std::string_view(log).substr(at + 1, eol == std::string::npos ? eol : eol - at - 1);
         if (line.find("(should be") != std::string_view::npos) {
             throw data_cut(frames_read);
         }
@@ -167,8 +168,9 @@ int spooled_if_flac(int fd) {
     if (head != "fLaC") return fd;
     const std::string folder = std::filesystem::temp_directory_path().string();
     const int spool = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (spool < 0) refuse("System error : cannot make a temporary file to read the FLAC stream (" +
-                          std::string(std::strerror(errno)) + ").");
+    if (spool < 0)
+        refuse("System error : cannot make a temporary file to read the FLAC stream (" +
+               std::string(std::strerror(errno)) + ").");
     std::vector<char> buffer(std::size_t{1} << 20);
     std::int64_t total = 0;
     for (;;) {
@@ -245,8 +247,8 @@ namespace {
 // the library's reads of 8 KiB.
 bool reads_as_pcm16(const SF_INFO& info) {
     const int major = info.format & SF_FORMAT_TYPEMASK;
-    const bool riff = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 ||
-                      major == SF_FORMAT_W64;
+    const bool riff =
+        major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 || major == SF_FORMAT_W64;
     return riff && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
 }
 
@@ -280,7 +282,8 @@ sf_count_t read_pcm16_as_float(SNDFILE* f, std::unique_ptr<short[]>& scratch, in
         const sf_count_t want = std::min(piece, frames - total);
         const sf_count_t got = sf_readf_short(f, scratch.get(), want);
         if (got <= 0) break;
-        pcm16_to_float(scratch.get(), static_cast<std::size_t>(got) * width, out + static_cast<std::size_t>(total) * width);
+        pcm16_to_float(scratch.get(), static_cast<std::size_t>(got) * width,
+                       out + static_cast<std::size_t>(total) * width);
         total += got;
         if (got < want) break;
     }
@@ -359,7 +362,8 @@ Recording read_to_end(RecordingStream& stream, const std::string& path, std::opt
     // Room for what the header declares, but never more than the file's own size in samples: a header can
     // claim anything, and the buffer grows from what is actually read.
     if (const std::uintmax_t bytes = regular_file_size(path); bytes > 0 && stream.declared_frames()) {
-        const auto declared = static_cast<std::uintmax_t>(*stream.declared_frames()) * static_cast<std::uintmax_t>(channels);
+        const auto declared =
+            static_cast<std::uintmax_t>(*stream.declared_frames()) * static_cast<std::uintmax_t>(channels);
         r.samples.reserve(static_cast<std::size_t>(std::min(declared, bytes)));
     }
     const std::int64_t chunk_frames = std::max<std::int64_t>(1, kChunkSamples / channels);

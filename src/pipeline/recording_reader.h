@@ -9,8 +9,8 @@
 // sockets are refused unopened (common/file_opening.h). A FLAC stream on a pipe is first copied into a temporary
 // file without a name (up to 2 GiB), since its decoder needs to seek; an unnamed pipe that ends empty (standard
 // input with nothing written) is refused as EMPTY_RECORDING. A valid file without frames reads as an empty
-// recording (the caller says so; see EMPTY_RECORDING). Plain functions and a stream class; any thread may call them, a stream
-// belongs to the thread that reads it.
+// recording (the caller says so; see EMPTY_RECORDING). Plain functions and a stream class; any thread may call them, a
+// stream belongs to the thread that reads it.
 #include <cstdint>
 #include <memory>
 #include <optional>

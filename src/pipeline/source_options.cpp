@@ -48,7 +48,8 @@ SourceFactory bundled_plugin_factory(PluginPtr iface, const std::vector<int>& co
     return f;
 }
 
-std::vector<SourceRow> build_options(const kit_registry::Registry& registry, const std::vector<std::string>& channel_labels,
+std::vector<SourceRow> build_options(const kit_registry::Registry& registry,
+                                     const std::vector<std::string>& channel_labels,
                                      const std::optional<std::string>& hardware, const SlotOptions& slot) {
     const int n_channels = static_cast<int>(channel_labels.size());
     std::vector<SourceRow> rows;
@@ -83,15 +84,16 @@ std::vector<SourceRow> build_options(const kit_registry::Registry& registry, con
         const PluginPtr& plugin = entry->plugin;
         if (!plugin) return rows;
         const auto map = slot.live_audiodev ? entry->audiodev_channels
-                         : slot.is_recorder  ? entry->integers("record_channels")
-                                             : entry->wav_channels;
+                         : slot.is_recorder ? entry->integers("record_channels")
+                                            : entry->wav_channels;
         std::vector<int> cols = map.value_or(std::vector<int>{});
         if (cols.empty() || *std::max_element(cols.begin(), cols.end()) >= n_channels) return rows;
         if (live) cols = live_cols_with_loopback(*plugin, cols, slot.loopback_columns);
         const std::optional<ParamConfig> baked = kr::baked_config_of(*plugin);
         const plugin::PluginInfo& info = plugin->info();
         if (info.polyphonic) {
-            const std::string label = info.output_names.empty() ? std::string(plugin::OUTPUT_NAME) : info.output_names[0];
+            const std::string label =
+                info.output_names.empty() ? std::string(plugin::OUTPUT_NAME) : info.output_names[0];
             rows.push_back({label, bundled_plugin_factory(plugin, cols, 0, baked, rate), plugin});
         } else {
             for (std::size_t k = 0; k < info.output_names.size(); ++k) {
@@ -111,8 +113,8 @@ std::vector<SourceRow> build_options(const kit_registry::Registry& registry, con
                 if (!iface) continue;
                 const plugin::PluginInfo& info = iface->info();
                 std::vector<int> cols = slot.live_audiodev ? info.audiodev_channels
-                                        : slot.is_recorder  ? info.torvu_channels
-                                                            : info.wav_channels;
+                                        : slot.is_recorder ? info.torvu_channels
+                                                           : info.wav_channels;
                 if (cols.empty() || *std::max_element(cols.begin(), cols.end()) >= n_channels) continue;
                 if (live) cols = live_cols_with_loopback(*iface, cols, slot.loopback_columns);
                 rows.push_back({name, bundled_plugin_factory(iface, cols, 0, std::nullopt, rate), iface});
@@ -151,7 +153,8 @@ std::vector<FamilyRow> build_options_for_family(const kit_registry::Registry& re
         return out;
     }
     if (registry.hardware_config(*family)) {
-        for (SourceRow& r : build_options(registry, channel_labels, family, slot)) add(r.label, std::nullopt, family, r);
+        for (SourceRow& r : build_options(registry, channel_labels, family, slot))
+            add(r.label, std::nullopt, family, r);
         return out;
     }
     auto variants = registry.hardware_variants_of(*family);
@@ -192,13 +195,15 @@ std::optional<std::pair<int, int>> hardware_requirements(const kit_registry::Reg
     return std::make_pair(static_cast<int>(*channels), static_cast<int>(*rate));
 }
 
-std::optional<std::string> hardware_mismatch(const kit_registry::Registry& registry, const std::optional<std::string>& hardware,
-                                             int n_channels, int sample_rate) {
+std::optional<std::string> hardware_mismatch(const kit_registry::Registry& registry,
+                                             const std::optional<std::string>& hardware, int n_channels,
+                                             int sample_rate) {
     const auto req = hardware_requirements(registry, hardware);
     if (!req) return std::nullopt;
     std::vector<std::string> issues;
     if (n_channels < req->first)
-        issues.push_back("at least " + std::to_string(req->first) + " channels (got " + std::to_string(n_channels) + ")");
+        issues.push_back("at least " + std::to_string(req->first) + " channels (got " + std::to_string(n_channels) +
+                         ")");
     if (sample_rate < req->second)
         issues.push_back("at least " + std::to_string(req->second) + " Hz (got " + std::to_string(sample_rate) + ")");
     if (issues.empty()) return std::nullopt;

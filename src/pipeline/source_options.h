@@ -23,19 +23,20 @@ using kit_registry::PluginPtr;
 struct SourceRow {
     std::string label;  // also the row's mode key
     SourceFactory factory;
-    PluginPtr iface;     // the interface whose parameters the row takes (config_iface_for_kit); null for raw rows
-    int input_rate = 0;  // the slot's rate (Hz)
-    int output_rate = 0; // the rate the row runs and outputs at: the kit's pipeline rate, else the input rate
+    PluginPtr iface;      // the interface whose parameters the row takes (config_iface_for_kit); null for raw rows
+    int input_rate = 0;   // the slot's rate (Hz)
+    int output_rate = 0;  // the rate the row runs and outputs at: the kit's pipeline rate, else the input rate
 };
 
 // One row of a dropdown entry's Source list.
 struct FamilyRow {
     std::string display_label;
-    std::optional<std::string> variant;  // none for External, a kit named by hw_id, an unnamed variant, a collapsed plugin row
-    std::optional<std::string> hw_id;    // none only for External rows
+    std::optional<std::string>
+        variant;  // none for External, a kit named by hw_id, an unnamed variant, a collapsed plugin row
+    std::optional<std::string> hw_id;  // none only for External rows
     SourceFactory factory;
-    std::string mode;    // the beam key: the label the kit's interfaces know the row by (beam_key)
-    PluginPtr iface;     // config_iface_for_kit(hw_id, mode): the interface whose parameters apply; null for External
+    std::string mode;  // the beam key: the label the kit's interfaces know the row by (beam_key)
+    PluginPtr iface;   // config_iface_for_kit(hw_id, mode): the interface whose parameters apply; null for External
     int input_rate = 0;
     int output_rate = 0;
 };
@@ -46,23 +47,23 @@ std::string beam_key(std::string_view display, const std::optional<std::string>&
 
 // The track's input.
 struct SlotOptions {
-    int sample_rate = 48000;                          // input rate, Hz
-    bool is_recorder = false;                         // a recorder slot on the Torvu board
-    bool live_audiodev = false;                       // a live slot on a generic capture device (wins)
-    std::optional<int> preferred_sample_rate;         // the track's chosen pipeline rate (0 or none: default)
-    std::optional<std::vector<int>> loopback_columns; // live slots: the input column of each loopback channel
+    int sample_rate = 48000;                           // input rate, Hz
+    bool is_recorder = false;                          // a recorder slot on the Torvu board
+    bool live_audiodev = false;                        // a live slot on a generic capture device (wins)
+    std::optional<int> preferred_sample_rate;          // the track's chosen pipeline rate (0 or none: default)
+    std::optional<std::vector<int>> loopback_columns;  // live slots: the input column of each loopback channel
 };
 
 // The Source rows of kit `hardware` (none: External, one raw row per channel) for input channels named
 // channel_labels. Empty when the kit is unknown, cannot run at this rate, or the slot does not fit it.
-std::vector<SourceRow> build_options(const kit_registry::Registry& registry, const std::vector<std::string>& channel_labels,
+std::vector<SourceRow> build_options(const kit_registry::Registry& registry,
+                                     const std::vector<std::string>& channel_labels,
                                      const std::optional<std::string>& hardware, const SlotOptions& slot = {});
 
 // The rows of a dropdown entry: none or "External", a hw_id, a variant family or a plugin category family.
 std::vector<FamilyRow> build_options_for_family(const kit_registry::Registry& registry,
                                                 const std::vector<std::string>& channel_labels,
-                                                const std::optional<std::string>& family,
-                                                const SlotOptions& slot = {});
+                                                const std::optional<std::string>& family, const SlotOptions& slot = {});
 
 // (required_channels, required_sample_rate) of a kit; none for none or an unregistered id.
 std::optional<std::pair<int, int>> hardware_requirements(const kit_registry::Registry& registry,
@@ -70,8 +71,9 @@ std::optional<std::pair<int, int>> hardware_requirements(const kit_registry::Reg
 
 // "{display name} expects at least R channels (got n) and at least S Hz (got sr)" (either issue alone), or
 // none when the input has enough channels and a high enough rate.
-std::optional<std::string> hardware_mismatch(const kit_registry::Registry& registry, const std::optional<std::string>& hardware,
-                                             int n_channels, int sample_rate);
+std::optional<std::string> hardware_mismatch(const kit_registry::Registry& registry,
+                                             const std::optional<std::string>& hardware, int n_channels,
+                                             int sample_rate);
 
 // The factory of one raw channel.
 SourceFactory channel_factory(int channel);

@@ -82,8 +82,8 @@ dsp::AudioBlock PluginSource::to_block(plugin::SampleFrames frames) const {
     dsp::AudioBlock out;
     if (plugin_->info().polyphonic) {
         out.one_d = false;
-        out.channels = frames.channels != 0 ? frames.channels
-                                            : static_cast<std::size_t>(plugin_->info().nb_algo_outputs);
+        out.channels =
+            frames.channels != 0 ? frames.channels : static_cast<std::size_t>(plugin_->info().nb_algo_outputs);
     } else {
         out.one_d = true;
         out.channels = 1;

@@ -88,7 +88,8 @@ public:
     // cols[i] is the slice column feeding algorithm input i, or LOOPBACK_ZEROS (non-empty). sample_rate absent
     // or 0: the interface's own rate. A non-empty `config` is copied as the row's baked creation parameters.
     PluginSource(std::shared_ptr<const plugin::Plugin> plugin, std::vector<int> cols, int output_channel = 0,
-                 std::optional<int> sample_rate = std::nullopt, const std::optional<ParamConfig>& config = std::nullopt);
+                 std::optional<int> sample_rate = std::nullopt,
+                 const std::optional<ParamConfig>& config = std::nullopt);
     ~PluginSource() override;
 
     dsp::AudioBlock chunk(const dsp::AudioView& audio_slice, int sr) override;
