@@ -108,7 +108,7 @@ void Blocks::take_frames(const float* raw, bool interleaved, std::size_t from, s
         const float* blk = raw + k * B * outputs_;
         if (width == outputs_) {
             for (std::size_t t = 0; t < here; ++t)
-                for (std::size_t c = 0; c < outputs_; ++c) dst[(t) * outputs_ + c] = blk[c * B + t0 + t];
+                for (std::size_t c = 0; c < outputs_; ++c) dst[(t)*outputs_ + c] = blk[c * B + t0 + t];
             dst += here * outputs_;
         } else {
             std::copy(blk + oc * B + t0, blk + oc * B + t0 + here, dst);
@@ -199,8 +199,8 @@ SampleFrames BlockFramer::flush(BlockRunner& runner) {
     return out;
 }
 
-SampleFrames BlockFramer::run(const std::vector<float>& held, std::span<const InputColumn> columns,
-                              std::size_t whole, std::size_t wanted, BlockRunner& runner) {
+SampleFrames BlockFramer::run(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t whole,
+                              std::size_t wanted, BlockRunner& runner) {
     const std::size_t B = static_cast<std::size_t>(shape_.block_size);
     const std::size_t w = width();
     const std::size_t pending = pending_out_.size() / w;

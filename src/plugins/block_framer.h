@@ -47,16 +47,22 @@ public:
 
 private:
     friend class BlockFramer;
-    Blocks(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t first,
-           std::size_t count, std::size_t block, std::size_t inputs, std::size_t outputs, OutputSink& sink)
-        : held_(held), columns_(columns), first_(first), count_(count), block_(block), inputs_(inputs),
-          outputs_(outputs), sink_(sink) {}
+    Blocks(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t first, std::size_t count,
+           std::size_t block, std::size_t inputs, std::size_t outputs, OutputSink& sink)
+        : held_(held),
+          columns_(columns),
+          first_(first),
+          count_(count),
+          block_(block),
+          inputs_(inputs),
+          outputs_(outputs),
+          sink_(sink) {}
     // Writes raw frames [from, from + n) in the returned layout to dst.
     void take_frames(const float* raw, bool interleaved, std::size_t from, std::size_t n, float* dst) const;
 
-    const std::vector<float>& held_;                   // frames x inputs, fewer than a block (or one padded block)
-    std::span<const InputColumn> columns_;             // the chunk, one column per input
-    std::size_t first_;                                // first frame, counted over held_ then columns_
+    const std::vector<float>& held_;        // frames x inputs, fewer than a block (or one padded block)
+    std::span<const InputColumn> columns_;  // the chunk, one column per input
+    std::size_t first_;                     // first frame, counted over held_ then columns_
     std::size_t count_, block_, inputs_, outputs_;
     OutputSink& sink_;
 };
@@ -106,8 +112,8 @@ private:
 
     std::string quoted_version_;
     Shape shape_;
-    std::vector<float> held_;          // frames x inputs, fewer than a block after a chunk
-    std::vector<float> pending_out_;   // frames computed but not yet returned, in the returned layout
+    std::vector<float> held_;         // frames x inputs, fewer than a block after a chunk
+    std::vector<float> pending_out_;  // frames computed but not yet returned, in the returned layout
     std::uint64_t fed_ = 0;
     std::uint64_t emitted_ = 0;
 };

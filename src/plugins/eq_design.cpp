@@ -295,14 +295,11 @@ std::vector<double> response_of(std::span<const std::array<double, 5>> rows, std
     return out;
 }
 
-std::array<double, 5> widen(const Section& row) {
-    return {row[0], row[1], row[2], row[3], row[4]};
-}
+std::array<double, 5> widen(const Section& row) { return {row[0], row[1], row[2], row[3], row[4]}; }
 
 }  // namespace
 
-std::vector<double> response_db(std::span<const Section> sections, std::span<const double> freqs,
-                                double sample_rate) {
+std::vector<double> response_db(std::span<const Section> sections, std::span<const double> freqs, double sample_rate) {
     std::vector<std::array<double, 5>> rows;
     rows.reserve(sections.size());
     for (const Section& s : sections) rows.push_back(widen(s));
@@ -323,8 +320,7 @@ std::vector<double> response_db(const std::vector<std::vector<double>>& sections
     return response_of(rows, freqs, sample_rate);
 }
 
-std::vector<double> Eq::response_db(std::span<const double> freqs, double sample_rate,
-                                    std::optional<int> stage) const {
+std::vector<double> Eq::response_db(std::span<const double> freqs, double sample_rate, std::optional<int> stage) const {
     if (!stage) return eq_design::response_db(sections(sample_rate), freqs, sample_rate);
     const std::vector<Stage> act = active();
     if (*stage < 0 || static_cast<std::size_t>(*stage) >= act.size())
@@ -496,10 +492,9 @@ std::string c_array(const Eq& eq, double sample_rate, std::string_view name) {
     char rate[64];
     std::snprintf(rate, sizeof rate, "%.0f", std::trunc(sample_rate) + 0.0);  // toward zero, never "-0"
 
-    std::string out = "/* " + std::to_string(eq.n_active) + " stage(s), master " +
-                      tf::format_signed_g(eq.master_db) + " dB, at " + rate + " Hz */\n";
-    out += "const float " + std::string(name) + "[" + std::to_string(rows.empty() ? 1 : rows.size()) +
-           "][5] = {\n";
+    std::string out = "/* " + std::to_string(eq.n_active) + " stage(s), master " + tf::format_signed_g(eq.master_db) +
+                      " dB, at " + rate + " Hz */\n";
+    out += "const float " + std::string(name) + "[" + std::to_string(rows.empty() ? 1 : rows.size()) + "][5] = {\n";
     if (rows.empty()) {
         out += "    { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f },  /* flat: use 0 sections */\n";
     } else {

@@ -38,8 +38,8 @@ inline constexpr std::array<Kind, 7> KINDS{{
 }};
 
 // The accepted stage type keys, in the order of KINDS.
-inline constexpr std::array<std::string_view, 7> KIND_KEYS{
-    "peaking", "lowshelf", "highshelf", "lowpass", "highpass", "notch", "bandpass"};
+inline constexpr std::array<std::string_view, 7> KIND_KEYS{"peaking",  "lowshelf", "highshelf", "lowpass",
+                                                           "highpass", "notch",    "bandpass"};
 
 // The stage types whose gain has an effect (a set; see kind_uses_gain).
 inline constexpr std::array<std::string_view, 3> WITH_GAIN{"peaking", "lowshelf", "highshelf"};
@@ -53,10 +53,10 @@ struct Range {
     double high;
 };
 
-inline constexpr double FREQ_MIN_HZ = 10.0;              // lowest stage frequency, Hz
-inline constexpr Range GAIN_RANGE_DB{-24.0, 24.0};       // stage gain limits of the editors and the text, dB
-inline constexpr Range MASTER_RANGE_DB{-24.0, 24.0};     // master gain limits, dB
-inline constexpr Range Q_RANGE{0.1, 30.0};               // Q limits; `design` clamps to them
+inline constexpr double FREQ_MIN_HZ = 10.0;           // lowest stage frequency, Hz
+inline constexpr Range GAIN_RANGE_DB{-24.0, 24.0};    // stage gain limits of the editors and the text, dB
+inline constexpr Range MASTER_RANGE_DB{-24.0, 24.0};  // master gain limits, dB
+inline constexpr Range Q_RANGE{0.1, 30.0};            // Q limits; `design` clamps to them
 
 // One biquad stage. A plain value: nothing is checked or clamped when it is made (see `design`).
 struct Stage {
@@ -146,8 +146,7 @@ Eq with_stage(const Eq& eq, int index, const StageChanges& changes);
 
 // Magnitude in dB, 20*log10|H| with a floor of -240 dB (NaN stays NaN), of the sections run in series, at
 // each of `freqs` (Hz). No rows gives 0 dB everywhere. Values are widened to double, never rounded again.
-std::vector<double> response_db(std::span<const Section> sections, std::span<const double> freqs,
-                                double sample_rate);
+std::vector<double> response_db(std::span<const Section> sections, std::span<const double> freqs, double sample_rate);
 // The same for rows of any numbers; throws kvr::InvalidValueError when a row does not hold exactly five.
 std::vector<double> response_db(const std::vector<std::vector<double>>& sections, std::span<const double> freqs,
                                 double sample_rate);

@@ -44,8 +44,8 @@ public:
     std::uint64_t uint(Offset off, int width) const {
         if (off + static_cast<Offset>(width) > static_cast<Offset>(data_.size()))
             throw ParseFailure{"truncated file: a " + std::to_string(width) + "-byte field at offset " +
-                               offset_text(off) + " lies past the end of the file (" +
-                               std::to_string(data_.size()) + " bytes)"};
+                               offset_text(off) + " lies past the end of the file (" + std::to_string(data_.size()) +
+                               " bytes)"};
         std::uint64_t v = 0;
         const std::size_t at = static_cast<std::size_t>(off);
         for (int i = width - 1; i >= 0; --i) v = (v << 8) | data_[at + static_cast<std::size_t>(i)];
@@ -184,8 +184,8 @@ std::vector<std::string> list_elf_exports(const fs::path& path, std::span<const 
             r.uint(at, 1);  // the start must lie inside the file before the fields are read
             if (at + ELF_SECTION_HEADER_BYTES > static_cast<Offset>(r.size()))
                 throw ParseFailure{"truncated file: section header " + std::to_string(i) + " at offset " +
-                                   offset_text(at) + " runs past the end of the file (" +
-                                   std::to_string(r.size()) + " bytes)"};
+                                   offset_text(at) + " runs past the end of the file (" + std::to_string(r.size()) +
+                                   " bytes)"};
             ElfSection s;
             s.sh_name = r.u32(at);
             s.sh_type = r.u32(at + 4);
@@ -259,7 +259,9 @@ std::vector<std::string> list_plugin_exports(const fs::path& path) {
     }
     const Reader r(data);
     if (r.starts_with("MZ")) return list_pe_exports(path, data);
-    if (r.starts_with("\x7F" "ELF")) return list_elf_exports(path, data);
+    if (r.starts_with("\x7F"
+                      "ELF"))
+        return list_elf_exports(path, data);
     throw PluginError(file_name(path) + ": not a native plugin (expected a PE DLL or an ELF shared object)");
 }
 

@@ -58,7 +58,7 @@ inline std::ostream& operator<<(std::ostream& out, ParamKind kind) { return out 
 
 // One labelled value of an enumeration parameter.
 struct EnumOption {
-    std::string label;   // UTF-8 (undecodable bytes replaced)
+    std::string label;  // UTF-8 (undecodable bytes replaced)
     std::int32_t value = 0;
 
     friend bool operator==(const EnumOption&, const EnumOption&) = default;
@@ -68,7 +68,7 @@ struct EnumOption {
 // Numbers are the plugin's own values widened exactly to double: a float parameter's f32 values, an int's
 // i32, a uint's u32 (so 0xFFFFFFFF reads 4294967295).
 struct ParamDesc {
-    std::string name;                // the ABI parameter's name, UTF-8 (undecodable bytes replaced)
+    std::string name;  // the ABI parameter's name, UTF-8 (undecodable bytes replaced)
     ParamKind kind = ParamKind::Unknown;
     std::optional<int> blob_type;    // the blob sub-type byte; present only for kind Blob
     std::string applied = "static";  // when the value is applied: "creation", "static" or "dynamic"

@@ -129,9 +129,13 @@ StreamShape stream_shape(const plugin::PluginInfo& info, std::optional<int> requ
                          const std::string& quoted_version) {
     const int rate = stream_rate(info, requested, quoted_version);
     check_output_channel(info, output_channel, quoted_version);
-    return {.sample_rate = rate, .output_channel = output_channel, .n_inputs = info.n_inputs,
-            .n_outputs = info.nb_algo_outputs, .interleaved = info.interleaved,
-            .multi_instance = info.multi_instance, .polyphonic = info.polyphonic};
+    return {.sample_rate = rate,
+            .output_channel = output_channel,
+            .n_inputs = info.n_inputs,
+            .n_outputs = info.nb_algo_outputs,
+            .interleaved = info.interleaved,
+            .multi_instance = info.multi_instance,
+            .polyphonic = info.polyphonic};
 }
 
 std::string describe(const plugin::PluginInfo& i, std::string_view tag) {

@@ -47,33 +47,33 @@ struct InputColumn {
 
 // The decoded attributes of one ABI interface. Fixed once the plugin is made.
 struct PluginInfo {
-    std::filesystem::path directory;         // folder holding the plugin file
-    std::string block;                       // block name from the accessor export (display and logs only)
-    std::string category;                    // the record's group name ("" when none)
-    std::string name;                        // the algorithm (variant) name ("" when none)
-    std::string version;                     // the build's version text: the plugin's load identity
-    int abi_version = 0;                     // 1..3
-    std::vector<int> supported_rates;        // ascending, never empty, subset of SUPPORTED_SAMPLE_RATES
-    int sample_rate = 0;                     // the largest supported rate: a stream's rate when none is named
-    int n_inputs = 0;                        // algorithm inputs, 1..255
-    int nb_algo_outputs = 0;                 // algorithm outputs, 1..255
-    bool interleaved = true;                 // block layout (input and output): interleaved, else planar
-    bool multi_instance = false;             // entry points take an instance handle
-    bool polyphonic = false;                 // a stream returns every output instead of one selected output
-    std::vector<int> loopback_channels;      // per input: host loopback channel, 15 for a microphone input
-    std::vector<int> mic_inputs;             // input positions whose loopback entry is 15, ascending
+    std::filesystem::path directory;     // folder holding the plugin file
+    std::string block;                   // block name from the accessor export (display and logs only)
+    std::string category;                // the record's group name ("" when none)
+    std::string name;                    // the algorithm (variant) name ("" when none)
+    std::string version;                 // the build's version text: the plugin's load identity
+    int abi_version = 0;                 // 1..3
+    std::vector<int> supported_rates;    // ascending, never empty, subset of SUPPORTED_SAMPLE_RATES
+    int sample_rate = 0;                 // the largest supported rate: a stream's rate when none is named
+    int n_inputs = 0;                    // algorithm inputs, 1..255
+    int nb_algo_outputs = 0;             // algorithm outputs, 1..255
+    bool interleaved = true;             // block layout (input and output): interleaved, else planar
+    bool multi_instance = false;         // entry points take an instance handle
+    bool polyphonic = false;             // a stream returns every output instead of one selected output
+    std::vector<int> loopback_channels;  // per input: host loopback channel, 15 for a microphone input
+    std::vector<int> mic_inputs;         // input positions whose loopback entry is 15, ascending
     int n_mic_inputs = 0;
-    int n_loopback = 0;                      // 1 + highest loopback channel in use; 0 without loopback inputs
-    std::vector<int> torvu_channels;         // per microphone input: Torvu capture channel (15 = none)
-    std::vector<int> wav_channels;           // per input: file channel
-    std::vector<int> audiodev_channels;      // per microphone input: generic device channel (15 = none)
-    bool audiodev_supported = true;          // no 15 in audiodev_channels
-    bool torvu_supported = true;             // no 15 in torvu_channels
-    std::vector<plugin_params::ParamDesc> params;     // in the plugin's table order
-    plugin_params::ParamConfig param_defaults;        // name -> default (a later duplicate wins; blob: none)
-    std::vector<std::string> output_names;            // nb_algo_outputs entries, never empty texts
-    std::string mode_description;                     // "" below ABI version 2
-    std::vector<std::string> output_descriptions;     // nb_algo_outputs entries ("" when none)
+    int n_loopback = 0;                            // 1 + highest loopback channel in use; 0 without loopback inputs
+    std::vector<int> torvu_channels;               // per microphone input: Torvu capture channel (15 = none)
+    std::vector<int> wav_channels;                 // per input: file channel
+    std::vector<int> audiodev_channels;            // per microphone input: generic device channel (15 = none)
+    bool audiodev_supported = true;                // no 15 in audiodev_channels
+    bool torvu_supported = true;                   // no 15 in torvu_channels
+    std::vector<plugin_params::ParamDesc> params;  // in the plugin's table order
+    plugin_params::ParamConfig param_defaults;     // name -> default (a later duplicate wins; blob: none)
+    std::vector<std::string> output_names;         // nb_algo_outputs entries, never empty texts
+    std::string mode_description;                  // "" below ABI version 2
+    std::vector<std::string> output_descriptions;  // nb_algo_outputs entries ("" when none)
 };
 
 // One running plugin instance. Not copyable; destroying an open stream closes it (errors of that close are

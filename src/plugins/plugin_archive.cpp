@@ -253,8 +253,7 @@ OpenedArchive open_archive(std::span<const std::uint8_t> data, const std::string
     for (;;) {
         archive_entry* e = nullptr;
         const int rc = r.la.next_header(r.a, &e);
-        if (!zip && r.la.filter_code(r.a, 0) != ARCHIVE_FILTER_BZIP2)
-            throw refuse("not bzip2-compressed data");
+        if (!zip && r.la.filter_code(r.a, 0) != ARCHIVE_FILTER_BZIP2) throw refuse("not bzip2-compressed data");
         if (rc == ARCHIVE_EOF) break;
         if (rc < ARCHIVE_WARN) throw refuse(r.error());
         out.entries.push_back(describe(r.la, e, zip));
@@ -330,8 +329,7 @@ namespace {
 void remove_root_on_signal() noexcept {
     try {
         if (const std::optional<fs::path> root = session_root()) remove_quietly(*root);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace
@@ -365,8 +363,7 @@ void remove_roots_of_ended_processes() noexcept {
         std::error_code ec;
         const fs::path temp = fs::temp_directory_path(ec);
         if (!ec) stale_files::remove_left_by_ended_writers(temp, root_owner, stale_files::Kind::folders);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 std::optional<fs::path> session_root() {
@@ -386,16 +383,13 @@ void cleanup() noexcept {
                 if (r_end != root->end() || d_end == dll.end()) continue;  // not below the root
                 try {
                     p->close();
-                } catch (...) {
-                }
+                } catch (...) {}
             }
-        } catch (...) {
-        }
+        } catch (...) {}
         // Plugins nobody references are already gone (C++ destroys them with their last owner), so every
         // module mapped from the root has been unmapped by now unless a stream still holds it.
         remove_quietly(*root);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 std::string sha256_hex(std::span<const std::uint8_t> data) { return system_crypto::sha256_hex(data); }
@@ -411,7 +405,8 @@ fs::path extract_plugin_archive(const fs::path& archive, bool force_reload) {
     const std::optional<std::string> suffix = archive_suffix(src);
     if (!suffix) {
         std::string kinds;
-        for (std::size_t i = 0; i < ARCHIVE_SUFFIXES.size(); ++i) kinds += (i ? ", " : "") + std::string(ARCHIVE_SUFFIXES[i]);
+        for (std::size_t i = 0; i < ARCHIVE_SUFFIXES.size(); ++i)
+            kinds += (i ? ", " : "") + std::string(ARCHIVE_SUFFIXES[i]);
         throw PluginError(label + ": not a plugin archive (expected one of " + kinds + ")");
     }
 

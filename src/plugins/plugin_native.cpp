@@ -128,13 +128,14 @@ std::int64_t to_int(const std::string& name, const ParamValue& v, std::int64_t l
             throw InvalidValueError(q(name) + ": " + text_forms::float_repr(d) + " does not fit " + std::string(ctype));
         n = static_cast<std::int64_t>(t);
     }
-    if (n < lo || n > hi) throw InvalidValueError(q(name) + ": " + std::to_string(n) + " does not fit " + std::string(ctype));
+    if (n < lo || n > hi)
+        throw InvalidValueError(q(name) + ": " + std::to_string(n) + " does not fit " + std::string(ctype));
     return n;
 }
 
 std::int32_t to_i32(const std::string& name, const ParamValue& v) {
-    return static_cast<std::int32_t>(to_int(name, v, std::numeric_limits<std::int32_t>::min(),
-                                            std::numeric_limits<std::int32_t>::max(), "int32_t"));
+    return static_cast<std::int32_t>(
+        to_int(name, v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "int32_t"));
 }
 
 std::uint32_t to_u32(const std::string& name, const ParamValue& v) {
@@ -168,36 +169,35 @@ std::vector<ParamDesc> parse_params(const abi_interface_t& abi) {
         p.visible = e->visible == ABI_PARAM_VISIBLE_YES;
         p.writable = e->writable == ABI_PARAM_WRITABLE_YES;
         switch (e->type) {
-        case ABI_PARAM_FLOAT:
-            p.kind = ParamKind::Float;
-            p.min = e->u.f.min;
-            p.max = e->u.f.max;
-            p.default_value = e->u.f.default_value;
-            break;
-        case ABI_PARAM_INT32:
-            p.kind = ParamKind::Int;
-            p.min = e->u.i32.min;
-            p.max = e->u.i32.max;
-            p.default_value = e->u.i32.default_value;
-            break;
-        case ABI_PARAM_UINT32:
-            p.kind = ParamKind::Uint;
-            p.min = e->u.u32.min;
-            p.max = e->u.u32.max;
-            p.default_value = e->u.u32.default_value;
-            break;
-        case ABI_PARAM_ENUM:
-            p.kind = ParamKind::Enum;
-            p.default_value = e->u.enumeration.default_value;
-            if (const kvblock_abi_param_enum_option_t* o = e->u.enumeration.options)
-                for (; o->name != nullptr; ++o) p.options.push_back({cstr(o->name), o->value});
-            break;
-        case ABI_PARAM_BLOB:
-            p.kind = ParamKind::Blob;
-            p.blob_type = e->u.blob.type;
-            break;
-        default:
-            continue;  // an unknown type: no record, the table goes on
+            case ABI_PARAM_FLOAT:
+                p.kind = ParamKind::Float;
+                p.min = e->u.f.min;
+                p.max = e->u.f.max;
+                p.default_value = e->u.f.default_value;
+                break;
+            case ABI_PARAM_INT32:
+                p.kind = ParamKind::Int;
+                p.min = e->u.i32.min;
+                p.max = e->u.i32.max;
+                p.default_value = e->u.i32.default_value;
+                break;
+            case ABI_PARAM_UINT32:
+                p.kind = ParamKind::Uint;
+                p.min = e->u.u32.min;
+                p.max = e->u.u32.max;
+                p.default_value = e->u.u32.default_value;
+                break;
+            case ABI_PARAM_ENUM:
+                p.kind = ParamKind::Enum;
+                p.default_value = e->u.enumeration.default_value;
+                if (const kvblock_abi_param_enum_option_t* o = e->u.enumeration.options)
+                    for (; o->name != nullptr; ++o) p.options.push_back({cstr(o->name), o->value});
+                break;
+            case ABI_PARAM_BLOB:
+                p.kind = ParamKind::Blob;
+                p.blob_type = e->u.blob.type;
+                break;
+            default: continue;  // an unknown type: no record, the table goes on
         }
         out.push_back(std::move(p));
     }
@@ -423,9 +423,10 @@ Plugin::Plugin(const fs::path& dll, std::optional<std::string> symbol, bool priv
                           " \xE2\x80\x94 not a valid kvblock plugin interface (wrong DLL, or ABI struct mismatch)");
     info.abi_version = abi.abi_version;
     if (info.abi_version < ABI_MIN_VERSION || info.abi_version > ABI_MAX_VERSION) {
-        const std::string known = ABI_MIN_VERSION == ABI_MAX_VERSION
-                                      ? std::to_string(ABI_MIN_VERSION)
-                                      : std::to_string(ABI_MIN_VERSION) + "\xE2\x80\x93" + std::to_string(ABI_MAX_VERSION);
+        const std::string known =
+            ABI_MIN_VERSION == ABI_MAX_VERSION
+                ? std::to_string(ABI_MIN_VERSION)
+                : std::to_string(ABI_MIN_VERSION) + "\xE2\x80\x93" + std::to_string(ABI_MAX_VERSION);
         throw PluginError(file + " reports ABI version " + std::to_string(info.abi_version) +
                           "; this build only supports " + known);
     }
@@ -452,8 +453,7 @@ Plugin::Plugin(const fs::path& dll, std::optional<std::string> symbol, bool priv
     if (abi.instance != ABI_INSTANCE_SINGLE && abi.instance != ABI_INSTANCE_MULTI)
         throw PluginError(file + ": unknown instance value " + std::to_string(abi.instance));
 
-    plugin_abi::decode_channel_maps(info, file,
-                                    info.abi_version >= 3 ? abi.loopback_to_algo_channel_map : 0,
+    plugin_abi::decode_channel_maps(info, file, info.abi_version >= 3 ? abi.loopback_to_algo_channel_map : 0,
                                     abi.torvu_to_algo_channel_map, abi.audiodev_to_algo_channel_map,
                                     abi.wav_to_algo_channel_map);
 
@@ -610,7 +610,8 @@ CreatedInstance Plugin::create_instance(const abi_interface_t& abi, const std::o
     }
 
     ffi_cif cif;
-    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types.size()), &ffi_type_sint, types.data()) != FFI_OK)
+    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types.size()), &ffi_type_sint, types.data()) !=
+        FFI_OK)
         throw PluginError(q(info.version) + ": cannot build the create() call");
     ffi_arg result = 0;
     ffi_call(&cif, as_fn<void (*)()>(abi.create), &result, values.data());
@@ -633,50 +634,50 @@ KeepList Plugin::apply_config(const abi_interface_t& abi, void* inst, const std:
         const ParamValue* configured = find_value(config, name);
         auto value_or = [&](ParamValue fallback) { return configured ? *configured : fallback; };
         switch (e->type) {
-        case ABI_PARAM_FLOAT: {
-            if (e->u.f.set == nullptr) break;
-            const float v = to_f32(name, value_or(static_cast<double>(e->u.f.default_value)));
-            if (multi)
-                e->u.f.set(inst, v);
-            else
-                as_fn<void (*)(float)>(e->u.f.set)(v);
-            break;
-        }
-        case ABI_PARAM_INT32:
-        case ABI_PARAM_ENUM: {
-            const kvblock_abi_set_int32_fn set = e->type == ABI_PARAM_INT32 ? e->u.i32.set : e->u.enumeration.set;
-            if (set == nullptr) break;
-            const std::int32_t dflt = e->type == ABI_PARAM_INT32 ? e->u.i32.default_value : e->u.enumeration.default_value;
-            const std::int32_t v = to_i32(name, value_or(static_cast<std::int64_t>(dflt)));
-            if (multi)
-                set(inst, v);
-            else
-                as_fn<void (*)(std::int32_t)>(set)(v);
-            break;
-        }
-        case ABI_PARAM_UINT32: {
-            if (e->u.u32.set == nullptr) break;
-            const std::uint32_t v = to_u32(name, value_or(static_cast<std::int64_t>(e->u.u32.default_value)));
-            if (multi)
-                e->u.u32.set(inst, v);
-            else
-                as_fn<void (*)(std::uint32_t)>(e->u.u32.set)(v);
-            break;
-        }
-        case ABI_PARAM_BLOB: {
-            if (e->u.blob.set == nullptr) break;
-            const std::optional<BlobBuffer> blob = blob_buffer(name, e->u.blob.type, configured);
-            if (!blob) break;  // a BLOB has no default
-            const int rc = multi ? e->u.blob.set(inst, blob->data, blob->size)
-                                 : as_fn<int (*)(const void*, std::uint32_t)>(e->u.blob.set)(blob->data,
-                                                                                                        blob->size);
-            if (rc != 0) throw PluginError(q(name) + " rejected (" + std::to_string(rc) + ")");
-            // Plain bytes are lent for the call only; a calibration stays with the instance until destroy.
-            if (blob->held) keep.push_back(blob->storage);
-            break;
-        }
-        default:
-            break;
+            case ABI_PARAM_FLOAT: {
+                if (e->u.f.set == nullptr) break;
+                const float v = to_f32(name, value_or(static_cast<double>(e->u.f.default_value)));
+                if (multi)
+                    e->u.f.set(inst, v);
+                else
+                    as_fn<void (*)(float)>(e->u.f.set)(v);
+                break;
+            }
+            case ABI_PARAM_INT32:
+            case ABI_PARAM_ENUM: {
+                const kvblock_abi_set_int32_fn set = e->type == ABI_PARAM_INT32 ? e->u.i32.set : e->u.enumeration.set;
+                if (set == nullptr) break;
+                const std::int32_t dflt =
+                    e->type == ABI_PARAM_INT32 ? e->u.i32.default_value : e->u.enumeration.default_value;
+                const std::int32_t v = to_i32(name, value_or(static_cast<std::int64_t>(dflt)));
+                if (multi)
+                    set(inst, v);
+                else
+                    as_fn<void (*)(std::int32_t)>(set)(v);
+                break;
+            }
+            case ABI_PARAM_UINT32: {
+                if (e->u.u32.set == nullptr) break;
+                const std::uint32_t v = to_u32(name, value_or(static_cast<std::int64_t>(e->u.u32.default_value)));
+                if (multi)
+                    e->u.u32.set(inst, v);
+                else
+                    as_fn<void (*)(std::uint32_t)>(e->u.u32.set)(v);
+                break;
+            }
+            case ABI_PARAM_BLOB: {
+                if (e->u.blob.set == nullptr) break;
+                const std::optional<BlobBuffer> blob = blob_buffer(name, e->u.blob.type, configured);
+                if (!blob) break;  // a BLOB has no default
+                const int rc = multi
+                                   ? e->u.blob.set(inst, blob->data, blob->size)
+                                   : as_fn<int (*)(const void*, std::uint32_t)>(e->u.blob.set)(blob->data, blob->size);
+                if (rc != 0) throw PluginError(q(name) + " rejected (" + std::to_string(rc) + ")");
+                // Plain bytes are lent for the call only; a calibration stays with the instance until destroy.
+                if (blob->held) keep.push_back(blob->storage);
+                break;
+            }
+            default: break;
         }
     }
     return keep;

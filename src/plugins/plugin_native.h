@@ -39,9 +39,9 @@ using KeepList = std::vector<std::shared_ptr<const void>>;
 
 // What create_instance made.
 struct CreatedInstance {
-    void* inst = nullptr;   // the handle create wrote (MULTI); null for SINGLE
-    int block_size = 0;     // frames per process_block call, 1..65535
-    KeepList keep;          // creation BLOB storage the instance borrows until destroy
+    void* inst = nullptr;  // the handle create wrote (MULTI); null for SINGLE
+    int block_size = 0;    // frames per process_block call, 1..65535
+    KeepList keep;         // creation BLOB storage the instance borrows until destroy
 };
 
 class PluginStream;
@@ -101,8 +101,8 @@ private:
     std::shared_ptr<detail::Module> module() const;
 
     std::shared_ptr<detail::Core> core_;
-    mutable std::mutex lib_mutex_;             // guards lib_
-    std::shared_ptr<detail::Module> lib_;      // the canonical module; null once closed
+    mutable std::mutex lib_mutex_;         // guards lib_
+    std::shared_ptr<detail::Module> lib_;  // the canonical module; null once closed
 };
 
 // One running instance of a native Plugin. Not thread-safe: one thread drives it at a time.
@@ -115,8 +115,7 @@ public:
     // {oc} out of range (plugin has {n} output(s))", "plugin '{version}' already closed", and every error of
     // creation and configuration. A failed opening releases whatever it made (instance, private copy).
     PluginStream(const Plugin& plugin, int output_channel = 0,
-                 const std::optional<plugin_params::ParamConfig>& config = {},
-                 std::optional<int> sample_rate = {});
+                 const std::optional<plugin_params::ParamConfig>& config = {}, std::optional<int> sample_rate = {});
     ~PluginStream() override;
 
     int sample_rate() const override { return shape_.sample_rate; }
@@ -136,9 +135,9 @@ private:
     std::string quoted_version() const override;
 
     std::shared_ptr<detail::Core> core_;
-    std::shared_ptr<detail::Module> module_;   // the module the instance lives in (canonical or private)
+    std::shared_ptr<detail::Module> module_;  // the module the instance lives in (canonical or private)
     bool private_module_ = false;
-    const abi_interface_t* abi_ = nullptr;     // the record of module_
+    const abi_interface_t* abi_ = nullptr;  // the record of module_
     plugin_abi::StreamShape shape_;
     int width_ = 1;  // output columns: the outputs when polyphonic, else 1
     void* inst_ = nullptr;

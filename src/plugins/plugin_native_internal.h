@@ -44,8 +44,8 @@ namespace detail {
 // Everything decoded once per interface, shared by the plugin and its streams. Immutable but for `lock`.
 struct Core {
     plugin::PluginInfo info;
-    std::filesystem::path dll_path;   // absolute, resolved
-    std::string file_name;            // dll_path's last component
+    std::filesystem::path dll_path;  // absolute, resolved
+    std::string file_name;           // dll_path's last component
     std::string abi_symbol;
     // Guards the making and removing of this interface's private module copies (not re-entrant).
     std::mutex lock;

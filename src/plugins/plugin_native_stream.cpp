@@ -86,8 +86,7 @@ void PluginStream::release() noexcept {
         private_module_ = false;
         try {
             close_private_module(*core_, std::move(module_));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     module_.reset();
 }

@@ -57,8 +57,7 @@ std::uint32_t single_i32(const std::vector<Val>& results, std::string_view what)
 void free_quietly(const wasm_engine::Func& free_fn, std::uint32_t addr) noexcept {
     try {
         call_bounded(free_fn, {Val::u32(addr)}, "", "free");
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // A module address handed over by the module for a block of `len` bytes: refused when 0 or outside memory.
@@ -66,8 +65,8 @@ void check_block(const wasm_engine::Memory& mem, std::uint32_t addr, std::uint64
                  const std::string& what) {
     if (addr == 0) throw PluginError(label + ": out of module memory for " + what);
     if (!mem.in_bounds(addr, len))
-        throw PluginError(label + ": the module's allocator returned wasm offset " + std::to_string(addr) +
-                          " for " + what + " (" + std::to_string(len) + " bytes), outside module memory (" +
+        throw PluginError(label + ": the module's allocator returned wasm offset " + std::to_string(addr) + " for " +
+                          what + " (" + std::to_string(len) + " bytes), outside module memory (" +
                           std::to_string(mem.size()) + " bytes)");
 }
 
@@ -96,9 +95,6 @@ std::vector<Val> call_bounded(const wasm_engine::Func& f, std::span<const Val> a
 }
 
 // ---- decoders ---------------------------------------------------------------------------------------------
-
-
-
 
 std::vector<std::string> read_cstr_array(const wasm_engine::Memory& mem, std::uint32_t ptr, int n,
                                          std::string_view label) {
@@ -135,9 +131,9 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
     for (std::uint64_t i = 0;; ++i) {
         const std::uint64_t entry = static_cast<std::uint64_t>(ptr) + PARAM_ENTRY_SIZE * i;
         if (!mem.in_bounds(entry, PARAM_ENTRY_SIZE))
-            throw PluginError(std::string(label) + ": parameter table entry " + std::to_string(i) +
-                              " at wasm offset " + std::to_string(entry) + " lies outside module memory (" +
-                              std::to_string(mem.size()) + " bytes)");
+            throw PluginError(std::string(label) + ": parameter table entry " + std::to_string(i) + " at wasm offset " +
+                              std::to_string(entry) + " lies outside module memory (" + std::to_string(mem.size()) +
+                              " bytes)");
         const std::vector<std::uint8_t> e = mem.read_bytes(entry, PARAM_ENTRY_SIZE);
         const std::uint32_t name_ptr = le_u32(e, 0);
         if (name_ptr == 0) break;
@@ -151,66 +147,63 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
         const std::size_t u = PARAM_UNION_OFFSET;
         std::uint32_t set = 0;
         switch (type) {
-        case ABI_PARAM_FLOAT: {
-            p.kind = ParamKind::Float;
-            p.min = static_cast<double>(std::bit_cast<float>(le_u32(e, u)));
-            p.max = static_cast<double>(std::bit_cast<float>(le_u32(e, u + 4)));
-            p.default_value = static_cast<double>(std::bit_cast<float>(le_u32(e, u + 8)));
-            set = le_u32(e, u + 12);
-            break;
-        }
-        case ABI_PARAM_INT32: {
-            p.kind = ParamKind::Int;
-            p.min = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u)));
-            p.max = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u + 4)));
-            p.default_value = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u + 8)));
-            set = le_u32(e, u + 12);
-            break;
-        }
-        case ABI_PARAM_UINT32: {
-            p.kind = ParamKind::Uint;
-            p.min = static_cast<double>(le_u32(e, u));
-            p.max = static_cast<double>(le_u32(e, u + 4));
-            p.default_value = static_cast<double>(le_u32(e, u + 8));
-            set = le_u32(e, u + 12);
-            break;
-        }
-        case ABI_PARAM_ENUM: {
-            p.kind = ParamKind::Enum;
-            p.default_value = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u)));
-            const std::uint32_t options = le_u32(e, u + 4);
-            set = le_u32(e, u + 8);
-            if (options != 0) {
-                for (std::uint64_t j = 0;; ++j) {
-                    const std::uint64_t at = static_cast<std::uint64_t>(options) + ENUM_OPTION_SIZE * j;
-                    if (!mem.in_bounds(at, ENUM_OPTION_SIZE))
-                        throw PluginError(std::string(label) + ": option " + std::to_string(j) + " of parameter " +
-                                          q(p.name) + " at wasm offset " + std::to_string(at) +
-                                          " lies outside module memory (" + std::to_string(mem.size()) +
-                                          " bytes)");
-                    const std::uint32_t label_ptr = mem.read_u32(at);
-                    if (label_ptr == 0) break;
-                    const auto value = static_cast<std::int32_t>(mem.read_u32(at + 4));
-                    p.options.push_back({wasm_runtime::read_cstr(mem, label_ptr), value});
-                }
+            case ABI_PARAM_FLOAT: {
+                p.kind = ParamKind::Float;
+                p.min = static_cast<double>(std::bit_cast<float>(le_u32(e, u)));
+                p.max = static_cast<double>(std::bit_cast<float>(le_u32(e, u + 4)));
+                p.default_value = static_cast<double>(std::bit_cast<float>(le_u32(e, u + 8)));
+                set = le_u32(e, u + 12);
+                break;
             }
-            break;
-        }
-        case ABI_PARAM_BLOB: {
-            p.kind = ParamKind::Blob;
-            p.blob_type = e[u];
-            set = le_u32(e, u + 4);
-            break;
-        }
-        default:
-            continue;  // unknown type code: no record, the table goes on
+            case ABI_PARAM_INT32: {
+                p.kind = ParamKind::Int;
+                p.min = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u)));
+                p.max = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u + 4)));
+                p.default_value = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u + 8)));
+                set = le_u32(e, u + 12);
+                break;
+            }
+            case ABI_PARAM_UINT32: {
+                p.kind = ParamKind::Uint;
+                p.min = static_cast<double>(le_u32(e, u));
+                p.max = static_cast<double>(le_u32(e, u + 4));
+                p.default_value = static_cast<double>(le_u32(e, u + 8));
+                set = le_u32(e, u + 12);
+                break;
+            }
+            case ABI_PARAM_ENUM: {
+                p.kind = ParamKind::Enum;
+                p.default_value = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u)));
+                const std::uint32_t options = le_u32(e, u + 4);
+                set = le_u32(e, u + 8);
+                if (options != 0) {
+                    for (std::uint64_t j = 0;; ++j) {
+                        const std::uint64_t at = static_cast<std::uint64_t>(options) + ENUM_OPTION_SIZE * j;
+                        if (!mem.in_bounds(at, ENUM_OPTION_SIZE))
+                            throw PluginError(std::string(label) + ": option " + std::to_string(j) + " of parameter " +
+                                              q(p.name) + " at wasm offset " + std::to_string(at) +
+                                              " lies outside module memory (" + std::to_string(mem.size()) + " bytes)");
+                        const std::uint32_t label_ptr = mem.read_u32(at);
+                        if (label_ptr == 0) break;
+                        const auto value = static_cast<std::int32_t>(mem.read_u32(at + 4));
+                        p.options.push_back({wasm_runtime::read_cstr(mem, label_ptr), value});
+                    }
+                }
+                break;
+            }
+            case ABI_PARAM_BLOB: {
+                p.kind = ParamKind::Blob;
+                p.blob_type = e[u];
+                set = le_u32(e, u + 4);
+                break;
+            }
+            default: continue;  // unknown type code: no record, the table goes on
         }
         out.params.push_back(std::move(p));
         out.set_idx.push_back(set);
     }
     return out;
 }
-
 
 // ---- the interface record ---------------------------------------------------------------------------------
 
@@ -237,8 +230,7 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
     const wasm_engine::Memory mem = exports.memory("memory");
     const wasm_engine::Func calloc_fn = exports.func("calloc");
     const wasm_engine::Func free_fn = exports.func("free");
-    if (!exports.has_export(core.abi_symbol))
-        throw PluginError(file + ": no export named " + q(core.abi_symbol));
+    if (!exports.has_export(core.abi_symbol)) throw PluginError(file + ": no export named " + q(core.abi_symbol));
     const wasm_engine::Func abi_fn = exports.func(core.abi_symbol);
 
     // The record: the module writes it into a zeroed buffer of the host's full record size.
@@ -287,8 +279,8 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
                                       ? std::to_string(ABI_MIN_VERSION)
                                       : std::to_string(ABI_MIN_VERSION) + "\xE2\x80\x93" +  // en dash
                                             std::to_string(ABI_MAX_VERSION);
-        throw PluginError(file + " reports ABI version " + std::to_string(abi_version) +
-                          "; this build only supports " + range);
+        throw PluginError(file + " reports ABI version " + std::to_string(abi_version) + "; this build only supports " +
+                          range);
     }
     for (const auto& [bit, rate] : ABI_SR_BITS)
         if (sample_rates & bit) info.supported_rates.push_back(rate);
@@ -298,7 +290,8 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
         for (std::size_t i = 0; i < SUPPORTED_SAMPLE_RATES.size(); ++i)
             rates += (i ? ", " : "") + std::to_string(SUPPORTED_SAMPLE_RATES[i]);
         throw PluginError(file + " supports none of the app's sample rates (" + rates +
-                          " Hz) -- sample_rates bitmask is 0x" + hex_upper(static_cast<std::uint64_t>(sample_rates), 2));
+                          " Hz) -- sample_rates bitmask is 0x" +
+                          hex_upper(static_cast<std::uint64_t>(sample_rates), 2));
     }
     info.sample_rate = info.supported_rates.back();
     info.n_inputs = nb_algo_inputs;
@@ -317,12 +310,14 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
 
     static constexpr std::array<std::string_view, 4> FN_FIELDS{"create", "process_block", "destroy", "version"};
     for (std::size_t k = 0; k < FN_FIELDS.size(); ++k)
-        if (fn_idx[k] == 0) throw PluginError(file + ": ABI " + std::string(FN_FIELDS[k]) + " function pointer is NULL");
+        if (fn_idx[k] == 0)
+            throw PluginError(file + ": ABI " + std::string(FN_FIELDS[k]) + " function pointer is NULL");
     core.call_indices = {fn_idx[0], fn_idx[1], fn_idx[2]};
 
     const wasm_engine::Table table = exports.table("__indirect_function_table");
-    const std::uint32_t version_ptr = single_i32(
-        call_bounded(table.get(fn_idx[3]), {}, file, "the version function of " + core.abi_symbol), "the version function");
+    const std::uint32_t version_ptr =
+        single_i32(call_bounded(table.get(fn_idx[3]), {}, file, "the version function of " + core.abi_symbol),
+                   "the version function");
     info.version = wasm_runtime::read_cstr(mem, version_ptr);
     info.category = wasm_runtime::read_cstr(mem, group_name);
     info.name = wasm_runtime::read_cstr(mem, name);
@@ -449,8 +444,8 @@ Val scalar_arg(const Core& core, const ParamDesc& p, const ParamValue* configure
                                     text_forms::float_repr(d));
         const double t = std::trunc(d);
         if (t < -2147483648.0 || t > 4294967295.0)
-            throw InvalidValueError(q(core.info.name) + ": " + q(p.name) + " value " +
-                                    text_forms::float_repr(d) + " does not fit 32 bits");
+            throw InvalidValueError(q(core.info.name) + ": " + q(p.name) + " value " + text_forms::float_repr(d) +
+                                    " does not fit 32 bits");
         n = static_cast<std::int64_t>(t);
     }
     if (n < -2147483648LL || n > 4294967295LL)
@@ -492,7 +487,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> blob_to_module(const Core
     const std::uint32_t size = is_calib ? ziz_calib::wasm32_size(**calib) : static_cast<std::uint32_t>(bytes->size());
     const wasm_engine::Memory mem = exports->memory("memory");
     const wasm_engine::Func free_fn = exports->func("free");
-    const std::uint32_t addr = single_i32(call_bounded(*malloc_fn, {Val::u32(size)}, core.file_name, "malloc"), "malloc");
+    const std::uint32_t addr =
+        single_i32(call_bounded(*malloc_fn, {Val::u32(size)}, core.file_name, "malloc"), "malloc");
     if (addr == 0) throw PluginError(q(core.info.name) + ": out of module memory for " + q(p.name));
     try {
         check_block(mem, addr, size, q(core.info.name), q(p.name));
@@ -534,7 +530,8 @@ CreatedInstance Plugin::create_instance(const wasm_engine::Instance& exports, co
     };
     try {
         if (multi)
-            handle_cell = single_i32(call_bounded(calloc_fn, {Val::i32(1), Val::i32(4)}, core.file_name, "calloc"), "calloc");
+            handle_cell =
+                single_i32(call_bounded(calloc_fn, {Val::i32(1), Val::i32(4)}, core.file_name, "calloc"), "calloc");
         bs_cell = single_i32(call_bounded(calloc_fn, {Val::i32(1), Val::i32(4)}, core.file_name, "calloc"), "calloc");
         if (multi) {
             check_block(mem, handle_cell, 4, q(info.name), "create()'s instance handle");
@@ -619,16 +616,16 @@ std::vector<std::uint32_t> Plugin::apply_config(const wasm_engine::Table& table,
                 if (info.multi_instance) args.push_back(Val::u32(inst));
                 args.push_back(Val::u32(placed->first));
                 args.push_back(Val::u32(placed->second));
-                status = static_cast<std::int32_t>(single_i32(
-                    call_bounded(set, args, core.file_name, "the set callback of " + q(p.name)), "a BLOB set callback"));
+                status = static_cast<std::int32_t>(
+                    single_i32(call_bounded(set, args, core.file_name, "the set callback of " + q(p.name)),
+                               "a BLOB set callback"));
             } catch (...) {
                 free_quietly(free_fn, placed->first);
                 throw;
             }
             if (!(calib && status == 0)) call_bounded(free_fn, {Val::u32(placed->first)}, core.file_name, "free");
             if (status != 0)
-                throw PluginError(q(info.name) + ": " + q(p.name) + " rejected (" + std::to_string(status) +
-                                  ")");
+                throw PluginError(q(info.name) + ": " + q(p.name) + " rejected (" + std::to_string(status) + ")");
             if (calib) borrowed.push_back(placed->first);
             continue;
         }
@@ -736,21 +733,15 @@ std::vector<Val> WasmLibrary::call_numbers(std::string_view name, std::span<cons
     for (std::size_t i = 0; i < args.size(); ++i) {
         const double a = args[i];
         switch (types[i]) {
-        case wasm_engine::ValType::I32:
-            vals.push_back(Val::u32(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::trunc(a)))));
-            break;
-        case wasm_engine::ValType::I64:
-            vals.push_back(Val::i64(static_cast<std::int64_t>(std::trunc(a))));
-            break;
-        case wasm_engine::ValType::F32:
-            vals.push_back(Val::f32(static_cast<float>(a)));
-            break;
-        case wasm_engine::ValType::F64:
-            vals.push_back(Val::f64(a));
-            break;
-        default:
-            throw wasm_engine::EngineError("export '" + std::string(name) + "' takes a " + type_name(types[i]) +
-                                           " argument, which cannot be passed as a number");
+            case wasm_engine::ValType::I32:
+                vals.push_back(Val::u32(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::trunc(a)))));
+                break;
+            case wasm_engine::ValType::I64: vals.push_back(Val::i64(static_cast<std::int64_t>(std::trunc(a)))); break;
+            case wasm_engine::ValType::F32: vals.push_back(Val::f32(static_cast<float>(a))); break;
+            case wasm_engine::ValType::F64: vals.push_back(Val::f64(a)); break;
+            default:
+                throw wasm_engine::EngineError("export '" + std::string(name) + "' takes a " + type_name(types[i]) +
+                                               " argument, which cannot be passed as a number");
         }
     }
     return f.call(vals);

@@ -114,8 +114,7 @@ public:
     // allocates the batch buffers. Throws PluginError; engine errors pass through. Nothing is rolled back on
     // failure: the half-built store is dropped.
     PluginStream(const Plugin& plugin, int output_channel = 0,
-                 const std::optional<plugin_params::ParamConfig>& config = {},
-                 std::optional<int> sample_rate = {});
+                 const std::optional<plugin_params::ParamConfig>& config = {}, std::optional<int> sample_rate = {});
     ~PluginStream() override;
 
     int sample_rate() const override { return shape_.sample_rate; }

@@ -75,8 +75,8 @@ decltype(auto) run_bounded(const std::string& file, std::string_view what, Job&&
 std::vector<wasm_engine::Val> call_bounded(const wasm_engine::Func& f, std::span<const wasm_engine::Val> args,
                                            const std::string& file, std::string_view what);
 inline std::vector<wasm_engine::Val> call_bounded(const wasm_engine::Func& f,
-                                                  std::initializer_list<wasm_engine::Val> args,
-                                                  const std::string& file, std::string_view what) {
+                                                  std::initializer_list<wasm_engine::Val> args, const std::string& file,
+                                                  std::string_view what) {
     return call_bounded(f, std::span<const wasm_engine::Val>(args.begin(), args.size()), file, what);
 }
 

@@ -88,9 +88,7 @@ ExternKind from_wabt(wabt::ExternalKind kind) {
     return ExternKind::Func;
 }
 
-bool is_number(ValType t) {
-    return t == ValType::I32 || t == ValType::I64 || t == ValType::F32 || t == ValType::F64;
-}
+bool is_number(ValType t) { return t == ValType::I32 || t == ValType::I64 || t == ValType::F32 || t == ValType::F64; }
 
 interp::Value to_wabt(const Val& v) {
     switch (v.type()) {
@@ -146,8 +144,7 @@ std::unique_ptr<ModuleState> read_module(std::span<const std::uint8_t> wasm, con
     wabt::Errors errors;
     wabt::ReadBinaryOptions options(features, nullptr, /*read_debug_names=*/false,
                                     /*stop_on_first_error=*/true, /*fail_on_custom_section_error=*/false);
-    wabt::Result result = interp::ReadBinaryInterp("<wasm>", wasm.data(), wasm.size(), options, &errors,
-                                                   &state->desc);
+    wabt::Result result = interp::ReadBinaryInterp("<wasm>", wasm.data(), wasm.size(), options, &errors, &state->desc);
     if (wabt::Failed(result)) {
         throw CompileError(std::string(what) + format_errors(errors, wabt::Location::Type::Binary));
     }
@@ -360,8 +357,6 @@ std::vector<std::uint8_t> wat_to_wasm(std::string_view wat_text) {
     return stream.output_buffer().data;
 }
 
-ModulePtr Engine::compile_wat(std::string_view wat_text) const {
-    return compile(wat_to_wasm(wat_text));
-}
+ModulePtr Engine::compile_wat(std::string_view wat_text) const { return compile(wat_to_wasm(wat_text)); }
 
 }  // namespace kvr::wasm_engine

@@ -467,8 +467,8 @@ private:
         std::string module;
         std::string name;
         FuncType type;
-        HostFunction host;                  // set for a host function
-        std::optional<Func> func;           // set for a store-bound function
+        HostFunction host;         // set for a host function
+        std::optional<Func> func;  // set for a store-bound function
     };
     const Definition* find(std::string_view module, std::string_view name) const;
     std::vector<Definition> definitions_;

@@ -57,7 +57,8 @@ bool handle_import(void* context, std::uint32_t index, std::uint64_t* args, std:
         const auto& import = inst->imports.at(index);
         std::vector<Val> in;
         in.reserve(import.type.params.size());
-        for (std::size_t i = 0; i < import.type.params.size(); ++i) in.push_back(from_slot(args[i], import.type.params[i]));
+        for (std::size_t i = 0; i < import.type.params.size(); ++i)
+            in.push_back(from_slot(args[i], import.type.params[i]));
         std::vector<Val> out;
         for (auto t : import.type.results) out.push_back(Val::zero(t));
         const Caller caller = store->caller_for(detail::NATIVE_REF | inst->index);
@@ -135,7 +136,8 @@ std::vector<Val> StoreState::call_native(std::size_t ref, const FuncType& type, 
     std::uint64_t* slots = arg_inline;
     std::uint64_t* result = result_inline;
     if (args.size() + 1 > INLINE_SLOTS) slots = (arg_heap.assign(args.size() + 1, 0), arg_heap.data());
-    if (type.results.size() + 1 > INLINE_SLOTS) result = (result_heap.assign(type.results.size() + 1, 0), result_heap.data());
+    if (type.results.size() + 1 > INLINE_SLOTS)
+        result = (result_heap.assign(type.results.size() + 1, 0), result_heap.data());
     for (std::size_t i = 0; i < args.size(); ++i) slots[i] = to_slot(args[i]);
     DepthGuard depths(*this);
     std::string trap;
@@ -160,7 +162,8 @@ Instance StoreState::instantiate_native(const ModulePtr& module, const Linker& l
     inst->store = this;
     inst->module = module;
     const std::size_t n = ms.imports.size() + (ms.guarded ? 1 : 0);  // the guard's import comes last
-    const std::size_t context_size = offsetof(native::ImportContext, direct) + std::max<std::size_t>(n, 1) * sizeof(wasm_rt_funcref_t);
+    const std::size_t context_size =
+        offsetof(native::ImportContext, direct) + std::max<std::size_t>(n, 1) * sizeof(wasm_rt_funcref_t);
     inst->context = static_cast<native::ImportContext*>(std::calloc(1, context_size));
     inst->block = std::calloc(1, std::max<std::size_t>(object.instance_size, 1));
     if (!inst->context || !inst->block) {
@@ -207,7 +210,8 @@ Instance StoreState::instantiate_native(const ModulePtr& module, const Linker& l
         throw_native_failure(trap);
     }
     if (ms.native_counter_export) {
-        native_fuel_counters.push_back(static_cast<std::uint64_t*>(object.export_ptr(raw->block, *ms.native_counter_export)));
+        native_fuel_counters.push_back(
+            static_cast<std::uint64_t*>(object.export_ptr(raw->block, *ms.native_counter_export)));
     }
     const std::size_t ref = NATIVE_REF | raw->index;
     instance_modules.emplace_back(ref, module);

@@ -66,8 +66,7 @@ interp::Ref native_export_ref(StoreState& state, std::size_t instance_ref, const
             return interp::Ref{state.native_func_ref(f)};
         }
         case ExternKind::Memory: return find_or_add(state.native_memories, static_cast<wasm_rt_memory_t*>(ptr));
-        case ExternKind::Table:
-            return find_or_add(state.native_tables, static_cast<wasm_rt_funcref_table_t*>(ptr));
+        case ExternKind::Table: return find_or_add(state.native_tables, static_cast<wasm_rt_funcref_table_t*>(ptr));
         case ExternKind::Global: {
             for (std::size_t i = 0; i < state.native_globals.size(); ++i) {
                 if (state.native_globals[i].value == ptr) return interp::Ref{detail::NATIVE_REF | i};
@@ -174,8 +173,8 @@ std::vector<Val> Func::call(std::span<const Val> args) const {
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i].type() != type_.params[i]) {
-            throw EngineError("argument " + std::to_string(i + 1) + " of wasm function " + type_.to_string() +
-                              " is " + type_name(args[i].type()));
+            throw EngineError("argument " + std::to_string(i + 1) + " of wasm function " + type_.to_string() + " is " +
+                              type_name(args[i].type()));
         }
     }
     for (auto t : type_.results) {
@@ -323,8 +322,7 @@ void Memory::write_f32s(std::uint64_t addr, std::span<const float> values) const
     if (len) std::memcpy(p, values.data(), len);
 }
 
-void Memory::with_f32s(std::uint64_t addr, std::size_t count,
-                       const std::function<void(std::span<float>)>& use) const {
+void Memory::with_f32s(std::uint64_t addr, std::size_t count, const std::function<void(std::span<float>)>& use) const {
     StoreEntry entry(*store_);
     auto mem = wabt_memory(*store_, ref_);
     const std::uint64_t len = static_cast<std::uint64_t>(count) * sizeof(float);
@@ -418,7 +416,8 @@ void Global::set(const Val& value) const {
         const detail::NativeGlobal& g = store_->native_globals.at(ref_ & ~detail::NATIVE_REF);
         if (!g.is_mutable) throw EngineError("the global is immutable");
         if (g.type != value.type()) {
-            throw EngineError(std::string("the global holds ") + type_name(g.type) + ", not " + type_name(value.type()));
+            throw EngineError(std::string("the global holds ") + type_name(g.type) + ", not " +
+                              type_name(value.type()));
         }
         const std::uint64_t bits = to_slot(value);
         std::memcpy(g.value, &bits, g.type == ValType::I32 || g.type == ValType::F32 ? 4 : 8);

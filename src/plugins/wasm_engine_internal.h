@@ -20,7 +20,7 @@
 namespace kvr::wasm_engine::detail {
 
 struct ModuleState {
-    wabt::interp::ModuleDesc desc;            // validated and translated code; copied into each store
+    wabt::interp::ModuleDesc desc;  // validated and translated code; copied into each store
     std::vector<ImportDesc> imports;
     std::vector<ExportDesc> exports;
     bool has_start = false;
@@ -56,16 +56,16 @@ struct NativeGlobal {
 // One compiled instance of a store. Its import context points back here.
 struct NativeInstance {
     StoreState* store = nullptr;
-    std::size_t index = 0;                   // in StoreState::native_instances
+    std::size_t index = 0;  // in StoreState::native_instances
     ModulePtr module;
-    void* block = nullptr;                   // the translated instance struct (malloc'd)
+    void* block = nullptr;                     // the translated instance struct (malloc'd)
     native::ImportContext* context = nullptr;  // malloc'd, one direct slot per import
     struct Import {
         FuncType type;
-        HostFunction host;                   // called when no direct binding
+        HostFunction host;  // called when no direct binding
     };
     std::vector<Import> imports;
-    bool live = false;                       // instantiated (so freed with the store)
+    bool live = false;  // instantiated (so freed with the store)
 };
 
 struct StoreState : std::enable_shared_from_this<StoreState> {
@@ -75,9 +75,9 @@ struct StoreState : std::enable_shared_from_this<StoreState> {
     // Declared first so that it is destroyed last: every RefPtr below roots an object of this store.
     wabt::interp::Store store;
     bool fuel_enabled = false;
-    std::uint64_t tank = 0;                                   // units at the last set_fuel, plus used then
-    std::vector<wabt::interp::Global::Ptr> fuel_counters;     // one per metered instance
-    std::vector<wabt::interp::Instance::Ptr> instances;       // kept alive with the store
+    std::uint64_t tank = 0;                                // units at the last set_fuel, plus used then
+    std::vector<wabt::interp::Global::Ptr> fuel_counters;  // one per metered instance
+    std::vector<wabt::interp::Instance::Ptr> instances;    // kept alive with the store
     std::vector<wabt::interp::HostFunc::Ptr> host_funcs;
     std::vector<std::pair<std::size_t, ModulePtr>> instance_modules;  // instance object -> its module
 

@@ -99,7 +99,7 @@ HostFunction detail::StoreState::forwarder(const Func& func) {
 }
 
 const Linker::Definition& detail::StoreState::linked_function(const Linker& linker, const ImportDesc& import,
-                                                           const std::string& qualified) {
+                                                              const std::string& qualified) {
     const Linker::Definition* def = linker.find(import.module, import.name);
     if (!def) throw LinkError("unknown import: " + qualified + " has not been defined");
     if (import.kind != ExternKind::Func || !import.func_type) {
@@ -116,7 +116,7 @@ const Linker::Definition& detail::StoreState::linked_function(const Linker& link
 // Call bounds and the guard's refuel.
 
 namespace {
-thread_local CallBound* g_bound = nullptr;  // the innermost bound of this thread
+thread_local CallBound* g_bound = nullptr;                 // the innermost bound of this thread
 thread_local const std::atomic<bool>* g_cancel = nullptr;  // this thread's cancel flag
 }  // namespace
 
@@ -143,9 +143,9 @@ std::uint32_t CallBound::refuel() {
                             "ran past its fuel of " + std::to_string(bound->steps_) + " steps");
     if (std::chrono::steady_clock::now() >= bound->deadline_)
         throw BoundExceeded(BoundExceeded::Reason::Deadline,
-                            "ran past its time limit of " +
-                                (bound->limit_.count() % 1000 == 0 ? std::to_string(bound->limit_.count() / 1000) + " s"
-                                                                   : std::to_string(bound->limit_.count()) + " ms"));
+                            "ran past its time limit of " + (bound->limit_.count() % 1000 == 0
+                                                                 ? std::to_string(bound->limit_.count() / 1000) + " s"
+                                                                 : std::to_string(bound->limit_.count()) + " ms"));
     return STEP_SLICE;
 }
 
@@ -186,9 +186,7 @@ void Linker::define_func(std::string module, std::string name, const Func& func)
     definitions_.push_back(std::move(d));
 }
 
-bool Linker::defines(std::string_view module, std::string_view name) const {
-    return find(module, name) != nullptr;
-}
+bool Linker::defines(std::string_view module, std::string_view name) const { return find(module, name) != nullptr; }
 
 const Linker::Definition* Linker::find(std::string_view module, std::string_view name) const {
     for (const auto& d : definitions_) {
@@ -226,8 +224,8 @@ Instance detail::StoreState::instantiate(const ModulePtr& module, const Linker& 
         HostFunction fn = def->func ? forwarder(*def->func) : def->host;
         FuncType type = def->type;
         StoreState* self = this;
-        auto callback = [self, fn, type](interp::Thread& thread, const interp::Values& params,
-                                         interp::Values& results, interp::Trap::Ptr* out_trap) -> wabt::Result {
+        auto callback = [self, fn, type](interp::Thread& thread, const interp::Values& params, interp::Values& results,
+                                         interp::Trap::Ptr* out_trap) -> wabt::Result {
             try {
                 std::vector<Val> args;
                 args.reserve(params.size());
@@ -260,20 +258,20 @@ Instance detail::StoreState::instantiate(const ModulePtr& module, const Linker& 
     }
 
     if (ms.guarded) {
-        auto refuel = interp::HostFunc::New(
-            store, to_wabt(guard_refuel_type()),
-            [self = this](interp::Thread& thread, const interp::Values&, interp::Values& results,
-                          interp::Trap::Ptr* out_trap) -> wabt::Result {
-                try {
-                    results.resize(1);
-                    results[0] = to_wabt(Val::u32(CallBound::refuel()));
-                    return wabt::Result::Ok;
-                } catch (...) {
-                    if (!self->pending_error) self->pending_error = std::current_exception();
-                    *out_trap = interp::Trap::New(thread.store(), "host function failed");
-                    return wabt::Result::Error;
-                }
-            });
+        auto refuel =
+            interp::HostFunc::New(store, to_wabt(guard_refuel_type()),
+                                  [self = this](interp::Thread& thread, const interp::Values&, interp::Values& results,
+                                                interp::Trap::Ptr* out_trap) -> wabt::Result {
+                                      try {
+                                          results.resize(1);
+                                          results[0] = to_wabt(Val::u32(CallBound::refuel()));
+                                          return wabt::Result::Ok;
+                                      } catch (...) {
+                                          if (!self->pending_error) self->pending_error = std::current_exception();
+                                          *out_trap = interp::Trap::New(thread.store(), "host function failed");
+                                          return wabt::Result::Error;
+                                      }
+                                  });
         imports.push_back(refuel.ref());
         host_funcs.push_back(std::move(refuel));
     }

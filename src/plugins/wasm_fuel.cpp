@@ -94,11 +94,8 @@ private:
                 case wabt::ExprType::ReturnCall:
                 case wabt::ExprType::ReturnCallIndirect:
                 case wabt::ExprType::Throw:
-                case wabt::ExprType::Rethrow:
-                    current = nullptr;
-                    break;
-                default:
-                    break;
+                case wabt::ExprType::Rethrow: current = nullptr; break;
+                default: break;
             }
         }
     }
@@ -158,14 +155,10 @@ bool shift_calls(wabt::ExprList& list, wabt::Index first_defined) {
                 shift_func(wabt::cast<wabt::ReturnCallExpr>(&expr)->var, first_defined);
                 calls = true;
                 break;
-            case wabt::ExprType::RefFunc:
-                shift_func(wabt::cast<wabt::RefFuncExpr>(&expr)->var, first_defined);
-                break;
+            case wabt::ExprType::RefFunc: shift_func(wabt::cast<wabt::RefFuncExpr>(&expr)->var, first_defined); break;
             case wabt::ExprType::CallIndirect:
             case wabt::ExprType::ReturnCallIndirect:
-            case wabt::ExprType::CallRef:
-                calls = true;
-                break;
+            case wabt::ExprType::CallRef: calls = true; break;
             case wabt::ExprType::Block:
                 calls |= shift_calls(wabt::cast<wabt::BlockExpr>(&expr)->block.exprs, first_defined);
                 break;
@@ -184,8 +177,7 @@ bool shift_calls(wabt::ExprList& list, wabt::Index first_defined) {
                 for (auto& c : try_expr->catches) calls |= shift_calls(c.exprs, first_defined);
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
     return calls;
@@ -231,8 +223,7 @@ void guard_loops(wabt::ExprList& list, wabt::Index left, wabt::Index refuel) {
                 for (auto& c : try_expr->catches) guard_loops(c.exprs, left, refuel);
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 }

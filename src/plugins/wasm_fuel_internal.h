@@ -28,8 +28,8 @@
 namespace kvr::wasm_engine::fuel {
 
 struct Instrumented {
-    std::vector<std::uint8_t> wasm;     // the rewritten binary module
-    std::uint32_t counter_global = 0;   // index of the counter in the module's global index space
+    std::vector<std::uint8_t> wasm;    // the rewritten binary module
+    std::uint32_t counter_global = 0;  // index of the counter in the module's global index space
 };
 
 // Rewrites a valid binary module. Throws CompileError when the module cannot be read or written back.

@@ -21,8 +21,8 @@ bool ends_straight_line(std::string_view line) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     if (line.empty()) return false;
     if (line.back() == ':') return true;
-    for (std::string_view word : {"{", "}", "goto", "return", "switch", "case ", "default", "else", "if (",
-                                  "while", "for (", "do "})
+    for (std::string_view word :
+         {"{", "}", "goto", "return", "switch", "case ", "default", "else", "if (", "while", "for (", "do "})
         if (line.find(word) != std::string_view::npos) return true;
     return false;
 }
@@ -95,10 +95,10 @@ std::optional<std::uint32_t> u32_constant(std::string_view s) {
 // Bytes accessed by a load or store named like "i64_load32_u", "f32_store"; 0 for any other name.
 std::uint32_t access_length(std::string_view name) {
     static const std::set<std::string_view> names = {
-        "i32_load", "i64_load", "f32_load", "f64_load", "i32_load8_s", "i64_load8_s", "i32_load8_u",
-        "i64_load8_u", "i32_load16_s", "i64_load16_s", "i32_load16_u", "i64_load16_u", "i64_load32_s",
-        "i64_load32_u", "i32_store", "i64_store", "f32_store", "f64_store", "i32_store8", "i32_store16",
-        "i64_store8", "i64_store16", "i64_store32"};
+        "i32_load",     "i64_load",     "f32_load",     "f64_load",     "i32_load8_s",  "i64_load8_s",
+        "i32_load8_u",  "i64_load8_u",  "i32_load16_s", "i64_load16_s", "i32_load16_u", "i64_load16_u",
+        "i64_load32_s", "i64_load32_u", "i32_store",    "i64_store",    "f32_store",    "f64_store",
+        "i32_store8",   "i32_store16",  "i64_store8",   "i64_store16",  "i64_store32"};
     if (!names.count(name)) return 0;
     if (name.find("8") != std::string_view::npos && name.find("8") > 3) return 1;
     if (name.find("16") != std::string_view::npos) return 2;
@@ -116,7 +116,8 @@ public:
         while (at < st.size() && is_ident_char(st[at])) ++at;
         const std::string_view first = st.substr(0, at);
         std::string_view rest = st.substr(at);
-        if (rest.size() > 1 && rest[0] == '(' && access_length(first) && first.find("store") != std::string_view::npos) {
+        if (rest.size() > 1 && rest[0] == '(' && access_length(first) &&
+            first.find("store") != std::string_view::npos) {
             // STORE(&kvr_mem, ADDRESS, value)
             return access(first, rest, /*store=*/true, rewritten, first.size());
         }
@@ -219,7 +220,8 @@ public:
                 if (n > most || (n == most && n > 1 && is_name(t) && !is_name(shared))) most = n, shared = t;
             if (shared.empty() && !left.front().terms.empty()) {
                 const auto& terms = left.front().terms;
-                const auto plain = std::find_if(terms.begin(), terms.end(), [](const std::string& t) { return is_name(t); });
+                const auto plain =
+                    std::find_if(terms.begin(), terms.end(), [](const std::string& t) { return is_name(t); });
                 shared = plain != terms.end() ? *plain : terms.front();
             }
             Group group{shared, {}};
@@ -281,7 +283,8 @@ public:
     // values is written against a pointer into the memory, one per group of sums, taken where the copy
     // starts ("p + a + 8" as "kvr_base_0 + a + 8", kvr_base_0 the data at p), which the compiler uses as a
     // base register with an index.
-    std::vector<std::string> unchecked_lines(const std::vector<Group>& groups, const std::vector<std::string>& lines) const {
+    std::vector<std::string> unchecked_lines(const std::vector<Group>& groups,
+                                             const std::vector<std::string>& lines) const {
         std::map<std::vector<std::string>, std::pair<std::size_t, const Sum*>> sum_of;  // terms -> group, sum
         for (std::size_t k = 0; k < groups.size(); ++k)
             for (const Sum& sum : groups[k].sums)
@@ -406,7 +409,8 @@ private:
 
     // "(&kvr_mem, (u64)(w2c_i3) + 8u, ...)" after a load or store name, which ends at `name_end` in the
     // statement. An access of another form stays checked.
-    bool access(std::string_view name, std::string_view args, bool store, std::string& rewritten, std::size_t name_end) {
+    bool access(std::string_view name, std::string_view args, bool store, std::string& rewritten,
+                std::size_t name_end) {
         static constexpr std::string_view head = "(&kvr_mem, (u64)(";
         if (args.substr(0, head.size()) != head) return true;  // another memory: stays checked
         const std::string_view after = args.substr(head.size());
@@ -464,8 +468,8 @@ private:
     };
     static constexpr char PENDING_OPEN = '\x01', PENDING_CLOSE = '\x02';
 
-    std::map<std::string, std::optional<Value>> known_;          // names assigned in the run
-    std::map<std::vector<std::string>, Span> spans_;             // per sum of terms
+    std::map<std::string, std::optional<Value>> known_;  // names assigned in the run
+    std::map<std::vector<std::string>, Span> spans_;     // per sum of terms
     std::size_t accesses_ = 0;
     std::vector<Pending> pending_;
 };
@@ -498,14 +502,15 @@ std::string hoist_memory_record(const std::string& source) {
             std::size_t at = 0;
             while ((at = line.find(record, at)) != std::string::npos) {
                 std::size_t name = at;
-                while (name > 0 && (std::isalnum(static_cast<unsigned char>(line[name - 1])) || line[name - 1] == '_')) --name;
+                while (name > 0 && (std::isalnum(static_cast<unsigned char>(line[name - 1])) || line[name - 1] == '_'))
+                    --name;
                 const std::string callee = line.substr(name, at - name);
                 static const std::regex access(R"((i32|i64|f32|f64)_(load|store)(8|16|32)?(_[su])?)");
                 if (std::regex_match(callee, access)) line.replace(at, record.size(), "(&kvr_mem, ");
                 at += 1;
             }
-            const bool may_change = line.find("(instance") != std::string::npos ||
-                                    line.find("wasm_rt_grow_memory(") != std::string::npos;
+            const bool may_change =
+                line.find("(instance") != std::string::npos || line.find("wasm_rt_grow_memory(") != std::string::npos;
             out += line;
             if (may_change) out += " kvr_mem = instance->w2c_memory;";
             out += '\n';
@@ -525,8 +530,8 @@ std::string hoist_memory_record(const std::string& source) {
 std::string check_runs_once(const std::string& source) {
     std::string out;
     out.reserve(source.size() + source.size() / 4);
-    std::vector<std::string_view> original;  // the run's lines
-    std::vector<std::string> unchecked;      // the same lines with unchecked accesses
+    std::vector<std::string_view> original;         // the run's lines
+    std::vector<std::string> unchecked;             // the same lines with unchecked accesses
     std::size_t accesses = 0;                       // unchecked accesses on the run's lines
     std::size_t first_access = 0, last_access = 0;  // lines of the run's first and last of them
     std::optional<bounds_runs::Run> run;
@@ -534,7 +539,8 @@ std::string check_runs_once(const std::string& source) {
     // addresses were followed from; only the lines from the first to the last unchecked access are
     // translated twice.
     auto flush = [&] {
-        const std::vector<bounds_runs::Run::Group> groups = accesses ? run->groups() : std::vector<bounds_runs::Run::Group>();
+        const std::vector<bounds_runs::Run::Group> groups =
+            accesses ? run->groups() : std::vector<bounds_runs::Run::Group>();
         if (accesses >= bounds_runs::MIN_ACCESSES && 2 * bounds_runs::Run::conditions(groups) <= accesses) {
             out += "  kvr_in_bounds = " + bounds_runs::Run::guard(groups) + ";\n";
             for (std::size_t i = 0; i < first_access; ++i) (out += original[i]) += '\n';

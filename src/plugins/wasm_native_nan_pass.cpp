@@ -37,9 +37,9 @@ std::string canonicalise_nans(const std::string& source) {
     static const std::regex unary_arg(R"(\((w2c_[fd]\d+(?:_\d+)*)\);$)");
     struct Line {
         std::size_t start, end;
-        std::string canon;    // the register canonicalised after this line ("" for none)
-        std::string operand;  // for "a op= b": b; for a one-argument call: its argument ("" when not plain)
-        char kind = 0;        // 'f' or 'd' when canonicalised
+        std::string canon;      // the register canonicalised after this line ("" for none)
+        std::string operand;    // for "a op= b": b; for a one-argument call: its argument ("" when not plain)
+        char kind = 0;          // 'f' or 'd' when canonicalised
         bool in_place = false;  // "a op= b": a is read as well as written
     };
     std::vector<Line> lines;
@@ -50,7 +50,8 @@ std::string canonicalise_nans(const std::string& source) {
         if (end == std::string::npos) end = source.size();
         Line l{start, end, {}, {}};
         const std::size_t w = std::string_view(source).substr(start, end - start).find("w2c_");
-        if (w != std::string::npos && start + w + 4 < end && (source[start + w + 4] == 'f' || source[start + w + 4] == 'd')) {
+        if (w != std::string::npos && start + w + 4 < end &&
+            (source[start + w + 4] == 'f' || source[start + w + 4] == 'd')) {
             const std::string line = source.substr(start, end - start);
             if (std::regex_match(line, m, arith)) {
                 l.canon = m[2].str();
@@ -71,7 +72,8 @@ std::string canonicalise_nans(const std::string& source) {
     auto mentions = [](std::string_view line, const std::string& name) {
         for (std::size_t at = line.find(name); at != std::string_view::npos; at = line.find(name, at + 1)) {
             const auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-            if ((at == 0 || !ident(line[at - 1])) && (at + name.size() == line.size() || !ident(line[at + name.size()])))
+            if ((at == 0 || !ident(line[at - 1])) &&
+                (at + name.size() == line.size() || !ident(line[at + name.size()])))
                 return true;
         }
         return false;
@@ -141,7 +143,8 @@ std::string canonicalise_nans(const std::string& source) {
             if (!mentions(line, reg)) continue;
             if (through_locals) {
                 const std::string_view st = trim(line);
-                if (const std::string local = copy_into_local(st, reg); !local.empty() && unseen_in_local(j, local, depth))
+                if (const std::string local = copy_into_local(st, reg);
+                    !local.empty() && unseen_in_local(j, local, depth))
                     continue;
                 if (overwrites(st, reg)) return true;
             }
@@ -171,7 +174,8 @@ std::string canonicalise_nans(const std::string& source) {
         std::smatch m;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string line = source.substr(lines[i].start, lines[i].end - lines[i].start);
-            if (!line.empty() && line[0] != ' ' && line.back() == '{' && line.find("(Z_m_instance_t* instance") != std::string::npos) {
+            if (!line.empty() && line[0] != ' ' && line.back() == '{' &&
+                line.find("(Z_m_instance_t* instance") != std::string::npos) {
                 close();
                 ++function;
             }
@@ -181,10 +185,12 @@ std::string canonicalise_nans(const std::string& source) {
                 reads[m[2].str()].push_back({i, m[1].str()});
             } else if (std::regex_match(line, m, write)) {
                 const std::string rhs = line.substr(line.find(" = ") + 3);
-                for (std::sregex_iterator it(rhs.begin(), rhs.end(), local_name), e; it != e; ++it) other.insert(it->str());
+                for (std::sregex_iterator it(rhs.begin(), rhs.end(), local_name), e; it != e; ++it)
+                    other.insert(it->str());
                 reads[m[1].str()];
             } else if (!std::regex_match(line, declaration)) {
-                for (std::sregex_iterator it(line.begin(), line.end(), local_name), e; it != e; ++it) other.insert(it->str());
+                for (std::sregex_iterator it(line.begin(), line.end(), local_name), e; it != e; ++it)
+                    other.insert(it->str());
             }
         }
         close();
@@ -207,7 +213,8 @@ std::string canonicalise_nans(const std::string& source) {
             if (!std::regex_match(head, m, label)) continue;
             const std::string name = m[1].str();
             std::size_t b = a + 1;
-            while (b < lines.size() && !ends_straight_line(text.substr(lines[b].start, lines[b].end - lines[b].start))) ++b;
+            while (b < lines.size() && !ends_straight_line(text.substr(lines[b].start, lines[b].end - lines[b].start)))
+                ++b;
             if (b == lines.size()) break;
             const std::string tail = source.substr(lines[b].start, lines[b].end - lines[b].start);
             if (!std::regex_match(tail, m, back_edge) || m[1].str() != name) continue;
@@ -256,8 +263,7 @@ std::string canonicalise_nans(const std::string& source) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         out.append(source, l.start, l.end - l.start);
-        if (!l.canon.empty() && !consumed_by_canonicalised(i))
-            out += " " + canon_statement(l.canon, l.kind);
+        if (!l.canon.empty() && !consumed_by_canonicalised(i)) out += " " + canon_statement(l.canon, l.kind);
         if (const auto e = exit_canons.find(i); e != exit_canons.end())
             for (const std::string& statement : e->second) out += " " + statement;
         out += '\n';

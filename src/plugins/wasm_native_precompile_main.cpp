@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::remove_all(out, ec);
         // The two objects compile side by side (each is one long run of the C compiler).
-        auto plain = std::async(std::launch::async, [&] { native::build_into(native::translated_source(wasm, false), out); });
+        auto plain =
+            std::async(std::launch::async, [&] { native::build_into(native::translated_source(wasm, false), out); });
         native::build_into(native::translated_source(wasm, true), out);
         plain.get();
         return 0;

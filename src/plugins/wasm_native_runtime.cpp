@@ -72,13 +72,14 @@ extern "C" void rt_trap_data(std::uint64_t addr, std::uint64_t len, std::uint64_
 }
 
 extern "C" void rt_trap_indirect(std::uint32_t kind) {
-    raise_text(kind == 0 ? "undefined table index" : kind == 1 ? "uninitialized table element"
-                                                               : "indirect call signature mismatch");
+    raise_text(kind == 0   ? "undefined table index"
+               : kind == 1 ? "uninitialized table element"
+                           : "indirect call signature mismatch");
 }
 
 std::mutex types_lock;
-std::deque<FuncType> types;        // guarded by types_lock; id = index + 1; a deque keeps references stable
-std::vector<Invoker> invokers;     // guarded by types_lock
+std::deque<FuncType> types;     // guarded by types_lock; id = index + 1; a deque keeps references stable
+std::vector<Invoker> invokers;  // guarded by types_lock
 
 ValType from_rt(std::uint32_t t) {
     switch (t) {
@@ -176,8 +177,10 @@ extern "C" void rt_free_memory(wasm_rt_memory_t* m) {
             reservations.erase(found);
         }
     }
-    if (reserved) ::munmap(m->data, reserved);
-    else std::free(m->data);
+    if (reserved)
+        ::munmap(m->data, reserved);
+    else
+        std::free(m->data);
     m->data = nullptr;
     m->size = 0;
     m->pages = 0;
@@ -209,7 +212,8 @@ std::uint32_t grow_table(Table* t, std::uint32_t delta, Elem init) {
 extern "C" void rt_allocate_funcref_table(wasm_rt_funcref_table_t* t, std::uint32_t n, std::uint32_t max) {
     allocate_table<wasm_rt_funcref_table_t, wasm_rt_funcref_t>(t, n, max);
 }
-extern "C" std::uint32_t rt_grow_funcref_table(wasm_rt_funcref_table_t* t, std::uint32_t delta, wasm_rt_funcref_t init) {
+extern "C" std::uint32_t rt_grow_funcref_table(wasm_rt_funcref_table_t* t, std::uint32_t delta,
+                                               wasm_rt_funcref_t init) {
     return grow_table(t, delta, init);
 }
 extern "C" void rt_free_funcref_table(wasm_rt_funcref_table_t* t) {
@@ -261,11 +265,23 @@ struct RuntimeApi {
     void (*call_import)(void*, std::uint32_t, std::uint64_t*, std::uint64_t*);
 };
 
-const RuntimeApi runtime_api = {
-    1, rt_trap, rt_trap_oob, rt_trap_data, rt_trap_indirect, rt_register_type, rt_register_invoker,
-    rt_allocate_memory, rt_grow_memory, rt_free_memory, rt_allocate_funcref_table, rt_grow_funcref_table,
-    rt_free_funcref_table, rt_allocate_externref_table, rt_grow_externref_table, rt_free_externref_table,
-    rt_call_import};
+const RuntimeApi runtime_api = {1,
+                                rt_trap,
+                                rt_trap_oob,
+                                rt_trap_data,
+                                rt_trap_indirect,
+                                rt_register_type,
+                                rt_register_invoker,
+                                rt_allocate_memory,
+                                rt_grow_memory,
+                                rt_free_memory,
+                                rt_allocate_funcref_table,
+                                rt_grow_funcref_table,
+                                rt_free_funcref_table,
+                                rt_allocate_externref_table,
+                                rt_grow_externref_table,
+                                rt_free_externref_table,
+                                rt_call_import};
 
 namespace {
 // No automatic object with a destructor lives in this frame: longjmp comes back to it across translated C

@@ -35,11 +35,21 @@ namespace {
 
 // Everything that changes the generated object besides the module bytes and the compiler. Bump the tag
 // whenever the glue, the patches or the flags change.
-constexpr const char* TRANSLATION_TAG = "kvr-native-tier 18; wabt c-writer 1.0.32; explicit bounds checks, once per run";
-const std::vector<std::string> COMPILE_FLAGS = {
-    "-O2", "-fPIC", "-shared", "-std=gnu11", "-ffp-contract=off", "-fno-fast-math", "-fno-strict-aliasing",
-    "-fvisibility=hidden", "-w", "-Werror=implicit-function-declaration", "-DNDEBUG",
-    "-DWASM_RT_MEMCHECK_SIGNAL_HANDLER=0", "-DWASM_RT_USE_STACK_DEPTH_COUNT=0"};
+constexpr const char* TRANSLATION_TAG =
+    "kvr-native-tier 18; wabt c-writer 1.0.32; explicit bounds checks, once per run";
+const std::vector<std::string> COMPILE_FLAGS = {"-O2",
+                                                "-fPIC",
+                                                "-shared",
+                                                "-std=gnu11",
+                                                "-ffp-contract=off",
+                                                "-fno-fast-math",
+                                                "-fno-strict-aliasing",
+                                                "-fvisibility=hidden",
+                                                "-w",
+                                                "-Werror=implicit-function-declaration",
+                                                "-DNDEBUG",
+                                                "-DWASM_RT_MEMCHECK_SIGNAL_HANDLER=0",
+                                                "-DWASM_RT_USE_STACK_DEPTH_COUNT=0"};
 
 // ----- hashing, files and processes -----
 

@@ -30,19 +30,19 @@ using Invoker = void (*)(wasm_rt_function_ptr_t fn, void* instance, std::uint64_
 // What the host keeps for each import of a loaded instance: a direct binding to a function of another
 // compiled instance (same signature), or nothing (the host's import handler is called instead).
 struct ImportContext {
-    void* host = nullptr;                // the host's record of the importing instance
-    wasm_rt_funcref_t direct[1];         // one per import; allocated with room for all of them
+    void* host = nullptr;         // the host's record of the importing instance
+    wasm_rt_funcref_t direct[1];  // one per import; allocated with room for all of them
 };
 
 // A translated, compiled and loaded module. Immutable once made; shared by every module state compiled
 // from the same bytes.
 struct Object {
-    std::string key;                     // content hash (hex): module bytes, translation options, compiler
-    std::filesystem::path file;          // the shared object it was loaded from
-    std::size_t instance_size = 0;       // bytes of the translated module's instance struct
+    std::string key;                // content hash (hex): module bytes, translation options, compiler
+    std::filesystem::path file;     // the shared object it was loaded from
+    std::size_t instance_size = 0;  // bytes of the translated module's instance struct
     std::uint32_t import_count = 0;
     std::uint32_t import_module_count = 0;
-    void (*instantiate)(void* instance, void* context) = nullptr;   // runs the start function
+    void (*instantiate)(void* instance, void* context) = nullptr;  // runs the start function
     void (*free_instance)(void* instance) = nullptr;
     void* (*export_ptr)(void* instance, std::uint32_t index) = nullptr;  // function, memory, table or global
     std::uint32_t (*export_type)(std::uint32_t index) = nullptr;         // registered type id of a function

@@ -163,8 +163,10 @@ int rt_type(wabt::Type t) {
 // Only numbers cross between host and module; imports return at most one value.
 bool numeric(const wabt::FuncSignature& sig, bool multi_results = false) {
     if (sig.result_types.size() > 1 && !multi_results) return false;
-    for (auto t : sig.param_types) if (!c_type(t)) return false;
-    for (auto t : sig.result_types) if (!c_type(t)) return false;
+    for (auto t : sig.param_types)
+        if (!c_type(t)) return false;
+    for (auto t : sig.result_types)
+        if (!c_type(t)) return false;
     return true;
 }
 
@@ -188,13 +190,14 @@ std::string multi_definition(const wabt::FuncSignature& sig) {
     const std::string name = multi_name(sig);
     std::string s = "#ifndef " + name + "\n#define " + name + " " + name + "\nstruct " + name + " {\n";
     for (std::size_t i = 0; i < sig.result_types.size(); ++i)
-        s += std::string("  ") + c_type(sig.result_types[i]) + " " + multi_char(sig.result_types[i]) + std::to_string(i) + ";\n";
+        s += std::string("  ") + c_type(sig.result_types[i]) + " " + multi_char(sig.result_types[i]) +
+             std::to_string(i) + ";\n";
     return s + "};\n#endif\n";
 }
 
 // "u32 (*)(void*, u32, f32)"
 std::string pointer_type(const wabt::FuncSignature& sig) {
-    std::string s = sig.result_types.empty() ? "void"
+    std::string s = sig.result_types.empty()      ? "void"
                     : sig.result_types.size() > 1 ? "struct " + multi_name(sig)
                                                   : std::string(c_type(sig.result_types[0]));
     s += " (*)(void*";
@@ -205,8 +208,14 @@ std::string pointer_type(const wabt::FuncSignature& sig) {
 std::string register_call(const wabt::FuncSignature& sig) {
     std::string s = "{ static const uint32_t k[] = {";
     bool first = true;
-    for (auto t : sig.param_types) { s += (first ? "" : ", ") + std::to_string(rt_type(t)); first = false; }
-    for (auto t : sig.result_types) { s += (first ? "" : ", ") + std::to_string(rt_type(t)); first = false; }
+    for (auto t : sig.param_types) {
+        s += (first ? "" : ", ") + std::to_string(rt_type(t));
+        first = false;
+    }
+    for (auto t : sig.result_types) {
+        s += (first ? "" : ", ") + std::to_string(rt_type(t));
+        first = false;
+    }
     if (first) s += "0";
     s += "}; id = kvr_api->register_type(" + std::to_string(sig.param_types.size()) + ", " +
          std::to_string(sig.result_types.size()) + ", k); }";
@@ -259,7 +268,8 @@ std::string make_glue(const wabt::Module& module, const std::string& key, std::s
     for (std::size_t k = 0; k < sigs.size(); ++k) {
         const wabt::FuncSignature& sig = *sigs[k];
         if (sig.result_types.size() > 1) g << multi_definition(sig);
-        g << "static void kvr_invoke_" << k << "(wasm_rt_function_ptr_t fn, void* inst, uint64_t* a, uint64_t* r) {\n  ";
+        g << "static void kvr_invoke_" << k
+          << "(wasm_rt_function_ptr_t fn, void* inst, uint64_t* a, uint64_t* r) {\n  ";
         std::string call = "((" + pointer_type(sig) + ")fn)(inst";
         for (std::size_t i = 0; i < sig.param_types.size(); ++i)
             call += ", " + arg_from_slot(sig.param_types[i], "a[" + std::to_string(i) + "]");
@@ -271,7 +281,10 @@ std::string make_glue(const wabt::Module& module, const std::string& key, std::s
         } else {
             g << "struct " << multi_name(sig) << " v = " << call << ";\n";
             for (std::size_t i = 0; i < sig.result_types.size(); ++i)
-                g << "  r[" << i << "] = " << slot_from_value(sig.result_types[i], "v." + std::string(1, multi_char(sig.result_types[i])) + std::to_string(i)) << ";\n";
+                g << "  r[" << i << "] = "
+                  << slot_from_value(sig.result_types[i],
+                                     "v." + std::string(1, multi_char(sig.result_types[i])) + std::to_string(i))
+                  << ";\n";
             g << "  (void)a;\n}\n";
         }
     }
@@ -304,8 +317,10 @@ std::string make_glue(const wabt::Module& module, const std::string& key, std::s
         for (std::size_t i = 0; i < sig.param_types.size(); ++i)
             g << "  a[" << i << "] = " << slot_from_value(sig.param_types[i], "p" + std::to_string(i)) << ";\n";
         g << "  kvr_api->call_import(x, " << index << ", a, r);\n";
-        if (sig.result_types.empty()) g << "  (void)r;\n";
-        else g << "  return " << arg_from_slot(sig.result_types[0], "r[0]") << ";\n";
+        if (sig.result_types.empty())
+            g << "  (void)r;\n";
+        else
+            g << "  return " << arg_from_slot(sig.result_types[0], "r[0]") << ";\n";
         g << "}\n";
         ++index;
     }
@@ -348,9 +363,7 @@ std::string make_glue(const wabt::Module& module, const std::string& key, std::s
             }
             case wabt::ExternalKind::Memory:
             case wabt::ExternalKind::Table:
-            case wabt::ExternalKind::Global:
-                g << "    case " << i << ": return (void*)" << name << "(in);\n";
-                break;
+            case wabt::ExternalKind::Global: g << "    case " << i << ": return (void*)" << name << "(in);\n"; break;
             default: break;
         }
     }
@@ -360,8 +373,8 @@ std::string make_glue(const wabt::Module& module, const std::string& key, std::s
     g << "KVR_EXPORT void kvr_bind(const struct kvr_rt_api* api) {\n  if (kvr_api) return;\n  kvr_api = api;\n"
       << "  Z_m_init_module();\n";
     for (std::size_t k = 0; k < sigs.size(); ++k)
-        g << "  { uint32_t id; " << register_call(*sigs[k]) << " kvr_api->register_invoker(id, (void*)kvr_invoke_"
-          << k << "); }\n";
+        g << "  { uint32_t id; " << register_call(*sigs[k]) << " kvr_api->register_invoker(id, (void*)kvr_invoke_" << k
+          << "); }\n";
     g << bind_ids.str() << "}\n";
 
     // The runtime interface the translation calls, forwarded to the host.
@@ -451,8 +464,8 @@ std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const s
     t.c_source = canonicalise_nans(t.c_source);
     if (t.header.find("\n  wasm_rt_memory_t w2c_memory;\n") != std::string::npos)
         t.c_source = check_runs_once(hoist_memory_record(t.c_source));
-    t.c_source.insert(load_at, std::string(CHECK_OVERRIDES) + "#define KVR_MAX_CALL_DEPTH " +
-                                   std::to_string(MAX_CALL_DEPTH) + "u\n");
+    t.c_source.insert(
+        load_at, std::string(CHECK_OVERRIDES) + "#define KVR_MAX_CALL_DEPTH " + std::to_string(MAX_CALL_DEPTH) + "u\n");
     t.c_source.insert(include_at + std::strlen("#include \"m.h\"\n"), GLUE_PRELUDE);
     t.c_source += glue;
     return t;

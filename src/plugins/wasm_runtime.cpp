@@ -43,8 +43,8 @@ std::mutex engine_lock;
 std::unique_ptr<wasm_engine::Engine> shared_engine;  // guarded by engine_lock; never reset once made
 // Engines replaced by use_backend_for_testing: kept, since callers may still hold references to them.
 std::vector<std::unique_ptr<wasm_engine::Engine>> retired_engines;  // guarded by engine_lock
-std::optional<wasm_engine::Backend> backend_override;              // guarded by engine_lock
-std::atomic<bool> fuel_flag{false};                  // written under engine_lock, read without it
+std::optional<wasm_engine::Backend> backend_override;               // guarded by engine_lock
+std::atomic<bool> fuel_flag{false};                                 // written under engine_lock, read without it
 
 // Guards the cache and the compilations made for it (held for a whole load_module).
 std::mutex module_cache_lock;
@@ -109,8 +109,8 @@ void use_backend_for_testing(wasm_engine::Backend backend) {
 
 LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
     std::lock_guard lock(module_cache_lock);
-    auto found = std::find_if(module_cache.begin(), module_cache.end(),
-                              [&](const auto& entry) { return entry.first == path; });
+    auto found =
+        std::find_if(module_cache.begin(), module_cache.end(), [&](const auto& entry) { return entry.first == path; });
     if (!force_reload && found != module_cache.end()) return found->second;
 
     const std::string name = file_name_of(path);
@@ -147,32 +147,27 @@ std::shared_ptr<const wasm_engine::Linker> make_linker(const ModulePtr& module, 
         }
         const FuncType& type = *import.func_type;
         if (import.name == "fd_write") {
-            linker->define_host(import.module, import.name, type,
-                                [type](const wasm_engine::Caller& caller, std::span<const Val> args,
-                                       std::span<Val> results) {
-                                    if (args.size() != 4 || !all_i32(type.params) || results.size() != 1 ||
-                                        !all_i32(type.results)) {
-                                        throw wasm_engine::EngineError(
-                                            "WASI fd_write called with the signature " + type.to_string() +
-                                            "; expected (i32, i32, i32, i32) -> (i32)");
-                                    }
-                                    std::optional<Memory> mem = caller.memory("memory");
-                                    const std::int32_t fd = args[0].as_i32();
-                                    if (!mem && (fd == 1 || fd == 2)) {
-                                        throw wasm_engine::EngineError(
-                                            "WASI fd_write: the calling module exports no memory");
-                                    }
-                                    results[0] = Val::i32(
-                                        mem ? fd_write(*mem, fd, args[1].as_u32(), args[2].as_u32(), args[3].as_u32())
-                                            : WASI_ERRNO_BADF);
-                                });
+            linker->define_host(
+                import.module, import.name, type,
+                [type](const wasm_engine::Caller& caller, std::span<const Val> args, std::span<Val> results) {
+                    if (args.size() != 4 || !all_i32(type.params) || results.size() != 1 || !all_i32(type.results)) {
+                        throw wasm_engine::EngineError("WASI fd_write called with the signature " + type.to_string() +
+                                                       "; expected (i32, i32, i32, i32) -> (i32)");
+                    }
+                    std::optional<Memory> mem = caller.memory("memory");
+                    const std::int32_t fd = args[0].as_i32();
+                    if (!mem && (fd == 1 || fd == 2)) {
+                        throw wasm_engine::EngineError("WASI fd_write: the calling module exports no memory");
+                    }
+                    results[0] = Val::i32(mem ? fd_write(*mem, fd, args[1].as_u32(), args[2].as_u32(), args[3].as_u32())
+                                              : WASI_ERRNO_BADF);
+                });
         } else if (import.name == "proc_exit") {
             linker->define_host(import.module, import.name, type,
                                 [type](const wasm_engine::Caller&, std::span<const Val> args, std::span<Val>) {
                                     if (args.size() != 1 || type.params[0] != ValType::I32) {
-                                        throw wasm_engine::EngineError(
-                                            "WASI proc_exit called with the signature " + type.to_string() +
-                                            "; expected (i32) -> ()");
+                                        throw wasm_engine::EngineError("WASI proc_exit called with the signature " +
+                                                                       type.to_string() + "; expected (i32) -> ()");
                                     }
                                     throw plugin::WasmAbort(args[0].as_i32());
                                 });
@@ -181,17 +176,17 @@ std::shared_ptr<const wasm_engine::Linker> make_linker(const ModulePtr& module, 
                                 [](const wasm_engine::Caller&, std::span<const Val>, std::span<Val>) {});
         } else if (type.results.size() == 1) {
             const ValType result_type = type.results[0];
-            linker->define_host(import.module, import.name, type,
-                                [result_type](const wasm_engine::Caller&, std::span<const Val>, std::span<Val> results) {
-                                    switch (result_type) {
-                                        case ValType::I32: results[0] = Val::i32(WASI_ERRNO_BADF); break;
-                                        case ValType::I64: results[0] = Val::i64(WASI_ERRNO_BADF); break;
-                                        case ValType::F32: results[0] = Val::f32(WASI_ERRNO_BADF); break;
-                                        case ValType::F64: results[0] = Val::f64(WASI_ERRNO_BADF); break;
-                                        default:
-                                            throw wasm_engine::EngineError("a WASI stub cannot return a reference");
-                                    }
-                                });
+            linker->define_host(
+                import.module, import.name, type,
+                [result_type](const wasm_engine::Caller&, std::span<const Val>, std::span<Val> results) {
+                    switch (result_type) {
+                        case ValType::I32: results[0] = Val::i32(WASI_ERRNO_BADF); break;
+                        case ValType::I64: results[0] = Val::i64(WASI_ERRNO_BADF); break;
+                        case ValType::F32: results[0] = Val::f32(WASI_ERRNO_BADF); break;
+                        case ValType::F64: results[0] = Val::f64(WASI_ERRNO_BADF); break;
+                        default: throw wasm_engine::EngineError("a WASI stub cannot return a reference");
+                    }
+                });
         } else {
             throw PluginError(label + ": WASI import " + import.name + " has an unsupported signature (" +
                               std::to_string(type.results.size()) + " results) -- no safe stub");
@@ -207,8 +202,7 @@ Instantiated instantiate(const ModulePtr& module, const wasm_engine::Linker& lin
     try {
         instance = store.instantiate(module, linker);
     } catch (const wasm_engine::Trap& trap) {
-        std::throw_with_nested(
-            PluginError(module_filename(module) + ": trapped during instantiation: " + trap.what()));
+        std::throw_with_nested(PluginError(module_filename(module) + ": trapped during instantiation: " + trap.what()));
     }
     if (instance->export_kind("_initialize")) instance->func("_initialize").call({});
     return Instantiated{std::move(store), *instance};
@@ -235,9 +229,12 @@ std::filesystem::path resolve_plugin_path(const std::filesystem::path& wasm) {
         for (const auto& entry : fs::directory_iterator(path, ec)) {
             const std::string name = entry.path().filename().string();
 #ifdef _WIN32
-            const std::string tail = name.size() >= PLUGIN_EXT.size() ? text_forms::ascii_lower(name.substr(name.size() - PLUGIN_EXT.size())) : name;
+            const std::string tail = name.size() >= PLUGIN_EXT.size()
+                                         ? text_forms::ascii_lower(name.substr(name.size() - PLUGIN_EXT.size()))
+                                         : name;
 #else
-            const std::string tail = name.size() >= PLUGIN_EXT.size() ? name.substr(name.size() - PLUGIN_EXT.size()) : name;
+            const std::string tail =
+                name.size() >= PLUGIN_EXT.size() ? name.substr(name.size() - PLUGIN_EXT.size()) : name;
 #endif
             if (tail == PLUGIN_EXT) matches.push_back(entry.path());
         }
@@ -268,7 +265,7 @@ std::string read_cstr(const Memory& mem, std::uint32_t ptr) {
         auto nul = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
         if (nul != bytes.end()) {
             return text_forms::utf8_replace_invalid(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                         static_cast<std::size_t>(nul - bytes.begin())));
+                                                                     static_cast<std::size_t>(nul - bytes.begin())));
         }
         if (end >= limit || window >= 1048576) {
             throw PluginError("unterminated string at wasm offset " + std::to_string(ptr));
@@ -312,14 +309,18 @@ std::string loop_wat(bool multi) {
     const std::string pb_params = multi ? "i32 i32 i32" : "i32 i32";
     const std::string inst_arg = multi ? "(local.get $inst) " : "";
     return "(module\n"
-           "  (import \"abi\" \"process_block\" (func $process_block (param " + pb_params + ")))\n"
+           "  (import \"abi\" \"process_block\" (func $process_block (param " +
+           pb_params +
+           ")))\n"
            "  (func (export \"run_multi\")\n"
            "    (param $inst i32) (param $in i32) (param $out i32) (param $n i32)\n"
            "    (param $in_stride i32) (param $out_stride i32)\n"
            "    (block $done\n"
            "      (loop $next\n"
            "        (br_if $done (i32.eqz (local.get $n)))\n"
-           "        (call $process_block " + inst_arg + "(local.get $in) (local.get $out))\n"
+           "        (call $process_block " +
+           inst_arg +
+           "(local.get $in) (local.get $out))\n"
            "        (local.set $in (i32.add (local.get $in) (local.get $in_stride)))\n"
            "        (local.set $out (i32.add (local.get $out) (local.get $out_stride)))\n"
            "        (local.set $n (i32.sub (local.get $n) (i32.const 1)))\n"

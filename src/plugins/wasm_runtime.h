@@ -58,8 +58,7 @@ LoadedModule load_module(const std::filesystem::path& path, bool force_reload = 
 // `label` opens every refusal: "<label>: imports <module>.<name>, which this loader does not provide (only
 // wasi_snapshot_preview1 stubs are supported)", "<label>: WASI import <name> has an unsupported signature
 // (<n> results) -- no safe stub"; the first offending import in the module's order is reported.
-std::shared_ptr<const wasm_engine::Linker> make_linker(const wasm_engine::ModulePtr& module,
-                                                       const std::string& label);
+std::shared_ptr<const wasm_engine::Linker> make_linker(const wasm_engine::ModulePtr& module, const std::string& label);
 
 // A fresh store holding a new instance of `module`, and that instance's exports.
 struct Instantiated {

@@ -48,8 +48,8 @@ std::string read_cstr(const wasm_engine::Memory& mem, std::uint32_t ptr);
 // gathered buffers to the process's error stream, store the byte total at `nwritten_ptr` and return 0; any
 // other descriptor returns 8 and touches nothing. Out-of-range iovec entries or buffers fail with
 // MemoryAccessError (which the call turns into a failure of the wasm call that reached the stub).
-std::int32_t fd_write(const wasm_engine::Memory& mem, std::int32_t fd, std::uint32_t iovs_ptr,
-                      std::uint32_t iovs_len, std::uint32_t nwritten_ptr);
+std::int32_t fd_write(const wasm_engine::Memory& mem, std::int32_t fd, std::uint32_t iovs_ptr, std::uint32_t iovs_len,
+                      std::uint32_t nwritten_ptr);
 
 // The batching loop module's text: imports "abi" "process_block" (i32 i32 i32 for the multi-instance
 // convention, i32 i32 for single) and exports "run_multi" (inst, in, out, n, in_stride, out_stride), which

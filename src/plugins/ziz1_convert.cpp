@@ -37,13 +37,9 @@ std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
            (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
-std::string q(std::string_view key) {
-    return "\"" + std::string(key) + "\"";
-}
+std::string q(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
-bool is_numeric(const Json& v) {
-    return v.is_number() || v.is_boolean();
-}
+bool is_numeric(const Json& v) { return v.is_number() || v.is_boolean(); }
 
 // Python's truth value of a JSON value.
 bool truthy(const Json& v) {
@@ -151,12 +147,9 @@ Calibration from_ziz1(std::span<const std::uint8_t> raw, std::string_view stem) 
     const auto split = split_ziz1(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
     if (const Ziz1Fault* fault = std::get_if<Ziz1Fault>(&split)) {
         switch (*fault) {
-            case Ziz1Fault::not_ziz1:
-                throw ZizError("not an old binary .ziz file");
-            case Ziz1Fault::checksum:
-                throw ZizError(".ziz checksum failed");
-            case Ziz1Fault::header_past_end:
-                throw ZizError("the header runs past the end of the file");
+            case Ziz1Fault::not_ziz1: throw ZizError("not an old binary .ziz file");
+            case Ziz1Fault::checksum: throw ZizError(".ziz checksum failed");
+            case Ziz1Fault::header_past_end: throw ZizError("the header runs past the end of the file");
         }
     }
     const auto& [header_text, data_text] = std::get<Ziz1Parts>(split);

@@ -165,9 +165,7 @@ bool is_legacy(std::span<const std::uint8_t> raw) {
     return raw.size() >= 4 && raw[0] == 'Z' && raw[1] == 'I' && raw[2] == 'Z' && raw[3] == '1';
 }
 
-bool is_legacy(std::string_view raw) {
-    return raw.substr(0, 4) == "ZIZ1";
-}
+bool is_legacy(std::string_view raw) { return raw.substr(0, 4) == "ZIZ1"; }
 
 namespace detail {
 

@@ -158,9 +158,7 @@ std::vector<std::int64_t> macro_call(Tokens& tk, std::string_view prefix, bool& 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> blocks(const Calibration& cal);
 
 // The row-major float32 values of an array (it already holds float32 values).
-inline const std::vector<float>& f32(const FloatArray& a) {
-    return a.values;
-}
+inline const std::vector<float>& f32(const FloatArray& a) { return a.values; }
 
 // ---- Files -----------------------------------------------------------------------------------------------
 

@@ -62,9 +62,7 @@ Layout layout(const Calibration& cal) {
     return l;
 }
 
-void put_u8(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-}
+void put_u8(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v) { b[at] = static_cast<std::uint8_t>(v); }
 void put_le(std::vector<std::uint8_t>& b, std::size_t at, std::uint64_t v, int width) {
     for (int i = 0; i < width; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
@@ -105,9 +103,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> blocks(const Cali
 
 }  // namespace detail
 
-std::uint32_t wasm32_size(const Calibration& cal) {
-    return static_cast<std::uint32_t>(layout(cal).size);
-}
+std::uint32_t wasm32_size(const Calibration& cal) { return static_cast<std::uint32_t>(layout(cal).size); }
 
 std::vector<std::uint8_t> pack_wasm32(const Calibration& cal, std::uint32_t base) {
     const Layout l = layout(cal);

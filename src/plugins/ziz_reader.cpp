@@ -27,18 +27,10 @@ constexpr std::string_view INCLUDE = "#include \"kvblock_generalized_beamformer.
 constexpr std::string_view MAP_PREFIX = "KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_";
 constexpr std::string_view MAP_INVALID = "KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID";
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool is_xdigit(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool is_word_start(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool is_word(char c) {
-    return is_word_start(c) || is_digit(c);
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_xdigit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool is_word_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool is_word(char c) { return is_word_start(c) || is_digit(c); }
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || (c >= 0x1C && c <= 0x1F);
 }
@@ -367,9 +359,7 @@ void Tokens::fail(const std::string& msg, long line) {
     throw ZizError(where_ + ":" + std::to_string(line) + ": " + msg);
 }
 
-void Tokens::fail(const std::string& msg) {
-    fail(msg, peek(0).line);
-}
+void Tokens::fail(const std::string& msg) { fail(msg, peek(0).line); }
 
 bool Tokens::scan(Scan& s, Token& out) const {
     const std::string_view t = text_;
@@ -731,9 +721,7 @@ std::string missing_fields(std::string_view type, const FieldMap& map, std::stri
     return out;
 }
 
-const Value& get(const FieldMap& map, std::string_view name) {
-    return *map.find(name);
-}
+const Value& get(const FieldMap& map, std::string_view name) { return *map.find(name); }
 
 template <class T>
 const T* get_if(const FieldMap& map, std::string_view name) {
