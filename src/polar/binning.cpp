@@ -78,7 +78,9 @@ std::pair<std::vector<double>, NdArray<double>> log_bin(std::span<const double> 
     const auto first = std::find_if(counts.begin(), counts.end(), [](std::size_t c) { return c > 0; });
     if (first == counts.end()) throw PolarError("no spectrum inside the frequency range");
     const auto begin = static_cast<std::size_t>(first - counts.begin());
-    const std::size_t end = nb - static_cast<std::size_t>(std::find_if(counts.rbegin(), counts.rend(), [](std::size_t c) { return c > 0; }) - counts.rbegin());
+    const std::size_t end =
+        nb - static_cast<std::size_t>(
+                 std::find_if(counts.rbegin(), counts.rend(), [](std::size_t c) { return c > 0; }) - counts.rbegin());
     const std::size_t M = end - begin;
     std::vector<double> centres(M), filled_centres;
     std::vector<std::size_t> filled;
@@ -106,7 +108,8 @@ std::pair<std::vector<double>, NdArray<double>> log_bin(std::span<const double> 
     return {centres, out};
 }
 
-std::vector<double> noise_from_psd(std::span<const double> psd, double spacing, std::size_t n, double fs, std::uint64_t seed) {
+std::vector<double> noise_from_psd(std::span<const double> psd, double spacing, std::size_t n, double fs,
+                                   std::uint64_t seed) {
     if (psd.empty()) throw InvalidValueError("noise_from_psd needs at least one PSD point");
     std::vector<double> grid(psd.size());
     for (std::size_t k = 0; k < grid.size(); ++k) grid[k] = static_cast<double>(k) * spacing;
@@ -149,7 +152,8 @@ std::pair<NdArray<double>, std::vector<double>> snr_against_noise(std::span<cons
             }
         }
         const double* noise = noise_db.data.data() + o * Fn;
-        if (valid_s.size() < 2 || std::none_of(noise, noise + Fn, [](double v) { return v > SILENT_DB + 1.0; })) continue;
+        if (valid_s.size() < 2 || std::none_of(noise, noise + Fn, [](double v) { return v > SILENT_DB + 1.0; }))
+            continue;
         std::vector<double> y(Fn);
         for (std::size_t i = 0; i < Fn; ++i) {
             const double r = noise[i] - numeric::interp(lf[i], valid_lf, valid_s);
@@ -182,8 +186,10 @@ std::pair<std::vector<double>, std::vector<NdArray<double>>> close_circle(std::s
         const std::size_t per = a.shape.empty() || a.shape[0] == 0 ? 0 : a.data.size() / a.shape[0];
         NdArray<double> c{a.shape, {}};
         c.shape[0] = order.empty() ? 0 : order.size() + 1;
-        for (std::size_t i : order) c.data.insert(c.data.end(), a.data.begin() + i * per, a.data.begin() + (i + 1) * per);
-        if (!order.empty()) c.data.insert(c.data.end(), a.data.begin() + order[0] * per, a.data.begin() + (order[0] + 1) * per);
+        for (std::size_t i : order)
+            c.data.insert(c.data.end(), a.data.begin() + i * per, a.data.begin() + (i + 1) * per);
+        if (!order.empty())
+            c.data.insert(c.data.end(), a.data.begin() + order[0] * per, a.data.begin() + (order[0] + 1) * per);
         out.push_back(std::move(c));
     }
     return {closed, out};

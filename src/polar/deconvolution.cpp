@@ -119,7 +119,8 @@ DeconvolutionReference prepare_deconvolution(std::size_t n_sig, std::span<const 
 
 NdArray<double> deconvolve(const DeconvolutionReference& d, const NdArray<double>& outputs) {
     const std::size_t n_out = numeric::rows(outputs), n_sig = outputs.shape.empty() ? 0 : numeric::cols(outputs);
-    if (n_out == 0 || n_sig != d.signal_length) throw InvalidValueError("deconvolve: outputs of another length than prepared");
+    if (n_out == 0 || n_sig != d.signal_length)
+        throw InvalidValueError("deconvolve: outputs of another length than prepared");
     const std::size_t L = d.length, W = d.window.size();
     std::vector<std::vector<double>> h(n_out);
     // The outputs on the thread pool, each into its own slot: the same numbers as one after another.
@@ -140,7 +141,8 @@ NdArray<double> deconvolve(const DeconvolutionReference& d, const NdArray<double
     return out;
 }
 
-NdArray<double> deconvolve(const NdArray<double>& outputs, std::span<const double> reference, double fs, double window_s) {
+NdArray<double> deconvolve(const NdArray<double>& outputs, std::span<const double> reference, double fs,
+                           double window_s) {
     const std::size_t n_sig = outputs.shape.empty() ? 0 : numeric::cols(outputs);
     if (numeric::rows(outputs) == 0) throw InvalidValueError("deconvolve needs outputs and a reference");
     return deconvolve(prepare_deconvolution(n_sig, reference, fs, window_s), outputs);

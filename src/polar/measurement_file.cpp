@@ -131,7 +131,8 @@ void write_measurement(const std::filesystem::path& path, const Measurement& mea
     };
     if (meas.noise_psd) {
         const std::vector<double> spacing{meas.frequency_spacing.value_or(0.0)};
-        members.push_back({"noise_psd.npy", npz::npy_bytes("<f4", meas.noise_psd->shape, npz::raw_bytes(meas.noise_psd->data))});
+        members.push_back(
+            {"noise_psd.npy", npz::npy_bytes("<f4", meas.noise_psd->shape, npz::raw_bytes(meas.noise_psd->data))});
         members.push_back({"frequency_spacing.npy", npz::npy_bytes("<f8", {}, npz::raw_bytes(spacing))});
     }
     std::filesystem::path target = path;

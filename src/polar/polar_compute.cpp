@@ -138,7 +138,8 @@ void PolarRun::check_and_set_up() {
     if (req_.stimulus != STIMULI[0] && req_.stimulus != STIMULI[1])
         throw InvalidValueError("unknown stimulus " + text_forms::quoted(req_.stimulus));
     if (!entry_.runs())
-        throw PolarError(entry_.skipped_reason.value_or("").empty() ? "this mode has no measurement" : *entry_.skipped_reason);
+        throw PolarError(entry_.skipped_reason.value_or("").empty() ? "this mode has no measurement"
+                                                                    : *entry_.skipped_reason);
     if (entry_.binary_input_order.size() != req_.cols.size())
         throw PolarError(std::to_string(entry_.binary_input_order.size()) + " measurement channels for " +
                          std::to_string(req_.cols.size()) + " inputs");
@@ -156,7 +157,8 @@ void PolarRun::check_and_set_up() {
     if (!diffs.empty()) {
         std::string text = "Differs from kvtools' reference run: ";
         for (std::size_t i = 0; i < diffs.size(); ++i)
-            text += (i ? ", " : "") + diffs[i].first + " = " + diffs[i].second.first + " (reference " + diffs[i].second.second + ")";
+            text += (i ? ", " : "") + diffs[i].first + " = " + diffs[i].second.first + " (reference " +
+                    diffs[i].second.second + ")";
         result_.warnings.push_back(text);
     }
     if (!options_.drive && !req_.iface) throw PolarError("the track has no kit interface to run");
@@ -180,15 +182,18 @@ void PolarRun::calibrate() {
     }
     std::vector<std::pair<std::size_t, dsp::AudioBlock>> inputs;
     for (std::size_t a : probe_idx)
-        if (std::none_of(inputs.begin(), inputs.end(), [&](const auto& x) { return x.first == a; })) inputs.emplace_back(a, input_at(a));
+        if (std::none_of(inputs.begin(), inputs.end(), [&](const auto& x) { return x.first == a; }))
+            inputs.emplace_back(a, input_at(a));
     std::optional<double> chosen;
     int done = 0;
     for (double g : CALIBRATION_GAINS_DB) {
         const double gain = std::pow(10.0, g / 20.0);
         double peak = 0.0;
         for (std::size_t a : probe_idx) {
-            tick(done, "Calibrating the input level (" + gain_text(g) + " dB, " + degrees_text(meas_.angles[a]) + " deg)");
-            const auto& input = std::find_if(inputs.begin(), inputs.end(), [&](const auto& x) { return x.first == a; })->second;
+            tick(done,
+                 "Calibrating the input level (" + gain_text(g) + " dB, " + degrees_text(meas_.angles[a]) + " deg)");
+            const auto& input =
+                std::find_if(inputs.begin(), inputs.end(), [&](const auto& x) { return x.first == a; })->second;
             peak = std::max(peak, peak_of(drive_(scaled(input, static_cast<float>(gain)).view())));
             ++done;
         }
@@ -198,7 +203,8 @@ void PolarRun::calibrate() {
         }
     }
     if (!chosen)
-        throw PolarError("the output clips at every calibration gain down to " + gain_text(CALIBRATION_GAINS_DB.back()) + " dB");
+        throw PolarError("the output clips at every calibration gain down to " +
+                         gain_text(CALIBRATION_GAINS_DB.back()) + " dB");
     gain_db_ = *chosen;
     gain_ = static_cast<float>(std::pow(10.0, gain_db_ / 20.0));
 }
@@ -206,7 +212,8 @@ void PolarRun::calibrate() {
 void PolarRun::run_angles() {
     if (speech_) {
         mask_ = speech_frames(reference_);
-        if (std::none_of(mask_.begin(), mask_.end(), [](bool b) { return b; })) throw PolarError("no speech frames in the clip");
+        if (std::none_of(mask_.begin(), mask_.end(), [](bool b) { return b; }))
+            throw PolarError("no speech frames in the clip");
     }
     for (std::size_t a = 1; a < n_; ++a)
         if (std::fabs(wrap_angle(meas_.angles[a])) < std::fabs(wrap_angle(meas_.angles[front_idx_]))) front_idx_ = a;
@@ -235,7 +242,8 @@ void PolarRun::run_angles() {
                 outs.data.insert(outs.data.end(), col.begin(), col.end());
             }
             if (null) {
-                blocks_.push_back(NdArray<double>{{n_out_, window.size()}, std::vector<double>(n_out_ * window.size(), 0.0)});
+                blocks_.push_back(
+                    NdArray<double>{{n_out_, window.size()}, std::vector<double>(n_out_ * window.size(), 0.0)});
             } else {
                 if (!deconvolution_ || deconvolution_->signal_length != out.frames())
                     deconvolution_ = prepare_deconvolution(out.frames(), reference_, out_sr_);
@@ -249,8 +257,9 @@ void PolarRun::run_angles() {
             }
             blocks_.push_back(std::move(spectra));
             if (a == front_idx_ && ref_name_) {
-                const auto pos = std::find(entry_.binary_input_order.begin(), entry_.binary_input_order.end(), ref_name_) -
-                                 entry_.binary_input_order.begin();
+                const auto pos =
+                    std::find(entry_.binary_input_order.begin(), entry_.binary_input_order.end(), ref_name_) -
+                    entry_.binary_input_order.begin();
                 front_in_ = masked_spectrum(column_of(wav, static_cast<std::size_t>(req_.cols[pos])), mask_);
             }
         }
@@ -270,7 +279,8 @@ void PolarRun::sweep_curves() {
     for (int f : SWEEP_FREQS)
         if (f <= f_bins.back()) result_.polar_freqs.push_back(f);
     const std::vector<double> pf(result_.polar_freqs.begin(), result_.polar_freqs.end());
-    result_.polar_db = pf.empty() ? NdArray<double>{{n_, n_out_, 0}, {}} : _interp_freqs(f_bins, result_.spectra_db, pf);
+    result_.polar_db =
+        pf.empty() ? NdArray<double>{{n_, n_out_, 0}, {}} : _interp_freqs(f_bins, result_.spectra_db, pf);
     auto [front_freqs, front_power] = log_bin(numeric::rfft_freqs(4096, out_sr_), power_spectra(ir, 4096),
                                               {SENSITIVITY_RANGE_HZ[0], std::min(SENSITIVITY_RANGE_HZ[1], nyq_)});
     result_.front_freqs = front_freqs;
@@ -288,7 +298,8 @@ void PolarRun::speech_curves() {
     for (int f : SPEECH_FREQS)
         if (f * BAND_HIGH < nyq_) result_.polar_freqs.push_back(f);
     const std::vector<double> pf(result_.polar_freqs.begin(), result_.polar_freqs.end());
-    result_.polar_db = pf.empty() ? NdArray<double>{{n_, n_out_, 0}, {}} : relative_to_loudest(band_levels(freqs, power, pf));
+    result_.polar_db =
+        pf.empty() ? NdArray<double>{{n_, n_out_, 0}, {}} : relative_to_loudest(band_levels(freqs, power, pf));
     const bool usable = front_in_ && std::any_of(front_in_->begin(), front_in_->end(), [](double v) { return v > 0; });
     if (!usable) {
         result_.front_db = NdArray<double>{{n_out_, 1}, std::vector<double>(n_out_, SILENT_DB)};
@@ -323,7 +334,8 @@ void PolarRun::output_noise() {
     for (std::size_t i = 0; i < entry_.binary_input_order.size(); ++i) {
         const auto& name = entry_.binary_input_order[i];
         if (!name) continue;
-        const auto row = static_cast<std::size_t>(std::find(meas_.channels.begin(), meas_.channels.end(), *name) - meas_.channels.begin());
+        const auto row = static_cast<std::size_t>(std::find(meas_.channels.begin(), meas_.channels.end(), *name) -
+                                                  meas_.channels.begin());
         const std::vector<double> row_psd(psd.data.begin() + row * K, psd.data.begin() + (row + 1) * K);
         const auto noise = noise_from_psd(row_psd, *meas_.frequency_spacing, n_noise, fs_, i);
         for (std::size_t t = 0; t < n_noise; ++t) wav.data[t * width + req_.cols[i]] = static_cast<float>(noise[t]);
@@ -344,10 +356,13 @@ void PolarRun::output_noise() {
 void PolarRun::sensitivity_and_snr() {
     if (!speech_) {
         result_.sensitivity_db = result_.front_db;
-    } else if (ref_name_ && front_in_ && std::any_of(front_in_->begin(), front_in_->end(), [](double v) { return v > 0; })) {
-        const auto ch = static_cast<std::size_t>(std::find(meas_.channels.begin(), meas_.channels.end(), *ref_name_) - meas_.channels.begin());
+    } else if (ref_name_ && front_in_ &&
+               std::any_of(front_in_->begin(), front_in_->end(), [](double v) { return v > 0; })) {
+        const auto ch = static_cast<std::size_t>(std::find(meas_.channels.begin(), meas_.channels.end(), *ref_name_) -
+                                                 meas_.channels.begin());
         const std::size_t T = meas_.ir.shape[2];
-        const NdArray<double> own{{T}, std::vector<double>(meas_.response(front_idx_, ch), meas_.response(front_idx_, ch) + T)};
+        const NdArray<double> own{
+            {T}, std::vector<double>(meas_.response(front_idx_, ch), meas_.response(front_idx_, ch) + T)};
         const auto [f_hb, h_bin] = log_bin(numeric::rfft_freqs(4096, fs_), power_spectra(own, 4096),
                                            {SENSITIVITY_RANGE_HZ[0], std::min(SENSITIVITY_RANGE_HZ[1], nyq_)});
         std::vector<double> lf(f_hb.size()), h_db(f_hb.size());
@@ -358,12 +373,14 @@ void PolarRun::sensitivity_and_snr() {
         NdArray<double> sens = result_.front_db;
         const std::size_t M = result_.front_freqs.size();
         for (std::size_t o = 0; o < n_out_; ++o)
-            for (std::size_t k = 0; k < M; ++k) sens.data[o * M + k] += numeric::interp(std::log(result_.front_freqs[k]), lf, h_db);
+            for (std::size_t k = 0; k < M; ++k)
+                sens.data[o * M + k] += numeric::interp(std::log(result_.front_freqs[k]), lf, h_db);
         result_.sensitivity_db = sens;
     }
     if (result_.sensitivity_db && result_.noise_db) {
         result_.snr_freqs = result_.noise_freqs;
-        auto [referred, snr] = snr_against_noise(result_.front_freqs, *result_.sensitivity_db, *result_.noise_freqs, *result_.noise_db);
+        auto [referred, snr] =
+            snr_against_noise(result_.front_freqs, *result_.sensitivity_db, *result_.noise_freqs, *result_.noise_db);
         result_.input_noise_db = referred;
         result_.snr_a_db = snr;
     }

@@ -29,7 +29,8 @@ std::optional<double> number_of(const ParamValue& v) {
 std::string value_text(const ParamValue& v) {
     if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
     const double d = std::get<double>(v);
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) return std::to_string(static_cast<std::int64_t>(d));
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
+        return std::to_string(static_cast<std::int64_t>(d));
     return text_forms::float_repr(d);
 }
 
@@ -41,7 +42,8 @@ std::string integer_text(double value, const std::string& name) {
 
 std::string label_of(const plugin_params::ParamDesc& desc, const ParamValue& value) {
     const auto number = number_of(value);
-    if (!number) throw InvalidValueError("parameter " + text_forms::quoted(desc.name) + " has no value a label can be made of");
+    if (!number)
+        throw InvalidValueError("parameter " + text_forms::quoted(desc.name) + " has no value a label can be made of");
     if (desc.kind == ParamKind::Enum) {
         if (std::isfinite(*number) && std::fabs(*number) < 9.2e18) {
             const auto as_int = static_cast<std::int64_t>(std::trunc(*number));
@@ -107,7 +109,8 @@ Labels config_labels(const std::vector<plugin_params::ParamDesc>* params, const 
             if (it != config->end()) value = it->second;
         }
         if (!value && desc.default_value) value = *desc.default_value;
-        if (!value) throw InvalidValueError("parameter " + text_forms::quoted(desc.name) + " has no value and no default");
+        if (!value)
+            throw InvalidValueError("parameter " + text_forms::quoted(desc.name) + " has no value and no default");
         out.emplace_back(desc.name, label_of(desc, *value));
     }
     return out;

@@ -71,7 +71,8 @@ std::vector<std::optional<std::string>> input_order_of(const ordered_json& kit) 
     std::vector<std::optional<std::string>> out;
     const ordered_json* v = member(kit, "binary_input_order");
     if (!v || !v->is_array()) return out;
-    for (const ordered_json& item : *v) out.push_back(item.is_string() ? std::optional(item.get<std::string>()) : std::nullopt);
+    for (const ordered_json& item : *v)
+        out.push_back(item.is_string() ? std::optional(item.get<std::string>()) : std::nullopt);
     return out;
 }
 
@@ -91,8 +92,9 @@ std::optional<PolarEntry> measured_entry(const ordered_json& kit, const std::str
                                          std::optional<std::string> reason) {
     const auto id = measurement_id_of(kit);
     if (!id) return std::nullopt;
-    return PolarEntry{vantrel, id, directory / (std::to_string(*id) + ".npz"), input_order_of(kit),
-                      std::move(reference), std::move(reason)};
+    return PolarEntry{
+        vantrel,          id, directory / (std::to_string(*id) + ".npz"), input_order_of(kit), std::move(reference),
+        std::move(reason)};
 }
 
 }  // namespace
@@ -142,7 +144,8 @@ bool _skip_matches(const ordered_json& skipped, const std::string& vantrel, cons
     return m->is_string() && m->get<std::string>() == mode;
 }
 
-const ordered_json* _kit_entry_for_unlisted_mode(const std::vector<const ordered_json*>& kits, const std::string& mode) {
+const ordered_json* _kit_entry_for_unlisted_mode(const std::vector<const ordered_json*>& kits,
+                                                 const std::string& mode) {
     if (kits.size() == 1) return kits.front();
     const std::size_t cut = mode.find(BOOM_SEP);
     const std::string prefix = (cut == std::string::npos ? mode : mode.substr(0, cut)) + std::string(BOOM_SEP);

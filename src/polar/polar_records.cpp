@@ -18,7 +18,9 @@ namespace {
 int kind_rank(const FrozenValue& v) {
     switch (v.value.index()) {
         case 0: return 0;
-        case 1: case 2: case 3: return 1;
+        case 1:
+        case 2:
+        case 3: return 1;
         case 4: return 2;
         case 5: return 3;
         default: return 4;
@@ -67,7 +69,8 @@ FrozenValue sorted_pairs(std::vector<std::pair<std::string, FrozenValue>> pairs)
     });
     FrozenValue::Sequence out;
     out.reserve(pairs.size());
-    for (auto& [k, v] : pairs) out.push_back(FrozenValue{FrozenValue::Sequence{FrozenValue{std::move(k)}, std::move(v)}});
+    for (auto& [k, v] : pairs)
+        out.push_back(FrozenValue{FrozenValue::Sequence{FrozenValue{std::move(k)}, std::move(v)}});
     return FrozenValue{std::move(out)};
 }
 

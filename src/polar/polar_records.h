@@ -88,12 +88,12 @@ public:
 // One directivity measurement of a kit. Loaded once, then shared read-only by later runs.
 struct Measurement {
     std::int64_t id = 0;
-    std::vector<double> angles;          // [A] degrees, measurement order, no closing 360
-    std::vector<std::string> channels;   // [C] capsule channel names, the order of ir's channel axis
-    std::int64_t sample_rate = 0;        // Hz
-    NdArray<float> ir;                   // [A, C, T] full scale per pascal
-    std::optional<NdArray<float>> noise_psd;   // [C, F] one-sided, units^2/Hz, bin k at k * frequency_spacing
-    std::optional<double> frequency_spacing;   // Hz
+    std::vector<double> angles;               // [A] degrees, measurement order, no closing 360
+    std::vector<std::string> channels;        // [C] capsule channel names, the order of ir's channel axis
+    std::int64_t sample_rate = 0;             // Hz
+    NdArray<float> ir;                        // [A, C, T] full scale per pascal
+    std::optional<NdArray<float>> noise_psd;  // [C, F] one-sided, units^2/Hz, bin k at k * frequency_spacing
+    std::optional<double> frequency_spacing;  // Hz
     nlohmann::ordered_json attrs = nlohmann::ordered_json::object();  // the file's attributes but "id"
 
     // The T samples of channel c at angle a (requires the invariant: three axes).
@@ -104,9 +104,9 @@ struct Measurement {
 
 // What the polar index says about one kit mode (built by entry_for). Immutable once built.
 struct PolarEntry {
-    std::string vantrel;                               // the kit's ABI group name
-    std::optional<std::int64_t> measurement_id;        // absent: nothing runs, skipped_reason says why
-    std::optional<std::filesystem::path> file;         // <polar data folder>/<id>.npz; absent with the id
+    std::string vantrel;                                         // the kit's ABI group name
+    std::optional<std::int64_t> measurement_id;                  // absent: nothing runs, skipped_reason says why
+    std::optional<std::filesystem::path> file;                   // <polar data folder>/<id>.npz; absent with the id
     std::vector<std::optional<std::string>> binary_input_order;  // per mode input: measurement channel or none
     std::vector<std::pair<std::string, std::string>> reference_params;  // name -> option label, index order
     std::optional<std::string> skipped_reason;
@@ -141,15 +141,15 @@ struct PolarKey {
 
 // One track's configuration as the polar window computes it. Immutable: with_stimulus makes a new one.
 struct PolarRequest {
-    std::string vantrel;                                  // ABI group name of the track's kit
-    std::string mode;                                     // ABI mode name
-    std::shared_ptr<plugin::Plugin> iface;                // the mode's built-in interface (shared; only read here)
-    std::vector<int> cols;                                // recording columns feeding the inputs, input order
-    plugin_params::ParamConfig config;                    // the track's parameter values
-    int out_sr = 0;                                       // pipeline rate, Hz
+    std::string vantrel;                    // ABI group name of the track's kit
+    std::string mode;                       // ABI mode name
+    std::shared_ptr<plugin::Plugin> iface;  // the mode's built-in interface (shared; only read here)
+    std::vector<int> cols;                  // recording columns feeding the inputs, input order
+    plugin_params::ParamConfig config;      // the track's parameter values
+    int out_sr = 0;                         // pipeline rate, Hz
     PolarEntry entry;
-    std::string stimulus = "sweep";                       // one of STIMULI
-    std::string title;                                    // the figures' caption
+    std::string stimulus = "sweep";  // one of STIMULI
+    std::string title;               // the figures' caption
 
     // (vantrel, mode, out_sr, entry's measurement id, stimulus, frozen config); iface, cols and title take
     // no part.
@@ -165,24 +165,24 @@ struct PolarResult {
     std::string title;
     std::optional<std::int64_t> measurement_id;
     int out_sr = 0;
-    std::vector<double> angles;                       // [A + 1] rolled into [-180, 180), closed
-    std::vector<std::string> output_names;            // [O]
-    std::vector<int> polar_freqs;                     // Hz
-    NdArray<double> polar_db;                         // [A + 1, O, polar freqs]
-    std::vector<double> spectra_freqs;                // [F]
-    NdArray<double> spectra_db;                       // [A + 1, O, F]
-    std::vector<double> front_freqs;                  // [front bins]
-    NdArray<double> front_db;                         // [O, front bins]
-    std::optional<std::vector<double>> noise_freqs;   // [noise bins]
-    std::optional<NdArray<double>> noise_db;          // [O, noise bins] dBFS^2/Hz
-    std::optional<NdArray<double>> sensitivity_db;    // [O, front bins] dBFS/Pa
-    std::optional<std::vector<double>> snr_freqs;     // [noise bins]
-    std::optional<NdArray<double>> input_noise_db;    // [O, noise bins] dB(Pa^2/Hz)
-    std::optional<std::vector<double>> snr_a_db;      // [O]
+    std::vector<double> angles;                      // [A + 1] rolled into [-180, 180), closed
+    std::vector<std::string> output_names;           // [O]
+    std::vector<int> polar_freqs;                    // Hz
+    NdArray<double> polar_db;                        // [A + 1, O, polar freqs]
+    std::vector<double> spectra_freqs;               // [F]
+    NdArray<double> spectra_db;                      // [A + 1, O, F]
+    std::vector<double> front_freqs;                 // [front bins]
+    NdArray<double> front_db;                        // [O, front bins]
+    std::optional<std::vector<double>> noise_freqs;  // [noise bins]
+    std::optional<NdArray<double>> noise_db;         // [O, noise bins] dBFS^2/Hz
+    std::optional<NdArray<double>> sensitivity_db;   // [O, front bins] dBFS/Pa
+    std::optional<std::vector<double>> snr_freqs;    // [noise bins]
+    std::optional<NdArray<double>> input_noise_db;   // [O, noise bins] dB(Pa^2/Hz)
+    std::optional<std::vector<double>> snr_a_db;     // [O]
     double input_gain_db = 0.0;
-    std::vector<double> null_angles;                  // degrees, measurement order
+    std::vector<double> null_angles;  // degrees, measurement order
     std::vector<std::string> warnings;
-    std::optional<NdArray<double>> ir;                // [A, O, window length], sweep only
+    std::optional<NdArray<double>> ir;  // [A, O, window length], sweep only
 };
 
 // ---- The frozen form ----

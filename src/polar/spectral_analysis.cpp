@@ -13,8 +13,8 @@ namespace kvr::polar_pattern {
 
 namespace {
 
-constexpr double BAND_LOW = 0.8908987181403393;   // 2^(-1/6)
-constexpr double BAND_HIGH = 1.122462048309373;   // 2^(1/6)
+constexpr double BAND_LOW = 0.8908987181403393;  // 2^(-1/6)
+constexpr double BAND_HIGH = 1.122462048309373;  // 2^(1/6)
 
 std::vector<double> padded_to(std::span<const double> x, std::size_t n) {
     std::vector<double> out(x.begin(), x.end());
@@ -25,8 +25,10 @@ std::vector<double> padded_to(std::span<const double> x, std::size_t n) {
 // The shape of an array with its last axis replaced by `last`.
 std::vector<std::size_t> with_last(const std::vector<std::size_t>& shape, std::size_t last) {
     std::vector<std::size_t> out = shape;
-    if (out.empty()) out.push_back(last);
-    else out.back() = last;
+    if (out.empty())
+        out.push_back(last);
+    else
+        out.back() = last;
     return out;
 }
 
@@ -107,7 +109,8 @@ std::vector<double> masked_spectrum(std::span<const double> x, const std::vector
     return out;
 }
 
-NdArray<double> band_levels(std::span<const double> freqs, const NdArray<double>& spectrum, std::span<const double> bands) {
+NdArray<double> band_levels(std::span<const double> freqs, const NdArray<double>& spectrum,
+                            std::span<const double> bands) {
     if (bands.empty()) throw InvalidValueError("band_levels needs at least one band");
     const std::size_t bins = spectrum.shape.back(), rows = spectrum.data.size() / std::max<std::size_t>(bins, 1);
     NdArray<double> out{with_last(spectrum.shape, bands.size()), std::vector<double>(rows * bands.size())};
@@ -138,15 +141,18 @@ NdArray<double> relative_to_loudest(const NdArray<double>& db) {
         double loudest = -std::numeric_limits<double>::infinity();
         for (std::size_t a = 0; a < db.shape[0]; ++a) {
             const double v = db.data[a * per + p];
-            if (std::isnan(v) || std::isnan(loudest)) loudest = std::numeric_limits<double>::quiet_NaN();
-            else loudest = std::max(loudest, v);
+            if (std::isnan(v) || std::isnan(loudest))
+                loudest = std::numeric_limits<double>::quiet_NaN();
+            else
+                loudest = std::max(loudest, v);
         }
         for (std::size_t a = 0; a < db.shape[0]; ++a) out.data[a * per + p] = db.data[a * per + p] - loudest;
     }
     return out;
 }
 
-NdArray<double> _interp_freqs(std::span<const double> f_bins, const NdArray<double>& db, std::span<const double> freqs) {
+NdArray<double> _interp_freqs(std::span<const double> f_bins, const NdArray<double>& db,
+                              std::span<const double> freqs) {
     if (freqs.empty()) throw InvalidValueError("_interp_freqs needs at least one frequency");
     if (f_bins.empty()) throw InvalidValueError("_interp_freqs needs at least one bin");
     const std::size_t F = f_bins.size(), rows = db.data.size() / F;

@@ -29,7 +29,8 @@ std::vector<double> masked_spectrum(std::span<const double> x, const std::vector
 
 // Third-octave band levels in dB of `spectrum` ([..., bins]) over bins at `freqs`: [..., bands]. A band with
 // no bin reads SILENT_DB. Throws InvalidValueError for empty bands.
-NdArray<double> band_levels(std::span<const double> freqs, const NdArray<double>& spectrum, std::span<const double> bands);
+NdArray<double> band_levels(std::span<const double> freqs, const NdArray<double>& spectrum,
+                            std::span<const double> bands);
 
 // The A-weighting amplitude factor (about 1 at 1 kHz, 0 at 0 Hz).
 double a_weighting(double freq_hz);

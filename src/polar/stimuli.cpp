@@ -15,7 +15,8 @@
 namespace kvr::polar_pattern {
 
 std::vector<double> generate_sweep(int fs) {
-    if (fs <= 90) throw InvalidValueError("generate_sweep needs a sample rate above 90 Hz (got " + std::to_string(fs) + ")");
+    if (fs <= 90)
+        throw InvalidValueError("generate_sweep needs a sample rate above 90 Hz (got " + std::to_string(fs) + ")");
     const auto n = static_cast<std::size_t>(fs);
     const double f0 = 30.0, f1 = fs / 2.0, T = 1.0;
     const double k = std::log(f1 / f0) / T;
@@ -66,7 +67,8 @@ std::pair<std::vector<double>, int> load_speech(const std::optional<std::filesys
     return {std::move(mono), info.samplerate};
 }
 
-std::vector<double> stimulus_signal(const std::string& stimulus, int fs, const std::optional<std::filesystem::path>& speech_path) {
+std::vector<double> stimulus_signal(const std::string& stimulus, int fs,
+                                    const std::optional<std::filesystem::path>& speech_path) {
     if (stimulus == STIMULI[0]) return pad(generate_sweep(fs), fs);
     if (stimulus != STIMULI[1])
         throw InvalidValueError("unknown stimulus " + text_forms::quoted(stimulus) + "; one of ('sweep', 'speech')");

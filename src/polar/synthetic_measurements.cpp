@@ -52,11 +52,12 @@ Capsule capsule(std::string name, Directivity d, Vec axis = {0, 0, 0}, Vec posit
 }
 
 KitLayout pellavine() {
-    return KitLayout{"XYZ + Omni Vantrel (Pellavine)",
-                     {capsule("W", Directivity::Omni), capsule("X", Directivity::FigureEight, {1, 0, 0}),
-                      capsule("Y", Directivity::FigureEight, {0, 1, 0}), capsule("Z", Directivity::FigureEight, {0, 0, 1})},
-                     {0, 1, 0},
-                     {-1, 0, 0}};
+    return KitLayout{
+        "XYZ + Omni Vantrel (Pellavine)",
+        {capsule("W", Directivity::Omni), capsule("X", Directivity::FigureEight, {1, 0, 0}),
+         capsule("Y", Directivity::FigureEight, {0, 1, 0}), capsule("Z", Directivity::FigureEight, {0, 0, 1})},
+        {0, 1, 0},
+        {-1, 0, 0}};
 }
 
 KitLayout orv() {
@@ -78,7 +79,8 @@ KitLayout corvane_boom() {
 // The Ostrel board in the DoA array frame (+x right, +y up, +z toward the scene): four cardioids facing +z at
 // the corners of a 48 mm square, each omni beside its cardioid.
 KitLayout ostrel() {
-    const std::array<std::array<double, 2>, 4> corners{{{-0.024, -0.024}, {-0.024, 0.024}, {0.024, 0.024}, {0.024, -0.024}}};
+    const std::array<std::array<double, 2>, 4> corners{
+        {{-0.024, -0.024}, {-0.024, 0.024}, {0.024, 0.024}, {0.024, -0.024}}};
     KitLayout kit{"Camera Vantrel (Halvek)", {}, {0, 0, 1}, {-1, 0, 0}};
     for (int i = 0; i < 4; ++i) {
         const Vec p{corners[i][0], corners[i][1], 0.0};
@@ -136,7 +138,8 @@ Measurement make_measurement(const MeasurementSpec& spec) {
             const Capsule& cap = spec.kit.capsules[c];
             // A capsule nearer the source hears it earlier: s(t + u.p / c).
             const double delay = bulk - dot(u, cap.position) / SPEED_OF_SOUND_M_S * fs;
-            add_delayed_impulse(m.ir.data.data() + (a * C + c) * T, spec.length, delay, sensitivity * directivity(cap, u));
+            add_delayed_impulse(m.ir.data.data() + (a * C + c) * T, spec.length, delay,
+                                sensitivity * directivity(cap, u));
         }
     }
     ordered_json attrs = {{"kit", spec.kit.vantrel},
@@ -147,7 +150,8 @@ Measurement make_measurement(const MeasurementSpec& spec) {
                           {"sensitivity_dbfs_pa", spec.sensitivity_dbfs_pa}};
     if (spec.noise_psd_db) {
         const std::size_t F = T / 2 + 1;
-        m.noise_psd = NdArray<float>{{C, F}, std::vector<float>(C * F, static_cast<float>(std::pow(10.0, *spec.noise_psd_db / 10.0)))};
+        m.noise_psd = NdArray<float>{
+            {C, F}, std::vector<float>(C * F, static_cast<float>(std::pow(10.0, *spec.noise_psd_db / 10.0)))};
         m.frequency_spacing = fs / static_cast<double>(T);
         attrs["noise_psd_dbfs2_hz"] = *spec.noise_psd_db;
     }
@@ -184,14 +188,21 @@ ordered_json shipped_index() {
     const std::string boom = "Boom Headset Vantrel (Corvane)";
     ordered_json kits = ordered_json::array({
         kit_entry(specs[0], {{"Omni", none}, {"Linear Fixed", none}, {"Nonlinear Fixed", ai_off}, {"Stereo", none}}),
-        kit_entry(specs[1], {{"Long Boom · Omni", none}, {"Long Boom · Dipole", none},
-                             {"Long Boom · Linear Cardioid", none}, {"Long Boom · Nonlinear", ai_off}}),
-        kit_entry(specs[2], {{"Short Boom · Omni", none}, {"Short Boom · Dipole", none},
-                             {"Short Boom · Linear Cardioid", none}, {"Short Boom · Nonlinear", ai_off}}),
+        kit_entry(specs[1], {{"Long Boom · Omni", none},
+                             {"Long Boom · Dipole", none},
+                             {"Long Boom · Linear Cardioid", none},
+                             {"Long Boom · Nonlinear", ai_off}}),
+        kit_entry(specs[2], {{"Short Boom · Omni", none},
+                             {"Short Boom · Dipole", none},
+                             {"Short Boom · Linear Cardioid", none},
+                             {"Short Boom · Nonlinear", ai_off}}),
         kit_entry(specs[3], {{"Boomless · Omni", none}, {"Boomless · Dipole", none}}),
-        kit_entry(specs[4], {{"Omni", {{"AGC", "Off"}}}, {"Voice", {{"Pattern", "Cardioid"}, {"AGC", "Off"}}},
-                             {"Stereo", none}, {"Transcription Beam", none}}),
-        kit_entry(specs[5], {{"Omni", none}, {"Single Cardioid", none}, {"Summed Cardioids", none}, {"Manual Beam", none}}),
+        kit_entry(specs[4], {{"Omni", {{"AGC", "Off"}}},
+                             {"Voice", {{"Pattern", "Cardioid"}, {"AGC", "Off"}}},
+                             {"Stereo", none},
+                             {"Transcription Beam", none}}),
+        kit_entry(specs[5],
+                  {{"Omni", none}, {"Single Cardioid", none}, {"Summed Cardioids", none}, {"Manual Beam", none}}),
     });
     const std::string ai_reason = "AI denoiser cannot be turned off in the reference run of this mode";
     const std::string steering = "Steers toward the talker: no fixed pattern to measure";

@@ -25,7 +25,7 @@ struct Capsule {
     std::string name;
     std::array<double, 3> position{0.0, 0.0, 0.0};
     Directivity directivity = Directivity::Omni;
-    std::array<double, 3> axis{0.0, 0.0, 0.0};   // figure-eight or cardioid axis (unit vector)
+    std::array<double, 3> axis{0.0, 0.0, 0.0};  // figure-eight or cardioid axis (unit vector)
 };
 
 // A kit as the turntable sees it: its capsules, and the kit's front and left directions in its own frame
@@ -41,11 +41,11 @@ struct KitLayout {
 struct MeasurementSpec {
     std::int64_t id = 0;
     KitLayout kit;
-    std::vector<double> angles;            // degrees
+    std::vector<double> angles;  // degrees
     int sample_rate = 48000;
-    int length = 2048;                     // samples per response
-    double sensitivity_dbfs_pa = -38.0;    // flat, every capsule (gradients idealised and equalised)
-    std::optional<double> noise_psd_db;    // white self-noise, dBFS^2/Hz; absent: no noise spectrum
+    int length = 2048;                   // samples per response
+    double sensitivity_dbfs_pa = -38.0;  // flat, every capsule (gradients idealised and equalised)
+    std::optional<double> noise_psd_db;  // white self-noise, dBFS^2/Hz; absent: no noise spectrum
     nlohmann::ordered_json extra_attrs = nlohmann::ordered_json::object();
 };
 

@@ -114,8 +114,8 @@ std::unique_ptr<QCustomPlot> sensitivity_figure(const FigureContext& ctx) {
     double lo = INF, hi = -INF;
     int drawn = 0;
     for (int o = 0; o < ctx.n_out; ++o) {
-        const std::vector<double> row = row_of(curves, o, r.front_freqs.size(), absolute ? "sensitivity_db" : "front_db",
-                                               ctx.n_out);
+        const std::vector<double> row =
+            row_of(curves, o, r.front_freqs.size(), absolute ? "sensitivity_db" : "front_db", ctx.n_out);
         if (std::none_of(row.begin(), row.end(), is_live)) continue;
         QCPGraph* graph = add_curve(*axes, ctx, r.front_freqs, row, drawn++);
         const std::string& name = r.output_names[static_cast<std::size_t>(o)];
@@ -194,14 +194,15 @@ std::unique_ptr<QCustomPlot> snr_figure(const FigureContext& ctx) {
                                    ? (*r.snr_a_db)[static_cast<std::size_t>(o)]
                                    : std::numeric_limits<double>::quiet_NaN();
             if (std::isfinite(snr))
-                summary.push_back((ctx.n_out > 1 ? name + ": " : std::string()) + "SNR = " +
-                                  text_forms::format_fixed(snr, 1) + " dB");
+                summary.push_back((ctx.n_out > 1 ? name + ": " : std::string()) +
+                                  "SNR = " + text_forms::format_fixed(snr, 1) + " dB");
         }
         fit_ranges(*axes, freqs, lo, hi);
     }
     if (summary.empty())
-        add_centred_text(*plot, *axes, ctx,
-                         r.noise_db ? "no capsule reference for the sensitivity" : "no noise spectrum in the measurement");
+        add_centred_text(
+            *plot, *axes, ctx,
+            r.noise_db ? "no capsule reference for the sensitivity" : "no noise spectrum in the measurement");
     std::string title = "SNR | " + ctx.base_title;
     if (!summary.empty()) {
         title += "\n";

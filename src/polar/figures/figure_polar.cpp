@@ -15,12 +15,11 @@ constexpr double XX_SMALL_POINTS = 10.0 * 0.579;
 constexpr double POLAR_TICK_POINTS = 10.0;
 
 // Checks that a per-angle array [rows, O, K] holds every angle and output.
-void require_rows(const NdArray<double>& array, std::size_t angles, int n_out, std::size_t depth,
-                  const char* name) {
+void require_rows(const NdArray<double>& array, std::size_t angles, int n_out, std::size_t depth, const char* name) {
     if (array.shape.size() != 3 || array.shape[0] != angles || array.shape[1] < static_cast<std::size_t>(n_out) ||
         array.shape[2] != depth || array.data.size() != angles * array.shape[1] * depth)
-        throw FigureError(std::string(name) + " holds fewer rows than the figure needs (" +
-                          std::to_string(angles) + " angles, " + std::to_string(n_out) + " outputs)");
+        throw FigureError(std::string(name) + " holds fewer rows than the figure needs (" + std::to_string(angles) +
+                          " angles, " + std::to_string(n_out) + " outputs)");
 }
 
 double at(const NdArray<double>& array, std::size_t i, std::size_t j, std::size_t k) {

@@ -15,9 +15,8 @@ namespace figures {
 std::unique_ptr<QCustomPlot> build(const FigureContext& ctx, std::string_view kind) {
     using Builder = std::unique_ptr<QCustomPlot> (*)(const FigureContext&);
     const std::pair<std::string_view, Builder> builders[] = {
-        {FIGURE_KINDS[0], polar_figure},       {FIGURE_KINDS[1], heatmap_figure},
-        {FIGURE_KINDS[2], sensitivity_figure}, {FIGURE_KINDS[3], noise_figure},
-        {FIGURE_KINDS[4], snr_figure},
+        {FIGURE_KINDS[0], polar_figure}, {FIGURE_KINDS[1], heatmap_figure}, {FIGURE_KINDS[2], sensitivity_figure},
+        {FIGURE_KINDS[3], noise_figure}, {FIGURE_KINDS[4], snr_figure},
     };
     for (const auto& [name, make] : builders) {
         if (name == kind) return make(ctx);
