@@ -1,6 +1,5 @@
 #include "registry/kit_registry.h"
 
-
 #include <algorithm>
 #include <typeinfo>
 
@@ -100,13 +99,16 @@ RegistrySources completed(RegistrySources s) {
         s.load_bundled_interfaces = [](bool force_reload) {
             return bundled_loader_for(plugin_wasm::bundled_kvblock_wasm())(force_reload);
         };
-    if (!s.is_visible) s.is_visible = [](std::string_view mode, std::optional<std::string_view> group) {
-        return vantrel_config::is_visible(mode, group);
-    };
-    if (!s.order_index) s.order_index = [](std::string_view mode, std::optional<std::string_view> group) {
-        return vantrel_config::order_index(mode, group);
-    };
-    if (!s.builtin_doa_dir) s.builtin_doa_dir = [](const std::string& group) { return plugin_sidecars::builtin_dir(group); };
+    if (!s.is_visible)
+        s.is_visible = [](std::string_view mode, std::optional<std::string_view> group) {
+            return vantrel_config::is_visible(mode, group);
+        };
+    if (!s.order_index)
+        s.order_index = [](std::string_view mode, std::optional<std::string_view> group) {
+            return vantrel_config::order_index(mode, group);
+        };
+    if (!s.builtin_doa_dir)
+        s.builtin_doa_dir = [](const std::string& group) { return plugin_sidecars::builtin_dir(group); };
     if (!s.read_doa_profile)
         s.read_doa_profile = [](const std::optional<fs::path>& directory, const std::string& group) {
             return plugin_sidecars::doa_profile(directory, group);
@@ -217,7 +219,8 @@ void attach(Tables& t, const std::vector<PluginPtr>& interfaces) {
     std::vector<std::pair<std::string, std::shared_ptr<InterfaceMap>>> by_group;
     for (const auto& iface : interfaces) {
         const auto& info = iface->info();
-        auto it = std::find_if(by_group.begin(), by_group.end(), [&](const auto& g) { return g.first == info.category; });
+        auto it =
+            std::find_if(by_group.begin(), by_group.end(), [&](const auto& g) { return g.first == info.category; });
         if (it == by_group.end()) {
             by_group.emplace_back(info.category, std::make_shared<InterfaceMap>());
             it = std::prev(by_group.end());
@@ -228,7 +231,8 @@ void attach(Tables& t, const std::vector<PluginPtr>& interfaces) {
         const auto gn = entry->text("abi_group_name");
         if (!gn) continue;
         auto updated = std::make_shared<HardwareEntry>(*entry);
-        const auto group = std::find_if(by_group.begin(), by_group.end(), [&](const auto& g) { return g.first == *gn; });
+        const auto group =
+            std::find_if(by_group.begin(), by_group.end(), [&](const auto& g) { return g.first == *gn; });
         if (group == by_group.end()) {
             updated->bundled_ifaces.reset();
             updated->bundled_iface.reset();
@@ -569,8 +573,7 @@ std::vector<Json> Registry::default_recording_panes_for_family(std::string_view 
     std::vector<Json> out;
     for (const auto& pane : panes) {
         const std::string source = pane.contains("source") ? vantrel_config::detail::py_str(pane["source"]) : "";
-        if (is_visible(source, group ? std::optional<std::string_view>(*group) : std::nullopt))
-            out.push_back(pane);
+        if (is_visible(source, group ? std::optional<std::string_view>(*group) : std::nullopt)) out.push_back(pane);
     }
     return out;
 }
@@ -592,8 +595,7 @@ Json Registry::doa_profile(std::optional<std::string_view> hardware) const {
         if (!variants.empty()) entry = hardware_config(variants.front().second);
     }
     if (!entry) return doa_profile_for_group(hardware);
-    if (entry->plugin)
-        return entry->doa_profile && !entry->doa_profile->empty() ? *entry->doa_profile : Json::object();
+    if (entry->plugin) return entry->doa_profile && !entry->doa_profile->empty() ? *entry->doa_profile : Json::object();
     return detail::builtin_doa_profile(*state_, *entry);
 }
 

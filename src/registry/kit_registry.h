@@ -123,7 +123,8 @@ struct RegistrySources {
     std::function<long long(std::string_view mode, std::optional<std::string_view> group)> order_index;
     // The DoA folder of the built-in kit with ABI group `group`, and the DoA profile a folder gives a group.
     std::function<std::filesystem::path(const std::string& group)> builtin_doa_dir;
-    std::function<Json(const std::optional<std::filesystem::path>& directory, const std::string& group)> read_doa_profile;
+    std::function<Json(const std::optional<std::filesystem::path>& directory, const std::string& group)>
+        read_doa_profile;
     // The Generalized Beamformer calibration folders: the shipped ones (in order) and the user's.
     std::function<std::vector<std::filesystem::path>()> ziz_bundled_dirs;
     std::function<std::filesystem::path()> user_ziz_dir;

@@ -17,17 +17,17 @@ inline constexpr std::string_view PLUGIN_DEFAULT_CATEGORY = "Plugins";
 
 // One immutable state of every registry table.
 struct Tables {
-    std::vector<EntryPtr> hardware_list;                   // every kit, registry order
-    std::map<std::string, EntryPtr> hardware_by_id;        // label -> the same records
+    std::vector<EntryPtr> hardware_list;             // every kit, registry order
+    std::map<std::string, EntryPtr> hardware_by_id;  // label -> the same records
     std::vector<std::pair<std::string, std::optional<std::string>>> hardware_options;
-    std::set<std::string> variant_families{"Tembrel"};     // families whose variants are toolbar rows
+    std::set<std::string> variant_families{"Tembrel"};  // families whose variants are toolbar rows
     std::set<std::string> plugin_category_families;
     // hw_id -> (family, mode) of each plugin kit, in registration order.
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> plugin_kit_family_variant;
     std::set<std::string> plugin_loaded_versions;
-    std::map<std::string, std::string> family_display;     // family -> shown text; the first text stays
+    std::map<std::string, std::string> family_display;        // family -> shown text; the first text stays
     std::map<std::string, std::string> abi_group_to_builtin;  // ABI group -> label of the configured kit
-    std::vector<PluginPtr> bundled_plugin_ifaces;          // the shipped build in use
+    std::vector<PluginPtr> bundled_plugin_ifaces;             // the shipped build in use
 
     EntryPtr find(std::string_view hw_id) const;
     // Appends a kit (in-memory registries): to the list, the id table and the options, and, when
@@ -42,12 +42,12 @@ struct State {
     const RegistrySources sources;      // every member set (defaults filled in)
     mutable std::mutex snapshot_mutex;  // guards `tables` (the pointer, not the snapshot)
     std::shared_ptr<const Tables> tables;
-    mutable std::mutex write_mutex;     // serialises every change of the tables and of `ziz`
+    mutable std::mutex write_mutex;  // serialises every change of the tables and of `ziz`
     // Whether the shipped kit module has been bound (or its binding tried): set once, under write_mutex, after
     // the bound snapshot is published; read without a lock by the queries that need it bound.
     std::atomic<bool> shipped_bound{false};
-    ZizKits ziz;                        // the calibration state of this run (under write_mutex)
-    mutable std::mutex doa_mutex;       // guards builtin_doa
+    ZizKits ziz;                                      // the calibration state of this run (under write_mutex)
+    mutable std::mutex doa_mutex;                     // guards builtin_doa
     mutable std::map<std::string, Json> builtin_doa;  // ABI group -> profile its DoA folder gives (cache)
 
     std::shared_ptr<const Tables> snapshot() const;

@@ -97,9 +97,9 @@ PluginKitLayout plugin_kit_layout(const detail::Tables& t, const plugin::Plugin&
 std::vector<EntryPtr> register_build(detail::State& state, const std::vector<PluginPtr>& input) {
     const auto current = state.snapshot();
     ProfileCache profiles(state.sources.read_doa_profile);
-    const std::vector<PluginPtr> interfaces =
-        bind_doa_arrays(state.ziz.expand_ziz_templates(input), current->bundled_plugin_ifaces,
-                        [&](std::string_view g) { return builtin_group_in(*current, g); }, profiles.reader());
+    const std::vector<PluginPtr> interfaces = bind_doa_arrays(
+        state.ziz.expand_ziz_templates(input), current->bundled_plugin_ifaces,
+        [&](std::string_view g) { return builtin_group_in(*current, g); }, profiles.reader());
     // Only templates and nothing they apply to: an empty registration.
     if (interfaces.empty()) return {};
 
@@ -129,7 +129,8 @@ std::vector<EntryPtr> register_build(detail::State& state, const std::vector<Plu
         for (int k = 2; taken.contains(mode); ++k) mode = name + " (" + std::to_string(k) + ")";
 
         const std::string hw_id = version + std::string(GROUP_LEVEL_SEP) + group + std::string(GROUP_LEVEL_SEP) + name;
-        if (t->hardware_by_id.contains(hw_id)) throw InvalidValueError("a kit named " + q(hw_id) + " is already loaded");
+        if (t->hardware_by_id.contains(hw_id))
+            throw InvalidValueError("a kit named " + q(hw_id) + " is already loaded");
 
         auto entry = std::make_shared<HardwareEntry>();
         Json& f = entry->fields;
@@ -228,9 +229,9 @@ std::vector<EntryPtr> Registry::register_plugin_kit(const std::vector<PluginPtr>
 
 std::vector<PluginPtr> Registry::bind_doa_arrays(const std::vector<PluginPtr>& interfaces) const {
     const auto t = tables();
-    return kit_registry::bind_doa_arrays(interfaces, t->bundled_plugin_ifaces,
-                                         [&](std::string_view g) { return builtin_group_in(*t, g); },
-                                         state_->sources.read_doa_profile);
+    return kit_registry::bind_doa_arrays(
+        interfaces, t->bundled_plugin_ifaces, [&](std::string_view g) { return builtin_group_in(*t, g); },
+        state_->sources.read_doa_profile);
 }
 
 std::vector<PluginPtr> Registry::unregister_plugin_kit(std::string_view version) {
@@ -299,7 +300,8 @@ std::optional<std::string> Registry::plugin_family_group(std::optional<std::stri
 std::vector<PluginPtr> Registry::loaded_plugin_interfaces() const {
     std::vector<PluginPtr> out;
     for (const auto& entry : tables()->hardware_list)
-        if (entry->plugin && std::find(out.begin(), out.end(), entry->plugin) == out.end()) out.push_back(entry->plugin);
+        if (entry->plugin && std::find(out.begin(), out.end(), entry->plugin) == out.end())
+            out.push_back(entry->plugin);
     return out;
 }
 

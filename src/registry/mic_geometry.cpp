@@ -110,14 +110,17 @@ MicGeometry parse_mic_geometry(const Json& block) {
         if (!(len > 0.0)) fail("mic " + std::to_string(i) + ": dir is a zero vector");
         const std::string pattern = text_forms::ascii_lower(m.contains("pattern") ? text_of(m["pattern"]) : "omni");
         int code;
-        if (pattern == "omni") code = PATTERN_OMNI;
-        else if (pattern == "cardioid") code = PATTERN_CARDIOID;
-        else fail("mic " + std::to_string(i) + ": pattern " + text_forms::quoted(pattern) + " is not omni or cardioid");
+        if (pattern == "omni")
+            code = PATTERN_OMNI;
+        else if (pattern == "cardioid")
+            code = PATTERN_CARDIOID;
+        else
+            fail("mic " + std::to_string(i) + ": pattern " + text_forms::quoted(pattern) + " is not omni or cardioid");
         g.mics.push_back({pos[0], pos[1], pos[2], dir[0] / len, dir[1] / len, dir[2] / len, code});
     }
 
-    const Json* cols = block.contains("input_columns") && !block["input_columns"].is_null() ? &block["input_columns"]
-                                                                                            : nullptr;
+    const Json* cols =
+        block.contains("input_columns") && !block["input_columns"].is_null() ? &block["input_columns"] : nullptr;
     if (!cols) {
         for (int k = 0; k < n; ++k) g.columns.push_back(k);
     } else {

@@ -16,7 +16,6 @@
 #include "registry/mic_geometry.h"
 #include "registry/plugin_sidecars_internal.h"
 
-
 namespace kvr::plugin_sidecars {
 
 using Json = nlohmann::ordered_json;
@@ -88,7 +87,8 @@ Json read_mic_array(const std::filesystem::path& path) {
 namespace detail {
 
 std::filesystem::path builtin_dir_in(const std::vector<std::filesystem::path>& data_dirs, std::string_view group) {
-    const std::filesystem::path rel = std::filesystem::path("assets") / "doa" / std::filesystem::path(std::string(group));
+    const std::filesystem::path rel =
+        std::filesystem::path("assets") / "doa" / std::filesystem::path(std::string(group));
     for (const std::filesystem::path& dir : data_dirs) {
         std::error_code ec;
         if (std::filesystem::is_directory(dir / rel, ec)) return dir / rel;

@@ -25,8 +25,8 @@ inline constexpr std::size_t MAX_MIC_ARRAY_VALUES = 100'000;
 // Reads and checks a doa_mic_array.json: one JSON object whose geometry block the geometry reader accepts.
 // Returns the whole object, every key kept in file order. Throws InvalidValueError: the system's description
 // of a read failure, the capped reader's refusal of a file over capped_read::MIC_ARRAY's cap (checked before
-// it is read), "not valid JSON ({reason})" (more than MAX_MIC_ARRAY_VALUES values among the reasons), "not a mic-array description", or the geometry reader's
-// message.
+// it is read), "not valid JSON ({reason})" (more than MAX_MIC_ARRAY_VALUES values among the reasons), "not a mic-array
+// description", or the geometry reader's message.
 nlohmann::ordered_json read_mic_array(const std::filesystem::path& path);
 
 // The DoA folder of the built-in kit whose ABI group name is `group`: assets/doa/group in the first data folder

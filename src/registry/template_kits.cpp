@@ -12,7 +12,6 @@
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
 
-
 namespace kvr::kit_registry {
 
 namespace fs = std::filesystem;
@@ -222,8 +221,10 @@ std::vector<PluginPtr> ZizKits::expand_ziz_templates(const std::vector<PluginPtr
         if (is_ziz_template(*i)) {
             const int n = i->info().n_inputs;
             auto it = std::find_if(templates.begin(), templates.end(), [&](const auto& t) { return t.first == n; });
-            if (it != templates.end()) it->second = i;
-            else templates.emplace_back(n, i);
+            if (it != templates.end())
+                it->second = i;
+            else
+                templates.emplace_back(n, i);
         } else {
             result.push_back(i);
         }
@@ -252,8 +253,8 @@ std::vector<PluginPtr> ZizKits::expand_ziz_templates(const std::vector<PluginPtr
         }
         taken.insert(ziz_category(label));
         labels_[resolved(path)] = ziz_category(label);
-        result.push_back(std::make_shared<ZizCalibrated>(t->second, label, h->channels, h->take_channels,
-                                                         h->calibration));
+        result.push_back(
+            std::make_shared<ZizCalibrated>(t->second, label, h->channels, h->take_channels, h->calibration));
     }
     return result;
 }
@@ -371,14 +372,19 @@ std::vector<PluginPtr> bind_doa_arrays(const std::vector<PluginPtr>& interfaces,
         const std::string cat = text_forms::strip(i->info().category);
         auto g = std::find_if(groups.begin(), groups.end(),
                               [&](const Group& x) { return x.directory == dir && x.category == cat; });
-        if (g == groups.end()) groups.push_back({dir, cat, {i}});
-        else g->ifaces.push_back(i);
+        if (g == groups.end())
+            groups.push_back({dir, cat, {i}});
+        else
+            g->ifaces.push_back(i);
     }
     std::vector<PluginPtr> result;
     for (const Group& g : groups) {
-        const auto modes = doa_array_modes(is_builtin_group, read_profile, g.directory, g.category, g.ifaces, templates);
-        if (modes && !modes->empty()) result.insert(result.end(), modes->begin(), modes->end());
-        else result.insert(result.end(), g.ifaces.begin(), g.ifaces.end());
+        const auto modes =
+            doa_array_modes(is_builtin_group, read_profile, g.directory, g.category, g.ifaces, templates);
+        if (modes && !modes->empty())
+            result.insert(result.end(), modes->begin(), modes->end());
+        else
+            result.insert(result.end(), g.ifaces.begin(), g.ifaces.end());
     }
     return result;
 }

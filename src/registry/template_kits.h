@@ -164,8 +164,8 @@ private:
 
 inline constexpr std::string_view DOA_ARRAY_FAMILY = "DoA Array";
 // The four modes, in display order. A binding needs all four.
-inline constexpr std::array<std::string_view, 4> DOA_ARRAY_MODES{"Single Cardioid", "Summed Cardioids",
-                                                                 "Manual Beam", "Autosteered Cardioids"};
+inline constexpr std::array<std::string_view, 4> DOA_ARRAY_MODES{"Single Cardioid", "Summed Cardioids", "Manual Beam",
+                                                                 "Autosteered Cardioids"};
 
 // The DoA Array blob: uint32 n, then per mic seven float32 (x, y, z in metres, facing direction, pattern
 // code), little-endian, packed: 4 + 28 n bytes.
@@ -175,8 +175,8 @@ plugin_params::Bytes mic_array_blob(const std::vector<doa_engine::MicRecord>& mi
 bool is_doa_array_template(const plugin::Plugin& iface);
 
 // The DoA profile a kit folder gives a plugin group (plugin_sidecars::doa_profile, or a registry's reader).
-using DoaProfileReader =
-    std::function<nlohmann::ordered_json(const std::optional<std::filesystem::path>& directory, const std::string& group)>;
+using DoaProfileReader = std::function<nlohmann::ordered_json(const std::optional<std::filesystem::path>& directory,
+                                                              const std::string& group)>;
 
 // The four bound modes of one plugin group, or none to keep the group's own interfaces (a built-in or
 // Generalized Beamformer group, no board beside it, or templates that cannot serve it: the last is reported
