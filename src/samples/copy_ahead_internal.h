@@ -58,8 +58,8 @@ private:
     std::int64_t n_read_ = 0;
     std::int64_t n_written_ = 0;
     std::int64_t n_released_ = 0;
-    std::int64_t wake_at_ = -1;       // while the copying thread sleeps: the n_released_ it waits for
-    bool at_end_ = false;             // the piece n_read_ is empty: there is no more
+    std::int64_t wake_at_ = -1;         // while the copying thread sleeps: the n_released_ it waits for
+    bool at_end_ = false;               // the piece n_read_ is empty: there is no more
     std::exception_ptr read_failure_;   // of the piece n_read_
     std::exception_ptr write_failure_;  // of the piece n_written_
     bool stopping_ = false;

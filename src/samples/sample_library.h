@@ -101,8 +101,7 @@ bool is_cached(const RemoteSample& entry, const std::filesystem::path& cache, co
 // underlying error, when there is one.
 class SampleDownloadError : public UserError {
 public:
-    explicit SampleDownloadError(const std::string& message, bool not_found = false,
-                                 std::exception_ptr cause = nullptr)
+    explicit SampleDownloadError(const std::string& message, bool not_found = false, std::exception_ptr cause = nullptr)
         : UserError(message), not_found_(not_found), cause_(std::move(cause)) {}
     bool not_found() const { return not_found_; }
     const std::exception_ptr& cause() const { return cause_; }

@@ -135,8 +135,8 @@ std::string url_for_(std::string_view base_url, std::string_view rel_path) {
     for (const char ch : rel_path) {
         const auto byte = static_cast<unsigned char>(ch);
         const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                          byte == '~' || byte == '/';
+                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~' ||
+                          byte == '/';
         if (kept) {
             url += ch;
         } else {
@@ -161,8 +161,8 @@ std::string path_text_(const std::filesystem::path& path) {
 
 OsError::OsError(int error, const std::filesystem::path& file)
     : std::system_error(error, std::generic_category()),
-      text_("[Errno " + std::to_string(error) + "] " + code().message() + ": " +
-            text_forms::quoted(path_text_(file))) {}
+      text_("[Errno " + std::to_string(error) + "] " + code().message() + ": " + text_forms::quoted(path_text_(file))) {
+}
 
 std::FILE* open_file_(const std::filesystem::path& file, const char* mode) {
 #if defined(_WIN32)

@@ -225,8 +225,8 @@ bool is_https(std::string_view base_url) {
 
 // One download's state, shared with libcurl's write callback.
 struct Download {
-    Download(const ProgressCallback& progress, const CancelFlag* cancel_flag, CURL* handle, std::filesystem::path part_path,
-             std::int64_t max_bytes)
+    Download(const ProgressCallback& progress, const CancelFlag* cancel_flag, CURL* handle,
+             std::filesystem::path part_path, std::int64_t max_bytes)
         : progress_cb(progress), cancel(cancel_flag), curl(handle), part(std::move(part_path)), limit(max_bytes) {}
     const ProgressCallback& progress_cb;
     const CancelFlag* cancel;
@@ -323,7 +323,8 @@ void fetch_body(Download& t, CurlHandle& handle, const RemoteSample& entry) {
     }
     if (t.too_large) {
         t.part.discard();
-        const std::string text = "the file is larger than " + std::to_string(t.limit) + " bytes, the most a sample may have";
+        const std::string text =
+            "the file is larger than " + std::to_string(t.limit) + " bytes, the most a sample may have";
         fail_exchange(entry, text, std::make_exception_ptr(TransferError(text, 0)));
     }
     if (t.file_error) {
@@ -410,9 +411,8 @@ std::filesystem::path download(const RemoteSample& entry, const std::filesystem:
 
     if (t.digest != entry.sha256()) {
         t.part.discard();
-        throw SampleDownloadError("integrity check failed for " + entry.path() + " (" + std::to_string(t.n_read) +
-                                      " bytes received)",
-                                  true);
+        throw SampleDownloadError(
+            "integrity check failed for " + entry.path() + " (" + std::to_string(t.n_read) + " bytes received)", true);
     }
     put_in_place(d, cache, entry, t.n_read);
     log_().info("sample cached: " + entry.path() + " -> " + d.rel + " (" + std::to_string(t.n_read) + " bytes)");
@@ -481,8 +481,9 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
                 if (got == 0 && std::ferror(input)) throw OsError(errno ? errno : EIO, source);
                 return got;
             };
-            PieceCopier copier(read, [&part](const char* data, std::size_t size) { part.write(data, size); },
-                               CHUNK_BYTES_, COPY_BUFFERS);
+            PieceCopier copier(
+                read, [&part](const char* data, std::size_t size) { part.write(data, size); }, CHUNK_BYTES_,
+                COPY_BUFFERS);
             while (true) {
                 if (is_set(cancel)) throw SampleDownloadCancelled();
                 const std::string_view piece = copier.next();

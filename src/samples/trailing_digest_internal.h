@@ -42,13 +42,13 @@ private:
     std::size_t read_at(std::int64_t offset, std::size_t size);
 
     const std::filesystem::path path_;
-    const int fd_;               // the writer's descriptor, read with pread (POSIX)
+    const int fd_;                 // the writer's descriptor, read with pread (POSIX)
     std::FILE* reader_ = nullptr;  // a read stream of its own (Windows, which has no pread)
     std::vector<char> buffer_;
-    Sha256 digest_;                 // the worker's until it is joined
-    std::int64_t hashed_ = 0;       // the worker's until it is joined
-    bool cut_short_ = false;        // the worker's until it is joined
-    std::exception_ptr failure_;    // the worker's until it is joined
+    Sha256 digest_;               // the worker's until it is joined
+    std::int64_t hashed_ = 0;     // the worker's until it is joined
+    bool cut_short_ = false;      // the worker's until it is joined
+    std::exception_ptr failure_;  // the worker's until it is joined
 
     std::mutex lock_;
     std::condition_variable changed_;
