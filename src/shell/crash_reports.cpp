@@ -65,7 +65,6 @@ std::string demangle(const char* mangled) {
     return name;
 }
 
-
 // One frame of backtrace_symbols ("binary(mangled+0x1f) [0x...]") as a traceback line.
 std::string frame_line(const char* symbol) {
     std::string text(symbol);
@@ -231,8 +230,7 @@ std::optional<fs::path> _note_foreign_traceback() {
                " a traceback was printed above by another component (it did not pass through the crash hooks)\n");
         dest = _save_crash_log();
         if (dest) _write(std::string(CRASH_SAVED_PREFIX_) + dest->string() + "\n");
-    } catch (...) {
-    }
+    } catch (...) {}
     set_in_report_(false);
     return dest;
 }
@@ -276,8 +274,7 @@ namespace {
     if (!reported.exchange(true)) {
         try {
             report_crash("unhandled exception", std::current_exception(), true);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     disable_fault_handler_();
     std::abort();
@@ -308,8 +305,7 @@ void run_guarded(const std::string& thread_name, const std::function<void()>& bo
     } catch (...) {
         try {
             report_crash("unhandled exception in thread '" + name + "'", std::current_exception(), true);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 

@@ -54,7 +54,8 @@ QString translated(const char* source) {
 }  // namespace
 
 DisplayEnvironment environment() {
-    return {env_text("DISPLAY"), env_text("WAYLAND_DISPLAY"), env_text("QT_QPA_PLATFORM"), env_text("XDG_SESSION_TYPE")};
+    return {env_text("DISPLAY"), env_text("WAYLAND_DISPLAY"), env_text("QT_QPA_PLATFORM"),
+            env_text("XDG_SESSION_TYPE")};
 }
 
 Problem find_problem(const DisplayEnvironment& env, const std::function<bool(const std::string&)>& x11_connects) {

@@ -34,8 +34,7 @@ int program_main(const EntrySteps& steps) noexcept {
                 std::cerr << logging_setup::format_traceback_(first)
                           << "\nDuring handling of the above exception, another exception occurred:\n\n"
                           << logging_setup::format_traceback_(std::current_exception()) << std::flush;
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         return 1;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The GUI program's entry as a function, so the executable and the test driver share it: the child-process
-// hook, the display check, the main-window module's set-up, `run`, and the failure handling that turns an escaping error into a
-// crash report and exit status 1. Runs once, on the process's first thread.
+// hook, the display check, the main-window module's set-up, `run`, and the failure handling that turns an escaping
+// error into a crash report and exit status 1. Runs once, on the process's first thread.
 #include <exception>
 #include <filesystem>
 #include <functional>

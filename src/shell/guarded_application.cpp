@@ -14,8 +14,7 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
         try {
             logging_setup::report_crash("unhandled exception", std::current_exception(), true);
-        } catch (...) {
-        }
+        } catch (...) {}
         return false;
     }
 }

@@ -71,8 +71,7 @@ extern "C" void shutdown_request_callback() {
     try {
         const auto callables = state().callables.load();
         if (callables && callables->shutdown_request) callables->shutdown_request();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 #ifdef _WIN32
