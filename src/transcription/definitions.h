@@ -47,8 +47,9 @@ extern const std::array<LanguageEntry, 100> LANGUAGES;
 // Initial prompt handed to the model when it transcribes a language: for "zh" a Simplified-Chinese sentence,
 // so that every clip comes out in Simplified characters.
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 1> INITIAL_PROMPTS{{
-    {"zh", "\xe4\xbb\xa5\xe4\xb8\x8b\xe6\x98\xaf\xe6\x99\xae\xe9\x80\x9a\xe8\xaf\x9d\xe7\x9a\x84\xe5\x8f\xa5"
-           "\xe5\xad\x90\xe3\x80\x82"},
+    {"zh",
+     "\xe4\xbb\xa5\xe4\xb8\x8b\xe6\x98\xaf\xe6\x99\xae\xe9\x80\x9a\xe8\xaf\x9d\xe7\x9a\x84\xe5\x8f\xa5"
+     "\xe5\xad\x90\xe3\x80\x82"},
 }};
 
 // The INITIAL_PROMPTS entry of a language code, or none.
@@ -68,23 +69,23 @@ struct SampleArray {
 // only read them, and they stay valid for as long as either holds the record (the main window hands over its
 // render cache's buffers as they are).
 struct TrackAudio {
-    std::string label;                   // the track's label as the main window shows it
+    std::string label;  // the track's label as the main window shows it
     // Rendered audio at sample_rate (mono, or frames x channels); null when the track has none.
     std::shared_ptr<const dsp::AudioBlock> audio = nullptr;
-    int sample_rate = WHISPER_SR;        // Hz
-    std::string note = {};               // why `audio` is absent, already translated for display
+    int sample_rate = WHISPER_SR;  // Hz
+    std::string note = {};         // why `audio` is absent, already translated for display
     // Tells whether this is the audio transcribed last time (compared for equality only); absent counts as
     // changed.
     std::optional<nlohmann::json> identity = std::nullopt;
-    std::string settings = {};           // the track's options line as the main window shows it
+    std::string settings = {};  // the track's options line as the main window shows it
 };
 
 // One run of a word or character alignment, in reading order.
 struct AlignedSpan {
-    std::string kind;      // "equal", "substitute", "delete" or "insert"
-    std::string ref;       // reference text covered (display text); empty for an insert
-    std::string hyp;       // transcript text covered; empty for a delete
-    std::string sep = " "; // text between the previous span and this one
+    std::string kind;       // "equal", "substitute", "delete" or "insert"
+    std::string ref;        // reference text covered (display text); empty for an insert
+    std::string hyp;        // transcript text covered; empty for a delete
+    std::string sep = " ";  // text between the previous span and this one
 
     bool operator==(const AlignedSpan&) const = default;
 };

@@ -46,9 +46,7 @@ bool bound_catalogue(SpeechEngine& engine, std::optional<ModelCatalogue>& catalo
 
 namespace detail {
 
-std::vector<fs::path> model_search_bases() {
-    return kvr::runtime_paths::data_dirs();
-}
+std::vector<fs::path> model_search_bases() { return kvr::runtime_paths::data_dirs(); }
 
 std::optional<fs::path> bundled_model_dir_in(std::string_view model_name, const std::vector<fs::path>& bases) {
     const std::string name = effective_name(model_name);
@@ -73,8 +71,10 @@ std::optional<std::string> model_repo(std::string_view model_name) {
 fs::path snapshots_dir(const fs::path& root, std::string_view repo) {
     std::string folder = "models--";
     for (char c : repo) {
-        if (c == '/') folder += "--";
-        else folder += c;
+        if (c == '/')
+            folder += "--";
+        else
+            folder += c;
     }
     return root / folder / "snapshots";
 }
@@ -109,8 +109,7 @@ std::optional<fs::path> cached_snapshot(const fs::path& root, std::string_view r
 
 bool cached_under(const fs::path& root, std::string_view repo) { return cached_snapshot(root, repo).has_value(); }
 
-bool model_is_local_in(std::string_view model_name, const std::vector<fs::path>& bases,
-                       const fs::path& models_folder) {
+bool model_is_local_in(std::string_view model_name, const std::vector<fs::path>& bases, const fs::path& models_folder) {
     if (bundled_model_dir_in(model_name, bases)) return true;
     if (!is_valid_model_name(model_name)) return false;
     const auto repo = model_repo(model_name);

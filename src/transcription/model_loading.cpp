@@ -24,7 +24,7 @@ namespace {
 
 struct DigitEntry {
     const SpeechModel* address = nullptr;
-    std::weak_ptr<SpeechModel> model;   // held weakly: the entry never keeps its model alive
+    std::weak_ptr<SpeechModel> model;  // held weakly: the entry never keeps its model alive
     std::vector<int> ids;
 };
 
@@ -116,8 +116,8 @@ std::vector<int> digit_tokens(const std::shared_ptr<SpeechModel>& model) {
     return ids;
 }
 
-std::string run(const std::shared_ptr<SpeechModel>& model, std::span<const float> audio16k,
-                const std::string& language, const CancelFn& cancel, const ProgressFn& progress, double total_s) {
+std::string run(const std::shared_ptr<SpeechModel>& model, std::span<const float> audio16k, const std::string& language,
+                const CancelFn& cancel, const ProgressFn& progress, double total_s) {
     DecodeOptions options;
     options.language = language;
     options.initial_prompt = initial_prompt(language);
@@ -220,8 +220,8 @@ std::shared_ptr<SpeechModel> load_model(std::string_view model_name, bool force_
             try {
                 throw std::system_error(ec, root.string());
             } catch (...) {
-                std::throw_with_nested(TranscriptionError("Could not create the models folder " + root.string() +
-                                                          ": " + ec.message()));
+                std::throw_with_nested(
+                    TranscriptionError("Could not create the models folder " + root.string() + ": " + ec.message()));
             }
         }
     }

@@ -26,8 +26,8 @@ std::vector<int> digit_tokens(const std::shared_ptr<SpeechModel>& model);
 
 // The decode pass over the whole buffer: one engine call, segments consumed lazily, cancel polled and
 // progress reported after each segment.
-std::string run(const std::shared_ptr<SpeechModel>& model, std::span<const float> audio16k,
-                const std::string& language, const CancelFn& cancel, const ProgressFn& progress, double total_s);
+std::string run(const std::shared_ptr<SpeechModel>& model, std::span<const float> audio16k, const std::string& language,
+                const CancelFn& cancel, const ProgressFn& progress, double total_s);
 
 // Whether a GPU decode has failed in this process.
 bool cuda_decode_broken();

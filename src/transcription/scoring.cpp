@@ -171,10 +171,24 @@ TokenAlignment align_tokens(const std::vector<std::uint32_t>& ref, const std::ve
         AlignmentRun run{kind_name(op), i, i, j, j};
         for (; k < ops.size() && ops[k] == op; ++k) {
             switch (op) {
-                case Op::Equal: ++i; ++j; ++result.hits; break;
-                case Op::Substitute: ++i; ++j; ++result.substitutions; break;
-                case Op::Delete: ++i; ++result.deletions; break;
-                case Op::Insert: ++j; ++result.insertions; break;
+                case Op::Equal:
+                    ++i;
+                    ++j;
+                    ++result.hits;
+                    break;
+                case Op::Substitute:
+                    ++i;
+                    ++j;
+                    ++result.substitutions;
+                    break;
+                case Op::Delete:
+                    ++i;
+                    ++result.deletions;
+                    break;
+                case Op::Insert:
+                    ++j;
+                    ++result.insertions;
+                    break;
             }
         }
         run.ref_end = i;
@@ -184,8 +198,8 @@ TokenAlignment align_tokens(const std::vector<std::uint32_t>& ref, const std::ve
     const long long errors = result.substitutions + result.deletions + result.insertions;
     const long long ref_len = result.hits + result.substitutions + result.deletions;
     result.wer = ref_len > 0 ? static_cast<double>(errors) / static_cast<double>(ref_len) : 0.0;
-    result.mer = errors + result.hits > 0 ? static_cast<double>(errors) / static_cast<double>(errors + result.hits)
-                                          : 0.0;
+    result.mer =
+        errors + result.hits > 0 ? static_cast<double>(errors) / static_cast<double>(errors + result.hits) : 0.0;
     return result;
 }
 
@@ -295,9 +309,9 @@ ScoreRecord score(std::string_view reference, std::string_view hypothesis) {
     const auto n_ref = static_cast<long long>(words.ref_words.size());
     const auto n_hyp = static_cast<long long>(words.hyp_words.size());
     const long long hits = words.alignment.hits;
-    const double wip = (n_ref == 0 || n_hyp == 0)
-                           ? 0.0
-                           : static_cast<double>(hits * hits) / (static_cast<double>(n_ref) * static_cast<double>(n_hyp));
+    const double wip = (n_ref == 0 || n_hyp == 0) ? 0.0
+                                                  : static_cast<double>(hits * hits) /
+                                                        (static_cast<double>(n_ref) * static_cast<double>(n_hyp));
     const detail::CharPath chars = detail::process_chars(reference, hypothesis);
 
     ScoreRecord record;

@@ -49,8 +49,8 @@ struct WordPath {
 WordPath process_words(std::string_view reference, std::string_view hypothesis);
 
 struct CharTokens {
-    std::u32string chars;       // the normalized text's characters without its spaces
-    std::vector<bool> spaced;   // true where a space stood before the character (never the first)
+    std::u32string chars;      // the normalized text's characters without its spaces
+    std::vector<bool> spaced;  // true where a space stood before the character (never the first)
 };
 
 CharTokens char_tokens(std::string_view text);

@@ -15,8 +15,14 @@ public:
     void bind() override {
         throw EngineMissingError("the speech engine (CTranslate2 with Whisper models) is not included in this build");
     }
-    std::optional<ModelCatalogue> catalogue() override { bind(); return std::nullopt; }
-    std::vector<std::string> model_names() override { bind(); return {}; }
+    std::optional<ModelCatalogue> catalogue() override {
+        bind();
+        return std::nullopt;
+    }
+    std::vector<std::string> model_names() override {
+        bind();
+        return {};
+    }
     std::shared_ptr<SpeechModel> construct_model(const std::filesystem::path&, const std::string&,
                                                  const std::string&) override {
         bind();
@@ -34,7 +40,7 @@ public:
 
 // Never destroyed, like the model cache: a decode still running while the process exits keeps a valid lock.
 struct Installed {
-    std::mutex mutex;                         // guards the two pointers below
+    std::mutex mutex;  // guards the two pointers below
     std::shared_ptr<SpeechEngine> engine;
     std::shared_ptr<ModelHubClient> hub;
 };
@@ -50,9 +56,7 @@ std::shared_ptr<ModelHubClient>& installed_hub = installed().hub;
 
 std::shared_ptr<SpeechEngine> make_system_speech_engine() { return std::make_shared<SystemSpeechEngine>(); }
 
-std::shared_ptr<ModelHubClient> make_system_model_hub_client() {
-    return std::make_shared<SystemModelHubClient>();
-}
+std::shared_ptr<ModelHubClient> make_system_model_hub_client() { return std::make_shared<SystemModelHubClient>(); }
 
 std::shared_ptr<SpeechEngine> speech_engine() {
     std::lock_guard lock(installed_mutex);
@@ -77,7 +81,8 @@ void set_model_hub_client(std::shared_ptr<ModelHubClient> hub) {
 }
 
 const ModelCatalogue& standard_whisper_catalogue() {
-    static const ModelCatalogue* const catalogue = new ModelCatalogue{  // never destroyed, as above
+    static const ModelCatalogue* const catalogue = new ModelCatalogue{
+        // never destroyed, as above
         {"tiny.en", "Systran/faster-whisper-tiny.en"},
         {"tiny", "Systran/faster-whisper-tiny"},
         {"base.en", "Systran/faster-whisper-base.en"},

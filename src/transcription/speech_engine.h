@@ -41,11 +41,11 @@ public:
 
 // The decode settings the transcription core always sets; everything else is the engine's long-form default.
 struct DecodeOptions {
-    std::string language;                       // always given; the engine's detection is never used
-    double temperature = 0.0;                   // one deterministic pass, no fall-back temperatures
+    std::string language;      // always given; the engine's detection is never used
+    double temperature = 0.0;  // one deterministic pass, no fall-back temperatures
     int beam_size = 5;
     std::optional<std::string> initial_prompt;
-    std::vector<int> suppress_tokens;           // -1 (the engine's non-speech set) then the digit tokens
+    std::vector<int> suppress_tokens;  // -1 (the engine's non-speech set) then the digit tokens
     bool vad_filter = false;
 };
 
@@ -82,8 +82,7 @@ public:
     // The runtime's plain list of model names (used when it has no catalogue, or an empty one).
     virtual std::vector<std::string> model_names() = 0;
     // Builds a model from a complete model folder on a device ("cuda", "cpu") with a compute type ("auto").
-    virtual std::shared_ptr<SpeechModel> construct_model(const std::filesystem::path& folder,
-                                                         const std::string& device,
+    virtual std::shared_ptr<SpeechModel> construct_model(const std::filesystem::path& folder, const std::string& device,
                                                          const std::string& compute_type) = 0;
 };
 

@@ -11,10 +11,8 @@ bool is_word_char(char32_t c) {
         case U_LOWERCASE_LETTER:
         case U_TITLECASE_LETTER:
         case U_MODIFIER_LETTER:
-        case U_OTHER_LETTER:
-            return true;
-        default:
-            break;
+        case U_OTHER_LETTER: return true;
+        default: break;
     }
     return system_icu::icu().int_property_value(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
