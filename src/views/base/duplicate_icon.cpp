@@ -20,8 +20,7 @@ QPixmap draw(qreal s, const QColor& colour) {
     const auto at = [s](qreal x, qreal y) { return QPointF(x * s, y * s); };
     const QPolygonF back{at(0.14, 0.62), at(0.14, 0.14), at(0.62, 0.14)};
     painter.drawPolyline(back);
-    painter.drawRoundedRect(QRectF(at(0.34, 0.34), QSizeF(0.52 * s, 0.52 * s)), 0.06 * s, 0.06 * s,
-                            Qt::AbsoluteSize);
+    painter.drawRoundedRect(QRectF(at(0.34, 0.34), QSizeF(0.52 * s, 0.52 * s)), 0.06 * s, 0.06 * s, Qt::AbsoluteSize);
     painter.end();
     return pixmap;
 }

@@ -15,8 +15,8 @@ namespace kvr::views {
 
 inline constexpr char32_t MIC_GLYPH_ = U'\U0001F3A4';
 inline constexpr std::array<std::string_view, 10> EMOJI_FAMILIES_ = {
-    "Segoe UI Emoji", "Segoe UI Symbol", "Apple Color Emoji", "Noto Color Emoji", "Noto Emoji",
-    "Twemoji",        "Twitter Color Emoji", "JoyPixels",       "EmojiOne Color",   "Symbola"};
+    "Segoe UI Emoji", "Segoe UI Symbol",     "Apple Color Emoji", "Noto Color Emoji", "Noto Emoji",
+    "Twemoji",        "Twitter Color Emoji", "JoyPixels",         "EmojiOne Color",   "Symbola"};
 
 QString monitor_button_text();
 

@@ -28,9 +28,9 @@ namespace {
 // The editor's own translatable labels of the stage types, in KIND_KEYS order.
 QString kind_label(std::size_t index) {
     static const char* const labels[] = {
-        QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Peaking"),   QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Low shelf"),
+        QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Peaking"),    QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Low shelf"),
         QT_TRANSLATE_NOOP("kvr::views::EqDialog", "High shelf"), QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Low-pass"),
-        QT_TRANSLATE_NOOP("kvr::views::EqDialog", "High-pass"), QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Notch"),
+        QT_TRANSLATE_NOOP("kvr::views::EqDialog", "High-pass"),  QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Notch"),
         QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Band-pass")};
     static_assert(std::size(labels) == ed::KIND_KEYS.size());
     return QCoreApplication::translate("kvr::views::EqDialog", labels[index]);
@@ -111,8 +111,8 @@ EqDialog::EqDialog(const std::optional<ed::Eq>& eq, int sample_rate, QWidget* pa
 void EqDialog::build_stage_rows(QGridLayout* grid) {
     const QString headings[] = {QStringLiteral("#"), tr("Type"), tr("Frequency (Hz)"), tr("Gain (dB)"), tr("Q")};
     for (int column = 0; column < 5; ++column) {
-        auto* heading = new QLabel(QStringLiteral("<b>") + headings[column].toHtmlEscaped() + QStringLiteral("</b>"),
-                                   this);
+        auto* heading =
+            new QLabel(QStringLiteral("<b>") + headings[column].toHtmlEscaped() + QStringLiteral("</b>"), this);
         heading->setTextFormat(Qt::RichText);
         grid->addWidget(heading, 0, column);
     }

@@ -140,8 +140,9 @@ void OrvUpdateDialog::_on_connect_clicked() {
     _update_btn->setEnabled(false);
     _set_status(tr("Looking for the Orv bootloader…"));
 
-    const QString no_port = tr("No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) "
-                               "button while plugging the Orv in, then try again.");
+    const QString no_port =
+        tr("No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) "
+           "button while plugging the Orv in, then try again.");
     start_worker([this, orv = _orv, no_port] {
         // Exactly one done signal, whatever the flasher does: an escaped failure is a failed probe.
         bool ok = false;
@@ -191,11 +192,12 @@ void OrvUpdateDialog::_on_update_clicked() {
         bool ok = false;
         QString message;
         try {
-            const devices::DeviceResult result = orv->flash_firmware(port, image, [this](long long done,
-                                                                                      long long total) {
-                if (total > 0) Q_EMIT _flash_progress(static_cast<int>(100.0 * static_cast<double>(done) /
-                                                                     static_cast<double>(total)));
-            });
+            const devices::DeviceResult result =
+                orv->flash_firmware(port, image, [this](long long done, long long total) {
+                    if (total > 0)
+                        Q_EMIT _flash_progress(
+                            static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total)));
+                });
             ok = result.ok;
             message = from_utf8(result.message);
         } catch (...) {

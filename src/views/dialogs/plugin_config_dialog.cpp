@@ -48,8 +48,8 @@ long long as_integer(const pp::ParamValue& value) {
 }
 
 bool is_direction_param(std::string_view name) {
-    return std::find(PluginConfigDialog::DIRECTION_PARAMS.begin(), PluginConfigDialog::DIRECTION_PARAMS.end(),
-                     name) != PluginConfigDialog::DIRECTION_PARAMS.end();
+    return std::find(PluginConfigDialog::DIRECTION_PARAMS.begin(), PluginConfigDialog::DIRECTION_PARAMS.end(), name) !=
+           PluginConfigDialog::DIRECTION_PARAMS.end();
 }
 
 bool is_eq_blob(const pp::ParamDesc& p) {
@@ -69,9 +69,9 @@ std::optional<std::string_view> missing_key(const pp::ParamDesc& p) {
 
 // Sets an integer control (spin box or slider) to a real angle, rounded half to even.
 void set_integer_angle(QWidget* control, double degrees) {
-    const int value = static_cast<int>(std::clamp<long long>(text_forms::round_half_even_to_int(degrees),
-                                                             PluginConfigDialog::INT_FIELD_MIN,
-                                                             PluginConfigDialog::INT_FIELD_MAX));
+    const int value =
+        static_cast<int>(std::clamp<long long>(text_forms::round_half_even_to_int(degrees),
+                                               PluginConfigDialog::INT_FIELD_MIN, PluginConfigDialog::INT_FIELD_MAX));
     if (auto* box = qobject_cast<QSpinBox*>(control)) box->setValue(value);
     if (auto* slider = qobject_cast<QSlider*>(control)) slider->setValue(value);
 }
@@ -219,38 +219,38 @@ QWidget* PluginConfigDialog::_build_widget(const pp::ParamDesc& p, const pp::Par
         return new QLabel(tr("(unsupported)"), this);
     }
     switch (p.kind) {
-    case pp::ParamKind::Float: {
-        auto* box = new QDoubleSpinBox(this);
-        box->setDecimals(4);
-        box->setRange(*p.min, *p.max);
-        box->setSingleStep(*p.max > *p.min ? (*p.max - *p.min) / 100.0 : 0.01);
-        if (is_direction_param(p.name)) {
-            box->setDecimals(1);
-            box->setSingleStep(1.0);
-            box->setSuffix(QStringLiteral("°"));
+        case pp::ParamKind::Float: {
+            auto* box = new QDoubleSpinBox(this);
+            box->setDecimals(4);
+            box->setRange(*p.min, *p.max);
+            box->setSingleStep(*p.max > *p.min ? (*p.max - *p.min) / 100.0 : 0.01);
+            if (is_direction_param(p.name)) {
+                box->setDecimals(1);
+                box->setSingleStep(1.0);
+                box->setSuffix(QStringLiteral("°"));
+            }
+            box->setValue(as_real(cur));
+            return box;
         }
-        box->setValue(as_real(cur));
-        return box;
-    }
-    case pp::ParamKind::Int:
-    case pp::ParamKind::Uint: {
-        auto* box = new QSpinBox(this);
-        box->setRange(static_cast<int>(std::max<double>(*p.min, INT_FIELD_MIN)),
-                      static_cast<int>(std::min<double>(*p.max, INT_FIELD_MAX)));
-        box->setValue(static_cast<int>(std::clamp<long long>(as_integer(cur), INT_FIELD_MIN, INT_FIELD_MAX)));
-        return box;
-    }
-    case pp::ParamKind::Enum: {
-        auto* combo = new QComboBox(this);
-        for (const pp::EnumOption& option : p.options) combo->addItem(qtext(option.label), option.value);
-        const int index = combo->findData(static_cast<int>(as_integer(cur)));
-        if (index >= 0) combo->setCurrentIndex(index);
-        return combo;
-    }
-    case pp::ParamKind::Blob:
-        return new EqParamButton(cur, [this] { return selected_sample_rate(); }, this);
-    default:
-        return new QLabel(tr("(unsupported)"), this);
+        case pp::ParamKind::Int:
+        case pp::ParamKind::Uint: {
+            auto* box = new QSpinBox(this);
+            box->setRange(static_cast<int>(std::max<double>(*p.min, INT_FIELD_MIN)),
+                          static_cast<int>(std::min<double>(*p.max, INT_FIELD_MAX)));
+            box->setValue(static_cast<int>(std::clamp<long long>(as_integer(cur), INT_FIELD_MIN, INT_FIELD_MAX)));
+            return box;
+        }
+        case pp::ParamKind::Enum: {
+            auto* combo = new QComboBox(this);
+            for (const pp::EnumOption& option : p.options) combo->addItem(qtext(option.label), option.value);
+            const int index = combo->findData(static_cast<int>(as_integer(cur)));
+            if (index >= 0) combo->setCurrentIndex(index);
+            return combo;
+        }
+        case pp::ParamKind::Blob:
+            return new EqParamButton(
+                cur, [this] { return selected_sample_rate(); }, this);
+        default: return new QLabel(tr("(unsupported)"), this);
     }
 }
 

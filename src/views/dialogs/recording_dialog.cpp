@@ -41,8 +41,9 @@ RecordingDialog::RecordingDialog(std::vector<InputDeviceChoice> input_devices, c
     dur_spin->setRange(5, 3600);
     dur_spin->setSuffix(QStringLiteral(" s"));
     dur_spin->setValue(DEFAULT_MAX_SEC);
-    dur_spin->setToolTip(tr("Pre-allocates the recording buffer. Stop is always available before this — the "
-                            "buffer caps the maximum duration."));
+    dur_spin->setToolTip(
+        tr("Pre-allocates the recording buffer. Stop is always available before this — the "
+           "buffer caps the maximum duration."));
     form->addRow(tr("Max duration:"), dur_spin);
 
     auto* note = new QLabel(tr("Audio captured at 48 kHz. The hardware kit determines the channel count — make "

@@ -17,7 +17,7 @@ namespace kvr::views {
 class NoWheelComboBox;
 
 struct InputDeviceChoice {
-    int index = 0;            // the audio backend's device index
+    int index = 0;  // the audio backend's device index
     QString name;
     int max_input_channels = 0;
 };

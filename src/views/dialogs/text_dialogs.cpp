@@ -97,9 +97,7 @@ const std::filesystem::path& KVBLOCK_LICENSES_SOURCE() {
     return path;
 }
 
-TextRoots _program_text_roots() {
-    return {runtime_paths::bundle_dir(), runtime_paths::repository_root()};
-}
+TextRoots _program_text_roots() { return {runtime_paths::bundle_dir(), runtime_paths::repository_root()}; }
 
 QString _read_first(const std::vector<std::filesystem::path>& candidates) {
     for (const std::filesystem::path& path : candidates) {

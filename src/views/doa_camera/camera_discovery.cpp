@@ -69,7 +69,12 @@ bool contains(const std::string& hay, const std::string& needle) { return hay.fi
 
 const std::vector<std::string>& powershell_camera_query() {
     static const std::vector<std::string> argv{
-        "powershell.exe", "-NoProfile", "-NonInteractive", "-WindowStyle", "Hidden", "-Command",
+        "powershell.exe",
+        "-NoProfile",
+        "-NonInteractive",
+        "-WindowStyle",
+        "Hidden",
+        "-Command",
         "Get-CimInstance -ClassName Win32_PnPEntity | Where-Object { $_.PNPClass -eq 'Camera' -or $_.Service -eq "
         "'usbvideo' } | Select-Object -Property Name, DeviceID | ConvertTo-Json -Compress"};
     return argv;
@@ -77,7 +82,9 @@ const std::vector<std::string>& powershell_camera_query() {
 
 CameraDiscoveryEnv system_camera_discovery_env() {
     CameraDiscoveryEnv env;
-    env.os = platform_support::WINDOWS ? CameraOs::Windows : platform_support::MACOS ? CameraOs::MacOS : CameraOs::Linux;
+    env.os = platform_support::WINDOWS ? CameraOs::Windows
+             : platform_support::MACOS ? CameraOs::MacOS
+                                       : CameraOs::Linux;
     env.names_by_index = [] { return platform_support::camera_names_by_index(); };
     env.usb_ids_by_index = [] { return platform_support::camera_usb_ids_by_index(); };
     env.builtin_by_index = [] { return platform_support::camera_is_builtin_by_index(); };
@@ -112,8 +119,9 @@ std::vector<int> DoaCameraWidget::list_available_cameras(int max_probe) {
     std::vector<int> kept;
     for (const auto& [index, name] : names) {
         const std::string lower = QString::fromStdString(name).toLower().toStdString();
-        const bool is_virtual = std::any_of(VIRTUAL_CAM_TOKENS.begin(), VIRTUAL_CAM_TOKENS.end(),
-                                            [&](std::string_view token) { return contains(lower, std::string(token)); });
+        const bool is_virtual =
+            std::any_of(VIRTUAL_CAM_TOKENS.begin(), VIRTUAL_CAM_TOKENS.end(),
+                        [&](std::string_view token) { return contains(lower, std::string(token)); });
         if (!is_virtual) kept.push_back(index);
     }
     if (!kept.empty()) {
@@ -139,8 +147,7 @@ bool DoaCameraWidget::_camera_delivers_frames(int index) {
         ~Release() {
             try {
                 cap.release();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     } release{*cap};
     if (!cap->opened()) return false;
@@ -214,7 +221,8 @@ int DoaCameraWidget::match_camera_by_vid_pid(const std::vector<int>& cam_indices
             const auto it = std::find_if(ids.begin(), ids.end(), [&](const auto& e) { return e.first == index; });
             const std::string id = it == ids.end() ? std::string() : it->second;
             if (contains(folded(id), want)) {
-                diagnostic("[doa-cam] VID/PID match: cv2 idx " + std::to_string(index) + " [" + id + "] (AVFoundation)");
+                diagnostic("[doa-cam] VID/PID match: cv2 idx " + std::to_string(index) + " [" + id +
+                           "] (AVFoundation)");
                 return index;
             }
         }
@@ -240,8 +248,8 @@ int DoaCameraWidget::match_camera_by_vid_pid(const std::vector<int>& cam_indices
             if (wmi_name.empty() || dshow.empty()) continue;
             if (wmi_name == dshow || contains(wmi_name, dshow) || contains(dshow, wmi_name)) {
                 diagnostic("[doa-cam] VID/PID match: cv2 idx " + std::to_string(index) + " (" +
-                           text_forms::quoted(names[static_cast<std::size_t>(index)]) + ") <-> WMI " + text_forms::quoted(c.name) + " [" +
-                           c.device_id + "]");
+                           text_forms::quoted(names[static_cast<std::size_t>(index)]) + ") <-> WMI " +
+                           text_forms::quoted(c.name) + " [" + c.device_id + "]");
                 return index;
             }
         }
@@ -269,8 +277,7 @@ bool DoaCameraWidget::vid_pid_present(const std::string& vid_pid) {
         }
         for (const WindowsCamera& c : enumerate_windows_cameras())
             if (contains(folded(c.device_id), want)) return true;
-    } catch (...) {
-    }
+    } catch (...) {}
     return false;
 }
 

@@ -154,7 +154,8 @@ void on_broker_chunk(DoaLiveState& live, const audio::CaptureBlock& indata, std:
         } else {
             const auto in = indata.float32();
             for (std::size_t f = 0; f < n; ++f)
-                for (int c = 0; c < n_ch; ++c) out[static_cast<std::size_t>(c) * n + f] = in[f * stride + static_cast<std::size_t>(c)];
+                for (int c = 0; c < n_ch; ++c)
+                    out[static_cast<std::size_t>(c) * n + f] = in[f * stride + static_cast<std::size_t>(c)];
         }
         live.queue.commit_put();
     } catch (const std::exception& e) {
@@ -214,8 +215,7 @@ std::optional<DoaAudioBlock> DoaBlockQueue::get(double timeout_s) {
 
 void DoaBlockQueue::clear() {
     DoaAudioBlock scratch;
-    while (try_take(scratch)) {
-    }
+    while (try_take(scratch)) {}
 }
 
 namespace {
@@ -241,15 +241,16 @@ std::string cardioid_text(const DoaLiveState& live, const std::vector<float>& ho
     if (present.size() != 4) return "\u2014";
     std::string out;
     for (int c : present)
-        out += (out.empty() ? "" : " ") + ("ch" + std::to_string(c) + "=" +
-                                           format_fixed(rms_of(hop.data() + static_cast<std::size_t>(c) * cols,
-                                                               static_cast<std::size_t>(cols)), 5));
+        out +=
+            (out.empty() ? "" : " ") +
+            ("ch" + std::to_string(c) + "=" +
+             format_fixed(rms_of(hop.data() + static_cast<std::size_t>(c) * cols, static_cast<std::size_t>(cols)), 5));
     return out;
 }
 
 // Cuts and processes the hops of `pending`; false when a stop was requested meanwhile.
-bool run_hops(const std::stop_token& stop, DoaLiveState& live, DoaTracker& engine, std::vector<std::vector<float>>& pending,
-              WorkerCounts& n) {
+bool run_hops(const std::stop_token& stop, DoaLiveState& live, DoaTracker& engine,
+              std::vector<std::vector<float>>& pending, WorkerCounts& n) {
     constexpr int HOP = DoaCameraWindow::HOP_SIZE;
     constexpr int REPORT_EVERY = 50;
     const int rows = static_cast<int>(pending.size());

@@ -279,9 +279,9 @@ bool open_camera_into(const std::shared_ptr<DoaCanvasCaptureState>& state, const
         release_in_background(state, std::move(old));
         return false;
     }
-    const cv::Size want = calib_size.empty() ? cv::Size(DoaCameraWidget::DEFAULT_CAM_SIZE.first,
-                                                        DoaCameraWidget::DEFAULT_CAM_SIZE.second)
-                                             : calib_size;
+    const cv::Size want =
+        calib_size.empty() ? cv::Size(DoaCameraWidget::DEFAULT_CAM_SIZE.first, DoaCameraWidget::DEFAULT_CAM_SIZE.second)
+                           : calib_size;
     try {
         source->set(cv::CAP_PROP_FRAME_WIDTH, want.width);
         source->set(cv::CAP_PROP_FRAME_HEIGHT, want.height);
@@ -366,10 +366,10 @@ void DoaCameraWidget::_load_calibration() {
         const std::optional<cv::Size> size = doa_calibration::read_calibration_size(path);
         if (size) _calib_size = *size;
         const cv::Matx33d& m = *_mtx;
-        diagnostic("[doa-cam] calibration loaded from " + path.filename().string() + ": fx=" + format_fixed(m(0, 0), 1) +
-                   " cx=" + format_fixed(m(0, 2), 1) + " cy=" + format_fixed(m(1, 2), 1) +
-                   " rms=" + (c.rms ? format_fixed(*c.rms, 3) : std::string("?")) + " measured_at=" +
-                   std::to_string(_calib_size.width) + "x" + std::to_string(_calib_size.height) +
+        diagnostic("[doa-cam] calibration loaded from " + path.filename().string() +
+                   ": fx=" + format_fixed(m(0, 0), 1) + " cx=" + format_fixed(m(0, 2), 1) +
+                   " cy=" + format_fixed(m(1, 2), 1) + " rms=" + (c.rms ? format_fixed(*c.rms, 3) : std::string("?")) +
+                   " measured_at=" + std::to_string(_calib_size.width) + "x" + std::to_string(_calib_size.height) +
                    (size ? "" : " (assumed)") + " convention=" +
                    (c.frame_convention.empty() ? std::string("unrecorded (legacy)") : c.frame_convention));
     } catch (const std::exception& e) {
@@ -385,9 +385,9 @@ cv::Point DoaCameraWidget::_project(double x, double y, double z, bool trim) con
 }
 
 void DoaCameraWidget::_draw_edge_arrow(cv::Mat& frame, double doa_x, double doa_y, double doa_z,
-                                        const std::array<int, 3>& color) const {
-    const auto arrow = doa_projection::edge_arrow_points(doa_x, doa_y, doa_z, cv::Size(_frame_w, _frame_h), 20, 25,
-                                                         _trim_rot);
+                                       const std::array<int, 3>& color) const {
+    const auto arrow =
+        doa_projection::edge_arrow_points(doa_x, doa_y, doa_z, cv::Size(_frame_w, _frame_h), 20, 25, _trim_rot);
     if (!arrow) return;
     cv::arrowedLine(frame, arrow->base, arrow->tip, cv::Scalar(color[0], color[1], color[2]), 2, cv::LINE_AA, 0, 0.35);
 }

@@ -61,8 +61,8 @@ private:
 
     const std::size_t capacity_;
     const int channels_;
-    std::vector<float> samples_;  // capacity_ slots of channels_ x MAX_FRAMES
-    std::vector<int> frames_;     // each slot's frames
+    std::vector<float> samples_;           // capacity_ slots of channels_ x MAX_FRAMES
+    std::vector<int> frames_;              // each slot's frames
     std::atomic<std::uint64_t> head_ = 0;  // next slot to take (written by consumers under consumer_lock_)
     std::atomic<std::uint64_t> tail_ = 0;  // next slot to fill (written by the producer)
     std::mutex consumer_lock_;
@@ -73,9 +73,12 @@ private:
 // once per block (engine, record) or per hop (configuration). The flags are atomics.
 class DoaLiveState {
 public:
-    DoaLiveState(std::size_t capacity, int n_channels, std::vector<int> cardioid_cols, const audio::MonotonicClock* clock,
-                 std::shared_ptr<DoaTrackCell> cell)
-        : queue(capacity, n_channels), n_channels(n_channels), cardioid_cols(std::move(cardioid_cols)), clock(clock),
+    DoaLiveState(std::size_t capacity, int n_channels, std::vector<int> cardioid_cols,
+                 const audio::MonotonicClock* clock, std::shared_ptr<DoaTrackCell> cell)
+        : queue(capacity, n_channels),
+          n_channels(n_channels),
+          cardioid_cols(std::move(cardioid_cols)),
+          clock(clock),
           cell(std::move(cell)) {}
 
     DoaBlockQueue queue;

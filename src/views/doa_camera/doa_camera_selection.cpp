@@ -22,8 +22,8 @@ void DoaCameraWindow::prewarm_camera_cache(const std::optional<std::string>& vid
         if (!id.empty() && !_cached_vid_pid_match.contains(id))
             _cached_vid_pid_match[id] = DoaCameraWidget::match_camera_by_vid_pid(indices, id);
         const double elapsed_ms = (audio::steady_clock().now_s() - t0) * 1000.0;
-        diagnostic("[doa-cam] camera cache pre-warmed (" + text_forms::format_fixed(elapsed_ms, 0) + " ms) indices=" +
-                   list_repr(indices) + " vid_pid=" + text_forms::quoted(id));
+        diagnostic("[doa-cam] camera cache pre-warmed (" + text_forms::format_fixed(elapsed_ms, 0) +
+                   " ms) indices=" + list_repr(indices) + " vid_pid=" + text_forms::quoted(id));
     } catch (const std::exception& e) {
         diagnostic("[doa-cam] camera cache pre-warm failed (" + failure_text(e) + ")");
     }
@@ -105,8 +105,7 @@ bool DoaCameraWindow::_record_start(bool ok) {
         if (!ok) {
             try {
                 error = _status_label->text().toStdString();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         _diag->update([&](DoaSessionRecord& d) {
             d.start_ok = ok;
@@ -116,7 +115,9 @@ bool DoaCameraWindow::_record_start(bool ok) {
     return ok;
 }
 
-std::string DoaCameraWindow::_doa_verdict() const { return doa_verdict(_diag ? _diag->snapshot() : DoaSessionRecord{}); }
+std::string DoaCameraWindow::_doa_verdict() const {
+    return doa_verdict(_diag ? _diag->snapshot() : DoaSessionRecord{});
+}
 
 std::vector<std::string> DoaCameraWindow::_diag_lines() const {
     return diag_lines(_diag ? _diag->snapshot() : DoaSessionRecord{}, canvas->first_frame_dt_ms());

@@ -197,8 +197,7 @@ void DoaCameraWidget::_tick_body() {
     cv::cvtColor(picture, rgb, cv::COLOR_BGR2RGB);
     const QImage wrapped(rgb.data, rgb.cols, rgb.rows, static_cast<qsizetype>(rgb.step), QImage::Format_RGB888);
     QPixmap pixmap = QPixmap::fromImage(wrapped.copy());
-    if (width() > 0 && height() > 0)
-        pixmap = pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (width() > 0 && height() > 0) pixmap = pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (_show_grid) _paint_readout(pixmap);
     _paint_status(pixmap);
     setPixmap(pixmap);
@@ -213,8 +212,7 @@ QStringList DoaCameraWidget::readout_lines() const {
         const auto ae = doa_projection::azimuth_elevation(d[0], d[1], d[2]);
         if (numbered) lines << QStringLiteral("track %1").arg(i);
         lines << QString::fromStdString("x " + format_fixed(d[0], 4, true) + "  y " + format_fixed(d[1], 4, true) +
-                                        "  z " + format_fixed(d[2], 4, true) + "  energy " +
-                                        format_fixed(t.energy, 5));
+                                        "  z " + format_fixed(d[2], 4, true) + "  energy " + format_fixed(t.energy, 5));
         lines << QString::fromStdString("azimuth_deg " + format_fixed(ae.azimuth, 2, true) + "  elevation_deg " +
                                         format_fixed(ae.elevation, 2, true));
     }

@@ -20,7 +20,7 @@ const cv::Size DoaCameraWidget::NATIVE_CALIB_SIZE = doa_projection::CALIB_NATIVE
 const std::array<int, 3> DoaCameraWidget::COLOR_MARK = doa_projection::GT_MARKER_COLOR;
 
 DoaCameraWidget::DoaCameraWidget(std::optional<std::string> calibration_path, int camera_index, QWidget* parent,
-                                   Seams seams)
+                                 Seams seams)
     : QLabel(parent),
       _capture(std::make_shared<DoaCanvasCaptureState>()),
       _cam_index(camera_index),

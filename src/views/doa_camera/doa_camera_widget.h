@@ -105,9 +105,9 @@ public:
     static constexpr std::array<int, 3> COLOR_GRID{90, 90, 90};
     static const std::array<int, 3> COLOR_MARK;
     static constexpr std::array<std::string_view, 15> VIRTUAL_CAM_TOKENS{
-        "virtual",      "obs camera",   "obs virtual",  "ndi",      "nvidia broadcast",
-        "snap camera",  "manycam",      "screen capture", "v4l2loopback", "dummy video",
-        "continuity camera", "droidcam", "iphone",       "ipad",     "desk view"};
+        "virtual",           "obs camera", "obs virtual",    "ndi",          "nvidia broadcast",
+        "snap camera",       "manycam",    "screen capture", "v4l2loopback", "dummy video",
+        "continuity camera", "droidcam",   "iphone",         "ipad",         "desk view"};
     static constexpr double RATE_LOG_PERIOD_S = 5.0;
     static constexpr double SLOW_RATE_FPS = 15.0;
     // An installed camera that has delivered frames and then none for this long has stopped; one that has
@@ -118,7 +118,7 @@ public:
     using Seams = DoaCanvasSeams;
 
     explicit DoaCameraWidget(std::optional<std::string> calibration_path, int camera_index = 0,
-                              QWidget* parent = nullptr, Seams seams = {});
+                             QWidget* parent = nullptr, Seams seams = {});
     ~DoaCameraWidget() override;
 
     // ---- Overlay state ----
@@ -162,10 +162,10 @@ public:
     std::optional<double> first_frame_dt_ms() const { return _first_frame_dt_ms; }
 
     // ---- Capture lifecycle ----
-    void start();             // opens the camera on this thread when none is installed, then paints
-    void start_paint_only();  // paints without a camera
-    void open_camera_async(); // paints, and opens the camera on a background thread
-    void stop();              // stops painting and closes the camera; safe to repeat
+    void start();              // opens the camera on this thread when none is installed, then paints
+    void start_paint_only();   // paints without a camera
+    void open_camera_async();  // paints, and opens the camera on a background thread
+    void stop();               // stops painting and closes the camera; safe to repeat
     bool switch_camera(int new_index);
     void switch_camera_async(int new_index);
     // The capture index the next open uses (the window's camera selection sets it).
@@ -239,9 +239,9 @@ private:
     std::optional<std::vector<std::array<float, 3>>> _grid_points_cache;
     std::optional<QString> _status_text;
     std::optional<QString> _error_text;
-    std::optional<QString> _camera_fault;           // drawn while it lasts
-    std::optional<std::string> _camera_problem;     // the session's last camera failure, for the log
-    std::weak_ptr<CaptureHandle> _watched;    // the capture the stall check follows
+    std::optional<QString> _camera_fault;        // drawn while it lasts
+    std::optional<std::string> _camera_problem;  // the session's last camera failure, for the log
+    std::weak_ptr<CaptureHandle> _watched;       // the capture the stall check follows
     double _watched_since = 0.0;
     double _watched_last_frame = 0.0;
     long long _watched_frames = 0;

@@ -49,13 +49,13 @@ struct CameraOpenFault {
 struct DoaCanvasCaptureState {
     std::mutex mutex;
     std::condition_variable changed;
-    std::shared_ptr<CaptureHandle> cap;  // the installed capture (_cap); guarded by mutex
-    std::uint64_t generation = 0;        // the newest open request; advanced by every request and by stop
-    bool running = false;                // the canvas paints (between a start and a stop)
-    int pending = 0;                     // open and release threads still running
+    std::shared_ptr<CaptureHandle> cap;         // the installed capture (_cap); guarded by mutex
+    std::uint64_t generation = 0;               // the newest open request; advanced by every request and by stop
+    bool running = false;                       // the canvas paints (between a start and a stop)
+    int pending = 0;                            // open and release threads still running
     std::optional<CameraOpenFault> open_fault;  // the newest request failed; guarded by mutex
-    std::vector<CaptureThread> threads;  // started and not yet joined; guarded by mutex
-    bool orphaned = false;               // the canvas is gone: new threads go straight to the reaper
+    std::vector<CaptureThread> threads;         // started and not yet joined; guarded by mutex
+    bool orphaned = false;                      // the canvas is gone: new threads go straight to the reaper
 
     std::shared_ptr<CaptureHandle> installed() {
         std::lock_guard lock(mutex);

@@ -46,7 +46,8 @@ long long to_int(const nlohmann::ordered_json& v) {
     if (v.is_number_integer() || v.is_number_unsigned()) return v.get<long long>();
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        if (!std::isfinite(d)) throw InvalidValueError("cannot convert float " + text_forms::float_repr(d) + " to integer");
+        if (!std::isfinite(d))
+            throw InvalidValueError("cannot convert float " + text_forms::float_repr(d) + " to integer");
         return static_cast<long long>(std::trunc(d));
     }
     if (v.is_string()) {
@@ -113,8 +114,8 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
     const auto n = get("n_speakers");
     _n_speakers = static_cast<int>(std::clamp<long long>((n && truthy(*n)) ? to_int(*n) : 1, 1, 3));
     _ring_allowed = options.ring_allowed;
-    const bool ring_module = _seams.ring_search_available ? _seams.ring_search_available()
-                                                          : doa_engine::ring_search_available();
+    const bool ring_module =
+        _seams.ring_search_available ? _seams.ring_search_available() : doa_engine::ring_search_available();
     _ring_available = ring_module && _ring_allowed;
     _three_d = _ring_available ? (get("three_d") ? truthy(*get("three_d")) : true) : true;
     _hold_available = _seams.hold_available ? _seams.hold_available() : doa_engine::hold_available();
@@ -156,7 +157,8 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
     _retranslate_mark_row();
 
     if (!options.calibration_path || options.calibration_path->empty()) {
-        _status_label->setText(tr("No camera calibration for this kit yet \u2014 run calibrate_camera.sh to measure one."));
+        _status_label->setText(
+            tr("No camera calibration for this kit yet \u2014 run calibrate_camera.sh to measure one."));
         _status_label->show();
     }
     resize(DoaCameraWidget::DEFAULT_CAM_SIZE.first, DoaCameraWidget::DEFAULT_CAM_SIZE.second + 48);
@@ -170,8 +172,9 @@ void DoaCameraWindow::_build_controls_row(QHBoxLayout* row, bool show_grid) {
 
     _grid_checkbox = new QCheckBox(tr("Show Grid"), this);
     _grid_checkbox->setObjectName(QStringLiteral("doa_grid"));
-    _grid_checkbox->setStatusTip(tr("Show the directions the tracker searches: the half-sphere for Azimuth+Elevation, "
-                                    "the horizon ring for Azimuth. Drawn in camera space, untrimmed."));
+    _grid_checkbox->setStatusTip(
+        tr("Show the directions the tracker searches: the half-sphere for Azimuth+Elevation, "
+           "the horizon ring for Azimuth. Drawn in camera space, untrimmed."));
     _grid_checkbox->setChecked(show_grid);
     row->addWidget(_grid_checkbox);
 
@@ -184,12 +187,14 @@ void DoaCameraWindow::_build_controls_row(QHBoxLayout* row, bool show_grid) {
 
     _two_d_checkbox = new QCheckBox(tr("Azimuth"), this);
     _two_d_checkbox->setObjectName(QStringLiteral("doa_azimuth"));
-    _two_d_checkbox->setStatusTip(tr("Azimuth only, searched on a fine ring at zero elevation, so the dot stays on the "
-                                     "horizon. Switching restarts the tracker."));
+    _two_d_checkbox->setStatusTip(
+        tr("Azimuth only, searched on a fine ring at zero elevation, so the dot stays on the "
+           "horizon. Switching restarts the tracker."));
     _three_d_checkbox = new QCheckBox(tr("Azimuth+Elevation"), this);
     _three_d_checkbox->setObjectName(QStringLiteral("doa_azimuth_elevation"));
-    _three_d_checkbox->setStatusTip(tr("Azimuth and elevation together, over the half-sphere. The default. Switching "
-                                       "restarts the tracker."));
+    _three_d_checkbox->setStatusTip(
+        tr("Azimuth and elevation together, over the half-sphere. The default. Switching "
+           "restarts the tracker."));
     _mode_group = new QButtonGroup(this);
     _mode_group->setExclusive(true);
     _mode_group->addButton(_two_d_checkbox);
@@ -218,8 +223,9 @@ void DoaCameraWindow::_build_controls_row(QHBoxLayout* row, bool show_grid) {
     for (double v : values)
         _hold_combo->addItem(v == 0.0 ? tr("Off") : QString::fromStdString(text_forms::format_g(v) + " s"), v);
     _hold_combo->setCurrentIndex(static_cast<int>(std::find(values.begin(), values.end(), _hold_s) - values.begin()));
-    QString tip = tr("How long a new direction must last before the dot follows it. Longer holds a talker steadier but "
-                     "follows a new talker later. Off shows the tracker's own output.");
+    QString tip =
+        tr("How long a new direction must last before the dot follows it. Longer holds a talker steadier but "
+           "follows a new talker later. Off shows the tracker's own output.");
     if (!_hold_available) {
         tip = tr("This build of kvblock_vantrel_kits.kvp2 has no hold. Rebuild it with build.bat wasm.");
         _hold_combo->setEnabled(false);
@@ -238,7 +244,8 @@ void DoaCameraWindow::_build_mark_row(QHBoxLayout* row) {
     _mark_value->setObjectName(QStringLiteral("doa_mark_value"));
     _mark_value->setReadOnly(true);
     _mark_value->setPlaceholderText(tr("click the talker"));
-    _mark_value->setFixedWidth(QFontMetrics(_mark_value->font()).horizontalAdvance(QStringLiteral("(-0.0000, -0.0000, -0.0000)")) + 24);
+    _mark_value->setFixedWidth(
+        QFontMetrics(_mark_value->font()).horizontalAdvance(QStringLiteral("(-0.0000, -0.0000, -0.0000)")) + 24);
     _mark_copied = new QLabel(this);
     _mark_copied->setObjectName(QStringLiteral("doa_mark_copied"));
     row->addWidget(_mark_hint);

@@ -80,11 +80,11 @@ struct DoaCameraWindowOptions {
 
 // What tests replace.
 struct DoaCameraWindowSeams {
-    DoaCanvasSeams canvas;             // camera factory and clock (the window times on the same clock)
-    DoaTrackerFactory tracker_factory; // empty: the shipped tracker
+    DoaCanvasSeams canvas;                        // camera factory and clock (the window times on the same clock)
+    DoaTrackerFactory tracker_factory;            // empty: the shipped tracker
     std::function<bool()> ring_search_available;  // empty: doa_engine's
     std::function<bool()> hold_available;         // empty: doa_engine's
-    double timer_scale = 1.0;  // multiplies the watchdog, stall-check and overlay-poll timers
+    double timer_scale = 1.0;                     // multiplies the watchdog, stall-check and overlay-poll timers
 };
 
 class DoaCameraWindow : public QDialog {

@@ -132,8 +132,7 @@ bool DoaCameraWindow::_start() {
                     diagnostic("[doa-cam] releasing a still-open broker subscription before re-subscribing");
                     try {
                         _input_broker->unsubscribe(_broker_handle);
-                    } catch (...) {
-                    }
+                    } catch (...) {}
                     _broker_handle.reset();
                 }
                 std::shared_ptr<DoaLiveState> live = _live;
@@ -152,8 +151,7 @@ bool DoaCameraWindow::_start() {
         if (!retry || attempt == 1 || !_rescan_callback) break;
         try {
             _rescan_callback();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (last_err) {
         _status_label->setText(placeholders::fill(tr("Mic stream failed: {err}"), {{"err", *last_err}}));
@@ -162,7 +160,8 @@ bool DoaCameraWindow::_start() {
         return false;
     }
     _worker_thread = std::make_unique<DoaWorkerThread>(_live);
-    diagnostic(std::string("[doa-cam] worker thread started (alive=") + text_forms::bool_text(_worker_thread->alive()) + ")");
+    diagnostic(std::string("[doa-cam] worker thread started (alive=") + text_forms::bool_text(_worker_thread->alive()) +
+               ")");
     return true;
 }
 
@@ -171,8 +170,7 @@ void DoaCameraWindow::_teardown_audio_path() {
     if (_broker_handle && _input_broker) {
         try {
             _input_broker->unsubscribe(_broker_handle);
-        } catch (...) {
-        }
+        } catch (...) {}
         _broker_handle.reset();
     }
     if (_worker_thread) {

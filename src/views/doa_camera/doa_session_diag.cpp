@@ -32,7 +32,8 @@ std::string doa_verdict(const DoaSessionRecord& d) {
     if (d.worker_error) return "DoA worker ended early: " + *d.worker_error;
     if (d.first_track_ms) return "OK: dot shown at " + format_fixed(*d.first_track_ms, 0) + " ms";
     if (!d.mic_first_chunk_ms) return "NO DOT: mic never delivered audio (broker/device fired no chunk)";
-    if (d.max_e_ever > 0.0) return "NO DOT (yet): mic + engine energy present but no track locked in the session window";
+    if (d.max_e_ever > 0.0)
+        return "NO DOT (yet): mic + engine energy present but no track locked in the session window";
     const std::vector<double> card = d.mic_cardioid_rms.value_or(std::vector<double>{});
     if (!card.empty()) {
         const double loudest = *std::max_element(card.begin(), card.end());
@@ -44,21 +45,20 @@ std::string doa_verdict(const DoaSessionRecord& d) {
 }
 
 std::vector<std::string> diag_lines(const DoaSessionRecord& d, std::optional<double> first_frame_dt_ms) {
-    const std::string first_frame = first_frame_dt_ms ? format_fixed(*first_frame_dt_ms, 0) + " ms"
-                                                      : std::string("NONE (never streamed)");
-    const std::string first_chunk = d.mic_first_chunk_ms ? format_fixed(*d.mic_first_chunk_ms, 0) + " ms"
-                                                         : std::string("NONE");
-    const std::string first_track = d.first_track_ms ? format_fixed(*d.first_track_ms, 0) + " ms (energy=" +
-                                                           shown(d.first_track_energy) + ")"
-                                                     : std::string("NONE");
+    const std::string first_frame =
+        first_frame_dt_ms ? format_fixed(*first_frame_dt_ms, 0) + " ms" : std::string("NONE (never streamed)");
+    const std::string first_chunk =
+        d.mic_first_chunk_ms ? format_fixed(*d.mic_first_chunk_ms, 0) + " ms" : std::string("NONE");
+    const std::string first_track =
+        d.first_track_ms ? format_fixed(*d.first_track_ms, 0) + " ms (energy=" + shown(d.first_track_energy) + ")"
+                         : std::string("NONE");
     return {
         "  camera: idx=" + shown(d.cam_index) + " name=" + shown_quoted(d.cam_name) + " via " + shown(d.cam_source) +
             "; first_frame=" + first_frame + (d.camera_problem ? "; failed: " + *d.camera_problem : std::string()),
         "  mic:    first_chunk=" + first_chunk + " overall_rms=" + shown(d.mic_rms_overall) +
             " cardioid_rms=" + shown(d.mic_cardioid_rms),
-        "  engine: hops=" + std::to_string(d.hops) + " qget=" + std::to_string(d.qget) +
-            " silence_gated=" + std::to_string(d.silence_gated) + " max_e_ever=" + float_repr(d.max_e_ever) +
-            " first_track=" + first_track,
+        "  engine: hops=" + std::to_string(d.hops) + " qget=" + std::to_string(d.qget) + " silence_gated=" +
+            std::to_string(d.silence_gated) + " max_e_ever=" + float_repr(d.max_e_ever) + " first_track=" + first_track,
     };
 }
 
@@ -75,9 +75,9 @@ std::string session_summary_block(const DoaSessionRecord& d, std::optional<doubl
         }
         const std::string src = d.cam_source.value_or("");
         if (present && d.cam_is_vidpid != true) {
-            lines.push_back("  ATTENTION: vantrel camera (" + vid_pid + ") is PRESENT but was NOT auto-selected (using " +
-                            shown_quoted(d.cam_name) + " via " + src +
-                            ") -- name cross-reference likely failed on this machine");
+            lines.push_back("  ATTENTION: vantrel camera (" + vid_pid +
+                            ") is PRESENT but was NOT auto-selected (using " + shown_quoted(d.cam_name) + " via " +
+                            src + ") -- name cross-reference likely failed on this machine");
         } else if (!present) {
             lines.push_back("  note: vantrel camera (" + vid_pid + ") not detected on this machine");
         }

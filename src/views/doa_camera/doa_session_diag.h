@@ -30,7 +30,7 @@ struct DoaSessionRecord {
     long long qget = 0;
     long long silence_gated = 0;
     double max_e_ever = 0.0;
-    std::optional<bool> cam_is_vidpid;  // absent until the camera selection writes it
+    std::optional<bool> cam_is_vidpid;          // absent until the camera selection writes it
     std::optional<std::string> camera_problem;  // the camera's failure (could not open, stopped sending pictures)
     std::optional<std::string> worker_error;    // why the DoA worker ended early (type: message)
 };

@@ -51,8 +51,7 @@ bool CapsuleQueue::take(CapsuleChunk& out, std::chrono::milliseconds timeout, co
 
 void CapsuleQueue::clear() {
     CapsuleChunk scratch;
-    while (try_take(scratch)) {
-    }
+    while (try_take(scratch)) {}
 }
 
 }  // namespace kvr::views

@@ -16,7 +16,7 @@
 namespace kvr::views {
 
 struct CapsuleChunk {
-    static constexpr std::size_t MAX_FRAMES = 128;  // the broker's block
+    static constexpr std::size_t MAX_FRAMES = 128;           // the broker's block
     std::array<std::array<float, MAX_FRAMES>, 4> columns{};  // W, X, Y, Z
     std::size_t frames = 0;                                  // valid samples of each column
 };

@@ -57,8 +57,10 @@ QPixmap _crop_to_content(const QPixmap& pix) {
     if (first_row == row_count.end() || first_col == col_count.end()) return pix;
     const int y0 = static_cast<int>(first_row - row_count.begin());
     const int x0 = static_cast<int>(first_col - col_count.begin());
-    const int y1 = h - static_cast<int>(std::find_if(row_count.rbegin(), row_count.rend(), counts) - row_count.rbegin());
-    const int x1 = w - static_cast<int>(std::find_if(col_count.rbegin(), col_count.rend(), counts) - col_count.rbegin());
+    const int y1 =
+        h - static_cast<int>(std::find_if(row_count.rbegin(), row_count.rend(), counts) - row_count.rbegin());
+    const int x1 =
+        w - static_cast<int>(std::find_if(col_count.rbegin(), col_count.rend(), counts) - col_count.rbegin());
     if (x0 == 0 && y0 == 0 && x1 == w && y1 == h) return pix;
     return pix.copy(x0, y0, x1 - x0, y1 - y0);
 }

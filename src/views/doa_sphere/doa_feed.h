@@ -76,7 +76,9 @@ struct ReadingCell {
 struct FeedRun {
     FeedRun(std::shared_ptr<FeedShared> shared, std::array<int, 4> channels, std::size_t queue_capacity,
             bool diagnostics)
-        : shared(std::move(shared)), channels(channels), queue(std::make_shared<CapsuleQueue>(queue_capacity)),
+        : shared(std::move(shared)),
+          channels(channels),
+          queue(std::make_shared<CapsuleQueue>(queue_capacity)),
           diagnostics(diagnostics) {}
 
     const std::shared_ptr<FeedShared> shared;

@@ -41,7 +41,9 @@ void guarded(const char* where, F&& body) noexcept {
 }
 
 // Python's format(n, ">3") and format(n, "+3") of an integer.
-std::string right3(const std::string& text) { return text.size() >= 3 ? text : std::string(3 - text.size(), ' ') + text; }
+std::string right3(const std::string& text) {
+    return text.size() >= 3 ? text : std::string(3 - text.size(), ' ') + text;
+}
 
 }  // namespace
 
@@ -58,9 +60,10 @@ DoaWindow::DoaWindow(QWidget* parent, DeviceProvider device_provider, int ch_w, 
 
     const bool have_settings = view_settings.is_object();
     const auto algo = have_settings ? view_settings.find("algorithm") : view_settings.end();
-    _algorithm = have_settings && algo != view_settings.end() && algo->is_string() && algo->get<std::string>() == "light"
-                     ? "light"
-                     : "standard";
+    _algorithm =
+        have_settings && algo != view_settings.end() && algo->is_string() && algo->get<std::string>() == "light"
+            ? "light"
+            : "standard";
     const auto three_d = have_settings ? view_settings.find("three_d") : view_settings.end();
     _standard_three_d = have_settings && three_d != view_settings.end() && truthy(*three_d);
     _three_d_mode = _algorithm == "standard" ? _standard_three_d : false;

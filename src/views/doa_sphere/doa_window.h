@@ -100,8 +100,8 @@ public:
     DoaStreamFactory _stream_factory;
     std::size_t _queue_capacity = 0;  // 2 x InputBroker::blocks_per_period(SAMPLE_RATE)
     std::shared_ptr<FeedShared> _shared = std::make_shared<FeedShared>();
-    std::shared_ptr<FeedRun> _run;                // the current or last run; none before the first start
-    std::optional<std::jthread> _worker_thread;   // the current run's worker
+    std::shared_ptr<FeedRun> _run;               // the current or last run; none before the first start
+    std::optional<std::jthread> _worker_thread;  // the current run's worker
     // Workers that outlived their stop's wait, with their runs; joined once done, and by the destructor.
     std::vector<std::pair<std::shared_ptr<FeedRun>, std::jthread>> _late_workers;
 

@@ -100,7 +100,8 @@ void print_diag_line(DiagCounters& d) {
     const double secs = now - d.t0;
     if (secs < 1.0) return;
     const auto fixed1 = [](double v) { return text_forms::format_fixed(v, 1); };
-    diagnostic("[doa-diag] q_avg=" + fixed1(static_cast<double>(d.qsum) / static_cast<double>(std::max<std::size_t>(d.qcnt, 1))) +
+    diagnostic("[doa-diag] q_avg=" +
+               fixed1(static_cast<double>(d.qsum) / static_cast<double>(std::max<std::size_t>(d.qcnt, 1))) +
                " drains/s=" + fixed1(static_cast<double>(d.qcnt) / secs) + " chunk_ms/s=" + fixed1(d.chunk_ms / secs) +
                " emits/s=" + fixed1(static_cast<double>(d.emits) / secs));
     d = DiagCounters{now};
@@ -158,8 +159,9 @@ bool DoaWindow::_has_doa_stream() const { return _run && _run->stream->stream !=
 
 bool DoaWindow::_subscribe_to_broker() {
     if (!_input_broker) {
-        show_status(_status_label,
-                    QStringLiteral("DoA window built without an InputBroker — this is a wiring bug; please file an issue."));
+        show_status(
+            _status_label,
+            QStringLiteral("DoA window built without an InputBroker — this is a wiring bug; please file an issue."));
         return false;
     }
     std::optional<int> device_idx;
@@ -199,14 +201,14 @@ void DoaWindow::_unsubscribe_from_broker() {
     if (_broker_handle && _input_broker) {
         try {
             _input_broker->unsubscribe(_broker_handle);
-        } catch (...) {
-        }
+        } catch (...) {}
         _broker_handle.reset();
     }
     if (_run) _run->queue->clear();
 }
 
-void DoaWindow::_on_broker_chunk(FeedRun& run, const audio::CaptureBlock& indata, std::string_view dtype_name) noexcept {
+void DoaWindow::_on_broker_chunk(FeedRun& run, const audio::CaptureBlock& indata,
+                                 std::string_view dtype_name) noexcept {
     const std::array<int, 4>& ch = run.channels;
     const int max_ch = std::max(std::max(ch[0], ch[1]), std::max(ch[2], ch[3]));
     try {
@@ -225,8 +227,8 @@ void DoaWindow::_on_broker_chunk(FeedRun& run, const audio::CaptureBlock& indata
             const std::int32_t* in = static_cast<const std::int32_t*>(indata.data);
             for (std::size_t k = 0; k < 4; ++k)
                 for (std::size_t f = 0; f < indata.frames; ++f)
-                    slot->columns[k][f] = static_cast<float>(in[f * stride + static_cast<std::size_t>(ch[k])]) *
-                                          INT_SAMPLE_SCALE;
+                    slot->columns[k][f] =
+                        static_cast<float>(in[f * stride + static_cast<std::size_t>(ch[k])]) * INT_SAMPLE_SCALE;
         } else {
             const float* in = static_cast<const float*>(indata.data);
             for (std::size_t k = 0; k < 4; ++k)
@@ -237,8 +239,7 @@ void DoaWindow::_on_broker_chunk(FeedRun& run, const audio::CaptureBlock& indata
     } catch (...) {
         try {
             run.shared->cb_err.store(current_failure());
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
@@ -268,8 +269,7 @@ void DoaWindow::_close_doa_stream() {
     if (taken) {
         try {
             taken->close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 

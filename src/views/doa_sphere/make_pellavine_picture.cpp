@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int MARGIN = 60;
-constexpr int W = 1040;  // content width (the foot)
-constexpr int H = 650;   // content height (sphere top to foot bottom)
+constexpr int W = 1040;      // content width (the foot)
+constexpr int H = 650;       // content height (sphere top to foot bottom)
 constexpr double R = 260.0;  // sphere radius
 
 void draw_foot_and_stem(QPainter& p, double cx) {

@@ -87,7 +87,8 @@ void fold_rows(const float* p, std::size_t rows, std::size_t stride, std::size_t
     }
     for (; c < n; ++c) {
         float a = acc[c];
-        for (std::size_t r = 0; r < rows; ++r) a = Max ? std::max(a, p[r * stride + c]) : std::min(a, p[r * stride + c]);
+        for (std::size_t r = 0; r < rows; ++r)
+            a = Max ? std::max(a, p[r * stride + c]) : std::min(a, p[r * stride + c]);
         acc[c] = a;
     }
 }
@@ -155,8 +156,7 @@ inline void MinMaxPyramid::merge(const Level& level, std::size_t i, float& lo, f
     hi = std::max(hi, level.hi[i]);
 }
 
-void MinMaxPyramid::range_in_level(std::size_t level, std::size_t begin, std::size_t end, float& lo,
-                                   float& hi) const {
+void MinMaxPyramid::range_in_level(std::size_t level, std::size_t begin, std::size_t end, float& lo, float& hi) const {
     while (begin < end) {
         const Level& l = levels_[level];
         const bool top = level + 1 == levels_.size();
@@ -305,8 +305,7 @@ void ColumnSummaries::build_levels() {
     }
 }
 
-void ColumnSummaries::merge_blocks(std::size_t level, std::size_t begin, std::size_t end, float* lo,
-                                   float* hi) const {
+void ColumnSummaries::merge_blocks(std::size_t level, std::size_t begin, std::size_t end, float* lo, float* hi) const {
     constexpr std::size_t fan = MinMaxPyramid::FANOUT;
     const std::size_t n = columns_;
     auto merge = [&](const Level& l, std::size_t from, std::size_t to) {

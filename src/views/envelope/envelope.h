@@ -81,8 +81,7 @@ public:
     std::size_t block_rows() const { return blocks(0) * MinMaxPyramid::BASE_BLOCK; }
     // Summarises base blocks [first, first + count) of a buffer of `columns` columns from `base`: reads those
     // rows only and touches no ColumnSummaries, so a worker may make them.
-    static SummaryBlocks summarise_blocks(const float* base, std::size_t columns, std::size_t first,
-                                          std::size_t count);
+    static SummaryBlocks summarise_blocks(const float* base, std::size_t columns, std::size_t first, std::size_t count);
     // Appends blocks made by summarise_blocks for this buffer when they follow the blocks summarised (first ==
     // block_rows() / BASE_BLOCK, same columns, within the frames) and covers their rows; false, and nothing
     // changed, otherwise. Costs the new blocks, not the rows under them.

@@ -87,8 +87,9 @@ void EchoReferencePane::_retranslate_ui() {
     sample_btn->setText(EchoText::tr("Load Sample Audio"));
     sample_btn->setStatusTip(EchoText::tr("Pick a ready-made AEC Speaker Playback: speech or pink noise."));
     if (_editable) {
-        load_btn->setStatusTip(EchoText::tr("Pick the audio the AEC Speaker plays while you record. The echo-cancelling "
-                                       "track removes it from the mics."));
+        load_btn->setStatusTip(
+            EchoText::tr("Pick the audio the AEC Speaker plays while you record. The echo-cancelling "
+                         "track removes it from the mics."));
     }
     clear_btn->setStatusTip(EchoText::tr("Remove the AEC Speaker Playback."));
     _apply_placeholder();

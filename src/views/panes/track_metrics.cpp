@@ -31,7 +31,8 @@ QString latency_tooltip(const MetricsCell& cell) {
     const QString lines[] = {
         PaneText::tr("Input buffering") + QStringLiteral(": ") + _lat(cell.buffering_ms, cell.frame_size_samples),
         PaneText::tr("Processing") + QStringLiteral(": ") + _lat(cell.processing_ms, cell.processing_samples),
-        PaneText::tr("Algorithmic") + QStringLiteral(": ") + _lat(cell.algorithmic_ms, cell.algorithmic_latency_samples),
+        PaneText::tr("Algorithmic") + QStringLiteral(": ") +
+            _lat(cell.algorithmic_ms, cell.algorithmic_latency_samples),
         PaneText::tr("Total") + QStringLiteral(": ") + _lat(cell.latency_ms, cell.latency_samples),
     };
     QString text = QStringLiteral("<b>") + PaneText::tr("Total latency") + QStringLiteral("</b><br>");
@@ -39,7 +40,8 @@ QString latency_tooltip(const MetricsCell& cell) {
     return text;
 }
 
-std::optional<MetricsCell> platform_cell_(const std::vector<ComparisonRow>& rows, const std::optional<QString>& platform) {
+std::optional<MetricsCell> platform_cell_(const std::vector<ComparisonRow>& rows,
+                                          const std::optional<QString>& platform) {
     if (!platform) return std::nullopt;
     const std::string id = platform->toStdString();
     for (const ComparisonRow& row : rows) {

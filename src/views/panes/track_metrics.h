@@ -23,7 +23,8 @@ QString shown_figure(const std::string& text);
 // One tooltip value: "N/A" (translated) when either is missing, else the latency and "({n} samples)".
 QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples);
 // The cell of the first row of `platform` (none when no row matches or it has no cell).
-std::optional<MetricsCell> platform_cell_(const std::vector<ComparisonRow>& rows, const std::optional<QString>& platform);
+std::optional<MetricsCell> platform_cell_(const std::vector<ComparisonRow>& rows,
+                                          const std::optional<QString>& platform);
 // Whether at least one row has a cell.
 bool benchmarked_(const std::vector<ComparisonRow>& rows);
 // A tooltip that shows `text` as written, also when it looks like markup (text from plugins and files).

@@ -148,9 +148,9 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
     monitor_btn = new QPushButton(monitor_button_text());
     monitor_btn->setCheckable(true);
     monitor_btn->setFixedSize(22, 22);
-    monitor_btn->setStyleSheet(QStringLiteral(
-        "QPushButton { padding:0; font-weight:bold; }"
-        "QPushButton:checked { background:#2e7d32; color:white; border:1px solid #1b5e20; }"));
+    monitor_btn->setStyleSheet(
+        QStringLiteral("QPushButton { padding:0; font-weight:bold; }"
+                       "QPushButton:checked { background:#2e7d32; color:white; border:1px solid #1b5e20; }"));
     connect(monitor_btn, &QPushButton::toggled, this, [this](bool on) { Q_EMIT monitor_toggled(proc_id, on); });
     row->addWidget(monitor_btn);
     export_btn = new QPushButton;
@@ -236,7 +236,7 @@ void TrackPane::set_options(const QStringList& option_labels, const std::optiona
     option_combo->clear();
     auto entry = [](const auto& list, qsizetype i) {
         return list && i < static_cast<qsizetype>(list->size()) ? QVariant((*list)[static_cast<std::size_t>(i)])
-                                                                  : QVariant();
+                                                                : QVariant();
     };
     std::vector<QVariant> row_variants;
     for (qsizetype i = 0; i < option_labels.size(); ++i) {
@@ -249,11 +249,10 @@ void TrackPane::set_options(const QStringList& option_labels, const std::optiona
         option_combo->setItemData(row, entry(hw_ids, i), HwIdRole);
         option_combo->setItemData(row, variant, VariantKeyRole);
         const bool grouped = variant.isNull() && label.contains(kGroupSep);
-        option_combo->setItemData(row, grouped ? QVariant(label.section(kGroupSep, 0, 0)) : QVariant(),
-                                  MenuGroupRole);
-        option_combo->setItemData(row, dev_only && i < static_cast<qsizetype>(dev_only->size()) &&
-                                           (*dev_only)[static_cast<std::size_t>(i)],
-                                  DevOnlyRole);
+        option_combo->setItemData(row, grouped ? QVariant(label.section(kGroupSep, 0, 0)) : QVariant(), MenuGroupRole);
+        option_combo->setItemData(
+            row, dev_only && i < static_cast<qsizetype>(dev_only->size()) && (*dev_only)[static_cast<std::size_t>(i)],
+            DevOnlyRole);
         if (descriptions && i < descriptions->size()) {
             const QString& text = (*descriptions)[i];
             option_combo->setItemData(row, text, DescriptionKeyRole);
@@ -386,14 +385,15 @@ void TrackPane::show_render_error(const QString& message) {
 
 void TrackPane::_apply_metric_labels() {
     auto cell_text = [](const char* caption, const std::string& value) {
-        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") + shown_figure(value).toHtmlEscaped();
+        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") +
+               shown_figure(value).toHtmlEscaped();
     };
     const std::optional<double> latency = _latency_cell ? _latency_cell->latency_ms : std::nullopt;
     _latency_label->setText(
         cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "Latency"), vantrel_metrics::fmt_latency_ms(latency)));
-    _latency_label->setToolTip(
-        _latency_cell ? latency_tooltip(*_latency_cell)
-                      : PaneText::tr("No data available for this (algorithm, sample rate) combination."));
+    _latency_label->setToolTip(_latency_cell
+                                   ? latency_tooltip(*_latency_cell)
+                                   : PaneText::tr("No data available for this (algorithm, sample rate) combination."));
     const vantrel_metrics::DisplayTexts texts = vantrel_metrics::fmt_cell(_platform_cell);
     _cpu_label->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "CPU"), texts.mcps));
     _ram_label->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "RAM"), texts.ram));
@@ -408,8 +408,9 @@ void TrackPane::_apply_metric_labels() {
             out_of_memory ? PaneText::tr("This configuration does not fit in the memory of the selected platform.")
                           : PaneText::tr("This configuration did not pass the benchmark on the selected platform.");
     } else {
-        cpu_tip = PaneText::tr("Million Cycles Per Second consumed by this algorithm at the selected sample rate "
-                               "on the selected platform. Lower is better.");
+        cpu_tip = PaneText::tr(
+            "Million Cycles Per Second consumed by this algorithm at the selected sample rate "
+            "on the selected platform. Lower is better.");
         ram_tip = QStringLiteral("<b>") + PaneText::tr("Total memory footprint") + QStringLiteral("</b><br>");
         const MetricsCell& cell = *_platform_cell;
         const std::pair<const char*, std::optional<std::int64_t>> segments[] = {
@@ -474,9 +475,9 @@ void TrackPane::set_polar(const std::optional<PolarOffer>& offer, bool shown) {
 
 void TrackPane::_apply_polar_tooltip() {
     if (_polar && !_polar->runs) {
-        const QString text = placeholders::fill(
-            PaneText::tr("No polar pattern for this mode: {reason}"),
-            {{"reason", QString::fromStdString(_polar->skipped_reason.value_or(std::string()))}});
+        const QString text =
+            placeholders::fill(PaneText::tr("No polar pattern for this mode: {reason}"),
+                               {{"reason", QString::fromStdString(_polar->skipped_reason.value_or(std::string()))}});
         polar_btn->setToolTip(plain_tooltip_(text));
     } else {
         polar_btn->setToolTip(PaneText::tr(

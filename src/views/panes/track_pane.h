@@ -51,8 +51,8 @@ class TrackPane : public PlotPane {
 public:
     // `sample_rates_hz` empty: 16000, 32000 and 48000 Hz.
     explicit TrackPane(const QString& color = QString::fromLatin1(PANE_COLORS[0].data()),
-                           const std::vector<int>& sample_rates_hz = {},
-                           std::shared_ptr<const TrackWindowFactory> windows = nullptr);
+                       const std::vector<int>& sample_rates_hz = {},
+                       std::shared_ptr<const TrackWindowFactory> windows = nullptr);
 
     // Mode list.
     void set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions = {},

@@ -120,8 +120,8 @@ void PlotLane::mouseMoveEvent(QMouseEvent* event, const QPointF& start_pos) {
     if (drag_button_ == Qt::RightButton) {
         // Dragging right zooms in about the press point, left zooms out.
         const double factor = std::pow(1.02, -dx);
-        const double anchor = drag_start_range_.lower +
-                              (start_pos.x() - rect().left()) * drag_start_range_.size() / rect().width();
+        const double anchor =
+            drag_start_range_.lower + (start_pos.x() - rect().left()) * drag_start_range_.size() / rect().width();
         set_x_range({anchor + (drag_start_range_.lower - anchor) * factor,
                      anchor + (drag_start_range_.upper - anchor) * factor});
     } else {
@@ -470,8 +470,7 @@ void ExplicitTicker::generate(const QCPRange& range, const QLocale&, QChar, int,
 
 // ---- VerticalLine ------------------------------------------------------------------------------------------
 
-VerticalLine::VerticalLine(QCPAxis* key_axis, QCPAxis* value_axis, const QPen& pen)
-    : PlotItem(key_axis, value_axis) {
+VerticalLine::VerticalLine(QCPAxis* key_axis, QCPAxis* value_axis, const QPen& pen) : PlotItem(key_axis, value_axis) {
     setPen(pen);
 }
 
@@ -487,14 +486,9 @@ void VerticalLine::draw(QCPPainter* painter) {
 
 // ---- CornerText --------------------------------------------------------------------------------------------
 
-CornerText::CornerText(QCPAxis* key_axis, QCPAxis* value_axis, QString text, const QFont& font,
-                       const QColor& colour, QPoint offset)
-    : PlotItem(key_axis, value_axis),
-      text_(std::move(text)),
-      font_(font),
-      colour_(colour),
-      offset_(offset) {
-}
+CornerText::CornerText(QCPAxis* key_axis, QCPAxis* value_axis, QString text, const QFont& font, const QColor& colour,
+                       QPoint offset)
+    : PlotItem(key_axis, value_axis), text_(std::move(text)), font_(font), colour_(colour), offset_(offset) {}
 
 void CornerText::draw(QCPPainter* painter) {
     if (!mKeyAxis) return;

@@ -20,8 +20,7 @@ constexpr std::size_t kPrefetchRows = 8;
 std::vector<float> hann_symmetric(int n) {
     std::vector<float> w(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        w[static_cast<std::size_t>(i)] =
-            static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (n - 1)));
+        w[static_cast<std::size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (n - 1)));
     }
     return w;
 }
@@ -125,8 +124,8 @@ SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, 
         if (stop.stop_requested()) return {};
         const int count = std::min(batch, cols - start);
         for (int f = 0; f < count; ++f) {
-            spectrogram_windowed_frame_(audio + (start + f) * hop * stride, stride, window.data(),
-                                        static_cast<int>(n), fft.frame(f));
+            spectrogram_windowed_frame_(audio + (start + f) * hop * stride, stride, window.data(), static_cast<int>(n),
+                                        fft.frame(f));
         }
         fft.execute();
         for (int f = 0; f < count; ++f) {
@@ -174,9 +173,7 @@ double percentile_995_(std::span<const float> values) {
     const std::size_t n = values.size();
     const double q = 0.995 * static_cast<double>(n - 1);
     const auto lo = static_cast<std::size_t>(std::floor(q));
-    auto interpolate = [&](double v_lo, double v_hi) {
-        return v_lo + (q - static_cast<double>(lo)) * (v_hi - v_lo);
-    };
+    auto interpolate = [&](double v_lo, double v_hi) { return v_lo + (q - static_cast<double>(lo)) * (v_hi - v_lo); };
 
     constexpr std::size_t kSample = 32768;
     if (n >= 4 * kSample) {

@@ -118,9 +118,7 @@ const bool kHasAvx2 = [] {
 const bool kHasAvx2 = false;
 #endif
 
-KVR_TARGET_AVX2 void bins_db_avx2(const float* spectrum, int count, float* db) {
-    bins_db<F8, I8>(spectrum, count, db);
-}
+KVR_TARGET_AVX2 void bins_db_avx2(const float* spectrum, int count, float* db) { bins_db<F8, I8>(spectrum, count, db); }
 
 void bins_db_sse2(const float* spectrum, int count, float* db) { bins_db<F4, I4>(spectrum, count, db); }
 
@@ -214,8 +212,8 @@ SpectrogramFft::SpectrogramFft(int size, int batch)
         const int distance = static_cast<int>(spectrum_stride_ / 2);  // in complex values
         std::lock_guard lock(dsp::fftw_planner_mutex());
         auto* spectra = reinterpret_cast<fftwf_complex*>(out_);
-        plan_->plan = fftwf_plan_many_dft_r2c(1, &size_, batch, in_, nullptr, 1, size, spectra, nullptr, 1,
-                                              distance, FFTW_ESTIMATE);
+        plan_->plan = fftwf_plan_many_dft_r2c(1, &size_, batch, in_, nullptr, 1, size, spectra, nullptr, 1, distance,
+                                              FFTW_ESTIMATE);
     }
     if (plan_->plan == nullptr) {
         fftwf_free(in_);

@@ -5,8 +5,7 @@
 
 namespace kvr::views {
 
-std::optional<SpectrogramPicture> make_spectrogram_picture(const SpectrogramRequest& request,
-                                                           std::stop_token stop) {
+std::optional<SpectrogramPicture> make_spectrogram_picture(const SpectrogramRequest& request, std::stop_token stop) {
     std::vector<SpectrogramResult> results;
     results.reserve(request.lanes.size());
     for (const SpectrogramRequest::Lane& lane : request.lanes) {

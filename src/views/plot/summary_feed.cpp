@@ -85,7 +85,8 @@ void SummaryFeed::start_worker() {
             }
             if (stop.stop_requested()) return;
             // Failed (memory for a run): the rest is summarised on the GUI thread when this notice arrives.
-            QMetaObject::invokeMethod(this, [this, job] { adopt(job, nullptr, true); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, job] { adopt(job, nullptr, true); }, Qt::QueuedConnection);
         });
     });
 }

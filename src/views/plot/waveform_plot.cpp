@@ -136,8 +136,8 @@ const QFont& tick_font_() {
 // ---- PlotAudio ---------------------------------------------------------------------------------------------
 
 PlotAudio PlotAudio::of(dsp::AudioView view, std::shared_ptr<const void> owner) {
-    return {view.data, view.frames, view.one_d ? 1 : view.channels, view.one_d ? 1 : view.channels, view.one_d,
-            std::move(owner)};
+    return {view.data,  view.frames,     view.one_d ? 1 : view.channels, view.one_d ? 1 : view.channels,
+            view.one_d, std::move(owner)};
 }
 
 PlotAudio PlotAudio::column(dsp::AudioView view, std::size_t channel, std::shared_ptr<const void> owner) {
@@ -286,13 +286,14 @@ void WaveformPlot::extend_mix(std::size_t rows) {
 }
 
 bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end) {
-    const bool same = _has_raw && audio.owner == _raw.owner && audio.data == _raw.data &&
-                      audio.frames == _raw.frames && audio.channels == _raw.channels &&
-                      audio.stride == _raw.stride && audio.one_d == _raw.one_d && audio.column_index == _raw.column_index;
+    const bool same = _has_raw && audio.owner == _raw.owner && audio.data == _raw.data && audio.frames == _raw.frames &&
+                      audio.channels == _raw.channels && audio.stride == _raw.stride && audio.one_d == _raw.one_d &&
+                      audio.column_index == _raw.column_index;
     // Rows summarised so far: the valid part (none for a valid end of 0), or the whole finished buffer.
     std::size_t extent = audio.frames;
     if (valid_end) {
-        extent = static_cast<std::size_t>(std::clamp<std::int64_t>(*valid_end, 0, static_cast<std::int64_t>(audio.frames)));
+        extent =
+            static_cast<std::size_t>(std::clamp<std::int64_t>(*valid_end, 0, static_cast<std::int64_t>(audio.frames)));
     }
     const bool mixed = !audio.one_d && audio.channels > 2;
     const bool replaced = !same || extent < _summary_extent;
@@ -361,7 +362,8 @@ void WaveformPlot::set_audio(const PlotAudio& mono, int sample_rate, std::option
 
 void WaveformPlot::extend_summaries(std::int64_t valid_end) {
     if (!_has_raw || valid_end <= 0 || (!_raw.one_d && _raw.channels > 2)) return;  // a mix is made when drawn
-    const auto rows = static_cast<std::size_t>(std::min<std::int64_t>(valid_end, static_cast<std::int64_t>(_raw.frames)));
+    const auto rows =
+        static_cast<std::size_t>(std::min<std::int64_t>(valid_end, static_cast<std::int64_t>(_raw.frames)));
     for (Channel& channel : _channels)
         if (channel.feed) channel.feed->extend(rows, channel.keep_alive);
 }

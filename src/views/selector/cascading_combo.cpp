@@ -63,8 +63,9 @@ QString CascadingComboBox::_menu_qss(std::optional<int> right_pad) {
     const int right = right_pad.value_or(pad);
     return QStringLiteral("QMenu::item { padding: 3px ") + QString::number(right) + QStringLiteral("px 3px ") +
            QString::number(pad) +
-           QStringLiteral("px; }QMenu::item:selected {  background: palette(highlight);  "
-                          "color: palette(highlighted-text);}QMenu { padding: 4px 0px; background: palette(base); }");
+           QStringLiteral(
+               "px; }QMenu::item:selected {  background: palette(highlight);  "
+               "color: palette(highlighted-text);}QMenu { padding: 4px 0px; background: palette(base); }");
 }
 
 QString CascadingComboBox::_disp(const QString& text) const { return _display_fn ? _display_fn(text) : text; }
@@ -153,8 +154,8 @@ void CascadingComboBox::_paint_dev_badge(QStylePainter& painter, const QStyleOpt
     if (currentIndex() < 0 || !itemData(currentIndex(), DevOnlyRole).toBool()) return;
     const QRect field =
         style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).adjusted(1, 0, -1, 0);
-    const QPixmap chip = dev_badge_pixmap(font(), opt.palette.color(QPalette::Active, QPalette::Text),
-                                          devicePixelRatioF());
+    const QPixmap chip =
+        dev_badge_pixmap(font(), opt.palette.color(QPalette::Active, QPalette::Text), devicePixelRatioF());
     const double bw = chip.width() / chip.devicePixelRatio();
     const double bh = chip.height() / chip.devicePixelRatio();
     const double x = face_chip_x_(QFontMetrics(font()), field, opt.currentText, bw);

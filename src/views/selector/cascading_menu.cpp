@@ -89,8 +89,10 @@ void CascadingComboBox::rebuild_menu() {
     }
     const auto [pos, height] = _place_menu();
     _menu->setGeometry(QRect(pos, QSize(_menu->sizeHint().width(), height)));
-    if (scroll_value && _scroll_area) _scroll_area->verticalScrollBar()->setValue(*scroll_value);
-    else _scroll_to_current();
+    if (scroll_value && _scroll_area)
+        _scroll_area->verticalScrollBar()->setValue(*scroll_value);
+    else
+        _scroll_to_current();
 }
 
 void CascadingComboBox::_build_menu() {

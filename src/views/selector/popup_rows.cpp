@@ -81,8 +81,7 @@ bool inside(const QWidget* widget, const QMouseEvent* event) {
 
 // ---- AlgoRowWidget
 
-AlgoRowWidget::AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent,
-                               bool dev_only)
+AlgoRowWidget::AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent, bool dev_only)
     : QWidget(parent), _name(name), _desc(desc), _is_current(is_current), _dev_only(dev_only) {
     setMouseTracking(true);
     setMinimumSize(sizeHint());
@@ -145,7 +144,7 @@ void ImagePopup::paintEvent(QPaintEvent*) {
 // ---- KitRowWidget
 
 KitRowWidget::KitRowWidget(const QString& name, const QString& image_path, QWidget* parent, bool submenu,
-                             bool is_current, bool dev_only)
+                           bool is_current, bool dev_only)
     : QWidget(parent), _image_path(image_path), _dev_only(dev_only), _current(is_current) {
     setMouseTracking(true);
     auto* layout = new QHBoxLayout(this);
@@ -272,8 +271,10 @@ bool RowHoverFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void set_row_hover_(QWidget* row, bool hover) {
-    if (auto* algo = qobject_cast<AlgoRowWidget*>(row)) algo->set_hover(hover);
-    else if (auto* kit = qobject_cast<KitRowWidget*>(row)) kit->set_hover(hover);
+    if (auto* algo = qobject_cast<AlgoRowWidget*>(row))
+        algo->set_hover(hover);
+    else if (auto* kit = qobject_cast<KitRowWidget*>(row))
+        kit->set_hover(hover);
 }
 
 // ---- DescItemDelegate

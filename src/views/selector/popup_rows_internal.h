@@ -22,7 +22,7 @@ public:
     static constexpr int GAP = 2;
 
     AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent = nullptr,
-                   bool dev_only = false);
+                  bool dev_only = false);
 
     QSize sizeHint() const override;
     // Records the hover mark and repaints, only when it changes.
@@ -66,7 +66,7 @@ public:
     static constexpr int GAP_PX = 12;
 
     KitRowWidget(const QString& name, const QString& image_path, QWidget* parent = nullptr, bool submenu = false,
-                  bool is_current = false, bool dev_only = false);
+                 bool is_current = false, bool dev_only = false);
 
     QSize sizeHint() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -39,8 +39,8 @@ void fill(QTextDocument& doc, const QString& text, bool rich, const QFont& font)
 }  // namespace
 
 void TranscriptText::set_content(const QString& text, Qt::TextFormat format,
-                                  const std::vector<std::pair<int, int>>& measured,
-                                  std::shared_ptr<QTextDocument> prepared) {
+                                 const std::vector<std::pair<int, int>>& measured,
+                                 std::shared_ptr<QTextDocument> prepared) {
     _heights.clear();
     _measure.reset();
     // A selection in the old text would otherwise outlive it until QLabel reads the new text (at the next press);
@@ -149,8 +149,9 @@ void TranscriptText::paintEvent(QPaintEvent* event) {
         QAbstractTextDocumentLayout::Selection selection;
         selection.cursor = QTextCursor(&doc);
         selection.cursor.setPosition(std::min(start, doc.characterCount() - 1));
-        selection.cursor.setPosition(std::min(start + static_cast<int>(selectedText().size()), doc.characterCount() - 1),
-                                     QTextCursor::KeepAnchor);
+        selection.cursor.setPosition(
+            std::min(start + static_cast<int>(selectedText().size()), doc.characterCount() - 1),
+            QTextCursor::KeepAnchor);
         const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
         selection.format.setBackground(context.palette.brush(group, QPalette::Highlight));
         selection.format.setForeground(context.palette.brush(group, QPalette::HighlightedText));
@@ -161,7 +162,8 @@ void TranscriptText::paintEvent(QPaintEvent* event) {
         context.selections.append(selection);
     }
     painter.translate(area.left(), top);
-    const QRectF shown = QRectF(event->rect()).translated(-area.left(), -top) & QRectF(0, 0, area.width(), area.height());
+    const QRectF shown =
+        QRectF(event->rect()).translated(-area.left(), -top) & QRectF(0, 0, area.width(), area.height());
     painter.setClipRect(shown);
     context.clip = shown;
     doc.documentLayout()->draw(&painter, context);
@@ -222,8 +224,8 @@ void TranscriptRow::set_muted(const QString& message) {
 }
 
 void TranscriptRow::set_transcript(const QString& text, const QString& html,
-                                    const std::vector<std::pair<int, int>>& measured,
-                                    std::shared_ptr<QTextDocument> prepared) {
+                                   const std::vector<std::pair<int, int>>& measured,
+                                   std::shared_ptr<QTextDocument> prepared) {
     _muted = false;
     if (!_text->styleSheet().isEmpty()) _text->setStyleSheet(QString());
     if (!html.isEmpty())

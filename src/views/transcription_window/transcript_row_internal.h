@@ -36,8 +36,7 @@ public:
     // text at some widths, measured elsewhere by text_height.
     // text at some widths, measured elsewhere by text_height; `prepared`, when given, is the text's document from
     // document_for in this label's font (taken over; a document of another font is dropped).
-    void set_content(const QString& text, Qt::TextFormat format,
-                     const std::vector<std::pair<int, int>>& measured = {},
+    void set_content(const QString& text, Qt::TextFormat format, const std::vector<std::pair<int, int>>& measured = {},
                      std::shared_ptr<QTextDocument> prepared = {});
     // The height of `text` (rich when `rich`) laid out at `width` in `font`, as this label measures it; any
     // thread.
@@ -63,7 +62,7 @@ private:
     // The document's height laid out at `width` (it stays laid out at that width).
     static int height_at(QTextDocument& doc, int width);
     mutable std::shared_ptr<QTextDocument> _measure;  // the text as QLabel shows it; made on first use
-    mutable std::map<int, int> _heights;  // width -> height
+    mutable std::map<int, int> _heights;              // width -> height
 };
 
 class TranscriptRow : public QFrame {

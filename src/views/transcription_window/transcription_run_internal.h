@@ -30,22 +30,48 @@ public:
 
     const int id;
     const std::string model;
-    const std::string language;  // the language the model really transcribes
+    const std::string language;       // the language the model really transcribes
     std::atomic<bool> cancel{false};  // set once by the GUI thread, read by the worker
 };
 
 // Run messages, the run's id first; one type per kind.
 namespace run_message {
-struct Loading { int run_id; };
-struct Fail { int run_id; std::string message; };
-struct Progress { int run_id; int idx; int n; int total; std::string label; };
-struct Within { int run_id; double done; double total; };
-struct Text { int run_id; int idx; std::optional<nlohmann::json> identity; std::string text; };
-struct Note { int run_id; int idx; std::string note; };
-struct Done { int run_id; };
+struct Loading {
+    int run_id;
+};
+struct Fail {
+    int run_id;
+    std::string message;
+};
+struct Progress {
+    int run_id;
+    int idx;
+    int n;
+    int total;
+    std::string label;
+};
+struct Within {
+    int run_id;
+    double done;
+    double total;
+};
+struct Text {
+    int run_id;
+    int idx;
+    std::optional<nlohmann::json> identity;
+    std::string text;
+};
+struct Note {
+    int run_id;
+    int idx;
+    std::string note;
+};
+struct Done {
+    int run_id;
+};
 }  // namespace run_message
-using RunMessage = std::variant<run_message::Loading, run_message::Fail, run_message::Progress,
-                                run_message::Within, run_message::Text, run_message::Note, run_message::Done>;
+using RunMessage = std::variant<run_message::Loading, run_message::Fail, run_message::Progress, run_message::Within,
+                                run_message::Text, run_message::Note, run_message::Done>;
 
 int run_id_of(const RunMessage& message);
 

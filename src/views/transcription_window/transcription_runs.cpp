@@ -71,7 +71,8 @@ void TranscriptionWindow::_on_update() {
     auto snapshot = std::make_shared<const std::vector<tx::TrackAudio>>(std::move(tracks));
     std::optional<WorkerHandle> previous = _worker;
     _worker = transcription_workers::start(
-        [run = _run] { run->cancel.store(true); }, [run = _run, snapshot, todo = std::move(todo), previous, queue = _queue]() mutable {
+        [run = _run] { run->cancel.store(true); },
+        [run = _run, snapshot, todo = std::move(todo), previous, queue = _queue]() mutable {
             _run_worker(std::move(run), std::move(snapshot), std::move(todo), std::move(previous), std::move(queue));
         });
 }

@@ -39,7 +39,7 @@ struct RowScore {
     QString text;                 // empty: no score
     std::optional<double> value;  // the metric's value; absent: no score or "no score (...)"
     QString tooltip;
-    QString markup;               // empty: plain prose
+    QString markup;                                 // empty: plain prose
     std::vector<std::pair<int, int>> text_heights;  // (width, height) of the shown text at the inputs' widths
     // The shown text's document for the label, parsed but never laid out, and left to no thread (none without
     // widths).

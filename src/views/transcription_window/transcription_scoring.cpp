@@ -110,7 +110,7 @@ ScoredText score_one(const std::string& reference, const std::string& transcript
         return {placeholders::fill(Text::tr("no score ({reason})"), {{"reason", QString::fromStdString(e.what())}}),
                 std::nullopt, std::nullopt};
     }
-    const double value = metric == "cer" ? record.cer
+    const double value = metric == "cer"   ? record.cer
                          : metric == "mer" ? record.mer
                          : metric == "wil" ? record.wil
                                            : record.wer;
@@ -218,17 +218,21 @@ TranscriptionWindow::ScoreFor TranscriptionWindow::_score_for(const QString& ref
 
 std::vector<std::pair<std::string, std::pair<QString, QString>>> TranscriptionWindow::_metric_texts() const {
     return {
-        {"wer", {Text::tr("WER \u2014 word error rate"),
-                 Text::tr("Words substituted, missing or extra, per word of the reference")}},
-        {"cer", {Text::tr("CER \u2014 character error rate"),
-                 Text::tr("The same per character, spaces ignored: the one to read for a language written without "
-                          "spaces (Chinese, Japanese, Thai\u2026), and kinder to a near miss")}},
-        {"mer", {Text::tr("MER \u2014 match error rate"),
-                 Text::tr("Errors per aligned word, matches included: like WER, but extra words can't push it past "
-                          "100 %")}},
-        {"wil", {Text::tr("WIL \u2014 word information lost"),
-                 Text::tr("One minus (share of the reference's words matched \u00d7 share of the transcript's words "
-                          "matched): missed and extra words weigh alike")}},
+        {"wer",
+         {Text::tr("WER \u2014 word error rate"),
+          Text::tr("Words substituted, missing or extra, per word of the reference")}},
+        {"cer",
+         {Text::tr("CER \u2014 character error rate"),
+          Text::tr("The same per character, spaces ignored: the one to read for a language written without "
+                   "spaces (Chinese, Japanese, Thai\u2026), and kinder to a near miss")}},
+        {"mer",
+         {Text::tr("MER \u2014 match error rate"),
+          Text::tr("Errors per aligned word, matches included: like WER, but extra words can't push it past "
+                   "100 %")}},
+        {"wil",
+         {Text::tr("WIL \u2014 word information lost"),
+          Text::tr("One minus (share of the reference's words matched \u00d7 share of the transcript's words "
+                   "matched): missed and extra words weigh alike")}},
     };
 }
 
@@ -261,16 +265,18 @@ void TranscriptionWindow::_rescore() {
         if (const auto row = _rows.find(entry.first); row != _rows.end())
             row->second->set_score_pending(Text::tr("re-scoring\u2026"));
     if (_score_slot->request(std::move(inputs))) {
-        transcription_workers::start([slot = _score_slot] { slot->abandoned.store(true); }, [slot = _score_slot] {
-            while (std::optional<ScoreInputs> request = slot->next()) {
-                try {
-                    slot->deliver(compute_scores(*request, &slot->abandoned));
-                } catch (...) {
-                    failure_hooks::report_unraisable("Exception in a scoring worker", "compute_scores",
-                                                     std::current_exception());
-                }
-            }
-        });
+        transcription_workers::start([slot = _score_slot] { slot->abandoned.store(true); },
+                                     [slot = _score_slot] {
+                                         while (std::optional<ScoreInputs> request = slot->next()) {
+                                             try {
+                                                 slot->deliver(compute_scores(*request, &slot->abandoned));
+                                             } catch (...) {
+                                                 failure_hooks::report_unraisable("Exception in a scoring worker",
+                                                                                  "compute_scores",
+                                                                                  std::current_exception());
+                                             }
+                                         }
+                                     });
     }
 }
 

@@ -78,7 +78,8 @@ TranscriptionWindow::TranscriptionWindow(QWidget* parent, const QString& file_la
       _on_metric_change(std::move(args.on_metric_change)),
       _open_url([](const QUrl& url) { QDesktopServices::openUrl(url); }),
       _monotonic(&steady_seconds) {
-    const bool metric_known = std::find(SCORE_METRIC_KEYS.begin(), SCORE_METRIC_KEYS.end(), args.metric) != SCORE_METRIC_KEYS.end();
+    const bool metric_known =
+        std::find(SCORE_METRIC_KEYS.begin(), SCORE_METRIC_KEYS.end(), args.metric) != SCORE_METRIC_KEYS.end();
     _metric = metric_known ? args.metric : std::string(SCORE_METRIC_KEYS.front());
     _models = tx::available_models();
     const auto offered = [this](const std::string& name) {
@@ -136,8 +137,8 @@ void TranscriptionWindow::build_reference_box(QVBoxLayout* outer, const QString&
     _ref_edit = new QPlainTextEdit();
     _ref_edit->setObjectName(QStringLiteral("referenceEdit"));
     _ref_edit->setPlainText(reference_text);
-    _ref_placeholder = Text::tr(
-        "Optional \u2014 paste the script that was read to score each track, with numbers written as words");
+    _ref_placeholder =
+        Text::tr("Optional \u2014 paste the script that was read to score each track, with numbers written as words");
     _ref_edit->setPlaceholderText(_ref_placeholder);
     _ref_edit->setFixedHeight(3 * QFontMetrics(_ref_edit->font()).lineSpacing() + 10);
     connect(_ref_edit, &QPlainTextEdit::textChanged, this,
@@ -193,9 +194,8 @@ void TranscriptionWindow::build_diff_row(QVBoxLayout* outer) {
     _legend->setStyleSheet(QStringLiteral("font-size: 9pt;"));
     _legend->setText(QStringLiteral("<span style=\"color:") + heard + QStringLiteral(";\">{+") + word +
                      QStringLiteral("+}</span> ") + html_escape(Text::tr("heard but not in the reference")) +
-                     QStringLiteral(" &nbsp;\u00b7&nbsp; <span style=\"color:") + missing +
-                     QStringLiteral(";\">[-") + word + QStringLiteral("-]</span> ") +
-                     html_escape(Text::tr("in the reference but not heard")));
+                     QStringLiteral(" &nbsp;\u00b7&nbsp; <span style=\"color:") + missing + QStringLiteral(";\">[-") +
+                     word + QStringLiteral("-]</span> ") + html_escape(Text::tr("in the reference but not heard")));
     row->addWidget(_legend, 1);
     row->addStretch(0);
     outer->addWidget(_diff_row);
@@ -227,8 +227,9 @@ void TranscriptionWindow::build_control_row(QVBoxLayout* outer) {
     for (const std::string& name : _models) _model_combo->addItem(qs(name), qs(name));
     _refresh_model_icons();
     _model_combo->setCurrentIndex(std::max(0, _model_combo->findData(qs(_model))));
-    _model_combo->setToolTip(Text::tr("Models marked with the download icon are fetched from Hugging Face on first "
-                                       "use. Switching keeps the transcripts already made with each model."));
+    _model_combo->setToolTip(
+        Text::tr("Models marked with the download icon are fetched from Hugging Face on first "
+                 "use. Switching keeps the transcripts already made with each model."));
     connect(_model_combo, &QComboBox::currentIndexChanged, this,
             [this](int index) { guarded("_on_model_picked", [this, index] { _on_model_picked(index); }); });
     controls->addWidget(_model_combo, 0);

@@ -69,7 +69,9 @@ void decode_run(const std::shared_ptr<TranscriptionRun>& run, const std::vector<
             const std::vector<float> audio16k = tx::to_16k(track.audio->view(), track.sample_rate);
             std::string text = tx::transcribe(
                 audio16k, run->model, run->language, [&run] { return run->cancel.load(); },
-                [&queue, id](double done, double seconds) { queue.push(msg::Within{id, done, seconds}); });
+                [&queue, id](double done, double seconds) {
+                    queue.push(msg::Within{id, done, seconds});
+                });
             queue.push(msg::Text{id, idx, track.identity, std::move(text)});
         } catch (const tx::Cancelled&) {
             break;
@@ -157,12 +159,14 @@ std::size_t shutdown(std::chrono::duration<double> timeout) {
     }
     for (RegisteredWorker& w : workers)
         if (w.cancel) w.cancel();
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
     std::vector<RegisteredWorker> still_running;
     for (RegisteredWorker& w : workers) {
-        if (w.finished.wait_until(deadline) == std::future_status::ready) w.thread.join();
-        else still_running.push_back(std::move(w));
+        if (w.finished.wait_until(deadline) == std::future_status::ready)
+            w.thread.join();
+        else
+            still_running.push_back(std::move(w));
     }
     const std::size_t left = still_running.size();
     std::lock_guard lock(r.mutex);

@@ -46,7 +46,11 @@ constexpr std::array<const char*, 9> kHeaderTips{
     QT_TRANSLATE_NOOP("BenchmarksWindow",
                       "Million Cycles Per Second this configuration consumes, over the platform's clock in MHz: the "
                       "share of the CPU it takes. Lower is better."),
-    nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     QT_TRANSLATE_NOOP("BenchmarksWindow", "Heap + stack + code + data + BSS.")};
 
 constexpr Qt::Alignment kFigureAlign = Qt::AlignRight | Qt::AlignVCenter;
@@ -184,7 +188,8 @@ void BenchmarksWindow::_rebuild_class_chips() {
     std::vector<std::pair<std::string, int>> counted;
     for (const ComparisonRow& r : _rows) {
         if (r.platform_class.empty()) continue;
-        auto it = std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == r.platform_class; });
+        auto it =
+            std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == r.platform_class; });
         if (it == counted.end()) {
             counted.emplace_back(r.platform_class, 1);
         } else {
@@ -299,9 +304,8 @@ std::vector<ComparisonRow> BenchmarksWindow::_ordered() const {
         }
     }
     const bool desc = _sort_desc;
-    std::stable_sort(keyed.begin(), keyed.end(), [desc](const auto& a, const auto& b) {
-        return desc ? b.first < a.first : a.first < b.first;
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [desc](const auto& a, const auto& b) { return desc ? b.first < a.first : a.first < b.first; });
     std::vector<ComparisonRow> out;
     out.reserve(rows.size());
     for (auto& [k, r] : keyed) out.push_back(std::move(r));
@@ -418,10 +422,10 @@ void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
     }
     if (r.cpu_load_pct) {
         const double load = *r.cpu_load_pct;
-        QTableWidgetItem* item = _item(general(*mcps) + QStringLiteral(" / ") + general(r.clock_mhz.value_or(0.0)) +
-                                           QStringLiteral(" (") + q(text_forms::format_fixed(load, 1)) +
-                                           QStringLiteral(" %)"),
-                                       QString(), kFigureAlign);
+        QTableWidgetItem* item =
+            _item(general(*mcps) + QStringLiteral(" / ") + general(r.clock_mhz.value_or(0.0)) + QStringLiteral(" (") +
+                      q(text_forms::format_fixed(load, 1)) + QStringLiteral(" %)"),
+                  QString(), kFigureAlign);
         item->setData(BAR_FRACTION_ROLE, std::min(load, 100.0) / 100.0);
         item->setData(BAR_COLOR_ROLE, _load_color(load));
         _table->setItem(i, FIRST_METRIC_COL, item);
@@ -462,8 +466,9 @@ void BenchmarksWindow::_retranslate() {
     for (auto& [cls, chip] : _class_btns) chip->setToolTip(_class_tip());
     _empty->setText(BwText::tr("No benchmarks for this mode."));
     _close_btn->setText(BdText::tr("Close"));
-    _note->setText(BdText::tr("These benchmark figures are indicative only. They are subject to change depending on "
-                              "the exact chip used, the RAM layout, and other hardware factors."));
+    _note->setText(
+        BdText::tr("These benchmark figures are indicative only. They are subject to change depending on "
+                   "the exact chip used, the RAM layout, and other hardware factors."));
     _fill();
 }
 

@@ -47,10 +47,10 @@ public:
 class BenchmarksWindow : public QDialog {
     Q_OBJECT
 public:
-    static constexpr std::array<const char*, 9> COLUMN_KEYS{"platform", "board",   "load",    "heap_kb", "stack_kb",
-                                                      "text_kb",  "data_kb", "bss_kb",  "ram_kb"};
+    static constexpr std::array<const char*, 9> COLUMN_KEYS{"platform", "board",   "load",   "heap_kb", "stack_kb",
+                                                            "text_kb",  "data_kb", "bss_kb", "ram_kb"};
     static constexpr std::array<const char*, 6> MEM_COLS{"heap_kb", "stack_kb", "text_kb",
-                                                          "data_kb", "bss_kb",   "ram_kb"};
+                                                         "data_kb", "bss_kb",   "ram_kb"};
     static constexpr int FIRST_METRIC_COL = 2;
     static const QString INFO_GLYPH;
     static const QString CHIP_STYLE;

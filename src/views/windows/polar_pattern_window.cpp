@@ -45,12 +45,14 @@ QString stimulus_name(const QString& key) {
 
 QString stimulus_description(const QString& key) {
     if (key == QLatin1String("sweep")) {
-        return PwText::tr("A 1 s logarithmic sweep, deconvolved into\nimpulse responses (kvtools' polar_plot).\n"
-                          "A denoiser suppresses a sweep as noise:\njudge AI modes under Speech.");
+        return PwText::tr(
+            "A 1 s logarithmic sweep, deconvolved into\nimpulse responses (kvtools' polar_plot).\n"
+            "A denoiser suppresses a sweep as noise:\njudge AI modes under Speech.");
     }
     if (key == QLatin1String("speech")) {
-        return PwText::tr("12 s of speech; the output's level on the\nframes where the speech is active. The track\n"
-                          "runs exactly as configured, AI included, so\nnonlinear and AI modes can be judged.");
+        return PwText::tr(
+            "12 s of speech; the output's level on the\nframes where the speech is active. The track\n"
+            "runs exactly as configured, AI included, so\nnonlinear and AI modes can be judged.");
     }
     return {};
 }
@@ -97,8 +99,7 @@ struct PolarPatternWindow::Shared {
         try {
             const std::lock_guard lock(mutex);
             if (receiver) emit_to(receiver);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 
     // Reports a run's failure with `message` to the receiver while it is alive; never throws.
@@ -119,7 +120,9 @@ PolarEntryPoints PolarEntryPoints::defaults() {
         options.cancelled = cancelled;
         return pp::compute(req, meas, options);
     };
-    e.draw_figure = [](const pp::PolarResult& result, const std::string& kind) { return pp::draw_figure(result, kind); };
+    e.draw_figure = [](const pp::PolarResult& result, const std::string& kind) {
+        return pp::draw_figure(result, kind);
+    };
     e.start_figure = [](const pp::PolarResult& result, const std::string& kind) -> FigureSlicer {
         auto drawing = std::make_shared<pp::FigureDrawing>(result, kind);
         return [drawing]() -> std::optional<QImage> {
@@ -212,7 +215,9 @@ void FigureLabel::_rescale() {
 std::string PolarPatternWindow::_session_stimulus = "speech";
 
 PolarPatternWindow::PolarPatternWindow(QWidget* parent)
-    : QDialog(parent), _pp(PolarEntryPoints::defaults()), _dialogs(PolarSaveDialogs::defaults()),
+    : QDialog(parent),
+      _pp(PolarEntryPoints::defaults()),
+      _dialogs(PolarSaveDialogs::defaults()),
       _shared(std::make_shared<Shared>()) {
     _shared->receiver = this;
     setModal(false);
@@ -364,7 +369,8 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
                 shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_progress(run_id, done, total, q(text)); });
             };
             const auto cancelled = [&] { return cancel_flag->load(); };
-            auto result = std::make_shared<const pp::PolarResult>(entry_points.compute(req, *meas, progress, cancelled));
+            auto result =
+                std::make_shared<const pp::PolarResult>(entry_points.compute(req, *meas, progress, cancelled));
             shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_done(run_id, result); });
         } catch (const pp::PolarCancelled&) {
         } catch (const std::exception& e) {
@@ -525,7 +531,8 @@ void PolarPatternWindow::_on_save_clicked() {
         if (k == kind) data = bytes;
     }
     if (data.isEmpty() || !_result) return;
-    const QString stem = file_stem(q(_result->title) + QLatin1Char('_') + q(_result->stimulus) + QLatin1Char('_') + q(kind));
+    const QString stem =
+        file_stem(q(_result->title) + QLatin1Char('_') + q(_result->stimulus) + QLatin1Char('_') + q(kind));
     const QString caption = PwText::tr("Save Figure");
     const QString path =
         _dialogs.save_file(this, caption, stem + QStringLiteral(".png"), PwText::tr("PNG image (*.png)"));
@@ -579,7 +586,8 @@ void PolarPatternWindow::_retranslate() {
         _stimulus->setItemText(i, stimulus_name(key));
         _stimulus->setItemData(i, stimulus_description(key), DescriptionRole);
     }
-    for (int i = 0; i < static_cast<int>(FIGURE_KINDS.size()); ++i) _tabs->setTabText(i, tab_name(FIGURE_KINDS[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < static_cast<int>(FIGURE_KINDS.size()); ++i)
+        _tabs->setTabText(i, tab_name(FIGURE_KINDS[static_cast<std::size_t>(i)]));
     _save_btn->setText(PwText::tr("Save PNG\u2026"));
     _close_btn->setText(PwText::tr("Close"));
     _refresh_title();

@@ -61,7 +61,7 @@ private:
     void _rescale();
     mutable std::optional<QByteArray> _png;  // bytes not decoded yet
     mutable QPixmap _pixmap;                 // null: no figure (or not decoded yet)
-    bool _scale_on_show = false;  // hidden in a shown window (another tab): scaled when it appears
+    bool _scale_on_show = false;             // hidden in a shown window (another tab): scaled when it appears
 };
 
 // The polar entry points the window calls, bound at construction; tests replace them with scripted stubs.

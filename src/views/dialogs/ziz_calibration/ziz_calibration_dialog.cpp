@@ -161,9 +161,8 @@ void ZizCalibrationDialog::inspect_take(const QString& d) {
 
 void ZizCalibrationDialog::_pick_dest() {
     const QString name = _name->text().trimmed();
-    const QString proposed = !_dest->text().isEmpty()
-                                 ? _dest->text()
-                                 : default_dest(name.isEmpty() ? QStringLiteral("calibration") : name);
+    const QString proposed =
+        !_dest->text().isEmpty() ? _dest->text() : default_dest(name.isEmpty() ? QStringLiteral("calibration") : name);
     QString chosen = chooser_->save_file_name(this, tr("Save calibration as"), proposed,
                                               tr("Generalized Beamformer calibrations (*.ziz)"));
     if (chosen.isEmpty()) return;
