@@ -137,7 +137,8 @@ TEST_F(AmbisonicsPlayerTest, PlaysTheArrayInBuffersThenSilence) {
         bool finished;
     };
     std::size_t from = 0;
-    for (const Step& s : {Step{1024, 1024, false}, Step{2048, 1024, false}, Step{2500, 452, true}, Step{2500, 0, true}}) {
+    for (const Step& s :
+         {Step{1024, 1024, false}, Step{2048, 1024, false}, Step{2500, 452, true}, Step{2500, 0, true}}) {
         EXPECT_EQ(pull().size(), std::size_t(HOP) * 2);
         EXPECT_EQ(player.position(), s.position);
         EXPECT_EQ(player.finished(), s.finished);
@@ -210,8 +211,10 @@ TEST_F(AmbisonicsPlayerTest, GainThenClipping) {
         peak = std::max(peak, std::abs(double(plain[k])));
         EXPECT_LE(std::abs(loud[k]), 1.0f);
         EXPECT_GE(loud[k] * plain[k], 0.0f) << "wrapped at " << k;
-        if (std::abs(loud[k]) == 1.0f) ++clipped;
-        else EXPECT_NEAR(loud[k], plain[k] * 1.9953, 1e-4);
+        if (std::abs(loud[k]) == 1.0f)
+            ++clipped;
+        else
+            EXPECT_NEAR(loud[k], plain[k] * 1.9953, 1e-4);
     }
     EXPECT_GT(peak, 0.51);
     EXPECT_GT(clipped, 0);
@@ -336,9 +339,9 @@ TEST_F(AmbisonicsPlayerTest, LiveTakesAcrossBlocks) {
     for (int i = 0; i < 5; ++i) pump(480, 1000.0f * float(i));
     pull();
     const std::vector<float> b = rec.last();
-    EXPECT_FLOAT_EQ(b[479 * 4 + 1], 479.0f);     // end of the first block
-    EXPECT_FLOAT_EQ(b[480 * 4 + 1], 1000.0f);    // the second
-    EXPECT_FLOAT_EQ(b[1023 * 4 + 1], 2063.0f);   // the third's 64th row
+    EXPECT_FLOAT_EQ(b[479 * 4 + 1], 479.0f);    // end of the first block
+    EXPECT_FLOAT_EQ(b[480 * 4 + 1], 1000.0f);   // the second
+    EXPECT_FLOAT_EQ(b[1023 * 4 + 1], 2063.0f);  // the third's 64th row
     EXPECT_EQ(PlayerAccess::ring_n(player), 1376u);
     EXPECT_EQ(PlayerAccess::ring_blocks(player), 3u);
     pull();
@@ -376,7 +379,7 @@ TEST_F(AmbisonicsPlayerTest, LiveBacklogDropsWholeOldestBlocks) {
     EXPECT_EQ(PlayerAccess::ring_n(player), 11265u);  // the oldest block went
     EXPECT_EQ(PlayerAccess::ring_blocks(player), 12u);
     pull();
-    EXPECT_FLOAT_EQ(rec.last()[1], 1000.0f);  // the second block is now the oldest
+    EXPECT_FLOAT_EQ(rec.last()[1], 1000.0f);   // the second block is now the oldest
     ASSERT_TRUE(player.start_live(choice()));  // a fresh queue
     EXPECT_EQ(PlayerAccess::ring_n(player), 0u);
     pump(20000);
@@ -406,7 +409,7 @@ TEST_F(AmbisonicsPlayerTest, LiveStreamsThatWillNotOpen) {
     ASSERT_TRUE(player.error());
     EXPECT_EQ(player.error()->rfind("AudioBackendError: ", 0), 0u);
     EXPECT_EQ(backend.streams_opened(), 1);  // the input opened, and was closed again
-    EXPECT_EQ(backend.streams_open(), 0);  // closed and released
+    EXPECT_EQ(backend.streams_open(), 0);    // closed and released
     EXPECT_FALSE(player.is_live());
     EXPECT_FALSE(player.is_playing());
 }
@@ -416,8 +419,9 @@ TEST_F(AmbisonicsPlayerTest, LiveRefusesAColumnOutsideTheInput) {
         std::array<int, 4> cols;
         const char* error;
     };
-    for (const Case& c : {Case{{0, 1, 2, 6}, "InvalidValueError: capsule column 6 is outside the 6 channels of the input"},
-                          Case{{-1, 1, 2, 3}, "InvalidValueError: capsule column -1 is outside the 6 channels of the input"}}) {
+    for (const Case& c :
+         {Case{{0, 1, 2, 6}, "InvalidValueError: capsule column 6 is outside the 6 channels of the input"},
+          Case{{-1, 1, 2, 3}, "InvalidValueError: capsule column -1 is outside the 6 channels of the input"}}) {
         EXPECT_FALSE(player.start_live(choice(c.cols)));
         EXPECT_EQ(player.error(), c.error);
         EXPECT_FALSE(player.is_live());

@@ -86,7 +86,8 @@ TEST(Binaural, BankSymmetryAndPlaneWaves) {
     // From the left: earlier and (above a few hundred hertz) louder at the left ear.
     const EarSignals from_left = plane_wave_response(bank, M_PI / 2);
     EXPECT_LT(centroid(from_left.left) + 5.0, centroid(from_left.right));
-    for (std::size_t k = 43; k < 700; k += 37) EXPECT_GT(std::abs(from_left.left[k]), std::abs(from_left.right[k])) << k;
+    for (std::size_t k = 43; k < 700; k += 37)
+        EXPECT_GT(std::abs(from_left.left[k]), std::abs(from_left.right[k])) << k;
     // Front and back: both ears equal; behind has less level at high frequencies.
     const EarSignals front = plane_wave_response(bank, 0.0);
     const EarSignals back = plane_wave_response(bank, M_PI);

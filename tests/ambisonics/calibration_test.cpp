@@ -61,8 +61,8 @@ TEST(Calibration, ShippedTablesRegenerateIdentically) {
     const std::string command = std::string("\"") + KVR_TEST_MAKE_TABLES + "\" \"" + dir.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const char* name : {"ambisonic_filter_matrix_2d.nc", "ambisonic_filter_matrix.nc"}) {
-        std::ifstream a(dir / name, std::ios::binary), b(fs::path(KVR_TEST_SOURCE_DIR) / "assets/ambisonics" / name,
-                                                         std::ios::binary);
+        std::ifstream a(dir / name, std::ios::binary),
+            b(fs::path(KVR_TEST_SOURCE_DIR) / "assets/ambisonics" / name, std::ios::binary);
         const std::string fresh((std::istreambuf_iterator<char>(a)), {});
         const std::string shipped((std::istreambuf_iterator<char>(b)), {});
         ASSERT_FALSE(shipped.empty()) << name;
@@ -114,17 +114,44 @@ TEST(Calibration, MalformedFilesAreRefusedAsIoErrors) {
     };
     const Case cases[] = {
         {"one frequency", [](CalibrationFileLayout& l) { l.frequencies = {0.0}; }},
-        {"zero spacing", [](CalibrationFileLayout& l) { l.frequencies = {0.0, 0.0, 0.0}; }},
-        {"falling spacing", [](CalibrationFileLayout& l) { l.frequencies = {100.0, 50.0, 0.0}; }},
-        {"infinite spacing", [](CalibrationFileLayout& l) { l.frequencies = {0.0, INFINITY, 1.0}; }},
-        {"nfft above 2048", [](CalibrationFileLayout& l) { l.frequencies = {0.0, 20.0, 40.0}; }},
-        {"nfft below 2", [](CalibrationFileLayout& l) { l.frequencies = {0.0, 40000.0}; }},
+        {"zero spacing",
+         [](CalibrationFileLayout& l) {
+             l.frequencies = {0.0, 0.0, 0.0};
+         }},
+        {"falling spacing",
+         [](CalibrationFileLayout& l) {
+             l.frequencies = {100.0, 50.0, 0.0};
+         }},
+        {"infinite spacing",
+         [](CalibrationFileLayout& l) {
+             l.frequencies = {0.0, INFINITY, 1.0};
+         }},
+        {"nfft above 2048",
+         [](CalibrationFileLayout& l) {
+             l.frequencies = {0.0, 20.0, 40.0};
+         }},
+        {"nfft below 2",
+         [](CalibrationFileLayout& l) {
+             l.frequencies = {0.0, 40000.0};
+         }},
         {"missing reim dimension", [](CalibrationFileLayout& l) { l.omit_dimensions = {"reim"}; }},
-        {"missing channel label", [](CalibrationFileLayout& l) { l.in_labels = {"W", "L", "Q"}; }},
-        {"missing imag label", [](CalibrationFileLayout& l) { l.reim_labels = {"real", "img"}; }},
-        {"2 x 2 table", [](CalibrationFileLayout& l) { l.out_labels = {"W", "X"}; }},
-        {"non-finite weight", [](CalibrationFileLayout& l) {
-             l.weight = [](std::size_t o, std::size_t, std::size_t f, std::size_t) { return o == 1 && f == 3 ? NAN : 1.0; };
+        {"missing channel label",
+         [](CalibrationFileLayout& l) {
+             l.in_labels = {"W", "L", "Q"};
+         }},
+        {"missing imag label",
+         [](CalibrationFileLayout& l) {
+             l.reim_labels = {"real", "img"};
+         }},
+        {"2 x 2 table",
+         [](CalibrationFileLayout& l) {
+             l.out_labels = {"W", "X"};
+         }},
+        {"non-finite weight",
+         [](CalibrationFileLayout& l) {
+             l.weight = [](std::size_t o, std::size_t, std::size_t f, std::size_t) {
+                 return o == 1 && f == 3 ? NAN : 1.0;
+             };
          }},
     };
     for (const Case& c : cases) {
@@ -138,7 +165,8 @@ TEST(Calibration, MalformedFilesAreRefusedAsIoErrors) {
         testing::internal::CaptureStdout();
         ViewRenderer renderer(std::nullopt, SAMPLE_RATE, RENDER_BEAM, std::nullopt, path);
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(printed.rfind("[ambisonics] 3D calibration unavailable, horizontal only: CalibrationIoError: ", 0), 0u)
+        EXPECT_EQ(printed.rfind("[ambisonics] 3D calibration unavailable, horizontal only: CalibrationIoError: ", 0),
+                  0u)
             << printed;
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
         EXPECT_FALSE(renderer.has_z_calibration());
@@ -208,7 +236,8 @@ TEST(Calibration, HorizontalBankMapsRowsDelaysAndTapers) {
         for (std::size_t k = 1; k < FilterBank::BINS; k += 7) {
             // Same faded kernel on both rows: their ratio is exact at every bin.
             EXPECT_NEAR(std::abs(flat.at(1, i, k) * weights[1][i] + flat.at(2, i, k) * weights[2][i]), 0.0,
-                        1e-12 * (1 + std::abs(flat.at(1, i, k)))) << i << " " << k;
+                        1e-12 * (1 + std::abs(flat.at(1, i, k))))
+                << i << " " << k;
             const std::complex<double> delay = std::polar(1.0, -2.0 * M_PI * double(k) * BULK_DELAY / NFFT);
             if (k >= 100) {
                 EXPECT_NEAR(std::abs(flat.at(1, i, k) - 2.0 * weights[2][i] * delay), 0.0, 2e-3) << i << " " << k;
@@ -239,9 +268,10 @@ TEST(Calibration, TaperAndFade) {
         std::array<double, 2> band;
         double f, gain;
     };
-    for (const Case& c : {Case{DIPOLE_FADE_HZ, 0.0, 0.0}, Case{DIPOLE_FADE_HZ, 80.0, 0.0}, Case{DIPOLE_FADE_HZ, 140.0, 0.5},
-                          Case{DIPOLE_FADE_HZ, 200.0, 1.0}, Case{DIPOLE_FADE_HZ, 9000.0, 1.0}, Case{Z_FADE_HZ, 250.0, 0.0},
-                          Case{Z_FADE_HZ, 375.0, 0.5}, Case{Z_FADE_HZ, 500.0, 1.0}}) {
+    for (const Case& c :
+         {Case{DIPOLE_FADE_HZ, 0.0, 0.0}, Case{DIPOLE_FADE_HZ, 80.0, 0.0}, Case{DIPOLE_FADE_HZ, 140.0, 0.5},
+          Case{DIPOLE_FADE_HZ, 200.0, 1.0}, Case{DIPOLE_FADE_HZ, 9000.0, 1.0}, Case{Z_FADE_HZ, 250.0, 0.0},
+          Case{Z_FADE_HZ, 375.0, 0.5}, Case{Z_FADE_HZ, 500.0, 1.0}}) {
         const std::vector<double> f{c.f};
         EXPECT_NEAR(_fade(f, c.band)[0], c.gain, 1e-12) << c.f;
     }
@@ -265,12 +295,9 @@ TEST(Calibration, LiveZ) {
         bool live;
     };
     const Case cases[] = {
-        {"59 dB below", capsules(100, -59.0), true},
-        {"61 dB below", capsules(100, -61.0), false},
-        {"all-zero Z", capsules(100, -1000.0), false},
-        {"three columns", capsules(100, 0.0, 3), false},
-        {"no rows", capsules(0, 0.0), false},
-        {"silent W", capsules(100, -100.0, 4, 0.0), true},
+        {"59 dB below", capsules(100, -59.0), true},   {"61 dB below", capsules(100, -61.0), false},
+        {"all-zero Z", capsules(100, -1000.0), false}, {"three columns", capsules(100, 0.0, 3), false},
+        {"no rows", capsules(0, 0.0), false},          {"silent W", capsules(100, -100.0, 4, 0.0), true},
     };
     for (const Case& c : cases) EXPECT_EQ(has_live_z(c.a), c.live) << c.label;
 

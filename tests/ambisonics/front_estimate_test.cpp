@@ -75,7 +75,8 @@ TEST(FrontEstimate, TalkerDiffuseFieldAndOpposingTalkers) {
 
     CapsuleArray<float> opposed{{}, 4};
     test::add_plane_wave(opposed, gated(noise(n, 3, 0.1), [](std::size_t k) { return (k / 6000) % 2 == 0; }), M_PI / 2);
-    test::add_plane_wave(opposed, gated(noise(n, 4, 0.1), [](std::size_t k) { return (k / 6000) % 2 == 1; }), -M_PI / 2);
+    test::add_plane_wave(opposed, gated(noise(n, 4, 0.1), [](std::size_t k) { return (k / 6000) % 2 == 1; }),
+                         -M_PI / 2);
     EXPECT_FALSE(estimate_front(opposed, &r).has_value());
 }
 

@@ -10,7 +10,8 @@ namespace {
 
 void expect_matrix_near(const HeadMatrix& got, const HeadMatrix& want, const std::string& label) {
     for (std::size_t r = 0; r < 3; ++r)
-        for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(got[r][c], want[r][c], 1e-12) << label << " [" << r << "][" << c << "]";
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[r][c], want[r][c], 1e-12) << label << " [" << r << "][" << c << "]";
 }
 
 TEST(HeadFrames, EdgeCases) {

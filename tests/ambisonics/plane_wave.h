@@ -28,7 +28,8 @@ void add_plane_wave(CapsuleArray<T>& out, const std::vector<double>& s, double a
     const std::array<double, 4> gains{1.0, -std::sin(az) * std::cos(el), std::cos(az) * std::cos(el), std::sin(el)};
     if (out.values.empty()) out.values.assign(s.size() * out.columns, T{});
     for (std::size_t k = 0; k < s.size(); ++k)
-        for (std::size_t c = 0; c < out.columns; ++c) out.values[k * out.columns + c] += static_cast<T>(gains[c] * s[k]);
+        for (std::size_t c = 0; c < out.columns; ++c)
+            out.values[k * out.columns + c] += static_cast<T>(gains[c] * s[k]);
 }
 
 template <class T = double>

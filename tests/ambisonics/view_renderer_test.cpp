@@ -17,7 +17,8 @@ constexpr std::size_t BULK_DELAY = 480;  // the shipped tables' D/2
 double rms(const std::vector<float>& out, std::size_t from, std::size_t column) {
     double sum = 0.0;
     std::size_t count = 0;
-    for (std::size_t k = from; k < out.size() / 2; ++k, ++count) sum += double(out[k * 2 + column]) * out[k * 2 + column];
+    for (std::size_t k = from; k < out.size() / 2; ++k, ++count)
+        sum += double(out[k * 2 + column]) * out[k * 2 + column];
     return std::sqrt(sum / double(count));
 }
 
@@ -49,7 +50,8 @@ TEST(ViewRenderer, ConstructionAndModes) {
     EXPECT_EQ(r.sample_rate, SAMPLE_RATE);
     EXPECT_EQ(render_mode_name(RenderMode::binaural), "binaural");
     std::vector<float> out(10);
-    EXPECT_THROW(r.process(std::span<const double>(std::vector<double>(25)), 5, yaw_matrix(0), out), std::invalid_argument);
+    EXPECT_THROW(r.process(std::span<const double>(std::vector<double>(25)), 5, yaw_matrix(0), out),
+                 std::invalid_argument);
     // Empty block: nothing rendered, histories and orientation untouched.
     const CapsuleArray<double> empty{{}, 4};
     EXPECT_TRUE(r.process(empty, 1.0).empty());
@@ -73,9 +75,10 @@ TEST(ViewRenderer, FieldStatisticsOfPlaneWaves) {
         bool use_z;
         std::size_t columns;
     };
-    for (const Case& c : {Case{"+45 deg, 3x3", M_PI / 4, 0.0, false, 4}, Case{"+45 deg, 3 columns", M_PI / 4, 0.0, true, 3},
-                          Case{"-100 deg, 4x4", -100 * M_PI / 180, 0.0, true, 4},
-                          Case{"+45 deg up 30 deg, 4x4", M_PI / 4, M_PI / 6, true, 4}}) {
+    for (const Case& c :
+         {Case{"+45 deg, 3x3", M_PI / 4, 0.0, false, 4}, Case{"+45 deg, 3 columns", M_PI / 4, 0.0, true, 3},
+          Case{"-100 deg, 4x4", -100 * M_PI / 180, 0.0, true, 4},
+          Case{"+45 deg up 30 deg, 4x4", M_PI / 4, M_PI / 6, true, 4}}) {
         r.reset();
         r.use_z = c.use_z;
         r.process(plane_wave(s, c.az, c.el, c.columns), 0.0);

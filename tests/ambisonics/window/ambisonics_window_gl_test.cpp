@@ -274,14 +274,16 @@ TEST_F(WindowTest, VolumeRenderingAndErrors) {
     QTranslator fr;
     ASSERT_TRUE(fr.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
     QCoreApplication::installTranslator(&fr);
-    EXPECT_TRUE(kvr::test::pump_until([&] { return window->windowTitle() == QString::fromUtf8("Ambisonie — Take 1"); }));
+    EXPECT_TRUE(
+        kvr::test::pump_until([&] { return window->windowTitle() == QString::fromUtf8("Ambisonie — Take 1"); }));
     EXPECT_EQ(audio_rows().last(), QString::fromUtf8("Entrée en direct"));
     EXPECT_EQ(find<views::CascadingComboBox>("render_combo")->currentText(), "Faisceau mono");
     EXPECT_EQ(window->audio_combo->currentIndex(), 1);
     EXPECT_TRUE(log->playing);
     EXPECT_EQ(log->calls.size(), calls);
     QCoreApplication::removeTranslator(&fr);
-    EXPECT_TRUE(kvr::test::pump_until([&] { return window->windowTitle() == QString::fromUtf8("Ambisonics — Take 1"); }));
+    EXPECT_TRUE(
+        kvr::test::pump_until([&] { return window->windowTitle() == QString::fromUtf8("Ambisonics — Take 1"); }));
     AmbisonicsWindow::_last_render_mode = "binaural";
 }
 
@@ -291,8 +293,7 @@ TEST(WindowCatalogues, EveryLanguageTranslatesTheWindow) {
         ASSERT_TRUE(catalogue.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_%1.qm").arg(lang)));
         for (const char* text : {"Audio:", "Live Input", "Stereo Beam Pair", "Audio device error: {error}",
                                  "Pan {deg}° left", "Facing the talker", "Live (stopped)"}) {
-            EXPECT_FALSE(catalogue.translate("AmbisonicsWindow", text).isEmpty())
-                << lang << " / " << text;
+            EXPECT_FALSE(catalogue.translate("AmbisonicsWindow", text).isEmpty()) << lang << " / " << text;
         }
     }
 }
@@ -360,8 +361,7 @@ TEST_F(WindowTest, SourceLegend) {
     t.sources = {{"hats", 500000, 560000}, {"rear_left", 0, 100}, {"noise", 0, 600000}};
     open(t);
     auto* legend = find<QLabel>("sources_label");
-    const QString grey_hats =
-        "<span style='color:#43a047'>&#9675;</span>&nbsp;<span style='color:#888888'>HATS</span>";
+    const QString grey_hats = "<span style='color:#43a047'>&#9675;</span>&nbsp;<span style='color:#888888'>HATS</span>";
     const QString grey_rl = "<span style='color:#039be5'>&#9675;</span>&nbsp;<span style='color:#888888'>RL</span>";
     EXPECT_EQ(legend->text(), grey_hats + "&nbsp;&nbsp;" + grey_rl);
     EXPECT_FALSE(legend->isHidden());
@@ -405,8 +405,8 @@ TEST(WindowRealPlayer, ARefusingDeviceAndTheRoom) {
     out.fail_open = true;
     audio::FakeAudioBackend backend({out});
     kvr::test::DiagnosticLines lines;
-    QPointer<AmbisonicsWindow> w = new AmbisonicsWindow(nullptr, noise_track(48000, 48000), {},
-                                                        {{"Headphones", 1}}, 0, 0, make_window_player(backend));
+    QPointer<AmbisonicsWindow> w = new AmbisonicsWindow(nullptr, noise_track(48000, 48000), {}, {{"Headphones", 1}}, 0,
+                                                        0, make_window_player(backend));
     w->show();
     ASSERT_TRUE(kvr::test::pump_until([&] { return w->view->isExposed(); }));
     w->toggle_play();

@@ -137,11 +137,12 @@ TEST(LookState, WheelZooms) {
         std::vector<double> deltas;
         double fov;
     };
-    for (const Case& k : {Case{"one notch in", {120}, 65.0}, Case{"eight notches in", std::vector<double>(8, 120), 30.0},
-                          Case{"ten notches in", std::vector<double>(10, 120), 30.0},
-                          Case{"five notches out", std::vector<double>(5, -120), 95.0},
-                          Case{"seven out", std::vector<double>(7, -120), 95.0}, Case{"half a notch", {60}, 67.5},
-                          Case{"horizontal only", {0}, 70.0}}) {
+    for (const Case& k :
+         {Case{"one notch in", {120}, 65.0}, Case{"eight notches in", std::vector<double>(8, 120), 30.0},
+          Case{"ten notches in", std::vector<double>(10, 120), 30.0},
+          Case{"five notches out", std::vector<double>(5, -120), 95.0},
+          Case{"seven out", std::vector<double>(7, -120), 95.0}, Case{"half a notch", {60}, 67.5},
+          Case{"horizontal only", {0}, 70.0}}) {
         Counted c;
         for (double d : k.deltas) c.state.wheel(d);
         EXPECT_DOUBLE_EQ(c.state.fov, k.fov) << k.what;

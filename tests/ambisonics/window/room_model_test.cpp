@@ -46,8 +46,8 @@ TEST(RoomModel, SourcesSeenFromTheListeningPoint) {
         {"talker's mouth", {1.33, 1.1, 2.4215}, {0.0, 10.0, 0.1668}},
         {"artificial mouth", ms, {180.0, -11.0, 0.1673}},
     };
-    const Seen speakers[] = {{142.90, -2.47, 1.4069}, {-142.90, -2.47, 1.4069}, {28.03, -1.92, 1.8053},
-                             {-28.03, -1.92, 1.8053}};
+    const Seen speakers[] = {
+        {142.90, -2.47, 1.4069}, {-142.90, -2.47, 1.4069}, {28.03, -1.92, 1.8053}, {-28.03, -1.92, 1.8053}};
     const auto positions = speaker_positions();
     ASSERT_EQ(positions.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i)
@@ -66,8 +66,8 @@ TEST(RoomModel, SourcesSeenFromTheListeningPoint) {
 TEST(RoomModel, SpeakerPositionsOnTheDiagonals) {
     const auto positions = speaker_positions();
     const char* names[] = {"front_left", "front_right", "rear_left", "rear_right"};
-    const FloorPos expected[] = {{0.4821292, 3.7068770}, {2.1778708, 3.7068770}, {0.4821292, 0.9931230},
-                                 {2.1778708, 0.9931230}};
+    const FloorPos expected[] = {
+        {0.4821292, 3.7068770}, {2.1778708, 3.7068770}, {0.4821292, 0.9931230}, {2.1778708, 0.9931230}};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(positions[i].first, names[i]);
         EXPECT_NEAR(positions[i].second.x, expected[i].x, 5e-8);

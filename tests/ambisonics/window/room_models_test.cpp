@@ -92,8 +92,13 @@ TEST_F(ModelTest, Shell) {
     const struct {
         int piece;
         QVector3D normal;
-    } faces[] = {{0, {0, 1, 0}}, {1, {0, -1, 0}}, {2, {0, 0, 1}},   {3, {0, 0, -1}},
-                 {4, {1, 0, 0}}, {5, {-1, 0, 0}}, {10, {float(-h), 0, float(h)}}};
+    } faces[] = {{0, {0, 1, 0}},
+                 {1, {0, -1, 0}},
+                 {2, {0, 0, 1}},
+                 {3, {0, 0, -1}},
+                 {4, {1, 0, 0}},
+                 {5, {-1, 0, 0}},
+                 {10, {float(-h), 0, float(h)}}};
     for (const auto& f : faces)
         expect_vec(component<QTransform>(pieces[f.piece])->rotation().rotatedVector({0, 1, 0}), f.normal, 1e-6,
                    "face of piece " + std::to_string(f.piece + 1));
@@ -116,8 +121,8 @@ TEST_F(ModelTest, Fixtures) {
     EXPECT_EQ(of_type<Qt3DExtras::QDiffuseSpecularMaterial>(b.keep, n0).size(), 2u);
     const auto lights = of_type<Qt3DRender::QPointLight>(b.keep, n0);
     ASSERT_EQ(lights.size(), 4u);
-    const QVector3D at[] = {{0.7025f, 2.35f, 1.22f}, {0.7025f, 2.35f, 3.66f}, {2.1075f, 2.35f, 1.22f},
-                            {2.1075f, 2.35f, 3.66f}};
+    const QVector3D at[] = {
+        {0.7025f, 2.35f, 1.22f}, {0.7025f, 2.35f, 3.66f}, {2.1075f, 2.35f, 1.22f}, {2.1075f, 2.35f, 3.66f}};
     for (std::size_t i = 0; i < 4; ++i) {
         auto* e = qobject_cast<QEntity*>(lights[i]->parentNode());
         ASSERT_TRUE(e);
@@ -198,7 +203,7 @@ TEST_F(ModelTest, Talker) {
     expect_vec(world(ps[5]).map(QVector3D()), {1.33f, 1.1f, 2.4215f}, 1e-6, "mouth slot");
     expect_vec(world(ps[2]).map(QVector3D()), {1.33f, 1.155f, 2.4435f}, 1e-6, "crosshair");
     EXPECT_NEAR(world(ps[0]).map(QVector3D(0, 1, 0)).y(), 1.298, 1e-6);  // crown
-    EXPECT_NEAR(y_span(ps[18]).first, 0.508, 1e-6);                       // torso box
+    EXPECT_NEAR(y_span(ps[18]).first, 0.508, 1e-6);                      // torso box
     EXPECT_NEAR(y_span(ps[18]).second, 0.905, 1e-6);
     EXPECT_NEAR(y_span(ps[16]).first, 0.898, 1e-6);  // base plate's underside: the unit's bottom
     EXPECT_NEAR(component<QTransform>(ps[16])->scale3D().x(), 0.398, 1e-6);
@@ -245,7 +250,8 @@ TEST(RoomScene, Assembly) {
         EXPECT_EQ(scene.dots[i].first, keys[i]);
         EXPECT_FALSE(scene.dots[i].second.lit);
         EXPECT_EQ(scene.dots[i].second._transform->scale3D(), QVector3D(0, 0, 0));
-        const QVector3D at = world(qobject_cast<QEntity*>(scene.dots[i].second._transform->parentNode())).map(QVector3D());
+        const QVector3D at =
+            world(qobject_cast<QEntity*>(scene.dots[i].second._transform->parentNode())).map(QVector3D());
         if (i < 5) {
             EXPECT_NEAR(at.y(), 1.1, 1e-6) << keys[i];
         }

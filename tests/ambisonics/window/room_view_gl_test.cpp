@@ -51,7 +51,9 @@ protected:
         std::normal_distribution<float> d(0.0f, 0.05f);
         AmbisonicsTrack t{"Room", {std::vector<float>(48000 * 4 * 4), 4}, 48000};
         for (float& v : t.capsules.values) v = d(gen);
-        t.sources = {{"hats", 0, 96000}, {"artificial_mouth", 96000, 192000}, {"front_left", 96000, 192000},
+        t.sources = {{"hats", 0, 96000},
+                     {"artificial_mouth", 96000, 192000},
+                     {"front_left", 96000, 192000},
                      {"front_right", 96000, 192000}};
         log = std::make_shared<test::PlayerLog>();
         window = new AmbisonicsWindow(nullptr, t, {}, {}, 0, 0, std::make_unique<test::FakeWindowPlayer>(log));

@@ -48,8 +48,10 @@ protected:
 TEST_F(BuilderTest, NodesAfterConstruction) {
     ASSERT_EQ(b.keep.size(), 8u);
     EXPECT_TRUE(qobject_cast<Qt3DCore::QAttribute*>(b.keep[0]));
-    EXPECT_EQ(static_cast<Qt3DCore::QAttribute*>(b.keep[0])->name(), Qt3DCore::QAttribute::defaultPositionAttributeName());
-    EXPECT_EQ(static_cast<Qt3DCore::QAttribute*>(b.keep[1])->name(), Qt3DCore::QAttribute::defaultNormalAttributeName());
+    EXPECT_EQ(static_cast<Qt3DCore::QAttribute*>(b.keep[0])->name(),
+              Qt3DCore::QAttribute::defaultPositionAttributeName());
+    EXPECT_EQ(static_cast<Qt3DCore::QAttribute*>(b.keep[1])->name(),
+              Qt3DCore::QAttribute::defaultNormalAttributeName());
     EXPECT_TRUE(qobject_cast<Qt3DCore::QGeometry*>(b.keep[2]));
     EXPECT_TRUE(qobject_cast<Qt3DCore::QBuffer*>(b.keep[3]));
     EXPECT_EQ(b.keep[4], b.star);
@@ -62,8 +64,7 @@ TEST_F(BuilderTest, NodesAfterConstruction) {
     EXPECT_EQ(b.cyl->length(), 1.0f);
     EXPECT_EQ(b.cyl->slices(), 32);
     for (Qt3DCore::QNode* n : {static_cast<Qt3DCore::QNode*>(b.cube), static_cast<Qt3DCore::QNode*>(b.sphere),
-                               static_cast<Qt3DCore::QNode*>(b.cyl), static_cast<Qt3DCore::QNode*>(b.star),
-                               b.keep[2]})
+                               static_cast<Qt3DCore::QNode*>(b.cyl), static_cast<Qt3DCore::QNode*>(b.star), b.keep[2]})
         EXPECT_EQ(n->parentNode(), root.get());
     // The star's attributes share one buffer: position at 0, normal at 12, stride 24, 60 vertices, no index.
     for (int i = 0; i < 2; ++i) {
@@ -181,12 +182,8 @@ TEST(StarMesh, VertexBytes) {
     EXPECT_NEAR(c126, -0.246870, 1e-6);
     EXPECT_NEAR(s126, 0.339787, 1e-6);
     const std::array<float, 6> expected[] = {
-        {0, 0, 0, 0, 0, 1},
-        {float(std::cos(M_PI / 2)), 1, 0, 0, 0, 1},
-        {float(c126), float(s126), 0, 0, 0, 1},
-        {0, 0, 0, 0, 0, -1},
-        {float(c126), float(s126), 0, 0, 0, -1},
-        {float(std::cos(M_PI / 2)), 1, 0, 0, 0, -1},
+        {0, 0, 0, 0, 0, 1},  {float(std::cos(M_PI / 2)), 1, 0, 0, 0, 1}, {float(c126), float(s126), 0, 0, 0, 1},
+        {0, 0, 0, 0, 0, -1}, {float(c126), float(s126), 0, 0, 0, -1},    {float(std::cos(M_PI / 2)), 1, 0, 0, 0, -1},
     };
     for (int i = 0; i < 6; ++i) EXPECT_EQ(vertex(i), expected[i]) << "vertex " << i;
     EXPECT_NE(vertex(1)[0], 0.0f);  // cos(pi/2) in floating point

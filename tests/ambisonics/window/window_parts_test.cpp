@@ -58,14 +58,18 @@ TEST(WindowParts, PlayableParts) {
     EXPECT_FALSE(whole[0].name);
     EXPECT_EQ(whole[0].start, 0);
     EXPECT_EQ(whole[0].end, 48000);
-    t.sections = {{"noise", 0, 10000},        {"empty", 5000, 5000},          {"backwards", 9000, 8000},
-                  {"silent Z", 30000, 40000}, {"360 Distractor", 10000, 20000}, {"past the end", 47000, 60000}};
+    t.sections = {{"noise", 0, 10000},
+                  {"empty", 5000, 5000},
+                  {"backwards", 9000, 8000},
+                  {"silent Z", 30000, 40000},
+                  {"360 Distractor", 10000, 20000},
+                  {"past the end", 47000, 60000}};
     const auto parts = _playable_parts(t);
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_EQ(*parts[0].name, "noise");
     EXPECT_EQ(*parts[1].name, "360 Distractor");
     EXPECT_EQ(*parts[2].name, "past the end");
-    EXPECT_EQ(_rows_of(t, 47000, 60000).rows(), 1000u);  // what the array holds
+    EXPECT_EQ(_rows_of(t, 47000, 60000).rows(), 1000u);          // what the array holds
     AmbisonicsTrack flat = noise_track(48000, 4800, {0, 4800});  // Z silent throughout
     EXPECT_TRUE(_playable_parts(flat).empty());
     AmbisonicsTrack three{"wlr", {std::vector<float>(300, 0.1f), 3}, 48000};
@@ -84,7 +88,10 @@ TEST(WindowParts, FormatTime) {
 
 TEST(WindowParts, SpansAndPlaying) {
     AmbisonicsTrack t = noise_track(48000, 10);
-    t.sources = {{"hats", 48000, 96000}, {"noise", 0, 100}, {"hats", 0, 24000}, {"front_left", 1000, 5000},
+    t.sources = {{"hats", 48000, 96000},
+                 {"noise", 0, 100},
+                 {"hats", 0, 24000},
+                 {"front_left", 1000, 5000},
                  {"front_left", 2000, 3000}};
     const Spans spans = _build_spans(t);
     ASSERT_EQ(spans.size(), 2u);
@@ -106,12 +113,11 @@ TEST(WindowParts, HeadingText) {
         double pan, tilt, roll;
         const char* text;
     };
-    for (const Case& c : {Case{0, 0, 0, "Facing the talker"}, Case{0.4, -0.5, 0.5, "Facing the talker"},
-                          Case{-0.4, 0, 0, "Facing the talker"}, Case{2.5, 0, 0, "Pan 2° left"},
-                          Case{-2.5, 0, 0, "Pan 2° right"}, Case{1.5, 0, 0, "Pan 2° left"},
-                          Case{-30, 10, 0, "Pan 30° right · Tilt 10° up"},
-                          Case{90, -45, 12, "Pan 90° left · Tilt 45° down · Roll 12° right"},
-                          Case{0, 0, -7, "Roll 7° left"}})
+    for (const Case& c :
+         {Case{0, 0, 0, "Facing the talker"}, Case{0.4, -0.5, 0.5, "Facing the talker"},
+          Case{-0.4, 0, 0, "Facing the talker"}, Case{2.5, 0, 0, "Pan 2° left"}, Case{-2.5, 0, 0, "Pan 2° right"},
+          Case{1.5, 0, 0, "Pan 2° left"}, Case{-30, 10, 0, "Pan 30° right · Tilt 10° up"},
+          Case{90, -45, 12, "Pan 90° left · Tilt 45° down · Roll 12° right"}, Case{0, 0, -7, "Roll 7° left"}})
         EXPECT_EQ(_heading_text(c.pan, c.tilt, c.roll).toStdString(), c.text);
 }
 
