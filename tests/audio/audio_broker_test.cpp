@@ -81,8 +81,9 @@ TEST(InputBrokerOpen, FallsBackToInt32WithOneLineEach) {
     broker.subscribe(b.handle, 0, CH, RATE);
     const auto failed = log.starting("[broker] open failed with dtype=");
     ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0], "[broker] open failed with dtype=float32: AudioBackendError: Sample format not supported "
-                         "[PaErrorCode -9994]");
+    EXPECT_EQ(failed[0],
+              "[broker] open failed with dtype=float32: AudioBackendError: Sample format not supported "
+              "[PaErrorCode -9994]");
     EXPECT_EQ(log.starting("[broker] stream opened ok"),
               std::vector<std::string>{"[broker] stream opened ok dtype=int32 device=0 channels=12 sr=48000 "
                                        "latency=200 ms"});
@@ -213,7 +214,7 @@ TEST_F(InputBrokerFixture, BurstsAreDatedWithinAMillisecondAfterTwoWindows) {
     }
     const auto& t = r.state->capture_times;
     ASSERT_EQ(t.size(), 20u * per);
-    EXPECT_GT(std::abs(t[0] - t0), 0.009);  // the stamp stands in at first
+    EXPECT_GT(std::abs(t[0] - t0), 0.009);             // the stamp stands in at first
     for (std::size_t n = 11 * per; n < t.size(); ++n)  // from the end of the second window on
         ASSERT_LT(std::abs(t[n] - (t0 + n * 128.0 / RATE)), 1e-3) << "block " << n;
 }
@@ -270,9 +271,9 @@ TEST_F(InputBrokerFixture, AFailingSubscriberCostsTheOthersNothing) {
 struct HeldSubscriber {
     std::shared_ptr<std::promise<void>> entered = std::make_shared<std::promise<void>>();
     std::shared_ptr<std::promise<void>> release = std::make_shared<std::promise<void>>();
-    SubscriberCallback handle = make_subscriber(
-        [entered = entered, gate = release->get_future().share(), once = std::make_shared<std::once_flag>()](
-            const CaptureBlock&, std::string_view) {
+    SubscriberCallback handle =
+        make_subscriber([entered = entered, gate = release->get_future().share(),
+                         once = std::make_shared<std::once_flag>()](const CaptureBlock&, std::string_view) {
             std::call_once(*once, [&] { entered->set_value(); });
             gate.wait();
         });

@@ -59,8 +59,8 @@ struct AudioPlayerFixture : ::testing::Test {
 };
 
 TEST(AudioPlayerStatic, BlockSizesFollowTheStreamRate) {
-    const std::pair<int, int> cases[] = {{48000, 4080}, {88200, 7497}, {96000, 8160}, {176400, 14994},
-                                         {192000, 16320}, {2000, 256}};
+    const std::pair<int, int> cases[] = {{48000, 4080},   {88200, 7497},   {96000, 8160},
+                                         {176400, 14994}, {192000, 16320}, {2000, 256}};
     for (const auto& [rate, block] : cases) EXPECT_EQ(player_internal::block_size(rate), block) << rate;
 }
 

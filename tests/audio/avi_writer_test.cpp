@@ -76,8 +76,8 @@ TEST(AviWriter, EmptyFileHasTheHeaderListAnEmptyMovieAndAnEmptyIndex) {
             EXPECT_EQ(read_u32(bytes, 232 + 24), 96000U);  // rate x block_align
             EXPECT_EQ(read_u32(bytes, 232 + 44), 2U);      // sample size
             EXPECT_EQ(bytes.substr(288, 8), "strf" + test::u32le(18));
-            EXPECT_EQ(bytes.substr(296, 18), std::string("\x01\x00\x01\x00", 4) + test::u32le(48000) + test::u32le(96000) +
-                                                 std::string("\x02\x00\x10\x00\x00\x00", 6));
+            EXPECT_EQ(bytes.substr(296, 18), std::string("\x01\x00\x01\x00", 4) + test::u32le(48000) +
+                                                 test::u32le(96000) + std::string("\x02\x00\x10\x00\x00\x00", 6));
         }
         EXPECT_EQ(bytes.substr(movi_at(audio) - 8, 12), "LIST" + test::u32le(4) + "movi");
         EXPECT_EQ(bytes.substr(movi_at(audio) + 4), "idx1" + test::u32le(0));
@@ -89,9 +89,9 @@ TEST(AviWriter, FrameRateFallsBackTo30AndRoundsTiesToEven) {
         std::optional<double> fps;
         std::uint32_t usec, rate;
     };
-    const std::vector<Case> cases = {{0.0, 33333, 30000}, {-1.0, 33333, 30000}, {std::nullopt, 33333, 30000},
-                                     {std::nan(""), 33333, 30000}, {29.97, 33367, 29970}, {18.25, 54795, 18250},
-                                     {0.0625, 16000000, 62}, {1600000.0, 1, 1600000000}};
+    const std::vector<Case> cases = {
+        {0.0, 33333, 30000},   {-1.0, 33333, 30000},  {std::nullopt, 33333, 30000}, {std::nan(""), 33333, 30000},
+        {29.97, 33367, 29970}, {18.25, 54795, 18250}, {0.0625, 16000000, 62},       {1600000.0, 1, 1600000000}};
     test::TempDir dir;
     for (const Case& c : cases) {
         AviWriter writer(dir / "r.avi", {8, 8}, c.fps);
@@ -165,9 +165,9 @@ TEST(AviWriter, ChunksInterleaveWithPadBytesAndTheirIndex) {
     EXPECT_EQ(bytes.substr(movie_end, 8), "idx1" + test::u32le(64));
     EXPECT_EQ(bytes.substr(movie_end + 8 + 16, 16),
               "01wb" + test::u32le(0) + test::u32le(static_cast<std::uint32_t>(index[1].offset)) + test::u32le(6));
-    EXPECT_EQ(read_u32(bytes, 32 + 16), 3U);                  // total frames
-    EXPECT_EQ(read_u32(bytes, 32 + 28), odd_length);          // suggested buffer size
-    EXPECT_EQ(read_u32(bytes, 232 + 32), 3U);                 // audio length in sample frames
+    EXPECT_EQ(read_u32(bytes, 32 + 16), 3U);          // total frames
+    EXPECT_EQ(read_u32(bytes, 32 + 28), odd_length);  // suggested buffer size
+    EXPECT_EQ(read_u32(bytes, 232 + 32), 3U);         // audio length in sample frames
     EXPECT_EQ(read_u32(bytes, 4), bytes.size() - 8);
 }
 
@@ -176,7 +176,8 @@ TEST(AviWriter, FinishedHeaderOfThe300FrameExample) {
     const auto path = dir / "example.avi";
     AviWriter writer(path, {32, 24}, 30.0, {.audio_channels = 1});
     const std::vector<float> samples(1600, 0.1f);
-    for (int i = 0; i < 300; ++i) writer.add_frame(noise_frame(32, 24, static_cast<unsigned>(i)), dsp::AudioView::mono(samples));
+    for (int i = 0; i < 300; ++i)
+        writer.add_frame(noise_frame(32, 24, static_cast<unsigned>(i)), dsp::AudioView::mono(samples));
     writer.close();
     EXPECT_EQ(writer.n_audio_bytes, 960000U);
     const std::string bytes = test::slurp(path);
@@ -191,7 +192,8 @@ TEST(AviWriter, FinishedHeaderOfThe300FrameExample) {
 TEST(AviWriter, PcmScalingClipsSaturatesAndSilencesNan) {
     const std::vector<float> in = {0.5f, 1.0f, -1.0f, 2.0f, -3.0f, 0.0f, std::nanf(""), -0.5f};
     const std::vector<std::int32_t> want16 = {16383, 32767, -32767, 32767, -32767, 0, 0, -16383};
-    const std::vector<std::int64_t> want32 = {1073741824, 2147483647, -2147483648LL, 2147483647, -2147483648LL, 0, 0, -1073741824};
+    const std::vector<std::int64_t> want32 = {1073741824, 2147483647, -2147483648LL, 2147483647, -2147483648LL,
+                                              0,          0,          -1073741824};
     const Bytes pcm16 = _pcm_bytes(dsp::AudioView::mono(in), 1, 16);
     const Bytes pcm32 = _pcm_bytes(dsp::AudioView::mono(in), 1, 32);
     const std::string s16(pcm16.begin(), pcm16.end());
@@ -209,7 +211,8 @@ TEST(AviWriter, PcmScalingClipsSaturatesAndSilencesNan) {
     EXPECT_EQ(read_i16(t, 0), 16383);
     EXPECT_EQ(read_i16(t, 2), -16383);
     EXPECT_EQ(read_i16(t, 4), 32767);
-    EXPECT_EQ(test::error_of([&] { _pcm_bytes(dsp::AudioView::mono(in), 2, 16); }), "audio has 1 channel(s), stream declares 2");
+    EXPECT_EQ(test::error_of([&] { _pcm_bytes(dsp::AudioView::mono(in), 2, 16); }),
+              "audio has 1 channel(s), stream declares 2");
     EXPECT_EQ(test::error_of([&] { _pcm_bytes(dsp::AudioView::mono(in), 1, 24); }), "unsupported audio_bits 24");
 }
 
@@ -218,7 +221,8 @@ TEST(AviWriter, AudioFailuresComeAfterTheFrameIsWritten) {
     const std::vector<float> mono = {0.1f, 0.2f};
     AviWriter bits24(dir / "b24.avi", {8, 8}, 30.0, {.audio_channels = 1, .audio_bits = 24});
     EXPECT_EQ(bits24.block_align, 3);
-    EXPECT_EQ(test::error_of([&] { bits24.add_frame(noise_frame(8, 8, 1), dsp::AudioView::mono(mono)); }), "unsupported audio_bits 24");
+    EXPECT_EQ(test::error_of([&] { bits24.add_frame(noise_frame(8, 8, 1), dsp::AudioView::mono(mono)); }),
+              "unsupported audio_bits 24");
     EXPECT_EQ(bits24.n_frames, 1U);
     EXPECT_EQ(AviWriterInternals::index(bits24).size(), 1U);
     EXPECT_EQ(bits24.n_audio_bytes, 0U);
@@ -269,7 +273,8 @@ TEST(AviWriter, ChunksPastTheSizeLimitAreRefusedAndAFailedFinishIsReported) {
     writer.add_frame(noise_frame(8, 8, 1));
     const std::uint64_t size_after_one = AviWriterInternals::position(writer);
     AviWriterInternals::set_size_limit(writer, size_after_one + 40);
-    EXPECT_THAT(test::error_of([&] { writer.add_frame(noise_frame(8, 8, 2)); }), testing::HasSubstr("32-bit size limit"));
+    EXPECT_THAT(test::error_of([&] { writer.add_frame(noise_frame(8, 8, 2)); }),
+                testing::HasSubstr("32-bit size limit"));
     EXPECT_EQ(writer.n_frames, 1U);
     EXPECT_EQ(AviWriterInternals::index(writer).size(), 1U);
     writer.close();
@@ -295,7 +300,8 @@ TEST(AviWriter, OpenCvPlaysTheVideoAndTheAudioReadsBack) {
     {
         AviWriter writer(path, {64, 48}, 30.0, {.audio_channels = 1});
         const auto slices = audio_slices_for_frames(dsp::AudioView::mono(soundtrack), starts);
-        for (int i = 0; i < 30; ++i) writer.add_frame(noise_frame(64, 48, static_cast<unsigned>(i)), slices[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 30; ++i)
+            writer.add_frame(noise_frame(64, 48, static_cast<unsigned>(i)), slices[static_cast<std::size_t>(i)]);
     }
     cv::VideoCapture capture(path.string());
     ASSERT_TRUE(capture.isOpened());
@@ -327,7 +333,8 @@ TEST(AviWriter, AudioSlicesRunFromEachFrameStartToTheNext) {
     const dsp::AudioView view = dsp::AudioView::mono(audio);
     const auto lengths = [&](const std::vector<double>& starts) {
         std::vector<std::pair<std::size_t, std::size_t>> out;
-        for (const auto& slice : audio_slices_for_frames(view, starts)) out.emplace_back(static_cast<std::size_t>(slice.data - audio.data()), slice.frames);
+        for (const auto& slice : audio_slices_for_frames(view, starts))
+            out.emplace_back(static_cast<std::size_t>(slice.data - audio.data()), slice.frames);
         return out;
     };
     using P = std::vector<std::pair<std::size_t, std::size_t>>;

@@ -265,7 +265,8 @@ TEST(EchoCalibrationTake, ATrimmedTakeHasItsEchoOneLeadBehindTheReference) {
 TEST(EchoCalibrationMeasure, ThreadCountKeepsTheMeasurement) {
     const std::vector<float> played = playback_signal({}, SR);
     Capture cap(static_cast<std::size_t>(samples_needed(SR)), 9);
-    for (std::size_t c = 0; c < 9; ++c) cap.echo(c, played, 2000 + 7 * c, 0.2f + 0.01f * static_cast<float>(c % 4)).noise(c, 0.05f, 20 + c);
+    for (std::size_t c = 0; c < 9; ++c)
+        cap.echo(c, played, 2000 + 7 * c, 0.2f + 0.01f * static_cast<float>(c % 4)).noise(c, 0.05f, 20 + c);
     cap.echo(5, played, 2000, 0.2f).echo(8, played, 2000, 0.2f);
     cap.data[3 * 9 + 4] = std::numeric_limits<float>::quiet_NaN();
     std::vector<Measurement> got;

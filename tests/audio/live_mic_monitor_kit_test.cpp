@@ -62,18 +62,19 @@ TEST(LiveMicMonitorKit, PlaysAShippedModesProcessedAudio) {
     // The queue holds two periods: the third is pumped once the worker has run the first two, so a loaded
     // machine never drops a block.
     const std::size_t two_periods_out =
-        row.factory()->chunk(dsp::AudioView::interleaved(std::span<const float>(capture.data(), 2u * per * 128 * 12), 12), 48000)
+        row.factory()
+            ->chunk(dsp::AudioView::interleaved(std::span<const float>(capture.data(), 2u * per * 128 * 12), 12), 48000)
             .data.size();
     for (int period = 0; period < 3; ++period) {
         if (period == 2) {
-            ASSERT_TRUE(test::wait_until([&] { return live.fill() >= static_cast<std::int64_t>(2400 + two_periods_out); }));
+            ASSERT_TRUE(
+                test::wait_until([&] { return live.fill() >= static_cast<std::int64_t>(2400 + two_periods_out); }));
         }
         clock.advance(0.2);
         for (int b = 0; b < per; ++b) {
             const std::size_t first = (static_cast<std::size_t>(period) * per + b) * 128 * 12;
-            ASSERT_EQ(capture_backend.last_stream()->pump_input(
-                          std::span<const float>(capture.data() + first, 128 * 12)),
-                      1);
+            ASSERT_EQ(
+                capture_backend.last_stream()->pump_input(std::span<const float>(capture.data() + first, 128 * 12)), 1);
         }
     }
     ASSERT_TRUE(test::wait_until([&] { return live.fill() >= static_cast<std::int64_t>(2400 + expected.size()); }));

@@ -19,7 +19,7 @@ using test::wait_until;
 // What a scripted source saw and how it behaves; shared with the test.
 struct SourceLog {
     std::mutex mutex;
-    std::vector<float> column0;  // column 0 of every frame received, in order
+    std::vector<float> column0;                    // column 0 of every frame received, in order
     std::vector<std::vector<float>> first_frames;  // frame 0 of every batch
     int chunks = 0;
     std::atomic<bool> closed = false;
@@ -174,10 +174,8 @@ TEST(LiveMicMonitorSwap, AFailingFactoryKeepsTheOldStreamAndAGoodOneReplacesIt) 
     MicMonitorRig rig;
     DiagnosticLines lines;
     rig.monitor->start();
-    const processors::SourceFactory failing{[]() -> std::unique_ptr<processors::SourceStream> {
-                                                throw std::runtime_error("no kit");
-                                            },
-                                            {}, {}};
+    const processors::SourceFactory failing{
+        []() -> std::unique_ptr<processors::SourceStream> { throw std::runtime_error("no kit"); }, {}, {}};
     EXPECT_FALSE(rig.monitor->swap_streams(failing));
     EXPECT_EQ(lines.starting("[mic-monitor:swap]"),
               std::vector<std::string>{"[mic-monitor:swap] factory raised: runtime_error: no kit"});

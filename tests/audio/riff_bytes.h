@@ -18,9 +18,12 @@ inline std::uint32_t read_u32(std::string_view data, std::size_t at) {
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
     return v;
 }
-inline std::int32_t read_i32(std::string_view data, std::size_t at) { return static_cast<std::int32_t>(read_u32(data, at)); }
+inline std::int32_t read_i32(std::string_view data, std::size_t at) {
+    return static_cast<std::int32_t>(read_u32(data, at));
+}
 inline std::int16_t read_i16(std::string_view data, std::size_t at) {
-    return static_cast<std::int16_t>(static_cast<unsigned char>(data[at]) | (static_cast<unsigned char>(data[at + 1]) << 8));
+    return static_cast<std::int16_t>(static_cast<unsigned char>(data[at]) |
+                                     (static_cast<unsigned char>(data[at + 1]) << 8));
 }
 // One chunk: id, size, payload (without the pad byte).
 inline std::string chunk(std::string_view id, std::string_view payload) {
@@ -28,7 +31,9 @@ inline std::string chunk(std::string_view id, std::string_view payload) {
     if (payload.size() % 2 == 1) out.push_back('\0');
     return out;
 }
-inline std::string riff_wave(std::string_view body) { return "RIFF" + u32le(static_cast<std::uint32_t>(body.size() + 4)) + "WAVE" + std::string(body); }
+inline std::string riff_wave(std::string_view body) {
+    return "RIFF" + u32le(static_cast<std::uint32_t>(body.size() + 4)) + "WAVE" + std::string(body);
+}
 
 // The chunks of a list's contents (or of a whole RIFF form after its 12 bytes), walked as the writers lay them.
 struct RiffChunk {

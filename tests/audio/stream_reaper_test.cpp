@@ -85,8 +85,9 @@ TEST(StreamReaper, AStopInTimeIsJoinedAndItsFailuresReportedToTheCaller) {
     FakeAudioBackend backend({d});
     StreamReaper reaper;
     std::vector<std::string> errors;
-    EXPECT_TRUE(reaper.stop_and_close(open_counting_input(backend, std::make_shared<std::atomic<int>>(0)),
-                                      [&](const std::string& e) { errors.push_back(e); }, 20.0));
+    EXPECT_TRUE(reaper.stop_and_close(
+        open_counting_input(backend, std::make_shared<std::atomic<int>>(0)),
+        [&](const std::string& e) { errors.push_back(e); }, 20.0));
     EXPECT_EQ(errors, std::vector<std::string>{"AudioBackendError: Unanticipated host error (stop refused by the "
                                                "fake device)"});
     EXPECT_EQ(backend.streams_open(), 0);  // closed although the stop failed, and destroyed
@@ -102,8 +103,8 @@ TEST(StreamReaper, AStopThatDoesNotReturnIsLeftWithItsCallbackDetachedAndJoinedO
     StreamReaper reaper;
     auto calls = std::make_shared<std::atomic<int>>(0);
     std::vector<std::string> errors;
-    EXPECT_FALSE(reaper.stop_and_close(open_counting_input(backend, calls),
-                                       [&](const std::string& e) { errors.push_back(e); }, SHORT_BOUND_S));
+    EXPECT_FALSE(reaper.stop_and_close(
+        open_counting_input(backend, calls), [&](const std::string& e) { errors.push_back(e); }, SHORT_BOUND_S));
     FakeStream& s = *backend.last_stream();
     EXPECT_EQ(s.stops_blocked(), 1);
     EXPECT_TRUE(s.callback_detached());
@@ -150,8 +151,7 @@ TEST(InputBrokerDriver, UnsubscribingFromAStreamWhoseStopHangsReturnsAndTheBroke
     FakeAudioBackend backend({d}, {}, clock);
     auto broker = std::make_unique<InputBroker>(backend, clock);
     auto blocks = std::make_shared<std::atomic<int>>(0);
-    const SubscriberCallback sub =
-        make_subscriber([blocks](const CaptureBlock&, std::string_view) { ++*blocks; });
+    const SubscriberCallback sub = make_subscriber([blocks](const CaptureBlock&, std::string_view) { ++*blocks; });
     broker->subscribe(sub, 0, 12, 48000);
     FakeStream& s = *backend.last_stream();
     EXPECT_EQ(s.pump_input(std::vector<float>(128 * 12, 0.5f)), 1);

@@ -29,7 +29,8 @@ using test::riff_wave;
 using test::u32le;
 using Names = std::vector<std::string>;
 
-const std::string FMT = chunk("fmt ", std::string("\x01\x00\x01\x00\x80\xbb\x00\x00\x00\x77\x01\x00\x02\x00\x10\x00", 16));
+const std::string FMT =
+    chunk("fmt ", std::string("\x01\x00\x01\x00\x80\xbb\x00\x00\x00\x77\x01\x00\x02\x00\x10\x00", 16));
 const std::string DATA = chunk("data", std::string("\x01\x02\x03\x04", 4));
 
 std::string track(const std::string& inner) { return "<TRACK>" + inner + "</TRACK>"; }
@@ -66,17 +67,36 @@ TEST(WavChannelNames, ReaderEdgeCases) {
         {"no iXML chunk", riff_wave(FMT + DATA), std::nullopt},
         {"plain", riff_wave(FMT + DATA + chunk("iXML", two)), Names{"A", "B"}},
         {"odd chunk before iXML", riff_wave(chunk("odd ", "abc") + chunk("iXML", two)), Names{"A", "B"}},
-        {"first of two iXML chunks", riff_wave(chunk("iXML", ixml(named("1", "first"))) + chunk("iXML", two)), Names{"first"}},
+        {"first of two iXML chunks", riff_wave(chunk("iXML", ixml(named("1", "first"))) + chunk("iXML", two)),
+         Names{"first"}},
         {"iXML inside a LIST", riff_wave(chunk("LIST", "INFO" + chunk("iXML", two))), std::nullopt},
         {"size past the end of the file", riff_wave(FMT + "iXML" + u32le(100000) + two), Names{"A", "B"}},
         {"stray bytes after the last chunk", riff_wave(chunk("iXML", two) + "xyz"), Names{"A", "B"}},
         {"payload padded with zeros", riff_wave(chunk("iXML", two + std::string(5, '\0'))), Names{"A", "B"}},
-        {"invalid UTF-8 in a name", riff_wave(chunk("iXML", ixml(named("1", "a\xff" "b") + named("2", "B")))), Names{"a\xef\xbf\xbd" "b", "B"}},
+        {"invalid UTF-8 in a name",
+         riff_wave(chunk("iXML", ixml(named("1",
+                                            "a\xff"
+                                            "b") +
+                                      named("2", "B")))),
+         Names{"a\xef\xbf\xbd"
+               "b",
+               "B"}},
         {"indexes 3 then 1", riff_wave(chunk("iXML", ixml(named("3", "C") + named("1", "A")))), Names{"A", "", "C"}},
-        {"the later of two equal indexes", riff_wave(chunk("iXML", ixml(named("2", "X") + named("2", "Y")))), Names{"", "Y"}},
-        {"CHANNEL_INDEX only", riff_wave(chunk("iXML", ixml(track("<CHANNEL_INDEX>2</CHANNEL_INDEX><NAME>B</NAME>")))), Names{"", "B"}},
-        {"INTERLEAVE_INDEX a letter", riff_wave(chunk("iXML", ixml(track("<INTERLEAVE_INDEX>x</INTERLEAVE_INDEX><CHANNEL_INDEX>1</CHANNEL_INDEX><NAME>B</NAME>") + named("2", "C")))), Names{"", "C"}},
-        {"empty INTERLEAVE_INDEX falls back", riff_wave(chunk("iXML", ixml(track("<INTERLEAVE_INDEX></INTERLEAVE_INDEX><CHANNEL_INDEX>1</CHANNEL_INDEX><NAME>B</NAME>")))), Names{"B"}},
+        {"the later of two equal indexes", riff_wave(chunk("iXML", ixml(named("2", "X") + named("2", "Y")))),
+         Names{"", "Y"}},
+        {"CHANNEL_INDEX only", riff_wave(chunk("iXML", ixml(track("<CHANNEL_INDEX>2</CHANNEL_INDEX><NAME>B</NAME>")))),
+         Names{"", "B"}},
+        {"INTERLEAVE_INDEX a letter",
+         riff_wave(
+             chunk("iXML",
+                   ixml(track("<INTERLEAVE_INDEX>x</INTERLEAVE_INDEX><CHANNEL_INDEX>1</CHANNEL_INDEX><NAME>B</NAME>") +
+                        named("2", "C")))),
+         Names{"", "C"}},
+        {"empty INTERLEAVE_INDEX falls back",
+         riff_wave(
+             chunk("iXML",
+                   ixml(track("<INTERLEAVE_INDEX></INTERLEAVE_INDEX><CHANNEL_INDEX>1</CHANNEL_INDEX><NAME>B</NAME>")))),
+         Names{"B"}},
         {"no index at all", riff_wave(chunk("iXML", ixml(track("<NAME>B</NAME>")))), std::nullopt},
         {"index with spaces and sign", riff_wave(chunk("iXML", ixml(named(" +2 ", "B")))), Names{"", "B"}},
         {"fractional index", riff_wave(chunk("iXML", ixml(named("1.0", "B")))), std::nullopt},
@@ -86,17 +106,24 @@ TEST(WavChannelNames, ReaderEdgeCases) {
         {"entities and CDATA", riff_wave(chunk("iXML", ixml(named("1", "a&amp;<![CDATA[<b>]]>")))), Names{"a&<b>"}},
         {"TRACK as the root", riff_wave(chunk("iXML", named("1", "R"))), Names{"R"}},
         {"TRACK outside TRACK_LIST", riff_wave(chunk("iXML", "<X><Y>" + named("2", "B") + "</Y></X>")), Names{"", "B"}},
-        {"declared encoding ignored", riff_wave(chunk("iXML", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + ixml(named("1", "\xc3\xa9")))), Names{"\xc3\xa9"}},
+        {"declared encoding ignored",
+         riff_wave(chunk("iXML", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + ixml(named("1", "\xc3\xa9")))),
+         Names{"\xc3\xa9"}},
         {"malformed XML", riff_wave(chunk("iXML", "<BWFXML><TRACK>")), std::nullopt},
         {"index 0 only", riff_wave(chunk("iXML", ixml(named("0", "Z")))), std::nullopt},
-        {"index 0 beside a usable one", riff_wave(chunk("iXML", ixml(named("0", "Z") + named("2", "B")))), Names{"", "B"}},
+        {"index 0 beside a usable one", riff_wave(chunk("iXML", ixml(named("0", "Z") + named("2", "B")))),
+         Names{"", "B"}},
         {"huge index skipped", riff_wave(chunk("iXML", ixml(named("4000000000", "Z") + named("1", "A")))), Names{"A"}},
-        {"a declared entity", riff_wave(chunk("iXML", "<!DOCTYPE T [<!ENTITY who \"Ann\">]>" + named("1", "&who;"))), Names{"Ann"}},
-        {"entities expanding far beyond the payload", riff_wave(chunk("iXML", "<!DOCTYPE T [<!ENTITY a \"" + std::string(1000, 'a') +
-                                                                       "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>" + named("1", "&b;&b;&b;"))),
+        {"a declared entity", riff_wave(chunk("iXML", "<!DOCTYPE T [<!ENTITY who \"Ann\">]>" + named("1", "&who;"))),
+         Names{"Ann"}},
+        {"entities expanding far beyond the payload",
+         riff_wave(chunk("iXML", "<!DOCTYPE T [<!ENTITY a \"" + std::string(1000, 'a') +
+                                     "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>" + named("1", "&b;&b;&b;"))),
          std::nullopt},
-        {"nested as deep as allowed", riff_wave(chunk("iXML", nest(MAX_XML_DEPTH - 2, named("1", "deep")))), Names{"deep"}},
-        {"nested deeper than allowed", riff_wave(chunk("iXML", nest(MAX_XML_DEPTH - 1, named("1", "deep")))), std::nullopt},
+        {"nested as deep as allowed", riff_wave(chunk("iXML", nest(MAX_XML_DEPTH - 2, named("1", "deep")))),
+         Names{"deep"}},
+        {"nested deeper than allowed", riff_wave(chunk("iXML", nest(MAX_XML_DEPTH - 1, named("1", "deep")))),
+         std::nullopt},
         {"largest allowed index", riff_wave(chunk("iXML", ixml(named("65535", "Z")))), std::nullopt},  // checked below
     };
     test::TempDir dir;
@@ -130,24 +157,26 @@ TEST(WavChannelNames, ChunkWalkYieldsStoredSizesAndRefusesOtherForms) {
 }
 
 TEST(WavChannelNames, WriterLaysOutTheExactTextAndKeepsOtherChunks) {
-    EXPECT_EQ(_ixml_text({"a&<b>\"", ""}),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BWFXML>\n<IXML_VERSION>1.61</IXML_VERSION>\n<TRACK_LIST>\n"
-              "<TRACK_COUNT>2</TRACK_COUNT>\n"
-              "<TRACK>\n<CHANNEL_INDEX>1</CHANNEL_INDEX>\n<INTERLEAVE_INDEX>1</INTERLEAVE_INDEX>\n<NAME>a&amp;&lt;b&gt;\"</NAME>\n</TRACK>\n"
-              "<TRACK>\n<CHANNEL_INDEX>2</CHANNEL_INDEX>\n<INTERLEAVE_INDEX>2</INTERLEAVE_INDEX>\n<NAME></NAME>\n</TRACK>\n"
-              "</TRACK_LIST>\n</BWFXML>");
+    EXPECT_EQ(
+        _ixml_text({"a&<b>\"", ""}),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BWFXML>\n<IXML_VERSION>1.61</IXML_VERSION>\n<TRACK_LIST>\n"
+        "<TRACK_COUNT>2</TRACK_COUNT>\n"
+        "<TRACK>\n<CHANNEL_INDEX>1</CHANNEL_INDEX>\n<INTERLEAVE_INDEX>1</INTERLEAVE_INDEX>\n<NAME>a&amp;&lt;b&gt;\"</NAME>\n</TRACK>\n"
+        "<TRACK>\n<CHANNEL_INDEX>2</CHANNEL_INDEX>\n<INTERLEAVE_INDEX>2</INTERLEAVE_INDEX>\n<NAME></NAME>\n</TRACK>\n"
+        "</TRACK_LIST>\n</BWFXML>");
     // Odd chunks keep their pad byte, both old iXML chunks go, a truncated last chunk is copied as found and
     // stray bytes are dropped; the new chunk comes last with the recomputed form size.
     const std::string odd = chunk("odd ", "abc");
     const std::string truncated = "data" + u32le(50) + "xyz";
-    const std::string file = "RIFF" + u32le(7) + "WAVE" + odd + chunk("iXML", "old") + FMT + chunk("iXML", "<x/>") + truncated;
+    const std::string file =
+        "RIFF" + u32le(7) + "WAVE" + odd + chunk("iXML", "old") + FMT + chunk("iXML", "<x/>") + truncated;
     const std::string rewritten = _rewritten(file, {"A"});
     const std::string payload = _ixml_text({"A"});
     ASSERT_EQ(payload.size() % 2, 1U);
-    const std::string body = odd + FMT + truncated + "iXML" + u32le(static_cast<std::uint32_t>(payload.size())) + payload + '\0';
+    const std::string body =
+        odd + FMT + truncated + "iXML" + u32le(static_cast<std::uint32_t>(payload.size())) + payload + '\0';
     EXPECT_EQ(rewritten, "RIFF" + u32le(static_cast<std::uint32_t>(body.size() + 4)) + "WAVE" + body);
-    EXPECT_EQ(_rewritten(riff_wave(FMT + DATA + "abc"), {}),
-              riff_wave(FMT + DATA + chunk("iXML", _ixml_text({}))));
+    EXPECT_EQ(_rewritten(riff_wave(FMT + DATA + "abc"), {}), riff_wave(FMT + DATA + chunk("iXML", _ixml_text({}))));
 }
 
 struct RoundTrip {
@@ -221,7 +250,8 @@ TEST(WavChannelNames, FailedWritesLeaveTheFileByteIdentical) {
         std::filesystem::permissions(path, std::filesystem::perms::owner_read);
         EXPECT_THROW(write_channel_names(path, {"x"}), std::filesystem::filesystem_error);
         std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(dir.path(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_THROW(write_channel_names(path, {"x"}), std::filesystem::filesystem_error);
         std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
         EXPECT_EQ(test::slurp(path), before);
@@ -236,8 +266,9 @@ TEST(WavChannelNames, ReplacedFileKeepsItsPermissions) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
     write_channel_names(path, {"m"});
-    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+    EXPECT_EQ(
+        std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
 }
 
 }  // namespace

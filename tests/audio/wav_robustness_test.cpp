@@ -40,10 +40,10 @@ std::atomic<long long> peak_bytes{0};
 
 void note_allocated(void* p) {
     if (p == nullptr) return;
-    const long long now = live_bytes.fetch_add(static_cast<long long>(malloc_usable_size(p))) + static_cast<long long>(malloc_usable_size(p));
+    const long long now = live_bytes.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
+                          static_cast<long long>(malloc_usable_size(p));
     long long peak = peak_bytes.load();
-    while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {
-    }
+    while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {}
 }
 void note_freed(void* p) {
     if (p != nullptr) live_bytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
@@ -107,8 +107,8 @@ long long peak_growth_reading(const std::filesystem::path& path) {
 std::string valid_payload() {
     std::string tracks;
     for (int i = 1; i <= 8; ++i) {
-        tracks += "<TRACK><CHANNEL_INDEX>" + std::to_string(i) + "</CHANNEL_INDEX><INTERLEAVE_INDEX>" + std::to_string(i) +
-                  "</INTERLEAVE_INDEX><NAME>mic " + std::to_string(i) + "</NAME></TRACK>";
+        tracks += "<TRACK><CHANNEL_INDEX>" + std::to_string(i) + "</CHANNEL_INDEX><INTERLEAVE_INDEX>" +
+                  std::to_string(i) + "</INTERLEAVE_INDEX><NAME>mic " + std::to_string(i) + "</NAME></TRACK>";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><BWFXML><TRACK_LIST><TRACK_COUNT>8</TRACK_COUNT>" + tracks +
            "</TRACK_LIST></BWFXML>";
@@ -121,9 +121,11 @@ std::vector<std::string> hostile_files() {
     for (std::size_t cut = 0; cut < good.size(); cut += 7) files.push_back(good.substr(0, cut));
     files.push_back(riff_wave(fmt + "iXML" + u32le(0xFFFFFFFF) + valid_payload()));
     files.push_back(riff_wave("data" + u32le(0xFFFFFFF0) + std::string(16, '\0')));
-    files.push_back(riff_wave(chunk("iXML", "<T><TRACK><INTERLEAVE_INDEX>4000000000</INTERLEAVE_INDEX><NAME>x</NAME></TRACK>"
-                                            "<TRACK><INTERLEAVE_INDEX>99999999999999999999999999</INTERLEAVE_INDEX><NAME>y</NAME></TRACK>"
-                                            "<TRACK><INTERLEAVE_INDEX>-4000000000</INTERLEAVE_INDEX><NAME>z</NAME></TRACK></T>")));
+    files.push_back(
+        riff_wave(chunk("iXML",
+                        "<T><TRACK><INTERLEAVE_INDEX>4000000000</INTERLEAVE_INDEX><NAME>x</NAME></TRACK>"
+                        "<TRACK><INTERLEAVE_INDEX>99999999999999999999999999</INTERLEAVE_INDEX><NAME>y</NAME></TRACK>"
+                        "<TRACK><INTERLEAVE_INDEX>-4000000000</INTERLEAVE_INDEX><NAME>z</NAME></TRACK></T>")));
     std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE T [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">";
     for (int level = 1; level < 10; ++level) {
         const std::string prev(1, static_cast<char>('a' + level - 1));
@@ -133,15 +135,20 @@ std::vector<std::string> hostile_files() {
     }
     laughs += "]><TRACK><INTERLEAVE_INDEX>1</INTERLEAVE_INDEX><NAME>&j;&j;&j;</NAME></TRACK>";
     files.push_back(riff_wave(chunk("iXML", laughs)));
-    std::string flat = "<?xml version=\"1.0\"?><!DOCTYPE T [<!ENTITY a \"" + std::string(4000, 'a') + "\">]><TRACK><INTERLEAVE_INDEX>1</INTERLEAVE_INDEX><NAME>";
+    std::string flat = "<?xml version=\"1.0\"?><!DOCTYPE T [<!ENTITY a \"" + std::string(4000, 'a') +
+                       "\">]><TRACK><INTERLEAVE_INDEX>1</INTERLEAVE_INDEX><NAME>";
     for (int k = 0; k < 2000; ++k) flat += "&a;";
     files.push_back(riff_wave(chunk("iXML", flat + "</NAME></TRACK>")));
-    files.push_back(riff_wave(chunk("iXML", "<T>" + std::string("<TRACK><NAME>\xff\xfe\xc3</NAME><INTERLEAVE_INDEX>1\xe2\x82</INTERLEAVE_INDEX></TRACK>") + "</T>")));
+    files.push_back(riff_wave(chunk(
+        "iXML",
+        "<T>" + std::string("<TRACK><NAME>\xff\xfe\xc3</NAME><INTERLEAVE_INDEX>1\xe2\x82</INTERLEAVE_INDEX></TRACK>") +
+            "</T>")));
     std::string deep;
     for (int i = 0; i < 200000; ++i) deep += "<TRACK>";
     files.push_back(riff_wave(chunk("iXML", deep)));
     files.push_back(riff_wave(chunk("iXML", deep + "<INTERLEAVE_INDEX>1</INTERLEAVE_INDEX><NAME>n</NAME>")));
-    files.push_back("RF64" + u32le(0xFFFFFFFF) + "WAVE" + chunk("ds64", std::string(28, '\0')) + chunk("iXML", valid_payload()));
+    files.push_back("RF64" + u32le(0xFFFFFFFF) + "WAVE" + chunk("ds64", std::string(28, '\0')) +
+                    chunk("iXML", valid_payload()));
     files.push_back("fLaC" + std::string(38, '\x10') + chunk("iXML", valid_payload()));
     std::mt19937 rng(4242);
     const std::string alphabet = "<>/&;#xX0123456789\"'=![]\x00\xff TRACKNAME";
@@ -172,8 +179,8 @@ TEST(WavChannelNamesRobustness, AnIxmlChunkPastItsCapIsNotRead) {
     test::TempDir dir;
     constexpr std::uint64_t HUGE_CHUNK = 300'000'000;
     const std::string head = riff_wave(chunk("fmt ", std::string(16, '\x01')) + chunk("data", std::string(64, '\0')));
-    const auto huge = dir.write("huge_ixml.wav", head + "iXML" + u32le(static_cast<std::uint32_t>(HUGE_CHUNK)) +
-                                                     valid_payload());
+    const auto huge =
+        dir.write("huge_ixml.wav", head + "iXML" + u32le(static_cast<std::uint32_t>(HUGE_CHUNK)) + valid_payload());
     std::filesystem::resize_file(huge, head.size() + 8 + HUGE_CHUNK);
     EXPECT_FALSE(read_channel_names(huge));
     EXPECT_LE(peak_growth_reading(huge), 100LL << 20);
