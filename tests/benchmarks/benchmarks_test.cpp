@@ -43,8 +43,8 @@ TEST(BenchmarksCells, Conversions) {
     EXPECT_EQ(_to_int(O("1e3")), 1000);
     EXPECT_EQ(_to_int(O("-0.5")), 0);
     EXPECT_EQ(_to_int(O("48000.0")), 48000);
-    EXPECT_FALSE(_to_int(O("inf")).has_value());     // no integer value: absent
-    EXPECT_FALSE(_to_int(O("1e30")).has_value());    // beyond the integer range: absent
+    EXPECT_FALSE(_to_int(O("inf")).has_value());   // no integer value: absent
+    EXPECT_FALSE(_to_int(O("1e30")).has_value());  // beyond the integer range: absent
     EXPECT_FALSE(_to_int(std::nullopt).has_value());
     EXPECT_FALSE(_to_float(O("NaN")).has_value());
     EXPECT_FALSE(_to_float(O("n/a")).has_value());
@@ -82,24 +82,25 @@ TEST(BenchmarksReport, LoadsRowsAndSaysSo) {
         Lines lines;
         initialise(where, false);
         EXPECT_EQ(lines.lines(), (std::vector<std::string>{"[benchmarks] no benchmark_results.csv found",
-                                                       "[benchmarks] loaded 0 platform row(s)"}));
+                                                           "[benchmarks] loaded 0 platform row(s)"}));
         EXPECT_TRUE(rows().empty());
         EXPECT_FALSE(results_path(where).has_value());
     }
     dir.write("repo/kvblock/library_header/vantrel_kits/benchmark_results.csv",
-              HEADER + "1,Kit,Mode,P1,\"AI=Small,AGC=Off\",48000.0,12.5,1025,0,1,-1,n/a,256,64\n"
-                       "-3,Kit,Mode,P1,AI=Small,16000,9,9,9,9,9,9,128, 32\n"
-                       "1,noop,Mode,P1,,48000,1,1,1,1,1,1,1,1\n"
-                       "1,NOOP,Mode,,,0,1,1,1,1,1,1,1,1\n"
-                       ",Kit,,P1\n"
-                       "\n"
-                       ",Kit,Other\n");
+              HEADER +
+                  "1,Kit,Mode,P1,\"AI=Small,AGC=Off\",48000.0,12.5,1025,0,1,-1,n/a,256,64\n"
+                  "-3,Kit,Mode,P1,AI=Small,16000,9,9,9,9,9,9,128, 32\n"
+                  "1,noop,Mode,P1,,48000,1,1,1,1,1,1,1,1\n"
+                  "1,NOOP,Mode,,,0,1,1,1,1,1,1,1,1\n"
+                  ",Kit,,P1\n"
+                  "\n"
+                  ",Kit,Other\n");
     Lines lines;
     initialise(where, false);
     const auto path = dir.path() / "repo/kvblock/library_header/vantrel_kits/benchmark_results.csv";
     EXPECT_EQ(lines.lines(), (std::vector<std::string>{"[benchmarks] loading results CSV: " + path.string(),
-                                                   "[benchmarks] loaded 4 row(s); platforms=['P1', '']",
-                                                   "[benchmarks] loaded 0 platform row(s)"}));
+                                                       "[benchmarks] loaded 4 row(s); platforms=['P1', '']",
+                                                       "[benchmarks] loaded 0 platform row(s)"}));
     const auto& bucket = rows().at({"Kit", "Mode", "P1"});
     ASSERT_EQ(bucket.size(), 2u);
     const Entry& passed = bucket[0].entry;
@@ -140,13 +141,17 @@ TEST(BenchmarksReport, VerboseLinesAndUnreadableReports) {
         Lines lines;
         initialise(where, true);
         ASSERT_EQ(lines.lines().size(), 4u);
-        EXPECT_EQ(lines.lines()[1].rfind("[benchmarks]   Kit / Mode / {'AI': 'Small'} / P1 -> {'retval': 1, 'mcps': 12.5", 0), 0u);
+        EXPECT_EQ(
+            lines.lines()[1].rfind("[benchmarks]   Kit / Mode / {'AI': 'Small'} / P1 -> {'retval': 1, 'mcps': 12.5", 0),
+            0u);
     }
     dir.write("benchmark_results.csv", HEADER + "1,Caf\xE9,Mode,P1\n");
     Lines lines;
     initialise(where, false);
     ASSERT_EQ(lines.lines().size(), 3u);
-    EXPECT_EQ(lines.lines()[1].rfind("[benchmarks] couldn't read " + (dir.path() / "benchmark_results.csv").string() + ": not UTF-8", 0), 0u);
+    EXPECT_EQ(lines.lines()[1].rfind(
+                  "[benchmarks] couldn't read " + (dir.path() / "benchmark_results.csv").string() + ": not UTF-8", 0),
+              0u);
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(result_platforms().empty());
 }
@@ -168,16 +173,19 @@ TEST(BenchmarksShippedReport, NamesShippedInterfacesAndLabels) {
     for (const auto& [key, bucket] : rows()) {
         const auto& [kit, mode, platform] = key;
         SCOPED_TRACE(kit + " / " + mode);
-        const auto it = std::find_if(modules.begin(), modules.end(),
-                                     [&](const auto& p) { return p->info().category == kit && p->info().name == mode; });
+        const auto it = std::find_if(modules.begin(), modules.end(), [&](const auto& p) {
+            return p->info().category == kit && p->info().name == mode;
+        });
         ASSERT_NE(it, modules.end());
         for (const Measurement& m : bucket) {
             retvals.insert(m.entry.retval.value_or(0));
             for (const auto& [name, label] : m.params) {
                 const auto& params = (*it)->info().params;
-                const auto d = std::find_if(params.begin(), params.end(), [&](const auto& p) { return p.name == name; });
+                const auto d =
+                    std::find_if(params.begin(), params.end(), [&](const auto& p) { return p.name == name; });
                 ASSERT_NE(d, params.end()) << name;
-                EXPECT_TRUE(std::any_of(d->options.begin(), d->options.end(), [&](const auto& o) { return o.label == label; }))
+                EXPECT_TRUE(
+                    std::any_of(d->options.begin(), d->options.end(), [&](const auto& o) { return o.label == label; }))
                     << name << "=" << label;
             }
         }
@@ -192,15 +200,27 @@ namespace kvr::benchmarks {
 namespace {
 
 TEST(BenchmarkPlatforms, ClassesChipsAndLabels) {
-    const std::vector<std::pair<std::string, std::string>> classes{
-        {"", ""}, {"   ", ""}, {"Arm Cortex M55 HE", "Cortex-M"}, {"Arm Cortex A78 prime", "Cortex-A"},
-        {"Arm Cortex m7", "Cortex-M"}, {"Xtensa HiFi 5s", "Xtensa HiFi"}, {"Xtensa Fusion F1", "Xtensa HiFi"},
-        {"Xtensa LX7", "Xtensa LX"}, {"RISC-V Hazard3", "RISC-V"}, {"arm Cortex M7", "arm"}, {"Arm M7", "Arm"},
-        {"Xtensa", "Xtensa"}};
+    const std::vector<std::pair<std::string, std::string>> classes{{"", ""},
+                                                                   {"   ", ""},
+                                                                   {"Arm Cortex M55 HE", "Cortex-M"},
+                                                                   {"Arm Cortex A78 prime", "Cortex-A"},
+                                                                   {"Arm Cortex m7", "Cortex-M"},
+                                                                   {"Xtensa HiFi 5s", "Xtensa HiFi"},
+                                                                   {"Xtensa Fusion F1", "Xtensa HiFi"},
+                                                                   {"Xtensa LX7", "Xtensa LX"},
+                                                                   {"RISC-V Hazard3", "RISC-V"},
+                                                                   {"arm Cortex M7", "arm"},
+                                                                   {"Arm M7", "Arm"},
+                                                                   {"Xtensa", "Xtensa"}};
     for (const auto& [core, cls] : classes) EXPECT_EQ(core_class(core), cls) << core;
     const std::vector<std::pair<std::string, std::string>> chips{
-        {"NXP i.MX RT1062 (MIMXRT1062DVL6A)", "MIMXRT1062DVL6A"}, {"Raspberry Pi RP2350A", "Raspberry Pi RP2350A"},
-        {"-", ""}, {"  ", ""}, {"A (B) (C)", "C"}, {"Chip(X)", "Chip(X)"}, {"Chip ()", ""}};
+        {"NXP i.MX RT1062 (MIMXRT1062DVL6A)", "MIMXRT1062DVL6A"},
+        {"Raspberry Pi RP2350A", "Raspberry Pi RP2350A"},
+        {"-", ""},
+        {"  ", ""},
+        {"A (B) (C)", "C"},
+        {"Chip(X)", "Chip(X)"},
+        {"Chip ()", ""}};
     for (const auto& [mcu, chip] : chips) EXPECT_EQ(_exact_chip(mcu), chip) << mcu;
 }
 
@@ -209,7 +229,8 @@ TEST(BenchmarkPlatforms, OrderLabelsDetailsAndClocks) {
     const Locations where{dir.path() / "bundle", dir.path() / "repo"};
     dir.write("repo/kvblock/library_header/vantrel_kits/benchmark_results.csv",
               HEADER + "1,Kit,Mode,C\n1,Kit,Mode,D\n1,Kit,Mode,A\n1,Kit,Mode,\n");
-    dir.write("repo/kvblock/zoo_benchmark/benchmark_platforms.csv", "MCU,Platform,Core,ClockMHz,Board\n"
+    dir.write("repo/kvblock/zoo_benchmark/benchmark_platforms.csv",
+              "MCU,Platform,Core,ClockMHz,Board\n"
               "NXP i.MX RT1062 (MIMXRT1062DVL6A),A,Arm Cortex M7,600,EVK\n"
               ",B,Xtensa LX7,240,\n"
               "-,C,Arm Cortex M55 HE, 600.5 ,\n"
@@ -219,7 +240,8 @@ TEST(BenchmarkPlatforms, OrderLabelsDetailsAndClocks) {
     initialise(where, false);
     EXPECT_EQ(lines.lines().back(), "[benchmarks] loaded 3 platform row(s)");
     EXPECT_EQ(lines.lines()[lines.lines().size() - 2],
-              "[benchmarks] loading platforms CSV: " + (dir.path() / "repo/kvblock/zoo_benchmark/benchmark_platforms.csv").string());
+              "[benchmarks] loading platforms CSV: " +
+                  (dir.path() / "repo/kvblock/zoo_benchmark/benchmark_platforms.csv").string());
     EXPECT_EQ(chipsets(), (std::vector<std::string>{"A", "C", "D", ""}));
     EXPECT_EQ(chipset_label("A"), "Arm Cortex M7 (X)");  // the later line of A wins, at A's first place
     EXPECT_EQ(chipset_label("C"), "Arm Cortex M55 HE");
@@ -227,8 +249,9 @@ TEST(BenchmarkPlatforms, OrderLabelsDetailsAndClocks) {
     EXPECT_EQ(chipset_label(""), "");
     EXPECT_EQ(platform_class("A"), "Cortex-M");
     EXPECT_EQ(platform_class("D"), "");
-    EXPECT_EQ(platform_details("A"), (std::vector<std::pair<std::string, std::string>>{
-                                          {"MCU", "X"}, {"Core", "Arm Cortex M7"}, {"ClockMHz", "NaN"}, {"Board", "Board 2"}}));
+    EXPECT_EQ(platform_details("A"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"MCU", "X"}, {"Core", "Arm Cortex M7"}, {"ClockMHz", "NaN"}, {"Board", "Board 2"}}));
     EXPECT_TRUE(platform_details("D").empty());
     EXPECT_FALSE(clock_mhz("A").has_value());
     EXPECT_EQ(clock_mhz("C"), 600.5);
@@ -266,11 +289,12 @@ namespace {
 TEST(BenchmarkRows, TheWorkedExampleAndLabels) {
     test::TempDir dir;
     dir.write("repo/kvblock/library_header/vantrel_kits/benchmark_results.csv",
-              HEADER + "1,K,M,P,\"AI=Small,AGC=Off\",48000,1\n"
-                       "1,K,M,P,\"AI=Medium,AGC=Off\",48000,2\n"
-                       "1,K,M,P,\"AI=Medium,AGC=Off,Beam=0\",48000,3\n"
-                       "1,K,M,Q,\"AI=Small\",,4\n"
-                       "1,K,M,Q,\"AI=Medium\",16000,5\n");
+              HEADER +
+                  "1,K,M,P,\"AI=Small,AGC=Off\",48000,1\n"
+                  "1,K,M,P,\"AI=Medium,AGC=Off\",48000,2\n"
+                  "1,K,M,P,\"AI=Medium,AGC=Off,Beam=0\",48000,3\n"
+                  "1,K,M,Q,\"AI=Small\",,4\n"
+                  "1,K,M,Q,\"AI=Medium\",16000,5\n");
     Lines lines;
     initialise(Locations{std::nullopt, dir.path() / "repo"}, false);
     EXPECT_EQ(_discriminating("K", "M"), (std::set<std::string>{"AI"}));
@@ -288,7 +312,7 @@ TEST(BenchmarkRows, TheWorkedExampleAndLabels) {
         {{{"AGC", "Off"}}, 48000, "P", -1.0},
         {{{"AI", "Large"}}, 48000, "P", -1.0},
         {{{"AI", "Small"}}, 0, "P", 1.0},
-        {{{"AI", "Small"}}, 16000, "Q", 4.0},   // a row without a rate passes every rate test
+        {{{"AI", "Small"}}, 16000, "Q", 4.0},  // a row without a rate passes every rate test
         {{{"AI", "Medium"}}, 16000, "Q", 5.0},
         {{{"AI", "Medium"}}, 16000, "R", -1.0},  // a platform without rows
     };

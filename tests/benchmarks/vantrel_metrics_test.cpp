@@ -29,10 +29,11 @@ struct Fixture {
 };
 
 TEST(VantrelMetrics, CellsAndLatency) {
-    Fixture f("1,K,M,A,AI=Off,48000,150,10240,4096,,,,256,64\n"
-              "-3,K,M,B,AI=Off,48000,,,,,,,256,64\n"
-              "1,K,N,A,,48000,1,0,0,0,0,0,64,0\n"
-              "1,K,P,A,,,1,,,,,,64,\n");
+    Fixture f(
+        "1,K,M,A,AI=Off,48000,150,10240,4096,,,,256,64\n"
+        "-3,K,M,B,AI=Off,48000,,,,,,,256,64\n"
+        "1,K,N,A,,48000,1,0,0,0,0,0,64,0\n"
+        "1,K,P,A,,,1,,,,,,64,\n");
     const auto cell = lookup(std::string("K"), std::string("M"), {{"AI", "Off"}}, std::string("A"), 48000);
     ASSERT_TRUE(cell.has_value());
     EXPECT_EQ(cell->ram_kb, 14);
@@ -71,7 +72,7 @@ TEST(VantrelMetrics, CompareRowsAndTexts) {
     EXPECT_EQ(rows[0].platform_class, "Cortex-M");
     EXPECT_DOUBLE_EQ(*rows[0].cpu_load_pct, 25.0);
     EXPECT_FALSE(rows[1].cpu_load_pct.has_value());  // no clock and no MCPS
-    EXPECT_EQ(f.diag.lines().size(), 3u);                   // one "[metrics] lookup" line per platform
+    EXPECT_EQ(f.diag.lines().size(), 3u);            // one "[metrics] lookup" line per platform
     EXPECT_EQ(f.diag.lines()[0].rfind("[metrics] lookup 'K' / 'M' / {} @ A/48000Hz -> ", 0), 0u);
     EXPECT_TRUE(compare(std::string("K"), std::string(""), {}).empty());
     const auto other = compare(std::string("K"), std::string("Z"), {}, 48000);
@@ -89,12 +90,15 @@ TEST(VantrelMetrics, CompareRowsAndTexts) {
     const auto none = fmt_cell(std::nullopt);
     EXPECT_EQ(none.mcps + none.latency + none.ram, "N/AN/AN/A");
     const std::vector<std::pair<std::optional<double>, std::string>> ms{
-        {1.3333, "1.33 ms"}, {9.999, "10.00 ms"}, {9.996, "10.00 ms"}, {10.0, "10.0 ms"}, {42.6667, "42.7 ms"},
-        {0.0, "0.00 ms"}, {std::nullopt, "N/A"}};
+        {1.3333, "1.33 ms"},  {9.999, "10.00 ms"}, {9.996, "10.00 ms"},  {10.0, "10.0 ms"},
+        {42.6667, "42.7 ms"}, {0.0, "0.00 ms"},    {std::nullopt, "N/A"}};
     for (const auto& [v, text] : ms) EXPECT_EQ(fmt_latency_ms(v), text);
     MetricsCell c;
-    for (const auto& [v, text] : std::vector<std::pair<double, std::string>>{
-             {12.5, "12.5 MCPS"}, {3.0, "3 MCPS"}, {0.5, "0.5 MCPS"}, {100000.0, "100000 MCPS"}, {1000000.0, "1e+06 MCPS"}}) {
+    for (const auto& [v, text] : std::vector<std::pair<double, std::string>>{{12.5, "12.5 MCPS"},
+                                                                             {3.0, "3 MCPS"},
+                                                                             {0.5, "0.5 MCPS"},
+                                                                             {100000.0, "100000 MCPS"},
+                                                                             {1000000.0, "1e+06 MCPS"}}) {
         c.mcps = v;
         EXPECT_EQ(fmt_cell(c).mcps, text);
     }
