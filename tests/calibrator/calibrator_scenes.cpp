@@ -79,7 +79,8 @@ std::vector<std::vector<float>> wind_bursts(std::size_t capsules, double fs, dou
     const double low_pass = std::exp(-2.0 * std::numbers::pi * 300.0 / fs);  // two one-pole sections at 300 Hz
     std::vector<std::vector<float>> out;
     for (std::size_t c = 0; c < capsules; ++c) {
-        const std::vector<float> white = kit_scene::white_noise(fs, seconds, seed * 131u + static_cast<std::uint32_t>(c));
+        const std::vector<float> white =
+            kit_scene::white_noise(fs, seconds, seed * 131u + static_cast<std::uint32_t>(c));
         NdArray<double> x(Shape{static_cast<Index>(n)});
         double s1 = 0.0, s2 = 0.0;
         for (std::size_t i = 0; i < n; ++i) {
@@ -95,7 +96,8 @@ std::vector<std::vector<float>> wind_bursts(std::size_t capsules, double fs, dou
         for (const Burst& b : bursts) {
             const double ramp = 0.05 * fs;
             const double from = b.start_s * fs, to = b.end_s * fs;
-            for (std::size_t i = static_cast<std::size_t>(std::max(from, 0.0)); i < n && static_cast<double>(i) < to; ++i) {
+            for (std::size_t i = static_cast<std::size_t>(std::max(from, 0.0)); i < n && static_cast<double>(i) < to;
+                 ++i) {
                 const double edge = std::min(static_cast<double>(i) - from, to - static_cast<double>(i));
                 const double g = edge >= ramp ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * edge / ramp);
                 channel[i] = static_cast<float>(band[static_cast<Index>(i)] * scale * g);
@@ -106,7 +108,8 @@ std::vector<std::vector<float>> wind_bursts(std::size_t capsules, double fs, dou
     return out;
 }
 
-std::vector<std::vector<float>> mix(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b) {
+std::vector<std::vector<float>> mix(const std::vector<std::vector<float>>& a,
+                                    const std::vector<std::vector<float>>& b) {
     std::vector<std::vector<float>> out;
     for (std::size_t c = 0; c < a.size(); ++c) out.push_back(kit_scene::add(a[c], b[c]));
     return out;
@@ -128,7 +131,8 @@ RoomTake room_take(double fs, double seconds, double t60) {
             const Index r = static_cast<Index>(i);
             direct(r, m) = i >= lag ? talker[i - lag] : 0.0;
             double sum = 0.0;
-            for (std::size_t k = 0; k < tail_len && k + tail_start <= i; ++k) sum += tail[k] * talker[i - tail_start - k];
+            for (std::size_t k = 0; k < tail_len && k + tail_start <= i; ++k)
+                sum += tail[k] * talker[i - tail_start - k];
             late(r, m) = sum;
             both(r, m) = direct(r, m) + sum;
         }

@@ -21,8 +21,7 @@ BinGrid<double> channel_power(const Spectrum<double>& X, Index m);
 
 // Speech-presence-weighted covariance stack (F, M, M): sum_t w[f, t] x x^H / (sum_t w[f, t] + 1e-12), with
 // w = p or, when `complement` is set, 1 - p.
-NdArray<std::complex<double>> weighted_covariance(const Spectrum<double>& X, const BinGrid<double>& p,
-                                                  bool complement);
+NdArray<std::complex<double>> weighted_covariance(const Spectrum<double>& X, const BinGrid<double>& p, bool complement);
 
 // Per bin and frame y = w^H x of a spectrum (F, T, M) and weights (F, M); the total power over the bins
 // [lo_bin, hi_bin) of the result.

@@ -34,7 +34,7 @@ inline bool in_windows(double t, const std::vector<std::pair<double, double>>& w
 }
 
 inline Scene two_capsule_scene(double seconds, double noise_rms, const std::vector<std::pair<double, double>>& speech,
-                        double step_at_s = -1.0, double step_db = 0.0) {
+                               double step_at_s = -1.0, double step_db = 0.0) {
     const long long sr = 16000;
     const Index n = static_cast<Index>(seconds * sr);
     Scene sc{NdArray<double>({n, 2}), std::vector<double>(static_cast<std::size_t>(n), 0.0)};

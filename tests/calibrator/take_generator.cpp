@@ -56,7 +56,8 @@ std::string label_file_text(const TakeSpec& spec) {
 std::vector<Capsule> omni_with_raw_figure8s(int count) {
     std::vector<Capsule> capsules{Capsule{}};
     const kit_scene::Vec3 axes[] = {{0.0, 1.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
-    for (int i = 0; i < count && i < 3; ++i) capsules.push_back(Capsule{{0.0, 0.0, 0.0}, axes[i], Directivity::RawFigure8});
+    for (int i = 0; i < count && i < 3; ++i)
+        capsules.push_back(Capsule{{0.0, 0.0, 0.0}, axes[i], Directivity::RawFigure8});
     return capsules;
 }
 
@@ -113,7 +114,8 @@ GeneratedTake generate_take(const TakeSpec& spec) {
     }
     std::vector<kit_scene::Source> sources{{take.reference_signal, spec.talker, 1.0}};
     if (spec.room_tail) sources.push_back({room_tail(take.reference_signal, spec.sr), {-0.5, 0.3, 0.81}, 1.0});
-    std::vector<kit_scene::Source> noise = kit_scene::diffuse_noise(fs_hz, spec.seconds, spec.seed + 7, spec.diffuse_rms, 12);
+    std::vector<kit_scene::Source> noise =
+        kit_scene::diffuse_noise(fs_hz, spec.seconds, spec.seed + 7, spec.diffuse_rms, 12);
     noise.push_back({kit_scene::pink_noise(fs_hz, spec.seconds, spec.seed + 11, spec.rear_rms), {0.0, -1.0, 0.0}, 1.0});
     for (kit_scene::Source& source : noise) {
         source.signal.resize(n, 0.0f);
@@ -122,14 +124,15 @@ GeneratedTake generate_take(const TakeSpec& spec) {
     }
     take.capture = kit_scene::render(capsules, sources, fs_hz, n);
     if (!spec.wind.empty()) {
-        take.capture = mix(take.capture, wind_bursts(capsules.size(), fs_hz, spec.seconds, spec.seed + 13, 0.05, spec.wind));
+        take.capture =
+            mix(take.capture, wind_bursts(capsules.size(), fs_hz, spec.seconds, spec.seed + 13, 0.05, spec.wind));
     }
     for (std::size_t c = 0; c < take.capture.size(); ++c) {
         const double gain = c < spec.gains.size() ? spec.gains[c] : 1.0;
         for (float& v : take.capture[c]) v = static_cast<float>(v * gain);
         if (spec.self_noise_rms > 0.0) {
-            const std::vector<float> hiss =
-                kit_scene::white_noise(fs_hz, spec.seconds, spec.seed + 17 + static_cast<std::uint32_t>(c), spec.self_noise_rms);
+            const std::vector<float> hiss = kit_scene::white_noise(
+                fs_hz, spec.seconds, spec.seed + 17 + static_cast<std::uint32_t>(c), spec.self_noise_rms);
             for (std::size_t i = 0; i < n && i < hiss.size(); ++i) take.capture[c][i] += hiss[i];
         }
     }
@@ -137,7 +140,8 @@ GeneratedTake generate_take(const TakeSpec& spec) {
         std::vector<float> delayed(n, 0.0f);
         for (std::size_t i = 0; i < n; ++i) {
             const long long source = static_cast<long long>(i) - spec.delay;
-            if (source >= 0 && source < static_cast<long long>(n)) delayed[i] = channel[static_cast<std::size_t>(source)];
+            if (source >= 0 && source < static_cast<long long>(n))
+                delayed[i] = channel[static_cast<std::size_t>(source)];
         }
         take.device.push_back(std::move(delayed));
     }

@@ -25,17 +25,17 @@ struct TakeSpec {
     std::string name = "take";
     int sr = 16000;
     double seconds = 20.0;
-    std::vector<kit_scene::Capsule> capsules;    // empty: omni_with_raw_figure8s(3)
-    kit_scene::Vec3 talker{0.35, 0.85, 0.4};    // unit direction of the talker (kit axes, +Y front)
-    long long delay = 480;                      // device frames late against the reference (negative: early)
-    std::vector<double> gains;                  // per capsule; empty: all 1
+    std::vector<kit_scene::Capsule> capsules;  // empty: omni_with_raw_figure8s(3)
+    kit_scene::Vec3 talker{0.35, 0.85, 0.4};   // unit direction of the talker (kit axes, +Y front)
+    long long delay = 480;                     // device frames late against the reference (negative: early)
+    std::vector<double> gains;                 // per capsule; empty: all 1
     double diffuse_rms = 0.004;
     double rear_rms = 0.004;
-    double self_noise_rms = 0.0;                // independent white noise on each capsule, for the whole take
+    double self_noise_rms = 0.0;  // independent white noise on each capsule, for the whole take
     bool room_tail = false;
-    std::vector<Burst> wind;                    // wind bursts on every capsule
+    std::vector<Burst> wind;  // wind bursts on every capsule
     LabelLayout layout = LabelLayout::Standard;
-    double lead_s = 0.0;                        // silence before the protocol; every label row starts this late
+    double lead_s = 0.0;  // silence before the protocol; every label row starts this late
     std::uint32_t seed = 1;
 };
 
@@ -47,9 +47,9 @@ std::vector<kit_scene::Capsule> wg_pairs(int pairs, const kit_scene::Vec3& look 
 struct GeneratedTake {
     std::shared_ptr<const std::filesystem::path> owner;  // removes the folder with the last copy
     std::filesystem::path folder, dut, reference, labels;
-    std::vector<float> reference_signal;               // as written
-    std::vector<std::vector<float>> capture;           // per capsule, before the delay
-    std::vector<std::vector<float>> device;            // per capsule, as written (the capture delayed)
+    std::vector<float> reference_signal;      // as written
+    std::vector<std::vector<float>> capture;  // per capsule, before the delay
+    std::vector<std::vector<float>> device;   // per capsule, as written (the capture delayed)
 };
 
 // Writes the take. The label rows ("<STD_LABEL>", "... clean prefix", "... fade-in", "... noise only", or the

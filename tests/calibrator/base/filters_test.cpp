@@ -34,7 +34,8 @@ NdArray<double> rows(const NdArray<double>& x, Index n0, Index n1) {
     Shape shape = x.shape();
     shape[0] = n1 - n0;
     const Index stride = x.size() / x.dim(0);
-    return NdArray<double>(shape, std::vector<double>(x.values().begin() + n0 * stride, x.values().begin() + n1 * stride));
+    return NdArray<double>(shape,
+                           std::vector<double>(x.values().begin() + n0 * stride, x.values().begin() + n1 * stride));
 }
 
 TEST(Butter2Highpass, MatchesTheKnownDesignsBitForBit) {
@@ -43,9 +44,11 @@ TEST(Butter2Highpass, MatchesTheKnownDesignsBitForBit) {
         std::vector<double> section;
     };
     const Case cases[] = {
-        {40.0, 48000.0,
+        {40.0,
+         48000.0,
          {0.9963044429693491, -1.9926088859386981, 0.9963044429693491, 1.0, -1.992595228750302, 0.9926225431270949}},
-        {100.0, 16000.0,
+        {100.0,
+         16000.0,
          {0.9726138984998438, -1.9452277969996876, 0.9726138984998438, 1.0, -1.9444776577670935, 0.9459779362322813}},
     };
     for (const Case& c : cases) {
@@ -132,9 +135,10 @@ TEST(Butter2Highpass, RefusesArgumentsWithoutAMeaningfulHighPass) {
     struct Case {
         double fc, sr;
     };
-    const Case cases[] = {{40.0, 0.0}, {40.0, -48000.0}, {40.0, NaN}, {0.0, 48000.0},  {-40.0, 48000.0},
-                          {24000.0, 48000.0}, {30000.0, 48000.0}, {NaN, 48000.0},
-                          {5e-324, 48000.0}};  // the corner vanishes in double precision
+    const Case cases[] = {
+        {40.0, 0.0},        {40.0, -48000.0},   {40.0, NaN},    {0.0, 48000.0},   {-40.0, 48000.0},
+        {24000.0, 48000.0}, {30000.0, 48000.0}, {NaN, 48000.0}, {5e-324, 48000.0}};  // the corner vanishes in double
+                                                                                     // precision
     for (const Case& c : cases) {
         EXPECT_THROW((void)butter2_highpass(c.fc, c.sr), InvalidValueError) << c.fc << " Hz at " << c.sr;
     }
@@ -238,10 +242,8 @@ TEST(Exp1, AgreesWithKnownValues) {
     struct Case {
         double x, e1;
     };
-    const Case cases[] = {{0.5, 0.5597735947761608},
-                          {1.0, 0.21938393439552},
-                          {2.0, 0.048900510708061},
-                          {10.0, 4.15696892968532e-06}};
+    const Case cases[] = {
+        {0.5, 0.5597735947761608}, {1.0, 0.21938393439552}, {2.0, 0.048900510708061}, {10.0, 4.15696892968532e-06}};
     for (const Case& c : cases) {
         const double value = exp1(NdArray<double>::scalar(c.x))[0];
         EXPECT_NEAR(value, c.e1, 4e-15 * c.e1) << "E1(" << c.x << ")";

@@ -53,8 +53,7 @@ TEST(PipelineDynamicParts, FloorAndExponentBoundTheGainMultipliedIn) {
 // Runs the dynamic post filter on the board take with the given noise span and stored calibration.
 StageRun dynamic_run(std::optional<std::pair<double, double>> noise, std::optional<CalFile> cal = std::nullopt,
                      std::optional<std::vector<Index>> calib_noise = std::nullopt) {
-    StageRun r(board_labelled().mix, small_cfg({{"use_calib", true}, {"dyn_post", 1.0}}), std::nullopt,
-               std::move(cal));
+    StageRun r(board_labelled().mix, small_cfg({{"use_calib", true}, {"dyn_post", 1.0}}), std::nullopt, std::move(cal));
     r.spans = board_labelled().spans;
     r.stages(1, 17);
     if (calib_noise) std::get<Calibration>(r.s.calib).noise_frames = calib_noise;
@@ -155,8 +154,7 @@ TEST(PipelineBandGate, ThresholdsVotesAndHysteresis) {
 TEST(PipelineBandGate, TimingAndPauseTilt) {
     std::vector<bool> speech(10, false);
     speech[4] = speech[5] = true;
-    EXPECT_EQ(gate_position_(speech, 3, 1, 2),
-              (std::vector<double>{0, 0, 1, 1, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(gate_position_(speech, 3, 1, 2), (std::vector<double>{0, 0, 1, 1, 1, 1, 1, 1, 0, 0}));
     const std::vector<double> soft = gate_position_(speech, 3, 3, 2);
     const std::vector<double> want{0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1, 2.0 / 3, 1.0 / 3, 0};
     for (std::size_t t = 0; t < 10; ++t) EXPECT_NEAR(soft[t], want[t], 1e-15) << t;
@@ -207,8 +205,8 @@ TEST(PipelineBandGate, DynamicPresetGatesTheLabelledTake) {
     for (double k : exported.cal->kappa->values()) ASSERT_TRUE(std::isfinite(k));
     EXPECT_EQ(exported.cal->gate_thr->size(), 4);
 
-    const ProcessResult debug = process(take.mix, 16000, UBFConfig::from_map(test::dynamic_preset()), std::nullopt,
-                                        true, take.spans);
+    const ProcessResult debug =
+        process(take.mix, 16000, UBFConfig::from_map(test::dynamic_preset()), std::nullopt, true, take.spans);
     EXPECT_TRUE(std::holds_alternative<NdArray<double>>(*debug_value(*debug.debug, "Ndyn")));
     EXPECT_TRUE(std::holds_alternative<NdArray<double>>(*debug_value(*debug.debug, "gd")));
     ConfigMap still = test::dynamic_preset();
@@ -231,8 +229,10 @@ TEST(PipelineFloors, ProtectionNeverLowersAndTheFrontMaskFloorHolds) {
                                            {{0, 0, 0}, {0, 1, 0}, scene::Directivity::RawFigure8},
                                            {{0, 0, 0}, {1, 0, 0}, scene::Directivity::RawFigure8}};
     const test::LabelledTake coincident = test::labelled_take(caps, {0.0, 1.0, 0.0}, {0.0, -1.0, 0.0});
-    StageRun fm(coincident.mix, small_cfg({{"use_calib", true}, {"calib_blind", true},
-                                           {"fixed_lobe", std::string("plus")}, {"front_mask_floor_db", -20.0}}));
+    StageRun fm(coincident.mix, small_cfg({{"use_calib", true},
+                                           {"calib_blind", true},
+                                           {"fixed_lobe", std::string("plus")},
+                                           {"front_mask_floor_db", -20.0}}));
     fm.stages(1, 19);
     const BinGrid<double> unmasked = fm.s.Gtot;
     run_stages(fm.s, 20, 20);

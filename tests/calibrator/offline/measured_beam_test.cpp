@@ -37,8 +37,8 @@ TEST(PipelineCalibration, SegmentCalibrationSteersAnMvdrBeamThatIsExported) {
     EXPECT_LT(std::abs(test::beam_gain_db(take.talker, w_all, ref, 512, 256)), 1.0);
     EXPECT_LT(test::beam_gain_db(take.rear, w_all, ref, 512, 256), -10.0);
 
-    const ProcessResult exported = process(take.mix, 16000, cfg, std::nullopt, false, take.spans, std::nullopt,
-                                           std::nullopt, true);
+    const ProcessResult exported =
+        process(take.mix, 16000, cfg, std::nullopt, false, take.spans, std::nullopt, std::nullopt, true);
     EXPECT_EQ(*exported.cal->w, w_all.reshaped({257, 4}));
     EXPECT_EQ(exported.cal->ref, ref);
 }
@@ -51,8 +51,8 @@ TEST(PipelineCalibration, BlindIgnoresTheSpansAndAPrefixAloneMeasuresNothing) {
     EXPECT_TRUE(calib.noise_frames);  // found by the blind search, not the labelled noise span
 
     const Spans prefix_only{{"prefix", {0.0, 3.0}}};
-    const ProcessResult none = process(take.mix, 16000, small_cfg({{"use_calib", true}}), std::nullopt, true,
-                                       prefix_only);
+    const ProcessResult none =
+        process(take.mix, 16000, small_cfg({{"use_calib", true}}), std::nullopt, true, prefix_only);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(*debug_value(*none.debug, "calib")));
 }
 
@@ -133,8 +133,7 @@ TEST(PipelineStreaming, FreezeFrameOneChannelAndTheStoredBeam) {
     one.stages(1, 7);
     for (Index f = 0; f < one.s.F; ++f) ASSERT_NEAR(std::abs((*one.s.w)(f, 0) - 1.0), 0.0, 1e-9);
 
-    const CalFile stored(ComplexGrid({257, 4}, 0.25), NdArray<double>({257}, 1.0), {0, 1, 2, 3}, 0, 512, 256,
-                         16000);
+    const CalFile stored(ComplexGrid({257, 4}, 0.25), NdArray<double>({257}, 1.0), {0, 1, 2, 3}, 0, 512, 256, 16000);
     StageRun replaced(take.mix, small_cfg(stream), std::nullopt, stored);
     replaced.stages(1, 11);
     EXPECT_TRUE(replaced.s.from_cal && replaced.s.stream_done);
@@ -167,7 +166,9 @@ TEST(PipelineStreaming, OnALongTakeTheStreamingBeamApproachesTheSegmentBeam) {
     segment.spans = labelled.spans;
     segment.stages(1, 10);
     const LongTake take = long_board_take();
-    StageRun stream(take.mix, small_cfg({{"use_calib", true}, {"calib_stream", true}, {"calib_stream_tc_noise_s", 3.0},
+    StageRun stream(take.mix, small_cfg({{"use_calib", true},
+                                         {"calib_stream", true},
+                                         {"calib_stream_tc_noise_s", 3.0},
                                          {"calib_stream_tc_speech_s", 3.0}}));
     stream.stages(1, 7);
     const ComplexGrid w_stream = stream.s.w->reshaped({segment.s.F, 1, 4});
@@ -201,20 +202,19 @@ TEST(PipelineSteering, NoteOnOneChannelFlippedGradientAndTheReferenceBranch) {
                                            {{0, 0, 0}, {0, 1, 0}, scene::Directivity::RawFigure8}};
     const test::LabelledTake wg = test::labelled_take(pair, {0.0, 1.0, 0.0}, {0.8, -0.6, 0.0});
     const auto pair_run = [&](const std::string& steer) {
-        return process(wg.mix, 16000, small_cfg({{"use_calib", true}, {"steer", steer}}), std::nullopt, true,
-                       wg.spans);
+        return process(wg.mix, 16000, small_cfg({{"use_calib", true}, {"steer", steer}}), std::nullopt, true, wg.spans);
     };
     const ProcessResult front = pair_run("front"), back = pair_run("back");
     const ComplexGrid& d_front = calib_of(front).d;
     const ComplexGrid& d_back = calib_of(back).d;
     EXPECT_EQ(d_front(40, 0), 1.0);
     EXPECT_EQ(d_back(40, 1), -d_front(40, 1));
-    const auto behind = scene::render(pair, {{scene::speech_like(16000.0, 3.0, 71, 0.05), {0.0, -1.0, 0.0}, 1.0}},
-                                      16000.0, 48000);
+    const auto behind =
+        scene::render(pair, {{scene::speech_like(16000.0, 3.0, 71, 0.05), {0.0, -1.0, 0.0}, 1.0}}, 16000.0, 48000);
     // Above the raw gradient's 2 kHz corner, where its response is flat like the analytic direction's.
     const auto rear_gain = [&](const ProcessResult& r) {
-        return test::beam_gain_db(behind, std::get<ComplexGrid>(*debug_value(*r.debug, "w")), 0, 512, 256,
-                                  16000.0, 0, 2500.0, 7000.0);
+        return test::beam_gain_db(behind, std::get<ComplexGrid>(*debug_value(*r.debug, "w")), 0, 512, 256, 16000.0, 0,
+                                  2500.0, 7000.0);
     };
     EXPECT_GT(rear_gain(back), rear_gain(front) + 6.0);
     EXPECT_GT(rear_gain(back), -6.0);  // about -3 dB with the side noise nulled
@@ -245,15 +245,17 @@ TEST(PipelineWind, NoBodyOnOneChannelOrWhenOffAndFiveFactsOnACalmTake) {
     run_stages(quiet.s, 12, 12);
     std::vector<std::string> keys;
     for (const auto& [key, value] : quiet.s.wind_meta.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"omni_ch", "wind_lf_ref", "wind_gain", "wind_lf_ref_ch",
-                                              "wind_gain_ch"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"omni_ch", "wind_lf_ref", "wind_gain", "wind_lf_ref_ch", "wind_gain_ch"}));
     EXPECT_EQ(*quiet.s.Y, beam);
 }
 
 TEST(PipelineWind, WindyTakeFallsBackToTheCalmCapsuleBelowTheCutoff) {
     // The beam is windy capsule 0 itself, so the fallback alone moves the low band.
-    StageRun r(test::windy_take(4, 2, 81), small_cfg({{"wind_switch_lfmid_db", std::monostate{}}, {"ref_channel", 0LL},
-                                        {"beamformer", std::string("ref")}, {"wind_full", 0.6}}));
+    StageRun r(test::windy_take(4, 2, 81), small_cfg({{"wind_switch_lfmid_db", std::monostate{}},
+                                                      {"ref_channel", 0LL},
+                                                      {"beamformer", std::string("ref")},
+                                                      {"wind_full", 0.6}}));
     r.stages(1, 11);
     const ComplexGrid beam = *r.s.Y;
     const Spectrum<double> X = r.s.X;

@@ -64,8 +64,8 @@ TEST(PipelineAnalysis, HighPassIsSosfiltBitForBitAndFloat32RoundsTheSpectrum) {
     r.stages(1, 1);
     EXPECT_EQ(r.s.x, sosfilt(butter2_highpass(40.0, kFs), x));
 
-    ProcessArgs args{x, 16000, small_cfg({{"float32", true}}), std::nullopt, false, r.spans, r.ref_sig, r.cal,
-                     false, 0, {}};
+    ProcessArgs args{x, 16000, small_cfg({{"float32", true}}), std::nullopt, false, r.spans, r.ref_sig, r.cal, false,
+                     0, {}};
     PipelineState<float> single(args);
     run_stages(single, 1, 1);
     EXPECT_EQ(single.X, stft(r.s.x, 512, 256).template cast<std::complex<float>>());
@@ -75,8 +75,8 @@ TEST(PipelineAnalysis, HighPassIsSosfiltBitForBitAndFloat32RoundsTheSpectrum) {
 
 CalFile unit_cal(std::vector<long long> channels, Index F) {
     const Index M = static_cast<Index>(channels.size());
-    return CalFile(NdArray<std::complex<double>>({F, M}, 1.0), NdArray<double>({F}, 1.0), std::move(channels), 0,
-                   512, 256, 16000);
+    return CalFile(NdArray<std::complex<double>>({F, M}, 1.0), NdArray<double>({F}, 1.0), std::move(channels), 0, 512,
+                   256, 16000);
 }
 
 TEST(PipelineStoredCalibration, ChannelCheckReorderAndUnitBeam) {
@@ -194,20 +194,20 @@ TEST(PipelineReference, WindGateAndReRunComparisonsAreStrict) {
 
     const auto reference_with_gate = [&](double gate) {
         StageRun r(x, small_cfg({{"wind_ref_gate", gate}, {"wind_switch_lfmid_db", std::monostate{}}}),
-              std::vector<long long>{4, 7, 9});
+                   std::vector<long long>{4, 7, 9});
         r.stages(1, 5);
         return r.s.ref;
     };
     EXPECT_EQ(reference_with_gate(std::nextafter(p90, 0.0)), 1);
     StageRun auto_pick(x, small_cfg({{"wind_ref_gate", p90}, {"wind_switch_lfmid_db", std::monostate{}}}),
-                  std::vector<long long>{4, 7, 9});
+                       std::vector<long long>{4, 7, 9});
     auto_pick.stages(1, 5);
     EXPECT_EQ(auto_pick.s.ref, pick_reference_channel(auto_pick.s.X, auto_pick.s.p0, 16000,
                                                       std::optional<std::vector<double>>(auto_pick.s.cons), true));
 
     const auto reruns_at_onset = [&](double onset) {
         StageRun r(x, small_cfg({{"wind_onset", onset}, {"wind_switch_lfmid_db", -100.0}}),
-              std::vector<long long>{4, 7, 9});
+                   std::vector<long long>{4, 7, 9});
         int calls = 0;
         r.args.on_rerun = [&](const std::vector<long long>&) { ++calls; };
         r.stages(1, 5);
@@ -240,14 +240,23 @@ TEST(PipelineReference, WindyTakeIsAnsweredOnceByTheCalmCapsulesOwnRun) {
     std::optional<NdArray<double>> ref_sig;
     std::optional<CalFile> cal;
     std::vector<std::vector<long long>> reruns;
-    ProcessArgs args{x, 16000, cfg, std::vector<long long>{4, 7, 9}, true, spans, ref_sig, cal, false, 0,
+    ProcessArgs args{x,
+                     16000,
+                     cfg,
+                     std::vector<long long>{4, 7, 9},
+                     true,
+                     spans,
+                     ref_sig,
+                     cal,
+                     false,
+                     0,
                      [&](const std::vector<long long>& c) { reruns.push_back(c); }};
     const ProcessResult first = process_(args);
     EXPECT_EQ(reruns, (std::vector<std::vector<long long>>{{7}}));
     EXPECT_EQ(x, before);
 
-    const UBFConfig second_cfg = cfg.replace({{"wind_switch_lfmid_db", std::monostate{}},
-                                              {"ref_channel", std::monostate{}}});
+    const UBFConfig second_cfg =
+        cfg.replace({{"wind_switch_lfmid_db", std::monostate{}}, {"ref_channel", std::monostate{}}});
     const ProcessResult direct = process(x, 16000, second_cfg, std::vector<long long>{7}, true);
     EXPECT_EQ(first.y, direct.y);
     ASSERT_TRUE(first.debug && direct.debug);
@@ -282,8 +291,8 @@ TEST(PipelineResult, DebugRecordsHoldTheirKeysInOrder) {
     EXPECT_EQ(std::get<std::string>(*debug_value(*full.debug, "steer")), "auto");
     EXPECT_EQ(full.y, plain.y);
 
-    const ProcessResult with_cal = process(x, 16000, small_cfg(), std::nullopt, true, std::nullopt, std::nullopt,
-                                           std::nullopt, true);
+    const ProcessResult with_cal =
+        process(x, 16000, small_cfg(), std::nullopt, true, std::nullopt, std::nullopt, std::nullopt, true);
     ASSERT_TRUE(with_cal.debug);
     keys.clear();
     for (const auto& [key, value] : *with_cal.debug) keys.push_back(key);
@@ -308,11 +317,15 @@ TEST(PipelineArguments, BadInputIsRefusedWithItsMessage) {
         {"ref_sig", "process: ref_sig holds a NaN or infinite sample at index 3",
          [&] { return process(two, 16000, std::nullopt, std::nullopt, false, std::nullopt, bad_ref); }},
         {"column", "process: channels entry 2 is outside the input's columns 0 ... 1",
-         [&] { return process(two, 16000, std::nullopt, std::vector<long long>{0, 2}); }},
+         [&] {
+             return process(two, 16000, std::nullopt, std::vector<long long>{0, 2});
+         }},
         {"negative", "process: channels entry -1 is outside the input's columns 0 ... 1",
          [&] { return process(two, 16000, std::nullopt, std::vector<long long>{-1}); }},
         {"3-D", "process: x must be a one- or two-dimensional array (samples by channels), got 3 dimensions",
-         [&] { return process(NdArray<double>({10, 2, 2}, 0.0), 16000); }},
+         [&] {
+             return process(NdArray<double>({10, 2, 2}, 0.0), 16000);
+         }},
     };
     for (const Case& c : cases) {
         bool returned = false;

@@ -127,8 +127,8 @@ TEST(PipelineBeam, FailedRefreshKeepsTheWeightsAndStillOutputsTheFrame) {
 }
 
 TEST(PipelineBeam, OfflineBeamHasOneWeightSetAndConstantNoisePerBin) {
-    StageRun r(array_take(3, 1.0, {}, {1.0, 0.7, 1.3}), small_cfg({{"mode", std::string("offline")},
-                                                                   {"post_noise_from", std::string("null")}}));
+    StageRun r(array_take(3, 1.0, {}, {1.0, 0.7, 1.3}),
+               small_cfg({{"mode", std::string("offline")}, {"post_noise_from", std::string("null")}}));
     r.stages(1, 11);
     EXPECT_EQ(r.s.w_all->shape(), (Shape{r.s.F, 1, 3}));
     for (Index f = 0; f < r.s.F; ++f) {
@@ -188,8 +188,8 @@ TEST(PipelineGains, PostFilterReplacesTheStationaryGainAndTiltOnlyAttenuates) {
     EXPECT_EQ(total_gain(x, {{"residual_tilt_db", 6.0}}, std::nullopt), flat);
     const BinGrid<double> tilted = total_gain(x, {{"residual_tilt_db", -12.0}}, std::nullopt);
     for (Index t = 0; t < flat.dim(1); ++t) {
-        EXPECT_EQ(tilted(0, t), flat(0, t));        // DC: no octave above the corner
-        EXPECT_LE(tilted(200, t), flat(200, t));    // 6.25 kHz
+        EXPECT_EQ(tilted(0, t), flat(0, t));      // DC: no octave above the corner
+        EXPECT_LE(tilted(200, t), flat(200, t));  // 6.25 kHz
     }
 }
 
@@ -239,9 +239,9 @@ TEST(PipelineExport, ChannelsNameTheKeptSourceColumns) {
     EXPECT_EQ(dropped.cal->wpe_taps, 10);
     EXPECT_EQ(dropped.cal->meta.begin().key(), "omni_ch");  // the wind facts of the run
 
-    const ProcessResult picked = process(array_take(8, 1.0), 16000, small_cfg({{"drop_odd_channels", false}}),
-                                         std::vector<long long>{4, 6, 7}, false, std::nullopt, std::nullopt,
-                                         std::nullopt, true);
+    const ProcessResult picked =
+        process(array_take(8, 1.0), 16000, small_cfg({{"drop_odd_channels", false}}), std::vector<long long>{4, 6, 7},
+                false, std::nullopt, std::nullopt, std::nullopt, true);
     EXPECT_EQ(picked.cal->channels, (std::vector<long long>{4, 6, 7}));
     EXPECT_LT(picked.cal->ref, 3);
 }
@@ -272,8 +272,8 @@ TEST(PipelineExport, FiltersAreRestrictedToTheKeptChannels) {
 TEST(PipelineExport, RecordSavesReadsBackAndReproducesItsOfflineBeam) {
     const NdArray<double> x = array_take(3, 1.5, {}, {1.0, 0.7, 1.3});
     const UBFConfig cfg = small_cfg({{"mode", std::string("offline")}});
-    const ProcessResult first = process(x, 16000, cfg, std::nullopt, false, std::nullopt, std::nullopt,
-                                        std::nullopt, true);
+    const ProcessResult first =
+        process(x, 16000, cfg, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, true);
     const ProcessResult first_debug = process(x, 16000, cfg, std::nullopt, true);
     const ProcessResult again = process(x, 16000, cfg, std::nullopt, true, std::nullopt, std::nullopt, first.cal);
     EXPECT_EQ(std::get<ComplexGrid>(*debug_value(*again.debug, "Y")),

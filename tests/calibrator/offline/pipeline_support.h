@@ -66,7 +66,8 @@ inline LabelledTake labelled_take(const std::vector<kit_scene::Capsule>& caps, c
     for (std::size_t c = 0; c < caps.size(); ++c) {
         sensor.push_back(scene::white_noise(fs, seconds, 63 + static_cast<std::uint32_t>(c), 0.0003));
     }
-    return {samples(mix(mix(talker, rear), sensor)), talker, rear, Spans{{"prefix", {0.0, 3.0}}, {"noise", {3.0, 6.0}}}};
+    return {samples(mix(mix(talker, rear), sensor)), talker, rear,
+            Spans{{"prefix", {0.0, 3.0}}, {"noise", {3.0, 6.0}}}};
 }
 
 // Power over the bins [lo, hi) and frames from `from` on of the beam w_all (F, T or 1, M) applied to X (F, T, M),
@@ -92,8 +93,8 @@ inline double band_power(const Spectrum<double>& X, const NdArray<std::complex<d
 // The beam's gain in dB over a band (the speech band, 300-4000 Hz, by default) on the planar signal `part`
 // against capsule `ref`, from frame `from` on.
 inline double beam_gain_db(const std::vector<std::vector<float>>& part, const NdArray<std::complex<double>>& w_all,
-                           Index ref, int nfft, int hop, double fs = kPipelineFs, Index from = 0,
-                           double lo_hz = 300.0, double hi_hz = 4000.0) {
+                           Index ref, int nfft, int hop, double fs = kPipelineFs, Index from = 0, double lo_hz = 300.0,
+                           double hi_hz = 4000.0) {
     const Spectrum<double> X = spectrum(part, nfft, hop);
     const Index lo = static_cast<Index>(lo_hz * nfft / fs), hi = static_cast<Index>(hi_hz * nfft / fs);
     return 10.0 * std::log10(band_power(X, &w_all, ref, lo, hi, from) / band_power(X, nullptr, ref, lo, hi, from));
@@ -124,12 +125,29 @@ inline const LabelledTake& board_labelled() {
 
 // The override set of the tuning preset "dynamic" (the array-referenced dynamic stages and the four-band gate).
 inline ConfigMap dynamic_preset() {
-    return {{"use_calib", true}, {"beamformer", std::string("mvdr")}, {"mode", std::string("offline")},
-            {"post", false}, {"calib_stat_nr", 1.0}, {"calib_nr_floor_db", -12.0}, {"dereverb", true},
-            {"ltass_eq", false}, {"ref_eq", true}, {"wind_fallback", true}, {"agc", true}, {"agc_static", true},
-            {"ai", 0.0}, {"lowpass_hz", 11000.0}, {"dyn_post", 1.8}, {"dyn_floor_db", -20.0}, {"gate", true},
-            {"gate_floor_db", -30.0}, {"gate_margin_db", 3.0}, {"gate_attack_tc_ms", 5.0},
-            {"gate_release_tc_ms", 200.0}, {"gate_bands", 4LL}, {"gate_votes", 2LL}};
+    return {{"use_calib", true},
+            {"beamformer", std::string("mvdr")},
+            {"mode", std::string("offline")},
+            {"post", false},
+            {"calib_stat_nr", 1.0},
+            {"calib_nr_floor_db", -12.0},
+            {"dereverb", true},
+            {"ltass_eq", false},
+            {"ref_eq", true},
+            {"wind_fallback", true},
+            {"agc", true},
+            {"agc_static", true},
+            {"ai", 0.0},
+            {"lowpass_hz", 11000.0},
+            {"dyn_post", 1.8},
+            {"dyn_floor_db", -20.0},
+            {"gate", true},
+            {"gate_floor_db", -30.0},
+            {"gate_margin_db", 3.0},
+            {"gate_attack_tc_ms", 5.0},
+            {"gate_release_tc_ms", 200.0},
+            {"gate_bands", 4LL},
+            {"gate_votes", 2LL}};
 }
 
 // One call's arguments and the state the stages run on.
@@ -143,8 +161,10 @@ struct StageRun {
 
     StageRun(NdArray<double> x_, UBFConfig cfg, std::optional<std::vector<long long>> channels = std::nullopt,
              std::optional<CalFile> cal_ = std::nullopt, long long sr = static_cast<long long>(kPipelineFs))
-        : x(std::move(x_)), cal(std::move(cal_)),
-          args{x, sr, std::move(cfg), std::move(channels), false, spans, ref_sig, cal, false, 0, {}}, s(args) {}
+        : x(std::move(x_)),
+          cal(std::move(cal_)),
+          args{x, sr, std::move(cfg), std::move(channels), false, spans, ref_sig, cal, false, 0, {}},
+          s(args) {}
     StageRun& stages(int first, int last) {
         run_stages(s, first, last);
         return *this;

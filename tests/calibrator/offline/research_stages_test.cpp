@@ -92,8 +92,8 @@ NdArray<double> take48(double seconds, std::uint32_t seed) {
     const auto caps = scene::drasken_board();
     auto ch = scene::render(caps, {{scene::speech_like(fs, seconds, seed, 0.05), {1.0, 0.0, 0.0}, 1.0}}, fs,
                             static_cast<std::size_t>(n));
-    const auto rear = scene::render(caps, {{scene::pink_noise(fs, seconds, seed + 1, 0.01), {0.0, -1.0, 0.0}, 1.0}},
-                                    fs, static_cast<std::size_t>(n));
+    const auto rear = scene::render(caps, {{scene::pink_noise(fs, seconds, seed + 1, 0.01), {0.0, -1.0, 0.0}, 1.0}}, fs,
+                                    static_cast<std::size_t>(n));
     return test::samples(test::mix(ch, rear));
 }
 
@@ -124,8 +124,7 @@ TEST(PipelineNeural, GainsOfOneOrBothEnginesAndTheirRange) {
     }
     const BinGrid<double> d5 = neural_gain(x, {{"ai", 0.5}});
     const BinGrid<double> r7 = neural_gain(x, {{"ai", 0.7}, {"ai_engine", std::string("rnnoise")}});
-    const BinGrid<double> both =
-        neural_gain(x, {{"ai", 0.5}, {"ai_rnn", 0.7}, {"ai_engine", std::string("both")}});
+    const BinGrid<double> both = neural_gain(x, {{"ai", 0.5}, {"ai_rnn", 0.7}, {"ai_engine", std::string("both")}});
     ASSERT_EQ(both.shape(), d5.shape());
     for (Index i = 0; i < both.size(); i += 13) EXPECT_NEAR(both[i], d5[i] * r7[i], 1e-12) << i;
 
@@ -138,9 +137,9 @@ TEST(PipelineNeural, GainsOfOneOrBothEnginesAndTheirRange) {
 // The stand-in engines return their input's length, so the shortening a frame-dropping engine causes is applied
 // to the state by hand: every later stage must work on the shortened beam and gain.
 TEST(PipelineNeural, AShortenedBeamAndGainCarryThroughEveryLaterStage) {
-    ConfigMap values{{"use_calib", true}, {"dyn_post", 1.0}, {"gate", true}, {"gate_bands", 4LL},
-                     {"dir_mask", 1.0}, {"harm", 6.0}, {"fixed_wiener", 1.0}, {"speech_protect", true},
-                     {"nfft", 512LL}, {"hop", 256LL}, {"float32", false}};
+    ConfigMap values{{"use_calib", true}, {"dyn_post", 1.0}, {"gate", true},        {"gate_bands", 4LL},
+                     {"dir_mask", 1.0},   {"harm", 6.0},     {"fixed_wiener", 1.0}, {"speech_protect", true},
+                     {"nfft", 512LL},     {"hop", 256LL},    {"float32", false}};
     StageRun r(board_labelled().mix, UBFConfig::from_map(values));
     r.spans = board_labelled().spans;
     r.args.return_debug = true;
@@ -174,7 +173,9 @@ TEST(PipelineNeural, EngineFailuresAndRatesEndTheCall) {
         EXPECT_FALSE(returned);
     }
     const NdArray<double> x44 = test::array_take(2, 0.5, {}, {}, 44100.0);
-    EXPECT_EQ(kvr::test::error_of([&] { process(x44, 44100, UBFConfig::from_map({{"ai", 1.0}})); }),
+    EXPECT_EQ(kvr::test::error_of([&] {
+                  process(x44, 44100, UBFConfig::from_map({{"ai", 1.0}}));
+              }),
               "DFN3 build expects 48 kHz");
 }
 
@@ -211,8 +212,9 @@ TEST(PipelineDirectionalMask, EqualCapsulesNeutralScoreAndFloor) {
     EXPECT_EQ(same.s.Gtot, before);
 
     // Capsule 1 is capsule 0 tilted by a real positive factor: the phases agree everywhere, z = 0 in every cell.
-    StageRun tilted(test::array_take(2, 1.0), small_cfg({{"dir_mask", 1.0}, {"dir_mask_floor_db", -60.0},
-                                                         {"dir_smooth_t", 0.0}, {"post", false}}));
+    StageRun tilted(
+        test::array_take(2, 1.0),
+        small_cfg({{"dir_mask", 1.0}, {"dir_mask_floor_db", -60.0}, {"dir_smooth_t", 0.0}, {"post", false}}));
     tilted.stages(1, 20);
     for (Index f = 0; f < tilted.s.F; ++f) {
         for (Index t = 0; t < tilted.s.T_; ++t) {
@@ -241,7 +243,8 @@ TEST(PipelineDirectionalMask, ARearTalkerIsAttenuatedAgainstAFrontOne) {
     const std::size_t n = static_cast<std::size_t>(fs * seconds);
     const std::vector<scene::Capsule> pair{{{0, 0, 0}, {0, 1, 0}, scene::Directivity::Omni},
                                            {{0, 0, 0}, {0, 1, 0}, scene::Directivity::RawFigure8}};
-    std::vector<float> front = scene::speech_like(fs, seconds, 131, 0.05), rear = scene::speech_like(fs, seconds, 132, 0.05);
+    std::vector<float> front = scene::speech_like(fs, seconds, 131, 0.05),
+                       rear = scene::speech_like(fs, seconds, 132, 0.05);
     for (std::size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / fs;
         if (t < 3.0 || t >= 6.0) front[i] = 0.0f;
@@ -281,18 +284,28 @@ struct CombRun {
     ProcessArgs args;
     PipelineState<double> s;
     CombRun(double amplitude, ConfigMap extra)
-        : args{x, 48000, UBFConfig::from_map([&] {
+        : args{x,
+               48000,
+               UBFConfig::from_map([&] {
                    ConfigMap m{{"nfft", 960LL}, {"hop", 480LL}, {"harm", 10.0}};
                    m.insert(m.end(), extra.begin(), extra.end());
                    return m;
                }()),
-               std::nullopt, false, spans, ref_sig, cal, false, 0, {}},
+               std::nullopt,
+               false,
+               spans,
+               ref_sig,
+               cal,
+               false,
+               0,
+               {}},
           s(args) {
         const std::vector<float> noise = scene::white_noise(48000.0, 1.0, 141, 0.001);
         NdArray<double> tone({48000});
         for (Index i = 0; i < 48000; ++i) {
             double v = 0.0;
-            for (int h = 2; h <= 20; ++h) v += std::sin(2.0 * std::acos(-1.0) * 150.0 * h * static_cast<double>(i) / 48000.0) / h;
+            for (int h = 2; h <= 20; ++h)
+                v += std::sin(2.0 * std::acos(-1.0) * 150.0 * h * static_cast<double>(i) / 48000.0) / h;
             tone(i) = amplitude * (0.1 * v + noise[static_cast<std::size_t>(i)]);
         }
         s.Y = stft(tone, 960, 480);
@@ -309,8 +322,8 @@ TEST(PipelineHarmonicComb, HarmonicsKeepTheirGainAndTheGapsDrop) {
     for (Index h = 1; h * 3 < 80; ++h) EXPECT_NEAR(r.s.Gtot(3 * h, t), 1.0, 1e-12) << h;  // 150 Hz multiples
     EXPECT_LT(r.s.Gtot(4, t), 0.5);
     EXPECT_LT(r.s.Gtot(50, t), 0.5);
-    EXPECT_EQ(r.s.Gtot(0, t), 1.0);     // below half the fundamental
-    EXPECT_EQ(r.s.Gtot(100, t), 1.0);   // 5 kHz, above harm_max_hz
+    EXPECT_EQ(r.s.Gtot(0, t), 1.0);    // below half the fundamental
+    EXPECT_EQ(r.s.Gtot(100, t), 1.0);  // 5 kHz, above harm_max_hz
 
     CombRun silent(0.0, {});
     run_stages(silent.s, 22, 22);

@@ -49,8 +49,8 @@ TEST(CalibrateProduct, RecordOfAFourCapsuleTake) {
     // The measured keys follow the pipeline's own, in order.
     std::vector<std::string> keys;
     for (const auto& item : cal.meta.items()) keys.push_back(item.key());
-    const std::vector<std::string> tail = {"name", "kit", "preset", "eq_target", "front", "take_channels",
-                                           "talker_level_db", "speech_band_db"};
+    const std::vector<std::string> tail = {"name",  "kit",           "preset",          "eq_target",
+                                           "front", "take_channels", "talker_level_db", "speech_band_db"};
     ASSERT_GE(keys.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(keys.end() - static_cast<long>(tail.size()), keys.end()), tail);
     ASSERT_TRUE(cal.phi_prior.has_value());

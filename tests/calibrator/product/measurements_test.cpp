@@ -121,7 +121,7 @@ TEST(TalkerLevels, FollowTheTalkerAndRefuseSilence) {
 TEST(FrontSignature, LobesRoundHalfEvenOnTheExactValue) {
     // {value, rounded}: exact binary ties go to the even digit; 0.2345 and 1.0005 lie just below their ties.
     const std::vector<std::pair<double, double>> cases = {{0.0625, 0.062}, {0.1875, 0.188}, {-0.3125, -0.312},
-                                                          {0.2345, 0.234}, {1.0005, 1.0},    {0.0005, 0.001},
+                                                          {0.2345, 0.234}, {1.0005, 1.0},   {0.0005, 0.001},
                                                           {-0.0995, -0.1}, {0.4445, 0.445}};
     for (const auto& [value, rounded] : cases) EXPECT_EQ(product_detail::round3_half_even(value), rounded) << value;
 }

@@ -154,8 +154,9 @@ TEST_P(ZizCalibrateCounts, WritesTheCalibration) {
     ASSERT_TRUE(cal.phi_prior.has_value());
     for (double trace : traces(*cal.phi_prior)) EXPECT_NEAR(trace, 1.0, 1e-5);
     EXPECT_TRUE(std::isfinite(cal.tuning.at("talker_level_db")));
-    EXPECT_NE(cal.description->find("author: Lab\nsource: " + take(capsules).folder.filename().string() + "\nnote: bench"),
-              std::string::npos)
+    EXPECT_NE(
+        cal.description->find("author: Lab\nsource: " + take(capsules).folder.filename().string() + "\nnote: bench"),
+        std::string::npos)
         << *cal.description;
     EXPECT_FALSE(fs::exists(tmp_ / "out"));
 }
@@ -185,20 +186,26 @@ TEST_F(ZizCalibrate, ThreadCountKeepsTheFileByteForByte) {
 
 TEST_F(ZizCalibrate, RefusesBadRequestsBeforeTheLongRun) {
     const fs::path nowhere = tmp_ / "no such folder";
-    for (const std::vector<long long>& channels :
-         std::vector<std::vector<long long>>{{}, {0}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6, 7, 8}}) {
+    for (const std::vector<long long>& channels : std::vector<std::vector<long long>>{
+             {}, {0}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6, 7, 8}}) {
         EXPECT_EQ(message_of([&] { generate_calibration(nowhere, channels, "X", tmp_ / "out"); }),
                   std::to_string(channels.size()) + " capsules: the Generalized Beamformer takes 2, 3, 4, 6, 8");
     }
     const test::GeneratedTake& four = take(4);
-    EXPECT_EQ(message_of([&] { generate_calibration(four.folder, {0, 1, 2, 4}, "X", tmp_ / "out"); }),
+    EXPECT_EQ(message_of([&] {
+                  generate_calibration(four.folder, {0, 1, 2, 4}, "X", tmp_ / "out");
+              }),
               "the device recording has 4 channels");
-    EXPECT_EQ(message_of([&] { generate_calibration(four.folder, {9, 0}, "X", tmp_ / "out"); }),
+    EXPECT_EQ(message_of([&] {
+                  generate_calibration(four.folder, {9, 0}, "X", tmp_ / "out");
+              }),
               "the device recording has 4 channels");
     const kvr::test::TempDir unlabelled;
     fs::copy(four.dut, unlabelled / four.dut.filename());
     fs::copy(four.reference, unlabelled / four.reference.filename());
-    EXPECT_EQ(message_of([&] { generate_calibration(unlabelled.path(), {0, 1}, "X", tmp_ / "out"); }),
+    EXPECT_EQ(message_of([&] {
+                  generate_calibration(unlabelled.path(), {0, 1}, "X", tmp_ / "out");
+              }),
               "no *_labels.txt in " + unlabelled.path().string() +
                   ": the calibration needs the clean-prefix and noise-only spans of a standard 3QUEST take");
     EXPECT_FALSE(fs::exists(tmp_ / "out"));
@@ -211,7 +218,9 @@ TEST_F(ZizCalibrate, RefusesASilentPrefix) {
     std::vector<std::vector<float>> device = silent.device;
     for (auto& channel : device) std::fill(channel.begin(), channel.begin() + 7 * 16000 + 8000 + 480, 0.0f);
     test::write_float_wav(silent.dut, device, 16000);
-    EXPECT_EQ(message_of([&] { generate_calibration(silent.folder, {0, 1}, "X", tmp_ / "out"); }),
+    EXPECT_EQ(message_of([&] {
+                  generate_calibration(silent.folder, {0, 1}, "X", tmp_ / "out");
+              }),
               "the clean prefix holds no speech activity; the talker level cannot be measured");
     EXPECT_FALSE(fs::exists(tmp_ / "out"));
 }
@@ -270,7 +279,8 @@ TEST_F(ZizCalibrate, ExistingDestinationReplacedOrKept) {
               "a .ziz needs beam weights; this calibration has none");
     CalFile framing = hand_record();
     framing.hop = 16;
-    EXPECT_EQ(message_of([&] { write_calibration(framing, "Room", "Bad", tmp_.path(), "", "", file); }), "unsupported framing");
+    EXPECT_EQ(message_of([&] { write_calibration(framing, "Room", "Bad", tmp_.path(), "", "", file); }),
+              "unsupported framing");
     EXPECT_EQ(kvr::test::slurp(file), written) << "a refused record leaves the destination as it was";
 }
 
@@ -296,10 +306,18 @@ TEST(ZizRecordCheck, NamesTheField) {
 }
 
 TEST(SafeFileName, Table) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"My: Device?", "My_ Device_"}, {"...", "calibration"}, {"?", "_"},      {"a\tb", "a_b"},
-        {"\t", "_"},                    {"lab.ziz", "lab.ziz"},  {" .x. ", "x"}, {"", "calibration"},
-        {"Ärger_1", "Ärger_1"},         {"a/b\\c", "a_b_c"},     {"<>:\"|*", "______"}, {"a\x7f", "a\x7f"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {{"My: Device?", "My_ Device_"},
+                                                                    {"...", "calibration"},
+                                                                    {"?", "_"},
+                                                                    {"a\tb", "a_b"},
+                                                                    {"\t", "_"},
+                                                                    {"lab.ziz", "lab.ziz"},
+                                                                    {" .x. ", "x"},
+                                                                    {"", "calibration"},
+                                                                    {"Ärger_1", "Ärger_1"},
+                                                                    {"a/b\\c", "a_b_c"},
+                                                                    {"<>:\"|*", "______"},
+                                                                    {"a\x7f", "a\x7f"}};
     for (const auto& [name, safe] : cases) EXPECT_EQ(safe_file_name(name), safe) << name;
 }
 

@@ -28,7 +28,8 @@ Recording read_recording(const fs::path& path) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) return {};
-    Recording r{info.samplerate, info.channels, std::vector<float>(static_cast<std::size_t>(info.frames * info.channels))};
+    Recording r{info.samplerate, info.channels,
+                std::vector<float>(static_cast<std::size_t>(info.frames * info.channels))};
     sf_readf_float(file, r.frames.data(), info.frames);
     sf_close(file);
     return r;
@@ -72,17 +73,19 @@ TEST(ZizCalibrationInUse, ListedAndRenderedByTheConsoleProgram) {
                                                                   {"HOME", home.path().string()}};
 
     const std::string label = "Generalized Beamformer / Lab Dev";  // as the console program shows it
-    const kvr::test::ChildResult listing = kvr::test::run_child(
-        KVR_CLI_EXE, {"--input", take.dut.string(), "--output", (home / "x.wav").string(), "--vantrel", "No Such Kit",
-                      "--mode", "x"},
-        env);
+    const kvr::test::ChildResult listing =
+        kvr::test::run_child(KVR_CLI_EXE,
+                             {"--input", take.dut.string(), "--output", (home / "x.wav").string(), "--vantrel",
+                              "No Such Kit", "--mode", "x"},
+                             env);
     EXPECT_NE(listing.exit_code, 0);
     EXPECT_NE(listing.err.find("\n  " + label + "\n"), std::string::npos) << listing.err;
 
     const fs::path output = home / "beam.wav";
     const kvr::test::ChildResult render = kvr::test::run_child(
         KVR_CLI_EXE,
-        {"--input", take.dut.string(), "--output", output.string(), "--vantrel", label, "--mode", "Calibrated Beam"}, env);
+        {"--input", take.dut.string(), "--output", output.string(), "--vantrel", label, "--mode", "Calibrated Beam"},
+        env);
     ASSERT_EQ(render.exit_code, 0) << render.err;
     const Recording in = read_recording(take.dut);
     const Recording out = read_recording(output);

@@ -80,7 +80,8 @@ protected:
     static CalFile record() {
         const Index F = 5, M = 2;
         CalFile::ComplexArray w(Shape{F, M});
-        for (Index i = 0; i < w.size(); ++i) w[i] = Cd(1.0 / 3.0 + static_cast<double>(i), -0.1 * static_cast<double>(i));
+        for (Index i = 0; i < w.size(); ++i)
+            w[i] = Cd(1.0 / 3.0 + static_cast<double>(i), -0.1 * static_cast<double>(i));
         CalFile cal(w, CalFile::RealArray(Shape{F}, 0.3), {2, 5}, 1, 8, 4, 16000);
         cal.g_wpe = CalFile::ComplexArray(Shape{F, 20, M}, Cd(0.7, 0.1));
         cal.eq = CalFile::RealArray(Shape{F}, 1.0 / 7.0);
@@ -99,7 +100,8 @@ protected:
         }
         return "";
     }
-    fs::path write_archive(const std::string& name, const std::vector<std::pair<std::string, std::string>>& members) const {
+    fs::path write_archive(const std::string& name,
+                           const std::vector<std::pair<std::string, std::string>>& members) const {
         fs::create_directories(root_);
         const fs::path path = root_ / name;
         write_atomically(path, zip_bytes(members));
@@ -142,16 +144,18 @@ TEST_F(NpzTest, RoundTripKeepsArraysAtSinglePrecisionAndTheBookkeepingKeys) {
     EXPECT_EQ(back.meta.at("ref_ch"), 5);
     EXPECT_EQ(back.meta.at("format"), "ubfcal-2");
     // The stored text is one-line JSON with \u escapes, members in order, meta first.
-    const std::vector<std::pair<std::string, std::string>> members = read_zip(*read_file(root_ / "deep" / "folder" / "cal.npz"));
+    const std::vector<std::pair<std::string, std::string>> members =
+        read_zip(*read_file(root_ / "deep" / "folder" / "cal.npz"));
     std::vector<std::string> names;
     for (const auto& m : members) names.push_back(m.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"meta.npy", "w.npy", "nb.npy", "g_wpe.npy", "eq.npy", "d.npy", "kappa.npy",
-                                               "gate_thr.npy"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"meta.npy", "w.npy", "nb.npy", "g_wpe.npy", "eq.npy", "d.npy",
+                                               "kappa.npy", "gate_thr.npy"}));
     const NpyArray meta = parse_npy(members[0].second);
     EXPECT_TRUE(meta.shape.empty());
     std::string ascii;
     for (std::size_t i = 0; i < meta.data.size(); i += 4) ascii.push_back(meta.data[i]);
-    EXPECT_TRUE(ascii.starts_with(R"({"device": "Pr\u00fcfstand \ud83c\udf99", "gain_db": -2.5, "ref_ch": 5, )")) << ascii;
+    EXPECT_TRUE(ascii.starts_with(R"({"device": "Pr\u00fcfstand \ud83c\udf99", "gain_db": -2.5, "ref_ch": 5, )"))
+        << ascii;
     EXPECT_EQ(parse_npy(members[1].second).descr, "<c8");
     EXPECT_EQ(parse_npy(members[2].second).descr, "<f4");
     // A loaded record saved again gets a fresh "created"; an EQ-only record has no w member.
@@ -209,36 +213,44 @@ TEST_F(NpzTest, WrittenBytesStayTheSameAndReadBackIdentical) {
             expect_same_array(back.gate_thr, c.cal.gate_thr, "gate_thr");
         }
         EXPECT_EQ(back.channels, c.cal.channels);
-        EXPECT_EQ(std::tie(back.ref, back.nfft, back.hop, back.sr), std::tie(c.cal.ref, c.cal.nfft, c.cal.hop, c.cal.sr));
+        EXPECT_EQ(std::tie(back.ref, back.nfft, back.hop, back.sr),
+                  std::tie(c.cal.ref, c.cal.nfft, c.cal.hop, c.cal.sr));
         EXPECT_EQ(back.gain_db, c.cal.gain_db);
         back.save(root_ / "again.npz", kClock);
         EXPECT_TRUE(*read_file(root_ / "again.npz") == first);
     }
-    if (saved_tz) setenv("TZ", saved_tz->c_str(), 1);
-    else unsetenv("TZ");
+    if (saved_tz)
+        setenv("TZ", saved_tz->c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
 TEST_F(NpzTest, RefusalsNameTheProblem) {
     const std::string w = npy_bytes(NpyArray{"<c8", Shape{1, 1}, std::string(8, '\0')});
-    const std::string base = R"("channels": [0], "ref": 0, "nfft": 2, "hop": 1, "sr": 8000, "wpe_taps": 10, "wpe_delay": 3)";
-    EXPECT_EQ(message_of_load(write_archive("cal.npz", {{"meta.npy", meta_member(R"({"format": "ziz-1", )" + base + "}")}})),
-              (root_ / "cal.npz").string() + ": not a ubfcal-2 calibration");
+    const std::string base =
+        R"("channels": [0], "ref": 0, "nfft": 2, "hop": 1, "sr": 8000, "wpe_taps": 10, "wpe_delay": 3)";
+    EXPECT_EQ(
+        message_of_load(write_archive("cal.npz", {{"meta.npy", meta_member(R"({"format": "ziz-1", )" + base + "}")}})),
+        (root_ / "cal.npz").string() + ": not a ubfcal-2 calibration");
     EXPECT_EQ(message_of_load(write_archive("none.npz", {{"meta.npy", meta_member("{" + base + "}")}})),
               (root_ / "none.npz").string() + ": not a ubfcal-2 calibration");
-    EXPECT_EQ(message_of_load(write_archive("old.npz", {{"meta.npy", meta_member(R"({"format": "ubfcal-1", )" + base + "}")},
-                                                        {"w.npy", w}})),
+    EXPECT_EQ(message_of_load(write_archive(
+                  "old.npz", {{"meta.npy", meta_member(R"({"format": "ubfcal-1", )" + base + "}")}, {"w.npy", w}})),
               "");
-    EXPECT_EQ(message_of_load(write_archive("key.npz", {{"meta.npy", meta_member(R"({"format": "ubfcal-2", "channels": [0]})")}})),
+    EXPECT_EQ(message_of_load(
+                  write_archive("key.npz", {{"meta.npy", meta_member(R"({"format": "ubfcal-2", "channels": [0]})")}})),
               "the calibration's meta has no 'ref'");
     EXPECT_EQ(message_of_load(write_archive("nometa.npz", {{"w.npy", w}})), "the calibration has no 'meta' entry");
     // An object array is refused from its header alone, whatever follows it.
     std::string object = npy_bytes(NpyArray{"<f4", Shape{1}, std::string(4, '\0')});
     object.replace(object.find("<f4"), 3, "|O ");
-    EXPECT_EQ(message_of_load(write_archive("obj.npz", {{"meta.npy", meta_member(R"({"format": "ubfcal-2", )" + base + "}")},
-                                                        {"w.npy", object}})),
-              "NPY arrays of Python objects are not read");
-    EXPECT_EQ(message_of_load(write_archive("nan.npz", {{"meta.npy", meta_member(R"({"format": "ubfcal-2", "gain_db": NaN, )" + base + "}")}})),
+    EXPECT_EQ(
+        message_of_load(write_archive(
+            "obj.npz", {{"meta.npy", meta_member(R"({"format": "ubfcal-2", )" + base + "}")}, {"w.npy", object}})),
+        "NPY arrays of Python objects are not read");
+    EXPECT_EQ(message_of_load(write_archive(
+                  "nan.npz", {{"meta.npy", meta_member(R"({"format": "ubfcal-2", "gain_db": NaN, )" + base + "}")}})),
               "");
 }
 
@@ -260,7 +272,9 @@ TEST_F(NpzTest, MutatedFilesGiveARecordOrTheModulesError) {
     const std::string good = *read_file(root_ / "good.npz");
     const std::vector<std::pair<std::string, std::string>> members = read_zip(good);
     std::mt19937 rng(7);
-    const auto mutate = [&](std::string bytes) { return test::mutate_bytes(std::move(bytes), rng, "0123456789-.,:[]{}\"'()<>fcUO ", 3); };
+    const auto mutate = [&](std::string bytes) {
+        return test::mutate_bytes(std::move(bytes), rng, "0123456789-.,:[]{}\"'()<>fcUO ", 3);
+    };
     int records = 0, refusals = 0;
     for (int round = 0; round < 3000; ++round) {
         std::string bytes;

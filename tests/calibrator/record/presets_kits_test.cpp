@@ -27,24 +27,78 @@ TEST(Presets, TableOrderAndSizes) {
         EXPECT_EQ(table[i].second.size(), expected[i].second) << expected[i].first;
     }
     EXPECT_EQ(BASE().size(), 12u);
-    EXPECT_EQ(preset_names(), (std::vector<std::string>{"ai25", "ai50", "blind", "dynamic", "full", "linear",
-                                                        "stream_live"}));
+    EXPECT_EQ(preset_names(),
+              (std::vector<std::string>{"ai25", "ai50", "blind", "dynamic", "full", "linear", "stream_live"}));
 }
 
 TEST(Presets, StreamLiveEntriesInOrderWithFinalValues) {
     const ConfigMap live = preset("stream_live");
-    const std::vector<std::string> keys = {
-        "use_calib", "beamformer", "mode", "post", "calib_stat_nr", "calib_nr_floor_db", "dereverb", "ltass_eq",
-        "ref_eq", "wind_fallback", "agc", "agc_static", "ai", "lowpass_hz", "dyn_post", "dyn_floor_db", "gate",
-        "gate_floor_db", "gate_margin_db", "gate_attack_tc_ms", "gate_release_tc_ms", "gate_bands", "gate_votes",
-        "ref_eq_max_boost_db", "live_noise", "live_kappa", "live_gate", "live_agc", "stream_wpe", "wind_live_ref",
-        "live_wpe", "live_nulls", "live_steer", "stream_front_mask", "front_mask_auto", "front_mask_min_lobe",
-        "live_wpe_auto", "live_wpe_init", "noise_guard", "live_nulls_prior", "front_mask_smooth_s",
-        "front_mask_auto_lo", "front_mask_auto_hi", "front_gate_db", "front_gate_attack_s", "front_gate_release_s",
-        "front_gate_lo", "front_gate_hi", "live_agc_free_s", "lf_burst", "gate_close_ms", "gate_open_ms",
-        "level_free", "agc_max_gain_db", "abm", "abm_tc_s", "abm_front", "live_steer_max_dev", "gate_soft_db",
-        "pause_front_max", "front_mask_up_s", "front_mask_up_snr_db", "live_wpe_trust_dr", "live_wpe_trust_max",
-        "live_agc_start_db", "live_agc_start_peak"};
+    const std::vector<std::string> keys = {"use_calib",
+                                           "beamformer",
+                                           "mode",
+                                           "post",
+                                           "calib_stat_nr",
+                                           "calib_nr_floor_db",
+                                           "dereverb",
+                                           "ltass_eq",
+                                           "ref_eq",
+                                           "wind_fallback",
+                                           "agc",
+                                           "agc_static",
+                                           "ai",
+                                           "lowpass_hz",
+                                           "dyn_post",
+                                           "dyn_floor_db",
+                                           "gate",
+                                           "gate_floor_db",
+                                           "gate_margin_db",
+                                           "gate_attack_tc_ms",
+                                           "gate_release_tc_ms",
+                                           "gate_bands",
+                                           "gate_votes",
+                                           "ref_eq_max_boost_db",
+                                           "live_noise",
+                                           "live_kappa",
+                                           "live_gate",
+                                           "live_agc",
+                                           "stream_wpe",
+                                           "wind_live_ref",
+                                           "live_wpe",
+                                           "live_nulls",
+                                           "live_steer",
+                                           "stream_front_mask",
+                                           "front_mask_auto",
+                                           "front_mask_min_lobe",
+                                           "live_wpe_auto",
+                                           "live_wpe_init",
+                                           "noise_guard",
+                                           "live_nulls_prior",
+                                           "front_mask_smooth_s",
+                                           "front_mask_auto_lo",
+                                           "front_mask_auto_hi",
+                                           "front_gate_db",
+                                           "front_gate_attack_s",
+                                           "front_gate_release_s",
+                                           "front_gate_lo",
+                                           "front_gate_hi",
+                                           "live_agc_free_s",
+                                           "lf_burst",
+                                           "gate_close_ms",
+                                           "gate_open_ms",
+                                           "level_free",
+                                           "agc_max_gain_db",
+                                           "abm",
+                                           "abm_tc_s",
+                                           "abm_front",
+                                           "live_steer_max_dev",
+                                           "gate_soft_db",
+                                           "pause_front_max",
+                                           "front_mask_up_s",
+                                           "front_mask_up_snr_db",
+                                           "live_wpe_trust_dr",
+                                           "live_wpe_trust_max",
+                                           "live_agc_start_db",
+                                           "live_agc_start_peak"};
     ASSERT_EQ(live.size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(live[i].first, keys[i]) << i;
     EXPECT_EQ(value_of(live, "dyn_post"), ConfigValue(0.7));
@@ -131,7 +185,8 @@ TEST(Kits, ResolveTable) {
         {"auto", std::nullopt, 8, std::nullopt, "all 8 channels (auto-vetted)"},
         {std::nullopt, "", 5, std::nullopt, "all 5 channels (auto-vetted)"},
         {"nimbrel_right", std::nullopt, 8, L{5, 7}, "nimbrel_right: right temple omni+Z, channels [5, 7]"},
-        {"corvane", std::nullopt, 8, std::nullopt, "corvane: boom headset, 3 x (omni+gradient); all 6 columns, all channels"},
+        {"corvane", std::nullopt, 8, std::nullopt,
+         "corvane: boom headset, 3 x (omni+gradient); all 6 columns, all channels"},
     };
     for (const ResolveCase& c : cases) {
         const KitSelection s = resolve(c.kit, c.channels, c.n_file);

@@ -66,11 +66,11 @@ TEST(UbfConfigTable, AsDictOfTheDefaultRecord) {
 
 TEST(UbfConfigByName, BuildsFromAnOrderedMap) {
     EXPECT_EQ(UBFConfig::from_map({}), UBFConfig{});
-    const ConfigMap preset{{"lowpass_hz", 11000LL},          // an integer for an optional real field
-                           {"calib_nr_floor_db", -12LL},     // an integer for a real field
+    const ConfigMap preset{{"lowpass_hz", 11000LL},       // an integer for an optional real field
+                           {"calib_nr_floor_db", -12LL},  // an integer for a real field
                            {"mode", std::string("offline")},
                            {"hp_hz", 60.0},
-                           {"hp_hz", 80.0},                  // a later entry replaces an earlier one
+                           {"hp_hz", 80.0},  // a later entry replaces an earlier one
                            {"wind_switch_lfmid_db", std::monostate{}},
                            {"live_wpe_auto", RealPair{3.0, 9.0}},
                            {"ref_channel", 2LL},
@@ -151,8 +151,9 @@ TEST(UbfConfigCopy, AsDictIsAFreshCopy) {
 
 TEST(UbfConfigText, ListsEveryFieldInOrder) {
     const std::string text = UBFConfig::from_map({{"fixed_lobe", std::string("plus")}}).text();
-    EXPECT_TRUE(text.starts_with("UBFConfig(nfft=1024, hop=512, float32=True, mode='online', beamformer='mvdr', "
-                                 "ref_channel=None, ref_prefer_omni=True, spp_xi_h1_db=15.0, "))
+    EXPECT_TRUE(
+        text.starts_with("UBFConfig(nfft=1024, hop=512, float32=True, mode='online', beamformer='mvdr', "
+                         "ref_channel=None, ref_prefer_omni=True, spp_xi_h1_db=15.0, "))
         << text;
     EXPECT_TRUE(text.ends_with(", agc_speed_s=3.0, limiter_dbfs=-1.0)")) << text;
     EXPECT_NE(text.find(", fixed_lobe='plus', "), std::string::npos);

@@ -27,7 +27,8 @@ CalFile record(Index M) {
     std::vector<long long> channels;
     for (Index m = 0; m < M; ++m) channels.push_back(2 * m);
     CalFile::ComplexArray w(Shape{F, M});
-    for (Index i = 0; i < w.size(); ++i) w[i] = Cd(0.1 * static_cast<double>(i) + 1.0 / 3.0, -0.7 / static_cast<double>(i + 1));
+    for (Index i = 0; i < w.size(); ++i)
+        w[i] = Cd(0.1 * static_cast<double>(i) + 1.0 / 3.0, -0.7 / static_cast<double>(i + 1));
     CalFile cal(w, CalFile::RealArray(Shape{F}, 0.1), channels, 1, 16, 8, 48000);
     cal.d = w;
     cal.eq = CalFile::RealArray(Shape{F}, 1.0 / 7.0);
@@ -40,7 +41,8 @@ CalFile record(Index M) {
 
 std::string with_crc(std::string bytes) {
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size() - 4));
-    for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + static_cast<std::size_t>(i)] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        bytes[bytes.size() - 4 + static_cast<std::size_t>(i)] = static_cast<char>((crc >> (8 * i)) & 0xFF);
     return bytes;
 }
 
@@ -123,8 +125,9 @@ TEST(ZizReaderTest, RefusalsCarryTheirMessages) {
 
 TEST(ZizReaderTest, HeaderProblemsAreRefusedBeforeAllocating) {
     const auto container = [](const std::string& arrays_json, const std::string& data) {
-        std::string text = R"({"format":"ziz-1","channels":[0],"ref":0,"nfft":2,"hop":1,"sr":8000,"gain_db":null,"arrays":)" +
-                           arrays_json + R"(,"meta":{}})";
+        std::string text =
+            R"({"format":"ziz-1","channels":[0],"ref":0,"nfft":2,"hop":1,"sr":8000,"gain_db":null,"arrays":)" +
+            arrays_json + R"(,"meta":{}})";
         text.append((8 - text.size() % 8) % 8, ' ');
         std::string bytes = "ZIZ1";
         for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((text.size() >> (8 * i)) & 0xFF));
@@ -137,16 +140,20 @@ TEST(ZizReaderTest, HeaderProblemsAreRefusedBeforeAllocating) {
         const char* message;
     };
     for (const Case c : {
-             Case{R"({"w":{"dtype":"c64","shape":[1,1],"offset":-8,"nbytes":8}})", "the .ziz array 'w' has a negative offset or size"},
-             Case{R"({"w":{"dtype":"c64","shape":[1,1],"offset":0,"nbytes":-8}})", "the .ziz array 'w' has a negative offset or size"},
-             Case{R"({"w":{"dtype":"c64","shape":[1,1],"offset":8,"nbytes":8}})", "the .ziz array 'w' reaches past the end of the data"},
+             Case{R"({"w":{"dtype":"c64","shape":[1,1],"offset":-8,"nbytes":8}})",
+                  "the .ziz array 'w' has a negative offset or size"},
+             Case{R"({"w":{"dtype":"c64","shape":[1,1],"offset":0,"nbytes":-8}})",
+                  "the .ziz array 'w' has a negative offset or size"},
+             Case{R"({"w":{"dtype":"c64","shape":[1,1],"offset":8,"nbytes":8}})",
+                  "the .ziz array 'w' reaches past the end of the data"},
              Case{R"({"w":{"dtype":"c64","shape":[1,1],"offset":0,"nbytes":9000000000000}})",
                   "the .ziz array 'w' reaches past the end of the data"},
              Case{R"({"w":{"dtype":"c64","shape":[4294967296,4294967296,16],"offset":0,"nbytes":8}})",
                   "the .ziz array 'w' has a shape too large to hold"},
              Case{R"({"w":{"dtype":"c64","shape":[2,1],"offset":0,"nbytes":8}})",
                   "the .ziz array 'w' has a shape that does not match its 8 bytes"},
-             Case{R"({"w":{"dtype":"f64","shape":[1],"offset":0,"nbytes":8}})", "the .ziz array 'w' has an unknown dtype 'f64'"},
+             Case{R"({"w":{"dtype":"f64","shape":[1],"offset":0,"nbytes":8}})",
+                  "the .ziz array 'w' has an unknown dtype 'f64'"},
              Case{R"({"w":{"dtype":"c64","shape":[1],"offset":0,"nbytes":6}})",
                   "the .ziz array 'w' does not hold a whole number of elements"},
          }) {

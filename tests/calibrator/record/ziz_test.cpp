@@ -88,8 +88,9 @@ TEST(ZizWriterTest, WorkedExampleLayout) {
     std::uint32_t stored;
     std::memcpy(&stored, bytes.data() + bytes.size() - 4, 4);
     EXPECT_EQ(stored, crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size() - 4)));
-    EXPECT_TRUE(text.starts_with(R"({"format":"ziz-1","channels":[1,2],"ref":1,"nfft":1024,"hop":512,"sr":48000,)"
-                                 R"("gain_db":4.5,"arrays":{"w":{"dtype":"c64","shape":[513,2],"offset":0,"nbytes":8208},)"));
+    EXPECT_TRUE(
+        text.starts_with(R"({"format":"ziz-1","channels":[1,2],"ref":1,"nfft":1024,"hop":512,"sr":48000,)"
+                         R"("gain_db":4.5,"arrays":{"w":{"dtype":"c64","shape":[513,2],"offset":0,"nbytes":8208},)"));
     EXPECT_EQ(p.header.at("gain_db"), 4.5);
     EXPECT_FALSE(table.contains("g_wpe"));
 }
@@ -116,17 +117,18 @@ TEST(ZizWriterTest, MetadataFollowsTheCarryRules) {
         "name":"from meta","source":""})");
     const Json caller = Json::parse(R"({"device":"override","author":"Bob"})");
     Json meta = parse(ziz::to_bytes(cal, "", caller, kFixedClock)).header.at("meta");
-    EXPECT_EQ(meta.dump(),
-              R"({"omni_ch":null,"wind_gain":0.5,"device":"override","name":"from meta","stat_nr":0,)"
-              R"("speech_floor_db":null,"author":"Bob","created":")" +
-                  [] {
-                      std::time_t t = 1700000000;
-                      std::tm local{};
-                      localtime_r(&t, &local);
-                      char text[32];
-                      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-                      return std::string(text);
-                  }() + R"("})");
+    EXPECT_EQ(
+        meta.dump(), R"({"omni_ch":null,"wind_gain":0.5,"device":"override","name":"from meta","stat_nr":0,)"
+                     R"("speech_floor_db":null,"author":"Bob","created":")" +
+                         [] {
+                             std::time_t t = 1700000000;
+                             std::tm local{};
+                             localtime_r(&t, &local);
+                             char text[32];
+                             std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+                             return std::string(text);
+                         }() +
+                         R"("})");
     // The caller's "created" is kept; a name argument wins over every other.
     const Json with_created = Json::parse(R"({"created":"2020-01-01 00:00:00"})");
     meta = parse(ziz::to_bytes(cal, "given", with_created, kFixedClock)).header.at("meta");
@@ -147,8 +149,8 @@ TEST(ZizWriterTest, KitParameterReaderAcceptsTheContainer) {
         SCOPED_TRACE(M);
         CalFile cal = full_record(M, 512);
         cal.meta = Json::object();
-        cal.meta["front"] = Json{{"omni", 0}, {"grads", Json::array({1})}, {"sign", Json::array({-1.0})},
-                                 {"lobe", Json::array({0.8})}};
+        cal.meta["front"] =
+            Json{{"omni", 0}, {"grads", Json::array({1})}, {"sign", Json::array({-1.0})}, {"lobe", Json::array({0.8})}};
         cal.meta["talker_level_db"] = -26.0;
         cal.meta["wind_lf_ref"] = -40.5;
         cal.meta["wind_gain"] = 0.25;
@@ -164,7 +166,8 @@ TEST(ZizWriterTest, KitParameterReaderAcceptsTheContainer) {
         EXPECT_EQ(back.ref_channel, cal.ref);
         EXPECT_EQ(back.sample_rate, 48000);
         EXPECT_EQ(back.block_size, 256);
-        const auto same_complex = [](const std::optional<ziz_calib::FloatArray>& got, const CalFile::ComplexArray& want) {
+        const auto same_complex = [](const std::optional<ziz_calib::FloatArray>& got,
+                                     const CalFile::ComplexArray& want) {
             ASSERT_TRUE(got.has_value());
             ASSERT_EQ(got->values.size(), static_cast<std::size_t>(2 * want.size()));
             for (Index i = 0; i < want.size(); ++i) {
@@ -175,7 +178,8 @@ TEST(ZizWriterTest, KitParameterReaderAcceptsTheContainer) {
         const auto same_real = [](const std::optional<ziz_calib::FloatArray>& got, const CalFile::RealArray& want) {
             ASSERT_TRUE(got.has_value());
             ASSERT_EQ(got->values.size(), static_cast<std::size_t>(want.size()));
-            for (Index i = 0; i < want.size(); ++i) EXPECT_EQ(got->values[static_cast<std::size_t>(i)], static_cast<float>(want[i]));
+            for (Index i = 0; i < want.size(); ++i)
+                EXPECT_EQ(got->values[static_cast<std::size_t>(i)], static_cast<float>(want[i]));
         };
         same_complex(back.w, *cal.w);
         same_complex(back.d, *cal.d);

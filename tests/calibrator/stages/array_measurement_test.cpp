@@ -111,7 +111,8 @@ Spectrum<double> small_spectrum(Index F, Index T, Index M, bool white, std::uint
             const cd s(g(rng), g(rng));
             for (Index m = 0; m < M; ++m) {
                 if (t < 20) {
-                    X(f, t, m) = white ? (t % M == m ? cd(1.0, 0.0) : cd(0.0)) : s * a[static_cast<std::size_t>(f * M + m)];
+                    X(f, t, m) =
+                        white ? (t % M == m ? cd(1.0, 0.0) : cd(0.0)) : s * a[static_cast<std::size_t>(f * M + m)];
                 } else {
                     X(f, t, m) = 0.01 * cd(g(rng), g(rng));
                 }
@@ -223,7 +224,8 @@ std::vector<Index> range(Index a, Index b) {
 
 TEST(FindSegments, KnownPausesEqualLevelsTiesAndShortRuns) {
     {  // pauses at 50 ... 249 and 300 ... 349; need 150
-        const auto [speech, noise] = find_segments(levels(runs({{50, 1.0}, {200, 0.01}, {50, 1.0}, {50, 0.01}})), 100, 1);
+        const auto [speech, noise] =
+            find_segments(levels(runs({{50, 1.0}, {200, 0.01}, {50, 1.0}, {50, 0.01}})), 100, 1);
         auto expected_speech = range(0, 50);
         for (Index t = 250; t < 300; ++t) expected_speech.push_back(t);
         EXPECT_EQ(speech, expected_speech);

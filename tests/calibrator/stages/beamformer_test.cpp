@@ -83,7 +83,8 @@ TEST(RtfFromCov, ReturnsTheRankOneTransferFunctionNormalisedAtRef) {
                 // 1 up to the guard: d_ref/(d_ref + 1e-12) with the unnormalised d_ref of the eigenvector.
                 EXPECT_NEAR(std::abs(d(f, ref) - 1.0), 0.0, 1e-9) << "M " << M;
                 for (Index m = 0; m < M; ++m) {
-                    ASSERT_NEAR(std::abs(d(f, m) - h(f, m) / h(f, ref)), 0.0, 1e-8 * std::abs(h(f, m) / h(f, ref)) + 1e-11)
+                    ASSERT_NEAR(std::abs(d(f, m) - h(f, m) / h(f, ref)), 0.0,
+                                1e-8 * std::abs(h(f, m) / h(f, ref)) + 1e-11)
                         << "M " << M << " bin " << f << " channel " << m;
                 }
             }
@@ -120,7 +121,8 @@ TEST(MvdrWeights, AreDistortionlessInEveryBin) {
             double energy = 0.0;
             for (Index m = 0; m < M; ++m) energy += std::norm(d(f, m));
             for (Index m = 0; m < M; ++m) {
-                EXPECT_NEAR(std::abs(plain(f, m) - d(f, m) / (energy + 1e-12)), 0.0, 1e-15 * std::abs(d(f, m)) / energy);
+                EXPECT_NEAR(std::abs(plain(f, m) - d(f, m) / (energy + 1e-12)), 0.0,
+                            1e-15 * std::abs(d(f, m)) / energy);
             }
         }
     }
@@ -163,8 +165,8 @@ TEST(BeamformerWeights, OneUnfactorisableBinFailsTheWholeCall) {
         const char* what;
         Cd diagonal[3];
     };
-    for (const Case c : {Case{"indefinite", {1.0, -1.0, 1.0}}, Case{"semi-definite", {1.0, 0.0, 1.0}},
-                         Case{"NaN", {1.0, NAN, 1.0}}}) {
+    for (const Case c :
+         {Case{"indefinite", {1.0, -1.0, 1.0}}, Case{"semi-definite", {1.0, 0.0, 1.0}}, Case{"NaN", {1.0, NAN, 1.0}}}) {
         Stack phi_n = good;
         for (Index i = 0; i < 3; ++i) {
             for (Index k = 0; k < 3; ++k) phi_n(9, i, k) = i == k ? c.diagonal[i] : Cd(0.0);
@@ -248,9 +250,9 @@ TEST(BlockingMatrix, OrthonormalNullSpaceOfTheSteering) {
 TEST(BlockingMatrix, SteeringAlongChannelZeroOrZeroGivesTheOtherUnitVectors) {
     for (const Index M : {Index{2}, Index{3}, Index{5}, Index{9}}) {
         Stack along(Shape{3, M});
-        along(0, 0) = 1.0;                // e_0
-        along(1, 0) = Cd(0.0, 2.0);       // only channel 0, any phase and length
-        Stack zero(Shape{1, M});          // d = 0
+        along(0, 0) = 1.0;           // e_0
+        along(1, 0) = Cd(0.0, 2.0);  // only channel 0, any phase and length
+        Stack zero(Shape{1, M});     // d = 0
         for (const Stack* d : {&along, &zero}) {
             const Stack B = blocking_matrix(*d);
             for (Index f = 0; f < d->dim(0); ++f) {
@@ -293,8 +295,10 @@ TEST(MvdrBeam, OnASceneKeepsTheFrontTalkerAndLowersTheRearSource) {
 
     // Over the talker's band, 150 Hz to 6.5 kHz.
     const Index lo = 150 * nfft / 16000 + 1, hi = 6500 * nfft / 16000;
-    const double talker_change = 10.0 * std::log10(test::beam_power(S, w, lo, hi) / test::channel_band_power(S, ref, lo, hi));
-    const double rear_change = 10.0 * std::log10(test::beam_power(R, w, lo, hi) / test::channel_band_power(R, ref, lo, hi));
+    const double talker_change =
+        10.0 * std::log10(test::beam_power(S, w, lo, hi) / test::channel_band_power(S, ref, lo, hi));
+    const double rear_change =
+        10.0 * std::log10(test::beam_power(R, w, lo, hi) / test::channel_band_power(R, ref, lo, hi));
     EXPECT_LT(std::abs(talker_change), 0.5);
     EXPECT_LT(rear_change, -10.0);
     std::cout << "talker " << talker_change << " dB, rear source " << rear_change << " dB\n";

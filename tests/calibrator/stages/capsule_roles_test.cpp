@@ -56,7 +56,8 @@ Recording record(const std::vector<scene::Capsule>& capsules, double talker_az, 
 Spectrum<double> diffuse_only(const std::vector<scene::Capsule>& capsules) {
     const double seconds = 3.0;
     const std::size_t n = static_cast<std::size_t>(kFs * seconds);
-    return test::spectrum(scene::render(capsules, scene::diffuse_noise(kFs, seconds, 31, 0.05, 32), kFs, n), kNfft, kHop);
+    return test::spectrum(scene::render(capsules, scene::diffuse_noise(kFs, seconds, 31, 0.05, 32), kFs, n), kNfft,
+                          kHop);
 }
 
 TEST(SceneCapsules, RawGradientRisesSixDbPerOctaveUpToItsCorner) {
@@ -175,12 +176,21 @@ TEST(ReferenceAmong, ExactThresholdsAndVetting) {
         {"no omni preference: best score", {1.0, 50.0}, {}, std::nullopt, 1},
         {"equal scores: lowest index", {3.0, 3.0, 3.0}, {}, std::nullopt, 0},
         {"equal near scores: first near", {1.0, 4.0, 4.0, 9.0}, {-1.0, 0.0, -2.0, -12.0}, std::nullopt, 1},
-        {"vetting passes over a poorly agreeing omni", {5.0, 2.0, 50.0}, {0.0, -1.0, -10.0},
-         std::vector<double>{0.1, 0.9, 0.8}, 1},
-        {"vetting at exactly 0.45 x median keeps it", {5.0, 2.0, 50.0}, {0.0, -1.0, -10.0},
-         std::vector<double>{0.45 * 0.8, 0.9, 0.8}, 0},
-        {"every omni vetted out: best omni all the same", {5.0, 2.0, 50.0}, {0.0, -1.0, -10.0},
-         std::vector<double>{0.1, 0.1, 0.9}, 0},
+        {"vetting passes over a poorly agreeing omni",
+         {5.0, 2.0, 50.0},
+         {0.0, -1.0, -10.0},
+         std::vector<double>{0.1, 0.9, 0.8},
+         1},
+        {"vetting at exactly 0.45 x median keeps it",
+         {5.0, 2.0, 50.0},
+         {0.0, -1.0, -10.0},
+         std::vector<double>{0.45 * 0.8, 0.9, 0.8},
+         0},
+        {"every omni vetted out: best omni all the same",
+         {5.0, 2.0, 50.0},
+         {0.0, -1.0, -10.0},
+         std::vector<double>{0.1, 0.1, 0.9},
+         0},
         {"small spread: consensus never excludes", {5.0, 2.0}, {0.0, -1.0}, std::vector<double>{0.01, 0.9}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(reference_among(c.score, c.osc, c.consensus), c.expected) << c.what;
@@ -192,8 +202,7 @@ TEST(RoleCapsules, LobeAndSteeringThresholds) {
     EXPECT_EQ(lobe_capsules(std::vector<double>{0.0, -5.9}), std::nullopt);
     EXPECT_EQ(lobe_capsules(std::vector<double>{0.0, 0.0, 0.0}), std::nullopt);
     // The gradient with the lowest score, the first of equal maxima as the omni.
-    EXPECT_EQ(lobe_capsules(std::vector<double>{-8.0, 0.0, -12.0, 0.0, -12.0}),
-              Pair(std::pair<Index, Index>{1, 2}));
+    EXPECT_EQ(lobe_capsules(std::vector<double>{-8.0, 0.0, -12.0, 0.0, -12.0}), Pair(std::pair<Index, Index>{1, 2}));
     EXPECT_EQ(steering_capsules(std::vector<double>{0.0, -3.0}), Pair(std::pair<Index, Index>{0, 1}));
     EXPECT_EQ(steering_capsules(std::vector<double>{0.0, std::nextafter(-3.0, 0.0)}), std::nullopt);
     EXPECT_EQ(steering_capsules(std::vector<double>{0.0, -1.0, -9.0}), std::nullopt);  // two omni-like

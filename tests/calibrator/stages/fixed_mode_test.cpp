@@ -148,7 +148,7 @@ TEST(FrontMask, OmniZeroAndOneDisagreeingGradient) {
     Spectrum<double> X({3, 2, 4});
     for (Index f = 0; f < 3; ++f) {
         for (Index m = 1; m < 4; ++m) X(f, 0, m) = 1.0;  // frame 0: the omni is zero
-        X(f, 1, 0) = 1.0;                                  // frame 1: gradient 2 in opposite phase
+        X(f, 1, 0) = 1.0;                                // frame 1: gradient 2 in opposite phase
         X(f, 1, 1) = 1.0;
         X(f, 1, 2) = -1.0;
         X(f, 1, 3) = 1.0;

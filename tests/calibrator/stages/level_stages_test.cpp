@@ -114,7 +114,8 @@ TEST(PeakLimit, ScalesDownOnlyAndNeverAboveTheCeiling) {
         for (Index i = 0; i < y.size(); ++i) y[i] *= 10.0 * scale(rng);
         const Signal<float> y32 = y.cast<float>();
         for (const double value : peak_limit(y, ceiling_db).values()) ASSERT_LE(std::abs(value), lim);
-        for (const float value : peak_limit(y32, ceiling_db).values()) ASSERT_LE(std::abs(static_cast<double>(value)), lim);
+        for (const float value : peak_limit(y32, ceiling_db).values())
+            ASSERT_LE(std::abs(static_cast<double>(value)), lim);
     }
     EXPECT_THROW((void)peak_limit(Signal<double>(Shape{0})), InvalidValueError);
 }

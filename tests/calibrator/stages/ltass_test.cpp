@@ -37,10 +37,8 @@ TEST(Ltass, NoSpeechWeightGivesTheStandardsOwnDeviation) {
 
 TEST(Ltass, ZeroSpeechPresenceAppliesTheStandardsDeviationToTheSignal) {
     const Signal<double> y = talker(48000.0, 1.0);
-    const std::vector<double> gain_db =
-        ltass_bin_gains_db_(ltass_correction_(ltass_band_levels_(std::vector<double>(513, 0.0), 48000, 1024),
-                                              UBFConfig{}),
-                            48000, 1024);
+    const std::vector<double> gain_db = ltass_bin_gains_db_(
+        ltass_correction_(ltass_band_levels_(std::vector<double>(513, 0.0), 48000, 1024), UBFConfig{}), 48000, 1024);
     Spectrum<double> Z = stft(y, 1024, 512);
     for (Index k = 0; k < Z.dim(0); ++k) {
         for (Index t = 0; t < Z.dim(1); ++t) Z(k, t) *= std::pow(10.0, gain_db[k] / 20.0);
@@ -88,7 +86,8 @@ TEST(Ltass, StandardShapeAtAnyLevelNeedsNoCorrection) {
             }
         }
         ASSERT_FALSE(own.empty());
-        for (const std::size_t k : own) S[k] = (target * static_cast<double>(count) - shared) / static_cast<double>(own.size());
+        for (const std::size_t k : own)
+            S[k] = (target * static_cast<double>(count) - shared) / static_cast<double>(own.size());
     }
     for (double& value : S) value = std::max(value, 0.0);
     const std::array<double, 23> d = ltass_correction_(ltass_band_levels_(S, 48000, 2048), UBFConfig{});
@@ -111,11 +110,11 @@ TEST(Ltass, EmptyBandsTakeTheNearestBinAndGainsInterpolateInHz) {
     for (std::size_t i = 20; i < 23; ++i) EXPECT_EQ(top[i], 10.0 * std::log10(4.0 + 1e-20));
     // A single band's correction spreads over its neighbours by the three-point average, then linearly in Hz.
     std::array<double, 23> one{};
-    one[10] = -3.0;  // 1000 Hz
+    one[10] = -3.0;                                                          // 1000 Hz
     const std::vector<double> gains = ltass_bin_gains_db_(one, 16000, 512);  // bins every 31.25 Hz
-    EXPECT_NEAR(gains[32], -3.0 / 3.0, 1e-12);     // 1000 Hz: the smoothed centre value
-    EXPECT_NEAR(gains[40], -3.0 / 3.0, 1e-12);     // 1250 Hz: its neighbour shares it
-    EXPECT_NEAR(gains[36], -3.0 / 3.0, 1e-12);     // between equal centre values
+    EXPECT_NEAR(gains[32], -3.0 / 3.0, 1e-12);                               // 1000 Hz: the smoothed centre value
+    EXPECT_NEAR(gains[40], -3.0 / 3.0, 1e-12);                               // 1250 Hz: its neighbour shares it
+    EXPECT_NEAR(gains[36], -3.0 / 3.0, 1e-12);                               // between equal centre values
     EXPECT_NEAR(gains[46], -1.0 * (1.0 - (1437.5 - 1250.0) / 350.0), 1e-12) << "1250 to 1600 Hz";
     EXPECT_EQ(gains[56], 0.0);  // 1750 Hz, between two untouched centres
     EXPECT_EQ(gains[0], 0.0);

@@ -57,8 +57,8 @@ TEST(MfMvdrTest, SixteenFramesPerSpanFilterAndFifteenDoNot) {
     EXPECT_FALSE(mf_mvdr(Y, kSr, kHop, kFifteen, kNoiseSixteen).has_value());
     EXPECT_FALSE(mf_mvdr(Y, kSr, kHop, kSixteen, Span{2.7, 5.2}).has_value());
     const Spectrum<float> Yf = Y.cast<std::complex<float>>();
-    static_assert(std::is_same_v<decltype(mf_mvdr(Yf, kSr, kHop, kSixteen, kNoiseSixteen)),
-                                 std::optional<Spectrum<double>>>);
+    static_assert(
+        std::is_same_v<decltype(mf_mvdr(Yf, kSr, kHop, kSixteen, kNoiseSixteen)), std::optional<Spectrum<double>>>);
     EXPECT_TRUE(mf_mvdr(Yf, kSr, kHop, kSixteen, kNoiseSixteen).has_value());
 }
 
@@ -103,7 +103,8 @@ TEST(MfMvdrTest, BinOverTheWhiteNoiseGainGuardPassesUnchanged) {
     const double limit = std::sqrt(second * g[static_cast<std::size_t>(big)]);
     const double min_gain_db = -10.0 * std::log10(limit);
     const std::optional<Spectrum<double>> Z = mf_mvdr(Y, kSr, kHop, kSixteen, kNoiseSixteen, 5, 2, 0.01, min_gain_db);
-    const std::optional<Spectrum<double>> unguarded = mf_mvdr(Y, kSr, kHop, kSixteen, kNoiseSixteen, 5, 2, 0.01, -400.0);
+    const std::optional<Spectrum<double>> unguarded =
+        mf_mvdr(Y, kSr, kHop, kSixteen, kNoiseSixteen, 5, 2, 0.01, -400.0);
     ASSERT_TRUE(Z && unguarded);
     for (Index f = 0; f < F; ++f) {
         for (Index t = 0; t < T; ++t) {

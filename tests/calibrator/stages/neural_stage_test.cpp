@@ -52,7 +52,8 @@ protected:
         fs::create_directories(settings_.RNN_MODELS);
         std::ofstream(settings_.RNN_MODELS / "mini_48k.bin") << "model";
         const std::vector<float> talker = kit_scene::speech_like(48000.0, 0.5, 3, 0.1);
-        x_ = NdArray<double>(Shape{static_cast<Index>(talker.size())}, std::vector<double>(talker.begin(), talker.end()));
+        x_ = NdArray<double>(Shape{static_cast<Index>(talker.size())},
+                             std::vector<double>(talker.begin(), talker.end()));
     }
     void TearDown() override {
         ::unsetenv("KVR_STANDIN_MODE");

@@ -43,8 +43,8 @@ TEST(NoisePsdMinStats, FollowsTheClosedFormOfItsSubWindows) {
         Index D;
     };
     // Defaults at 48 kHz (L = 140, D = 35) and 16 kHz (L = 46, D = 11); L = 7 gives D = 1.
-    for (const Case c : {Case{48000, 512, 1.5, 0.4, 35}, Case{16000, 512, 1.5, 0.4, 11},
-                         Case{16000, 512, 0.25, 0.0, 1}, Case{1000, 1, 0.02, 0.01, 5}}) {
+    for (const Case c : {Case{48000, 512, 1.5, 0.4, 35}, Case{16000, 512, 1.5, 0.4, 11}, Case{16000, 512, 0.25, 0.0, 1},
+                         Case{1000, 1, 0.02, 0.01, 5}}) {
         const std::optional<NdArray<double>> smoothed = smooth_t_(P, tc_to_alpha_(c.tc_s, c.hop, c.sr));
         const BinGrid<double>& Ps = smoothed ? *smoothed : P;
         EXPECT_EQ(noise_psd_min_stats(P, c.sr, c.hop, c.win_s, c.tc_s), closed_form(Ps, c.D)) << c.sr << " " << c.win_s;
@@ -118,9 +118,7 @@ TEST(NoisePsdMinStats, RefusesWhatItCannotTrack) {
     EXPECT_THROW((void)noise_psd_min_stats(BinGrid<double>(Shape{3, 4}), 48000, 512, NAN, 0.4), InvalidValueError);
 }
 
-UBFConfig unsmoothed() {
-    return UBFConfig{}.replace({{"spp_smooth_f_bins", 1LL}, {"spp_smooth_t", 0.0}});
-}
+UBFConfig unsmoothed() { return UBFConfig{}.replace({{"spp_smooth_f_bins", 1LL}, {"spp_smooth_t", 0.0}}); }
 
 TEST(SpeechPresence, KnownValuesAndTheExponentCap) {
     const double xi = std::pow(10.0, 1.5);
@@ -130,20 +128,21 @@ TEST(SpeechPresence, KnownValuesAndTheExponentCap) {
     const double at_zero = 1.0 / (1.0 + 32.622776601683793);
     const double at_one = 1.0 / (1.0 + (1.0 + xi) * std::exp(-(xi / (1.0 + xi))));
     const double cap_gamma = 50.0 * (1.0 + xi) / xi;
-    for (const Case c : {Case{0.0, 1.0, at_zero}, Case{1.0, 1.0, at_one}, Case{2.5, 2.5, at_one},
-                         Case{1e-20, 0.0, at_one},      // a zero noise estimate is floored at 1e-20
-                         Case{1e-20, -3.0, at_one},     // and so is a negative one
-                         Case{cap_gamma, 1.0, 1.0}, Case{1e6, 1.0, 1.0},
-                         Case{std::numeric_limits<double>::infinity(), 1.0, 1.0}}) {
-        const NdArray<double> p = speech_presence(BinGrid<double>(Shape{1, 1}, c.P), BinGrid<double>(Shape{1, 1}, c.N),
-                                                  unsmoothed(), 48000);
+    for (const Case c :
+         {Case{0.0, 1.0, at_zero}, Case{1.0, 1.0, at_one}, Case{2.5, 2.5, at_one},
+          Case{1e-20, 0.0, at_one},   // a zero noise estimate is floored at 1e-20
+          Case{1e-20, -3.0, at_one},  // and so is a negative one
+          Case{cap_gamma, 1.0, 1.0}, Case{1e6, 1.0, 1.0}, Case{std::numeric_limits<double>::infinity(), 1.0, 1.0}}) {
+        const NdArray<double> p =
+            speech_presence(BinGrid<double>(Shape{1, 1}, c.P), BinGrid<double>(Shape{1, 1}, c.N), unsmoothed(), 48000);
         EXPECT_EQ(p[0], c.expected) << c.P << " / " << c.N;
     }
     EXPECT_NEAR(at_zero, 0.0297417, 5e-8);
     EXPECT_NEAR(at_one, 0.0747673, 5e-8);
     // spp_prior 1 gives certainty everywhere; 0 divides by zero and is refused.
     const UBFConfig certain = unsmoothed().replace({{"spp_prior", 1.0}});
-    EXPECT_EQ(speech_presence(BinGrid<double>(Shape{2, 2}, 0.0), BinGrid<double>(Shape{2, 2}, 1.0), certain, 0)[3], 1.0);
+    EXPECT_EQ(speech_presence(BinGrid<double>(Shape{2, 2}, 0.0), BinGrid<double>(Shape{2, 2}, 1.0), certain, 0)[3],
+              1.0);
     const UBFConfig never = UBFConfig{}.replace({{"spp_prior", 0.0}});
     EXPECT_THROW((void)speech_presence(BinGrid<double>(Shape{2, 2}), BinGrid<double>(Shape{2, 2}), never, 0),
                  InvalidValueError);

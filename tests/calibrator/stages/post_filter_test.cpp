@@ -101,8 +101,8 @@ TEST(FloorProfile, FlatOrMovingInDbAcrossTheCorner) {
     const double lo = std::pow(10.0, -18.0 / 20.0), hi = std::pow(10.0, -30.0 / 20.0);
     EXPECT_EQ(shaped[0], lo);
     EXPECT_NEAR(shaped[64], std::sqrt(lo * hi), 1e-15);
-    EXPECT_EQ(shaped[45], lo);   // 2109 Hz, below 3000/sqrt(2)
-    EXPECT_EQ(shaped[91], hi);   // 4266 Hz, above 3000*sqrt(2)
+    EXPECT_EQ(shaped[45], lo);  // 2109 Hz, below 3000/sqrt(2)
+    EXPECT_EQ(shaped[91], hi);  // 4266 Hz, above 3000*sqrt(2)
     for (std::size_t k = 1; k < shaped.size(); ++k) EXPECT_LE(shaped[k], shaped[k - 1]);
 }
 

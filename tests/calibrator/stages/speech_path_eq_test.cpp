@@ -60,7 +60,8 @@ TEST(SpeechPathEq, DipsGetTheFullBoostAndPeaksTheFullCut) {
     const NdArray<double> ref = white(65536, 2);
     const Index mid = 3500 * NFFT / SR;  // inside the 2000-5000 Hz band, away from its smoothed edges
     const Index outside = 500 * NFFT / SR;
-    for (const auto& [db, expected] : {std::pair{-30.0, std::pow(10.0, 6.0 / 20.0)}, std::pair{30.0, std::pow(10.0, -18.0 / 20.0)}}) {
+    for (const auto& [db, expected] :
+         {std::pair{-30.0, std::pow(10.0, 6.0 / 20.0)}, std::pair{30.0, std::pow(10.0, -18.0 / 20.0)}}) {
         const NdArray<double> gain = speech_path_eq(ref, band_gain(ref, 2000.0, 5000.0, db), SR, NFFT, HOP, WHOLE);
         EXPECT_NEAR(gain[mid], expected, 1e-9) << db;
         EXPECT_NEAR(gain[outside], 1.0, 0.05) << db;

@@ -200,7 +200,8 @@ TEST(SmoothF, MovingAverageWithClampedEdges) {
     ASSERT_TRUE(three.has_value());
     EXPECT_EQ((*three)(0, 0), ((1.0 + 1.0) + 2.0) / 3.0);
     EXPECT_EQ((*three)(5, 1), ((((((10.0 + 10.0) + 20.0) + (40.0 - 10.0)) + (80.0 - 10.0)) + (160.0 - 20.0)) +
-                               (320.0 - 40.0) + (320.0 - 80.0)) / 3.0);
+                               (320.0 - 40.0) + (320.0 - 80.0)) /
+                                  3.0);
     // Width 4 at row k covers rows k-2 ... k+1.
     const NdArray<double> four = moving_average_f(a, 4);
     EXPECT_DOUBLE_EQ(four(3, 0), (2.0 + 4.0 + 8.0 + 16.0) / 4.0);

@@ -87,7 +87,8 @@ TEST(WindEvidence, NeedsIncoherenceAndMoreThanOneCapsule) {
     Spectrum<double> one(Shape{take.X.dim(0), take.X.dim(1), 1});
     for (Index i = 0; i < one.size(); ++i) one[i] = take.X[i * 4];
     EXPECT_EQ(wind_evidence(one, 48000, kNfft, kHop), std::vector<double>(static_cast<std::size_t>(one.dim(1)), 0.0));
-    EXPECT_EQ(wind_evidence(Spectrum<double>(Shape{513, 1, 2}, Cd(1.0, 0.5)), 48000, kNfft, kHop), std::vector<double>{0.0});
+    EXPECT_EQ(wind_evidence(Spectrum<double>(Shape{513, 1, 2}, Cd(1.0, 0.5)), 48000, kNfft, kHop),
+              std::vector<double>{0.0});
     EXPECT_THROW((void)wind_evidence(Spectrum<double>(Shape{513, 0, 2}), 48000, kNfft, kHop), InvalidValueError);
     // 4-point frames at 8 kHz: no bin between 20 and 300 Hz.
     EXPECT_THROW((void)wind_evidence(Spectrum<double>(Shape{3, 4, 2}), 8000, 4, 2), InvalidValueError);
@@ -173,7 +174,8 @@ TEST(ApplyWindFallback, BandLimitedLevelMatchedCrossfade) {
     for (Index k = 0; k < F; ++k) {
         for (Index t = 0; t < T; ++t) {
             if (k <= 10) {
-                ASSERT_NEAR(std::abs(out(k, t) - take.X(k, t, 2) * match), 0.0, 1e-12 * std::abs(take.X(k, t, 2)) + 1e-15);
+                ASSERT_NEAR(std::abs(out(k, t) - take.X(k, t, 2) * match), 0.0,
+                            1e-12 * std::abs(take.X(k, t, 2)) + 1e-15);
             } else {
                 ASSERT_EQ(out(k, t), beam(k, t)) << k;
             }

@@ -15,22 +15,22 @@
 #include <string.h>
 #include <unistd.h>
 
-static const char *mode(void) {
-    const char *m = getenv("KVR_STANDIN_MODE");
+static const char* mode(void) {
+    const char* m = getenv("KVR_STANDIN_MODE");
     return m ? m : "";
 }
 
-static void log_run(int argc, char **argv) {
-    const char *path = getenv("KVR_STANDIN_LOG");
+static void log_run(int argc, char** argv) {
+    const char* path = getenv("KVR_STANDIN_LOG");
     if (!path || !*path) return;
-    FILE *f = fopen(path, "a");
+    FILE* f = fopen(path, "a");
     if (!f) return;
     for (int i = 1; i < argc; ++i) fprintf(f, "%s%s", i > 1 ? "\t" : "", argv[i]);
     fputc('\n', f);
     fclose(f);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
 #ifdef KVR_STANDIN_RNNOISE
     if (argc != 4) return 2;
     const char *in_path = argv[1], *out_path = argv[2];
@@ -51,10 +51,10 @@ int main(int argc, char **argv) {
 
     SF_INFO info;
     memset(&info, 0, sizeof info);
-    SNDFILE *in = sf_open(in_path, SFM_READ, &info);
+    SNDFILE* in = sf_open(in_path, SFM_READ, &info);
     if (!in) return 4;
     long n = (long)info.frames;
-    double *x = calloc((size_t)(n > 0 ? n : 1), sizeof(double));
+    double* x = calloc((size_t)(n > 0 ? n : 1), sizeof(double));
     sf_readf_double(in, x, n);
     sf_close(in);
 
@@ -62,7 +62,7 @@ int main(int argc, char **argv) {
     if (strcmp(mode(), "short") == 0) out_n = n > 100 ? n - 100 : 0;
     if (strcmp(mode(), "long") == 0) out_n = n + 100;
     int channels = strcmp(mode(), "stereo") == 0 ? 2 : 1;
-    double *y = calloc((size_t)(out_n > 0 ? out_n : 1) * (size_t)channels, sizeof(double));
+    double* y = calloc((size_t)(out_n > 0 ? out_n : 1) * (size_t)channels, sizeof(double));
     double low = 0.0;
     const double a = 0.877; /* one-pole low-pass coefficient: a corner near 1 kHz at 48 kHz */
     for (long i = 0; i < out_n; ++i) {
@@ -76,7 +76,7 @@ int main(int argc, char **argv) {
     out_info.samplerate = info.samplerate;
     out_info.channels = channels;
     out_info.format = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
-    SNDFILE *out = sf_open(out_path, SFM_WRITE, &out_info);
+    SNDFILE* out = sf_open(out_path, SFM_WRITE, &out_info);
     if (!out) return 5;
     sf_writef_double(out, y, out_n);
     sf_close(out);

@@ -135,8 +135,8 @@ TEST(StreamProcessTest, LevelAnchor) {
     CalFile cal = hand_calibration(2, 1024, 512, 48000);
     cal.meta["speech_band_db"] = -40.0;
     UBFStream e(cal);
-    for (const auto& [factor, db] : std::vector<std::pair<double, double>>{{1.0, 0.0}, {4.0, 6.0206}, {0.25, 0.0},
-                                                                          {1000.0, 30.0}}) {
+    for (const auto& [factor, db] :
+         std::vector<std::pair<double, double>>{{1.0, 0.0}, {4.0, 6.0206}, {0.25, 0.0}, {1000.0, 30.0}}) {
         for (double& v : e.state().run.nb) v = 1e-3 * factor;
         EXPECT_NEAR(e.level_anchor(), db, 1e-4) << factor;
     }
@@ -168,8 +168,8 @@ std::vector<double> offline_reference(const NdArray<double>& x, const CalFile& c
     const Spectrum<double> X0 = stft(hp, static_cast<int>(cal.nfft), static_cast<int>(cal.hop));
     const Spectrum<double> X = wpe_apply(X0, g, static_cast<int>(cal.wpe_taps), static_cast<int>(cal.wpe_delay));
     const Index F = X.dim(0), T = X.dim(1), M = X.dim(2);
-    const std::vector<double> band = band_gain_(F, cal.sr, cal.nfft, cfg.lowpass_hz, cfg.lowpass_slope_hz,
-                                                cfg.highpass_hz, cfg.highpass_slope_hz);
+    const std::vector<double> band =
+        band_gain_(F, cal.sr, cal.nfft, cfg.lowpass_hz, cfg.lowpass_slope_hz, cfg.highpass_hz, cfg.highpass_slope_hz);
     Spectrum<double> Z({F, T});
     for (Index f = 0; f < F; ++f) {
         for (Index t = 0; t < T; ++t) {
@@ -307,7 +307,8 @@ TEST(StreamProcessTest, ChannelSelectionAndOfflineDriverRefusals) {
         EXPECT_STREQ(error.what(), "run_offline needs a recording with samples");
     }
     EXPECT_THROW(run_offline(noise(100, 2, 1), cal, std::nullopt, std::nullopt, 0), InvalidValueError);
-    for (Index n : {Index{4801}, Index{300}}) EXPECT_EQ(run_offline(noise(n, 2, 1), cal).size(), static_cast<std::size_t>(n));
+    for (Index n : {Index{4801}, Index{300}})
+        EXPECT_EQ(run_offline(noise(n, 2, 1), cal).size(), static_cast<std::size_t>(n));
     EXPECT_EQ(run_offline(noise(1000, 2, 1), cal, std::nullopt, std::nullopt, 1).size(), 1000u);
 }
 
@@ -333,8 +334,8 @@ TEST(StreamProcessTest, AgreesWithTheOfflinePipelineOnItsOwnCalibration) {
     cfg.highpass_hz = 120.0;
     // The calibration the offline pass exports (weights, noise, stored dereverberation filters), then the offline
     // pass and the stream with only the shared stages on (high-pass, dereverberation, beam, band gain).
-    const ProcessResult exported = calibrator::process(x, sr, cfg, std::nullopt, false, std::nullopt, std::nullopt,
-                                                       std::nullopt, true);
+    const ProcessResult exported =
+        calibrator::process(x, sr, cfg, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, true);
     ASSERT_TRUE(exported.cal.has_value());
     const CalFile& cal = *exported.cal;
     const ProcessResult offline = calibrator::process(x, sr, cfg, std::nullopt, false, std::nullopt, std::nullopt, cal);

@@ -355,19 +355,38 @@ std::vector<Refusal> refusals() {
     return {
         {"nb", [](CalFile& c, UBFConfig&) { c.nb = RA(Shape{512}, 1.0); }, "calibration nb must be (513,), got (512,)"},
         {"eq", [](CalFile& c, UBFConfig&) { c.eq = RA(Shape{100}, 1.0); }, "calibration eq must be (513,), got (100,)"},
-        {"kappa", [](CalFile& c, UBFConfig&) { c.kappa = RA(Shape{513, 1}, 1.0); },
+        {"kappa",
+         [](CalFile& c, UBFConfig&) {
+             c.kappa = RA(Shape{513, 1}, 1.0);
+         },
          "calibration kappa must be (513,), got (513, 1)"},
-        {"d", [](CalFile& c, UBFConfig&) { c.d = CA(Shape{513, 3}, 1.0); }, "calibration d must be (513, 4), got (513, 3)"},
-        {"g_wpe", [](CalFile& c, UBFConfig&) { c.g_wpe = CA(Shape{513, 36, 4}); },
+        {"d",
+         [](CalFile& c, UBFConfig&) {
+             c.d = CA(Shape{513, 3}, 1.0);
+         },
+         "calibration d must be (513, 4), got (513, 3)"},
+        {"g_wpe",
+         [](CalFile& c, UBFConfig&) {
+             c.g_wpe = CA(Shape{513, 36, 4});
+         },
          "calibration g_wpe must be (513, 40, 4), got (513, 36, 4)"},
-        {"phi_prior", [](CalFile& c, UBFConfig&) { c.phi_prior = CA(Shape{513, 4, 3}); },
+        {"phi_prior",
+         [](CalFile& c, UBFConfig&) {
+             c.phi_prior = CA(Shape{513, 4, 3});
+         },
          "calibration phi_prior must be (513, 4, 4), got (513, 4, 3)"},
         {"ref", [](CalFile& c, UBFConfig&) { c.ref = 4; }, "calibration ref must be a capsule 0..3, got 4"},
         {"omni_ch", [](CalFile& c, UBFConfig&) { c.meta["omni_ch"] = -1; },
          "calibration meta omni_ch must be a capsule 0..3, got -1"},
-        {"wind_gain_ch", [](CalFile& c, UBFConfig&) { c.meta["wind_gain_ch"] = {1.0, 1.0}; },
+        {"wind_gain_ch",
+         [](CalFile& c, UBFConfig&) {
+             c.meta["wind_gain_ch"] = {1.0, 1.0};
+         },
          "calibration meta wind_gain_ch must hold 4 values, got 2"},
-        {"wind_lf_ref_ch", [](CalFile& c, UBFConfig&) { c.meta["wind_lf_ref_ch"] = {1.0, 1.0, 1.0, 1.0, 1.0}; },
+        {"wind_lf_ref_ch",
+         [](CalFile& c, UBFConfig&) {
+             c.meta["wind_lf_ref_ch"] = {1.0, 1.0, 1.0, 1.0, 1.0};
+         },
          "calibration meta wind_lf_ref_ch must hold 4 values, got 5"},
         {"wind list type", [](CalFile& c, UBFConfig&) { c.meta["wind_gain_ch"] = "loud"; },
          "calibration meta wind_gain_ch must be a list of numbers"},
@@ -375,41 +394,60 @@ std::vector<Refusal> refusals() {
          "calibration meta stat_nr must be a number"},
         {"dyn_post type", [](CalFile& c, UBFConfig&) { c.meta["dyn_post"] = {0.5}; },
          "calibration meta dyn_post must be a number"},
-        {"front grads range", [](CalFile& c, UBFConfig&) {
+        {"front grads range",
+         [](CalFile& c, UBFConfig&) {
              c.meta["front"] = {{"omni", 0}, {"grads", {1, 4}}, {"sign", {1.0, 1.0}}};
-         }, "calibration meta front grads must be a capsule 0..3, got 4"},
-        {"front omni range", [](CalFile& c, UBFConfig&) {
+         },
+         "calibration meta front grads must be a capsule 0..3, got 4"},
+        {"front omni range",
+         [](CalFile& c, UBFConfig&) {
              c.meta["front"] = {{"omni", 7}, {"grads", {1}}, {"sign", {1.0}}};
-         }, "calibration meta front omni must be a capsule 0..3, got 7"},
-        {"front empty grads", [](CalFile& c, UBFConfig& u) {
+         },
+         "calibration meta front omni must be a capsule 0..3, got 7"},
+        {"front empty grads",
+         [](CalFile& c, UBFConfig& u) {
              u.stream_front_mask = true;
-             c.meta["front"] = {{"omni", 0}, {"grads", nlohmann::ordered_json::array()}, {"sign", nlohmann::ordered_json::array()}};
-         }, "calibration meta front grads must name at least one capsule"},
-        {"lf burst bands", [](CalFile&, UBFConfig& u) {
+             c.meta["front"] = {
+                 {"omni", 0}, {"grads", nlohmann::ordered_json::array()}, {"sign", nlohmann::ordered_json::array()}};
+         },
+         "calibration meta front grads must name at least one capsule"},
+        {"lf burst bands",
+         [](CalFile&, UBFConfig& u) {
              u.lf_burst = true;
              u.lf_burst_hz = {50.0, 90.0};
-         }, "lf_burst_hz must give at least two LF-burst bands"},
-        {"lf burst db", [](CalFile&, UBFConfig& u) {
+         },
+         "lf_burst_hz must give at least two LF-burst bands"},
+        {"lf burst db",
+         [](CalFile&, UBFConfig& u) {
              u.lf_burst = true;
              u.lf_burst_db = {3.0, 3.0};
-         }, "lf_burst_db must hold two different values"},
-        {"lf burst nyquist", [](CalFile&, UBFConfig& u) {
+         },
+         "lf_burst_db must hold two different values"},
+        {"lf burst nyquist",
+         [](CalFile&, UBFConfig& u) {
              u.lf_burst = true;
              u.lf_burst_hz = {250.0, 30000.0};
-         }, "lf_burst_hz upper edge must not lie above 24000.0 Hz"},
+         },
+         "lf_burst_hz upper edge must not lie above 24000.0 Hz"},
         {"wpe_delay", [](CalFile& c, UBFConfig&) { c.wpe_delay = 0; }, "calibration wpe_delay must be at least 1"},
-        {"dereverb_delay", [](CalFile&, UBFConfig& u) {
+        {"dereverb_delay",
+         [](CalFile&, UBFConfig& u) {
              u.live_wpe = true;
              u.dereverb_delay = 0;
-         }, "dereverb_delay must be at least 1"},
-        {"live_wpe_tc_s", [](CalFile&, UBFConfig& u) {
+         },
+         "dereverb_delay must be at least 1"},
+        {"live_wpe_tc_s",
+         [](CalFile&, UBFConfig& u) {
              u.live_wpe = true;
              u.live_wpe_tc_s = 0.0;
-         }, "live_wpe_tc_s must be above 0 with live_wpe"},
-        {"live_agc_attack_s", [](CalFile&, UBFConfig& u) {
+         },
+         "live_wpe_tc_s must be above 0 with live_wpe"},
+        {"live_agc_attack_s",
+         [](CalFile&, UBFConfig& u) {
              u.live_agc = true;
              u.live_agc_attack_s = -1.0;
-         }, "live_agc_attack_s must be above 0 with live_agc"},
+         },
+         "live_agc_attack_s must be above 0 with live_agc"},
     };
 }
 

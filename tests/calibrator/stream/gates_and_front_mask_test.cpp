@@ -27,7 +27,8 @@ CalFile gated_calibration(std::vector<double> thresholds) {
 
 // One gate frame whose beam power stands `level_db` above the null-beam power in the bins of `bins` (every bin
 // when empty) and 20 dB below elsewhere; returns the gate gain that multiplied Gtot.
-double gate_frame(StreamState& s, double level_db, const Mask* bins = nullptr, double nr_s = 1.0, double h_bypass = 0.0) {
+double gate_frame(StreamState& s, double level_db, const Mask* bins = nullptr, double nr_s = 1.0,
+                  double h_bypass = 0.0) {
     FrameScratch& fr = s.frame;
     for (Index k = 0; k < s.F; ++k) {
         const bool in = bins == nullptr || (*bins)[k];
@@ -94,7 +95,8 @@ TEST(StreamBandGateTest, SoftDecisionRingSmootherStrengthAndBypass) {
     UBFStream r(gated_calibration({0.0}), ring);
     ASSERT_EQ(r.state().gate_att, 4);
     const double gf = r.state().gate_floor;
-    for (double expected : {0.25, 0.5, 0.75, 1.0}) EXPECT_NEAR((gate_frame(r.state(), 20.0) - gf) / (1.0 - gf), expected, 1e-12);
+    for (double expected : {0.25, 0.5, 0.75, 1.0})
+        EXPECT_NEAR((gate_frame(r.state(), 20.0) - gf) / (1.0 - gf), expected, 1e-12);
 
     UBFConfig close = gate_on();
     close.gate_close_ms = 0.0;

@@ -127,8 +127,8 @@ TEST(StreamLiveSteeringTest, AcceptanceRules) {
     };
     UBFStream flipped(cal, cfg);
     const CArray B_before = *flipped.state().beam.B;
-    drive(flipped, std::polar(1.0, 2.0));  // more than 90 degrees from the calibrated steering
-    EXPECT_EQ(*flipped.state().beam.d, *cal.d);  // rejected in every bin
+    drive(flipped, std::polar(1.0, 2.0));          // more than 90 degrees from the calibrated steering
+    EXPECT_EQ(*flipped.state().beam.d, *cal.d);    // rejected in every bin
     EXPECT_EQ(*flipped.state().beam.B, B_before);  // rebuilt, from the unchanged steering
 
     UBFStream turned(cal, cfg);
@@ -136,7 +136,8 @@ TEST(StreamLiveSteeringTest, AcceptanceRules) {
     const CArray& d = *turned.state().beam.d;
     EXPECT_NE(d, *cal.d);
     for (Index f = 0; f < 513; f += 64) {
-        cplx dhb = std::conj(d(f, 0)) * (*turned.state().beam.B)(f, 0, 0) + std::conj(d(f, 1)) * (*turned.state().beam.B)(f, 1, 0);
+        cplx dhb = std::conj(d(f, 0)) * (*turned.state().beam.B)(f, 0, 0) +
+                   std::conj(d(f, 1)) * (*turned.state().beam.B)(f, 1, 0);
         EXPECT_LT(std::abs(dhb), 1e-10) << f;
     }
 
@@ -187,7 +188,8 @@ TEST(StreamLiveNullsSceneTest, AnInterfererBehindIsNulledWhileTheTalkerKeepsItsG
         for (Index f = 10; f < 128; ++f) {  // about 300 Hz to 4 kHz
             cplx r = 0.0;
             for (Index m = 0; m < M; ++m) {
-                const cplx a = toward_interferer ? std::polar(1.0, -2.0 * 3.141592653589793 * f * m / 512.0) : cplx(1.0);
+                const cplx a =
+                    toward_interferer ? std::polar(1.0, -2.0 * 3.141592653589793 * f * m / 512.0) : cplx(1.0);
                 r += std::conj(weights(f, m)) * a;
             }
             sum += std::norm(r);

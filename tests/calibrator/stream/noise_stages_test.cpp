@@ -258,7 +258,8 @@ TEST(StreamGainsTest, StationaryGain) {
     stage_stationary_nr(s);
     for (double g : s.frame.Gtot) EXPECT_EQ(g, 1.0);
     for (double xi : {0.0, 0.01, 0.1, 1.0, 10.0, 100.0}) {
-        for (double gamma : {0.5, 1.0, 3.0, 50.0}) EXPECT_GE(lsa_bin_gain(xi, gamma), xi / (1.0 + xi)) << xi << " " << gamma;
+        for (double gamma : {0.5, 1.0, 3.0, 50.0})
+            EXPECT_GE(lsa_bin_gain(xi, gamma), xi / (1.0 + xi)) << xi << " " << gamma;
     }
 }
 

@@ -210,7 +210,8 @@ TEST(StreamWindSceneTest, BuffetedCapsuleIsHandedOverBelowTheCutoff) {
     {
         UBFStream m(windy);
         for (Index start = 0; start < 16000; start += 256) {
-            m.process(NdArray<double>({256, 4}, std::vector<double>(x.data() + start * 4, x.data() + (start + 256) * 4)));
+            m.process(
+                NdArray<double>({256, 4}, std::vector<double>(x.data() + start * 4, x.data() + (start + 256) * 4)));
             double p = 0.0;
             int bins = 0;
             for (Index k = 0; k < m.state().F; ++k) {

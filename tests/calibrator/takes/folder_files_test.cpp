@@ -33,7 +33,8 @@ std::optional<std::string> name_of(const std::optional<fs::path>& path) {
 void make_entries(const fs::path& folder, const std::vector<Entry>& entries) {
     for (const Entry& entry : entries) {
         if (entry.channels > 0 && entry.name.find(".txt") == std::string::npos) {
-            test::write_float_wav(folder / entry.name, std::vector<std::vector<float>>(entry.channels, std::vector<float>(16)), 16000);
+            test::write_float_wav(folder / entry.name,
+                                  std::vector<std::vector<float>>(entry.channels, std::vector<float>(16)), 16000);
         } else {
             test::write_text(folder / entry.name, "not audio");
         }
@@ -60,31 +61,79 @@ constexpr auto INSENSITIVE = FileNameRule::CaseInsensitive;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FindTakeFiles,
-    ::testing::Values(
-        FolderCase{"usual names", SENSITIVE, {{"t_dut.wav"}, {"t_reference.wav"}, {"t_labels.txt"}}, "t_dut.wav", "t_reference.wav", "t_labels.txt"},
-        FolderCase{"_dut wins over more channels; no header read", SENSITIVE,
-                   {{"a.wav", 8}, {"b_DUT.wav", 0}, {"r_reference.wav"}}, "b_DUT.wav", "r_reference.wav", std::nullopt},
-        FolderCase{"two _dut files: the first in name order", SENSITIVE,
-                   {{"b_dut.wav", 0}, {"a_dut.wav", 0}, {"r_reference.wav"}}, "a_dut.wav", "r_reference.wav", std::nullopt},
-        FolderCase{"ranking by channel count, stable over name order", SENSITIVE,
-                   {{"a.wav", 2}, {"c.wav", 4}, {"b.wav", 4}, {"r_reference.wav"}}, "b.wav", "r_reference.wav", std::nullopt},
-        FolderCase{"two references: the second is the single candidate", SENSITIVE,
-                   {{"b_reference.wav", 0}, {"a_reference.wav"}}, "b_reference.wav", "a_reference.wav", std::nullopt},
-        FolderCase{"x_dut_reference.wav is the reference", SENSITIVE,
-                   {{"x_dut_reference.wav"}, {"y.wav", 0}}, "y.wav", "x_dut_reference.wav", std::nullopt},
-        FolderCase{"_synced never; _Synced can be", SENSITIVE,
-                   {{"t_synced_dut.wav", 0}, {"t_Synced_dut.wav", 0}, {"t_reference.wav"}}, "t_Synced_dut.wav", "t_reference.wav", std::nullopt},
-        FolderCase{"_synced alone leaves no device", SENSITIVE,
-                   {{"t_synced_dut.wav", 0}, {"t_reference.wav"}, {"t_labels.txt"}}, std::nullopt, "t_reference.wav", "t_labels.txt"},
-        FolderCase{"upper-case extensions do not match here", SENSITIVE,
-                   {{"Take_DUT.WAV", 0}, {"TAKE_Reference.wav"}, {"take_LABELS.txt"}}, std::nullopt, "TAKE_Reference.wav", std::nullopt},
-        FolderCase{"Windows: letter case ignored", INSENSITIVE,
-                   {{"Take_DUT.WAV", 0}, {"TAKE_Reference.wav"}, {"take_LABELS.txt"}}, "Take_DUT.WAV", "TAKE_Reference.wav", "take_LABELS.txt"},
-        FolderCase{"Windows: lower-cased name order", INSENSITIVE,
-                   {{"B_reference.wav"}, {"a_reference.wav"}}, "B_reference.wav", "a_reference.wav", std::nullopt},
-        FolderCase{"only a reference and labels", SENSITIVE,
-                   {{"t_reference.wav"}, {"t_labels.txt"}}, std::nullopt, "t_reference.wav", "t_labels.txt"},
-        FolderCase{"empty folder", SENSITIVE, {}, std::nullopt, std::nullopt, std::nullopt}));
+    ::testing::Values(FolderCase{"usual names",
+                                 SENSITIVE,
+                                 {{"t_dut.wav"}, {"t_reference.wav"}, {"t_labels.txt"}},
+                                 "t_dut.wav",
+                                 "t_reference.wav",
+                                 "t_labels.txt"},
+                      FolderCase{"_dut wins over more channels; no header read",
+                                 SENSITIVE,
+                                 {{"a.wav", 8}, {"b_DUT.wav", 0}, {"r_reference.wav"}},
+                                 "b_DUT.wav",
+                                 "r_reference.wav",
+                                 std::nullopt},
+                      FolderCase{"two _dut files: the first in name order",
+                                 SENSITIVE,
+                                 {{"b_dut.wav", 0}, {"a_dut.wav", 0}, {"r_reference.wav"}},
+                                 "a_dut.wav",
+                                 "r_reference.wav",
+                                 std::nullopt},
+                      FolderCase{"ranking by channel count, stable over name order",
+                                 SENSITIVE,
+                                 {{"a.wav", 2}, {"c.wav", 4}, {"b.wav", 4}, {"r_reference.wav"}},
+                                 "b.wav",
+                                 "r_reference.wav",
+                                 std::nullopt},
+                      FolderCase{"two references: the second is the single candidate",
+                                 SENSITIVE,
+                                 {{"b_reference.wav", 0}, {"a_reference.wav"}},
+                                 "b_reference.wav",
+                                 "a_reference.wav",
+                                 std::nullopt},
+                      FolderCase{"x_dut_reference.wav is the reference",
+                                 SENSITIVE,
+                                 {{"x_dut_reference.wav"}, {"y.wav", 0}},
+                                 "y.wav",
+                                 "x_dut_reference.wav",
+                                 std::nullopt},
+                      FolderCase{"_synced never; _Synced can be",
+                                 SENSITIVE,
+                                 {{"t_synced_dut.wav", 0}, {"t_Synced_dut.wav", 0}, {"t_reference.wav"}},
+                                 "t_Synced_dut.wav",
+                                 "t_reference.wav",
+                                 std::nullopt},
+                      FolderCase{"_synced alone leaves no device",
+                                 SENSITIVE,
+                                 {{"t_synced_dut.wav", 0}, {"t_reference.wav"}, {"t_labels.txt"}},
+                                 std::nullopt,
+                                 "t_reference.wav",
+                                 "t_labels.txt"},
+                      FolderCase{"upper-case extensions do not match here",
+                                 SENSITIVE,
+                                 {{"Take_DUT.WAV", 0}, {"TAKE_Reference.wav"}, {"take_LABELS.txt"}},
+                                 std::nullopt,
+                                 "TAKE_Reference.wav",
+                                 std::nullopt},
+                      FolderCase{"Windows: letter case ignored",
+                                 INSENSITIVE,
+                                 {{"Take_DUT.WAV", 0}, {"TAKE_Reference.wav"}, {"take_LABELS.txt"}},
+                                 "Take_DUT.WAV",
+                                 "TAKE_Reference.wav",
+                                 "take_LABELS.txt"},
+                      FolderCase{"Windows: lower-cased name order",
+                                 INSENSITIVE,
+                                 {{"B_reference.wav"}, {"a_reference.wav"}},
+                                 "B_reference.wav",
+                                 "a_reference.wav",
+                                 std::nullopt},
+                      FolderCase{"only a reference and labels",
+                                 SENSITIVE,
+                                 {{"t_reference.wav"}, {"t_labels.txt"}},
+                                 std::nullopt,
+                                 "t_reference.wav",
+                                 "t_labels.txt"},
+                      FolderCase{"empty folder", SENSITIVE, {}, std::nullopt, std::nullopt, std::nullopt}));
 
 TEST(FindTakeFilesErrors, AMissingFolderGivesThreeAbsentEntries) {
     const auto folder = test::temporary_folder("kvr_find_");
@@ -101,7 +150,8 @@ TEST(FindTakeFilesErrors, AFailingHeaderFailsTheRanking) {
         find_take_files(*folder);
         FAIL() << "no error";
     } catch (const SoundFileError& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("Error opening '" + (*folder / "b.wav").string() + "': ", 0), 0u) << error.what();
+        EXPECT_EQ(std::string(error.what()).rfind("Error opening '" + (*folder / "b.wav").string() + "': ", 0), 0u)
+            << error.what();
     }
 }
 

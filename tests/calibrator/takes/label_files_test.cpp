@@ -26,26 +26,49 @@ TEST_P(ParseLabels, GivesTheRowsInFileOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseLabels,
-    ::testing::Values(
-        LabelCase{"plain row, extra fields ignored", "1.5\t2.5\tword\tmore\n", {{1.5, 2.5, "word"}}},
-        LabelCase{"decimal comma", "1,5\t2.5\tword\n", {}},
-        LabelCase{"blank-padded fields", "  1.5 \t 2.5  \t  some text  \n", {{1.5, 2.5, "some text"}}},
-        LabelCase{"empty text field", "1.5\t2.5\t\tword\n", {{1.5, 2.5, ""}}},
-        LabelCase{"trailing TAB stripped: two fields", "1.5\t2.5\t\n", {}},
-        LabelCase{"underscores between digits", "1_000.5\t2_0\tx\n", {{1000.5, 20.0, "x"}}},
-        LabelCase{"bad underscores", "1__0\t2\ta\n_1\t2\tb\n1_\t2\tc\n1_.5\t2\td\n", {}},
-        LabelCase{"Arabic-Indic digits", "\xD9\xA1.\xD9\xA5\t\xD9\xA2\tx\n", {{1.5, 2.0, "x"}}},
-        LabelCase{"number forms", "1.\t.5\ta\n1e3\t-2.5E-1\tb\n+3\t4\tc\n", {{1.0, 0.5, "a"}, {1000.0, -0.25, "b"}, {3.0, 4.0, "c"}}},
-        LabelCase{"not numbers", ".\t1\ta\n1e\t1\tb\n0x10\t1\tc\n1 2\t3\td\n", {}},
-        LabelCase{"frequency-range line", "1\t2\tx\n\\\t100\t2000\n", {{1.0, 2.0, "x"}}},
-        LabelCase{"line breaks of every kind",
-                  "1\t2\ta\r3\t4\tb\r\n5\t6\tc\v7\t8\td\f9\t10\te\x1c" "11\t12\tf\x1d" "13\t14\tg\x1e"
-                  "15\t16\th\xC2\x85" "17\t18\ti\xE2\x80\xA8" "19\t20\tj\xE2\x80\xA9" "21\t22\tk",
-                  {{1, 2, "a"}, {3, 4, "b"}, {5, 6, "c"}, {7, 8, "d"}, {9, 10, "e"}, {11, 12, "f"},
-                   {13, 14, "g"}, {15, 16, "h"}, {17, 18, "i"}, {19, 20, "j"}, {21, 22, "k"}}},
-        LabelCase{"byte-order mark removed", "\xEF\xBB\xBF" "1\t2\tfirst\n3\t4\tsecond\n", {{1, 2, "first"}, {3, 4, "second"}}},
-        LabelCase{"invalid UTF-8 becomes U+FFFD", "1\t2\ta\xFF" "b\n", {{1, 2, "a\xEF\xBF\xBD" "b"}}},
-        LabelCase{"empty file", "", {}}));
+    ::testing::Values(LabelCase{"plain row, extra fields ignored", "1.5\t2.5\tword\tmore\n", {{1.5, 2.5, "word"}}},
+                      LabelCase{"decimal comma", "1,5\t2.5\tword\n", {}},
+                      LabelCase{"blank-padded fields", "  1.5 \t 2.5  \t  some text  \n", {{1.5, 2.5, "some text"}}},
+                      LabelCase{"empty text field", "1.5\t2.5\t\tword\n", {{1.5, 2.5, ""}}},
+                      LabelCase{"trailing TAB stripped: two fields", "1.5\t2.5\t\n", {}},
+                      LabelCase{"underscores between digits", "1_000.5\t2_0\tx\n", {{1000.5, 20.0, "x"}}},
+                      LabelCase{"bad underscores", "1__0\t2\ta\n_1\t2\tb\n1_\t2\tc\n1_.5\t2\td\n", {}},
+                      LabelCase{"Arabic-Indic digits", "\xD9\xA1.\xD9\xA5\t\xD9\xA2\tx\n", {{1.5, 2.0, "x"}}},
+                      LabelCase{"number forms",
+                                "1.\t.5\ta\n1e3\t-2.5E-1\tb\n+3\t4\tc\n",
+                                {{1.0, 0.5, "a"}, {1000.0, -0.25, "b"}, {3.0, 4.0, "c"}}},
+                      LabelCase{"not numbers", ".\t1\ta\n1e\t1\tb\n0x10\t1\tc\n1 2\t3\td\n", {}},
+                      LabelCase{"frequency-range line", "1\t2\tx\n\\\t100\t2000\n", {{1.0, 2.0, "x"}}},
+                      LabelCase{"line breaks of every kind",
+                                "1\t2\ta\r3\t4\tb\r\n5\t6\tc\v7\t8\td\f9\t10\te\x1c"
+                                "11\t12\tf\x1d"
+                                "13\t14\tg\x1e"
+                                "15\t16\th\xC2\x85"
+                                "17\t18\ti\xE2\x80\xA8"
+                                "19\t20\tj\xE2\x80\xA9"
+                                "21\t22\tk",
+                                {{1, 2, "a"},
+                                 {3, 4, "b"},
+                                 {5, 6, "c"},
+                                 {7, 8, "d"},
+                                 {9, 10, "e"},
+                                 {11, 12, "f"},
+                                 {13, 14, "g"},
+                                 {15, 16, "h"},
+                                 {17, 18, "i"},
+                                 {19, 20, "j"},
+                                 {21, 22, "k"}}},
+                      LabelCase{"byte-order mark removed",
+                                "\xEF\xBB\xBF"
+                                "1\t2\tfirst\n3\t4\tsecond\n",
+                                {{1, 2, "first"}, {3, 4, "second"}}},
+                      LabelCase{"invalid UTF-8 becomes U+FFFD",
+                                "1\t2\ta\xFF"
+                                "b\n",
+                                {{1, 2,
+                                  "a\xEF\xBF\xBD"
+                                  "b"}}},
+                      LabelCase{"empty file", "", {}}));
 
 TEST(ParseLabels, InfinitiesAndNotANumber) {
     const Rows rows = parse_label_text_("-inf\tInfinity\ta\nnan\t+NaN\tb\n");
@@ -74,11 +97,14 @@ TEST(ParseLabels, ReadsTheFileAndFailsOnAMissingOne) {
 const std::string STD = STD_LABEL;
 
 TEST(StandardSpans, StandardLayoutKeysEveryRow) {
-    const Rows rows{{0, 7.5, STD + " clean prefix"}, {7.5, 9.5, STD + " fade-in"},
-                    {9.5, 15.5, STD + " noise only"}, {15.5, 20, STD}};
+    const Rows rows{{0, 7.5, STD + " clean prefix"},
+                    {7.5, 9.5, STD + " fade-in"},
+                    {9.5, 15.5, STD + " noise only"},
+                    {15.5, 20, STD}};
     const std::optional<StandardRowMap> map = standard_spans_(rows);
     ASSERT_TRUE(map);
-    EXPECT_EQ(*map, (StandardRowMap{{"speech", rows[3]}, {"prefix", rows[0]}, {"fadein", rows[1]}, {"noise", rows[2]}}));
+    EXPECT_EQ(*map,
+              (StandardRowMap{{"speech", rows[3]}, {"prefix", rows[0]}, {"fadein", rows[1]}, {"noise", rows[2]}}));
 }
 
 TEST(StandardSpans, OlderLayoutWithoutFadeIn) {
@@ -96,8 +122,11 @@ TEST(StandardSpans, StandardLayoutHidesTheOlderOne) {
 }
 
 TEST(StandardSpans, DuplicatesResolveToTheFirstAndOneRowFillsTwoKeys) {
-    const Rows rows{{5, 6, STD + " noise only (a)"}, {0, 1, STD}, {7, 8, STD + " noise only (b)"},
-                    {1, 2, STD + " clean prefix and noise only"}, {9, 10, STD}};
+    const Rows rows{{5, 6, STD + " noise only (a)"},
+                    {0, 1, STD},
+                    {7, 8, STD + " noise only (b)"},
+                    {1, 2, STD + " clean prefix and noise only"},
+                    {9, 10, STD}};
     const std::optional<StandardRowMap> map = standard_spans_(rows);
     ASSERT_TRUE(map);
     EXPECT_EQ(map->at("speech"), rows[1]);

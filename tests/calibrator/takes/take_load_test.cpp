@@ -70,14 +70,16 @@ TEST(LoadTake, ADelayedFourChannelTakeAlignsOnEveryChannel) {
     // Cut from the earliest row (1 s) to the end of the recordings (the speech end plus the pad lies beyond it).
     const Index i0 = 16000;
     EXPECT_EQ(take.ref.size(), static_cast<Index>(generated.reference_signal.size()) - i0);
-    for (Index i = 0; i < take.ref.size(); ++i) ASSERT_EQ(take.ref[i], generated.reference_signal[static_cast<std::size_t>(i0 + i)]);
+    for (Index i = 0; i < take.ref.size(); ++i)
+        ASSERT_EQ(take.ref[i], generated.reference_signal[static_cast<std::size_t>(i0 + i)]);
     expect_aligned(take, generated.dut, 480, i0);
     for (Index c = 0; c < 4; ++c) {
         for (Index i = 0; i < take.ref.size() - 480; ++i) {
             ASSERT_EQ(take.dut(i, c), generated.capture[static_cast<std::size_t>(c)][static_cast<std::size_t>(i0 + i)]);
         }
     }
-    EXPECT_EQ(take.spans, (std::map<std::string, std::pair<double, double>>{{"prefix", {0.0, 7.5}}, {"noise", {9.5, 15.5}}}));
+    EXPECT_EQ(take.spans,
+              (std::map<std::string, std::pair<double, double>>{{"prefix", {0.0, 7.5}}, {"noise", {9.5, 15.5}}}));
 }
 
 TEST(LoadTake, AnEarlyDeviceGetsLeadingZeros) {
@@ -105,7 +107,8 @@ TEST(LoadTake, ASilentOrConstantChannelShiftsWithTheOthers) {
     const Take take = load_take(generated.folder);
     EXPECT_EQ(take.channel_corr[1], 0.0);
     EXPECT_EQ(take.channel_corr[3], 0.0);
-    EXPECT_EQ(xcorr_lag_(as_array(generated.reference_signal), as_array(device[1]), spec.sr), (std::pair<long long, double>{0, 0.0}));
+    EXPECT_EQ(xcorr_lag_(as_array(generated.reference_signal), as_array(device[1]), spec.sr),
+              (std::pair<long long, double>{0, 0.0}));
     expect_aligned(take, generated.dut, 480, 0);
     const Index n = take.dut.dim(0);
     EXPECT_EQ(take.dut(n - 481, 1), 0.25);
@@ -201,7 +204,7 @@ const std::string GOOD_LABELS = "0\t1\t" + STD + " clean prefix\n2\t3\t" + STD +
 struct RefusalCase {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;  // as small_folder takes them
-    std::string message;  // "<folder>" stands for the folder's path
+    std::string message;                                     // "<folder>" stands for the folder's path
 };
 
 // A folder of small files: "wav:<rate>:<frames>" writes a WAV of constant samples, anything else is written as
@@ -229,10 +232,22 @@ TEST(LoadTake, CutEdges) {
         std::pair<double, double> prefix;
     };
     const Case cases[] = {
-        {"a row before 0 s keeps its negative start", "-1\t0.5\t" + STD + " clean prefix\n0.5\t1\t" + STD + " noise only\n1\t2\t" + STD + "\n", 1600, 1600, {-1.0, 0.5}},
-        {"a reference ending before t0 gives no frames", "2\t3\t" + STD + " clean prefix\n3\t4\t" + STD + " noise only\n4\t5\t" + STD + "\n", 1600, 0, {0.0, 1.0}},
+        {"a row before 0 s keeps its negative start",
+         "-1\t0.5\t" + STD + " clean prefix\n0.5\t1\t" + STD + " noise only\n1\t2\t" + STD + "\n",
+         1600,
+         1600,
+         {-1.0, 0.5}},
+        {"a reference ending before t0 gives no frames",
+         "2\t3\t" + STD + " clean prefix\n3\t4\t" + STD + " noise only\n4\t5\t" + STD + "\n",
+         1600,
+         0,
+         {0.0, 1.0}},
         // (a negative cut end never counts from the end of the recording)
-        {"a speech end far before 0 s gives no frames", "0\t1\t" + STD + " clean prefix\n0\t1\t" + STD + " noise only\n0\t-3\t" + STD + "\n", 48000, 0, {0.0, 1.0}},
+        {"a speech end far before 0 s gives no frames",
+         "0\t1\t" + STD + " clean prefix\n0\t1\t" + STD + " noise only\n0\t-3\t" + STD + "\n",
+         48000,
+         0,
+         {0.0, 1.0}},
     };
     for (const Case& c : cases) {
         const std::string wav = "wav:16000:" + std::to_string(c.file_frames);
@@ -264,27 +279,41 @@ TEST_P(Refusals, NameTheProblemBeforeAnyAudioIsRead) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Refusals,
     ::testing::Values(
-        RefusalCase{"no reference", {{"t_dut.wav", "garbage"}, {"t_labels.txt", GOOD_LABELS}}, "no *_reference.wav in <folder>"},
-        RefusalCase{"no device recording", {{"t_reference.wav", "garbage"}, {"t_labels.txt", GOOD_LABELS}},
+        RefusalCase{"no reference",
+                    {{"t_dut.wav", "garbage"}, {"t_labels.txt", GOOD_LABELS}},
+                    "no *_reference.wav in <folder>"},
+        RefusalCase{"no device recording",
+                    {{"t_reference.wav", "garbage"}, {"t_labels.txt", GOOD_LABELS}},
                     "no device recording (*_dut.wav) in <folder>"},
-        RefusalCase{"no labels", {{"t_reference.wav", "garbage"}, {"t_dut.wav", "garbage"}},
+        RefusalCase{"no labels",
+                    {{"t_reference.wav", "garbage"}, {"t_dut.wav", "garbage"}},
                     "no *_labels.txt in <folder>: the calibration needs the clean-prefix and noise-only spans of a "
                     "standard 3QUEST take"},
         RefusalCase{"no prefix row",
-                    {{"t_reference.wav", "garbage"}, {"t_dut.wav", "garbage"}, {"t_labels.txt", "2\t3\t" + STD + " noise only\n3\t4\t" + STD + "\n"}},
+                    {{"t_reference.wav", "garbage"},
+                     {"t_dut.wav", "garbage"},
+                     {"t_labels.txt", "2\t3\t" + STD + " noise only\n3\t4\t" + STD + "\n"}},
                     "t_labels.txt has no 'Standard 3Quest (SNR=26dB)' clean-prefix / noise-only rows"},
         RefusalCase{"no noise row",
-                    {{"t_reference.wav", "garbage"}, {"t_dut.wav", "garbage"}, {"t_labels.txt", "0\t1\t" + STD + " clean prefix\n3\t4\t" + STD + "\n"}},
+                    {{"t_reference.wav", "garbage"},
+                     {"t_dut.wav", "garbage"},
+                     {"t_labels.txt", "0\t1\t" + STD + " clean prefix\n3\t4\t" + STD + "\n"}},
                     "t_labels.txt has no 'Standard 3Quest (SNR=26dB)' clean-prefix / noise-only rows"},
         RefusalCase{"no main row",
-                    {{"t_reference.wav", "garbage"}, {"t_dut.wav", "garbage"}, {"t_labels.txt", "0\t1\t" + STD + " clean prefix\n"}},
+                    {{"t_reference.wav", "garbage"},
+                     {"t_dut.wav", "garbage"},
+                     {"t_labels.txt", "0\t1\t" + STD + " clean prefix\n"}},
                     "t_labels.txt has no 'Standard 3Quest (SNR=26dB)' clean-prefix / noise-only rows"},
-        RefusalCase{"a row time that is not finite",
-                    {{"t_reference.wav", "garbage"}, {"t_dut.wav", "garbage"}, {"t_labels.txt", "nan\t1\t" + STD + " clean prefix\n" + GOOD_LABELS}},
-                    "t_labels.txt: the 'Standard 3Quest (SNR=26dB) clean prefix' row's times must be finite numbers of seconds"},
-        RefusalCase{"rates differ",
-                    {{"t_reference.wav", "wav:48000:100"}, {"t_dut.wav", "wav:44100:100"}, {"t_labels.txt", GOOD_LABELS}},
-                    "t_dut.wav is 44100 Hz but the reference is 48000 Hz"},
+        RefusalCase{
+            "a row time that is not finite",
+            {{"t_reference.wav", "garbage"},
+             {"t_dut.wav", "garbage"},
+             {"t_labels.txt", "nan\t1\t" + STD + " clean prefix\n" + GOOD_LABELS}},
+            "t_labels.txt: the 'Standard 3Quest (SNR=26dB) clean prefix' row's times must be finite numbers of seconds"},
+        RefusalCase{
+            "rates differ",
+            {{"t_reference.wav", "wav:48000:100"}, {"t_dut.wav", "wav:44100:100"}, {"t_labels.txt", GOOD_LABELS}},
+            "t_dut.wav is 44100 Hz but the reference is 48000 Hz"},
         RefusalCase{"empty reference",
                     {{"t_reference.wav", "wav:16000:0"}, {"t_dut.wav", "wav:16000:100"}, {"t_labels.txt", GOOD_LABELS}},
                     "t_reference.wav holds no audio frames"},

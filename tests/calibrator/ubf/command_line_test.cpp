@@ -97,8 +97,9 @@ TEST_F(UbfCommand, ListKitsInCodePointOrderIgnoringOtherOptions) {
 TEST_F(UbfCommand, KitRunWritesMono48kOfTheInputLength) {
     const RunResult r = run_ubf({input_, path("out.wav"), "--kit", "nimbrel_left"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string head = "take_dut.wav: 8 ch -> mono, nimbrel_left: left temple omni+Z, channels [2, 4], "
-                             "preset=full, segments=blind, reference channel ";
+    const std::string head =
+        "take_dut.wav: 8 ch -> mono, nimbrel_left: left temple omni+Z, channels [2, 4], "
+        "preset=full, segments=blind, reference channel ";
     EXPECT_EQ(r.out.substr(0, head.size()), head) << r.out;
     EXPECT_TRUE(r.out.ends_with(" -> " + path("out.wav") + "\n")) << r.out;
     const WavInfo info = wav_info(path("out.wav"));
@@ -120,8 +121,8 @@ TEST_F(UbfCommand, OtherRatesAreResampledFirst) {
 }
 
 TEST_F(UbfCommand, CalibrateThenShowThenRun) {
-    const RunResult made = run_ubf({input_, path("first.wav"), "--save-cal", path("c.npz"), "--preset", "linear",
-                                    "--kit", "Nimbrel Temples"});
+    const RunResult made = run_ubf(
+        {input_, path("first.wav"), "--save-cal", path("c.npz"), "--preset", "linear", "--kit", "Nimbrel Temples"});
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_TRUE(made.out.starts_with("  calibration written: " + path("c.npz") + " (")) << made.out;
     const CalFile cal = CalFile::load(path("c.npz"));
@@ -219,8 +220,8 @@ TEST_F(UbfCommand, FakeHarnessSuppliesSpansAndReference) {
     EXPECT_NE(r.out.find("channels [0, 1] (explicit), preset=full, segments=labelled"), std::string::npos) << r.out;
 
     // --reference wins over the session's reference: a reference that cannot be read fails the run.
-    const RunResult bad = run_ubf({input_, path("h2.wav"), "--session", "s", "--reference", path("none.wav")},
-                                  &harness);
+    const RunResult bad =
+        run_ubf({input_, path("h2.wav"), "--session", "s", "--reference", path("none.wav")}, &harness);
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("none.wav"), std::string::npos) << bad.err;
     EXPECT_FALSE(fs::exists(path("h2.wav")));
@@ -234,9 +235,9 @@ TEST_F(UbfCommand, ProgramRunsWithTheNeuralStage) {
     std::ofstream(models / "mini_48k.bin") << "model";
     const std::string quoted_in = "'" + input_ + "'", quoted_out = "'" + path("ai.wav") + "'";
     const std::string command = "KVR_DFN3_EXE='" KVR_DFN3_STANDIN "' KVR_RNN_EXE='" KVR_RNNOISE_STANDIN
-                                "' KVR_RNN_MODELS='" + models.string() + "' KVR_AI_CACHE='" +
-                                (dir_ / "cache").string() + "' '" KVR_UBF_EXE "' " + quoted_in + " " + quoted_out +
-                                " --channels 0,1 --ai 0.5 2>&1";
+                                "' KVR_RNN_MODELS='" +
+                                models.string() + "' KVR_AI_CACHE='" + (dir_ / "cache").string() +
+                                "' '" KVR_UBF_EXE "' " + quoted_in + " " + quoted_out + " --channels 0,1 --ai 0.5 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
@@ -249,7 +250,6 @@ TEST_F(UbfCommand, ProgramRunsWithTheNeuralStage) {
 }
 #endif
 
-
 // `--save-cal` writes the calibration through a temporary file beside it; a signal that ends the program while
 // that file exists removes it. Each try writes more bytes, until the signal lands while the file is written.
 TEST(UbfSaveCal, ASignalWhileTheCalibrationIsWrittenRemovesItsTemporaryFile) {
@@ -258,7 +258,8 @@ TEST(UbfSaveCal, ASignalWhileTheCalibrationIsWrittenRemovesItsTemporaryFile) {
         kvr::test::TempDir dir;
         const auto temporary_exists = [&dir] {
             const auto names = dir.listing();
-            return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.find(".tmp-") != std::string::npos; });
+            return std::any_of(names.begin(), names.end(),
+                               [](const std::string& n) { return n.find(".tmp-") != std::string::npos; });
         };
         bool caught_writing = false;
         for (int attempt = 0; attempt < 6 && !caught_writing; ++attempt) {
@@ -292,7 +293,8 @@ TEST(UbfSaveCal, ASignalWhileTheCalibrationIsWrittenRemovesItsTemporaryFile) {
             if (!reaped) ::waitpid(pid, &status, 0);
             if (caught_writing) {
                 // Ended by the signal itself, unless the write completed just before it arrived.
-                EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == sig : WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == sig
+                                                : WIFEXITED(status) && WEXITSTATUS(status) == 0);
                 EXPECT_FALSE(temporary_exists()) << ::testing::PrintToString(dir.listing());
                 if (WIFSIGNALED(status)) {
                     EXPECT_FALSE(fs::exists(dir / "c.npz"));
