@@ -110,8 +110,8 @@ public:
         // A row as the pipeline makes it: its label is its beam key; iface: config_iface_for_kit's answer.
         auto add = [&](const std::string& label, const std::optional<std::string>& hw_id,
                        processors::SourceFactory factory, int rate) {
-            rows.push_back({label, std::nullopt, hw_id, std::move(factory), label, config_iface_for_kit(hw_id, label),
-                            sr, rate});
+            rows.push_back(
+                {label, std::nullopt, hw_id, std::move(factory), label, config_iface_for_kit(hw_id, label), sr, rate});
         };
         if (!family || *family == "External") {
             for (int c = 0; c < n; ++c) add(labels[c], std::nullopt, processors::channel_factory(c), sr);
@@ -184,7 +184,9 @@ inline Outcome run_cli(const std::vector<std::string>& argv, FakeKits* kits = nu
             bool dev_channel() const override { return k->dev_channel(); }
             void set_stable_only(bool s) override { k->set_stable_only(s); }
             std::vector<std::string> hardware_families() const override { return k->hardware_families(); }
-            std::string hardware_display_label(const std::string& f) const override { return k->hardware_display_label(f); }
+            std::string hardware_display_label(const std::string& f) const override {
+                return k->hardware_display_label(f);
+            }
             bool family_show_stable(const std::string& f) const override { return k->family_show_stable(f); }
             std::vector<std::string> plugin_kit_labels() const override { return k->plugin_kit_labels(); }
             std::vector<processors::FamilyRow> build_options_for_family(const std::vector<std::string>& l,

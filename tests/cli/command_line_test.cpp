@@ -20,23 +20,36 @@ TEST(CliCommandLine, UsageErrorsComeInTheDocumentedOrder) {
     const std::vector<UsageCase> cases = {
         {"no arguments", {}, "the following arguments are required: --input, --output, --vantrel, --mode"},
         {"profile alone", {"--profile"}, "the following arguments are required: --input, --vantrel, --mode"},
-        {"transcribe with kit but no mode", {"--transcribe", "--vantrel", "X", "--input", "a.wav"},
+        {"transcribe with kit but no mode",
+         {"--transcribe", "--vantrel", "X", "--input", "a.wav"},
          "the following arguments are required: --mode"},
-        {"json first", {"--json", "--model", "small"},
+        {"json first",
+         {"--json", "--model", "small"},
          "--json is only valid together with --dump-kvp, --profile or --transcribe"},
-        {"model without transcribe", {"--model", "small", "--input", "a"}, "--model is only valid together with --transcribe"},
-        {"reference before language", {"--language", "fr", "--reference", "x"},
+        {"model without transcribe",
+         {"--model", "small", "--input", "a"},
+         "--model is only valid together with --transcribe"},
+        {"reference before language",
+         {"--language", "fr", "--reference", "x"},
          "--reference is only valid together with --transcribe"},
-        {"empty value still counts", {"--reference-file="}, "--reference-file is only valid together with --transcribe"},
-        {"reference file before missing input", {"--transcribe", "--reference-file", missing_ref},
+        {"empty value still counts",
+         {"--reference-file="},
+         "--reference-file is only valid together with --transcribe"},
+        {"reference file before missing input",
+         {"--transcribe", "--reference-file", missing_ref},
          "cannot read --reference-file: [Errno 2] No such file or directory: '" + missing_ref + "'"},
-        {"unknown language", {"--transcribe", "--language", "xx", "--input", "a.wav"}, "unknown --language 'xx'; Whisper's codes: "},
+        {"unknown language",
+         {"--transcribe", "--language", "xx", "--input", "a.wav"},
+         "unknown --language 'xx'; Whisper's codes: "},
         {"file transcription needs input", {"--transcribe"}, "the following arguments are required: --input"},
-        {"file transcription with output", {"--transcribe", "--input", "a.wav", "--output", "b.wav"},
+        {"file transcription with output",
+         {"--transcribe", "--input", "a.wav", "--output", "b.wav"},
          "--output, --profile, --param and --plugin need --vantrel and --mode: without them there is nothing to process"},
-        {"file transcription with plugin", {"--transcribe", "--input", "a.wav", "--plugin", "p.kvp"},
+        {"file transcription with plugin",
+         {"--transcribe", "--input", "a.wav", "--plugin", "p.kvp"},
          "--output, --profile, --param and --plugin need --vantrel and --mode: without them there is nothing to process"},
-        {"exclusive references", {"--reference", "a", "--reference-file", "b.txt"},
+        {"exclusive references",
+         {"--reference", "a", "--reference-file", "b.txt"},
          "argument --reference-file: not allowed with argument --reference"},
         {"ambiguous prefix", {"--mod", "X"}, "ambiguous option: --mod could match --mode, --model"},
         {"missing value", {"--input"}, "argument --input: expected one argument"},
@@ -82,8 +95,9 @@ TEST(CliCommandLine, UndecodableReferenceFileNamesTheFirstBadByte) {
 TEST(CliCommandLine, UnknownLanguageListsEveryCodeSorted) {
     const Outcome o = run_cli({"--transcribe", "--language", "xx", "--input", "a.wav"});
     ASSERT_EQ(o.status, 2);
-    EXPECT_NE(o.err.find("Whisper's codes: af, am, ar, as, az, ba, be, bg, bn, bo, br, bs, ca, cs, cy, da, de, el, en, es"),
-              std::string::npos)
+    EXPECT_NE(
+        o.err.find("Whisper's codes: af, am, ar, as, az, ba, be, bg, bn, bo, br, bs, ca, cs, cy, da, de, el, en, es"),
+        std::string::npos)
         << o.err;
     EXPECT_NE(o.err.find(", yo, yue, zh\n"), std::string::npos) << o.err;
 }
@@ -100,8 +114,9 @@ TEST(CliCommandLine, HelpPrintsTheSynopsisAndEveryOption) {
 }
 
 TEST(CliCommandLine, PrefixesValuesAndRepeatsParse) {
-    const auto r = cli::parse_args({"--inp", "a.wav", "--mode=X", "--output", "-", "--param", "A=1", "--param=B=2",
-                                    "--plugin", "p1", "--plugin", "p2", "--vantrel", "-5", "--mode", "Y", "--model", "m"});
+    const auto r =
+        cli::parse_args({"--inp", "a.wav", "--mode=X", "--output", "-", "--param", "A=1", "--param=B=2", "--plugin",
+                         "p1", "--plugin", "p2", "--vantrel", "-5", "--mode", "Y", "--model", "m"});
     const auto& o = r.options;
     EXPECT_EQ(o.input, "a.wav");
     EXPECT_EQ(o.output, "-");
@@ -120,8 +135,16 @@ TEST(CliCommandLine, NegativeNumbersAreValuesOtherHyphenWordsOptions) {
     // a hyphen is read as an option, so the option is left without its value.
     const std::string many_digits = "-" + std::string(60000, '1');
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"-5", true},        {"-0.25", true}, {"-.5", true}, {many_digits, true}, {"-" + std::string(60000, '1') + ".5", true},
-        {"-5.", false},      {"-.", false},   {"-1e5", false}, {"-5x", false},  {"--5", false},
+        {"-5", true},
+        {"-0.25", true},
+        {"-.5", true},
+        {many_digits, true},
+        {"-" + std::string(60000, '1') + ".5", true},
+        {"-5.", false},
+        {"-.", false},
+        {"-1e5", false},
+        {"-5x", false},
+        {"--5", false},
     };
     for (const auto& [word, is_value] : cases) {
         SCOPED_TRACE(word.substr(0, 12));

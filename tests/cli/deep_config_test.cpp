@@ -28,10 +28,10 @@ TEST(CliProgram, ADeeplyNestedConfigurationFileIsIgnoredNotACrash) {
                           << ", \"hardware\": []}";
 
     const std::string input = std::string(KVR_TEST_SOURCE_DIR) + "/assets/demo/orv_tabletop.flac";
-    const auto run = test::run_child(exe.string(),
-                                     {"--input", input, "--output", (folder / "out.wav").string(), "--vantrel",
-                                      "(none)", "--mode", "(none)"},
-                                     {{"KVR_UPDATE_CHANNEL", "stable"}});
+    const auto run = test::run_child(
+        exe.string(),
+        {"--input", input, "--output", (folder / "out.wav").string(), "--vantrel", "(none)", "--mode", "(none)"},
+        {{"KVR_UPDATE_CHANNEL", "stable"}});
     EXPECT_EQ(run.signal, 0) << run.err;
     EXPECT_GE(run.exit_code, 0) << run.err;
     EXPECT_NE(run.err.find("[vantrel_config] " + config.string() +

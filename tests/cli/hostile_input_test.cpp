@@ -69,7 +69,8 @@ public:
     Child(const std::vector<std::string>& args, const ScratchDir& dir, const std::string& env = "",
           const std::optional<std::string>& stdin_bytes = std::nullopt, const std::string& exe = KVR_CLI_EXE,
           Peak peak = Peak::unmeasured)
-        : out_file_(dir.file("child.out")), err_file_(dir.file("child.err")),
+        : out_file_(dir.file("child.out")),
+          err_file_(dir.file("child.err")),
           traced_(peak == Peak::measured && !kInstrumented) {
         int in_pipe[2] = {-1, -1};
         if (stdin_bytes && ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -257,7 +258,8 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
          1, "cli: failed to read /dev/stdin: the recording is empty (0 frames)"},
         {"FLAC of unknown length",
          [&](const ScratchDir& d, std::optional<std::string>&) {
-             write_bytes(d.file("in.flac"), flac_claiming(encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2), 0));
+             write_bytes(d.file("in.flac"),
+                         flac_claiming(encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2), 0));
              return render_args(d.file("in.flac"), d.file("out.wav"), kTwoChannelKit, "Omni");
          },
          0, "cli: input={DIR}/in.flac (4800 samples, 2 ch, 48000 Hz)"},
@@ -271,8 +273,9 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
         {"FLAC claiming 2^36 frames",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              // 2^36 - 1: the largest count the 36-bit field holds (2^36 itself wraps to 0, "unknown").
-             write_bytes(d.file("in.flac"), flac_claiming(encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2),
-                                                          (1ull << 36) - 1));
+             write_bytes(
+                 d.file("in.flac"),
+                 flac_claiming(encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2), (1ull << 36) - 1));
              return render_args(d.file("in.flac"), d.file("out.wav"), kTwoChannelKit, "Omni");
          },
          1, "cli: failed to read {DIR}/in.flac: the file is truncated (4800 of 68719476735 frames could be read)"},
@@ -283,7 +286,8 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              write_bytes(d.file("in.wav"), bytes);
              return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
          },
-         1, "cli: failed to read {DIR}/in.wav: the file is truncated (4800 frames present, more declared in its header)"},
+         1,
+         "cli: failed to read {DIR}/in.wav: the file is truncated (4800 frames present, more declared in its header)"},
         {"RF64 WAV claiming 2^36 frames",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              std::string bytes = encoded(d, SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, kRate, audio2);
@@ -304,7 +308,8 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              write_bytes(d.file("in.wav"), bytes);
              return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
          },
-         1, "cli: failed to read {DIR}/in.wav: the file is truncated (4800 frames present, more declared in its header)"},
+         1,
+         "cli: failed to read {DIR}/in.wav: the file is truncated (4800 frames present, more declared in its header)"},
         {"FIFO that no program writes to",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              EXPECT_EQ(::mkfifo(d.file("in.wav").c_str(), 0600), 0);
@@ -326,11 +331,12 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
          [&](const ScratchDir& d, std::optional<std::string>&) {
              write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
              EXPECT_EQ(::mkfifo(d.file("ref.txt").c_str(), 0600), 0);
-             return std::vector<std::string>{"--transcribe", "--input", d.file("in.wav"), "--model", "tiny",
-                                             "--reference-file", d.file("ref.txt")};
+             return std::vector<std::string>{"--transcribe", "--input",          d.file("in.wav"), "--model",
+                                             "tiny",         "--reference-file", d.file("ref.txt")};
          },
-         2, "KelvarinthVantrelInterfaceCli: error: cannot read --reference-file: '{DIR}/ref.txt': it is a pipe (FIFO) "
-            "that no program writes to"},
+         2,
+         "KelvarinthVantrelInterfaceCli: error: cannot read --reference-file: '{DIR}/ref.txt': it is a pipe (FIFO) "
+         "that no program writes to"},
         {"FIFO as plugin",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
@@ -348,16 +354,14 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              write_bytes(d.file("in.wav"), bytes);
              return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
          },
-         1, "cli: failed to read {DIR}/in.wav: sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
-        {"WAV declaring 999 Hz",
-         wav_at(999),
-         1, "cli: failed to read {DIR}/in.wav: sample rate 999 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
-        {"WAV at 768000 Hz, the highest recording rate",
-         wav_at(768000),
-         0, "     wav rate 768000 Hz -> algorithm rate 48000 Hz (input downsampled)"},
-        {"WAV at 767999 Hz, sharing no factor with the kit's rate",
-         wav_at(767999),
-         1, "cli: cannot resample 767999 Hz to 48000 Hz: its filter would need more than 8388608 taps"},
+         1,
+         "cli: failed to read {DIR}/in.wav: sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
+        {"WAV declaring 999 Hz", wav_at(999), 1,
+         "cli: failed to read {DIR}/in.wav: sample rate 999 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
+        {"WAV at 768000 Hz, the highest recording rate", wav_at(768000), 0,
+         "     wav rate 768000 Hz -> algorithm rate 48000 Hz (input downsampled)"},
+        {"WAV at 767999 Hz, sharing no factor with the kit's rate", wav_at(767999), 1,
+         "cli: cannot resample 767999 Hz to 48000 Hz: its filter would need more than 8388608 taps"},
         {"WAV cut inside its data chunk header",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              const std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
@@ -385,8 +389,9 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              write_bytes(d.file("in.wav"), bytes);
              return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
          },
-         1, "cli: failed to read {DIR}/in.wav: the file is truncated (its data chunk holds 2 bytes, less than one "
-            "frame of 4 bytes)"},
+         1,
+         "cli: failed to read {DIR}/in.wav: the file is truncated (its data chunk holds 2 bytes, less than one "
+         "frame of 4 bytes)"},
         {"60000-digit argument",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
@@ -418,7 +423,8 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
         ASSERT_TRUE(r.exited) << "ended by signal " << r.status << "\n" << r.err;
         EXPECT_EQ(r.status, c.status) << r.err.substr(0, 2000);
         std::string expected = c.message;
-        if (const auto at = expected.find("{DIR}"); at != std::string::npos) expected.replace(at, 5, dir.path().string());
+        if (const auto at = expected.find("{DIR}"); at != std::string::npos)
+            expected.replace(at, 5, dir.path().string());
         EXPECT_TRUE(r.err.rfind(expected, 0) == 0 || r.err.find("\n" + expected) != std::string::npos)
             << r.err.substr(0, 2000);
         EXPECT_EQ(fs::exists(dir.file("out.wav")), c.status == 0);
@@ -437,7 +443,8 @@ TEST(CliHostileInput, OversizedSidecarsAndEndlessReferenceTextsStopAtTheirCaps) 
     fs::copy_file(KVR_CLI_WASM_PLUGIN, dir.file("pack/demo.kvp2"));
     std::ofstream(dir.file("pack/doa_mic_array.json")).close();
     fs::resize_file(dir.file("pack/doa_mic_array.json"), 50'000'000);  // zeros
-    const std::string zip = "cd '" + dir.file("pack") + "' && zip -q '" + dir.file("kvblock-big.zip") + "' demo.kvp2 doa_mic_array.json";
+    const std::string zip =
+        "cd '" + dir.file("pack") + "' && zip -q '" + dir.file("kvblock-big.zip") + "' demo.kvp2 doa_mic_array.json";
     ASSERT_EQ(std::system(zip.c_str()), 0);
     EXPECT_LT(fs::file_size(dir.file("kvblock-big.zip")), 200'000u);
     {
@@ -455,8 +462,9 @@ TEST(CliHostileInput, OversizedSidecarsAndEndlessReferenceTextsStopAtTheirCaps) 
     }
     {
         // A pipe holding more than a reference text may: 20 MB on standard input.
-        Child child({"--transcribe", "--input", dir.file("take.wav"), "--model", "tiny", "--reference-file", "/dev/stdin"},
-                    dir, "", std::string(20'000'000, 'a'), KVR_CLI_EXE, Peak::measured);
+        Child child(
+            {"--transcribe", "--input", dir.file("take.wav"), "--model", "tiny", "--reference-file", "/dev/stdin"}, dir,
+            "", std::string(20'000'000, 'a'), KVR_CLI_EXE, Peak::measured);
         const ChildRun r = child.wait();
         std::cout << "[ 20 MB piped reference: peak " << peak_text(r) << " ]\n";
         ASSERT_TRUE(r.exited) << r.err;
@@ -469,8 +477,8 @@ TEST(CliHostileInput, OversizedSidecarsAndEndlessReferenceTextsStopAtTheirCaps) 
     }
     {
         // A device is refused unread, as --input refuses it.
-        Child child({"--transcribe", "--input", dir.file("take.wav"), "--model", "tiny", "--reference-file", "/dev/zero"},
-                    dir);
+        Child child(
+            {"--transcribe", "--input", dir.file("take.wav"), "--model", "tiny", "--reference-file", "/dev/zero"}, dir);
         const ChildRun r = child.wait();
         ASSERT_TRUE(r.exited) << r.err;
         EXPECT_NE(r.status, 0);
@@ -489,7 +497,8 @@ TEST(CliHostileInput, BrokenConfigurationFileIsReportedInItsOwnWords) {
     fs::copy_file(bundle / "kvblock_vantrel_kits.kvp2", dir.file("kvblock_vantrel_kits.kvp2"));
     write_bytes(dir.file("vantrel_config.json"), "[1, 2]\n");
     write_wav(dir.file("in.wav"), 2, 48000, 4800);
-    Child child(render_args(dir.file("in.wav"), dir.file("out.wav"), kTwoChannelKit, "Omni"), dir, "", std::nullopt, exe);
+    Child child(render_args(dir.file("in.wav"), dir.file("out.wav"), kTwoChannelKit, "Omni"), dir, "", std::nullopt,
+                exe);
     const ChildRun r = child.wait();
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.status, 1);
@@ -501,7 +510,8 @@ TEST(CliHostileInput, UnknownLengthFlacRendersLikeTheSameAudioAsWav) {
     ScratchDir dir;
     const std::vector<float> audio = noise_frames(6, 48000 * 3 / 2);
     write_audio(dir.file("take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6, 48000, audio);
-    write_bytes(dir.file("take.flac"), flac_claiming(encoded(dir, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 6, 48000, audio), 0));
+    write_bytes(dir.file("take.flac"),
+                flac_claiming(encoded(dir, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 6, 48000, audio), 0));
     for (const char* name : {"take.wav", "take.flac"}) {
         auto args = render_args(dir.file(name), dir.file(std::string(name) + ".out.wav"), kSixChannelKit,
                                 "Long Boom / Adaptive");
@@ -537,8 +547,10 @@ TEST(CliHostileInput, StreamedFilesRenderLikeTheSameAudioPiped) {
         ASSERT_TRUE(r.exited && r.status == 0) << r.err;
         EXPECT_NE(r.err.find("(" + std::to_string(frames) + " samples, 2 ch, 44100 Hz)"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("(input downsampled)"), std::string::npos) << r.err;
-        if (expected.empty()) expected = slurp(out);
-        else EXPECT_EQ(slurp(out), expected);
+        if (expected.empty())
+            expected = slurp(out);
+        else
+            EXPECT_EQ(slurp(out), expected);
     }
     EXPECT_GT(expected.size(), 16000u * 22u * 4u);
 }
@@ -552,7 +564,8 @@ TEST(CliHostileInput, TerminationDuringARenderLeavesNoOutputNorPartFile) {
     // The interpreter keeps the render busy for a few seconds.
     Child child(args, dir, "KVR_WASM_BACKEND=interpreter");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (child.err_so_far().find("algorithm rate") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (child.err_so_far().find("algorithm rate") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
@@ -565,8 +578,8 @@ TEST(CliHostileInput, TerminationDuringARenderLeavesNoOutputNorPartFile) {
 
 // Signals that end the program by default: the requests, the closed pipe and terminal, the quit key, the user
 // signals, the resource limits and the timers.
-const std::vector<int> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2,
-                                         SIGXFSZ, SIGXCPU, SIGALRM};
+const std::vector<int> kEndingSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE, SIGQUIT,
+                                         SIGUSR1, SIGUSR2, SIGXFSZ, SIGXCPU, SIGALRM};
 
 // Each signal that ends the program by default gets its default action back in a forked child (the test
 // process may ignore SIGPIPE: it writes to children's standard input), and the child dumps no core.
@@ -610,7 +623,8 @@ TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < deadline) {
                 const auto names = dir.listing();
-                if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".part"); })) {
+                if (std::any_of(names.begin(), names.end(),
+                                [](const std::string& n) { return n.ends_with(".part"); })) {
                     caught_writing = ::kill(pid, sig) == 0;
                     break;
                 }
@@ -623,7 +637,8 @@ TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
                 // Ended by the signal itself, unless the write completed just before it arrived.
                 EXPECT_TRUE(WIFSIGNALED(st) ? WTERMSIG(st) == sig : WIFEXITED(st) && WEXITSTATUS(st) == 0);
                 const auto names = dir.listing();
-                EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".part"); }));
+                EXPECT_TRUE(std::none_of(names.begin(), names.end(),
+                                         [](const std::string& n) { return n.ends_with(".part"); }));
                 // An output there is the whole file: the signal came after its rename (it may land between the
                 // rename and the exit).
                 if (fs::exists(dir.file("out.wav"))) {

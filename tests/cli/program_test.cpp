@@ -105,8 +105,11 @@ TEST(CliProgram, ExitStatusesOfHelpAndUsage) {
 TEST(CliProgram, BuiltInKitRendersAndCountsRepeatably) {
     ScratchDir dir;
     write_wav(dir.file("take.wav"), 6, 48000, 24000);
-    const std::vector<std::string> base = {"--input", dir.file("take.wav"), "--vantrel", "Boom Headset Vantrel (Corvane)",
-                                           "--mode", "Long Boom / Adaptive", "--param", "AI=Small", "--profile", "--json"};
+    const std::vector<std::string> base = {"--input",   dir.file("take.wav"),
+                                           "--vantrel", "Boom Headset Vantrel (Corvane)",
+                                           "--mode",    "Long Boom / Adaptive",
+                                           "--param",   "AI=Small",
+                                           "--profile", "--json"};
     auto with_out = [&](const std::string& name) {
         auto a = base;
         a.push_back("--output");
@@ -128,9 +131,10 @@ TEST(CliProgram, BuiltInKitRendersAndCountsRepeatably) {
     EXPECT_EQ(da["plugin"]["runtime"], "wasm");
     EXPECT_EQ(da["settings"]["ai"], "Small");
     // Metering never changes the audio: an unmetered render writes the same bytes.
-    const ProgramRun plain = run_program({"--input", dir.file("take.wav"), "--vantrel", "Boom Headset Vantrel (Corvane)",
-                                   "--mode", "Long Boom - Adaptive", "--param", "ai=small", "--output", dir.file("c.wav")},
-                                  dir);
+    const ProgramRun plain =
+        run_program({"--input", dir.file("take.wav"), "--vantrel", "Boom Headset Vantrel (Corvane)", "--mode",
+                     "Long Boom - Adaptive", "--param", "ai=small", "--output", dir.file("c.wav")},
+                    dir);
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, "");
     EXPECT_EQ(slurp(dir.file("c.wav")), slurp(dir.file("a.wav")));
@@ -138,7 +142,8 @@ TEST(CliProgram, BuiltInKitRendersAndCountsRepeatably) {
 
 TEST(CliProgram, DumpOfTheShippedModule) {
     ScratchDir dir;
-    const std::string module = (std::filesystem::path(KVR_CLI_EXE).parent_path() / "kvblock_vantrel_kits.kvp2").string();
+    const std::string module =
+        (std::filesystem::path(KVR_CLI_EXE).parent_path() / "kvblock_vantrel_kits.kvp2").string();
     const ProgramRun j = run_program({"--dump-kvp", module, "--json"}, dir);
     ASSERT_EQ(j.status, 0) << j.err;
     const auto doc = nlohmann::ordered_json::parse(j.out);
@@ -148,11 +153,28 @@ TEST(CliProgram, DumpOfTheShippedModule) {
     const auto& first = doc["interfaces"][0];
     std::vector<std::string> keys;
     for (const auto& [k, v] : first.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"abi_symbol", "group_name", "name", "version", "abi_version", "sample_rate",
-                                              "supported_rates", "inputs", "outputs", "output_names", "mode_description",
-                                              "output_descriptions", "interleaved", "polyphonic", "multi_instance",
-                                              "wav_channels", "torvu_channels", "audiodev_channels", "loopback_channels",
-                                              "audiodev_supported", "torvu_supported", "params"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"abi_symbol",
+                                              "group_name",
+                                              "name",
+                                              "version",
+                                              "abi_version",
+                                              "sample_rate",
+                                              "supported_rates",
+                                              "inputs",
+                                              "outputs",
+                                              "output_names",
+                                              "mode_description",
+                                              "output_descriptions",
+                                              "interleaved",
+                                              "polyphonic",
+                                              "multi_instance",
+                                              "wav_channels",
+                                              "torvu_channels",
+                                              "audiodev_channels",
+                                              "loopback_channels",
+                                              "audiodev_supported",
+                                              "torvu_supported",
+                                              "params"}));
     EXPECT_EQ(j.out.find("\xC2\xB7"), std::string::npos) << "non-ASCII must be escaped";
     const ProgramRun t = run_program({"--dump-kvp", module}, dir);
     ASSERT_EQ(t.status, 0);
@@ -165,7 +187,6 @@ TEST(CliProgram, DumpOfTheShippedModule) {
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err.rfind("cli: --dump-kvp " + dir.file("none.kvp2") + ": ", 0), 0u);
 }
-
 
 // A module whose code never returns where the program reads it (the accessor, a descriptor call) or creates an
 // instance: the program ends with status 1 and a message naming the file and the call that did not return.
@@ -186,10 +207,11 @@ TEST(CliProgram, APluginThatNeverReturnsIsRefusedNamingTheFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string plugin = hangs + "/" + c.file;
-        const ProgramRun r = c.render ? run_program({"--plugin", plugin, "--input", dir.file("take.wav"), "--output",
-                                                     dir.file("out.wav"), "--vantrel", "Hangs (hang-1.0)", "--mode", "Hang"},
-                                                    dir)
-                                      : run_program({"--dump-kvp", plugin}, dir);
+        const ProgramRun r = c.render
+                                 ? run_program({"--plugin", plugin, "--input", dir.file("take.wav"), "--output",
+                                                dir.file("out.wav"), "--vantrel", "Hangs (hang-1.0)", "--mode", "Hang"},
+                                               dir)
+                                 : run_program({"--dump-kvp", plugin}, dir);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(std::string(c.file) + ": " + c.what), std::string::npos) << r.err;
@@ -201,8 +223,9 @@ TEST(CliProgram, NativePluginFromFileAndArchive) {
     ScratchDir dir;
     write_wav(dir.file("take.wav"), 2, 48000, 4800);
     const std::string plugin = KVR_CLI_NATIVE_PLUGIN;
-    const std::vector<std::string> run = {"--input", dir.file("take.wav"), "--vantrel", "Vantrel Demo (1.0.0-standin)",
-                                          "--mode", "Pass-through / Right", "--profile", "--json"};
+    const std::vector<std::string> run = {
+        "--input", dir.file("take.wav"),   "--vantrel", "Vantrel Demo (1.0.0-standin)",
+        "--mode",  "Pass-through / Right", "--profile", "--json"};
     auto with_plugins = [&](std::vector<std::string> plugins) {
         std::vector<std::string> a;
         for (auto& p : plugins) {
@@ -246,17 +269,17 @@ TEST(CliProgram, NativePluginFromFileAndArchive) {
     EXPECT_NE(d["plugin"].get<std::string>().find("cli_demo_kits.kvp"), std::string::npos);
     const ProgramRun text = run_program({"--dump-kvp", plugin}, dir);
     ASSERT_EQ(text.status, 0) << text.err;
-    for (const char* block : {
-             // ABI version 1: no descriptions; a generic-device map with a missing channel.
-             "    abi_version     : 1\n    sample_rate     : 48000 Hz\n    inputs          : 3\n"
-             "    outputs         : 1  [Mix]\n    mode_desc       : (none)\n    output_descs    : [0] (none)\n",
-             "    audiodev->algo  : [0, 1, 15]  (generic devices unsupported)\n",
-             // Loopback inputs: the breakdown and the loopback map.
-             "    inputs          : 4  (2 mic + 2 loopback)\n",
-             "    audiodev->algo  : [0, 1]\n    loopback->algo  : [15, 15, 0, 1]\n",
-             "      - Mute (enum, static, visible=True, writable=True) default=0 options=[Off=0, On=1]\n",
-             "      - Calibration (blob, creation, visible=False, writable=False) blob_type=1\n",
-             "      - Gain (dB) (float, dynamic, visible=True, writable=True) min=-60.0 max=20.0 default=0.0\n"}) {
+    for (const char* block :
+         {// ABI version 1: no descriptions; a generic-device map with a missing channel.
+          "    abi_version     : 1\n    sample_rate     : 48000 Hz\n    inputs          : 3\n"
+          "    outputs         : 1  [Mix]\n    mode_desc       : (none)\n    output_descs    : [0] (none)\n",
+          "    audiodev->algo  : [0, 1, 15]  (generic devices unsupported)\n",
+          // Loopback inputs: the breakdown and the loopback map.
+          "    inputs          : 4  (2 mic + 2 loopback)\n",
+          "    audiodev->algo  : [0, 1]\n    loopback->algo  : [15, 15, 0, 1]\n",
+          "      - Mute (enum, static, visible=True, writable=True) default=0 options=[Off=0, On=1]\n",
+          "      - Calibration (blob, creation, visible=False, writable=False) blob_type=1\n",
+          "      - Gain (dB) (float, dynamic, visible=True, writable=True) min=-60.0 max=20.0 default=0.0\n"}) {
         EXPECT_NE(text.out.find(block), std::string::npos) << block;
     }
     const auto& eq = d["interfaces"][0]["params"][0];
@@ -266,7 +289,6 @@ TEST(CliProgram, NativePluginFromFileAndArchive) {
     EXPECT_FALSE(eq.contains("min"));
     EXPECT_FALSE(eq.contains("options"));
 }
-
 
 TEST(CliProgram, DemoRecordingsFitTheirKits) {
     struct Demo {
@@ -294,13 +316,11 @@ TEST(CliProgram, DemoRecordingsFitTheirKits) {
         EXPECT_LT(std::filesystem::file_size(path), 300u * 1024u);
         const cli::AudioData audio = cli::read_audio(path);
         EXPECT_EQ(audio.channels, d.channels);
-        const ProgramRun r = run_program({"--input", path, "--output", dir.file("out.wav"), "--vantrel", d.vantrel,
-                                          "--mode", d.mode},
-                                         dir);
+        const ProgramRun r = run_program(
+            {"--input", path, "--output", dir.file("out.wav"), "--vantrel", d.vantrel, "--mode", d.mode}, dir);
         EXPECT_EQ(r.status, 0) << r.err;
     }
 }
-
 
 // The lines after an unknown label's error message, two spaces in: the valid options.
 std::vector<std::string> listed_options(const std::string& err) {
@@ -349,31 +369,29 @@ TEST(CliProgram, EveryModeOfEveryKitPassesTheTalkerOfItsDemoRecording) {
         return false;
     };
     ScratchDir dir;
-    const ProgramRun all = run_program({"--input", demo("orv_tabletop"), "--output", dir.file("out.wav"),
-                                        "--vantrel", "(none)", "--mode", "(none)"},
-                                       dir);
+    const ProgramRun all = run_program(
+        {"--input", demo("orv_tabletop"), "--output", dir.file("out.wav"), "--vantrel", "(none)", "--mode", "(none)"},
+        dir);
     const std::vector<std::string> listed = listed_options(all.err);
     EXPECT_GE(listed.size(), std::size(kits)) << all.err;
     for (const std::string& vantrel : listed) {
-        const bool in_table = vantrel == "External" ||
-                              std::any_of(std::begin(kits), std::end(kits), [&](const auto& k) { return vantrel == k.vantrel; });
+        const bool in_table = vantrel == "External" || std::any_of(std::begin(kits), std::end(kits),
+                                                                   [&](const auto& k) { return vantrel == k.vantrel; });
         EXPECT_TRUE(in_table) << "no demonstration recording in the table for " << vantrel;
     }
     int modes_run = 0;
     for (const auto& kit : kits) {
         const std::string input = demo(kit.file);
         const double recording_db = level_db(cli::read_audio(input));
-        const ProgramRun list = run_program({"--input", input, "--output", dir.file("out.wav"), "--vantrel",
-                                             kit.vantrel, "--mode", "(none)"},
-                                            dir);
+        const ProgramRun list = run_program(
+            {"--input", input, "--output", dir.file("out.wav"), "--vantrel", kit.vantrel, "--mode", "(none)"}, dir);
         const std::vector<std::string> modes = listed_options(list.err);
         EXPECT_FALSE(modes.empty()) << kit.vantrel << ": " << list.err;
         for (const std::string& mode : modes) {
             SCOPED_TRACE(std::string(kit.vantrel) + " / " + mode + " on " + kit.file);
             std::filesystem::remove(dir.file("out.wav"));
-            const ProgramRun r = run_program({"--input", input, "--output", dir.file("out.wav"), "--vantrel",
-                                              kit.vantrel, "--mode", mode},
-                                             dir);
+            const ProgramRun r = run_program(
+                {"--input", input, "--output", dir.file("out.wav"), "--vantrel", kit.vantrel, "--mode", mode}, dir);
             ASSERT_EQ(r.status, 0) << r.err;
             const cli::AudioData out = cli::read_audio(dir.file("out.wav"));
             ++modes_run;
@@ -401,10 +419,10 @@ TEST(CliProgram, ADeeplyNestedMicArrayFileInAPluginArchiveIsRefusedWithAMessage)
         << R"({"pos_mm": [24, 24, 0], "dir": [0, 0, 1], "pattern": "cardioid"}]})";
     const std::string archive = dir.file("deep.tar.bz2");
     ASSERT_EQ(std::system(("tar -cjf '" + archive + "' -C '" + dir.file("pack") + "' .").c_str()), 0);
-    const ProgramRun r = run_program({"--plugin", archive, "--input", dir.file("take.wav"), "--vantrel",
-                                      "Vantrel Demo (1.0.0-standin)", "--mode", "Pass-through / Right", "--json",
-                                      "--profile"},
-                                     dir);
+    const ProgramRun r =
+        run_program({"--plugin", archive, "--input", dir.file("take.wav"), "--vantrel", "Vantrel Demo (1.0.0-standin)",
+                     "--mode", "Pass-through / Right", "--json", "--profile"},
+                    dir);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::size_t at = r.err.find("ignoring ");
     ASSERT_NE(at, std::string::npos) << r.err;
@@ -414,7 +432,6 @@ TEST(CliProgram, ADeeplyNestedMicArrayFileInAPluginArchiveIsRefusedWithAMessage)
     EXPECT_EQ(nlohmann::ordered_json::parse(r.out)["plugin"]["runtime"], "native");
 }
 
-
 TEST(CliProgram, WasmPluginIsMeteredAndPreferredInAFolder) {
     ScratchDir dir;
     write_wav(dir.file("take.wav"), 2, 48000, 4800);
@@ -422,9 +439,12 @@ TEST(CliProgram, WasmPluginIsMeteredAndPreferredInAFolder) {
     std::filesystem::create_directories(dir.file("both"));
     std::filesystem::copy_file(KVR_CLI_WASM_PLUGIN, dir.file("both/demo.kvp2"));
     std::filesystem::copy_file(KVR_CLI_NATIVE_PLUGIN, dir.file("both/demo.kvp"));
-    const std::vector<std::string> args = {"--plugin", dir.file("both"), "--input", dir.file("take.wav"), "--vantrel",
-                                           "Vantrel Demo (1.0.0-standin)", "--mode", "Pass-through / Left",
-                                           "--profile", "--json", "--param", "Input trim (dB)=-6"};
+    const std::vector<std::string> args = {"--plugin",  dir.file("both"),
+                                           "--input",   dir.file("take.wav"),
+                                           "--vantrel", "Vantrel Demo (1.0.0-standin)",
+                                           "--mode",    "Pass-through / Left",
+                                           "--profile", "--json",
+                                           "--param",   "Input trim (dB)=-6"};
     const ProgramRun a = run_program(args, dir);
     ASSERT_EQ(a.status, 0) << a.err;
     const auto doc = nlohmann::ordered_json::parse(a.out);

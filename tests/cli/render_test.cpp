@@ -35,10 +35,14 @@ TEST_F(CliRenderTest, PlainRenderWritesFloatWavAndSummaryLines) {
     const Outcome o = run_cli(render_args(in, out));
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "cli: input=" + in + " (30000 samples, 2 ch, 48000 Hz)\n"
-                     "     vantrel='" + DUO + "' mode='Beam / Omni' params={}\n"
-                     "     wav rate 48000 Hz -> algorithm rate 48000 Hz (no resampling)\n"
-                     "cli: wrote " + out + " (30000 samples, 48000 Hz)\n");
+    EXPECT_EQ(o.err, "cli: input=" + in +
+                         " (30000 samples, 2 ch, 48000 Hz)\n"
+                         "     vantrel='" +
+                         DUO +
+                         "' mode='Beam / Omni' params={}\n"
+                         "     wav rate 48000 Hz -> algorithm rate 48000 Hz (no resampling)\n"
+                         "cli: wrote " +
+                         out + " (30000 samples, 48000 Hz)\n");
     SF_INFO info{};
     SNDFILE* f = sf_open(out.c_str(), SFM_READ, &info);
     ASSERT_NE(f, nullptr);
@@ -90,42 +94,56 @@ TEST_F(CliRenderTest, BadInputsAndOutputsFailCleanlyAndLeaveNoFile) {
     const std::vector<BadCase> cases = {
         {"missing input", [](const ScratchDir& d) { return render_args(d.file("none.wav"), d.file("o.wav")); },
          "cli: --input not found: "},
-        {"not audio", [](const ScratchDir& d) {
+        {"not audio",
+         [](const ScratchDir& d) {
              std::ofstream(d.file("text.wav")) << "this is not a recording\n";
              return render_args(d.file("text.wav"), d.file("o.wav"));
-         }, "cli: failed to read "},
-        {"truncated wav", [](const ScratchDir& d) {
+         },
+         "cli: failed to read "},
+        {"truncated wav",
+         [](const ScratchDir& d) {
              write_wav(d.file("full.wav"), 2, 48000, 48000);
              const std::string bytes = slurp(d.file("full.wav"));
              std::ofstream(d.file("cut.wav"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
              std::filesystem::remove(d.file("full.wav"));
              return render_args(d.file("cut.wav"), d.file("o.wav"));
-         }, "cli: failed to read "},
-        {"wrong channel count", [](const ScratchDir& d) {
+         },
+         "cli: failed to read "},
+        {"wrong channel count",
+         [](const ScratchDir& d) {
              write_wav(d.file("in3.wav"), 3, 48000, 4800);
              return render_args(d.file("in3.wav"), d.file("o.wav"));
-         }, "cli: vantrel 'Duo Vantrel (Test)' rejected the input file (3 channels at 48000 Hz)"},
-        {"rate too low", [](const ScratchDir& d) {
+         },
+         "cli: vantrel 'Duo Vantrel (Test)' rejected the input file (3 channels at 48000 Hz)"},
+        {"rate too low",
+         [](const ScratchDir& d) {
              write_wav(d.file("in8k.wav"), 2, 8000, 800);
              return render_args(d.file("in8k.wav"), d.file("o.wav"));
-         }, "cli: vantrel 'Duo Vantrel (Test)' rejected the input file (2 channels at 8000 Hz)"},
-        {"output folder is a file", [&](const ScratchDir& d) {
+         },
+         "cli: vantrel 'Duo Vantrel (Test)' rejected the input file (2 channels at 8000 Hz)"},
+        {"output folder is a file",
+         [&](const ScratchDir& d) {
              std::ofstream(d.file("blocker")) << "x";
              return render_args(good(d), d.file("blocker/o.wav"));
-         }, "cli: cannot write "},
-        {"output path is a folder", [&](const ScratchDir& d) {
+         },
+         "cli: cannot write "},
+        {"output path is a folder",
+         [&](const ScratchDir& d) {
              std::filesystem::create_directories(d.file("taken.wav"));
              return render_args(good(d), d.file("taken.wav"));
-         }, "cli: cannot write "},
+         },
+         "cli: cannot write "},
         {"unknown container", [&](const ScratchDir& d) { return render_args(good(d), d.file("o.xyz")); },
          "cli: cannot write "},
-        {"param for a source without configuration", [&](const ScratchDir& d) {
+        {"param for a source without configuration",
+         [&](const ScratchDir& d) {
              ::setenv("KVR_UPDATE_CHANNEL", "development", 1);
              auto a = render_args(good(d), d.file("o.wav"), "Hidden Vantrel", "Secret");
              a.push_back("--param");
              a.push_back("AI=1");
              return a;
-         }, "cli: this source takes no parameter config (--param is not applicable to it)."},
+         },
+         "cli: this source takes no parameter config (--param is not applicable to it)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,11 +200,12 @@ TEST_F(CliRenderTest, OutputThroughASymbolicLink) {
     struct LinkCase {
         std::string name;
         std::function<void(const ScratchDir&)> make_target;  // may leave the target absent
-        std::string link_to;                                  // relative to the folder
-        std::string written;                                  // the file that receives the audio; "" when refused
+        std::string link_to;                                 // relative to the folder
+        std::string written;                                 // the file that receives the audio; "" when refused
     };
     const std::vector<LinkCase> cases = {
-        {"existing file", [](const ScratchDir& d) { std::ofstream(d.file("real.wav")) << "old"; }, "real.wav", "real.wav"},
+        {"existing file", [](const ScratchDir& d) { std::ofstream(d.file("real.wav")) << "old"; }, "real.wav",
+         "real.wav"},
         {"absent file", [](const ScratchDir&) {}, "fresh.wav", "fresh.wav"},
         {"link to a link", [](const ScratchDir& d) { fs::create_symlink("real.wav", d.file("hop.wav")); }, "hop.wav",
          "real.wav"},
@@ -203,11 +222,12 @@ TEST_F(CliRenderTest, OutputThroughASymbolicLink) {
         EXPECT_TRUE(fs::is_symlink(d.file("out.wav")));
         EXPECT_EQ(fs::read_symlink(d.file("out.wav")), fs::path(c.link_to));
         const auto names = d.listing();
-        EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".part"); }));
+        EXPECT_TRUE(
+            std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".part"); }));
         if (c.written.empty()) {
             EXPECT_EQ(o.status, 1);
-            EXPECT_NE(o.err.find("\ncli: cannot write " + d.file("out.wav") + ": the link leads to " + d.file(c.link_to) +
-                                 ", not a regular file\n"),
+            EXPECT_NE(o.err.find("\ncli: cannot write " + d.file("out.wav") + ": the link leads to " +
+                                 d.file(c.link_to) + ", not a regular file\n"),
                       std::string::npos)
                 << o.err;
             EXPECT_EQ(o.err.find("cli: wrote"), std::string::npos);
@@ -225,23 +245,30 @@ TEST_F(CliRenderTest, OutputThroughASymbolicLink) {
 TEST_F(CliRenderTest, ProfileTextOfAnInterfaceWithoutCounts) {
     const std::string in = dir.file("in.wav");
     write_wav(in, 2, 48000, 9600);
-    auto argv = std::vector<std::string>{"--input", in, "--vantrel", DUO, "--mode", "Beam | Omni", "--profile",
-                                         "--param", "ai=small", "--param", "Output EQ=gain:-2;peaking:1000:3:1.4"};
+    auto argv = std::vector<std::string>{"--input",
+                                         in,
+                                         "--vantrel",
+                                         DUO,
+                                         "--mode",
+                                         "Beam | Omni",
+                                         "--profile",
+                                         "--param",
+                                         "ai=small",
+                                         "--param",
+                                         "Output EQ=gain:-2;peaking:1000:3:1.4"};
     const Outcome o = run_cli(argv);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err.find("cli: wrote"), std::string::npos);
-    for (const char* line : {
-             "profile\n", "  app version          : 2026.11.6\n", "  output               : (not written)\n",
-             "  mode                 : Beam / Omni\n",
-             "  settings             : AI = Small (set on the command line)\n",
-             "                         Gain = 0.0 [-12.0..12.0] (default)\n",
-             "                         Count = 1 [0..10] (default)\n",
-             "                         Output EQ = gain:-2;peaking:1000:3:1.4 (set on the command line)\n",
-             "                         Calibration = None (default)\n",
-             "  block size           : 64 samples @ 48000 Hz\n",
-             "  wasm instructions    : (unavailable)\n", "  Minsns / audio-second: (unavailable)\n",
-             "  note                 : native (.kvp/.dll) plugin: instruction counting is only available for wasm "
-             "(.kvp2) plugins\n"}) {
+    for (const char* line :
+         {"profile\n", "  app version          : 2026.11.6\n", "  output               : (not written)\n",
+          "  mode                 : Beam / Omni\n", "  settings             : AI = Small (set on the command line)\n",
+          "                         Gain = 0.0 [-12.0..12.0] (default)\n",
+          "                         Count = 1 [0..10] (default)\n",
+          "                         Output EQ = gain:-2;peaking:1000:3:1.4 (set on the command line)\n",
+          "                         Calibration = None (default)\n", "  block size           : 64 samples @ 48000 Hz\n",
+          "  wasm instructions    : (unavailable)\n", "  Minsns / audio-second: (unavailable)\n",
+          "  note                 : native (.kvp/.dll) plugin: instruction counting is only available for wasm "
+          "(.kvp2) plugins\n"}) {
         EXPECT_NE(o.out.find(line), std::string::npos) << line << "\n" << o.out;
     }
     // The row that pins Mode keeps it whatever --param says.
@@ -308,24 +335,40 @@ TEST_F(CliRenderTest, TranscriptionWithoutTheEngineFailsAfterTheFileIsWritten) {
     ASSERT_FALSE(transcription::engine_available());
     const std::string in = dir.file("in.wav");
     write_wav(in, 2, 48000, 4800);
-    const Outcome o = run_cli({"--input", in, "--output", dir.file("o.wav"), "--vantrel", DUO, "--mode", "Beam/Omni",
-                               "--transcribe"});
+    const Outcome o = run_cli(
+        {"--input", in, "--output", dir.file("o.wav"), "--vantrel", DUO, "--mode", "Beam/Omni", "--transcribe"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find("cli: " + transcription::missing_dependency_hint() + "\n"), std::string::npos) << o.err;
     EXPECT_TRUE(std::filesystem::exists(dir.file("o.wav")));
     const Outcome f = run_cli({"--transcribe", "--input", in});
     EXPECT_EQ(f.status, 1);
-    EXPECT_NE(f.err.find(", transcribed as is\ncli: " + transcription::missing_dependency_hint()), std::string::npos) << f.err;
+    EXPECT_NE(f.err.find(", transcribed as is\ncli: " + transcription::missing_dependency_hint()), std::string::npos)
+        << f.err;
 }
 
 TEST(CliTranscriptionReport, TextAndDocument) {
-    nlohmann::ordered_json tx = {{"model", "small"}, {"language", "en"}, {"audio_seconds", 12.0}, {"wall_seconds", 4.26},
-                                 {"transcript", ""}, {"reference", "the fox\n"}, {"diff", "[-the-] [-fox-]"}};
-    tx["score"] = {{"wer", 100.0}, {"mer", 100.0}, {"wil", 100.0}, {"wip", 0.0}, {"hits", 0}, {"substitutions", 0},
-                   {"deletions", 2}, {"insertions", 0}, {"reference_words", 2}, {"hypothesis_words", 0}, {"cer", 100.0},
-                   {"characters", {{"hits", 0}, {"substitutions", 0}, {"deletions", 7}, {"insertions", 0},
-                                   {"reference_characters", 7}, {"hypothesis_characters", 0}}}};
+    nlohmann::ordered_json tx = {{"model", "small"},         {"language", "en"}, {"audio_seconds", 12.0},
+                                 {"wall_seconds", 4.26},     {"transcript", ""}, {"reference", "the fox\n"},
+                                 {"diff", "[-the-] [-fox-]"}};
+    tx["score"] = {{"wer", 100.0},
+                   {"mer", 100.0},
+                   {"wil", 100.0},
+                   {"wip", 0.0},
+                   {"hits", 0},
+                   {"substitutions", 0},
+                   {"deletions", 2},
+                   {"insertions", 0},
+                   {"reference_words", 2},
+                   {"hypothesis_words", 0},
+                   {"cer", 100.0},
+                   {"characters",
+                    {{"hits", 0},
+                     {"substitutions", 0},
+                     {"deletions", 7},
+                     {"insertions", 0},
+                     {"reference_characters", 7},
+                     {"hypothesis_characters", 0}}}};
     std::ostringstream text;
     cli::print_transcription(tx, text);
     EXPECT_EQ(text.str(),
@@ -346,11 +389,12 @@ TEST(CliTranscriptionReport, TextAndDocument) {
     const auto doc = cli::transcription_report(tx, io);
     std::ostringstream js;
     cli::print_json(doc, js);
-    EXPECT_EQ(js.str().rfind("{\n  \"schema\": 1,\n  \"app_version\": \"2026.11.6\",\n  \"input\": {\n    \"path\": "
-                             "\"take.wav\",\n    \"samples\": 48000,\n    \"channels\": 2,\n    \"sample_rate\": 16000,\n"
-                             "    \"seconds\": 3.0\n  },\n  \"output\": null,\n  \"vantrel\": null,\n  \"mode\": null,\n",
-                             0),
-              0u)
+    EXPECT_EQ(
+        js.str().rfind("{\n  \"schema\": 1,\n  \"app_version\": \"2026.11.6\",\n  \"input\": {\n    \"path\": "
+                       "\"take.wav\",\n    \"samples\": 48000,\n    \"channels\": 2,\n    \"sample_rate\": 16000,\n"
+                       "    \"seconds\": 3.0\n  },\n  \"output\": null,\n  \"vantrel\": null,\n  \"mode\": null,\n",
+                       0),
+        0u)
         << js.str();
 }
 

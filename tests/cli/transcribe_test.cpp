@@ -31,8 +31,9 @@ protected:
         ::unsetenv("KVR_UPDATE_CHANNEL");
     }
     std::vector<std::string> render(std::vector<std::string> extra) {
-        std::vector<std::string> a{"--input", dir.file("in.wav"), "--vantrel", "Duo Vantrel (Test)", "--mode",
-                                   "Beam / Omni", "--transcribe", "--model", "tiny"};
+        std::vector<std::string> a{"--input", dir.file("in.wav"), "--vantrel",    "Duo Vantrel (Test)",
+                                   "--mode",  "Beam / Omni",      "--transcribe", "--model",
+                                   "tiny"};
         a.insert(a.end(), extra.begin(), extra.end());
         return a;
     }
@@ -44,12 +45,13 @@ protected:
 TEST_F(CliTranscribeTest, TextReportWithScoreAndDiff) {
     const Outcome o = run_cli(render({"--reference", "hello there world\n"}));
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.err.find("cli: downloading speech model 'tiny' into " + tr::models_dir().string() +
-                         " (first use only)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        o.err.find("cli: downloading speech model 'tiny' into " + tr::models_dir().string() + " (first use only)\n"),
+        std::string::npos)
         << o.err;
     EXPECT_NE(o.err.find("cli: transcribing 0.2 s with model 'tiny'\n"), std::string::npos) << o.err;
-    EXPECT_EQ(o.out.rfind("transcription\n  model                : tiny (en)\n  decode time          : ", 0), 0u) << o.out;
+    EXPECT_EQ(o.out.rfind("transcription\n  model                : tiny (en)\n  decode time          : ", 0), 0u)
+        << o.out;
     EXPECT_NE(o.out.find("  WER                  : 33.33 % (2 hits, 0 sub, 1 del, 0 ins; 3 reference words)\n"),
               std::string::npos)
         << o.out;
@@ -96,18 +98,18 @@ TEST_F(CliTranscribeTest, FailedDownloadNamesTheHub) {
     const Outcome o = run_cli({"--transcribe", "--input", dir.file("in.wav"), "--model", "tiny"});
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find(", transcribed as is\n"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("cli: could not download the speech model 'tiny' -- the first use of a model needs an internet "
-                         "connection (huggingface.co). Details: "),
-              std::string::npos)
+    EXPECT_NE(
+        o.err.find("cli: could not download the speech model 'tiny' -- the first use of a model needs an internet "
+                   "connection (huggingface.co). Details: "),
+        std::string::npos)
         << o.err;
     EXPECT_EQ(o.out, "");
 }
 
-
 TEST_F(CliTranscribeTest, ReferenceFileAndLanguageReachTheResult) {
     std::ofstream(dir.file("ref.txt"), std::ios::binary) << "hello\r\nworld\r\n";
-    const Outcome fr = run_cli({"--transcribe", "--input", dir.file("in.wav"), "--model", "tiny", "--language", "French",
-                                "--reference-file", dir.file("ref.txt"), "--json"});
+    const Outcome fr = run_cli({"--transcribe", "--input", dir.file("in.wav"), "--model", "tiny", "--language",
+                                "French", "--reference-file", dir.file("ref.txt"), "--json"});
     ASSERT_EQ(fr.status, 0) << fr.err;
     const auto doc = nlohmann::ordered_json::parse(fr.out);
     EXPECT_EQ(doc["transcription"]["language"], "fr");
@@ -117,8 +119,8 @@ TEST_F(CliTranscribeTest, ReferenceFileAndLanguageReachTheResult) {
     EXPECT_EQ(doc["vantrel"], nullptr);
     ASSERT_FALSE(engine->decodes.empty());
     EXPECT_EQ(engine->decodes.back().options.language, "fr");
-    const Outcome en = run_cli({"--transcribe", "--input", dir.file("in.wav"), "--model", "tiny.en", "--language", "fr",
-                                "--json"});
+    const Outcome en =
+        run_cli({"--transcribe", "--input", dir.file("in.wav"), "--model", "tiny.en", "--language", "fr", "--json"});
     ASSERT_EQ(en.status, 0) << en.err;
     EXPECT_EQ(nlohmann::ordered_json::parse(en.out)["transcription"]["language"], "en");
 }
