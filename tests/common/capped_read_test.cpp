@@ -60,7 +60,8 @@ TEST(CappedRead, AFileUpToItsCapIsReadWholeAndOneByteMoreIsRefusedNamingTheFileA
             (void)read_file(path, SMALL);
             ADD_FAILURE() << "read";
         } catch (const FileTooLargeError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + path.string() + "' is larger than 16 bytes, the most a test file may hold");
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + path.string() + "' is larger than 16 bytes, the most a test file may hold");
             EXPECT_EQ(e.path(), path);
         }
     }
@@ -77,8 +78,7 @@ TEST(CappedRead, APipeWithoutEndIsStoppedAtTheCap) {
         sigaddset(&pipe_signal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
         const std::string block(1 << 16, '\0');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (::write(fd, block.data(), block.size()) > 0) {}
         ::close(fd);
     });
     const FileKind kind{"reference text", 2 * MIB};

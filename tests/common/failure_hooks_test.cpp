@@ -28,9 +28,7 @@ protected:
 };
 
 TEST_F(FailureHooks, DefaultsReportOneLineAndNeverThrow) {
-    std::thread worker([] {
-        failure_hooks::run_guarded("worker", [] { throw std::runtime_error("boom"); });
-    });
+    std::thread worker([] { failure_hooks::run_guarded("worker", [] { throw std::runtime_error("boom"); }); });
     worker.join();
     try {
         throw std::logic_error("in a destructor");

@@ -134,8 +134,12 @@ TEST(JsonReaderTest, TheValuesBoundAndManyMembers) {
 
 TEST(JsonTruthy, YesNoSettingsReadAsTheirWritersMeanThem) {
     const std::pair<const char*, bool> cases[] = {
-        {"null", false}, {"false", false}, {"true", true},   {"0", false},  {"-0.0", false}, {"2", true},
-        {"0.5", true},   {"\"\"", false},  {"\"0\"", true},  {"[]", false}, {"[0]", true},   {"{}", false},
+        {"null", false},     {"false", false},
+        {"true", true},      {"0", false},
+        {"-0.0", false},     {"2", true},
+        {"0.5", true},       {"\"\"", false},
+        {"\"0\"", true},     {"[]", false},
+        {"[0]", true},       {"{}", false},
         {"{\"a\":0}", true}, {"18446744073709551615", true},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(truthy(parse(text)), expected) << text;

@@ -18,9 +18,9 @@ namespace {
 
 JsonStyle style_named(std::string_view name) {
     static const std::map<std::string_view, JsonStyle> styles = {
-        {"one_line(true)", jw::one_line(true)},       {"one_line(false)", jw::one_line(false)},
-        {"indented(2)", jw::indented(2)},             {"indented(4, false)", jw::indented(4, false)},
-        {"indented(0)", jw::indented(0)},             {"compact(true)", jw::compact(true)},
+        {"one_line(true)", jw::one_line(true)}, {"one_line(false)", jw::one_line(false)},
+        {"indented(2)", jw::indented(2)},       {"indented(4, false)", jw::indented(4, false)},
+        {"indented(0)", jw::indented(0)},       {"compact(true)", jw::compact(true)},
         {"compact(false)", jw::compact(false)},
     };
     return styles.at(name);
@@ -83,18 +83,30 @@ TEST(JsonDump, NonFiniteRefusedWithoutAllowNan) {
 }
 
 TEST(JsonDump, StringEscapes) {
-    struct Case { std::string text; bool ensure_ascii; std::string_view want; };
+    struct Case {
+        std::string text;
+        bool ensure_ascii;
+        std::string_view want;
+    };
     const Case cases[] = {
-        {"\U0001f600", true, "\"\\ud83d\\ude00\""},              // surrogate pair above U+FFFF
+        {"\U0001f600", true, "\"\\ud83d\\ude00\""},  // surrogate pair above U+FFFF
         {"\u00e9\u00b7", true, "\"\\u00e9\\u00b7\""},
         {"\u00e9\u00b7", false, "\"\u00e9\u00b7\""},
-        {"\x7f", true, "\"\\u007f\""},                            // DEL is outside printable ASCII
+        {"\x7f", true, "\"\\u007f\""},  // DEL is outside printable ASCII
         {"\x7f", false, "\"\x7f\""},
         {std::string("a\0b", 3), true, "\"a\\u0000b\""},
-        {"/", true, "\"/\""},                                     // the slash is not escaped
-        {"a\xff" "b", true, "\"a\\ufffdb\""},                     // undecodable bytes become U+FFFD
-        {"a\xff" "b", false, "\"a\xef\xbf\xbd" "b\""},
-        {"\xe2\x82" "A", true, "\"\\ufffdA\""},                   // one U+FFFD per undecodable stretch
+        {"/", true, "\"/\""},  // the slash is not escaped
+        {"a\xff"
+         "b",
+         true, "\"a\\ufffdb\""},  // undecodable bytes become U+FFFD
+        {"a\xff"
+         "b",
+         false,
+         "\"a\xef\xbf\xbd"
+         "b\""},
+        {"\xe2\x82"
+         "A",
+         true, "\"\\ufffdA\""},  // one U+FFFD per undecodable stretch
     };
     for (const auto& c : cases) {
         EXPECT_EQ(jw::dump(ordered_json(c.text), jw::one_line(c.ensure_ascii)), c.want)
@@ -129,6 +141,4 @@ TEST(PyRepr, MatchesPythonReprAndStr) {
     }
 }
 
-TEST(PyRepr, NonFiniteFloats) {
-    EXPECT_EQ(jw::py_repr(ordered_json{std::nan(""), INF, -INF}), "[nan, inf, -inf]");
-}
+TEST(PyRepr, NonFiniteFloats) { EXPECT_EQ(jw::py_repr(ordered_json{std::nan(""), INF, -INF}), "[nan, inf, -inf]"); }

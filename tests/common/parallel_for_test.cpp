@@ -54,8 +54,7 @@ TEST(ParallelFor, CallCapLimitsTheThreadsAtOnce) {
         [&](std::size_t) {
             const int now = running.fetch_add(1) + 1;
             int seen = most.load();
-            while (now > seen && !most.compare_exchange_weak(seen, now)) {
-            }
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {}
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             running.fetch_sub(1);
         },

@@ -129,9 +129,7 @@ TEST(SignalCleanup, TheEarlierActionsComeBackWhenTheLastGuardGoes) {
     const int status = in_child([&] {
         ::signal(SIGTERM, own_handler);
         std::optional<RemoveOnSignal> first(std::in_place, dir / "a.part");
-        {
-            const RemoveOnSignal second(dir / "b.part");
-        }
+        { const RemoveOnSignal second(dir / "b.part"); }
         struct sigaction now {};
         ::sigaction(SIGTERM, nullptr, &now);
         if (now.sa_handler == own_handler || now.sa_handler == SIG_DFL) return 1;  // still covered here

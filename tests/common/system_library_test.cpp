@@ -67,9 +67,9 @@ TEST(SystemLibrary, AMissingLibraryOrSymbolIsAClearErrorEveryTime) {
 TEST(SystemIcu, FirstUseGivesIcusCharacterData) {
     const system_icu::Icu& icu = system_icu::icu();
     EXPECT_EQ(icu.char_type(U'A'), U_UPPERCASE_LETTER);
-    EXPECT_EQ(icu.char_type(0x00DF), U_LOWERCASE_LETTER);  // ß
+    EXPECT_EQ(icu.char_type(0x00DF), U_LOWERCASE_LETTER);                         // ß
     EXPECT_EQ(icu.int_property_value(0x2163, UCHAR_NUMERIC_TYPE), U_NT_NUMERIC);  // Ⅳ
-    EXPECT_EQ(&system_icu::icu(), &icu);  // one table
+    EXPECT_EQ(&system_icu::icu(), &icu);                                          // one table
 }
 
 }  // namespace

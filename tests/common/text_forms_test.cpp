@@ -23,7 +23,9 @@ namespace {
 
 double from_bits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
-std::string describe(double v) { return float_repr(v) + " (bits " + std::to_string(std::bit_cast<std::uint64_t>(v)) + ")"; }
+std::string describe(double v) {
+    return float_repr(v) + " (bits " + std::to_string(std::bit_cast<std::uint64_t>(v)) + ")";
+}
 
 // Shows bytes of a case in a failure message without breaking the terminal.
 std::string visible(std::string_view bytes) {
@@ -47,16 +49,35 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 // ---- float_repr ----
 
 TEST(FloatRepr, NamedForms) {
-    struct Case { double v; const char* want; };
+    struct Case {
+        double v;
+        const char* want;
+    };
     const Case cases[] = {
-        {1.0, "1.0"}, {0.1, "0.1"}, {100.0, "100.0"}, {-0.0, "-0.0"}, {0.0, "0.0"}, {-3.5, "-3.5"},
-        {1e-05, "1e-05"}, {0.0001, "0.0001"}, {9.999e-05, "9.999e-05"},          // fixed/scientific lower edge
-        {1e16, "1e+16"}, {1e15, "1000000000000000.0"}, {9999999999999998.0, "9999999999999998.0"},  // upper edge
-        {1.5e+20, "1.5e+20"}, {1.5e300, "1.5e+300"}, {1e100, "1e+100"},        // three-digit exponents
-        {5e-324, "5e-324"}, {2.225073858507201e-308, "2.225073858507201e-308"},  // subnormals
+        {1.0, "1.0"},
+        {0.1, "0.1"},
+        {100.0, "100.0"},
+        {-0.0, "-0.0"},
+        {0.0, "0.0"},
+        {-3.5, "-3.5"},
+        {1e-05, "1e-05"},
+        {0.0001, "0.0001"},
+        {9.999e-05, "9.999e-05"},  // fixed/scientific lower edge
+        {1e16, "1e+16"},
+        {1e15, "1000000000000000.0"},
+        {9999999999999998.0, "9999999999999998.0"},  // upper edge
+        {1.5e+20, "1.5e+20"},
+        {1.5e300, "1.5e+300"},
+        {1e100, "1e+100"},  // three-digit exponents
+        {5e-324, "5e-324"},
+        {2.225073858507201e-308, "2.225073858507201e-308"},  // subnormals
         {1.7976931348623157e308, "1.7976931348623157e+308"},
-        {0.30000000000000004, "0.30000000000000004"}, {static_cast<double>(0.1f), "0.10000000149011612"},
-        {INF, "inf"}, {-INF, "-inf"}, {std::nan(""), "nan"}, {-std::nan(""), "nan"},
+        {0.30000000000000004, "0.30000000000000004"},
+        {static_cast<double>(0.1f), "0.10000000149011612"},
+        {INF, "inf"},
+        {-INF, "-inf"},
+        {std::nan(""), "nan"},
+        {-std::nan(""), "nan"},
     };
     for (const auto& c : cases) EXPECT_EQ(float_repr(c.v), c.want) << c.want;
 }
@@ -78,12 +99,26 @@ TEST(FloatRepr, ReadsBackToTheSameDouble) {
 // ---- format_g and format_fixed ----
 
 TEST(FormatG, NamedForms) {
-    struct Case { double v; int precision; bool plus; const char* want; };
+    struct Case {
+        double v;
+        int precision;
+        bool plus;
+        const char* want;
+    };
     const Case cases[] = {
-        {10.0, 6, false, "10"}, {0.707, 6, false, "0.707"}, {1e6, 6, false, "1e+06"}, {-24.0, 6, false, "-24"},
-        {INF, 6, false, "inf"}, {3.0, 6, true, "+3"}, {0.0, 6, true, "+0"}, {-2.0, 6, true, "-2"},
-        {1.9952623149688795, 9, false, "1.99526231"}, {0.70710678118654757, 9, false, "0.707106781"},
-        {-std::nan(""), 6, false, "nan"}, {std::nan(""), 6, true, "+nan"}, {-INF, 6, true, "-inf"},
+        {10.0, 6, false, "10"},
+        {0.707, 6, false, "0.707"},
+        {1e6, 6, false, "1e+06"},
+        {-24.0, 6, false, "-24"},
+        {INF, 6, false, "inf"},
+        {3.0, 6, true, "+3"},
+        {0.0, 6, true, "+0"},
+        {-2.0, 6, true, "-2"},
+        {1.9952623149688795, 9, false, "1.99526231"},
+        {0.70710678118654757, 9, false, "0.707106781"},
+        {-std::nan(""), 6, false, "nan"},
+        {std::nan(""), 6, true, "+nan"},
+        {-INF, 6, true, "-inf"},
         {2.5, 0, false, "2"},  // precision 0 counts as 1; exact tie goes to even
     };
     for (const auto& c : cases) EXPECT_EQ(format_g(c.v, c.precision, c.plus), c.want) << c.want;
@@ -184,10 +219,20 @@ TEST(RoundHalfEven, OverflowIsAnInvalidValue) {
 }
 
 TEST(RoundHalfEvenToInt, TiesToEvenAndRefusals) {
-    struct Case { double v; long long want; };
+    struct Case {
+        double v;
+        long long want;
+    };
     const Case cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {-0.5, 0}, {2.4999999999999996, 2}, {-3.7, -4},
-        {4503599627370497.0, 4503599627370497LL}, {1e18, 1000000000000000000LL},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {-2.5, -2},
+        {-0.5, 0},
+        {2.4999999999999996, 2},
+        {-3.7, -4},
+        {4503599627370497.0, 4503599627370497LL},
+        {1e18, 1000000000000000000LL},
         {-9223372036854775808.0, std::numeric_limits<long long>::min()},
     };
     for (const auto& c : cases) EXPECT_EQ(round_half_even_to_int(c.v), c.want) << describe(c.v);
@@ -200,19 +245,28 @@ TEST(RoundHalfEvenToInt, TiesToEvenAndRefusals) {
 // ---- quoted ----
 
 TEST(Quoted, NamedForms) {
-    struct Case { std::string_view text; std::string_view want; };
+    struct Case {
+        std::string_view text;
+        std::string_view want;
+    };
     const Case cases[] = {
         {"abc", "'abc'"},
-        {"it's", "\"it's\""},                                     // single quote only: double quotes
-        {"a'b\"c", "'a\\'b\"c'"},                                 // both: single quotes, the single escaped
+        {"it's", "\"it's\""},      // single quote only: double quotes
+        {"a'b\"c", "'a\\'b\"c'"},  // both: single quotes, the single escaped
         {"back\\slash", "'back\\\\slash'"},
         {"t\tn\nr\r", "'t\\tn\\nr\\r'"},
-        {"\x01", "'\\x01'"}, {"\x7f", "'\\x7f'"}, {"\0"sv, "'\\x00'"},
-        {"\u0085", "'\\x85'"}, {"\u00a0", "'\\xa0'"}, {"\u200b", "'\\u200b'"}, {"\u2028", "'\\u2028'"},
-        {"\ue000", "'\\ue000'"}, {"\U000e0001", "'\\U000e0001'"},
+        {"\x01", "'\\x01'"},
+        {"\x7f", "'\\x7f'"},
+        {"\0"sv, "'\\x00'"},
+        {"\u0085", "'\\x85'"},
+        {"\u00a0", "'\\xa0'"},
+        {"\u200b", "'\\u200b'"},
+        {"\u2028", "'\\u2028'"},
+        {"\ue000", "'\\ue000'"},
+        {"\U000e0001", "'\\U000e0001'"},
         {"Vantrel \u00b7 Pellavine", "'Vantrel \u00b7 Pellavine'"},  // printable non-ASCII stands as it is
         {"\U0001f600", "'\U0001f600'"},
-        {"\xff", "'\\udcff'"},                                     // undecodable byte
+        {"\xff", "'\\udcff'"},  // undecodable byte
     };
     for (const auto& c : cases) EXPECT_EQ(quoted(c.text), c.want) << visible(c.text);
 }
@@ -242,8 +296,7 @@ TEST(ListRepr, PythonListForms) {
 // ---- utf8_replace_invalid, strip, ascii_lower ----
 
 TEST(Utf8ReplaceInvalid, MatchesPythonDecodeReplace) {
-    for (const auto& c : reference::UTF8_REPLACE)
-        EXPECT_EQ(utf8_replace_invalid(c.bytes), c.text) << visible(c.bytes);
+    for (const auto& c : reference::UTF8_REPLACE) EXPECT_EQ(utf8_replace_invalid(c.bytes), c.text) << visible(c.bytes);
 }
 
 TEST(Strip, MatchesPythonStrip) {
@@ -259,7 +312,7 @@ TEST(ReplaceAll, MatchesPythonReplace) {
         {"aaa", "aa", "b", "ba"},            // non-overlapping, left to right
         {"a*/b", "*/", "* /", "a* /b"},      // the replacement is not searched again
         {"x\\y", "\\", "\\\\", "x\\\\y"},
-        {"abc", "", "-", "abc"},             // an empty pattern changes nothing
+        {"abc", "", "-", "abc"},  // an empty pattern changes nothing
         {"", "a", "b", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(replace_all(c.text, c.from, c.to), c.expected) << c.text;

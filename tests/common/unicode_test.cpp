@@ -25,10 +25,10 @@ TEST(Utf8Validation, FirstInvalidPositionAndReasonAsPythonGivesThem) {
         {"", std::nullopt, Utf8Fault::None},
         {"plain \xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xA4", std::nullopt, Utf8Fault::None},
         {"ab\x80", 2, Utf8Fault::InvalidStart},
-        {"\xC0\xAF", 0, Utf8Fault::InvalidStart},          // overlong lead byte
-        {"\xF5\x80\x80\x80", 0, Utf8Fault::InvalidStart},  // above U+10FFFF
+        {"\xC0\xAF", 0, Utf8Fault::InvalidStart},              // overlong lead byte
+        {"\xF5\x80\x80\x80", 0, Utf8Fault::InvalidStart},      // above U+10FFFF
         {"x\xE0\x80\x80", 1, Utf8Fault::InvalidContinuation},  // overlong three-byte form
-        {"\xED\xA0\x80", 0, Utf8Fault::InvalidContinuation},    // a surrogate
+        {"\xED\xA0\x80", 0, Utf8Fault::InvalidContinuation},   // a surrogate
         {"\xF4\x90\x80\x80", 0, Utf8Fault::InvalidContinuation},
         {"\xE2\x82x", 0, Utf8Fault::InvalidContinuation},
         {"ok\xE2\x82", 2, Utf8Fault::UnexpectedEnd},
@@ -76,12 +76,21 @@ TEST(CaseMapping, LowerAndCasefoldAsPython) {
     };
     const Case cases[] = {
         {"Vantrel KIT", "vantrel kit", "vantrel kit"},
-        {"STRASSE Stra\xC3\x9F" "e", "strasse stra\xC3\x9F" "e", "strasse strasse"},        // ß folds to "ss"
-        {"\xC4\xB0", "i\xCC\x87", "i\xCC\x87"},                                             // İ: one to many
-        {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82",            // final sigma in context
+        {"STRASSE Stra\xC3\x9F"
+         "e",
+         "strasse stra\xC3\x9F"
+         "e",
+         "strasse strasse"},                                                      // ß folds to "ss"
+        {"\xC4\xB0", "i\xCC\x87", "i\xCC\x87"},                                   // İ: one to many
+        {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82",  // final sigma in context
          "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83"},
-        {"\xEF\xAC\x81", "\xEF\xAC\x81", "fi"},                                             // the ﬁ ligature
-        {"A\xFF" "B", "a\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD" "b"},                            // undecodable byte
+        {"\xEF\xAC\x81", "\xEF\xAC\x81", "fi"},  // the ﬁ ligature
+        {"A\xFF"
+         "B",
+         "a\xEF\xBF\xBD"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},  // undecodable byte
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lower(c.text), c.lower) << c.text;
@@ -110,10 +119,10 @@ TEST(CaseMapping, SameAsIcuStringsOnEveryCodePointAndOnBrokenText) {
             if (++mismatches <= 5) ADD_FAILURE() << "mappings differ from ICU's on " << text;
         }
     };
-    for (const std::string& text : {std::string(), std::string("plain ascii 0-9 _ ~"), std::string("\xFF"),
-                                    std::string("A\xC3"), std::string("\xE2\x82Z"), std::string("\xED\xA0\x80s"),
-                                    std::string("\xF4\x90\x80\x80\xC0\xAF"), std::string("N\0UL\xC3\x84", 7),
-                                    std::string(300, 'Q') + "\xC4\xB0\xC4\xB0\xC4\xB0"})
+    for (const std::string& text :
+         {std::string(), std::string("plain ascii 0-9 _ ~"), std::string("\xFF"), std::string("A\xC3"),
+          std::string("\xE2\x82Z"), std::string("\xED\xA0\x80s"), std::string("\xF4\x90\x80\x80\xC0\xAF"),
+          std::string("N\0UL\xC3\x84", 7), std::string(300, 'Q') + "\xC4\xB0\xC4\xB0\xC4\xB0"})
         check(text);
     std::string run;
     for (int32_t cp = 0; cp <= 0x10FFFF; ++cp) {
