@@ -26,14 +26,15 @@ protected:
         root_ = temp_.path() / "video4linux";
         fs::create_directories(root_);
         temp_.write("video4linux/video0/name", "HD Webcam C270\n");
-        temp_.write("video4linux/video1/name", "");                  // empty: named after the entry
+        temp_.write("video4linux/video1/name", "");  // empty: named after the entry
         temp_.write("video4linux/video10/name", "  Torvu Cam \t\n");
         // Real sysfs entries are links into /sys/devices.
         temp_.write("devices/usb1/video2/name", "DoA Camera\n");
         fs::create_directory_symlink(temp_.path() / "devices/usb1/video2", root_ / "video2");
-        temp_.write("video4linux/video5/name", std::string("Cam\xff\xfe" "5\n"));  // invalid UTF-8
-        fs::create_directories(root_ / "video3" / "name");          // unreadable: a folder
-        fs::create_directories(root_ / "video4");                   // no name file
+        temp_.write("video4linux/video5/name", std::string("Cam\xff\xfe"
+                                                           "5\n"));   // invalid UTF-8
+        fs::create_directories(root_ / "video3" / "name");            // unreadable: a folder
+        fs::create_directories(root_ / "video4");                     // no name file
         fs::create_symlink(temp_.path() / "gone", root_ / "video6");  // dangling link
         temp_.write("video4linux/videoX/name", "not a node");
         temp_.write("video4linux/video1a/name", "not a node");
@@ -52,7 +53,7 @@ TEST_F(FakeVideo4Linux, KeysInTextOrderOfTheEntries) {
 
     CameraSources sources;
     sources.video4linux_dir = root_;
-    sources.avfoundation_devices = [] () -> std::vector<AvfDevice> { throw std::logic_error("not on Linux"); };
+    sources.avfoundation_devices = []() -> std::vector<AvfDevice> { throw std::logic_error("not on Linux"); };
     EXPECT_EQ(platform::camera_names_by_index_for(OsKind::Linux, sources), expected);
     EXPECT_TRUE(platform::camera_usb_ids_by_index_for(OsKind::Linux, sources).empty());
     EXPECT_TRUE(platform::camera_is_builtin_by_index_for(OsKind::Linux, sources).empty());
@@ -101,8 +102,14 @@ TEST(WindowsCameras, EnumerationFailureIsOneLineAndAnEmptyMap) {
 TEST(WindowsCameras, UsbIdsAndBuiltinAreEmptyWithoutEnumerating) {
     int calls = 0;
     CameraSources sources;
-    sources.directshow_names = [&calls] { ++calls; return std::vector<std::string>{"Cam"}; };
-    sources.avfoundation_devices = [&calls] { ++calls; return std::vector<AvfDevice>{{"Cam", "0x1410000005ac8600", ""}}; };
+    sources.directshow_names = [&calls] {
+        ++calls;
+        return std::vector<std::string>{"Cam"};
+    };
+    sources.avfoundation_devices = [&calls] {
+        ++calls;
+        return std::vector<AvfDevice>{{"Cam", "0x1410000005ac8600", ""}};
+    };
     EXPECT_TRUE(platform::camera_usb_ids_by_index_for(OsKind::Windows, sources).empty());
     EXPECT_TRUE(platform::camera_is_builtin_by_index_for(OsKind::Windows, sources).empty());
     EXPECT_TRUE(platform::macos_cameras_for(OsKind::Windows, sources).empty());
@@ -112,7 +119,10 @@ TEST(WindowsCameras, UsbIdsAndBuiltinAreEmptyWithoutEnumerating) {
 // ---- macOS: USB ids
 
 TEST(ParseUsbIds, Table) {
-    const std::string sixteen = "0x14100000" "0c45" "64ab";
+    const std::string sixteen =
+        "0x14100000"
+        "0c45"
+        "64ab";
     const struct {
         const char* what;
         std::string model_id;
@@ -139,10 +149,26 @@ TEST(ParseUsbIds, Table) {
         {"unique id", "", sixteen, UsbIds{0x0C45, 0x64AB}},
         {"unique id with spaces", "no ids", "  " + sixteen + "\n", UsbIds{0x0C45, 0x64AB}},
         {"unique id upper-case hex digits", "", "0x141000000C4564AB", UsbIds{0x0C45, 0x64AB}},
-        {"unique id upper-case X", "", "0X14100000" "0c45" "64ab", std::nullopt},
-        {"unique id 15 digits", "", "0x1410000" "0c45" "64ab", std::nullopt},
-        {"unique id 17 digits", "", "0x141000000" "0c45" "64ab", std::nullopt},
-        {"unique id non-hex digit", "", "0x1410000g" "0c45" "64ab", std::nullopt},
+        {"unique id upper-case X", "",
+         "0X14100000"
+         "0c45"
+         "64ab",
+         std::nullopt},
+        {"unique id 15 digits", "",
+         "0x1410000"
+         "0c45"
+         "64ab",
+         std::nullopt},
+        {"unique id 17 digits", "",
+         "0x141000000"
+         "0c45"
+         "64ab",
+         std::nullopt},
+        {"unique id non-hex digit", "",
+         "0x1410000g"
+         "0c45"
+         "64ab",
+         std::nullopt},
         {"built-in unique id", "", "0x8020000005ac8514", UsbIds{0x05AC, 0x8514}},
         {"continuity camera", "iPhone15,3", "C8E2A7B5-1A2B-4C3D-9E8F-0123456789AB", std::nullopt},
         {"nothing", "", "", std::nullopt},
@@ -218,7 +244,7 @@ TEST(MacCameras, BuiltinRules) {
 
 TEST(MacCameras, SortIsStableAndByCodePoint) {
     const std::vector<AvfDevice> devices = {
-        {"first empty", "", ""}, {"b", "b", ""}, {"accent", "\xc3\xa9", ""},  // U+00E9 sorts after ASCII
+        {"first empty", "", ""}, {"b", "b", ""},           {"accent", "\xc3\xa9", ""},  // U+00E9 sorts after ASCII
         {"upper", "B", ""},      {"second empty", "", ""},
     };
     std::vector<std::string> order;
@@ -262,8 +288,8 @@ TEST(MacCameras, EnumerationFailureIsReportedAndEveryAnswerEmpty) {
 TEST(MacCameras, FailureOfAnyExceptionTypeNamesIt) {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(platform::macos_cameras_with([]() -> std::vector<AvfDevice> {
-        throw std::runtime_error("objc_msgSend missing");
-    }).empty());
+                    throw std::runtime_error("objc_msgSend missing");
+                }).empty());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[camera] AVFoundation enumerate failed: runtime_error: objc_msgSend missing\n");
 }

@@ -21,9 +21,7 @@ namespace {
 
 using platform::OsKind;
 
-std::vector<std::string> as_strings(std::span<const std::string_view> views) {
-    return {views.begin(), views.end()};
-}
+std::vector<std::string> as_strings(std::span<const std::string_view> views) { return {views.begin(), views.end()}; }
 
 struct ColumnCase {
     OsKind os;
@@ -41,14 +39,39 @@ struct ColumnCase {
 
 const std::vector<ColumnCase>& columns() {
     static const std::vector<ColumnCase> cases = {
-        {OsKind::Windows, "Windows", "Windows WDM-KS", "Windows WASAPI",
+        {OsKind::Windows,
+         "Windows",
+         "Windows WDM-KS",
+         "Windows WASAPI",
          {"stereo mix", "loopback", "what u hear", "what you hear", "wave out", "output"},
-         true, true, 700, true, true, false},
-        {OsKind::MacOS, "macOS", "Core Audio", "Core Audio",
+         true,
+         true,
+         700,
+         true,
+         true,
+         false},
+        {OsKind::MacOS,
+         "macOS",
+         "Core Audio",
+         "Core Audio",
          {"blackhole", "soundflower", "loopback audio", "ishowu", "multi-output"},
-         false, false, 1200, true, false, true},
-        {OsKind::Linux, "Linux", "ALSA", "ALSA", {"monitor of ", ".monitor", "loopback"},
-         false, false, 200, false, true, false},
+         false,
+         false,
+         1200,
+         true,
+         false,
+         true},
+        {OsKind::Linux,
+         "Linux",
+         "ALSA",
+         "ALSA",
+         {"monitor of ", ".monitor", "loopback"},
+         false,
+         false,
+         200,
+         false,
+         true,
+         false},
     };
     return cases;
 }
@@ -145,19 +168,13 @@ TEST(RawCaptureDevice, AlsaHardwareNodeScanner) {
         std::string_view name;
         bool found;
     } cases[] = {
-        {"(hw:0,0)", true},
-        {"x (hw:123,45) y", true},
-        {"(hw:(hw:0,0)", true},        // a failed start is followed by a real one
-        {"(hw:1,2 (hw:3,4)", true},
-        {"(hw:,0)", false},
-        {"(hw:0,)", false},
-        {"(hw:0,0", false},
-        {"(hw:0;0)", false},
-        {"(hw:1a,0)", false},
-        {"(hw:0,0 )", false},
-        {"( hw:0,0)", false},
-        {"(hw:-1,0)", false},
-        {"", false},
+        {"(hw:0,0)", true},         {"x (hw:123,45) y", true},
+        {"(hw:(hw:0,0)", true},  // a failed start is followed by a real one
+        {"(hw:1,2 (hw:3,4)", true}, {"(hw:,0)", false},
+        {"(hw:0,)", false},         {"(hw:0,0", false},
+        {"(hw:0;0)", false},        {"(hw:1a,0)", false},
+        {"(hw:0,0 )", false},       {"( hw:0,0)", false},
+        {"(hw:-1,0)", false},       {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::contains_alsa_hw_node_(c.name), c.found) << c.name;
 }
@@ -167,9 +184,9 @@ TEST(Arch, MapsReportedNames) {
         std::string_view reported;
         std::string_view arch;
     } cases[] = {
-        {"AMD64", "x64"}, {"amd64", "x64"}, {"x86_64", "x64"},  {"X86_64", "x64"},   {"ARM64", "arm64"},
-        {"arm64", "arm64"}, {"aarch64", "arm64"}, {"armv7l", "armv7l"}, {"x86", "x86"}, {"i686", "i686"},
-        {"PPC64LE", "ppc64le"}, {"", ""},
+        {"AMD64", "x64"},   {"amd64", "x64"},   {"x86_64", "x64"},      {"X86_64", "x64"},
+        {"ARM64", "arm64"}, {"arm64", "arm64"}, {"aarch64", "arm64"},   {"armv7l", "armv7l"},
+        {"x86", "x86"},     {"i686", "i686"},   {"PPC64LE", "ppc64le"}, {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::arch_for(c.reported), c.arch) << c.reported;
 }

@@ -45,25 +45,37 @@ TEST(UserDataDir, FollowsEachSystemsRule) {
     const fs::path home = "/home/ada";
     const fs::path xdg_default = home / ".local" / "share" / "KelvarinthVantrelInterface";
     const UserDataCase cases[] = {
-        {"windows LOCALAPPDATA", OsKind::Windows, {{"LOCALAPPDATA", "F"}},
+        {"windows LOCALAPPDATA",
+         OsKind::Windows,
+         {{"LOCALAPPDATA", "F"}},
          fs::path("F") / "Kelvarinth" / "KelvarinthVantrelInterface"},
-        {"windows LOCALAPPDATA wins over XDG", OsKind::Windows,
+        {"windows LOCALAPPDATA wins over XDG",
+         OsKind::Windows,
          {{"LOCALAPPDATA", "C:\\Users\\ada\\AppData\\Local"}, {"XDG_DATA_HOME", "C:\\xdg"}},
          fs::path("C:\\Users\\ada\\AppData\\Local") / "Kelvarinth" / "KelvarinthVantrelInterface"},
-        {"windows relative LOCALAPPDATA accepted", OsKind::Windows, {{"LOCALAPPDATA", "rel"}},
+        {"windows relative LOCALAPPDATA accepted",
+         OsKind::Windows,
+         {{"LOCALAPPDATA", "rel"}},
          fs::path("rel") / "Kelvarinth" / "KelvarinthVantrelInterface"},
         {"windows empty LOCALAPPDATA, no XDG", OsKind::Windows, {{"LOCALAPPDATA", ""}}, xdg_default},
         {"windows no LOCALAPPDATA, no XDG", OsKind::Windows, {}, xdg_default},
-        {"windows no LOCALAPPDATA, absolute XDG", OsKind::Windows, {{"XDG_DATA_HOME", "D:\\data"}},
+        {"windows no LOCALAPPDATA, absolute XDG",
+         OsKind::Windows,
+         {{"XDG_DATA_HOME", "D:\\data"}},
          fs::path("D:\\data") / "KelvarinthVantrelInterface"},
-        {"windows no LOCALAPPDATA, UNC XDG", OsKind::Windows, {{"XDG_DATA_HOME", "\\\\srv\\share"}},
+        {"windows no LOCALAPPDATA, UNC XDG",
+         OsKind::Windows,
+         {{"XDG_DATA_HOME", "\\\\srv\\share"}},
          fs::path("\\\\srv\\share") / "KelvarinthVantrelInterface"},
         {"windows XDG without drive is relative", OsKind::Windows, {{"XDG_DATA_HOME", "/data"}}, xdg_default},
-        {"windows XDG drive without root is relative", OsKind::Windows, {{"XDG_DATA_HOME", "D:data"}},
-         xdg_default},
-        {"macos ignores both variables", OsKind::MacOS, {{"LOCALAPPDATA", "F"}, {"XDG_DATA_HOME", "/xdg"}},
+        {"windows XDG drive without root is relative", OsKind::Windows, {{"XDG_DATA_HOME", "D:data"}}, xdg_default},
+        {"macos ignores both variables",
+         OsKind::MacOS,
+         {{"LOCALAPPDATA", "F"}, {"XDG_DATA_HOME", "/xdg"}},
          home / "Library" / "Application Support" / "Kelvarinth" / "KelvarinthVantrelInterface"},
-        {"linux absolute XDG", OsKind::Linux, {{"XDG_DATA_HOME", "/srv/data"}},
+        {"linux absolute XDG",
+         OsKind::Linux,
+         {{"XDG_DATA_HOME", "/srv/data"}},
          fs::path("/srv/data") / "KelvarinthVantrelInterface"},
         {"linux relative XDG", OsKind::Linux, {{"XDG_DATA_HOME", "data/here"}}, xdg_default},
         {"linux empty XDG", OsKind::Linux, {{"XDG_DATA_HOME", ""}}, xdg_default},
@@ -93,12 +105,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:

@@ -50,8 +50,7 @@ TEST_F(ConfigFile, MalformedConfigurationsFailWithTheirExactMessage) {
         "'sennet', 'tollan']";
     const Case cases[] = {
         {"hardware is an object", R"({"hardware": {"label": "A"}})", "<path>: top-level 'hardware' must be a list"},
-        {"missing label after a skipped number",
-         R"({"hardware": [3, {"algorithm": "orv", "required_channels": 2}]})",
+        {"missing label after a skipped number", R"({"hardware": [3, {"algorithm": "orv", "required_channels": 2}]})",
          "vantrel_config.json entry [0] missing fields: ['label']"},
         {"missing every required key", R"({"hardware": [{"x": 1}]})",
          "vantrel_config.json entry [0] missing fields: ['algorithm', 'label', 'required_channels']"},
@@ -124,7 +123,7 @@ TEST_F(ConfigFile, VariantsMergeShallowlyAndDropParentOnlyKeys) {
     EXPECT_EQ(kits[0]["extra"], (Json{{"a", 1}, {"b", 2}}));
     EXPECT_EQ(kits[1]["label"], "B");
     EXPECT_EQ(kits[1]["required_channels"], 6);
-    EXPECT_EQ(kits[1]["extra"], (Json{{"a", 9}}));              // replaced whole, not merged inside
+    EXPECT_EQ(kits[1]["extra"], (Json{{"a", 9}}));                            // replaced whole, not merged inside
     EXPECT_EQ(kits[1]["variants"], Json::parse(R"([{"label": "nested"}])"));  // groups do not nest
 }
 
@@ -154,8 +153,7 @@ TEST_F(ConfigFile, FirstExistingCandidateWinsEvenWhenMalformed) {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(load_hardware_config_from({missing, bad, good}).empty());
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("[vantrel_config] " + bad.string() + " has a JSON error and will be ignored: ", 0), 0u)
-        << err;
+    EXPECT_EQ(err.rfind("[vantrel_config] " + bad.string() + " has a JSON error and will be ignored: ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 
     EXPECT_EQ(load_hardware_config_from({missing, good}).size(), 1u);
@@ -255,14 +253,15 @@ TEST_F(RowTablesFixture, DefaultRecordingSources) {
     };
     const Case cases[] = {
         {"no file", "{}", {}},
-        {"empty panes do not fall back",
-         R"({"defaults": {"panes": []}, "default_recording_sources": ["Legacy"]})", {}},
+        {"empty panes do not fall back", R"({"defaults": {"panes": []}, "default_recording_sources": ["Legacy"]})", {}},
         {"absent panes use the legacy list",
          R"({"defaults": {"sample_rate": 48000}, "default_recording_sources": ["Legacy", "", null, 0, 5]})",
          {"Legacy", "5"}},
-        {"null panes use the legacy list", R"({"defaults": {"panes": null}, "default_recording_sources": ["L"]})",
+        {"null panes use the legacy list",
+         R"({"defaults": {"panes": null}, "default_recording_sources": ["L"]})",
          {"L"}},
-        {"panes win", R"({"defaults": {"panes": ["Omni", false, "Beam"]}, "default_recording_sources": ["L"]})",
+        {"panes win",
+         R"({"defaults": {"panes": ["Omni", false, "Beam"]}, "default_recording_sources": ["L"]})",
          {"Omni", "Beam"}},
     };
     for (const auto& c : cases) {
