@@ -68,8 +68,7 @@ serial::PortOpener FakeTorvuConsole::opener() {
                               text_forms::float_repr(settings.read_timeout_s) + " " +
                               text_forms::float_repr(settings.write_timeout_s));
             if (refuse_open) throw serial::SerialError(*refuse_open);
-            if (device != device_ || dropped_)
-                throw serial::SerialError("No such device");
+            if (device != device_ || dropped_) throw serial::SerialError("No such device");
             open_ = true;
             return std::make_unique<FakeConsolePort>(*this);
         };

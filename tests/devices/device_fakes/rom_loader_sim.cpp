@@ -135,9 +135,7 @@ std::string RomLoaderSim::handle(std::string_view packet) {
             for (int i = 0; i < sync_answers; ++i) all += prefix + response(op, 0, "");
             return all;
         }
-        case READ_REG:
-            value = data.size() >= 4 && u32(data, 0) == CHIP_MAGIC_REG ? chip_magic : 0;
-            break;
+        case READ_REG: value = data.size() >= 4 && u32(data, 0) == CHIP_MAGIC_REG ? chip_magic : 0; break;
         case SPI_SET_PARAMS:
             for (std::size_t at = 0; at + 4 <= data.size(); at += 4) spi_params.push_back(u32(data, at));
             break;
@@ -168,8 +166,7 @@ std::string RomLoaderSim::handle(std::string_view packet) {
             reply_data = md5_hex(flash.data() + offset, length, md5_upper_case);
             break;
         }
-        default:
-            break;
+        default: break;
     }
     if (unanswered_opcode == op) return prefix;
     return prefix + response(op, value, reply_data);
