@@ -132,11 +132,12 @@ std::vector<std::string> mutations(const std::string& base, bool xml) {
     // Deep nesting, around a value and as a whole document.
     for (int depth : {10, 40, 1000, 200000}) {
         if (xml) {
-            out.push_back(std::string(base).replace(base.find("<rms>"), 5, "<rms>" + repeated("<a>", depth)) );
-            out.push_back("<?xml version=\"1.0\"?>\n<opencv_storage>" + repeated("<a>", depth) + repeated("</a>", depth) +
-                          "</opencv_storage>\n");
+            out.push_back(std::string(base).replace(base.find("<rms>"), 5, "<rms>" + repeated("<a>", depth)));
+            out.push_back("<?xml version=\"1.0\"?>\n<opencv_storage>" + repeated("<a>", depth) +
+                          repeated("</a>", depth) + "</opencv_storage>\n");
         } else {
-            out.push_back(std::string(base).replace(base.find("0.37"), 4, repeated("[", depth) + "1" + repeated("]", depth)));
+            out.push_back(
+                std::string(base).replace(base.find("0.37"), 4, repeated("[", depth) + "1" + repeated("]", depth)));
             out.push_back("{\"mtx\": " + repeated("{\"a\": ", depth) + "1" + repeated("}", depth) + "}");
         }
     }

@@ -197,7 +197,8 @@ TEST(ChessboardCollector, AnEdgeOnViewIsDroppedAndTheRestSolve) {
 }
 
 TEST(IllConditionedView, FindsTheFirstNumberedMention) {
-    EXPECT_EQ(detail::ill_conditioned_view("CALIB_CHECK_COND - Ill-conditioned matrix for input array 12 in function"), 12);
+    EXPECT_EQ(detail::ill_conditioned_view("CALIB_CHECK_COND - Ill-conditioned matrix for input array 12 in function"),
+              12);
     EXPECT_EQ(detail::ill_conditioned_view("input array x, then input array 4 and input array 5"), 4);
     EXPECT_EQ(detail::ill_conditioned_view("input array 0"), 0);
     EXPECT_EQ(detail::ill_conditioned_view("input array "), std::nullopt);
@@ -244,7 +245,8 @@ TEST(SolveDroppingBadViews, DropsTheNamedViewAndRetries) {
     const auto [result, message] = detail::solve_views(objects_for(8), images, cv::Size(640, 480), scripted.solver());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->n_views, 7);
-    EXPECT_EQ(message, "Calibrated from 7 views " + EM_DASH + " reprojection error 0.500 px. Discarded 1 ill-conditioned view.");
+    EXPECT_EQ(message,
+              "Calibrated from 7 views " + EM_DASH + " reprojection error 0.500 px. Discarded 1 ill-conditioned view.");
     ASSERT_EQ(scripted.calls.size(), 2u);
     EXPECT_EQ(scripted.calls[1].first, (std::vector<int>{0, 1, 2, 4, 5, 6, 7}));
     EXPECT_EQ(scripted.calls[1].second, detail::FIT_FLAGS_CHECKED);
@@ -258,7 +260,8 @@ TEST(SolveDroppingBadViews, BelowFiveViewsTheFallBackOnAllViewsDecides) {
         if (flags == detail::FIT_FLAGS_CHECKED) throw std::runtime_error("input array 0 is ill-conditioned");
         return 0.75;
     };
-    const auto [result, message] = detail::solve_views(objects_for(6), numbered_views(6), cv::Size(640, 480), scripted.solver());
+    const auto [result, message] =
+        detail::solve_views(objects_for(6), numbered_views(6), cv::Size(640, 480), scripted.solver());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->n_views, 6);
     EXPECT_EQ(message, "Calibrated from 6 views " + EM_DASH + " reprojection error 0.750 px.");
@@ -277,7 +280,8 @@ TEST(SolveDroppingBadViews, ErrorsWithoutAUsableViewNumberGoStraightToTheFallBac
             if (flags == detail::FIT_FLAGS_CHECKED) throw cv::Exception(-215, text, "f", "x.cpp", 1);
             return 0.25;
         };
-        const auto [result, message] = detail::solve_views(objects_for(6), numbered_views(6), cv::Size(640, 480), scripted.solver());
+        const auto [result, message] =
+            detail::solve_views(objects_for(6), numbered_views(6), cv::Size(640, 480), scripted.solver());
         ASSERT_TRUE(result);
         EXPECT_EQ(scripted.calls.size(), 2u);
         EXPECT_EQ(result->n_views, 6);
@@ -288,8 +292,9 @@ TEST(SolveDroppingBadViews, FailingFallBackIsLoggedAndReportedToTheUser) {
     ScriptedSolver scripted;
     scripted.script = [](const std::vector<int>&, int) -> double { throw std::runtime_error("no convergence\n"); };
     std::pair<std::optional<CalibrationResult>, std::string> outcome;
-    const std::string log = stderr_of(
-        [&] { outcome = detail::solve_views(objects_for(5), numbered_views(5), cv::Size(640, 480), scripted.solver()); });
+    const std::string log = stderr_of([&] {
+        outcome = detail::solve_views(objects_for(5), numbered_views(5), cv::Size(640, 480), scripted.solver());
+    });
     EXPECT_FALSE(outcome.first);
     EXPECT_EQ(outcome.second,
               "Calibration failed: no usable combination of the captured views. Recapture, varying the board's angle "
@@ -303,14 +308,16 @@ TEST(SolveDroppingBadViews, SuspectResultsCarryTheWarning) {
         const char* message;
     } cases[] = {
         {1.0, " \u2014 reprojection error 1.000 px."},
-        {1.0001, " \u2014 reprojection error 1.000 px. That's above 1.0 px; consider recapturing with a flatter board "
-                 "and more varied poses."},
+        {1.0001,
+         " \u2014 reprojection error 1.000 px. That's above 1.0 px; consider recapturing with a flatter board "
+         "and more varied poses."},
         {0.4375, " \u2014 reprojection error 0.438 px."},
     };
     for (const auto& c : cases) {
         ScriptedSolver scripted;
         scripted.script = [&](const std::vector<int>&, int) { return c.rms; };
-        const auto [result, message] = detail::solve_views(objects_for(5), numbered_views(5), cv::Size(640, 480), scripted.solver());
+        const auto [result, message] =
+            detail::solve_views(objects_for(5), numbered_views(5), cv::Size(640, 480), scripted.solver());
         ASSERT_TRUE(result);
         EXPECT_EQ(result->suspect(), c.rms > 1.0);
         EXPECT_EQ(message, std::string("Calibrated from 5 views") + c.message);

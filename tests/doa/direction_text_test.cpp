@@ -70,7 +70,8 @@ TEST(ParseDirection, RefusedForms) {
 }
 
 TEST(ParseDirection, ReadsBackWhatFormatWrites) {
-    for (const cv::Vec3d& v : {cv::Vec3d(0.1234, -0.05, 0.991), cv::Vec3d(-1, 0, 0), cv::Vec3d(0.70710678, 0.5, -0.25)}) {
+    for (const cv::Vec3d& v :
+         {cv::Vec3d(0.1234, -0.05, 0.991), cv::Vec3d(-1, 0, 0), cv::Vec3d(0.70710678, 0.5, -0.25)}) {
         const auto text = format_direction(v[0], v[1], v[2]);
         const auto back = parse_direction(text);
         ASSERT_TRUE(back);
@@ -96,7 +97,7 @@ TEST(AngleTrimRotation, ZeroIsNoTrimAndTheAnglesMoveStraightAhead) {
 
     // R = Rx(e) * Ry(a): the elevation turn comes after the azimuth turn.
     const double a = -20 * M_PI / 180, e = 10 * M_PI / 180;
-    const cv::Matx33d expected(std::cos(a), 0, std::sin(a),                                   //
+    const cv::Matx33d expected(std::cos(a), 0, std::sin(a),                                         //
                                std::sin(e) * std::sin(a), std::cos(e), -std::sin(e) * std::cos(a),  //
                                -std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a));
     const cv::Matx33d r = *angle_trim_rotation(20, 10);
@@ -156,7 +157,11 @@ TEST(EdgeArrowPoints, Table) {
         {"shorter than 1e-9", {1e-10, 0, 0}, vga, 20, 25, std::nullopt},
         {"bearing below 0.001", {0.0009, 0, 1}, vga, 20, 25, std::nullopt},
         // Narrower than twice the margin on both axes: no border bounds the ray, the tip lies 1,000,000 out.
-        {"frame narrower than the margins", {1, 0, 0}, {30, 30}, 20, 25,
+        {"frame narrower than the margins",
+         {1, 0, 0},
+         {30, 30},
+         20,
+         25,
          EdgeArrow{{15 - 1'000'000 + 25, 15}, {15 - 1'000'000, 15}}},
     };
     for (const auto& c : cases) {

@@ -22,8 +22,8 @@ const CalibrationResult SOLVED(cv::Matx33d(301.25, 0, 322.5, 0, 299.75, 241.125,
 
 // A matrix node as FileStorage writes it in JSON.
 std::string json_matrix(int rows, int cols, const std::string& data, const std::string& dt = "d") {
-    return R"({ "type_id": "opencv-matrix", "rows": )" + std::to_string(rows) + R"(, "cols": )" +
-           std::to_string(cols) + R"(, "dt": ")" + dt + R"(", "data": [ )" + data + " ] }";
+    return R"({ "type_id": "opencv-matrix", "rows": )" + std::to_string(rows) + R"(, "cols": )" + std::to_string(cols) +
+           R"(, "dt": ")" + dt + R"(", "data": [ )" + data + " ] }";
 }
 const std::string MTX = json_matrix(3, 3, "330.0, 0.0, 319.5, 0.0, 330.0, 239.5, 0.0, 0.0, 1.0");
 const std::string DIST = json_matrix(4, 1, "-0.02, 0.004, 0.0, 0.0");
@@ -45,7 +45,9 @@ std::string ones(int n) {
 }
 
 TEST(CalibrationResult, SuspectAboveOnePixelOnly) {
-    const auto with_rms = [](double rms) { return CalibrationResult(cv::Matx33d::eye(), cv::Vec4d(), rms, 5, {640, 480}); };
+    const auto with_rms = [](double rms) {
+        return CalibrationResult(cv::Matx33d::eye(), cv::Vec4d(), rms, 5, {640, 480});
+    };
     EXPECT_FALSE(with_rms(0.3).suspect());
     EXPECT_FALSE(with_rms(1.0).suspect());
     EXPECT_TRUE(with_rms(1.0001).suspect());
@@ -99,7 +101,8 @@ TEST(WriteCalibration, FolderThatCannotBeCreatedFailsWithOneLine) {
     ScratchDir dir;
     const auto blocker = dir.write("a file", "not a folder");
     bool ok = true;
-    const std::string log = stderr_of([&] { ok = write_calibration(blocker / "sub" / "doa_camera_calibration.json", SOLVED); });
+    const std::string log =
+        stderr_of([&] { ok = write_calibration(blocker / "sub" / "doa_camera_calibration.json", SOLVED); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(log.rfind("[doa-calib] write failed (" + (blocker / "sub" / "doa_camera_calibration.json").string() +
                             "): filesystem_error: ",
@@ -145,9 +148,10 @@ TEST(WriteCalibrationDeathTest, ReadOnlyFolderKeepsThePreviousFile) {
     const auto path = dir.path() / "doa_camera_calibration.json";
     ASSERT_TRUE(write_calibration(path, SOLVED));
     const std::string before = slurp(path);
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                                 std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(dir.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     // In a forked child, which gives up root (who may write anywhere) first. It exits 0 when the write
     // reported failure; its standard error must be the one line.
     EXPECT_EXIT(
@@ -157,8 +161,7 @@ TEST(WriteCalibrationDeathTest, ReadOnlyFolderKeepsThePreviousFile) {
             other.rms = 0.9;
             std::_Exit(write_calibration(path, other) ? 1 : 0);
         },
-        ::testing::ExitedWithCode(0),
-        "^\\[doa-calib\\] couldn't open " + path.string() + " for writing\n$");
+        ::testing::ExitedWithCode(0), "^\\[doa-calib\\] couldn't open " + path.string() + " for writing\n$");
     EXPECT_EQ(slurp(path), before);
 }
 
@@ -245,10 +248,12 @@ TEST(ReadCalibration, UnusableMatricesAndDocumentsAreReadFailures) {
          "dist holds a value that is not finite"},
         {"mtx is a number", json_document(R"("mtx": 3)"), "mtx is not a 3x3 matrix"},
         // Refused before FileStorage would allocate room for the declared size.
-        {"huge declared mtx", json_document(R"("mtx": )" + json_matrix(2000000000, 6, "1, 2")), "mtx is not a 3x3 matrix"},
+        {"huge declared mtx", json_document(R"("mtx": )" + json_matrix(2000000000, 6, "1, 2")),
+         "mtx is not a 3x3 matrix"},
         {"huge declared dist", json_document(R"("dist": )" + json_matrix(4, 1000000000, "1, 2")),
          "dist does not hold four values"},
-        {"fractional rows", json_document(R"("dist": { "type_id": "opencv-matrix", "rows": 1.5, "cols": 1, "dt": "d", "data": [ 1 ] })"),
+        {"fractional rows",
+         json_document(R"("dist": { "type_id": "opencv-matrix", "rows": 1.5, "cols": 1, "dt": "d", "data": [ 1 ] })"),
          "dist does not hold four values"},
         {"mtx rows and data disagree", json_document(R"("mtx": )" + json_matrix(3, 3, "1, 2, 3")), "cv::Exception"},
         {"YAML", "%YAML:1.0\nrms: 0.5\n", "neither a JSON nor an XML document"},
@@ -287,8 +292,9 @@ TEST(ReadCalibration, NonFiniteFitErrorReadsBackAsWritten) {
 
 TEST(ReadCalibration, DistortionAsARowAndIntegerMatricesAreAccepted) {
     ScratchDir dir;
-    const auto path = dir.write("a.json", json_document(R"("mtx": )" + json_matrix(3, 3, "300, 0, 320, 0, 300, 240, 0, 0, 1", "i") +
-                                                        R"(, "dist": )" + json_matrix(1, 4, "-0.5, 0.25, 0, 0", "f")));
+    const auto path =
+        dir.write("a.json", json_document(R"("mtx": )" + json_matrix(3, 3, "300, 0, 320, 0, 300, 240, 0, 0, 1", "i") +
+                                          R"(, "dist": )" + json_matrix(1, 4, "-0.5, 0.25, 0, 0", "f")));
     const StoredCalibration stored = read_calibration(path);
     EXPECT_EQ(stored.mtx, cv::Matx33d(300, 0, 320, 0, 300, 240, 0, 0, 1));
     EXPECT_EQ(stored.dist, cv::Vec4d(-0.5, 0.25, 0, 0));

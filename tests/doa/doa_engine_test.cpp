@@ -117,20 +117,30 @@ TEST_F(CallLog, FailedConstructionsGiveBackEveryBlockAndTheEngine) {
         std::string message;
     };
     const auto fail_malloc = [](std::uint32_t size) {
-        return [size](const plugin_wasm::WasmLibrary& lib) { lib.call("kvlog_fail_malloc", {wasm_engine::Val::u32(size)}); };
+        return [size](const plugin_wasm::WasmLibrary& lib) {
+            lib.call("kvlog_fail_malloc", {wasm_engine::Val::u32(size)});
+        };
     };
     const std::vector<Case> cases{
-        {"geometry", generic_spec(17), {},
+        {"geometry",
+         generic_spec(17),
+         {},
          "kvblock rejected the array geometry (17 mics, columns [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, "
          "15, 16], 17 input channels)."},
-        {"model", with_fields(de::DEFAULT_SPEC, [](auto& f) { f.model = "nope"; }), {},
+        {"model",
+         with_fields(de::DEFAULT_SPEC, [](auto& f) { f.model = "nope"; }),
+         {},
          "Couldn't load the rnnoise model 'nope'."},
         {"create", de::DEFAULT_SPEC,
          [](const plugin_wasm::WasmLibrary& lib) { lib.call("kvlog_fail_create", {wasm_engine::Val::i32(1)}); },
          "Couldn't create the DoA engine."},
-        {"grid", with_fields(de::DEFAULT_SPEC, [](auto& f) { f.search_grid = "sphere"; }), {},
+        {"grid",
+         with_fields(de::DEFAULT_SPEC, [](auto& f) { f.search_grid = "sphere"; }),
+         {},
          "Unknown DoA search grid 'sphere'."},
-        {"model name", with_fields(de::DEFAULT_SPEC, [](auto& f) { f.model = "mini\xc3\xa9"; }), {},
+        {"model name",
+         with_fields(de::DEFAULT_SPEC, [](auto& f) { f.model = "mini\xc3\xa9"; }),
+         {},
          "The rnnoise model name 'mini\xc3\xa9' is not ASCII."},
         {"geometry block", de::DEFAULT_SPEC, fail_malloc(16),
          "kvblock_malloc(16) returned 0: the DoA engine's instance is out of memory."},
@@ -161,8 +171,9 @@ TEST_F(CallLog, ConfigurationMismatchWarnsOnceAndStillBuilds) {
     };
     FerrantDoaEngine tracker = logged_tracker(log);
     EXPECT_TRUE(tracker.ok());
-    EXPECT_EQ(diagnostics.lines(),
-              (Lines{"[doa-engine] WARNING: wasm module reports n_input_channels=12 hop=128, this build assumes 8/128"}));
+    EXPECT_EQ(
+        diagnostics.lines(),
+        (Lines{"[doa-engine] WARNING: wasm module reports n_input_channels=12 hop=128, this build assumes 8/128"}));
 }
 
 TEST_F(CallLog, BoardSpanFallsBackPerSideForMissingOrNonPositiveSpacing) {
@@ -185,7 +196,9 @@ TEST_F(CallLog, FeedsTakeTheFirstEightRowsOrScatterNamedColumnsOntoTheCardioidRo
         for (std::size_t i = 0; i < feed.size(); ++i) ASSERT_EQ(feed[i], twelve[i] * 2.0f) << i;
     }
     LoggedInstance scattered;
-    const de::EngineSpec four = with_fields(de::DEFAULT_SPEC, [](auto& f) { f.input_cols = std::vector<int>{0, 1, 2, 3}; });
+    const de::EngineSpec four = with_fields(de::DEFAULT_SPEC, [](auto& f) {
+        f.input_cols = std::vector<int>{0, 1, 2, 3};
+    });
     FerrantDoaEngine tracker = logged_tracker(scattered, four);
     const std::vector<float> hop = noise_hop(4, 4);
     tracker.process_hop(hop_view(hop, 4), 0.5);
@@ -209,7 +222,8 @@ TEST_F(CallLog, RingFoldsTracksBehindTheArrayAndTheHalfSphereLeavesThemAlone) {
         SCOPED_TRACE(grid);
         LoggedInstance inst;
         inst.setup = scripted;
-        FerrantDoaEngine tracker = logged_tracker(inst, with_fields(de::DEFAULT_SPEC, [&](auto& f) { f.search_grid = grid; }));
+        FerrantDoaEngine tracker =
+            logged_tracker(inst, with_fields(de::DEFAULT_SPEC, [&](auto& f) { f.search_grid = grid; }));
         const de::TrackSet set = tracker.process_hop(hop_view(hop, 8));
         ASSERT_EQ(set.size(), 3u);
         EXPECT_EQ(set[0], (de::DoaTrack{0.3f, 0.1f, std::string(grid) == "ring" ? 0.5f : -0.5f, 0.6f}));
@@ -265,9 +279,13 @@ TEST_F(CallLog, FailureInsideScopedUseClosesTheTrackerAndPassesOn) {
 TEST(DoaEngine, HopShapeAndChannelRefusals) {
     FerrantDoaEngine tracker;
     const std::vector<float> short_hop(8 * 64), flat(128), four(4 * 128);
-    EXPECT_EQ(error_of([&] { tracker.process_hop({short_hop.data(), 8, 64, 0, 2}); }),
+    EXPECT_EQ(error_of([&] {
+                  tracker.process_hop({short_hop.data(), 8, 64, 0, 2});
+              }),
               "hop must be (n_channels, 128), got (8, 64)");
-    EXPECT_EQ(error_of([&] { tracker.process_hop({flat.data(), 1, 128, 0, 1}); }),
+    EXPECT_EQ(error_of([&] {
+                  tracker.process_hop({flat.data(), 1, 128, 0, 1});
+              }),
               "hop must be (n_channels, 128), got (128)");
     EXPECT_EQ(error_of([&] { tracker.process_hop({four.data(), 4, 128, 0, 2}); }), "DoA needs 8 channels, got 4");
 }
@@ -311,10 +329,14 @@ TEST(DoaEngine, ConstructionRefusalsFromRealCauses) {
         {"module missing", empty.path(), de::DEFAULT_SPEC, "kvblock_vantrel_kits.kvp2 not found"},
         {"unknown array before any instance", empty.path(), unknown, "Unknown DoA array 'bogus'."},
         {"generic without mics", empty.path(), no_mics, "Unknown DoA array 'generic'."},
-        {"ring", no_optional_dir(), ring, NO_EXPORT + "kvblock_spaced_cardioids_doa_set_search_grid(), so a custom DoA search grid" + REBUILD},
-        {"points", no_optional_dir(), points, NO_EXPORT + "kvblock_spaced_cardioids_doa_set_search_grid(), so a custom DoA search grid" + REBUILD},
-        {"hold", no_optional_dir(), hold, NO_EXPORT + "kvblock_spaced_cardioids_doa_set_hold_latency(), so Hold" + REBUILD},
-        {"speed", no_optional_dir(), generic_spec(7, 340.0), NO_EXPORT + "kvblock_spaced_cardioids_doa_set_sound_speed(), so the speed of sound" + REBUILD},
+        {"ring", no_optional_dir(), ring,
+         NO_EXPORT + "kvblock_spaced_cardioids_doa_set_search_grid(), so a custom DoA search grid" + REBUILD},
+        {"points", no_optional_dir(), points,
+         NO_EXPORT + "kvblock_spaced_cardioids_doa_set_search_grid(), so a custom DoA search grid" + REBUILD},
+        {"hold", no_optional_dir(), hold,
+         NO_EXPORT + "kvblock_spaced_cardioids_doa_set_hold_latency(), so Hold" + REBUILD},
+        {"speed", no_optional_dir(), generic_spec(7, 340.0),
+         NO_EXPORT + "kvblock_spaced_cardioids_doa_set_sound_speed(), so the speed of sound" + REBUILD},
         {"plain half-sphere", no_optional_dir(), de::DEFAULT_SPEC, ""},
         {"generic without a speed", no_optional_dir(), generic_spec(7), ""},
         {"generic speed 0", no_optional_dir(), generic_spec(7, 0.0), ""},
@@ -329,7 +351,8 @@ TEST(DoaEngine, ConstructionRefusalsFromRealCauses) {
         FerrantDoaEngine t;
         FAIL() << "built over a file that is not a module";
     } catch (const de::DoaEngineError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("kvblock_vantrel_kits.kvp2: not a valid wasm module: ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("kvblock_vantrel_kits.kvp2: not a valid wasm module: ", 0), 0u)
+            << e.what();
         EXPECT_THROW(std::rethrow_if_nested(e), plugin::PluginError);
     }
 }

@@ -20,9 +20,7 @@ fs::path no_optional_dir() { return fs::path(KVR_DOA_TEST_MODULES) / "no_optiona
 fs::path call_log_dir() { return fs::path(KVR_DOA_TEST_MODULES) / "call_log"; }
 fs::path shipped_dir() { return fs::path(KVR_KIT_MODULE_PATH).parent_path(); }
 
-ModuleFolder::ModuleFolder(const fs::path& dir) {
-    plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{dir});
-}
+ModuleFolder::ModuleFolder(const fs::path& dir) { plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{dir}); }
 
 ModuleFolder::~ModuleFolder() { plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{shipped_dir()}); }
 
@@ -59,15 +57,15 @@ std::vector<std::string> LoggedInstance::raw() const {
 std::vector<std::string> LoggedInstance::calls() const {
     static const std::regex payload(R"( \{.*\}$)");
     static const std::regex number(R"(\b\d{3,}\b)");
-    static const std::regex handed_out(R"(^(kvblock_malloc|kvblock_spaced_cardioids_doa_create_v3|rnnoise_model_from_file_name_bin_heavy)\(.*\) -> (\d+))");
+    static const std::regex handed_out(
+        R"(^(kvblock_malloc|kvblock_spaced_cardioids_doa_create_v3|rnnoise_model_from_file_name_bin_heavy)\(.*\) -> (\d+))");
     std::map<std::string, std::string> names;
     int handed = 0;
     std::vector<std::string> out;
     for (std::string line : raw()) {
         line = std::regex_replace(line, payload, "");
         std::smatch m;
-        if (std::regex_search(line, m, handed_out) && m[2] != "0")
-            names[m[2]] = "@" + std::to_string(++handed);
+        if (std::regex_search(line, m, handed_out) && m[2] != "0") names[m[2]] = "@" + std::to_string(++handed);
         std::string named;
         auto it = std::sregex_iterator(line.begin(), line.end(), number);
         std::size_t last = 0;
@@ -94,9 +92,7 @@ std::string LoggedInstance::geometry() const {
 
 std::int32_t LoggedInstance::live_blocks() const { return exports->func("kvlog_live_blocks").call({})[0].as_i32(); }
 
-std::int32_t LoggedInstance::live_engines() const {
-    return exports->func("kvlog_live_engines").call({})[0].as_i32();
-}
+std::int32_t LoggedInstance::live_engines() const { return exports->func("kvlog_live_engines").call({})[0].as_i32(); }
 
 void LoggedInstance::clear() const { exports->func("kvlog_clear").call({}); }
 
@@ -139,7 +135,8 @@ de::EngineSpec with_fields(const de::EngineSpec& spec, const std::function<void(
     return de::EngineSpec(std::move(f));
 }
 
-std::vector<std::pair<double, double>> spans_of(const std::vector<std::uint8_t>& active, double offset_s, double bridge_s) {
+std::vector<std::pair<double, double>> spans_of(const std::vector<std::uint8_t>& active, double offset_s,
+                                                double bridge_s) {
     std::vector<std::pair<double, double>> spans;
     for (std::size_t i = 0; i < active.size();) {
         if (!active[i]) {

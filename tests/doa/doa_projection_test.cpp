@@ -122,8 +122,8 @@ TEST(UnprojectPixel, PrincipalPointIsStraightAheadAndResultsAreUnitVectors) {
 }
 
 // Every integer pixel of the picture goes to a unit direction that projects back onto that very pixel.
-void expect_round_trip(const doa_calibration::StoredCalibration& calibration, cv::Size calib_size,
-                       cv::Size frame_size, const std::optional<cv::Matx33d>& trim) {
+void expect_round_trip(const doa_calibration::StoredCalibration& calibration, cv::Size calib_size, cv::Size frame_size,
+                       const std::optional<cv::Matx33d>& trim) {
     ASSERT_TRUE(calibration.mtx && calibration.dist);
     int failures = 0;
     for (int py = 0; py < frame_size.height; ++py) {
@@ -134,8 +134,8 @@ void expect_round_trip(const doa_calibration::StoredCalibration& calibration, cv
                                      : cv::Point(-2, -2);
             const bool unit = d && std::fabs(cv::norm(*d) - 1.0) < 1e-12;
             if ((back != cv::Point(px, py) || !unit) && ++failures <= 5)
-                ADD_FAILURE() << "pixel (" << px << ", " << py << ") came back as (" << back.x << ", " << back.y
-                              << ")" << (unit ? "" : " from a direction that is not a unit vector");
+                ADD_FAILURE() << "pixel (" << px << ", " << py << ") came back as (" << back.x << ", " << back.y << ")"
+                              << (unit ? "" : " from a direction that is not a unit vector");
         }
     }
     EXPECT_EQ(failures, 0);
@@ -163,9 +163,8 @@ TEST(AzimuthElevation, Table) {
         cv::Vec3d v;
         double azimuth, elevation;
     } cases[] = {
-        {{0, 0, 1}, 0.0, 0.0},    {{1, 1, 0}, 90.0, 45.0},  {{2, 2, 0}, 90.0, 45.0},
-        {{0, 1, 0}, 0.0, 90.0},   {{0, 0, -1}, 180.0, 0.0}, {{0, 0, 0}, 0.0, 0.0},
-        {{-0.0, -1, -0.0}, 0.0, -90.0}, {{-1, 0, 0}, -90.0, 0.0},
+        {{0, 0, 1}, 0.0, 0.0},    {{1, 1, 0}, 90.0, 45.0}, {{2, 2, 0}, 90.0, 45.0},        {{0, 1, 0}, 0.0, 90.0},
+        {{0, 0, -1}, 180.0, 0.0}, {{0, 0, 0}, 0.0, 0.0},   {{-0.0, -1, -0.0}, 0.0, -90.0}, {{-1, 0, 0}, -90.0, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.v));

@@ -28,7 +28,8 @@ Label dont_care(double start, double end) { return {start, end, "x", std::nullop
 // Predictions every 10 ms over [from, to) pointing along xyz, in slot `slot`.
 std::vector<Prediction> track(double from, double to, Vec3 xyz, int slot = 0, double step = 0.01) {
     std::vector<Prediction> out;
-    for (int k = 0; from + k * step < to - 1e-12; ++k) out.push_back({from + k * step, from + (k + 1) * step, xyz, slot});
+    for (int k = 0; from + k * step < to - 1e-12; ++k)
+        out.push_back({from + k * step, from + (k + 1) * step, xyz, slot});
     return out;
 }
 
@@ -107,8 +108,9 @@ TEST(SummaryLines, FixedFormsTiesAndNan) {
     r.azimuth_only = true;
     r.mean_error_deg = NaN;
     r.segment = SegmentResult{true, 1.04, 0.26, 3.96, 4.0, 2, 3, {}};
-    EXPECT_EQ(summary_line(r), "azimuth error nan\u00B0, detection 86%, false alarm 4% | Acc=1.0\u00B0 | "
-                               "PrecA(seg)=0.3\u00B0 | SampleMeanErr=4.0\u00B0");
+    EXPECT_EQ(summary_line(r),
+              "azimuth error nan\u00B0, detection 86%, false alarm 4% | Acc=1.0\u00B0 | "
+              "PrecA(seg)=0.3\u00B0 | SampleMeanErr=4.0\u00B0");
     r.mean_error_deg = -NaN;
     r.segment.reset();
     EXPECT_EQ(summary_line(r), "azimuth error nan\u00B0, detection 86%, false alarm 4%");
@@ -235,9 +237,10 @@ TEST(LabelRobustness, MutatedFilesNeverBreakParsingOrScoring) {
         "8.201596\t10.296267\t(-0.0273, 0.2234, 0.9743)\n23.2\t25.2\tspeaker2 (-0.4730, 0.3397, 0.8129)\n"
         "38.2\t40.2\tsrc3 -0.2983 0.1154 0.9475\n1.5\t5.0\tignore\n";
     std::mt19937 rng(2024);
-    std::vector<std::string> files{std::string(1 << 20, 'x') + "\t1\t(0,0,1)\n", std::string(3, '\0') + valid,
-                                   "1\t2\t" + std::string(1 << 20, '(') + "\n", "1\t2\t(((1,2,3)\n1\t2\t1,2,3))\n",
-                                   "nan\tinf\t(0,0,1)\n1e308\t-1e308\t(1,0,0)\n", std::string(valid).replace(9, 1, "\r")};
+    std::vector<std::string> files{
+        std::string(1 << 20, 'x') + "\t1\t(0,0,1)\n",  std::string(3, '\0') + valid,
+        "1\t2\t" + std::string(1 << 20, '(') + "\n",   "1\t2\t(((1,2,3)\n1\t2\t1,2,3))\n",
+        "nan\tinf\t(0,0,1)\n1e308\t-1e308\t(1,0,0)\n", std::string(valid).replace(9, 1, "\r")};
     std::string cr_only = valid;
     std::replace(cr_only.begin(), cr_only.end(), '\n', '\r');
     files.push_back(cr_only);
@@ -247,10 +250,14 @@ TEST(LabelRobustness, MutatedFilesNeverBreakParsingOrScoring) {
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = rng() % (m.size() + 1);
             switch (rng() % 4) {
-            case 0: m.insert(at, 1, static_cast<char>(rng() % 256)); break;
-            case 1: if (at < m.size()) m.erase(at, 1); break;
-            case 2: if (at < m.size()) m[at] = "()\t\n\r,.eE-+0 9#\x85"[rng() % 17]; break;
-            default: m.insert(at, std::vector<std::string>{"nan", "inf", "1e308", "(", ")", "\xff\xfe"}[rng() % 6]);
+                case 0: m.insert(at, 1, static_cast<char>(rng() % 256)); break;
+                case 1:
+                    if (at < m.size()) m.erase(at, 1);
+                    break;
+                case 2:
+                    if (at < m.size()) m[at] = "()\t\n\r,.eE-+0 9#\x85"[rng() % 17];
+                    break;
+                default: m.insert(at, std::vector<std::string>{"nan", "inf", "1e308", "(", ")", "\xff\xfe"}[rng() % 6]);
             }
         }
         files.push_back(m);

@@ -21,14 +21,13 @@ inline std::filesystem::path shipped_kit(const std::string& name) {
 inline std::filesystem::path shipped_calibration(const std::string& kit) {
     return shipped_kit(kit) / "doa_camera_calibration.json";
 }
-inline const std::string HALVEK = "Camera Vantrel (Halvek)";               // 640x480
-inline const std::string DRASKEN_BOARD = "Camera Board Vantrel (Drasken)";  // 1280x720
+inline const std::string HALVEK = "Camera Vantrel (Halvek)";                   // 640x480
+inline const std::string DRASKEN_BOARD = "Camera Board Vantrel (Drasken)";     // 1280x720
 inline const std::string DRASKEN_CEILING = "Ceiling Array Vantrel (Drasken)";  // 640x480
 
 // A fresh folder, removed with its content when the object goes.
 using ScratchDir = kvr::test::TempDir;
 using kvr::test::slurp;
-
 
 // Runs `body` and returns what it wrote to standard error.
 template <class Body>

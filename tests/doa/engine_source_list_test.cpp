@@ -71,13 +71,32 @@ TEST(EngineSpecShippedKits, ForKitGivesTheFoldersGeometry) {
 // Values that break a reader that trusts its input.
 std::vector<Json> nasty_values() {
     const double inf = std::numeric_limits<double>::infinity();
-    return {Json(),           true,         false,         0,
-            -1,               2147483648LL, -2147483649LL, 1e300,
-            -1e300,           inf,          -inf,          std::numeric_limits<double>::quiet_NaN(),
-            "nan",            "inf",        "-Infinity",   "1e999",
-            "",               "ring",       "generic",     "x",
-            Json::array(),    Json::array({-1, 0, 1, 2}),  Json::array({0, 1, 2, 99999999999LL}),
-            Json::object(),   Json::array({"0", "1", "2", "3"}), 18446744073709551615ULL};
+    return {Json(),
+            true,
+            false,
+            0,
+            -1,
+            2147483648LL,
+            -2147483649LL,
+            1e300,
+            -1e300,
+            inf,
+            -inf,
+            std::numeric_limits<double>::quiet_NaN(),
+            "nan",
+            "inf",
+            "-Infinity",
+            "1e999",
+            "",
+            "ring",
+            "generic",
+            "x",
+            Json::array(),
+            Json::array({-1, 0, 1, 2}),
+            Json::array({0, 1, 2, 99999999999LL}),
+            Json::object(),
+            Json::array({"0", "1", "2", "3"}),
+            18446744073709551615ULL};
 }
 
 std::vector<Json> base_blocks() {

@@ -48,13 +48,22 @@ TEST(EngineSpecDefaults, FieldsConstantsAndDefaultSpec) {
 
 TEST(EngineSpecEquality, EveryFieldTakesPart) {
     const std::vector<std::function<void(EngineSpec::Fields&)>> changes = {
-        [](auto& f) { f.array = "drasken4"; },      [](auto& f) { f.model = "big"; },
-        [](auto& f) { f.h_mm = 48.0; },             [](auto& f) { f.v_mm = 48.0; },
-        [](auto& f) { f.input_gain = 9.0; },        [](auto& f) { f.input_cols = std::vector<int>{0, 1, 2, 3}; },
-        [](auto& f) { f.tracked_source_rate = 0.3; }, [](auto& f) { f.search_grid = "ring"; },
-        [](auto& f) { f.grid_points = 1000; },      [](auto& f) { f.hold_latency_s = 0.5; },
-        [](auto& f) { f.mics = std::vector<MicRecord>{}; }, [](auto& f) { f.mic_columns = std::vector<int>{}; },
-        [](auto& f) { f.n_input_channels = 8; },    [](auto& f) { f.sound_speed_mps = 343.0; },
+        [](auto& f) { f.array = "drasken4"; },
+        [](auto& f) { f.model = "big"; },
+        [](auto& f) { f.h_mm = 48.0; },
+        [](auto& f) { f.v_mm = 48.0; },
+        [](auto& f) { f.input_gain = 9.0; },
+        [](auto& f) {
+            f.input_cols = std::vector<int>{0, 1, 2, 3};
+        },
+        [](auto& f) { f.tracked_source_rate = 0.3; },
+        [](auto& f) { f.search_grid = "ring"; },
+        [](auto& f) { f.grid_points = 1000; },
+        [](auto& f) { f.hold_latency_s = 0.5; },
+        [](auto& f) { f.mics = std::vector<MicRecord>{}; },
+        [](auto& f) { f.mic_columns = std::vector<int>{}; },
+        [](auto& f) { f.n_input_channels = 8; },
+        [](auto& f) { f.sound_speed_mps = 343.0; },
     };
     ASSERT_EQ(changes.size(), 14u);
     for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -130,19 +139,28 @@ TEST(EngineSpecReader, KeyTable) {
         {R"({"grid_points": 1e30})", [](S s) { return !s.grid_points(); }, "points huge"},
         {R"({"grid_points": 18446744073709551615})", [](S s) { return !s.grid_points(); }, "points uint64"},
         {R"({"cardioid_columns": [0, 1, 2, 3]})",
-         [](S s) { return s.input_cols() == std::vector<int>{0, 1, 2, 3} && s.min_channels() == 4; }, "cols"},
+         [](S s) {
+             return s.input_cols() == std::vector<int>{0, 1, 2, 3} && s.min_channels() == 4;
+         },
+         "cols"},
         {R"({"cardioid_columns": ["0", "1", "2", "3"]})",
-         [](S s) { return s.input_cols() == std::vector<int>{0, 1, 2, 3}; }, "cols texts"},
+         [](S s) {
+             return s.input_cols() == std::vector<int>{0, 1, 2, 3};
+         },
+         "cols texts"},
         {R"({"cardioid_columns": [0.9, true, false, 3]})",
-         [](S s) { return s.input_cols() == std::vector<int>{0, 1, 0, 3}; }, "cols truncated and booleans"},
+         [](S s) {
+             return s.input_cols() == std::vector<int>{0, 1, 0, 3};
+         },
+         "cols truncated and booleans"},
         {R"({"cardioid_columns": [0, 1, 2]})", [](S s) { return !s.input_cols() && s.min_channels() == 8; }, "3 cols"},
         {R"({"cardioid_columns": [0, 1, 2, "x"]})", [](S s) { return !s.input_cols() && s.min_channels() == 8; },
          "col no number"},
         {R"({"cardioid_columns": [0, 1, 2, -1]})", [](S s) { return !s.input_cols(); }, "negative col"},
         {R"({"cardioid_columns": [0, 1, 2, 4294967296]})", [](S s) { return !s.input_cols(); }, "col above int32"},
         {R"({"cardioid_columns": "0123"})", [](S s) { return !s.input_cols(); }, "cols text"},
-        {R"({"cardioid_columns": [4, 5, 6, 9]})",
-         [](S s) { return s.min_channels() == 10 && s.feed_channels() == 8; }, "cols widen min"},
+        {R"({"cardioid_columns": [4, 5, 6, 9]})", [](S s) { return s.min_channels() == 10 && s.feed_channels() == 8; },
+         "cols widen min"},
         // hold
         {R"({"hold_latency_s": 0.5})", [](S s) { return s.hold_latency_s() == 0.5; }, "hold 0.5"},
         {R"({"hold_latency_s": 2})", [](S s) { return s.hold_latency_s() == 1.0; }, "hold 2"},
@@ -170,8 +188,8 @@ TEST(EngineSpecReader, KeyTable) {
 TEST(EngineSpecReader, NonFiniteNumbersAreUnreadable) {
     for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                              std::numeric_limits<double>::quiet_NaN()}) {
-        const Json block = {{"mic_spacing_h_mm", bad}, {"mic_spacing_v_mm", bad},  {"input_gain", bad},
-                            {"tracked_source_rate", bad}, {"hold_latency_s", bad}, {"grid_points", bad},
+        const Json block = {{"mic_spacing_h_mm", bad},           {"mic_spacing_v_mm", bad}, {"input_gain", bad},
+                            {"tracked_source_rate", bad},        {"hold_latency_s", bad},   {"grid_points", bad},
                             {"cardioid_columns", {0, 1, 2, bad}}};
         const Read r = read(block);
         EXPECT_EQ(r.spec, DEFAULT_SPEC) << bad;
@@ -192,20 +210,24 @@ TEST(EngineSpecReader, DiagnosticLinesTextAndOrder) {
         {R"({"array": "drasken5", "search_grid": "cone"})",
          {"[doa-engine] unknown DoA array 'drasken5'; using 'vantrel_cardioid'"},
          [](const EngineSpec& s) { return s == DEFAULT_SPEC; }},
-        {R"({"array": 5})", {"[doa-engine] unknown DoA array '5'; using 'vantrel_cardioid'"},
+        {R"({"array": 5})",
+         {"[doa-engine] unknown DoA array '5'; using 'vantrel_cardioid'"},
          [](const EngineSpec& s) { return s == DEFAULT_SPEC; }},
-        {R"({"array": "it's"})", {"[doa-engine] unknown DoA array \"it's\"; using 'vantrel_cardioid'"},
+        {R"({"array": "it's"})",
+         {"[doa-engine] unknown DoA array \"it's\"; using 'vantrel_cardioid'"},
          [](const EngineSpec& s) { return s == DEFAULT_SPEC; }},
         {R"({"search_grid": "cone", "rnnoise_model": "big"})",
          {"[doa-engine] unknown search grid 'cone'; using 'halfsphere'"},
          [](const EngineSpec& s) { return s.search_grid() == "halfsphere" && s.model() == "big"; }},
-        {R"({"search_grid": "Ring"})", {"[doa-engine] unknown search grid 'Ring'; using 'halfsphere'"},
+        {R"({"search_grid": "Ring"})",
+         {"[doa-engine] unknown search grid 'Ring'; using 'halfsphere'"},
          [](const EngineSpec& s) { return s == DEFAULT_SPEC; }},
         {R"({"array": "generic", "search_grid": "cone", "mics": [{"pos_mm": [0, 0, 0]}]})",
          {"[doa-engine] unknown search grid 'cone'; using 'halfsphere'",
           "[doa-engine] unusable mic array (1 mics; 3 to 16 are supported); using 'vantrel_cardioid'"},
          [](const EngineSpec& s) { return s == DEFAULT_SPEC; }},
-        {R"({"array": "generic"})", {"[doa-engine] unusable mic array (no \"mics\" list); using 'vantrel_cardioid'"},
+        {R"({"array": "generic"})",
+         {"[doa-engine] unusable mic array (no \"mics\" list); using 'vantrel_cardioid'"},
          [](const EngineSpec& s) { return s == DEFAULT_SPEC; }},
         {std::string(R"({"array": "generic", "sound_speed_mps": "nan", )") + GENERIC3 + "}",
          {"[doa-engine] unusable mic array (sound_speed_mps must be positive); using 'vantrel_cardioid'"},
@@ -235,7 +257,8 @@ TEST(EngineSpecReader, GenericBlockCarriesItsGeometry) {
 }
 
 TEST(EngineSpecWriter, KeySetsAndOrder) {
-    EXPECT_EQ(DEFAULT_SPEC.to_sidecar().dump(), R"({"array":"vantrel_cardioid","rnnoise_model":"mini","input_gain":10.0})");
+    EXPECT_EQ(DEFAULT_SPEC.to_sidecar().dump(),
+              R"({"array":"vantrel_cardioid","rnnoise_model":"mini","input_gain":10.0})");
 
     EngineSpec::Fields ring;
     ring.search_grid = "ring";
@@ -267,12 +290,11 @@ TEST(EngineSpecWriter, KeySetsAndOrder) {
              R"("mics": [{"pos_mm": [0, 0, 0], "pattern": "Cardioid", "dir": [0, 0, 2]}, {"pos_mm": [50, 0, 0]},)"
              R"({"pos_mm": [0, 50, 0], "dir": [3, 0, 4]}]})")
             .spec;
-    EXPECT_EQ(generic.to_sidecar().dump(),
-              R"({"array":"generic","rnnoise_model":"mini","input_gain":10.0,"mics":[)"
-              R"({"pos_mm":[0.0,0.0,0.0],"dir":[0.0,0.0,1.0],"pattern":"cardioid"},)"
-              R"({"pos_mm":[50.0,0.0,0.0],"dir":[0.0,0.0,1.0],"pattern":"omni"},)"
-              R"({"pos_mm":[0.0,50.0,0.0],"dir":[0.6,0.0,0.8],"pattern":"omni"}],)"
-              R"("input_columns":[1,2,3],"n_input_channels":4})");
+    EXPECT_EQ(generic.to_sidecar().dump(), R"({"array":"generic","rnnoise_model":"mini","input_gain":10.0,"mics":[)"
+                                           R"({"pos_mm":[0.0,0.0,0.0],"dir":[0.0,0.0,1.0],"pattern":"cardioid"},)"
+                                           R"({"pos_mm":[50.0,0.0,0.0],"dir":[0.0,0.0,1.0],"pattern":"omni"},)"
+                                           R"({"pos_mm":[0.0,50.0,0.0],"dir":[0.6,0.0,0.8],"pattern":"omni"}],)"
+                                           R"("input_columns":[1,2,3],"n_input_channels":4})");
     EngineSpec::Fields with_speed = generic.fields();
     with_speed.sound_speed_mps = 343.0;
     EXPECT_EQ(EngineSpec(with_speed).to_sidecar()["sound_speed_mps"].dump(), "343.0");
@@ -309,9 +331,9 @@ TEST(EngineSpecRoundTrip, EveryBoardSpecTheReaderCanProduce) {
         {Json(), 1, 720, 4096},
         {Json(), 0.3, 1.0},
     };
-    const char* keys[] = {"array",         "rnnoise_model", "mic_spacing_h_mm", "mic_spacing_v_mm",
-                          "input_gain",    "cardioid_columns", "tracked_source_rate", "search_grid",
-                          "grid_points",   "hold_latency_s"};
+    const char* keys[] = {"array",       "rnnoise_model",    "mic_spacing_h_mm",    "mic_spacing_v_mm",
+                          "input_gain",  "cardioid_columns", "tracked_source_rate", "search_grid",
+                          "grid_points", "hold_latency_s"};
     // Every value of every key once, over both board tokens and both grids (a sparse product).
     std::size_t count = 0;
     for (std::size_t round = 0; round < 4; ++round) {
@@ -376,9 +398,9 @@ TEST(EngineSpecAccessors, FeedAndMinChannels) {
 TEST(EngineSpecClampHold, Table) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::pair<Json, double>> cases = {
-        {0.5, 0.5},    {2, 1.0},      {-1, 0.0},        {"0.25", 0.25},       {"long", 0.0},
-        {Json(), 0.0}, {true, 1.0},   {false, 0.0},     {Json::array(), 0.0}, {"inf", 0.0},
-        {"nan", 0.0},  {"-inf", 0.0}, {1.0, 1.0},       {" 0.75 ", 0.75},     {Json::object(), 0.0},
+        {0.5, 0.5},    {2, 1.0},      {-1, 0.0},    {"0.25", 0.25},       {"long", 0.0},
+        {Json(), 0.0}, {true, 1.0},   {false, 0.0}, {Json::array(), 0.0}, {"inf", 0.0},
+        {"nan", 0.0},  {"-inf", 0.0}, {1.0, 1.0},   {" 0.75 ", 0.75},     {Json::object(), 0.0},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(EngineSpec::clamp_hold(value), expected) << value.dump();
     EXPECT_EQ(EngineSpec::clamp_hold(inf), 0.0);
@@ -453,9 +475,8 @@ TEST(EngineSpecForTake, ResolutionOrder) {
     // An empty engine block: the kit label's spec.
     EXPECT_EQ(EngineSpec::for_take(Take{Json::object(), "Drasken"}, reg.lookup()).model(), "big");
     // The take's own block wins over its kit label.
-    const EngineSpec own =
-        EngineSpec::for_take(Take{Json::parse(R"({"array": "drasken4", "mic_spacing_h_mm": 100})"), "Ostrel"},
-                             reg.lookup());
+    const EngineSpec own = EngineSpec::for_take(
+        Take{Json::parse(R"({"array": "drasken4", "mic_spacing_h_mm": 100})"), "Ostrel"}, reg.lookup());
     EXPECT_EQ(own.array(), "drasken4");
     EXPECT_EQ(own.h_mm(), 100.0);
     EXPECT_EQ(own.model(), "mini");
@@ -463,7 +484,8 @@ TEST(EngineSpecForTake, ResolutionOrder) {
     DiagnosticLines diag;
     EXPECT_EQ(EngineSpec::for_take(Take{Json::parse(R"({"array": "drasken5"})"), "Drasken"}, reg.lookup()),
               DEFAULT_SPEC);
-    EXPECT_EQ(diag.lines(), (std::vector<std::string>{"[doa-engine] unknown DoA array 'drasken5'; using 'vantrel_cardioid'"}));
+    EXPECT_EQ(diag.lines(),
+              (std::vector<std::string>{"[doa-engine] unknown DoA array 'drasken5'; using 'vantrel_cardioid'"}));
     EXPECT_EQ(reg.asked, (std::vector<std::string>{"Drasken"}));
     // An engine value that is not a map counts as empty.
     EXPECT_EQ(EngineSpec::for_take(Take{Json::array({1}), "Drasken"}, reg.lookup()).model(), "big");

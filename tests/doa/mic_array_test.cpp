@@ -32,8 +32,7 @@ TEST(BoardMics, CornersInWiringOrderAtDefaultAndCustomSpans) {
         const auto mics = board_mics(c.array, c.h, c.v);
         ASSERT_EQ(mics.size(), 4u);
         for (std::size_t i = 0; i < 4; ++i) {
-            const MicRecord expected{c.positions[i][0], c.positions[i][1], c.positions[i][2], 0.0, 0.0, 1.0,
-                                     c.pattern};
+            const MicRecord expected{c.positions[i][0], c.positions[i][1], c.positions[i][2], 0.0, 0.0, 1.0, c.pattern};
             EXPECT_EQ(mics[i], expected) << "mic " << i + 1;
         }
     }
@@ -59,11 +58,16 @@ struct RowCase {
 
 TEST(SearchPoints, RowsToFourDecimals) {
     const std::vector<RowCase> cases = {
-        {"halfsphere", 0, {0.0316, 0.0, 0.9995}},       {"halfsphere", 1, {-0.0404, -0.0370, 0.9985}},
-        {"halfsphere", 2, {0.0062, 0.0704, 0.9975}},    {"halfsphere", 999, {-0.8638, 0.5039, 0.0005}},
-        {"ring", 0, {0.0, 0.0, 1.0}},                   {"ring", 1, {0.0175, 0.0, 0.9998}},
-        {"ring", 45, {0.7071, 0.0, 0.7071}},            {"ring", 90, {1.0, 0.0, 0.0}},
-        {"ring", 180, {0.0, 0.0, -1.0}},                {"ring", 270, {-1.0, 0.0, 0.0}},
+        {"halfsphere", 0, {0.0316, 0.0, 0.9995}},
+        {"halfsphere", 1, {-0.0404, -0.0370, 0.9985}},
+        {"halfsphere", 2, {0.0062, 0.0704, 0.9975}},
+        {"halfsphere", 999, {-0.8638, 0.5039, 0.0005}},
+        {"ring", 0, {0.0, 0.0, 1.0}},
+        {"ring", 1, {0.0175, 0.0, 0.9998}},
+        {"ring", 45, {0.7071, 0.0, 0.7071}},
+        {"ring", 90, {1.0, 0.0, 0.0}},
+        {"ring", 180, {0.0, 0.0, -1.0}},
+        {"ring", 270, {-1.0, 0.0, 0.0}},
         {"ring", 359, {-0.0175, 0.0, 0.9998}},
     };
     for (const RowCase& c : cases) {

@@ -46,8 +46,12 @@ ScoreResult simple_result(double error_deg = 4.0) {
 
 std::string file_bytes(const fs::path& p) { return kvr::test::slurp(p); }
 
-bool dark(const QImage& img, double x, double y) { return qGray(img.pixel(int(std::lround(x)), int(std::lround(y)))) < 100; }
-bool white(const QImage& img, double x, double y) { return img.pixel(int(std::lround(x)), int(std::lround(y))) == qRgb(255, 255, 255); }
+bool dark(const QImage& img, double x, double y) {
+    return qGray(img.pixel(int(std::lround(x)), int(std::lround(y)))) < 100;
+}
+bool white(const QImage& img, double x, double y) {
+    return img.pixel(int(std::lround(x)), int(std::lround(y))) == qRgb(255, 255, 255);
+}
 
 // colour at `alpha` over white.
 QRgb over_white(const char* hex, double alpha) {
@@ -116,13 +120,13 @@ TEST(ScoreFigure, RunsAreOneBarEachAtTheirExactTimes) {
         detail::draw_runs(p, ax, times, std::vector<bool>(20, false), 0.5, QColor("#000000"), 1.0, 0.01);
     }
     const auto at = [&](int x) { return qGray(img.pixel(x, 50)); };
-    EXPECT_EQ(at(59), 255);   // before times[3] = 60 px
+    EXPECT_EQ(at(59), 255);  // before times[3] = 60 px
     EXPECT_EQ(at(61), 0);
-    EXPECT_EQ(at(118), 0);    // up to times[5] + grid = 120 px
+    EXPECT_EQ(at(118), 0);  // up to times[5] + grid = 120 px
     EXPECT_EQ(at(121), 255);
     EXPECT_EQ(at(159), 255);  // gap until times[8] = 160 px
     EXPECT_EQ(at(161), 0);
-    EXPECT_EQ(at(198), 0);    // to times[9] + grid = 200 px
+    EXPECT_EQ(at(198), 0);  // to times[9] + grid = 200 px
     EXPECT_EQ(at(201), 255);
     EXPECT_EQ(qGray(img.pixel(100, 70)), 255);  // outside the bar height (0.35 of a row)
     EXPECT_EQ(qGray(img.pixel(100, 25)), 255);  // the empty mask drew nothing on row 0.5
@@ -174,14 +178,15 @@ TEST(ScoreFigure, TitleTexts) {
         bool single;
         std::string tail;
     };
-    for (const Note& n : {Note{1.5, true, "\n2 s of double-talk excluded (shaded)"},
-                          Note{0.5, true, "\n0 s of double-talk excluded (shaded)"}, Note{0.49, true, ""},
-                          Note{3.0, false, ""}}) {
+    for (const Note& n :
+         {Note{1.5, true, "\n2 s of double-talk excluded (shaded)"},
+          Note{0.5, true, "\n0 s of double-talk excluded (shaded)"}, Note{0.49, true, ""}, Note{3.0, false, ""}}) {
         r.overlap_time_s = n.overlap;
         r.single_talker_only = n.single;
         EXPECT_EQ(score_title(r, ring),
                   "Azimuth+Elevation \u2014 Angular error: 7.3 deg  |  Detection: 91%  |  False alarm: 4%\n"
-                  "Azimuth \u2014 Azimuth error: nan deg  |  Detection: 50%  |  False alarm: 2%" + n.tail);
+                  "Azimuth \u2014 Azimuth error: nan deg  |  Detection: 50%  |  False alarm: 2%" +
+                      n.tail);
     }
 }
 
@@ -258,7 +263,8 @@ TEST_F(ScoreRecording, AFigureThatCannotBeWrittenCostsTheScoreAndKeepsTheOlderFi
     EXPECT_EQ(d.lines()[0].rfind("[doa-score] scoring failed (UserError: Can't write the score figure ", 0), 0u)
         << d.lines()[0];
     EXPECT_EQ(file_bytes(dir / "take_score.png"), before);
-    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"take.txt", "take_score.png"}));  // the labels and the older figure, no temporary left
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{
+                                 "take.txt", "take_score.png"}));  // the labels and the older figure, no temporary left
     // A folder that does not exist.
     const auto gone = score_recording(dir / "missing" / "take.wav", timeline, 48000, 128,
                                       {parse_labels(dir / "take.txt"), std::nullopt, true, std::nullopt, false});
@@ -278,8 +284,10 @@ TEST(ScoreFigureEndToEnd, TwoSweepsSideBySideScoredIntoOneFigureOnAWorkerThread)
     const Recording& rec = two_talker_recording();
     kvr::test::TempDir dir;
     const fs::path wav = dir / "two_talkers.wav";
-    const auto az = [](double deg) { return "(" + std::to_string(std::sin(deg * M_PI / 180)) + ", 0, " +
-                                            std::to_string(std::cos(deg * M_PI / 180)) + ")"; };
+    const auto az = [](double deg) {
+        return "(" + std::to_string(std::sin(deg * M_PI / 180)) + ", 0, " + std::to_string(std::cos(deg * M_PI / 180)) +
+               ")";
+    };
     std::ofstream(labels_path_for(wav)) << "0.1\t1.9\t" << az(TALKER_1_AZ) << "\n3.1\t4.9\t" << az(TALKER_2_AZ)
                                         << "\n2.0\t2.1\tskip\n";
     doa_engine::Timeline half, ring_timeline;

@@ -75,7 +75,8 @@ inline cv::Mat render_board(const BoardPose& pose) {
     fill(-2 * SQUARE, -2 * SQUARE, (BOARD.width + 2) * SQUARE, (BOARD.height + 2) * SQUARE, cv::Scalar::all(255));
     for (int r = -1; r < BOARD.height; ++r)
         for (int c = -1; c < BOARD.width; ++c)
-            if (((r + c) & 1) == 0) fill(c * SQUARE, r * SQUARE, (c + 1) * SQUARE, (r + 1) * SQUARE, cv::Scalar::all(0));
+            if (((r + c) & 1) == 0)
+                fill(c * SQUARE, r * SQUARE, (c + 1) * SQUARE, (r + 1) * SQUARE, cv::Scalar::all(0));
     return frame;
 }
 

@@ -120,7 +120,8 @@ fs::path write_take_folder(const test::TempDir& dir, const TakeFolder& what) {
 std::vector<float> pellavine_recording(double az, double el_down, double seconds) {
     clear_avx_state();
     const std::vector<float> talk = ks::speech_like(FS, seconds, 31, 0.05);
-    auto ch = ks::render(ks::pellavine_capsules(), {{talk, ks::pellavine_direction(az, -el_down), 1.0}}, FS, talk.size());
+    auto ch =
+        ks::render(ks::pellavine_capsules(), {{talk, ks::pellavine_direction(az, -el_down), 1.0}}, FS, talk.size());
     const double noise_rms = 0.05 / std::sqrt(10.0);
     for (std::size_t c = 0; c < 4; ++c) {
         ch[c] = ks::add(ch[c], ks::white_noise(FS, seconds, 310 + static_cast<std::uint32_t>(c),

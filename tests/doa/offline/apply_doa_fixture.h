@@ -44,6 +44,7 @@ std::vector<float> pellavine_recording(double az, double el_down, double seconds
 std::vector<std::string> lines_of(const std::filesystem::path& path);
 
 // Writes a float WAV of `channels` channels at `sr`.
-void write_float_wav(const std::filesystem::path& path, const std::vector<float>& samples, int channels, int sr = 48000);
+void write_float_wav(const std::filesystem::path& path, const std::vector<float>& samples, int channels,
+                     int sr = 48000);
 
 }  // namespace kvr::apply_doa_test

@@ -81,11 +81,12 @@ TEST(ApplyDoaSweeps, OneSearchRunsOneSweepOnTheCallingThread) {
         ProgressLog log;
         std::set<std::string> grids;
         std::set<std::thread::id> threads;
-        ApplyDoaSweeps sweeps(inputs_for(search, &log), [&](const dsp::AudioView& audio, const de::SweepOptions& options) {
-            grids.insert(options.spec->search_grid());
-            threads.insert(std::this_thread::get_id());
-            return de::track_timeline(audio, options);
-        });
+        ApplyDoaSweeps sweeps(inputs_for(search, &log),
+                              [&](const dsp::AudioView& audio, const de::SweepOptions& options) {
+                                  grids.insert(options.spec->search_grid());
+                                  threads.insert(std::this_thread::get_id());
+                                  return de::track_timeline(audio, options);
+                              });
         const SweepResults results = sweeps.run();
         EXPECT_EQ(grids, std::set<std::string>{search == "2D" ? "halfsphere" : "ring"});
         EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
@@ -107,15 +108,17 @@ TEST(ApplyDoaSweeps, BothSearchesRunOnTheTwoNamedThreads) {
     ProgressLog log;
     std::mutex mutex;
     std::map<std::string, std::string> thread_of_grid;
-    ApplyDoaSweeps sweeps(inputs_for(std::nullopt, &log), [&](const dsp::AudioView& audio, const de::SweepOptions& options) {
-        {
-            std::lock_guard lock(mutex);
-            thread_of_grid[options.spec->search_grid()] = thread_name();
-        }
-        return de::track_timeline(audio, options);
-    });
+    ApplyDoaSweeps sweeps(inputs_for(std::nullopt, &log),
+                          [&](const dsp::AudioView& audio, const de::SweepOptions& options) {
+                              {
+                                  std::lock_guard lock(mutex);
+                                  thread_of_grid[options.spec->search_grid()] = thread_name();
+                              }
+                              return de::track_timeline(audio, options);
+                          });
     const SweepResults results = sweeps.run();
-    EXPECT_EQ(thread_of_grid, (std::map<std::string, std::string>{{"halfsphere", "doa-search-0"}, {"ring", "doa-search-1"}}));
+    EXPECT_EQ(thread_of_grid,
+              (std::map<std::string, std::string>{{"halfsphere", "doa-search-0"}, {"ring", "doa-search-1"}}));
     ASSERT_TRUE(results.timeline);
     ASSERT_TRUE(results.az_timeline);
     EXPECT_EQ(results.az_error, "");
@@ -231,8 +234,9 @@ TEST(ApplyDoaSweeps, RenderProgressSpansOneOrTwoVideos) {
     report(1, 40, 40);
     std::vector<std::tuple<std::string, std::int64_t, std::int64_t>> got;
     for (const Report& r : log.reports) got.emplace_back(r.stage, r.done, r.total);
-    EXPECT_EQ(got, (std::vector<std::tuple<std::string, std::int64_t, std::int64_t>>{
-                       {"render", 0, 40}, {"render", 40, 40}, {"render", 10, 80}, {"render", 40, 80}, {"render", 80, 80}}));
+    EXPECT_EQ(got,
+              (std::vector<std::tuple<std::string, std::int64_t, std::int64_t>>{
+                  {"render", 0, 40}, {"render", 40, 40}, {"render", 10, 80}, {"render", 40, 80}, {"render", 80, 80}}));
 }
 
 TEST(ApplyDoaSweeps, TrimFoldingKeepsEnergiesLengthsAndTheLockedCount) {

@@ -108,10 +108,22 @@ struct Spy {
     std::atomic<int> takes{0}, reads{0}, sweeps{0};
     ApplyDoaSeams seams(TrackTimelineFn sweep = de::track_timeline) {
         ApplyDoaSeams real = default_apply_doa_seams();
-        return {[this, real](const fs::path& a) { ++takes; return real.load_take(a); },
-                [this, real](const fs::path& a, const fs::path& v) { ++takes; return real.infer_take(a, v); },
-                [this, real](const std::string& p) { ++reads; return real.read_recording(p); },
-                [this, sweep](const dsp::AudioView& a, const de::SweepOptions& o) { ++sweeps; return sweep(a, o); }};
+        return {[this, real](const fs::path& a) {
+                    ++takes;
+                    return real.load_take(a);
+                },
+                [this, real](const fs::path& a, const fs::path& v) {
+                    ++takes;
+                    return real.infer_take(a, v);
+                },
+                [this, real](const std::string& p) {
+                    ++reads;
+                    return real.read_recording(p);
+                },
+                [this, sweep](const dsp::AudioView& a, const de::SweepOptions& o) {
+                    ++sweeps;
+                    return sweep(a, o);
+                }};
     }
 };
 
@@ -136,10 +148,10 @@ struct Progress {
     }
 };
 
-const std::vector<std::string> SUMMARY_KEYS{
-    "audio", "video_in", "search", "values_out", "az_values_out", "az_score", "az_error", "video_out", "az_video_out",
-    "updates", "locked", "rows", "frames", "inferred_timing", "has_soundtrack", "duration_s", "score", "score_out",
-    "unreadable_labels"};
+const std::vector<std::string> SUMMARY_KEYS{"audio",      "video_in", "search",    "values_out",       "az_values_out",
+                                            "az_score",   "az_error", "video_out", "az_video_out",     "updates",
+                                            "locked",     "rows",     "frames",    "inferred_timing",  "has_soundtrack",
+                                            "duration_s", "score",    "score_out", "unreadable_labels"};
 
 TEST(ApplyDoa, BothSearchesEndToEndOnAnOstrelTake) {
     test::TempDir dir;
@@ -150,9 +162,9 @@ TEST(ApplyDoa, BothSearchesEndToEndOnAnOstrelTake) {
     test::DiagnosticLines diagnostics;
     const ApplyDoaSummary s = apply_doa(dir / "take.avi", options);  // the video half leads to the audio
 
-    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"take.avi", "take.doatake.json", "take.txt", "take.wav",
-                                                       "take_doa.avi", "take_doa.txt", "take_doa_1d.avi",
-                                                       "take_doa_1d.txt", "take_score.png"}));
+    EXPECT_EQ(dir.listing(),
+              (std::vector<std::string>{"take.avi", "take.doatake.json", "take.txt", "take.wav", "take_doa.avi",
+                                        "take_doa.txt", "take_doa_1d.avi", "take_doa_1d.txt", "take_score.png"}));
     const Json json = summary_json(s);
     std::vector<std::string> keys;
     for (const auto& item : json.items()) keys.push_back(item.key());
@@ -191,7 +203,8 @@ TEST(ApplyDoa, BothSearchesEndToEndOnAnOstrelTake) {
     const std::vector<std::string> post = diagnostics.starting("[doa-post] take.wav:");
     ASSERT_EQ(post.size(), 1u);
     EXPECT_EQ(post[0], "[doa-post] take.wav: " + std::to_string(s.updates) + " updates (" + std::to_string(s.locked) +
-                           " locked), " + std::to_string(s.rows) + " rows -> take_doa.txt, 35 frames -> take_doa.avi + "
+                           " locked), " + std::to_string(s.rows) +
+                           " rows -> take_doa.txt, 35 frames -> take_doa.avi + "
                            "take_doa_1d.avi");
     const std::int64_t n_hops = static_cast<std::int64_t>(apply_doa_test::ostrel_take().frames()) / de::HOP_SIZE;
     const auto analyze = progress.of("analyze"), render = progress.of("render");
@@ -224,8 +237,8 @@ TEST(ApplyDoa, OneSearchWritesOnlyItsOwnFiles) {
         ASSERT_TRUE(s.score);
         EXPECT_EQ(s.score->azimuth_only, search == "1D");
         EXPECT_LT(s.score->mean_error_deg, 10.0);
-        EXPECT_EQ(setting(s.values_out, "search_grid"), search == "2D" ? "2D -- azimuth + elevation (half-sphere)"
-                                                                       : "1D -- azimuth only (horizon ring)");
+        EXPECT_EQ(setting(s.values_out, "search_grid"),
+                  search == "2D" ? "2D -- azimuth + elevation (half-sphere)" : "1D -- azimuth only (horizon ring)");
         EXPECT_EQ(progress.of("render").back().total, 35);
         EXPECT_TRUE(video_with_audio(*s.video_out));
     }
@@ -241,7 +254,8 @@ struct Refusal {
 
 TEST(ApplyDoa, RefusalsComeInOrderWithTheirTextsAndWriteNothing) {
     const auto wav_with_video = [](const test::TempDir& d, const std::string& stem, int channels, int rate) {
-        apply_doa_test::write_float_wav(d / (stem + ".wav"), std::vector<float>(4800 * channels, 0.01f), channels, rate);
+        apply_doa_test::write_float_wav(d / (stem + ".wav"), std::vector<float>(4800 * channels, 0.01f), channels,
+                                        rate);
         test::write_video(d / (stem + ".avi"), 5, 10.0);
         return d / (stem + ".wav");
     };
@@ -301,8 +315,8 @@ TEST(ApplyDoa, GainIsTheFirstGivenAndNonZero) {
     struct Case {
         std::optional<double> caller;
         double take, spec, expected;
-    } cases[] = {{5.0, 3.0, 10.0, 5.0},  {std::nullopt, 3.0, 10.0, 3.0}, {0.0, 3.0, 10.0, 3.0},
-                 {std::nullopt, 0.0, 12.5, 12.5}, {0.0, 0.0, 0.0, 0.0},  {-2.0, 3.0, 10.0, -2.0}};
+    } cases[] = {{5.0, 3.0, 10.0, 5.0},           {std::nullopt, 3.0, 10.0, 3.0}, {0.0, 3.0, 10.0, 3.0},
+                 {std::nullopt, 0.0, 12.5, 12.5}, {0.0, 0.0, 0.0, 0.0},           {-2.0, 3.0, 10.0, -2.0}};
     for (const Case& c : cases) EXPECT_EQ(_choose_gain(c.caller, c.take, c.spec), c.expected);
 }
 
@@ -343,7 +357,11 @@ TEST(ApplyDoa, RunSettingsHeadTheValuesFile) {
         {"gain", [](ApplyDoaOptions& o) { o.input_gain = 2.5; }, "input_gain", "2.5"},
         {"vad", [](ApplyDoaOptions& o) { o.vad = false; }, "vad", "off"},
         {"speakers", [](ApplyDoaOptions& o) { o.n_speakers = 2; }, "speakers", "2"},
-        {"calibration", [](ApplyDoaOptions& o) { o.calib_size = {1280, 720}; }, "calibration_measured_at", "1280x720"},
+        {"calibration",
+         [](ApplyDoaOptions& o) {
+             o.calib_size = {1280, 720};
+         },
+         "calibration_measured_at", "1280x720"},
         {"trim", [](ApplyDoaOptions& o) { o.trim_rot = doa_projection::angle_trim_rotation(5.0, -2.0); }, "trim_deg",
          "azimuth +5.00, elevation -2.00"},
     };
@@ -362,8 +380,10 @@ TEST(ApplyDoa, TheNoteMergesInPlaceAndThePassSetsTheSearchGrid) {
     write_take_folder(dir, {.labels = false});
     ApplyDoaOptions options = camera_options();
     options.search = "1D";
-    options.settings_note = Json{{"kit", "Ostrel (bench)"}, {"settings_from", "camera window"},
-                                 {"search_grid", "mine"}, {"calibration", "shipped"}};
+    options.settings_note = Json{{"kit", "Ostrel (bench)"},
+                                 {"settings_from", "camera window"},
+                                 {"search_grid", "mine"},
+                                 {"calibration", "shipped"}};
     const Settings got = settings_for(dir, options);
     ASSERT_EQ(got.size(), 17u);
     EXPECT_EQ(got[0], (std::pair<std::string, std::string>{"kit", "Ostrel (bench)"}));
@@ -415,7 +435,8 @@ TEST(ApplyDoa, ACancelDuringTheSweepsKeepsThePartial2DOutputsOnly) {
     options.cancel = [&] { return stop.load(); };
     Spy spy;
     test::DiagnosticLines diagnostics;
-    const ApplyDoaSummary s = _apply_doa(dir / "take.wav", options, spy.seams(scripted_sweep(40, [&] { stop = true; })));
+    const ApplyDoaSummary s =
+        _apply_doa(dir / "take.wav", options, spy.seams(scripted_sweep(40, [&] { stop = true; })));
     EXPECT_EQ(spy.sweeps, 2);
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"take.avi", "take.doatake.json", "take.txt", "take.wav",
                                                        "take_doa.avi", "take_doa.txt"}));
@@ -425,8 +446,9 @@ TEST(ApplyDoa, ACancelDuringTheSweepsKeepsThePartial2DOutputsOnly) {
     EXPECT_EQ(s.frames, 0);  // stopped at the renderer's first check
     EXPECT_FALSE(s.az_values_out || s.az_video_out || s.score || s.az_score || s.score_out);
     EXPECT_TRUE(s.has_soundtrack);
-    EXPECT_THAT(diagnostics.starting("[doa-post] take.wav:"),
-                ElementsAre("[doa-post] take.wav: 40 updates (40 locked), 40 rows -> take_doa.txt, 0 frames -> take_doa.avi"));
+    EXPECT_THAT(
+        diagnostics.starting("[doa-post] take.wav:"),
+        ElementsAre("[doa-post] take.wav: 40 updates (40 locked), 40 rows -> take_doa.txt, 0 frames -> take_doa.avi"));
 }
 
 TEST(ApplyDoa, ACancelBeforeThe1DVideoLeavesItOut) {
@@ -487,14 +509,15 @@ TEST(ApplyDoa, AFailing1DSweepIsLoggedAndLeftOutAFailing2DSweepFailsThePass) {
     EXPECT_THAT(diagnostics.starting("[doa-post] 1D search skipped: "),
                 ElementsAre("[doa-post] 1D search skipped: runtime_error: no ring today"));
     EXPECT_FALSE(s.az_values_out || s.az_video_out);
-    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"take.avi", "take.doatake.json", "take.wav", "take_doa.avi",
-                                                       "take_doa.txt"}));
+    EXPECT_EQ(dir.listing(),
+              (std::vector<std::string>{"take.avi", "take.doatake.json", "take.wav", "take_doa.avi", "take_doa.txt"}));
     EXPECT_EQ(s.updates, 1312);
 
     test::TempDir other;
     write_take_folder(other, {.labels = false});
-    EXPECT_EQ(test::error_of([&] { _apply_doa(other / "take.wav", camera_options(), spy.seams(failing_on("halfsphere"))); }),
-              "no halfsphere today");
+    EXPECT_EQ(
+        test::error_of([&] { _apply_doa(other / "take.wav", camera_options(), spy.seams(failing_on("halfsphere"))); }),
+        "no halfsphere today");
     EXPECT_EQ(other.listing(), (std::vector<std::string>{"take.avi", "take.doatake.json", "take.wav"}));
 }
 

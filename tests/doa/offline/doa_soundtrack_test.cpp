@@ -102,7 +102,8 @@ TEST(DoaSoundtrack, BeamSearchOrderAndGroupRule) {
     EXPECT_TRUE(other_group->log().opened_rates.empty());
     EXPECT_TRUE(runtime_twin->log().opened_rates.empty());
     // A named group is matched exactly; runtime plugins are searched after the built-in ones.
-    ASSERT_TRUE(_soundtrack_for(view, 48000, {"Summed Cardioids", "Camera Vantrel"}, sources_of({halvek}, {named_group})));
+    ASSERT_TRUE(
+        _soundtrack_for(view, 48000, {"Summed Cardioids", "Camera Vantrel"}, sources_of({halvek}, {named_group})));
     EXPECT_EQ(named_group->log().opened_rates, std::vector<int>{48000});
     // A failing runtime list leaves the built-in list searched.
     SoundtrackSources failing_loaded{[halvek] { return std::vector<PluginPtr>{halvek}; },
@@ -129,13 +130,25 @@ TEST(DoaSoundtrack, RefusalsWriteOneLineAndGiveNone) {
         SoundtrackBeam beam;
         std::string line;
     } cases[] = {
-        {"no such beam", dsp::AudioView::interleaved(one, 1), 48000, {"Front Beam", std::nullopt},
+        {"no such beam",
+         dsp::AudioView::interleaved(one, 1),
+         48000,
+         {"Front Beam", std::nullopt},
          "[doa-post] no soundtrack: 'Front Beam' not found in the bundled kits"},
-        {"wrong group", dsp::AudioView::interleaved(one, 1), 48000, {"Summed Cardioids", "Cam"},
+        {"wrong group",
+         dsp::AudioView::interleaved(one, 1),
+         48000,
+         {"Summed Cardioids", "Cam"},
          "[doa-post] no soundtrack: 'Summed Cardioids' not found in the bundled kits"},
-        {"rate", dsp::AudioView::interleaved(one, 1), 32000, {},
+        {"rate",
+         dsp::AudioView::interleaved(one, 1),
+         32000,
+         {},
          "[doa-post] no soundtrack: 'Summed Cardioids' doesn't run at 32000 Hz"},
-        {"columns", dsp::AudioView::interleaved(four, 4), 48000, {"Wide", std::nullopt},
+        {"columns",
+         dsp::AudioView::interleaved(four, 4),
+         48000,
+         {"Wide", std::nullopt},
          "[doa-post] no soundtrack: the beam wants wav columns [0, 1, 2, 3, 4, 5, 6, 7] but the file has 4"},
     };
     for (const auto& c : cases) {
@@ -154,9 +167,11 @@ TEST(DoaSoundtrack, ShippedBeamDoesNotRunAt32kOrOnFourChannels) {
     EXPECT_FALSE(soundtrack_for(dsp::AudioView::interleaved(audio, 8), 32000));
     const auto narrow = tone(4800, 4, 0.3);
     EXPECT_FALSE(soundtrack_for(dsp::AudioView::interleaved(narrow, 4), 48000));
-    EXPECT_THAT(lines.lines(),
-                ElementsAre("[doa-post] no soundtrack: 'Summed Cardioids' doesn't run at 32000 Hz",
-                            "[doa-post] no soundtrack: the beam wants wav columns [0, 1, 2, 3, 4, 5, 6, 7] but the file has 4"));
+    EXPECT_THAT(
+        lines.lines(),
+        ElementsAre(
+            "[doa-post] no soundtrack: 'Summed Cardioids' doesn't run at 32000 Hz",
+            "[doa-post] no soundtrack: the beam wants wav columns [0, 1, 2, 3, 4, 5, 6, 7] but the file has 4"));
 }
 
 TEST(DoaSoundtrack, MakeupGainAndItsLine) {

@@ -44,13 +44,15 @@ TEST(DoaValues, ExampleRowAndWholeText) {
     Json settings = Json::object();
     settings["kit"] = "Ostrel";
     settings["abi_group"] = "Camera Vantrel";
-    const auto [text, rows] = _values_text("D/rec_doa.txt", timeline, {.sample_rate = 48000, .source_name = "rec.wav", .settings = settings},
-                                           "2026-12-18T04:05:06");
+    const auto [text, rows] =
+        _values_text("D/rec_doa.txt", timeline, {.sample_rate = 48000, .source_name = "rec.wav", .settings = settings},
+                     "2026-12-18T04:05:06");
     EXPECT_EQ(rows, 1);
-    EXPECT_EQ(text, "# Kelvarinth Vantrel Interface \xe2\x80\x94 direction-of-arrival values\n# source: rec.wav\n"
-                    "# generated: 2026-12-18T04:05:06\n# sample_rate: 48000 Hz\n#\n# --- settings this run used ---\n"
-                    "# kit       : Ostrel\n# abi_group : Camera Vantrel\n" +
-                        HEADER_TAIL + "0.0100\t0\t+0.2702\t+0.1251\t+0.7425\t0.80000\t+20.00\t+9.00\n");
+    EXPECT_EQ(text,
+              "# Kelvarinth Vantrel Interface \xe2\x80\x94 direction-of-arrival values\n# source: rec.wav\n"
+              "# generated: 2026-12-18T04:05:06\n# sample_rate: 48000 Hz\n#\n# --- settings this run used ---\n"
+              "# kit       : Ostrel\n# abi_group : Camera Vantrel\n" +
+                  HEADER_TAIL + "0.0100\t0\t+0.2702\t+0.1251\t+0.7425\t0.80000\t+20.00\t+9.00\n");
 }
 
 TEST(DoaValues, HeaderOnlyFilesForEmptyOrUnlockedTimelines) {
@@ -112,7 +114,8 @@ TEST(DoaValues, WritesTheFileAndAFailedWriteLeavesTheOlderOne) {
 
     // Refused values: nothing is touched.
     EXPECT_THROW(write_doa_values(path, timeline, {.sample_rate = 0}), InvalidValueError);
-    EXPECT_THROW(write_doa_values(path, timeline, {.sample_rate = 48000, .settings = Json::array({1})}), InvalidValueError);
+    EXPECT_THROW(write_doa_values(path, timeline, {.sample_rate = 48000, .settings = Json::array({1})}),
+                 InvalidValueError);
     EXPECT_EQ(test::slurp(path), older);
     // A write error while the new text goes out.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -131,7 +134,8 @@ TEST(DoaValues, WritesTheFileAndAFailedWriteLeavesTheOlderOne) {
         EXPECT_EQ(test::slurp(path), older);
     }
     // No folder is created.
-    EXPECT_THROW(write_doa_values(dir / "missing" / "x_doa.txt", timeline, {.sample_rate = 48000}), std::filesystem::filesystem_error);
+    EXPECT_THROW(write_doa_values(dir / "missing" / "x_doa.txt", timeline, {.sample_rate = 48000}),
+                 std::filesystem::filesystem_error);
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"rec_doa.txt"});
 }
 

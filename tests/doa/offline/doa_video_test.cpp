@@ -96,12 +96,14 @@ AviLayout layout_of(const fs::path& path) {
     for (const auto& top : test::walk_chunks(data, 12, data.size())) {
         if (top.id != "LIST") continue;
         const std::string kind = data.substr(top.payload_at, 4);
-        if (kind == "hdrl") out.declares_audio = data.substr(top.payload_at, top.size).find("auds") != std::string::npos;
+        if (kind == "hdrl")
+            out.declares_audio = data.substr(top.payload_at, top.size).find("auds") != std::string::npos;
         if (kind != "movi") continue;
         for (const auto& c : test::walk_chunks(data, top.payload_at + 4, top.payload_at + top.size)) {
             if (c.id == "00dc") ++out.video_chunks;
             if (c.id == "01wb")
-                for (std::size_t at = 0; at + 1 < c.size; at += 2) out.audio.push_back(test::read_i16(data, c.payload_at + at));
+                for (std::size_t at = 0; at + 1 < c.size; at += 2)
+                    out.audio.push_back(test::read_i16(data, c.payload_at + at));
         }
     }
     return out;
@@ -145,7 +147,8 @@ TEST(DoaVideo, WithoutSoundtrackOneFramePerTakeFrame) {
     EXPECT_EQ(layout.video_chunks, 12);
     const auto frames = decode(dir / "out.avi");
     ASSERT_EQ(frames.size(), 12u);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(test::bar_position(frames[i]), test::bar_position(test::numbered_frame(W, H, i)));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(test::bar_position(frames[i]), test::bar_position(test::numbered_frame(W, H, i)));
 }
 
 // Moves the take's last frame time by a few units in the last place so that its mean rate is exactly 30.0.
@@ -274,7 +277,8 @@ TEST(DoaVideo, CrossesCoverTheirSpanAndTheEdgeMargin) {
         for (const double dx : {0.0, 0.3, -0.3, 0.7, -0.7}) {
             for (const double dy : {0.0, 0.3, -0.3, 0.7, -0.7}) {
                 const auto v = doa_projection::unproject_pixel(MTX, DIST, px + dx, py + dy, SIZE, SIZE);
-                if (v && doa_projection::project_vector(MTX, DIST, (*v)[0], (*v)[1], (*v)[2], SIZE, SIZE) == cv::Point(px, py))
+                if (v && doa_projection::project_vector(MTX, DIST, (*v)[0], (*v)[1], (*v)[2], SIZE, SIZE) ==
+                             cv::Point(px, py))
                     return doa_score::Vec3{(*v)[0], (*v)[1], (*v)[2]};
             }
         }
@@ -335,13 +339,14 @@ TEST(DoaVideo, DecodedFramesShowDotsArrowsAndCrosses) {
     const auto take = make_take(dir, 3, 30.0, 0, false);
     const std::vector<Label> labels{{0.0, 9.0, "a", doa_score::Vec3{-0.3, 0.0, 0.95}, false}};
     doa_engine::Timeline timeline = steady(toward(100, 60, 1.0), 9600);
-    for (auto& e : timeline) e.tracks = [&] {
-        doa_engine::TrackSet set;
-        set.push_back(toward(100, 60, 1.0));
-        set.push_back(DoaTrack{0.0f, -0.9f, 0.1f, 0.5f});  // below the picture: an edge arrow
-        set.push_back(DoaTrack{});
-        return set;
-    }();
+    for (auto& e : timeline)
+        e.tracks = [&] {
+            doa_engine::TrackSet set;
+            set.push_back(toward(100, 60, 1.0));
+            set.push_back(DoaTrack{0.0f, -0.9f, 0.1f, 0.5f});  // below the picture: an edge arrow
+            set.push_back(DoaTrack{});
+            return set;
+        }();
     RenderOptions o = calibrated();
     o.labels = &labels;
     o.n_speakers = 2;
@@ -351,7 +356,8 @@ TEST(DoaVideo, DecodedFramesShowDotsArrowsAndCrosses) {
     EXPECT_TRUE(green(frames[1].at<cv::Vec3b>(60, 100)));
     EXPECT_GT(count_if_pixels(frames[1](cv::Rect(0, H - 30, W, 30)), green), 10);
     EXPECT_GT(count_if_pixels(frames[1], cyan), 10);
-    if (const char* keep = std::getenv("KVR_KEEP_DOA_VIDEO")) fs::copy_file(dir / "take_doa.avi", keep, fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("KVR_KEEP_DOA_VIDEO"))
+        fs::copy_file(dir / "take_doa.avi", keep, fs::copy_options::overwrite_existing);
     // n_speakers 0 still draws the strongest track only.
     o.n_speakers = 0;
     o.labels = nullptr;

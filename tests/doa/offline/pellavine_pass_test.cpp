@@ -89,7 +89,7 @@ fs::path constant_channels(const test::TempDir& dir, std::size_t frames, int cha
 std::vector<std::string> as_text(const doa_engine::DoaTrack& t) {
     const auto [az, el] = _as_angles(t.x, t.y, t.z);
     return {format_fixed(t.x, 4, true), format_fixed(t.y, 4, true), format_fixed(t.z, 4, true),
-            format_fixed(t.energy, 5), format_fixed(az, 2, true), format_fixed(el, 2, true)};
+            format_fixed(t.energy, 5),  format_fixed(az, 2, true),  format_fixed(el, 2, true)};
 }
 
 TEST(PellavinePass, ReadingsBecomeTracksOfTheValuesFrame) {
@@ -119,7 +119,8 @@ TEST(PellavinePass, TheStandardEstimatorFindsATalkerInBothSearches) {
     write_float_wav(dir / "rec.wav", apply_doa_test::pellavine_recording(60.0, -10.0, 3.0), 4);
     const double a = -60.0 * M_PI / 180.0, e = 10.0 * M_PI / 180.0;
     std::ostringstream label;
-    label << "0.5\t3.0\t(" << std::sin(a) * std::cos(e) << ", " << std::sin(e) << ", " << std::cos(a) * std::cos(e) << ")\n";
+    label << "0.5\t3.0\t(" << std::sin(a) * std::cos(e) << ", " << std::sin(e) << ", " << std::cos(a) * std::cos(e)
+          << ")\n";
     dir.write("rec.txt", label.str());
 
     const ApplyDoaSummary s2 = apply_doa_pellavine(dir / "rec.wav", {.search = "2D"});
@@ -141,7 +142,8 @@ TEST(PellavinePass, TheStandardEstimatorFindsATalkerInBothSearches) {
     EXPECT_LT(s2.score->mean_error_deg, 15.0);
     EXPECT_EQ(s2.score_out, dir / "rec_score.png");
 
-    const ApplyDoaSummary s1 = apply_doa_pellavine(dir / "rec.wav", {.settings_note = Json{{"settings_from", "sphere window"}}});
+    const ApplyDoaSummary s1 =
+        apply_doa_pellavine(dir / "rec.wav", {.settings_note = Json{{"settings_from", "sphere window"}}});
     EXPECT_EQ(s1.values_out, dir / "rec_doa_1d.txt");
     EXPECT_EQ(s1.search, "1D");
     ASSERT_TRUE(s1.score);
@@ -220,7 +222,8 @@ TEST(PellavinePass, TheAlgorithmAndSearchChooseTheEstimatorAndTheFile) {
                     ElementsAre("[doa-post] rec.wav (Pellavine, " + c.algorithm + ", " + *s.search +
                                 "): 10 updates (10 with energy), 10 rows -> " + c.file));
         const Json json = summary_json(s);
-        for (const char* key : {"video_in", "az_values_out", "video_out", "az_video_out", "score_out", "unreadable_labels"}) {
+        for (const char* key :
+             {"video_in", "az_values_out", "video_out", "az_video_out", "score_out", "unreadable_labels"}) {
             EXPECT_TRUE(json[key].is_null()) << key;
         }
         EXPECT_EQ(json["az_score"], Json::object());
@@ -276,10 +279,10 @@ TEST(PellavinePass, ColumnsPickTheCapsulesAndAreChecked) {
     EXPECT_EQ(log.first_samples[0], (std::array<float, 4>{5, 3, 2, 1}));
     EXPECT_THAT(lines_of(s.values_out), testing::Contains("# input_columns : [4, 2, 1, 0] (W, X, Y, Z)"));
 
-    const std::string refused = "rec.wav has 5 channel(s); the Pellavine's direction-of-arrival (DoA) needs its W, X, Y "
-                                "and Z columns.";
-    for (const std::vector<long long>& columns :
-         {std::vector<long long>{0, 1, 2, 5}, {-1, 0, 1, 2}, {0, 1, 2}, {}}) {
+    const std::string refused =
+        "rec.wav has 5 channel(s); the Pellavine's direction-of-arrival (DoA) needs its W, X, Y "
+        "and Z columns.";
+    for (const std::vector<long long>& columns : {std::vector<long long>{0, 1, 2, 5}, {-1, 0, 1, 2}, {0, 1, 2}, {}}) {
         SCOPED_TRACE(testing::PrintToString(columns));
         EstimatorLog none;
         EXPECT_EQ(test::error_of([&] { _apply_doa_pellavine(wav, {.columns = columns}, scripted(none)); }), refused);
@@ -345,7 +348,9 @@ TEST(PellavinePass, ACancelKeepsTheHopsDoneAndSkipsTheScore) {
     PellavineOptions options;
     options.cancel = [&] { return log.first_samples.size() >= 4; };
     std::vector<std::pair<std::int64_t, std::int64_t>> progress;
-    options.progress = [&](std::string_view, std::int64_t done, std::int64_t total) { progress.emplace_back(done, total); };
+    options.progress = [&](std::string_view, std::int64_t done, std::int64_t total) {
+        progress.emplace_back(done, total);
+    };
     const ApplyDoaSummary s = _apply_doa_pellavine(wav, options, scripted(log));
     EXPECT_EQ(s.updates, 4);
     EXPECT_EQ(s.rows, 4);

@@ -72,7 +72,8 @@ TEST(AviHeader, RateFractionsAsTheVideoLibraryStampsThem) {
                          Case{18.2534567, 1000, 18253}, Case{0.5, 2, 1}, Case{1000.0, 1, 1000}}) {
         EXPECT_EQ(avi_rate_fraction(c.fps), std::make_pair(c.scale, c.rate)) << c.fps;
     }
-    for (const double bad : {0.0, -3.0, std::nan(""), 1e12}) EXPECT_THROW(avi_rate_fraction(bad), InvalidValueError) << bad;
+    for (const double bad : {0.0, -3.0, std::nan(""), 1e12})
+        EXPECT_THROW(avi_rate_fraction(bad), InvalidValueError) << bad;
 }
 
 TEST(AviHeader, RewritingTheRateChangesOnlyHeaderFieldsAndKeepsEveryFrame) {
@@ -118,8 +119,8 @@ TEST(AviHeader, DamagedFilesAreRefused) {
     const std::string cases[] = {
         "",
         std::string("RIFF\x04\0\0\0WAVE", 12),
-        good.substr(0, 40),                          // cut inside the main header
-        good.substr(0, good.size() / 2),             // cut inside the frames: a chunk runs past the end
+        good.substr(0, 40),               // cut inside the main header
+        good.substr(0, good.size() / 2),  // cut inside the frames: a chunk runs past the end
         no_video,
     };
     for (const std::string& bytes : cases)
@@ -145,8 +146,9 @@ TEST(DoaTakeWriter, RestampOfADamagedVideoIsSkippedAndKeepsIt) {
     const std::string damaged = test::slurp(dir / "d.avi").substr(0, 3000);
     dir.write("d.avi", damaged);
     DoaTakeWriterInternals::restamp(writer);
-    EXPECT_THAT(lines.lines(),
-                ElementsAre(StartsWith("[doa-take] frame-rate restamp skipped: InvalidValueError: not a readable AVI file: ")));
+    EXPECT_THAT(
+        lines.lines(),
+        ElementsAre(StartsWith("[doa-take] frame-rate restamp skipped: InvalidValueError: not a readable AVI file: ")));
     EXPECT_EQ(test::slurp(dir / "d.avi"), damaged);
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"d.avi"});
     EXPECT_FALSE(writer.error);

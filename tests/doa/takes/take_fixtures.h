@@ -39,7 +39,8 @@ inline int bar_position(const cv::Mat& frame) {
 
 // An MJPG AVI of `frames` numbered frames at `fps`.
 inline void write_video(const std::filesystem::path& path, int frames, double fps, int width = 64, int height = 48) {
-    cv::VideoWriter writer(path.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), fps, cv::Size(width, height), true);
+    cv::VideoWriter writer(path.string(), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), fps, cv::Size(width, height),
+                           true);
     ASSERT_TRUE(writer.isOpened());
     for (int i = 0; i < frames; ++i) writer.write(numbered_frame(width, height, i));
     writer.release();

@@ -32,7 +32,8 @@ struct BarePair {
 };
 
 std::string valid_sidecar(const std::string& video = "\"rec.avi\"") {
-    return "{\"version\": 1, \"video\": " + video + ", \"wav\": \"rec.wav\", \"sample_rate\": 48000, \"audio_t0\": 10.0, "
+    return "{\"version\": 1, \"video\": " + video +
+           ", \"wav\": \"rec.wav\", \"sample_rate\": 48000, \"audio_t0\": 10.0, "
            "\"frame_size\": [64, 48], \"frame_times\": [10.0, 10.05, 10.1], \"kit\": \"Ostrel\", \"doa_group\": \"Camera Vantrel\", "
            "\"doa_input_gain\": 2.5, \"frame_convention\": \"unflipped\", \"doa_engine\": {\"array\": \"generic\"}}";
 }
@@ -42,8 +43,11 @@ TEST(DoaTakeLoader, WriterFilesRoundTrip) {
     test::write_silent_wav(dir / "take.wav", 0.5);
     {
         DoaTakeWriter writer(dir / "take.avi", dir / "take.doatake.json", {64, 48}, 48000, 7.25,
-                             {.kit = "Ostrel", .doa_group = "Camera Vantrel", .doa_input_gain = 3.0,
-                              .frame_convention = "unflipped", .engine = Json{{"array", "drasken4"}}});
+                             {.kit = "Ostrel",
+                              .doa_group = "Camera Vantrel",
+                              .doa_input_gain = 3.0,
+                              .frame_convention = "unflipped",
+                              .engine = Json{{"array", "drasken4"}}});
         for (int i = 0; i < 10; ++i) writer.write(test::numbered_frame(64, 48, i), 7.25 + i / 30.0 + 1e-7);
         writer.close();
         ASSERT_FALSE(writer.error);
@@ -76,28 +80,45 @@ TEST(DoaTakeLoader, EveryFallBackWritesItsLine) {
         std::vector<std::string> lines;  // before the inferred take's own line
     };
     const std::vector<Case> cases = {
-        {"not JSON", "{\"version\": 1,",
-         {"[doa-take] sidecar unreadable (rec.doatake.json): JsonParseError: "}},
-        {"not UTF-8", "{\"version\": 1, \"kit\": \"\xff\"}",
-         {"[doa-take] sidecar unreadable (rec.doatake.json): InvalidValueError: 'utf-8' codec can't decode byte at position 23" + FALLBACK}},
+        {"not JSON", "{\"version\": 1,", {"[doa-take] sidecar unreadable (rec.doatake.json): JsonParseError: "}},
+        {"not UTF-8",
+         "{\"version\": 1, \"kit\": \"\xff\"}",
+         {"[doa-take] sidecar unreadable (rec.doatake.json): InvalidValueError: 'utf-8' codec can't decode byte at position 23" +
+          FALLBACK}},
         {"not an object", "[1, 2]", {}},
-        {"version 2", "{\"version\": 2, \"frame_times\": [1.0]}", {"[doa-take] sidecar rec.doatake.json is version 2, this build reads 1" + FALLBACK}},
-        {"version text", "{\"version\": \"1\", \"frame_times\": [1.0]}", {"[doa-take] sidecar rec.doatake.json is version '1', this build reads 1" + FALLBACK}},
-        {"no version", "{\"frame_times\": [1.0]}", {"[doa-take] sidecar rec.doatake.json is version None, this build reads 1" + FALLBACK}},
+        {"version 2",
+         "{\"version\": 2, \"frame_times\": [1.0]}",
+         {"[doa-take] sidecar rec.doatake.json is version 2, this build reads 1" + FALLBACK}},
+        {"version text",
+         "{\"version\": \"1\", \"frame_times\": [1.0]}",
+         {"[doa-take] sidecar rec.doatake.json is version '1', this build reads 1" + FALLBACK}},
+        {"no version",
+         "{\"frame_times\": [1.0]}",
+         {"[doa-take] sidecar rec.doatake.json is version None, this build reads 1" + FALLBACK}},
         {"empty times", "{\"version\": 1, \"frame_times\": [], \"sample_rate\": 48000, \"frame_size\": [64, 48]}", {}},
-        {"frame_size [0, 480]", "{\"version\": 1, \"frame_times\": [1.0], \"sample_rate\": 48000, \"frame_size\": [0, 480]}", {}},
-        {"frame_size [640]", "{\"version\": 1, \"frame_times\": [1.0], \"sample_rate\": 48000, \"frame_size\": [640]}",
+        {"frame_size [0, 480]",
+         "{\"version\": 1, \"frame_times\": [1.0], \"sample_rate\": 48000, \"frame_size\": [0, 480]}",
+         {}},
+        {"frame_size [640]",
+         "{\"version\": 1, \"frame_times\": [1.0], \"sample_rate\": 48000, \"frame_size\": [640]}",
          {"[doa-take] sidecar rec.doatake.json has bad fields: list index out of range" + FALLBACK}},
-        {"frame time abc", "{\"version\": 1, \"frame_times\": [1.0, \"abc\"], \"sample_rate\": 48000, \"frame_size\": [64, 48]}",
+        {"frame time abc",
+         "{\"version\": 1, \"frame_times\": [1.0, \"abc\"], \"sample_rate\": 48000, \"frame_size\": [64, 48]}",
          {"[doa-take] sidecar rec.doatake.json has bad fields: could not convert string to float: 'abc'" + FALLBACK}},
-        {"huge frame time", "{\"version\": 1, \"frame_times\": [1e300], \"sample_rate\": 48000, \"frame_size\": [64, 48]}",
-         {"[doa-take] sidecar rec.doatake.json has bad fields: frame time 1e+300 lies outside the sample range" + FALLBACK}},
-        {"infinite audio_t0", "{\"version\": 1, \"frame_times\": [1.0], \"audio_t0\": \" Infinity\", \"sample_rate\": 48000, \"frame_size\": [64, 48]}",
+        {"huge frame time",
+         "{\"version\": 1, \"frame_times\": [1e300], \"sample_rate\": 48000, \"frame_size\": [64, 48]}",
+         {"[doa-take] sidecar rec.doatake.json has bad fields: frame time 1e+300 lies outside the sample range" +
+          FALLBACK}},
+        {"infinite audio_t0",
+         "{\"version\": 1, \"frame_times\": [1.0], \"audio_t0\": \" Infinity\", \"sample_rate\": 48000, \"frame_size\": [64, 48]}",
          {"[doa-take] sidecar rec.doatake.json has bad fields: audio_t0 inf is not finite" + FALLBACK}},
-        {"nested too deep", "{\"version\": 1, \"frame_times\": [1.0], \"x\": " + std::string(300, '[') + std::string(300, ']') + "}",
-         {"[doa-take] sidecar unreadable (rec.doatake.json): InvalidValueError: JSON nested deeper than 256 levels" + FALLBACK}},
+        {"nested too deep",
+         "{\"version\": 1, \"frame_times\": [1.0], \"x\": " + std::string(300, '[') + std::string(300, ']') + "}",
+         {"[doa-take] sidecar unreadable (rec.doatake.json): InvalidValueError: JSON nested deeper than 256 levels" +
+          FALLBACK}},
         // A number beyond the double range reads as infinity (as Python's json reads it), then fails the fields.
-        {"a number beyond float64", "{\"version\": 1, \"frame_times\": [1e999]}",
+        {"a number beyond float64",
+         "{\"version\": 1, \"frame_times\": [1e999]}",
          {"[doa-take] sidecar rec.doatake.json has bad fields: frame time inf is not finite" + FALLBACK}},
     };
     for (const Case& c : cases) {
@@ -116,14 +137,17 @@ TEST(DoaTakeLoader, EveryFallBackWritesItsLine) {
                 EXPECT_EQ(got[i], c.lines[i]) << c.what;
             }
         }
-        EXPECT_EQ(got.back(), NO_SIDECAR + "30.00 fps grid over 30 frames (rate from the video header; timing is approximate)") << c.what;
+        EXPECT_EQ(got.back(),
+                  NO_SIDECAR + "30.00 fps grid over 30 frames (rate from the video header; timing is approximate)")
+            << c.what;
     }
 }
 
 TEST(DoaTakeLoader, AcceptedValuesAndDefaults) {
     BarePair pair;
-    pair.sidecar("{\"version\": 1.0, \"frame_times\": [1.0, 2.0], \"sample_rate\": 44100.9, \"frame_size\": [64.7, \"48\"], "
-                 "\"doa_input_gain\": 0, \"doa_engine\": [1], \"kit\": 5}");
+    pair.sidecar(
+        "{\"version\": 1.0, \"frame_times\": [1.0, 2.0], \"sample_rate\": 44100.9, \"frame_size\": [64.7, \"48\"], "
+        "\"doa_input_gain\": 0, \"doa_engine\": [1], \"kit\": 5}");
     test::DiagnosticLines lines;
     const auto take = load_take(pair.audio);
     ASSERT_TRUE(take);
@@ -146,14 +170,16 @@ TEST(DoaTakeLoader, AMissingOrEmptyVideoGivesNoTake) {
         if (empty) pair.dir.write("rec.avi", "");
         test::DiagnosticLines lines;
         EXPECT_FALSE(load_take(pair.audio));
-        EXPECT_THAT(lines.lines(), ElementsAre("[doa-take] sidecar rec.doatake.json names a missing video (rec.avi) -- ignoring"));
+        EXPECT_THAT(lines.lines(),
+                    ElementsAre("[doa-take] sidecar rec.doatake.json names a missing video (rec.avi) -- ignoring"));
     }
     // The named video is missing, though <stem>.avi exists: no fall-back.
     BarePair pair;
     pair.sidecar(valid_sidecar("\"other.avi\""));
     test::DiagnosticLines lines;
     EXPECT_FALSE(load_take(pair.audio));
-    EXPECT_THAT(lines.lines(), ElementsAre("[doa-take] sidecar rec.doatake.json names a missing video (other.avi) -- ignoring"));
+    EXPECT_THAT(lines.lines(),
+                ElementsAre("[doa-take] sidecar rec.doatake.json names a missing video (other.avi) -- ignoring"));
 }
 
 TEST(DoaTakeLoader, AVideoNameOutsideTheFolderCountsAsMissing) {
@@ -167,7 +193,8 @@ TEST(DoaTakeLoader, AVideoNameOutsideTheFolderCountsAsMissing) {
         pair.sidecar(valid_sidecar(Json(value).dump()));
         test::DiagnosticLines lines;
         EXPECT_FALSE(load_take(pair.audio)) << name;
-        EXPECT_THAT(lines.lines(), ElementsAre("[doa-take] sidecar rec.doatake.json names a missing video (" + value + ") -- ignoring"));
+        EXPECT_THAT(lines.lines(), ElementsAre("[doa-take] sidecar rec.doatake.json names a missing video (" + value +
+                                               ") -- ignoring"));
         std::filesystem::remove(beside_folder);
     }
 }
@@ -185,8 +212,8 @@ TEST(DoaTakeLoader, InfersTheRateFromTheAudioWhenTheHeaderIsFarOff) {
         test::DiagnosticLines lines;
         const auto take = load_take(dir / "rec.wav");
         ASSERT_TRUE(take);
-        EXPECT_THAT(lines.lines(), ElementsAre(NO_SIDECAR + c.rate_text + " fps grid over 300 frames (rate from " + c.source +
-                                               "; timing is approximate)"));
+        EXPECT_THAT(lines.lines(), ElementsAre(NO_SIDECAR + c.rate_text + " fps grid over 300 frames (rate from " +
+                                               c.source + "; timing is approximate)"));
         EXPECT_TRUE(take->inferred);
         EXPECT_EQ(take->sample_rate, 8000);
         EXPECT_EQ(take->doa_input_gain, 0.0);
@@ -202,7 +229,9 @@ TEST(DoaTakeLoader, InfersTheRateFromTheAudioWhenTheHeaderIsFarOff) {
     const auto take = infer_take(dir / "rec.wav");
     ASSERT_TRUE(take);
     EXPECT_EQ(take->sample_rate, 48000);
-    EXPECT_THAT(lines.lines(), ElementsAre(NO_SIDECAR + "25.00 fps grid over 5 frames (rate from the video header; timing is approximate)"));
+    EXPECT_THAT(
+        lines.lines(),
+        ElementsAre(NO_SIDECAR + "25.00 fps grid over 5 frames (rate from the video header; timing is approximate)"));
     // Missing, empty and undecodable videos give none without a line.
     test::DiagnosticLines quiet;
     EXPECT_FALSE(infer_take(dir / "none.wav"));
@@ -246,12 +275,28 @@ TEST(DoaTakeLoader, MutatedSidecarsGiveATakeAnInferredTakeOrNone) {
     const std::string base = valid_sidecar();
     std::vector<std::string> variants;
     for (std::size_t cut = 0; cut < base.size(); cut += 5) variants.push_back(base.substr(0, cut));
-    const std::vector<std::pair<std::string, std::string>> swaps = {
-        {"48000", "\"48000\""}, {"48000", "[]"}, {"48000", "1e400"}, {"48000", "-1"}, {"48000", "99999999999999999999"},
-        {"[64, 48]", "{}"}, {"[64, 48]", "\"6448\""}, {"[64, 48]", "[1e30, 48]"}, {"[64, 48]", "[true, 48]"},
-        {"10.0,", "null,"}, {"10.0,", "\"x\","}, {"10.0,", "-1e308,"}, {"[10.0, 10.05, 10.1]", "[[1]]"},
-        {"[10.0, 10.05, 10.1]", "{\"a\": 1}"}, {"\"rec.avi\"", "5"}, {"\"rec.avi\"", "null"}, {"\"rec.avi\"", "\"\\u0000\""}, {"\"rec.avi\"", "\"sub\""},
-        {"2.5", "\"2.5\""}, {"2.5", "[]"}, {"\"Ostrel\"", "{\"k\": [1]}"}, {"\"Ostrel\"", "\"\xc3\""}};
+    const std::vector<std::pair<std::string, std::string>> swaps = {{"48000", "\"48000\""},
+                                                                    {"48000", "[]"},
+                                                                    {"48000", "1e400"},
+                                                                    {"48000", "-1"},
+                                                                    {"48000", "99999999999999999999"},
+                                                                    {"[64, 48]", "{}"},
+                                                                    {"[64, 48]", "\"6448\""},
+                                                                    {"[64, 48]", "[1e30, 48]"},
+                                                                    {"[64, 48]", "[true, 48]"},
+                                                                    {"10.0,", "null,"},
+                                                                    {"10.0,", "\"x\","},
+                                                                    {"10.0,", "-1e308,"},
+                                                                    {"[10.0, 10.05, 10.1]", "[[1]]"},
+                                                                    {"[10.0, 10.05, 10.1]", "{\"a\": 1}"},
+                                                                    {"\"rec.avi\"", "5"},
+                                                                    {"\"rec.avi\"", "null"},
+                                                                    {"\"rec.avi\"", "\"\\u0000\""},
+                                                                    {"\"rec.avi\"", "\"sub\""},
+                                                                    {"2.5", "\"2.5\""},
+                                                                    {"2.5", "[]"},
+                                                                    {"\"Ostrel\"", "{\"k\": [1]}"},
+                                                                    {"\"Ostrel\"", "\"\xc3\""}};
     for (const auto& [from, to] : swaps) {
         std::string text = base;
         text.replace(text.find(from), from.size(), to);

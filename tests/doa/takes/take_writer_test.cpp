@@ -34,7 +34,8 @@ int count_lines_starting(const std::string& text, const std::string& prefix) {
 TEST(DoaTakeWriter, RestampsAVideoCapturedSlowerThanStamped) {
     test::TempDir dir;
     test::DiagnosticLines lines;
-    DoaTakeWriter writer(dir / "takes" / "Recording.avi", dir / "takes" / "Recording.doatake.json", {640, 480}, 48000, 99.5);
+    DoaTakeWriter writer(dir / "takes" / "Recording.avi", dir / "takes" / "Recording.doatake.json", {640, 480}, 48000,
+                         99.5);
     EXPECT_TRUE(writer.active());
     EXPECT_FALSE(writer.error);
     feed(writer, 60, 18.25);
@@ -48,13 +49,15 @@ TEST(DoaTakeWriter, RestampsAVideoCapturedSlowerThanStamped) {
     EXPECT_EQ(capture.get(cv::CAP_PROP_FRAME_WIDTH), 640.0);
     capture.release();
     const std::string sidecar = test::slurp(dir / "takes" / "Recording.doatake.json");
-    EXPECT_TRUE(sidecar.starts_with("{\n  \"version\": 1,\n  \"video\": \"Recording.avi\",\n  \"wav\": \"Recording.wav\",\n"
-                                    "  \"sample_rate\": 48000,\n  \"audio_t0\": 99.5,\n  \"frame_size\": [\n    640,\n    480\n  ],\n"
-                                    "  \"frame_times\": [\n    100.0,\n"))
+    EXPECT_TRUE(sidecar.starts_with(
+        "{\n  \"version\": 1,\n  \"video\": \"Recording.avi\",\n  \"wav\": \"Recording.wav\",\n"
+        "  \"sample_rate\": 48000,\n  \"audio_t0\": 99.5,\n  \"frame_size\": [\n    640,\n    480\n  ],\n"
+        "  \"frame_times\": [\n    100.0,\n"))
         << sidecar.substr(0, 300);
     EXPECT_EQ(count_lines_starting(sidecar, "    1"), 60);  // the times (100.0 to 103.2...)
     EXPECT_TRUE(sidecar.ends_with("  \"frame_convention\": \"\"\n}"));
-    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"takes", "takes/Recording.avi", "takes/Recording.doatake.json"}));
+    EXPECT_EQ(dir.listing(),
+              (std::vector<std::string>{"takes", "takes/Recording.avi", "takes/Recording.doatake.json"}));
     EXPECT_GT(writer.bytes_written(), 0U);
 }
 
@@ -88,8 +91,9 @@ TEST(DoaTakeWriter, WrongSizeFramesAreDroppedAndATakeOfOnlyThoseLeavesNoFiles) {
     EXPECT_EQ(writer.dropped_frames, 3);
     EXPECT_TRUE(writer.frame_times.empty());
     writer.close();
-    EXPECT_THAT(lines.lines(), ElementsAre("[doa-take] dropping 1280x720 frames \xe2\x80\x94 this take was opened at 640x480",
-                                           "[doa-take] no take written \xe2\x80\x94 all 3 frames were the wrong size"));
+    EXPECT_THAT(lines.lines(),
+                ElementsAre("[doa-take] dropping 1280x720 frames \xe2\x80\x94 this take was opened at 640x480",
+                            "[doa-take] no take written \xe2\x80\x94 all 3 frames were the wrong size"));
     EXPECT_TRUE(dir.listing().empty());
     EXPECT_EQ(writer.bytes_written(), 0U);
 }
@@ -113,7 +117,8 @@ TEST(DoaTakeWriter, AnUnopenableVideoLatchesItsErrorAndLeavesNothing) {
     test::DiagnosticLines more;
     DoaTakeWriter unknown(dir / "x.unknown-container", dir / "y.doatake.json", {64, 48}, 48000, 0.0);
     EXPECT_EQ(unknown.error, "couldn't open x.unknown-container for writing");
-    EXPECT_THAT(more.lines(), ElementsAre("[doa-take] video writer unavailable: couldn't open x.unknown-container for writing"));
+    EXPECT_THAT(more.lines(),
+                ElementsAre("[doa-take] video writer unavailable: couldn't open x.unknown-container for writing"));
 }
 
 TEST(DoaTakeWriter, AnUnwritableSidecarKeepsTheVideo) {
@@ -137,7 +142,9 @@ TEST(DoaTakeWriter, AVideoThatLostAFrameKeepsTheOriginal) {
     feed(writer, 20, 20.0, 64, 48);
     writer.frame_times.push_back(101.0);  // a frame the video writer silently lost
     writer.close();
-    EXPECT_THAT(lines.lines(), ElementsAre("[doa-take] restamp read 20 frames but recorded 21 timestamps \xe2\x80\x94 keeping the original"));
+    EXPECT_THAT(
+        lines.lines(),
+        ElementsAre("[doa-take] restamp read 20 frames but recorded 21 timestamps \xe2\x80\x94 keeping the original"));
     cv::VideoCapture capture((dir / "lost.avi").string());
     EXPECT_NEAR(capture.get(cv::CAP_PROP_FPS), 30.0, 1e-9);
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"lost.avi", "lost.doatake.json"}));
@@ -178,14 +185,16 @@ TEST(DoaTakeWriter, MeasuredRateAndHint) {
 
 TEST(DoaTakeSidecar, TextLayoutRoundingEscapesAndOverrides) {
     test::TempDir dir;
-    DoaTakeWriter writer(dir / "T" / "Recording.avi", dir / "T" / "Recording.doatake.json", {640, 480}, 48000, 12.3456789,
+    DoaTakeWriter writer(dir / "T" / "Recording.avi", dir / "T" / "Recording.doatake.json", {640, 480}, 48000,
+                         12.3456789,
                          {.kit = "Camera \xc3\x9c\xf0\x9f\x8e\xa4", .doa_group = "G", .engine = Json::object()});
     writer.frame_times = {12.3456789};
-    EXPECT_EQ(sidecar_text(writer.sidecar_dict()),
-              "{\n  \"version\": 1,\n  \"video\": \"Recording.avi\",\n  \"wav\": \"Recording.wav\",\n  \"sample_rate\": 48000,\n"
-              "  \"audio_t0\": 12.3456789,\n  \"frame_size\": [\n    640,\n    480\n  ],\n  \"frame_times\": [\n    12.345679\n  ],\n"
-              "  \"kit\": \"Camera \\u00dc\\ud83c\\udfa4\",\n  \"doa_group\": \"G\",\n  \"doa_input_gain\": 1.0,\n"
-              "  \"frame_convention\": \"\"\n}");
+    EXPECT_EQ(
+        sidecar_text(writer.sidecar_dict()),
+        "{\n  \"version\": 1,\n  \"video\": \"Recording.avi\",\n  \"wav\": \"Recording.wav\",\n  \"sample_rate\": 48000,\n"
+        "  \"audio_t0\": 12.3456789,\n  \"frame_size\": [\n    640,\n    480\n  ],\n  \"frame_times\": [\n    12.345679\n  ],\n"
+        "  \"kit\": \"Camera \\u00dc\\ud83c\\udfa4\",\n  \"doa_group\": \"G\",\n  \"doa_input_gain\": 1.0,\n"
+        "  \"frame_convention\": \"\"\n}");
     const Json renamed = writer.sidecar_dict("out.avi", "out.wav");
     EXPECT_EQ(renamed["video"], "out.avi");
     EXPECT_EQ(renamed["wav"], "out.wav");
@@ -199,8 +208,8 @@ TEST(DoaTakeSidecar, TextLayoutRoundingEscapesAndOverrides) {
     const Json dict = with_engine.sidecar_dict();
     std::vector<std::string> keys;
     for (const auto& item : dict.items()) keys.push_back(item.key());
-    EXPECT_THAT(keys, ElementsAre("version", "video", "wav", "sample_rate", "audio_t0", "frame_size", "frame_times", "kit",
-                                  "doa_group", "doa_input_gain", "frame_convention", "doa_engine"));
+    EXPECT_THAT(keys, ElementsAre("version", "video", "wav", "sample_rate", "audio_t0", "frame_size", "frame_times",
+                                  "kit", "doa_group", "doa_input_gain", "frame_convention", "doa_engine"));
     EXPECT_EQ(dict["doa_engine"], (Json{{"array", "generic"}, {"input_gain", 4.0}}));
 }
 

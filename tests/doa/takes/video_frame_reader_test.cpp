@@ -51,8 +51,16 @@ TEST(VideoFrameReader, PositionsOnlyWhenTheIndexIsNotTheNextOne) {
         std::vector<std::string> calls;
     };
     const std::vector<Step> steps = {
-        {0, 0, {"read"}}, {1, 1, {"read"}}, {2, 2, {"read"}}, {10, 10, {"seek 10", "read"}}, {11, 11, {"read"}},
-        {10, 10, {"seek 10", "read"}}, {10, 10, {}}, {-5, 0, {"seek 0", "read"}}, {7, 7, {"seek 7", "read"}}, {7, 7, {}},
+        {0, 0, {"read"}},
+        {1, 1, {"read"}},
+        {2, 2, {"read"}},
+        {10, 10, {"seek 10", "read"}},
+        {11, 11, {"read"}},
+        {10, 10, {"seek 10", "read"}},
+        {10, 10, {}},
+        {-5, 0, {"seek 0", "read"}},
+        {7, 7, {"seek 7", "read"}},
+        {7, 7, {}},
     };
     for (const Step& step : steps) {
         log.clear();
