@@ -97,7 +97,8 @@ TEST(RealFft, FastPlansAgreeToRoundingAndLeaveTheBitExactOnesAlone) {
         std::vector<std::complex<float>> X32(static_cast<std::size_t>(fft32.bins())), E32(X32.size());
         fft32.forward(frame32, X32);
         exact32.forward(frame32, E32);
-        for (std::size_t f = 0; f < X32.size(); f += 31) EXPECT_LT(std::abs(X32[f] - E32[f]), 1e-4f * static_cast<float>(norm));
+        for (std::size_t f = 0; f < X32.size(); f += 31)
+            EXPECT_LT(std::abs(X32[f] - E32[f]), 1e-4f * static_cast<float>(norm));
     }
 }
 

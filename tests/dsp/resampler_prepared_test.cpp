@@ -127,15 +127,18 @@ TEST(PreparedStreamResampler, RefusalsLeaveTheStreamUsable) {
         return "<no error>";
     };
     StreamResampler rs(48000, 16000);
-    EXPECT_EQ(message_of([&] { rs.process_into(AudioView::interleaved(x, 2), out); }),
-              "process_into before prepare()");
+    EXPECT_EQ(message_of([&] { rs.process_into(AudioView::interleaved(x, 2), out); }), "process_into before prepare()");
     EXPECT_EQ(message_of([&] { rs.prepare(100, 0); }), "channel count must be positive");
     rs.prepare(100, 2);
     EXPECT_EQ(message_of([&] { rs.process_into(AudioView::interleaved(x, 2), out); }),
               "chunk of 200 frames x 2 channels does not fit the prepared 100 frames x 2 channels");
-    EXPECT_EQ(message_of([&] { rs.process_into(AudioView{x.data(), 100, 1, false}, out); }),
+    EXPECT_EQ(message_of([&] {
+                  rs.process_into(AudioView{x.data(), 100, 1, false}, out);
+              }),
               "chunk of 100 frames x 1 channels does not fit the prepared 100 frames x 2 channels");
-    EXPECT_EQ(message_of([&] { rs.process_into(AudioView::interleaved({x.data(), 200}, 2), {out.data(), 67}); }),
+    EXPECT_EQ(message_of([&] {
+                  rs.process_into(AudioView::interleaved({x.data(), 200}, 2), {out.data(), 67});
+              }),
               "output buffer of 67 samples is too short");
     // Nothing above moved the stream: it still matches a fresh allocating stream.
     ASSERT_EQ(rs.process_into(AudioView::interleaved({x.data(), 200}, 2), out), 34u);

@@ -31,12 +31,9 @@ struct PairRow {
 
 // The filter derived for every pair of the system's rates.
 const PairRow kPairs[] = {
-    {48000, 16000, 1, 3, 189, 189, 0.153333, 1.958, 31},
-    {16000, 48000, 3, 1, 189, 63, 0.153333, 1.958, 94},
-    {48000, 32000, 2, 3, 190, 95, 0.153333, 0.984, 32},
-    {32000, 48000, 3, 2, 189, 63, 0.153333, 0.979, 47},
-    {32000, 16000, 1, 2, 126, 126, 0.23, 1.953, 31},
-    {16000, 32000, 2, 1, 126, 63, 0.23, 1.953, 62},
+    {48000, 16000, 1, 3, 189, 189, 0.153333, 1.958, 31}, {16000, 48000, 3, 1, 189, 63, 0.153333, 1.958, 94},
+    {48000, 32000, 2, 3, 190, 95, 0.153333, 0.984, 32},  {32000, 48000, 3, 2, 189, 63, 0.153333, 0.979, 47},
+    {32000, 16000, 1, 2, 126, 126, 0.23, 1.953, 31},     {16000, 32000, 2, 1, 126, 63, 0.23, 1.953, 62},
 };
 
 std::string name_of(const PairRow& r) { return std::to_string(r.in_rate) + "->" + std::to_string(r.out_rate); }
@@ -148,12 +145,12 @@ TEST(ResamplerKernel, EveryKernelMatchesThePlainFormula) {
         std::int64_t j0, j1;
     };
     const Case cases[] = {
-        {48000, 16000, 5, 48},     // L = 1: spans of four neighbours, then singles
-        {16000, 48000, 7, 50},     // L = 3: spans of twelve, then groups of neighbours, then singles
-        {48000, 32000, 0, 13},     // L = 2
-        {44100, 48000, 3, 700},    // L = 160: one whole span, then neighbours with their own branches
-        {44100, 48000, 11, 14},    // fewer outputs than a group
-        {32000, 16000, 40, 40},    // no output
+        {48000, 16000, 5, 48},   // L = 1: spans of four neighbours, then singles
+        {16000, 48000, 7, 50},   // L = 3: spans of twelve, then groups of neighbours, then singles
+        {48000, 32000, 0, 13},   // L = 2
+        {44100, 48000, 3, 700},  // L = 160: one whole span, then neighbours with their own branches
+        {44100, 48000, 11, 14},  // fewer outputs than a group
+        {32000, 16000, 40, 40},  // no output
     };
     const std::size_t channel_counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 20, 70};
     for (const detail::FilterKernel kernel : {detail::FilterKernel::portable, detail::FilterKernel::avx}) {
@@ -190,8 +187,8 @@ TEST(ResamplerKernel, EveryKernelMatchesThePlainFormula) {
                             const auto row = static_cast<std::size_t>(m - (K - 1) + k - first);
                             acc += x[row * C + c] * rs.bank()[static_cast<std::size_t>(p * K + k)];
                         }
-                        ASSERT_EQ(y[i * C + c], acc) << "output " << cs.j0 + static_cast<std::int64_t>(i)
-                                                     << " channel " << c;
+                        ASSERT_EQ(y[i * C + c], acc)
+                            << "output " << cs.j0 + static_cast<std::int64_t>(i) << " channel " << c;
                     }
                 }
             }
@@ -338,8 +335,12 @@ TEST(StreamResampler, ChannelChangeFailsAndLeavesTheStateAlone) {
 }
 
 TEST(StreamResampler, BadRatesAreRefused) {
-    struct Row { double in, out; const char* msg; };
-    const Row rows[] = {{0, 16000, "bad rates: 0 -> 16000"}, {48000, -1, "bad rates: 48000 -> -1"},
+    struct Row {
+        double in, out;
+        const char* msg;
+    };
+    const Row rows[] = {{0, 16000, "bad rates: 0 -> 16000"},
+                        {48000, -1, "bad rates: 48000 -> -1"},
                         {0.9, 16000, "bad rates: 0 -> 16000"}};
     for (const Row& r : rows) {
         try {
@@ -400,9 +401,15 @@ TEST(StreamResampler, NonFiniteInputReachesOnlyItsWindow) {
 }
 
 TEST(ResampleOneshot, LengthsAndDelay) {
-    struct Row { int in, out; std::size_t n, want; };
-    const Row rows[] = {{16000, 48000, 1000, 3000}, {48000, 32000, 1001, 667}, {48000, 16000, 0, 0},
-                        {32000, 48000, 7, 10}, {16000, 32000, 1, 2}};
+    struct Row {
+        int in, out;
+        std::size_t n, want;
+    };
+    const Row rows[] = {{16000, 48000, 1000, 3000},
+                        {48000, 32000, 1001, 667},
+                        {48000, 16000, 0, 0},
+                        {32000, 48000, 7, 10},
+                        {16000, 32000, 1, 2}};
     for (const Row& r : rows) {
         const std::vector<float> x = noise(r.n * 2, 5);
         const AudioBlock y1 = resample_oneshot(AudioView::mono({x.data(), r.n}), r.in, r.out);
