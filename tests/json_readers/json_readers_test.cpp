@@ -255,7 +255,8 @@ struct Row {
 TEST(JsonReaders, DeepLoneSurrogateNanAndRepeatedKeysInEveryReader) {
     const std::string mtx = R"("mtx": {"type_id": "opencv-matrix", "rows": 3, "cols": 3, "dt": "d", )"
                             R"("data": [1, 0, 1, 0, 1, 1, 0, 0, 1]})";
-    const std::string dist = R"("dist": {"type_id": "opencv-matrix", "rows": 4, "cols": 1, "dt": "d", "data": [0, 0, 0, 0]})";
+    const std::string dist =
+        R"("dist": {"type_id": "opencv-matrix", "rows": 4, "cols": 1, "dt": "d", "data": [0, 0, 0, 0]})";
     const std::string cal = "{" + mtx + ", " + dist;
     const std::vector<Row> rows = {
         {"config", config_file, "deep", R"({"_doc": )" + DEEP + "}",
@@ -269,15 +270,17 @@ TEST(JsonReaders, DeepLoneSurrogateNanAndRepeatedKeysInEveryReader) {
          "fails: nesting too deep at byte 543"},
         {"manifest", sample_manifest, "lone surrogate", R"({"format_version": 1, "files": [)" + LONE_SURROGATE + "]}",
          "fails: lone high surrogate at byte 39"},
-        {"manifest", sample_manifest, "NaN", R"({"format_version": NaN})", "fails: unsupported manifest format_version: nan"},
+        {"manifest", sample_manifest, "NaN", R"({"format_version": NaN})",
+         "fails: unsupported manifest format_version: nan"},
         {"manifest", sample_manifest, "repeated key", R"({"format_version": 2, "files": [], "format_version": 1})",
          "files: 0"},
 
         {"cache index", sample_cache_index, "deep", R"({"a.wav": {"sha256": "00", "bytes": 1, "x": )" + DEEP + "}}",
          "records:"},
-        {"cache index", sample_cache_index, "lone surrogate", R"({"a.wav": {"sha256": )" + LONE_SURROGATE + R"(, "bytes": 1}})",
-         "records:"},
-        {"cache index", sample_cache_index, "NaN", R"({"a.wav": {"sha256": "00", "bytes": NaN}, "b.wav": {"sha256": "00", "bytes": 2}})",
+        {"cache index", sample_cache_index, "lone surrogate",
+         R"({"a.wav": {"sha256": )" + LONE_SURROGATE + R"(, "bytes": 1}})", "records:"},
+        {"cache index", sample_cache_index, "NaN",
+         R"({"a.wav": {"sha256": "00", "bytes": NaN}, "b.wav": {"sha256": "00", "bytes": 2}})",
          "records: b.wav={'sha256': '00', 'bytes': 2}"},
         {"cache index", sample_cache_index, "repeated key", R"({"a.wav": {"sha256": "00", "bytes": "1", "bytes": 1}})",
          "records: a.wav={'sha256': '00', 'bytes': 1}"},
@@ -285,12 +288,13 @@ TEST(JsonReaders, DeepLoneSurrogateNanAndRepeatedKeysInEveryReader) {
         {"polar index", polar_index, "deep", R"({"schema": 1, "kits": )" + DEEP + "}", "none"},
         {"polar index", polar_index, "lone surrogate", R"({"schema": 1, "kits": )" + LONE_SURROGATE + "}", "none"},
         {"polar index", polar_index, "NaN", R"({"schema": 1, "x": NaN})", "value: {'schema': 1, 'x': nan}"},
-        {"polar index", polar_index, "repeated key", R"({"schema": 2, "x": 0, "schema": 1})", "value: {'schema': 1, 'x': 0}"},
+        {"polar index", polar_index, "repeated key", R"({"schema": 2, "x": 0, "schema": 1})",
+         "value: {'schema': 1, 'x': 0}"},
 
         {"polar measurement attrs", polar_measurement_attrs, "deep", R"({"id": 7, "x": )" + DEEP + "}",
          "fails: DIR/7.npz: attrs: not valid JSON"},
-        {"polar measurement attrs", polar_measurement_attrs, "lone surrogate", R"({"id": 7, "x": )" + LONE_SURROGATE + "}",
-         "fails: DIR/7.npz: attrs: not valid JSON"},
+        {"polar measurement attrs", polar_measurement_attrs, "lone surrogate",
+         R"({"id": 7, "x": )" + LONE_SURROGATE + "}", "fails: DIR/7.npz: attrs: not valid JSON"},
         {"polar measurement attrs", polar_measurement_attrs, "NaN", R"({"id": NaN})",
          "fails: DIR/7.npz: attrs: \"id\" is not an integer"},
         {"polar measurement attrs", polar_measurement_attrs, "repeated key", R"({"id": "seven", "id": 7})",
@@ -322,10 +326,12 @@ TEST(JsonReaders, DeepLoneSurrogateNanAndRepeatedKeysInEveryReader) {
 
         {"DoA mic array", doa_mic_array, "deep", std::string("{") + GEOMETRY + R"(, "x": )" + DEEP + "}",
          "fails: not valid JSON (nesting too deep at byte 632)"},
-        {"DoA mic array", doa_mic_array, "lone surrogate", std::string("{") + GEOMETRY + R"(, "x": )" + LONE_SURROGATE + "}",
+        {"DoA mic array", doa_mic_array, "lone surrogate",
+         std::string("{") + GEOMETRY + R"(, "x": )" + LONE_SURROGATE + "}",
          "fails: not valid JSON (lone high surrogate at byte 127)"},
         {"DoA mic array", doa_mic_array, "NaN", std::string("{") + GEOMETRY + R"(, "x": NaN})", "value: nan"},
-        {"DoA mic array", doa_mic_array, "repeated key", std::string("{") + GEOMETRY + R"(, "x": 1, "x": 2})", "value: 2"},
+        {"DoA mic array", doa_mic_array, "repeated key", std::string("{") + GEOMETRY + R"(, "x": 1, "x": 2})",
+         "value: 2"},
 
         {"ZIZ1 conversion", ziz1_conversion, "deep", R"({"format": "ziz-1", "meta": )" + DEEP + "}",
          "fails: the header is nested too deeply"},
@@ -349,7 +355,8 @@ TEST(JsonReaders, DeepLoneSurrogateNanAndRepeatedKeysInEveryReader) {
          "fails: invalid JSON: nesting too deep at byte 536"},
         {"calibrator .npz", calibrator_npz, "lone surrogate", R"({"format": )" + LONE_SURROGATE + "}",
          "fails: invalid JSON: lone high surrogate at byte 18"},
-        {"calibrator .npz", calibrator_npz, "NaN", R"({"format": NaN})", "fails: DIR/cal.npz: not a ubfcal-2 calibration"},
+        {"calibrator .npz", calibrator_npz, "NaN", R"({"format": NaN})",
+         "fails: DIR/cal.npz: not a ubfcal-2 calibration"},
         {"calibrator .npz", calibrator_npz, "repeated key", R"({"format": "x", "format": "ubfcal-2"})",
          "fails: the calibration's meta has no 'channels'"},
     };
