@@ -53,8 +53,7 @@ const NamedExport NAMED_EXPORTS[] = {
     {"kvblock_rnnoise_heavy_4ch_gorvith_set_denoising_off", ExternKind::Func, "(i32) -> ()"},
     {"kvblock_rnnoise_heavy_4ch_gorvith_set_wide_mode", ExternKind::Func, "(i32) -> ()"},
     {"kvblock_rnnoise_heavy_4ch_gorvith_set_hifi_adaptive_algorithm_off", ExternKind::Func, "(i32) -> ()"},
-    {"kvblock_vantrel_kits_doa_configure", ExternKind::Func,
-     "(i32, i32, i32, i32, i32, i32, i32, i32, i32) -> ()"},
+    {"kvblock_vantrel_kits_doa_configure", ExternKind::Func, "(i32, i32, i32, i32, i32, i32, i32, i32, i32) -> ()"},
     {"kvblock_vantrel_kits_doa_process_batch_no_output", ExternKind::Func,
      "(i32, i32, i32, i32, i32, i32, f32, f32) -> ()"},
     {"kvblock_vantrel_kits_doa_get_doa", ExternKind::Func, "(i32, i32, i32, i32) -> ()"},
@@ -86,10 +85,10 @@ TEST(KitModuleExports, EveryNamedDoaExportExistsWithItsCallType) {
 
 // The accessor names of the built-in kits (one per mode, numbered from 00) and of the templates.
 std::set<std::string> expected_accessors() {
-    const std::pair<const char*, int> kits[] = {
-        {"corvane", 17}, {"pellavine", 5}, {"qm400", 7}, {"qm410", 6},  {"qm410_aec", 1},      {"qr900_w", 6},
-        {"lisktor", 5},  {"orv", 10},      {"nimbrel", 43}, {"ebrel", 2}, {"ostrel", 5}, {"drasken", 4},
-        {"drasken_ceiling", 5}};
+    const std::pair<const char*, int> kits[] = {{"corvane", 17},       {"pellavine", 5}, {"qm400", 7},   {"qm410", 6},
+                                                {"qm410_aec", 1},      {"qr900_w", 6},   {"lisktor", 5}, {"orv", 10},
+                                                {"nimbrel", 43},       {"ebrel", 2},     {"ostrel", 5},  {"drasken", 4},
+                                                {"drasken_ceiling", 5}};
     std::set<std::string> names;
     char buf[96];
     for (const auto& [kit, modes] : kits)

@@ -93,8 +93,7 @@ Columns HandInstance::process(const Columns& columns, std::size_t from, std::siz
     for (std::size_t b = 0; b < blocks; ++b) {
         const std::size_t f0 = from + b * B;
         for (std::size_t t = 0; t < B; ++t)
-            for (std::size_t c = 0; c < nin; ++c)
-                in[info.interleaved ? t * nin + c : c * B + t] = columns[c][f0 + t];
+            for (std::size_t c = 0; c < nin; ++c) in[info.interleaved ? t * nin + c : c * B + t] = columns[c][f0 + t];
         mem.write_f32s(in_, in);
         if (info.multi_instance)
             proc.call({Val::u32(handle_), Val::u32(in_), Val::u32(out_)});

@@ -50,7 +50,7 @@ struct PolarCase {
     ParamConfig config;
     std::vector<ks::Capsule> capsules;
     std::function<ks::Vec3(double az, double el)> direction;
-    std::vector<std::pair<double, double>> angles;            // (azimuth, elevation) in degrees
+    std::vector<std::pair<double, double>> angles;              // (azimuth, elevation) in degrees
     std::function<double(double az, double el, int out)> gain;  // the analytic pattern
 };
 
@@ -403,8 +403,7 @@ TEST(KitModuleProcessing, OstrelAutosteeredCardioidsTurnTowardATalker) {
         const std::vector<float> y = run(*autosteer, in, ParamConfig{{"VAD", enum_value(0)}}, 48000)[0];
         double best_az = 0, best_err = 1e9, ahead_err = 0;
         for (double az = -90; az <= 90; az += 15) {
-            const std::vector<float> m =
-                run(*manual, in, ParamConfig{{"Azimuth", az}, {"Elevation", 0.0}}, 48000)[0];
+            const std::vector<float> m = run(*manual, in, ParamConfig{{"Azimuth", az}, {"Elevation", 0.0}}, 48000)[0];
             std::vector<float> diff(n);
             for (std::size_t t = 0; t < n; ++t) diff[t] = y[t] - m[t];
             const double err = ks::power_db(diff, at(fs, 1.0), n) - ks::power_db(m, at(fs, 1.0), n);
@@ -481,7 +480,8 @@ TEST(KitModuleProcessing, EbrelEqChainBandsDitherAndDebugTap) {
     EXPECT_TRUE(flat == again) << "one seed, two runs";
     EXPECT_FALSE(flat == other_seed) << "the seed does not reach the dither";
     double dither = 0;
-    for (std::size_t t = 0; t < n; ++t) dither = std::max(dither, std::abs(static_cast<double>(flat[t] - other_seed[t])));
+    for (std::size_t t = 0; t < n; ++t)
+        dither = std::max(dither, std::abs(static_cast<double>(flat[t] - other_seed[t])));
     EXPECT_LE(dither, 2e-6) << "the dither is louder than -114 dBFS";
 
     // +12 dB on the low band lifts the 100 Hz tone; the 1 kHz tone barely moves.

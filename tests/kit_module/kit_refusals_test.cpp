@@ -102,7 +102,9 @@ TEST(KitModuleOutputEq, ARefusedBlobLeavesThePreviousEqRunning) {
             reference.apply(good);
             const std::size_t K = 8;
             Columns a = refused.process(in, 0, K);
-            EXPECT_EQ(error_of([&] { refused.apply(ParamConfig{{"Output EQ", bad.blob}}); }),
+            EXPECT_EQ(error_of([&] {
+                          refused.apply(ParamConfig{{"Output EQ", bad.blob}});
+                      }),
                       "'" + m.name + "': 'Output EQ' rejected (" + std::to_string(bad.status) + ")")
                 << m.name << ", " << bad.what;
             const Columns a2 = refused.process(in, K * refused.block_size(), K);
@@ -153,7 +155,9 @@ TEST(KitModuleGbTemplate, CreateRefusesAMissingOrMiscountedCalibration) {
         EXPECT_EQ(error_of([&] { t->open_stream(0, ParamConfig{}, 48000); }), create_failed(*t, 48000, 2)) << m;
         // A consistent calibration of another capsule count.
         const int other = m == 2 ? 3 : 2;
-        EXPECT_EQ(error_of([&] { t->open_stream(0, ParamConfig{{"Calibration", calibration(other)}}, 48000); }),
+        EXPECT_EQ(error_of([&] {
+                      t->open_stream(0, ParamConfig{{"Calibration", calibration(other)}}, 48000);
+                  }),
                   create_failed(*t, 48000, 5))
             << m;
         // Its own count runs, with the STFT hop of the stream rate as block size.
@@ -173,8 +177,8 @@ TEST(KitModuleGbTemplate, CreateRefusesAnInconsistentCalibrationBlock) {
     ASSERT_TRUE(t);
     const auto& core = plugin_wasm::detail::Access::core(*t);
     // Offsets in the wasm32 struct.
-    constexpr std::uint32_t MAGIC = 0, VERSION = 12, NB_CHANNELS = 13, REF = 15, OMNI = 16, BLOCK = 18,
-                            RATE = 20, MAP = 32, W = 40, D = 44, NB = 48;
+    constexpr std::uint32_t MAGIC = 0, VERSION = 12, NB_CHANNELS = 13, REF = 15, OMNI = 16, BLOCK = 18, RATE = 20,
+                            MAP = 32, W = 40, D = 44, NB = 48;
     struct Case {
         const char* what;
         std::uint32_t offset;
@@ -216,7 +220,9 @@ TEST(KitModuleGbTemplate, CreateRefusesAnInconsistentCalibrationBlock) {
         const std::uint32_t bs = calloc_fn.call({Val::i32(1), Val::i32(4)}).at(0).as_u32();
         const wasm_engine::Func create = inst.exports.table("__indirect_function_table").get(core.call_indices[0]);
         const std::int32_t status =
-            create.call({Val::u32(handle), Val::u32(48000), Val::u32(bs), Val::u32(addr), Val::u32(c.size)}).at(0).as_i32();
+            create.call({Val::u32(handle), Val::u32(48000), Val::u32(bs), Val::u32(addr), Val::u32(c.size)})
+                .at(0)
+                .as_i32();
         EXPECT_EQ(status, c.status) << c.what;
         if (status == 0) {
             EXPECT_EQ(mem.read_u16(bs), 512) << c.what;
@@ -243,8 +249,13 @@ Bytes mic_array(std::uint32_t n) {
     std::memcpy(b.data(), &n, 4);
     for (std::uint32_t i = 0; i < n; ++i) {
         const double a = 2.0 * 3.14159265358979 * i / n;
-        const float v[7] = {static_cast<float>(0.02 * std::cos(a)), static_cast<float>(0.02 * std::sin(a)), 0.0f,
-                            0.0f, 0.0f, 1.0f, 1.0f};
+        const float v[7] = {static_cast<float>(0.02 * std::cos(a)),
+                            static_cast<float>(0.02 * std::sin(a)),
+                            0.0f,
+                            0.0f,
+                            0.0f,
+                            1.0f,
+                            1.0f};
         std::memcpy(b.data() + 4 + 28 * i, v, sizeof v);
     }
     return b;
@@ -259,8 +270,8 @@ TEST(KitModuleDoaArrayTemplate, CreateRefusesMissingAndMalformedGeometry) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Bytes wrong_n = mic_array(4);
     wrong_n[0] = 5;
-    Bytes zero_facing = with_float(with_float(with_float(mic_array(4), 4 + 28 + 12, 0.0f), 4 + 28 + 16, 0.0f),
-                                   4 + 28 + 20, 0.0f);
+    Bytes zero_facing =
+        with_float(with_float(with_float(mic_array(4), 4 + 28 + 12, 0.0f), 4 + 28 + 16, 0.0f), 4 + 28 + 20, 0.0f);
     Bytes short_by_one = mic_array(4);
     short_by_one.pop_back();
     struct Case {
@@ -295,7 +306,9 @@ TEST(KitModuleDoaArrayTemplate, CreateRefusesMissingAndMalformedGeometry) {
         const PluginPtr t = find(doa_group(n), "Summed Cardioids");
         ASSERT_TRUE(t);
         EXPECT_EQ(error_of([&] { t->open_stream(0, ParamConfig{{"Mic Array", mic_array(n)}}, 16000); }), "") << n;
-        EXPECT_EQ(error_of([&] { t->open_stream(0, ParamConfig{{"Mic Array", mic_array(n == 3 ? 4 : 15)}}, 16000); }),
+        EXPECT_EQ(error_of([&] {
+                      t->open_stream(0, ParamConfig{{"Mic Array", mic_array(n == 3 ? 4 : 15)}}, 16000);
+                  }),
                   create_failed(*t, 16000, 3))
             << n;
     }
