@@ -29,9 +29,9 @@ bool is_post_filter(Mode m) { return m == Mode::CardioidPostFilter || m == Mode:
 
 // Runs a mode on a W/G pair. For the post-filter modes, `parts` (each a W/G pair of one source alone) come
 // back through the same gain the mixture received: out = g(t) y(t) sample by sample.
-std::vector<float> run_mode(Mode mode, const std::vector<std::vector<float>> &wg,
-                            std::vector<std::vector<std::vector<float>>> *parts = nullptr,
-                            std::vector<std::vector<float>> *part_out = nullptr) {
+std::vector<float> run_mode(Mode mode, const std::vector<std::vector<float>>& wg,
+                            std::vector<std::vector<std::vector<float>>>* parts = nullptr,
+                            std::vector<std::vector<float>>* part_out = nullptr) {
     const std::vector<float> in = interleave(wg);
     const int n = static_cast<int>(wg[0].size());
     std::vector<float> out(static_cast<std::size_t>(n));
@@ -50,7 +50,7 @@ std::vector<float> run_mode(Mode mode, const std::vector<std::vector<float>> &wg
         }
         if (parts && part_out) {
             double g = 1.0;
-            for (const auto &p : *parts) {
+            for (const auto& p : *parts) {
                 std::vector<float> o(static_cast<std::size_t>(n));
                 for (std::size_t t = 0; t < o.size(); ++t) {
                     if (std::fabs(y[t]) > 1e-9f) g = out[t] / y[t];
@@ -61,8 +61,9 @@ std::vector<float> run_mode(Mode mode, const std::vector<std::vector<float>> &wg
         }
         return out;
     }
-    const int variant = mode == Mode::Adaptive ? KVDSP_AB_PLAIN
-                        : mode == Mode::AdaptiveSpeechFocus ? KVDSP_AB_SPEECH_FOCUS : KVDSP_AB_ANTI_PLOSIVE;
+    const int variant = mode == Mode::Adaptive              ? KVDSP_AB_PLAIN
+                        : mode == Mode::AdaptiveSpeechFocus ? KVDSP_AB_SPEECH_FOCUS
+                                                            : KVDSP_AB_ANTI_PLOSIVE;
     kvdsp_adaptive_beam_t ab;
     kvdsp_ab_init(&ab, static_cast<float>(kFs), variant, 0, 1, -1);
     for (int f = 0; f < n; f += 128)
@@ -72,7 +73,7 @@ std::vector<float> run_mode(Mode mode, const std::vector<std::vector<float>> &wg
 
 TEST(AdaptiveAndNonlinearBeams, RearInterfererTenDbDownTalkerWithinOneDb) {
     struct Case {
-        const char *name;
+        const char* name;
         Mode mode;
         double interferer_deg;
         bool noise;  // interferer: pink noise, else a second talker
@@ -88,9 +89,10 @@ TEST(AdaptiveAndNonlinearBeams, RearInterfererTenDbDownTalkerWithinOneDb) {
     };
     const double seconds = 3.0;
     const std::vector<float> talk = speech_like(kFs, seconds, 81, 0.1);
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<float> intf = c.noise ? pink_noise(kFs, seconds, 82, 0.02) : speech_like(kFs, seconds, 83, 0.02);
+        const std::vector<float> intf =
+            c.noise ? pink_noise(kFs, seconds, 82, 0.02) : speech_like(kFs, seconds, 83, 0.02);
         const double th = c.interferer_deg * kPi / 180.0;
         const Vec3 intf_dir{std::sin(th), 0, std::cos(th)};
         const auto talk_wg = render(wg_pair({0, 0, 1}), {Source{talk, {0, 0, 1}, 1.0}}, kFs, talk.size());
@@ -138,13 +140,15 @@ TEST(AdaptiveBeam, AmbientVariantLearnsToRemoveTheWearerOnly) {
     // drops the wearer.
     const double seconds = 3.0;
     const std::vector<float> wearer = speech_like(kFs, seconds, 101, 0.1), far = speech_like(kFs, seconds, 102, 0.05);
-    const auto wg = render(wg_pair({0, 0, 1}), {Source{wearer, {0, 0, 1}, 1.0}, Source{far, {1, 0, 0}, 1.0}}, kFs, wearer.size());
+    const auto wg =
+        render(wg_pair({0, 0, 1}), {Source{wearer, {0, 0, 1}, 1.0}, Source{far, {1, 0, 0}, 1.0}}, kFs, wearer.size());
     const std::vector<float> in = interleave(wg);
     kvdsp_adaptive_beam_t ab;
     kvdsp_ab_init(&ab, static_cast<float>(kFs), KVDSP_AB_AMBIENT, 0, 1, -1);
     std::vector<float> out(wearer.size());
     for (std::size_t f = 0; f < out.size(); f += 128)
-        kvdsp_ab_process(&ab, in.data() + 2 * f, kvdsp_interleaved(2), out.data() + f, 1, static_cast<int>(std::min<std::size_t>(128, out.size() - f)));
+        kvdsp_ab_process(&ab, in.data() + 2 * f, kvdsp_interleaved(2), out.data() + f, 1,
+                         static_cast<int>(std::min<std::size_t>(128, out.size() - f)));
     const std::size_t from = static_cast<std::size_t>(1.0 * kFs);
     EXPECT_LE(std::fabs(regress_gain(out, wearer, from, out.size())), 0.05);  // wearer < -26 dB
     EXPECT_GE(std::fabs(regress_gain(out, far, from, out.size())), 0.3);      // far talker kept (about -6 dB)
@@ -164,7 +168,7 @@ TEST(Denoiser, LowersSteadyNoiseInPausesByItsDepth) {
         // in the pauses from 0.2 s after the phrase ends (the gain's release), speech over the rest.
         std::vector<float> talk = speech_like(fs, seconds, 111, 0.1);
         std::vector<std::uint8_t> pause(talk.size(), 0);
-        for (const auto &p : {std::pair<double, double>{1.4, 2.0}, {2.8, 3.4}}) {
+        for (const auto& p : {std::pair<double, double>{1.4, 2.0}, {2.8, 3.4}}) {
             const std::size_t a = static_cast<std::size_t>(p.first * fs), b = static_cast<std::size_t>(p.second * fs);
             for (std::size_t t = a; t < b; ++t) {
                 talk[t] = 0.0f;
@@ -176,24 +180,25 @@ TEST(Denoiser, LowersSteadyNoiseInPausesByItsDepth) {
         // The post form measures the audio itself; the parallel form measures a control that is the same signal
         // (at a quarter of the rate, or at the full rate at 16 kHz), so both must reach the level's depth.
         for (const bool parallel : {false, true})
-        for (const Case &c : cases) {
-            SCOPED_TRACE(std::string(parallel ? "parallel" : "post") + ", level " + std::to_string(c.level));
-            kvdsp_denoiser_t dn;
-            kvdsp_dn_init(&dn, static_cast<float>(fs), c.level);
-            std::vector<float> out(x.size());
-            for (std::size_t f = 0; f < x.size(); f += 128) {
-                const int m = static_cast<int>(std::min<std::size_t>(128, x.size() - f));
-                if (parallel)
-                    kvdsp_dn_process_parallel(&dn, x.data() + f, 1, x.data() + f, 1, out.data() + f, 1, m);
-                else
-                    kvdsp_dn_process(&dn, x.data() + f, 1, out.data() + f, 1, m);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(parallel ? "parallel" : "post") + ", level " + std::to_string(c.level));
+                kvdsp_denoiser_t dn;
+                kvdsp_dn_init(&dn, static_cast<float>(fs), c.level);
+                std::vector<float> out(x.size());
+                for (std::size_t f = 0; f < x.size(); f += 128) {
+                    const int m = static_cast<int>(std::min<std::size_t>(128, x.size() - f));
+                    if (parallel)
+                        kvdsp_dn_process_parallel(&dn, x.data() + f, 1, x.data() + f, 1, out.data() + f, 1, m);
+                    else
+                        kvdsp_dn_process(&dn, x.data() + f, 1, out.data() + f, 1, m);
+                }
+                const double drop =
+                    db(masked_power(x, pause, true, 0, x.size()) / masked_power(out, pause, true, 0, x.size()));
+                EXPECT_GE(drop, c.min_db);
+                EXPECT_LE(drop, c.max_db);
+                const std::size_t from = static_cast<std::size_t>(0.5 * fs);
+                EXPECT_GE(20.0 * std::log10(regress_gain(out, talk, from, x.size())), -3.0);  // speech kept
             }
-            const double drop = db(masked_power(x, pause, true, 0, x.size()) / masked_power(out, pause, true, 0, x.size()));
-            EXPECT_GE(drop, c.min_db);
-            EXPECT_LE(drop, c.max_db);
-            const std::size_t from = static_cast<std::size_t>(0.5 * fs);
-            EXPECT_GE(20.0 * std::log10(regress_gain(out, talk, from, x.size())), -3.0);  // speech kept
-        }
     }
 }
 
@@ -261,7 +266,8 @@ TEST(AdaptiveBeam, ThreeMicVariantNullsAFrontTalkerAndKeepsTheMouth) {
     const double seconds = 3.0;
     const std::vector<float> wearer = speech_like(kFs, seconds, 221, 0.1), far = pink_noise(kFs, seconds, 222, 0.02);
     const Vec3 mouth{0, -1, 0}, ahead{0.3, 0, 0.954};
-    std::vector<Capsule> caps = {Capsule{{0, 0, 0}, mouth, Directivity::Omni}, Capsule{{0, 0, 0}, {0, 0, 1}, Directivity::Figure8},
+    std::vector<Capsule> caps = {Capsule{{0, 0, 0}, mouth, Directivity::Omni},
+                                 Capsule{{0, 0, 0}, {0, 0, 1}, Directivity::Figure8},
                                  Capsule{{0, 0, 0}, mouth, Directivity::Figure8}};
     const auto ch = render(caps, {Source{wearer, mouth, 1.0}, Source{far, ahead, 1.0}}, kFs, wearer.size());
     const std::vector<float> in = interleave(ch);  // columns W, Y, Z
@@ -270,7 +276,8 @@ TEST(AdaptiveBeam, ThreeMicVariantNullsAFrontTalkerAndKeepsTheMouth) {
     ASSERT_EQ(ab.variant, KVDSP_AB_THREE_MIC);
     std::vector<float> out(wearer.size());
     for (std::size_t f = 0; f < out.size(); f += 128)
-        kvdsp_ab_process(&ab, in.data() + 3 * f, kvdsp_interleaved(3), out.data() + f, 1, static_cast<int>(std::min<std::size_t>(128, out.size() - f)));
+        kvdsp_ab_process(&ab, in.data() + 3 * f, kvdsp_interleaved(3), out.data() + f, 1,
+                         static_cast<int>(std::min<std::size_t>(128, out.size() - f)));
     const std::size_t from = static_cast<std::size_t>(1.0 * kFs);
     const double g = regress_gain(out, wearer, from, out.size());
     std::vector<float> residual(out.size());
@@ -283,15 +290,17 @@ TEST(AdaptiveBeam, RobustVariantKeepsACoherentTalkerAndLowersIncoherentNoise) {
     const double seconds = 1.5;
     const std::vector<float> talk = speech_like(kFs, seconds, 231, 0.1);
     struct Case {
-        const char *name;
+        const char* name;
         bool talker;
         double min_db, max_db;
     } cases[] = {{"talker on the axis", true, -1.0, 0.5}, {"incoherent noise on W and G", false, -12.0, -8.0}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::vector<float>> wg;
-        if (c.talker) wg = render(wg_pair({0, 0, 1}), {Source{talk, {0, 0, 1}, 1.0}}, kFs, talk.size());
-        else wg = {white_noise(kFs, seconds, 232, 0.05), white_noise(kFs, seconds, 233, 0.05)};
+        if (c.talker)
+            wg = render(wg_pair({0, 0, 1}), {Source{talk, {0, 0, 1}, 1.0}}, kFs, talk.size());
+        else
+            wg = {white_noise(kFs, seconds, 232, 0.05), white_noise(kFs, seconds, 233, 0.05)};
         const std::vector<float> in = interleave(wg);
         kvdsp_adaptive_beam_t plain, robust;
         kvdsp_ab_init(&plain, static_cast<float>(kFs), KVDSP_AB_PLAIN, 0, 1, -1);
@@ -320,21 +329,22 @@ TEST(BlockForms, OutputDoesNotDependOnTheBlockLengths) {
     const double seconds = 1.0;
     const std::vector<float> talk = speech_like(kFs, seconds, 241, 0.1);
     const std::vector<float> noise = pink_noise(kFs, seconds, 242, 0.03);
-    const auto wg = render(wg_pair({0, 0, 1}), {Source{talk, {0, 0, 1}, 1.0}, Source{noise, {1, 0, -1}, 1.0}}, kFs,
-                           talk.size());
+    const auto wg =
+        render(wg_pair({0, 0, 1}), {Source{talk, {0, 0, 1}, 1.0}, Source{noise, {1, 0, -1}, 1.0}}, kFs, talk.size());
     // Three columns W, G, Y (Y: a third signal for the three-mic variant).
     const std::vector<float> in = interleave({wg[0], wg[1], add(noise, talk)});
     const std::size_t n = talk.size();
-    using Runner = std::function<void(const float *in3, float *out, int frames)>;
+    using Runner = std::function<void(const float* in3, float* out, int frames)>;
     struct Case {
-        const char *name;
+        const char* name;
         std::function<Runner()> make;  // a fresh engine per run
     };
     auto adaptive = [](int variant) {
         return [variant]() -> Runner {
             auto ab = std::make_shared<kvdsp_adaptive_beam_t>();
             kvdsp_ab_init(ab.get(), static_cast<float>(kFs), variant, 0, 1, 2);
-            return [ab](const float *p, float *o, int m) { kvdsp_ab_process(ab.get(), p, kvdsp_interleaved(3), o, 1, m); };
+            return
+                [ab](const float* p, float* o, int m) { kvdsp_ab_process(ab.get(), p, kvdsp_interleaved(3), o, 1, m); };
         };
     };
     const Case cases[] = {
@@ -343,33 +353,42 @@ TEST(BlockForms, OutputDoesNotDependOnTheBlockLengths) {
         {"adaptive ambient", adaptive(KVDSP_AB_AMBIENT)},
         {"adaptive robust", adaptive(KVDSP_AB_ROBUST)},
         {"adaptive three-mic", adaptive(KVDSP_AB_THREE_MIC)},
-        {"denoiser", []() -> Runner {
+        {"denoiser",
+         []() -> Runner {
              auto dn = std::make_shared<kvdsp_denoiser_t>();
              kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_MEDIUM);
-             return [dn](const float *p, float *o, int m) { kvdsp_dn_process(dn.get(), p, 3, o, 1, m); };
+             return [dn](const float* p, float* o, int m) { kvdsp_dn_process(dn.get(), p, 3, o, 1, m); };
          }},
-        {"denoiser parallel", []() -> Runner {
+        {"denoiser parallel",
+         []() -> Runner {
              auto dn = std::make_shared<kvdsp_denoiser_t>();
              kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_LARGE);
-             return [dn](const float *p, float *o, int m) { kvdsp_dn_process_parallel(dn.get(), p + 2, 3, p, 3, o, 1, m); };
+             return [dn](const float* p, float* o, int m) {
+                 kvdsp_dn_process_parallel(dn.get(), p + 2, 3, p, 3, o, 1, m);
+             };
          }},
-        {"denoiser parallel, full-rate control (16 kHz)", []() -> Runner {
+        {"denoiser parallel, full-rate control (16 kHz)",
+         []() -> Runner {
              auto dn = std::make_shared<kvdsp_denoiser_t>();
              kvdsp_dn_init(dn.get(), 16000.0f, KVDSP_AI_LARGE);
-             return [dn](const float *p, float *o, int m) { kvdsp_dn_process_parallel(dn.get(), p + 2, 3, p, 3, o, 1, m); };
+             return [dn](const float* p, float* o, int m) {
+                 kvdsp_dn_process_parallel(dn.get(), p + 2, 3, p, 3, o, 1, m);
+             };
          }},
-        {"post-filter", []() -> Runner {
+        {"post-filter",
+         []() -> Runner {
              auto pf = std::make_shared<kvdsp_postfilter_t>();
              kvdsp_pf_init(pf.get(), static_cast<float>(kFs), 1.2f, 1);
-             return [pf](const float *p, float *o, int m) { kvdsp_pf_process(pf.get(), p, 3, p + 1, 3, o, 1, m); };
+             return [pf](const float* p, float* o, int m) { kvdsp_pf_process(pf.get(), p, 3, p + 1, 3, o, 1, m); };
          }},
     };
     const int lengths[] = {1, 3, 5, 16, 31, 64, 128, 2, 7, 33, 1, 1, 90};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<float> whole(n), split(n);
         Runner a = c.make(), b = c.make();
-        for (std::size_t f = 0; f < n; f += 128) a(in.data() + 3 * f, whole.data() + f, static_cast<int>(std::min<std::size_t>(128, n - f)));
+        for (std::size_t f = 0; f < n; f += 128)
+            a(in.data() + 3 * f, whole.data() + f, static_cast<int>(std::min<std::size_t>(128, n - f)));
         std::size_t f = 0;
         for (int k = 0; f < n; ++k) {
             const int m = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lengths[k % 13]), n - f));
@@ -398,15 +417,15 @@ TEST(BlockForms, ContiguousInPlaceAndStridedBuffersGiveTheSameOutput) {
     const std::vector<float> talk = speech_like(kFs, seconds, 251, 0.1);
     const std::vector<float> a = add(talk, pink_noise(kFs, seconds, 252, 0.03));  // audio / primary
     const std::vector<float> b = pink_noise(kFs, seconds, 253, 0.05);             // post-filter's back beam
-    std::vector<float> c(talk.size());                                             // control / mouth reference
+    std::vector<float> c(talk.size());                                            // control / mouth reference
     for (std::size_t t = 0; t < c.size(); ++t) c[t] = 3.0f * talk[t];
     const std::size_t n = a.size();
     const std::vector<float> x3 = interleave({a, b, c}), c2 = interleave({c, b});
     // process(f, m, out): frames [f, f + m). Contiguous runs write `out` (stride 1), which holds a copy of the
     // audio (processed in place); strided runs read x3 and write `out` with stride 2.
-    using Run = std::function<void(std::size_t f, int m, float *out)>;
+    using Run = std::function<void(std::size_t f, int m, float* out)>;
     struct Case {
-        const char *name;
+        const char* name;
         std::function<Run()> contiguous, strided;
     };
     // At 48 kHz the control is measured at a quarter of the rate, at 16 kHz at the full rate.
@@ -414,8 +433,8 @@ TEST(BlockForms, ContiguousInPlaceAndStridedBuffersGiveTheSameOutput) {
         return [&, cstride, rate]() -> Run {
             auto dn = std::make_shared<kvdsp_denoiser_t>();
             kvdsp_dn_init(dn.get(), rate, KVDSP_AI_LARGE);
-            const float *ctrl = cstride == 1 ? c.data() : cstride == 2 ? c2.data() : x3.data() + 2;
-            return [dn, ctrl, cstride](std::size_t f, int m, float *o) {
+            const float* ctrl = cstride == 1 ? c.data() : cstride == 2 ? c2.data() : x3.data() + 2;
+            return [dn, ctrl, cstride](std::size_t f, int m, float* o) {
                 kvdsp_dn_process_parallel(dn.get(), ctrl + cstride * f, cstride, o + f, 1, o + f, 1, m);
             };
         };
@@ -424,7 +443,7 @@ TEST(BlockForms, ContiguousInPlaceAndStridedBuffersGiveTheSameOutput) {
         return [&, rate]() -> Run {
             auto dn = std::make_shared<kvdsp_denoiser_t>();
             kvdsp_dn_init(dn.get(), rate, KVDSP_AI_LARGE);
-            return [dn, &x3](std::size_t f, int m, float *o) {
+            return [dn, &x3](std::size_t f, int m, float* o) {
                 kvdsp_dn_process_parallel(dn.get(), x3.data() + 3 * f + 2, 3, x3.data() + 3 * f, 3, o + 2 * f, 2, m);
             };
         };
@@ -435,12 +454,14 @@ TEST(BlockForms, ContiguousInPlaceAndStridedBuffersGiveTheSameOutput) {
          [&]() -> Run {
              auto ovr = std::make_shared<kvdsp_ovr_t>();
              kvdsp_ovr_init(ovr.get(), static_cast<float>(kFs), 11.0f, 32.0f);
-             return [ovr, &c](std::size_t f, int m, float *o) { kvdsp_ovr_process(ovr.get(), o + f, 1, c.data() + f, 1, o + f, 1, m); };
+             return [ovr, &c](std::size_t f, int m, float* o) {
+                 kvdsp_ovr_process(ovr.get(), o + f, 1, c.data() + f, 1, o + f, 1, m);
+             };
          },
          [&]() -> Run {
              auto ovr = std::make_shared<kvdsp_ovr_t>();
              kvdsp_ovr_init(ovr.get(), static_cast<float>(kFs), 11.0f, 32.0f);
-             return [ovr, &x3](std::size_t f, int m, float *o) {
+             return [ovr, &x3](std::size_t f, int m, float* o) {
                  kvdsp_ovr_process(ovr.get(), x3.data() + 3 * f, 3, x3.data() + 3 * f + 2, 3, o + 2 * f, 2, m);
              };
          }},
@@ -448,12 +469,14 @@ TEST(BlockForms, ContiguousInPlaceAndStridedBuffersGiveTheSameOutput) {
          [&]() -> Run {
              auto dn = std::make_shared<kvdsp_denoiser_t>();
              kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_MEDIUM);
-             return [dn](std::size_t f, int m, float *o) { kvdsp_dn_process(dn.get(), o + f, 1, o + f, 1, m); };
+             return [dn](std::size_t f, int m, float* o) { kvdsp_dn_process(dn.get(), o + f, 1, o + f, 1, m); };
          },
          [&]() -> Run {
              auto dn = std::make_shared<kvdsp_denoiser_t>();
              kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_MEDIUM);
-             return [dn, &x3](std::size_t f, int m, float *o) { kvdsp_dn_process(dn.get(), x3.data() + 3 * f, 3, o + 2 * f, 2, m); };
+             return [dn, &x3](std::size_t f, int m, float* o) {
+                 kvdsp_dn_process(dn.get(), x3.data() + 3 * f, 3, o + 2 * f, 2, m);
+             };
          }},
         {"denoiser parallel, control stride 1", dn_parallel(1), dn_parallel_strided},
         {"denoiser parallel, control stride 2", dn_parallel(2), dn_parallel_strided},
@@ -465,18 +488,20 @@ TEST(BlockForms, ContiguousInPlaceAndStridedBuffersGiveTheSameOutput) {
          [&]() -> Run {
              auto pf = std::make_shared<kvdsp_postfilter_t>();
              kvdsp_pf_init(pf.get(), static_cast<float>(kFs), 1.5f, 0);
-             return [pf, &b](std::size_t f, int m, float *o) { kvdsp_pf_process(pf.get(), o + f, 1, b.data() + f, 1, o + f, 1, m); };
+             return [pf, &b](std::size_t f, int m, float* o) {
+                 kvdsp_pf_process(pf.get(), o + f, 1, b.data() + f, 1, o + f, 1, m);
+             };
          },
          [&]() -> Run {
              auto pf = std::make_shared<kvdsp_postfilter_t>();
              kvdsp_pf_init(pf.get(), static_cast<float>(kFs), 1.5f, 0);
-             return [pf, &x3](std::size_t f, int m, float *o) {
+             return [pf, &x3](std::size_t f, int m, float* o) {
                  kvdsp_pf_process(pf.get(), x3.data() + 3 * f, 3, x3.data() + 3 * f + 1, 3, o + 2 * f, 2, m);
              };
          }},
     };
     const int lengths[] = {128, 40, 24, 7, 57, 256, 1, 31};
-    for (const Case &k : cases) {
+    for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         std::vector<float> contiguous = a, strided(2 * n);
         Run run_c = k.contiguous(), run_s = k.strided();

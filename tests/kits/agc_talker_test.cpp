@@ -17,23 +17,24 @@ namespace {
 using namespace kvr::kit_scene;
 constexpr double kFs = 48000;
 
-std::vector<float> run_agc(kvdsp_agc_t &agc, const std::vector<float> &x) {
+std::vector<float> run_agc(kvdsp_agc_t& agc, const std::vector<float>& x) {
     std::vector<float> out(x.size());
     for (std::size_t f = 0; f < x.size(); f += 128)
-        kvdsp_agc_process(&agc, x.data() + f, 1, out.data() + f, 1, static_cast<int>(std::min<std::size_t>(128, x.size() - f)));
+        kvdsp_agc_process(&agc, x.data() + f, 1, out.data() + f, 1,
+                          static_cast<int>(std::min<std::size_t>(128, x.size() - f)));
     return out;
 }
 
 TEST(Agc, BringsSpeechToTheTargetWithinItsGainLimits) {
     struct Case {
-        const char *name;
+        const char* name;
         double speech_rms, target_db, expected_db;
     } cases[] = {
         {"quiet talker raised to -26", 0.01, -26, -26},
         {"loud talker lowered by at most 12 dB", 0.5, -30, 20 * std::log10(0.5) - 12},
         {"very quiet talker raised by at most 24 dB", 0.001, -6, -60 + 24},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> active;
         const std::vector<float> talk = speech_like(kFs, 8.0, 141, c.speech_rms, &active);
@@ -75,14 +76,14 @@ TEST(Agc, OffIsBitExactAndSettersValidate) {
     struct Case {
         float in, expected;
     } cases[] = {{-100.0f, -40.0f}, {0.0f, -6.0f}, {-20.0f, -20.0f}, {NAN, -26.0f}, {INFINITY, -26.0f}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         kvdsp_agc_set_target(&agc, c.in);
         EXPECT_EQ(agc.target_db, c.expected) << c.in;
     }
 }
 
 // Glasses: pairs (W, Z) on columns (0, 1), (2, 4), (5, 7); Z is the gradient toward the mouth (below, -y).
-std::vector<std::vector<float>> glasses(const std::vector<Source> &sources, std::size_t frames) {
+std::vector<std::vector<float>> glasses(const std::vector<Source>& sources, std::size_t frames) {
     const Vec3 mouth{0, -1, 0};
     const auto pair = render(wg_pair(mouth), sources, kFs, frames);
     std::vector<std::vector<float>> ch(8, std::vector<float>(frames, 0.0f));
@@ -98,7 +99,7 @@ std::vector<std::vector<float>> glasses(const std::vector<Source> &sources, std:
 
 TEST(TalkerDetector, WearerAndOthersFollowWhoIsTalking) {
     struct Case {
-        const char *name;
+        const char* name;
         Vec3 dir;
         double rms;
         bool wearer, others;
@@ -108,7 +109,7 @@ TEST(TalkerDetector, WearerAndOthersFollowWhoIsTalking) {
         {"someone to the side at ear height", {1, 0, 0}, 0.03, false, true},
         {"silence", {0, 0, 1}, 0.0, false, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> active;
         const std::vector<float> talk = speech_like(kFs, 3.0, 181, c.rms > 0 ? c.rms : 1.0, &active);
@@ -129,8 +130,14 @@ TEST(TalkerDetector, WearerAndOthersFollowWhoIsTalking) {
                 max_o = std::max(max_o, o[0]);
             }
         }
-        if (c.wearer) EXPECT_GE(max_w, 0.9f); else EXPECT_LE(max_w, 0.1f);
-        if (c.others) EXPECT_GE(max_o, 0.9f); else EXPECT_LE(max_o, 0.1f);
+        if (c.wearer)
+            EXPECT_GE(max_w, 0.9f);
+        else
+            EXPECT_LE(max_w, 0.1f);
+        if (c.others)
+            EXPECT_GE(max_o, 0.9f);
+        else
+            EXPECT_LE(max_o, 0.1f);
     }
     kvdsp_talker_t td;
     const int iw[4] = {0, 0, 0, 0};

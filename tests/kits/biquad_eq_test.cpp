@@ -14,7 +14,7 @@ namespace {
 using namespace kvr::kit_scene;
 
 // Gain in dB of the EQ on one channel at freq, measured on a steady sine.
-double sine_gain_db(kvdsp_eq_t &eq, double fs, double freq) {
+double sine_gain_db(kvdsp_eq_t& eq, double fs, double freq) {
     std::vector<float> x = sine(fs, 0.5, freq, 0.1);
     const std::vector<float> ref = x;
     kvdsp_eq_process(&eq, 0, x.data(), 1, static_cast<int>(x.size()));
@@ -28,7 +28,7 @@ TEST(BiquadEq, MalformedBlobsAreRefusedAndThePreviousEqKeepsWorking) {
     const float nan = std::nanf("");
     const float inf = INFINITY;
     struct Case {
-        const char *name;
+        const char* name;
         std::vector<float> floats;  // rows of five
         std::uint32_t size;         // bytes passed (may disagree with floats)
         bool null_data;
@@ -43,7 +43,7 @@ TEST(BiquadEq, MalformedBlobsAreRefusedAndThePreviousEqKeepsWorking) {
         {"a1 on the triangle edge", {1, 0, 0, 1.5f, 0.5f}, 20, false, KVDSP_EQ_UNSTABLE},
         {"second row unstable", {1, 0, 0, 0, 0, 1, 0, 0, -2.5f, 0.9f}, 40, false, KVDSP_EQ_UNSTABLE},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kvdsp_eq_t eq;
         kvdsp_eq_init(&eq, 1);
@@ -87,17 +87,15 @@ TEST(BiquadEq, FlatEqIsBitExactAndTheBlobIsCopied) {
 TEST(BiquadEq, DesignedSectionsHaveTheirGains) {
     const double fs = 48000;
     struct Case {
-        const char *name;
+        const char* name;
         int kind;  // 0 peak, 1 low shelf, 2 high shelf
         double f0, gain_db, probe_hz, expected_db;
     } cases[] = {
-        {"peak +6 dB at its centre", 0, 1000, 6, 1000, 6},
-        {"peak far below its centre", 0, 1000, 6, 60, 0},
-        {"low shelf -9 dB deep in the shelf", 1, 200, -9, 30, -9},
-        {"low shelf above the corner", 1, 200, -9, 5000, 0},
+        {"peak +6 dB at its centre", 0, 1000, 6, 1000, 6},         {"peak far below its centre", 0, 1000, 6, 60, 0},
+        {"low shelf -9 dB deep in the shelf", 1, 200, -9, 30, -9}, {"low shelf above the corner", 1, 200, -9, 5000, 0},
         {"high shelf +4 dB in the shelf", 2, 4000, 4, 16000, 4},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         float row[1][5];
         if (c.kind == 0) kvdsp_rbj_peak(row[0], fs, c.f0, c.gain_db, 1.0);

@@ -15,19 +15,24 @@ namespace {
 using namespace kvr::kit_scene;
 constexpr double kFs = 48000;
 
-std::vector<unsigned char> blob_of(const std::vector<Capsule> &caps) {
+std::vector<unsigned char> blob_of(const std::vector<Capsule>& caps) {
     std::vector<unsigned char> b(4 + 28 * caps.size());
     const std::uint32_t n = static_cast<std::uint32_t>(caps.size());
     std::memcpy(b.data(), &n, 4);
     for (std::size_t i = 0; i < caps.size(); ++i) {
-        const float v[7] = {float(caps[i].pos_m[0]), float(caps[i].pos_m[1]), float(caps[i].pos_m[2]), float(caps[i].axis[0]),
-                            float(caps[i].axis[1]), float(caps[i].axis[2]), caps[i].kind == Directivity::Cardioid ? 1.0f : 0.0f};
+        const float v[7] = {float(caps[i].pos_m[0]),
+                            float(caps[i].pos_m[1]),
+                            float(caps[i].pos_m[2]),
+                            float(caps[i].axis[0]),
+                            float(caps[i].axis[1]),
+                            float(caps[i].axis[2]),
+                            caps[i].kind == Directivity::Cardioid ? 1.0f : 0.0f};
         std::memcpy(b.data() + 4 + 28 * i, v, sizeof v);
     }
     return b;
 }
 
-void put_float(std::vector<unsigned char> &b, std::size_t offset, float v) { std::memcpy(b.data() + offset, &v, 4); }
+void put_float(std::vector<unsigned char>& b, std::size_t offset, float v) { std::memcpy(b.data() + offset, &v, 4); }
 
 TEST(DoaArrayBlob, ReadsTheGeometryAndRefusesMalformedBlobs) {
     std::vector<Capsule> caps = drasken_board();
@@ -43,7 +48,7 @@ TEST(DoaArrayBlob, ReadsTheGeometryAndRefusesMalformedBlobs) {
     EXPECT_EQ(g.cardioid[1], 0);
 
     struct Case {
-        const char *name;
+        const char* name;
         std::size_t offset;  // float to overwrite (0 = none)
         float value;
         std::uint32_t size;
@@ -60,7 +65,7 @@ TEST(DoaArrayBlob, ReadsTheGeometryAndRefusesMalformedBlobs) {
         {"infinite facing", 4 + 28 * 1 + 20, INFINITY, 116, 4, 4, false, KVDSP_DOA_ARRAY_MALFORMED},
         {"pattern 2", 4 + 28 * 3 + 24, 2.0f, 116, 4, 4, false, KVDSP_DOA_ARRAY_MALFORMED},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<unsigned char> b = good;
         std::memcpy(b.data(), &c.stored_n, 4);
@@ -75,13 +80,13 @@ TEST(DoaArrayBlob, ReadsTheGeometryAndRefusesMalformedBlobs) {
     EXPECT_EQ(kvdsp_doa_array_parse(zero.data(), 116, 4, &g), KVDSP_DOA_ARRAY_MALFORMED);
 }
 
-double angle_to(const float *u, const Vec3 &v) {
+double angle_to(const float* u, const Vec3& v) {
     return std::acos(std::max(-1.0, std::min(1.0, u[0] * v[0] + u[1] * v[1] + u[2] * v[2]))) * 180.0 / 3.14159265358979;
 }
 
 TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
     struct Case {
-        const char *name;
+        const char* name;
         bool drasken, talker;
         int vad;
         double az, el, max_error_deg;
@@ -91,7 +96,7 @@ TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
         {"Drasken, steady noise, gate on", true, false, 1, -50, 0, -1},
         {"Drasken, steady noise, gate off", true, false, 0, -50, 0, 12},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto caps = c.drasken ? drasken_board() : vantrel_board();
         const std::vector<unsigned char> blob = blob_of(caps);
@@ -103,7 +108,8 @@ TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
         kvdsp_autosteer_set_vad(&as, c.vad);
         const Vec3 truth = doa_direction(c.az, c.el);
         const double seconds = 2.0;
-        const std::vector<float> src = c.talker ? speech_like(kFs, seconds, 191, 0.05) : pink_noise(kFs, seconds, 192, 0.05);
+        const std::vector<float> src =
+            c.talker ? speech_like(kFs, seconds, 191, 0.05) : pink_noise(kFs, seconds, 192, 0.05);
         auto ch = render(caps, {Source{src, truth, 1.0}}, kFs, src.size());
         for (std::size_t k = 0; k < 4; ++k) ch[k] = add(ch[k], white_noise(kFs, seconds, 193 + k, 0.0005));
         const std::vector<float> in = interleave(ch);
@@ -129,7 +135,7 @@ TEST(AutosteerLite, SwitchesToTheTalkersBeamWithoutAJump) {
         double az;
         int beam;
     } cases[] = {{0, 0}, {92, 2}, {178, 4}, {-50, 7}, {130, 3}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE("talker at " + std::to_string(c.az));
         const std::vector<float> talk = speech_like(kFs, 1.5, 211, 0.1);
         auto ch = render(orv_capsules(), {Source{talk, pellavine_direction(c.az, 0), 1.0}}, kFs, talk.size());

@@ -17,7 +17,7 @@ using namespace kvr::kit_scene;
 constexpr double kFs = 16000;
 
 // Echo of r: direct path 140/3 samples late (the 48 kHz lead at 16 kHz) and reflections 0.6 ms and 1.4 ms later.
-std::vector<float> echo_of(const std::vector<float> &r) {
+std::vector<float> echo_of(const std::vector<float>& r) {
     const double lead = 140.0 / 3.0;
     std::vector<float> e(r.size());
     for (std::size_t t = 0; t < r.size(); ++t) {
@@ -28,7 +28,7 @@ std::vector<float> echo_of(const std::vector<float> &r) {
     return e;
 }
 
-std::vector<float> run(kvdsp_aec_t &aec, const std::vector<float> &b, const std::vector<float> &r) {
+std::vector<float> run(kvdsp_aec_t& aec, const std::vector<float>& b, const std::vector<float>& r) {
     std::vector<float> out(b.size());
     for (std::size_t f = 0; f < b.size(); f += 128) {
         const int n = static_cast<int>(std::min<std::size_t>(128, b.size() - f));
@@ -39,13 +39,13 @@ std::vector<float> run(kvdsp_aec_t &aec, const std::vector<float> &b, const std:
 
 TEST(EchoCanceller, RemovesAtLeast15DbOfEchoAfterTwoSeconds) {
     struct Case {
-        const char *name;
+        const char* name;
         std::vector<float> far;
     } cases[] = {
         {"far-end vowels with pink noise", add(vowel_drone(kFs, 4.0, 11, 0.1), pink_noise(kFs, 4.0, 12, 0.03))},
         {"far-end syllables", add(speech_like(kFs, 4.0, 13, 0.1), white_noise(kFs, 4.0, 14, 0.003))},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<float> echo = echo_of(c.far);
         const std::vector<float> b = add(echo, white_noise(kFs, 4.0, 15, 0.0005));
@@ -64,7 +64,8 @@ TEST(EchoCanceller, RecoversWithinHalfASecondAfterNearEndTalk) {
     const std::vector<float> echo = echo_of(far);
     std::vector<float> near = speech_like(kFs, 4.0, 23, 0.1);
     for (std::size_t t = 0; t < n; ++t)
-        if (t < static_cast<std::size_t>(2.0 * kFs) || t >= static_cast<std::size_t>(3.0 * kFs)) near[t] = 0.0f;  // talk 2-3 s
+        if (t < static_cast<std::size_t>(2.0 * kFs) || t >= static_cast<std::size_t>(3.0 * kFs))
+            near[t] = 0.0f;  // talk 2-3 s
     const std::vector<float> b = add(echo, near);
     kvdsp_aec_t aec;
     kvdsp_aec_init(&aec, static_cast<float>(kFs));
@@ -126,7 +127,8 @@ TEST(EchoCanceller, OutputDoesNotDependOnTheBlockLengths) {
     ASSERT_EQ(whole_aec.delay, 0);
     ASSERT_EQ(split_aec.delay, 0);
     double diff = 0.0;
-    for (std::size_t t = 0; t < b.size(); ++t) diff = std::max(diff, static_cast<double>(std::fabs(whole[t] - split[t])));
+    for (std::size_t t = 0; t < b.size(); ++t)
+        diff = std::max(diff, static_cast<double>(std::fabs(whole[t] - split[t])));
     EXPECT_LE(diff, 1e-4);
     const std::size_t from = static_cast<std::size_t>(1.0 * kFs);
     EXPECT_GE(power_db(b, from, b.size()) - power_db(split, from, split.size()), 15.0);  // and it cancels

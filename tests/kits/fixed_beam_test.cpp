@@ -19,7 +19,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Gain of a beam toward one plane-wave source: the least-squares factor between the output and the source.
 template <typename Run>
-double gain_toward(const std::vector<Capsule> &caps, const Vec3 &dir, Run run) {
+double gain_toward(const std::vector<Capsule>& caps, const Vec3& dir, Run run) {
     const double fs = 48000;
     const std::vector<float> src = white_noise(fs, 0.05, 3);
     const auto chans = render(caps, {Source{src, dir, 1.0}}, fs, src.size());
@@ -31,24 +31,31 @@ double gain_toward(const std::vector<Capsule> &caps, const Vec3 &dir, Run run) {
 
 TEST(FixedBeam, PairPatternsFollowTheirFirstOrderFormulas) {
     struct Case {
-        const char *name;
+        const char* name;
         int pattern;  // -1 = anti-cardioid
         double a;
-    } cases[] = {{"omni", KVDSP_PAT_OMNI, 1.0},          {"cardioid", KVDSP_PAT_CARDIOID, 0.5},
-                 {"supercardioid", KVDSP_PAT_SUPERCARDIOID, 0.366}, {"hypercardioid", KVDSP_PAT_HYPERCARDIOID, 0.25},
-                 {"figure-eight", KVDSP_PAT_FIGURE8, 0.0},  {"anti-cardioid", -1, 0.5}};
+    } cases[] = {{"omni", KVDSP_PAT_OMNI, 1.0},
+                 {"cardioid", KVDSP_PAT_CARDIOID, 0.5},
+                 {"supercardioid", KVDSP_PAT_SUPERCARDIOID, 0.366},
+                 {"hypercardioid", KVDSP_PAT_HYPERCARDIOID, 0.25},
+                 {"figure-eight", KVDSP_PAT_FIGURE8, 0.0},
+                 {"anti-cardioid", -1, 0.5}};
     const Vec3 look{0, 0, 1};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         for (int deg = 0; deg < 360; deg += 30) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(deg) + " deg");
             const double th = deg * kPi / 180.0;
             const Vec3 dir{std::sin(th), 0.0, std::cos(th)};
             kvdsp_pair_beam_t b;
-            if (c.pattern < 0) kvdsp_pair_beam_init_anti(&b, 0, 1);
-            else kvdsp_pair_beam_init(&b, 0, 1, kvdsp_pattern_omni_weight(c.pattern));
-            const double g = gain_toward(wg_pair(look), dir, [&](const std::vector<float> &in, int ch, std::vector<float> &out) {
-                kvdsp_pair_beam_process(&b, in.data(), kvdsp_interleaved(ch), out.data(), 1, static_cast<int>(out.size()));
-            });
+            if (c.pattern < 0)
+                kvdsp_pair_beam_init_anti(&b, 0, 1);
+            else
+                kvdsp_pair_beam_init(&b, 0, 1, kvdsp_pattern_omni_weight(c.pattern));
+            const double g =
+                gain_toward(wg_pair(look), dir, [&](const std::vector<float>& in, int ch, std::vector<float>& out) {
+                    kvdsp_pair_beam_process(&b, in.data(), kvdsp_interleaved(ch), out.data(), 1,
+                                            static_cast<int>(out.size()));
+                });
             const double expected = c.pattern < 0 ? 0.5 * (1.0 - std::cos(th)) : c.a + (1.0 - c.a) * std::cos(th);
             EXPECT_NEAR(g, expected, 2e-3);
         }
@@ -62,7 +69,7 @@ TEST(FixedBeam, OutOfRangePatternIsTheCardioid) {
 
 TEST(FixedBeam, SteeredPatternOnPellavineAndOrvCapsules) {
     struct Case {
-        const char *name;
+        const char* name;
         bool planar;
         float a, steer_az, steer_el;
         double src_az, src_el;
@@ -78,7 +85,7 @@ TEST(FixedBeam, SteeredPatternOnPellavineAndOrvCapsules) {
         {"Orv supercardioid ahead, source at 135", true, 0.366f, 0, 0, 135, 0},
         {"Orv cardioid at 300, source at 300", true, 0.5f, 300, 0, 300, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto caps = c.planar ? orv_capsules() : pellavine_capsules();
         kvdsp_steered_t s;
@@ -87,7 +94,7 @@ TEST(FixedBeam, SteeredPatternOnPellavineAndOrvCapsules) {
         const Vec3 src = pellavine_direction(c.src_az, c.src_el);
         const Vec3 look = pellavine_direction(c.steer_az, c.planar ? 0.0 : c.steer_el);
         double cosang = src[0] * look[0] + src[1] * look[1] + (c.planar ? 0.0 : src[2] * look[2]);
-        const double g = gain_toward(caps, src, [&](const std::vector<float> &in, int ch, std::vector<float> &out) {
+        const double g = gain_toward(caps, src, [&](const std::vector<float>& in, int ch, std::vector<float>& out) {
             kvdsp_steered_process(&s, in.data(), kvdsp_interleaved(ch), out.data(), 1, static_cast<int>(out.size()));
         });
         EXPECT_NEAR(g, c.a + (1.0 - c.a) * cosang, 2e-3);
@@ -95,10 +102,10 @@ TEST(FixedBeam, SteeredPatternOnPellavineAndOrvCapsules) {
 }
 
 TEST(FixedBeam, PlanarAndInterleavedBlocksGiveTheSameOutput) {
-    const auto chans = render(pellavine_capsules(), {Source{white_noise(48000, 0.01, 5), pellavine_direction(30, 10), 1.0}},
-                              48000, 128);
+    const auto chans = render(pellavine_capsules(),
+                              {Source{white_noise(48000, 0.01, 5), pellavine_direction(30, 10), 1.0}}, 48000, 128);
     std::vector<float> planar;
-    for (const auto &c : chans) planar.insert(planar.end(), c.begin(), c.end());
+    for (const auto& c : chans) planar.insert(planar.end(), c.begin(), c.end());
     const std::vector<float> inter = interleave(chans);
     kvdsp_steered_t s;
     kvdsp_steered_init(&s, 0, 1, 2, 3);
@@ -111,25 +118,27 @@ TEST(FixedBeam, PlanarAndInterleavedBlocksGiveTheSameOutput) {
 
 // Array factor of delay-and-sum for a sine of freq from direction src when steered to look (what an ideal
 // fractional delay would give; the engine's linear interpolation stays within a fraction of a dB below 4 kHz).
-double das_expected_db(const std::vector<Capsule> &caps, const Vec3 &look, const Vec3 &src, double freq) {
+double das_expected_db(const std::vector<Capsule>& caps, const Vec3& look, const Vec3& src, double freq) {
     const double fs = 48000, c = 343;
     std::vector<double> tl, w;
     double tmin = 1e30, wsum = 0;
-    for (const Capsule &k : caps) {
+    for (const Capsule& k : caps) {
         const double t = (look[0] * k.pos_m[0] + look[1] * k.pos_m[1] + look[2] * k.pos_m[2]) / c * fs;
         tl.push_back(t);
         tmin = std::min(tmin, t);
         double g = 1.0;
-        if (k.kind == Directivity::Cardioid) g = std::max(0.05, 0.5 * (1 + look[0] * k.axis[0] + look[1] * k.axis[1] + look[2] * k.axis[2]));
+        if (k.kind == Directivity::Cardioid)
+            g = std::max(0.05, 0.5 * (1 + look[0] * k.axis[0] + look[1] * k.axis[1] + look[2] * k.axis[2]));
         w.push_back(g);
         wsum += g;
     }
     std::complex<double> acc = 0;
     for (std::size_t i = 0; i < caps.size(); ++i) {
-        const Capsule &k = caps[i];
+        const Capsule& k = caps[i];
         const double adv = (src[0] * k.pos_m[0] + src[1] * k.pos_m[1] + src[2] * k.pos_m[2]) / c * fs;
         double dirg = 1.0;
-        if (k.kind == Directivity::Cardioid) dirg = 0.5 * (1 + src[0] * k.axis[0] + src[1] * k.axis[1] + src[2] * k.axis[2]);
+        if (k.kind == Directivity::Cardioid)
+            dirg = 0.5 * (1 + src[0] * k.axis[0] + src[1] * k.axis[1] + src[2] * k.axis[2]);
         const double phase = 2 * kPi * freq / fs * (adv - (tl[i] - tmin));
         acc += w[i] / wsum * dirg * std::polar(1.0, phase);
     }
@@ -138,7 +147,7 @@ double das_expected_db(const std::vector<Capsule> &caps, const Vec3 &look, const
 
 TEST(FixedBeam, DelayAndSumFollowsTheArrayFactorOnTheCameraBoards) {
     struct Case {
-        const char *name;
+        const char* name;
         bool drasken;
         double look_az, look_el, src_az, src_el, freq;
     } cases[] = {
@@ -149,7 +158,7 @@ TEST(FixedBeam, DelayAndSumFollowsTheArrayFactorOnTheCameraBoards) {
         {"Vantrel board ahead, source ahead", false, 0, 0, 0, 0, 2000},
         {"Vantrel board at 40, source at -50 up 20", false, 40, 0, -50, 20, 3500},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto caps = c.drasken ? drasken_board() : vantrel_board();
         float pos[4][3], dir[4][3];
@@ -176,13 +185,15 @@ TEST(FixedBeam, DelayAndSumFollowsTheArrayFactorOnTheCameraBoards) {
             kvdsp_das_process(&das, in.data() + f * 4, kvdsp_interleaved(4), out.data() + f, 1,
                               static_cast<int>(std::min<std::size_t>(128, out.size() - f)));
         const double got = power_db(out, 1024, out.size()) - power_db(src, 1024, src.size());
-        EXPECT_NEAR(got, das_expected_db(caps, doa_direction(c.look_az, c.look_el), doa_direction(c.src_az, c.src_el), c.freq), 0.4);
+        EXPECT_NEAR(
+            got, das_expected_db(caps, doa_direction(c.look_az, c.look_el), doa_direction(c.src_az, c.src_el), c.freq),
+            0.4);
     }
 }
 
 // The delay-and-sum as its definition reads, sample by sample on an unbounded history: each input delayed by
 // d_int + d_frac (linear interpolation), weighted, summed in input order.
-std::vector<float> das_reference(const kvdsp_das_t &das, const std::vector<float> &in, int n_ch, std::size_t frames) {
+std::vector<float> das_reference(const kvdsp_das_t& das, const std::vector<float>& in, int n_ch, std::size_t frames) {
     std::vector<float> out(frames);
     auto x = [&](int i, long t) { return t < 0 ? 0.0f : in[static_cast<std::size_t>(t) * n_ch + das.idx[i]]; };
     for (std::size_t f = 0; f < frames; ++f) {
@@ -201,7 +212,7 @@ TEST(FixedBeam, DelayAndSumMatchesItsDefinitionExactly) {
     // Input counts odd and even, delays shorter and longer than a block, blocks of several sizes (shorter
     // than the longest delay, longer than one chunk), interleaved and planar blocks, strided output.
     struct Case {
-        const char *name;
+        const char* name;
         int n, n_ch;
         double spacing_m;
         float az, el;
@@ -217,7 +228,7 @@ TEST(FixedBeam, DelayAndSumMatchesItsDefinitionExactly) {
         {"7 inputs, planar, short blocks", 7, 7, 0.04, -60, 10, {100, 28, 128, 9}, true, 1},
         {"16 inputs, every channel", 16, 16, 0.02, 35, 30, {128, 50, 128}, false, 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         float pos[16][3] = {}, dir[16][3] = {};
         uint8_t card[16] = {};
@@ -238,7 +249,8 @@ TEST(FixedBeam, DelayAndSumMatchesItsDefinitionExactly) {
         for (int b : c.blocks) frames += static_cast<std::size_t>(b);
         std::vector<float> in(frames * c.n_ch);
         const std::vector<float> noise = white_noise(48000, static_cast<double>(frames) / 48000 + 0.01, 17, 0.3);
-        for (std::size_t k = 0; k < in.size(); ++k) in[k] = noise[k % noise.size()] * (1.0f + 0.01f * static_cast<float>(k % 7));
+        for (std::size_t k = 0; k < in.size(); ++k)
+            in[k] = noise[k % noise.size()] * (1.0f + 0.01f * static_cast<float>(k % 7));
         std::vector<float> out(frames * c.out_stride, -99.0f);
         std::size_t at = 0;
         for (int b : c.blocks) {
@@ -276,7 +288,7 @@ TEST(FixedBeam, DelayAndSumMatchesItsDefinitionExactly) {
 // sub-block grid (the kernel hands those to the generic route and must pick the state up again after them).
 TEST(FixedBeam, ShotgunKernelEqualsTheDelayAndSumOfItsCardioids) {
     struct Case {
-        const char *name;
+        const char* name;
         float fs;
         bool post_filter, side_chain;
         std::vector<int> blocks;
@@ -287,7 +299,7 @@ TEST(FixedBeam, ShotgunKernelEqualsTheDelayAndSumOfItsCardioids) {
         {"32 kHz, beam only, short blocks", 32000, false, false, {128, 7, 128, 32, 128}},
         {"16 kHz, post-filter", 16000, true, false, {128, 128, 33, 31, 128, 128}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The barrel: three cardioids 25 mm apart along the look axis, pair 1 in front.
         const float pos[3][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.025f}, {0.0f, 0.0f, -0.050f}};
@@ -315,12 +327,13 @@ TEST(FixedBeam, ShotgunKernelEqualsTheDelayAndSumOfItsCardioids) {
         std::vector<float> out(frames), want(frames), beam(frames);
         std::size_t at = 0;
         for (int b : c.blocks) {
-            const float *block = in.data() + at * 6;
+            const float* block = in.data() + at * 6;
             kvdsp_das_shotgun_process(&fused, c.post_filter ? &pf_fused : nullptr, block, out.data() + at, b);
             std::vector<float> planar(static_cast<std::size_t>(3 * b)), back(static_cast<std::size_t>(b));
             for (int f = 0; f < b; ++f) {
-                const float *p = block + 6 * f;
-                for (int i = 0; i < 3; ++i) planar[static_cast<std::size_t>(i * b + f)] = 0.5f * (p[2 * i] + p[2 * i + 1]);
+                const float* p = block + 6 * f;
+                for (int i = 0; i < 3; ++i)
+                    planar[static_cast<std::size_t>(i * b + f)] = 0.5f * (p[2 * i] + p[2 * i + 1]);
                 back[static_cast<std::size_t>(f)] = 0.5f * (p[0] - p[1]);
             }
             kvdsp_das_process(&ref, planar.data(), kvdsp_planar(b), want.data() + at, 1, b);

@@ -19,11 +19,12 @@ using namespace kvr::kit_scene;
 struct Calibration {
     kvblock_generalized_beamformer_calib_t c{};
     std::vector<float> w, d, nb;
-    Calibration(int m, std::uint32_t rate, int bs, const std::vector<float> &weights) {
+    Calibration(int m, std::uint32_t rate, int bs, const std::vector<float>& weights) {
         const int f = bs + 1;
         w.assign(static_cast<std::size_t>(2 * f * m), 0.0f);
         for (int k = 0; k < f; ++k)
-            for (int i = 0; i < m; ++i) w[static_cast<std::size_t>(2 * (k * m + i))] = weights[static_cast<std::size_t>(i)];
+            for (int i = 0; i < m; ++i)
+                w[static_cast<std::size_t>(2 * (k * m + i))] = weights[static_cast<std::size_t>(i)];
         d = w;
         nb.assign(static_cast<std::size_t>(f), 0.0f);
         c.magic = KVBLOCK_GENERALIZED_BEAMFORMER_CALIB_MAGIC;
@@ -41,11 +42,12 @@ struct Calibration {
     }
 };
 
-std::vector<float> run(kvdsp_gb_t *gb, const std::vector<std::vector<float>> &ch, int hop) {
+std::vector<float> run(kvdsp_gb_t* gb, const std::vector<std::vector<float>>& ch, int hop) {
     std::vector<float> planar, out(ch[0].size(), 0.0f);
     for (std::size_t f = 0; f + static_cast<std::size_t>(hop) <= ch[0].size(); f += static_cast<std::size_t>(hop)) {
         planar.clear();
-        for (const auto &c : ch) planar.insert(planar.end(), c.begin() + static_cast<long>(f), c.begin() + static_cast<long>(f) + hop);
+        for (const auto& c : ch)
+            planar.insert(planar.end(), c.begin() + static_cast<long>(f), c.begin() + static_cast<long>(f) + hop);
         kvdsp_gb_process(gb, planar.data(), kvdsp_planar(hop), out.data() + f, 1, hop);
     }
     return out;
@@ -53,13 +55,13 @@ std::vector<float> run(kvdsp_gb_t *gb, const std::vector<std::vector<float>> &ch
 
 TEST(GbBeamformer, WeightsReconstructTheirInputOneHopLate) {
     struct Case {
-        const char *name;
+        const char* name;
         std::vector<float> weights;
     } cases[] = {{"reference capsule only", {1.0f, 0.0f}}, {"mean of two", {0.5f, 0.5f}}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Calibration cal(2, 48000, 256, c.weights);
-        kvdsp_gb_t *gb = nullptr;
+        kvdsp_gb_t* gb = nullptr;
         std::uint16_t bs = 0;
         ASSERT_EQ(kvdsp_gb_create(&gb, 48000, &bs, &cal.c, sizeof cal.c, 2), KVDSP_GB_OK);
         EXPECT_EQ(bs, 256);
@@ -79,19 +81,20 @@ TEST(GbBeamformer, StftFollowsTheStreamRateAndGainApplies) {
         int cal_bs;
         std::uint16_t expected_hop;
     } cases[] = {{48000, 48000, 512, 512}, {16000, 48000, 256, 1024}, {48000, 16000, 512, 128}, {48000, 16000, 32, 32}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cal_rate) + " -> " + std::to_string(c.stream_rate));
         Calibration cal(2, c.cal_rate, c.cal_bs, {1.0f, 0.0f});
         cal.c.tuning_present = KVBLOCK_GENERALIZED_BEAMFORMER_CALIB_TUNING_GAIN;
         cal.c.gain_db = 6.0206f;
-        kvdsp_gb_t *gb = nullptr;
+        kvdsp_gb_t* gb = nullptr;
         std::uint16_t bs = 0;
         ASSERT_EQ(kvdsp_gb_create(&gb, c.stream_rate, &bs, &cal.c, sizeof cal.c, 2), KVDSP_GB_OK);
         EXPECT_EQ(bs, c.expected_hop);
         const double fs = c.stream_rate;
         const std::vector<std::vector<float>> ch = {sine(fs, 0.5, 440, 0.1), sine(fs, 0.5, 440, 0.0)};
         const std::vector<float> out = run(gb, ch, bs);
-        EXPECT_NEAR(power_db(out, out.size() / 2, out.size() - bs) - power_db(ch[0], out.size() / 2, out.size() - bs), 6.0206, 0.05);
+        EXPECT_NEAR(power_db(out, out.size() / 2, out.size() - bs) - power_db(ch[0], out.size() / 2, out.size() - bs),
+                    6.0206, 0.05);
         kvdsp_gb_destroy(gb);
     }
 }
@@ -105,14 +108,16 @@ TEST(GbBeamformer, StationaryPostFilterLowersSteadyNoise) {
         Calibration cal(2, 48000, 512, {1.0f, 0.0f});
         if (factor > 0.0f) cal.c.tuning_present = KVBLOCK_GENERALIZED_BEAMFORMER_CALIB_TUNING_STAT_NR;
         cal.c.stat_nr = factor;
-        kvdsp_gb_t *gb = nullptr;
+        kvdsp_gb_t* gb = nullptr;
         std::uint16_t bs = 0;
         ASSERT_EQ(kvdsp_gb_create(&gb, 48000, &bs, &cal.c, sizeof cal.c, 2), KVDSP_GB_OK);
         const std::vector<float> out = run(gb, ch, bs);
         const std::size_t from = 2 * 48000;
         const double change = power_db(out, from, out.size() - bs) - power_db(ch[0], from - bs, out.size() - 2 * bs);
-        if (factor == 0.0f) EXPECT_NEAR(change, 0.0, 0.1);
-        else EXPECT_LE(change, factor == 1.0f ? -3.0 : previous - 2.0);
+        if (factor == 0.0f)
+            EXPECT_NEAR(change, 0.0, 0.1);
+        else
+            EXPECT_LE(change, factor == 1.0f ? -3.0 : previous - 2.0);
         previous = change;
         kvdsp_gb_destroy(gb);
     }
@@ -120,38 +125,40 @@ TEST(GbBeamformer, StationaryPostFilterLowersSteadyNoise) {
 
 TEST(GbBeamformer, CreateRefusesMalformedCalibrationsWithTheirStatus) {
     struct Case {
-        const char *name;
-        void (*spoil)(Calibration &);
+        const char* name;
+        void (*spoil)(Calibration&);
         int template_m;
         int expected;
     } cases[] = {
-        {"wrong magic", [](Calibration &c) { c.c.magic = 0x12345678u; }, 2, KVDSP_GB_INCONSISTENT},
-        {"version 2", [](Calibration &c) { c.c.version = 2; }, 2, KVDSP_GB_INCONSISTENT},
-        {"nine channels", [](Calibration &c) { c.c.nb_channels = 9; }, 2, KVDSP_GB_INCONSISTENT},
-        {"no channels", [](Calibration &c) { c.c.nb_channels = 0; }, 2, KVDSP_GB_INCONSISTENT},
-        {"take channel 15", [](Calibration &c) { c.c.take_to_calib_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID; }, 2, KVDSP_GB_INCONSISTENT},
-        {"reference channel out of range", [](Calibration &c) { c.c.ref_channel = 2; }, 2, KVDSP_GB_INCONSISTENT},
-        {"omni channel 5", [](Calibration &c) { c.c.omni_channel = 5; }, 2, KVDSP_GB_INCONSISTENT},
-        {"block size not a power of two", [](Calibration &c) { c.c.block_size = 48; }, 2, KVDSP_GB_INCONSISTENT},
-        {"block size 16", [](Calibration &c) { c.c.block_size = 16; }, 2, KVDSP_GB_INCONSISTENT},
-        {"sample rate 0", [](Calibration &c) { c.c.sample_rate = 0; }, 2, KVDSP_GB_INCONSISTENT},
-        {"no weights", [](Calibration &c) { c.c.w = nullptr; }, 2, KVDSP_GB_INCONSISTENT},
-        {"no noise bins", [](Calibration &c) { c.c.nb = nullptr; }, 2, KVDSP_GB_INCONSISTENT},
-        {"NaN weight", [](Calibration &c) { c.w[7] = NAN; }, 2, KVDSP_GB_INCONSISTENT},
-        {"three capsules for a two-capsule template", [](Calibration &) {}, 3, KVDSP_GB_WRONG_COUNT},
+        {"wrong magic", [](Calibration& c) { c.c.magic = 0x12345678u; }, 2, KVDSP_GB_INCONSISTENT},
+        {"version 2", [](Calibration& c) { c.c.version = 2; }, 2, KVDSP_GB_INCONSISTENT},
+        {"nine channels", [](Calibration& c) { c.c.nb_channels = 9; }, 2, KVDSP_GB_INCONSISTENT},
+        {"no channels", [](Calibration& c) { c.c.nb_channels = 0; }, 2, KVDSP_GB_INCONSISTENT},
+        {"take channel 15",
+         [](Calibration& c) { c.c.take_to_calib_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID; }, 2,
+         KVDSP_GB_INCONSISTENT},
+        {"reference channel out of range", [](Calibration& c) { c.c.ref_channel = 2; }, 2, KVDSP_GB_INCONSISTENT},
+        {"omni channel 5", [](Calibration& c) { c.c.omni_channel = 5; }, 2, KVDSP_GB_INCONSISTENT},
+        {"block size not a power of two", [](Calibration& c) { c.c.block_size = 48; }, 2, KVDSP_GB_INCONSISTENT},
+        {"block size 16", [](Calibration& c) { c.c.block_size = 16; }, 2, KVDSP_GB_INCONSISTENT},
+        {"sample rate 0", [](Calibration& c) { c.c.sample_rate = 0; }, 2, KVDSP_GB_INCONSISTENT},
+        {"no weights", [](Calibration& c) { c.c.w = nullptr; }, 2, KVDSP_GB_INCONSISTENT},
+        {"no noise bins", [](Calibration& c) { c.c.nb = nullptr; }, 2, KVDSP_GB_INCONSISTENT},
+        {"NaN weight", [](Calibration& c) { c.w[7] = NAN; }, 2, KVDSP_GB_INCONSISTENT},
+        {"three capsules for a two-capsule template", [](Calibration&) {}, 3, KVDSP_GB_WRONG_COUNT},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Calibration cal(2, 48000, 256, {1.0f, 0.0f});
         c.spoil(cal);
-        kvdsp_gb_t *gb = reinterpret_cast<kvdsp_gb_t *>(0x1);
+        kvdsp_gb_t* gb = reinterpret_cast<kvdsp_gb_t*>(0x1);
         std::uint16_t bs = 7;
         EXPECT_EQ(kvdsp_gb_create(&gb, 48000, &bs, &cal.c, sizeof cal.c, c.template_m), c.expected);
         EXPECT_EQ(gb, nullptr);
         EXPECT_EQ(bs, 7);
     }
     Calibration cal(2, 48000, 256, {1.0f, 0.0f});
-    kvdsp_gb_t *gb = nullptr;
+    kvdsp_gb_t* gb = nullptr;
     std::uint16_t bs = 0;
     EXPECT_EQ(kvdsp_gb_create(&gb, 48000, &bs, nullptr, sizeof cal.c, 2), KVDSP_GB_NO_CALIBRATION);
     EXPECT_EQ(kvdsp_gb_create(&gb, 48000, &bs, &cal.c, sizeof cal.c - 1, 2), KVDSP_GB_NO_CALIBRATION);

@@ -24,8 +24,10 @@ TEST(OwnVoiceRemoval, RemovesTheWearersLeakAndKeepsOthers) {
     std::vector<float> wearer = speech_like(kFs, seconds, 201, 0.1), far = speech_like(kFs, seconds, 202, 0.05);
     for (std::size_t t = 0; t < n; ++t) {
         const double ts = static_cast<double>(t) / kFs;
-        if (ts >= 2.0 && ts < 3.0) wearer[t] = 0.0f;
-        else far[t] = 0.0f;
+        if (ts >= 2.0 && ts < 3.0)
+            wearer[t] = 0.0f;
+        else
+            far[t] = 0.0f;
     }
     const double a = 35.0 * kPi / 180.0;
     const Vec3 axis{0, -1, 0}, mouth{std::sin(a), -std::cos(a), 0}, side{1, 0, 0};
@@ -43,9 +45,11 @@ TEST(OwnVoiceRemoval, RemovesTheWearersLeakAndKeepsOthers) {
         EXPECT_EQ(ovr.delay, static_cast<int>(d));
         std::vector<float> out(n);
         for (std::size_t f = 0; f < n; f += 128)
-            kvdsp_ovr_process(&ovr, p.data() + f, 1, r.data() + f, 1, out.data() + f, 1, static_cast<int>(std::min<std::size_t>(128, n - f)));
+            kvdsp_ovr_process(&ovr, p.data() + f, 1, r.data() + f, 1, out.data() + f, 1,
+                              static_cast<int>(std::min<std::size_t>(128, n - f)));
         auto seg = [&](double from_s, double to_s) {
-            return std::pair<std::size_t, std::size_t>{static_cast<std::size_t>(from_s * kFs), static_cast<std::size_t>(to_s * kFs)};
+            return std::pair<std::size_t, std::size_t>{static_cast<std::size_t>(from_s * kFs),
+                                                       static_cast<std::size_t>(to_s * kFs)};
         };
         const auto [f0, f1] = seg(2.2, 2.9);   // far talker only
         const auto [w0, w1] = seg(3.2, 3.95);  // wearer only, after adapting in the first two seconds
@@ -58,8 +62,9 @@ TEST(OwnVoiceRemoval, LookaheadIsClampedAndNonFiniteTakesTheDefault) {
     struct Case {
         float in, dflt;
         int expected;  // samples at 16 kHz
-    } cases[] = {{2.0f, 32.0f, 80}, {100.0f, 32.0f, 640}, {NAN, 11.0f, 176}, {INFINITY, 32.0f, 512}, {20.0f, 32.0f, 320}};
-    for (const Case &c : cases) {
+    } cases[] = {
+        {2.0f, 32.0f, 80}, {100.0f, 32.0f, 640}, {NAN, 11.0f, 176}, {INFINITY, 32.0f, 512}, {20.0f, 32.0f, 320}};
+    for (const Case& c : cases) {
         kvdsp_ovr_t ovr;
         kvdsp_ovr_init(&ovr, 16000.0f, c.in, c.dflt);
         EXPECT_EQ(ovr.delay, c.expected) << c.in;
@@ -83,7 +88,8 @@ TEST(OwnVoiceRemoval, OutputDoesNotDependOnTheBlockLengths) {
     kvdsp_ovr_init(&b, static_cast<float>(kFs), 11.0f, 32.0f);
     std::vector<float> whole(n), split(n);
     for (std::size_t f = 0; f < n; f += 128)
-        kvdsp_ovr_process(&a, p.data() + f, 1, r_scaled.data() + f, 1, whole.data() + f, 1, static_cast<int>(std::min<std::size_t>(128, n - f)));
+        kvdsp_ovr_process(&a, p.data() + f, 1, r_scaled.data() + f, 1, whole.data() + f, 1,
+                          static_cast<int>(std::min<std::size_t>(128, n - f)));
     const int lengths[] = {1, 3, 5, 16, 31, 64, 128, 2, 7, 33, 1, 1, 90};
     std::size_t f = 0;
     for (int k = 0; f < n; ++k) {

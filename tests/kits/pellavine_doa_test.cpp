@@ -22,13 +22,14 @@ double az_error(double a, double b) {
 
 // Capsule signals of a talker at (az, el) (Pellavine convention, el up) with diffuse noise 10 dB down.
 std::vector<std::vector<float>> pellavine_scene(double az, double el_up, double seconds, std::uint32_t seed,
-                                                std::vector<std::uint8_t> *active = nullptr) {
+                                                std::vector<std::uint8_t>* active = nullptr) {
     const std::vector<float> talk = speech_like(kFs, seconds, seed, 0.05, active);
     auto ch = render(pellavine_capsules(), {Source{talk, pellavine_direction(az, el_up), 1.0}}, kFs, talk.size());
     // Diffuse noise: independent per capsule, dipoles at 1/sqrt(3) of the omni (isotropic field).
     const double snr_rms = 0.05 / std::sqrt(10.0);
     for (std::size_t c = 0; c < 4; ++c)
-        ch[c] = add(ch[c], white_noise(kFs, seconds, seed * 10 + static_cast<std::uint32_t>(c), c == 0 ? snr_rms : snr_rms / std::sqrt(3.0)));
+        ch[c] = add(ch[c], white_noise(kFs, seconds, seed * 10 + static_cast<std::uint32_t>(c),
+                                       c == 0 ? snr_rms : snr_rms / std::sqrt(3.0)));
     return ch;
 }
 
@@ -55,18 +56,19 @@ protected:
         kvblock_rnnoise_heavy_4ch_gorvith_set_hifi_adaptive_algorithm_off(state_);
         kvblock_vantrel_kits_doa_configure(state_, 2, 1, 1, three_d ? 1 : 0, 3, 0, 1, 0);
     }
-    std::vector<Reading> feed(const std::vector<std::vector<float>> &ch, std::size_t chunk) {
+    std::vector<Reading> feed(const std::vector<std::vector<float>>& ch, std::size_t chunk) {
         std::vector<Reading> out;
         for (std::size_t f = 0; f + chunk <= ch[0].size(); f += chunk) {
-            kvblock_vantrel_kits_doa_process_batch_no_output(state_, ch[0].data() + f, ch[1].data() + f, ch[2].data() + f,
-                                                             ch[3].data() + f, static_cast<std::int32_t>(chunk), 40.0f, 10.0f);
+            kvblock_vantrel_kits_doa_process_batch_no_output(state_, ch[0].data() + f, ch[1].data() + f,
+                                                             ch[2].data() + f, ch[3].data() + f,
+                                                             static_cast<std::int32_t>(chunk), 40.0f, 10.0f);
             Reading r{};
             kvblock_vantrel_kits_doa_get_doa(state_, &r.az, &r.el, &r.intensity);
             out.push_back(r);
         }
         return out;
     }
-    void *state_ = nullptr;
+    void* state_ = nullptr;
 };
 
 TEST_F(Gorvith, ReadingsFollowTheTalkerWithinTenDegrees) {
@@ -74,11 +76,12 @@ TEST_F(Gorvith, ReadingsFollowTheTalkerWithinTenDegrees) {
         double az, el_up;
         std::size_t chunk;
     } cases[] = {{0, 0, 480}, {90, 0, 480}, {200, 20, 480}, {315, -30, 128}, {135, 45, 128}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE("az " + std::to_string(c.az) + " el " + std::to_string(c.el_up) + " chunk " + std::to_string(c.chunk));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("az " + std::to_string(c.az) + " el " + std::to_string(c.el_up) + " chunk " +
+                     std::to_string(c.chunk));
         open(true);
         const auto readings = feed(pellavine_scene(c.az, c.el_up, 2.0, 5), c.chunk);
-        const Reading &r = readings.back();
+        const Reading& r = readings.back();
         EXPECT_LE(az_error(r.az, c.az), 10.0) << r.az;
         EXPECT_NEAR(r.el, -c.el_up, 10.0);  // positive down
         EXPECT_GE(r.az, 0.0f);
@@ -92,13 +95,14 @@ TEST_F(Gorvith, IntensityFollowsSpeechAndElevationIsZeroIn2D) {
     // The talker and the room noise stop at 1.5 s; a quiet floor on the omni remains.
     const auto floor = white_noise(kFs, 3.0, 9, 0.005);
     for (std::size_t k = 0; k < 4; ++k)
-        for (std::size_t t = static_cast<std::size_t>(1.5 * kFs); t < ch[k].size(); ++t) ch[k][t] = k == 0 ? floor[t] : 0.0f;
+        for (std::size_t t = static_cast<std::size_t>(1.5 * kFs); t < ch[k].size(); ++t)
+            ch[k][t] = k == 0 ? floor[t] : 0.0f;
     const auto readings = feed(ch, 480);
     float peak = 0.0f;
     for (std::size_t k = 0; k < readings.size() / 2; ++k) peak = std::max(peak, readings[k].intensity);
     EXPECT_GE(peak, 0.6f);
     EXPECT_LE(readings.back().intensity, 0.2f);
-    for (const Reading &r : readings) EXPECT_EQ(r.el, 0.0f);
+    for (const Reading& r : readings) EXPECT_EQ(r.el, 0.0f);
     EXPECT_LE(az_error(readings.back().az, 60.0), 10.0);  // the direction holds through the silence
 }
 
@@ -119,9 +123,9 @@ TEST(PellavineLight, PlanarReadingsAndVoiceActivity) {
     struct Case {
         double az;
     } cases[] = {{0}, {45}, {170}, {260}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE("az " + std::to_string(c.az));
-        void *state = kvblock_malloc(static_cast<std::uint32_t>(kvblock_vantrel_kits_doa_light_struct_size()));
+        void* state = kvblock_malloc(static_cast<std::uint32_t>(kvblock_vantrel_kits_doa_light_struct_size()));
         ASSERT_EQ(kvblock_vantrel_kits_doa_light_create(state), 0);
         kvblock_vantrel_kits_doa_light_process_batch_no_output(state, nullptr, nullptr, nullptr, 0, 10.0f);
         std::vector<std::uint8_t> active;
@@ -129,8 +133,8 @@ TEST(PellavineLight, PlanarReadingsAndVoiceActivity) {
         float max_vad = 0.0f, min_vad = 1.0f;
         double sx = 0, sy = 0;
         for (std::size_t f = 0; f + 480 <= ch[0].size(); f += 480) {
-            kvblock_vantrel_kits_doa_light_process_batch_no_output(state, ch[0].data() + f, ch[1].data() + f, ch[2].data() + f,
-                                                                   480, 10.0f);
+            kvblock_vantrel_kits_doa_light_process_batch_no_output(state, ch[0].data() + f, ch[1].data() + f,
+                                                                   ch[2].data() + f, 480, 10.0f);
             float az = 0, el = 1, vad = -1;
             kvblock_vantrel_kits_doa_light_get_doa(state, &az, &el, &vad);
             EXPECT_EQ(el, 0.0f);
@@ -160,7 +164,7 @@ TEST(IntensitySteer, TabletopBeamTurnsToTheTalker) {
     struct Case {
         double az;
     } cases[] = {{0}, {120}, {250}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE("talker at " + std::to_string(c.az));
         const double seconds = 2.0;
         const std::vector<float> talk = speech_like(kFs, seconds, 241, 0.1);

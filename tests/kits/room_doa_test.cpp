@@ -97,9 +97,7 @@ TEST(RoomTracker, PlaneWavesStayAccurate) {
 TEST(RoomAutosteer, TheBeamChoosesTheTalkerOverASteadyHiss) {
     const std::vector<float> talk = kvr::kit_scene::speech_like(kFs, 3.0, 71, 0.05);
     const std::vector<float> hiss = band_noise(3.0, 4000.0, 8000.0, 72, 0.05 * std::pow(10.0, -4.6 / 20.0));
-    const struct {
-        double talker_az, hiss_az;
-    } placements[] = {{-30, 40}, {45, -20}};
+    const struct { double talker_az, hiss_az; } placements[] = {{-30, 40}, {45, -20}};
     for (Board b : {Board::Halvek, Board::Drasken})
         for (const auto& p : placements) {
             SCOPED_TRACE(std::string(name_of(b)) + ", talker at " + std::to_string(int(p.talker_az)));

@@ -27,7 +27,7 @@ private:
     std::mt19937 rng_;
 };
 
-void scale_to_rms(std::vector<float> &x, double rms, const std::vector<std::uint8_t> *mask) {
+void scale_to_rms(std::vector<float>& x, double rms, const std::vector<std::uint8_t>* mask) {
     double acc = 0.0;
     std::size_t n = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -37,16 +37,16 @@ void scale_to_rms(std::vector<float> &x, double rms, const std::vector<std::uint
     }
     if (n == 0 || acc <= 0.0) return;
     const double g = rms / std::sqrt(acc / static_cast<double>(n));
-    for (float &v : x) v = static_cast<float>(v * g);
+    for (float& v : x) v = static_cast<float>(v * g);
 }
 
 struct Vowel {
     double f[3];
 };
-constexpr Vowel kVowels[] = {{{730, 1090, 2440}}, {{270, 2290, 3010}}, {{300, 870, 2240}},
-                             {{530, 1840, 2480}}, {{570, 840, 2410}}};
+constexpr Vowel kVowels[] = {
+    {{730, 1090, 2440}}, {{270, 2290, 3010}}, {{300, 870, 2240}}, {{530, 1840, 2480}}, {{570, 840, 2410}}};
 
-double formant_gain(const Vowel &v, double f) {
+double formant_gain(const Vowel& v, double f) {
     const double bw[3] = {90.0, 120.0, 170.0};
     const double level[3] = {1.0, 0.5, 0.25};
     double a = 0.0;
@@ -59,7 +59,8 @@ double formant_gain(const Vowel &v, double f) {
 
 // Harmonic vowels with breath noise; gated into syllables (most opening with a fricative), vowel and pitch
 // change per segment.
-std::vector<float> vowels(double fs, double seconds, std::uint32_t seed, bool gated, std::vector<std::uint8_t> *active) {
+std::vector<float> vowels(double fs, double seconds, std::uint32_t seed, bool gated,
+                          std::vector<std::uint8_t>* active) {
     const std::size_t n = frames_of(fs, seconds);
     std::vector<float> out(n, 0.0f);
     std::vector<std::uint8_t> on(n, 0);
@@ -70,7 +71,7 @@ std::vector<float> vowels(double fs, double seconds, std::uint32_t seed, bool ga
     double phase = 0.0, prev_white = 0.0;
     while (t < n) {
         const std::size_t len = gated ? frames_of(fs, 0.12 + 0.1 * rng.uniform()) : frames_of(fs, 0.3);
-        const Vowel &v = kVowels[static_cast<int>(rng.uniform() * 5.0) % 5];
+        const Vowel& v = kVowels[static_cast<int>(rng.uniform() * 5.0) % 5];
         const bool fricative = rng.uniform() < 0.7;
         const std::size_t fric_len = frames_of(fs, 0.04);
         const double f0a = 105.0 + 40.0 * rng.uniform();
@@ -86,7 +87,8 @@ std::vector<float> vowels(double fs, double seconds, std::uint32_t seed, bool ga
             double g = 1.0;
             if (gated) {
                 if (i < ramp) g = 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(ramp));
-                if (len - i <= ramp) g = 0.5 - 0.5 * std::cos(kPi * static_cast<double>(len - i) / static_cast<double>(ramp));
+                if (len - i <= ramp)
+                    g = 0.5 - 0.5 * std::cos(kPi * static_cast<double>(len - i) / static_cast<double>(ramp));
             }
             double s = 0.0;
             for (int h = 1; h <= nh; ++h)
@@ -96,7 +98,8 @@ std::vector<float> vowels(double fs, double seconds, std::uint32_t seed, bool ga
             const double hp = white - prev_white;
             prev_white = white;
             s += 0.01 * white;
-            if (gated && fricative && i < fric_len) s += 0.25 * hp * (1.0 - static_cast<double>(i) / static_cast<double>(fric_len));
+            if (gated && fricative && i < fric_len)
+                s += 0.25 * hp * (1.0 - static_cast<double>(i) / static_cast<double>(fric_len));
             out[t + i] = static_cast<float>(g * s);
             on[t + i] = 1;
         }
@@ -108,23 +111,23 @@ std::vector<float> vowels(double fs, double seconds, std::uint32_t seed, bool ga
     return out;
 }
 
-double directivity(const Capsule &c, const Vec3 &u) {
+double directivity(const Capsule& c, const Vec3& u) {
     const double d = u[0] * c.axis[0] + u[1] * c.axis[1] + u[2] * c.axis[2];
     switch (c.kind) {
-    case Directivity::Figure8: return d;
-    case Directivity::Cardioid: return 0.5 * (1.0 + d);
-    case Directivity::RawFigure8: return d;
-    default: return 1.0;
+        case Directivity::Figure8: return d;
+        case Directivity::Cardioid: return 0.5 * (1.0 + d);
+        case Directivity::RawFigure8: return d;
+        default: return 1.0;
     }
 }
 
 // The raw gradient's roll-off: the first-order high-pass s/(s + 2 pi fc) by the bilinear transform with
 // prewarping, run in place.
-void raw_gradient_rolloff(std::vector<float> &x, double fs) {
+void raw_gradient_rolloff(std::vector<float>& x, double fs) {
     const double k = std::tan(kPi * kRawGradientCornerHz / fs);
     const double b0 = 1.0 / (1.0 + k), a1 = (k - 1.0) / (k + 1.0);
     double x1 = 0.0, y1 = 0.0;
-    for (float &v : x) {
+    for (float& v : x) {
         const double y = b0 * (v - x1) - a1 * y1;
         x1 = v;
         y1 = y;
@@ -132,7 +135,7 @@ void raw_gradient_rolloff(std::vector<float> &x, double fs) {
     }
 }
 
-Vec3 unit(const Vec3 &v) {
+Vec3 unit(const Vec3& v) {
     const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     return {v[0] / l, v[1] / l, v[2] / l};
 }
@@ -140,22 +143,22 @@ Vec3 unit(const Vec3 &v) {
 }  // namespace
 
 std::vector<float> speech_like(double fs, double seconds, std::uint32_t seed, double rms,
-                               std::vector<std::uint8_t> *active) {
+                               std::vector<std::uint8_t>* active) {
     std::vector<float> x = vowels(fs, seconds, seed, true, active);
-    for (float &v : x) v = static_cast<float>(v * rms);
+    for (float& v : x) v = static_cast<float>(v * rms);
     return x;
 }
 
 std::vector<float> vowel_drone(double fs, double seconds, std::uint32_t seed, double rms) {
     std::vector<float> x = vowels(fs, seconds, seed, false, nullptr);
-    for (float &v : x) v = static_cast<float>(v * rms);
+    for (float& v : x) v = static_cast<float>(v * rms);
     return x;
 }
 
 std::vector<float> white_noise(double fs, double seconds, std::uint32_t seed, double rms) {
     Gauss g(seed);
     std::vector<float> x(frames_of(fs, seconds));
-    for (float &v : x) v = static_cast<float>(g.next() * rms);
+    for (float& v : x) v = static_cast<float>(g.next() * rms);
     return x;
 }
 
@@ -164,7 +167,7 @@ std::vector<float> pink_noise(double fs, double seconds, std::uint32_t seed, dou
     std::vector<float> x(frames_of(fs, seconds));
     // Paul Kellet's economy pink filter over white noise.
     double b0 = 0, b1 = 0, b2 = 0;
-    for (float &v : x) {
+    for (float& v : x) {
         const double w = g.next();
         b0 = 0.99765 * b0 + w * 0.0990460;
         b1 = 0.96300 * b1 + w * 0.2965164;
@@ -182,7 +185,7 @@ std::vector<float> sine(double fs, double seconds, double freq_hz, double amplit
     return x;
 }
 
-double read_fractional(const std::vector<float> &x, double position) {
+double read_fractional(const std::vector<float>& x, double position) {
     const double fl = std::floor(position);
     const double frac = position - fl;
     const long base = static_cast<long>(fl);
@@ -201,17 +204,17 @@ double read_fractional(const std::vector<float> &x, double position) {
     return acc;
 }
 
-std::vector<std::vector<float>> render(const std::vector<Capsule> &capsules, const std::vector<Source> &sources,
+std::vector<std::vector<float>> render(const std::vector<Capsule>& capsules, const std::vector<Source>& sources,
                                        double fs, std::size_t frames, double sound_speed) {
     std::vector<std::vector<float>> out(capsules.size(), std::vector<float>(frames, 0.0f));
-    for (const Source &s : sources) {
+    for (const Source& s : sources) {
         const Vec3 u = unit(s.direction);
         for (std::size_t c = 0; c < capsules.size(); ++c) {
-            const Capsule &cap = capsules[c];
+            const Capsule& cap = capsules[c];
             const double g = s.gain * directivity(cap, u);
             if (g == 0.0) continue;
             const double adv = (u[0] * cap.pos_m[0] + u[1] * cap.pos_m[1] + u[2] * cap.pos_m[2]) / sound_speed * fs;
-            std::vector<float> &o = out[c];
+            std::vector<float>& o = out[c];
             for (std::size_t t = 0; t < frames; ++t)
                 o[t] = static_cast<float>(o[t] + g * read_fractional(s.signal, static_cast<double>(t) + adv));
         }
@@ -230,7 +233,8 @@ std::vector<Source> diffuse_noise(double fs, double seconds, std::uint32_t seed,
         const double r = std::sqrt(std::max(0.0, 1.0 - z * z));
         const double phi = golden_angle * i;
         const std::uint32_t wave_seed = seed * 7919u + static_cast<std::uint32_t>(i);
-        std::vector<float> signal = pink ? pink_noise(fs, seconds, wave_seed, rms) : white_noise(fs, seconds, wave_seed, rms);
+        std::vector<float> signal =
+            pink ? pink_noise(fs, seconds, wave_seed, rms) : white_noise(fs, seconds, wave_seed, rms);
         sources.push_back(Source{std::move(signal), {r * std::cos(phi), r * std::sin(phi), z}, gain});
     }
     return sources;
@@ -246,7 +250,7 @@ Vec3 doa_direction(double az_deg, double el_deg) {
     return {std::sin(az) * std::cos(el), std::sin(el), std::cos(az) * std::cos(el)};
 }
 
-std::vector<Capsule> wg_pair(const Vec3 &look_axis) {
+std::vector<Capsule> wg_pair(const Vec3& look_axis) {
     return {Capsule{{0, 0, 0}, unit(look_axis), Directivity::Omni},
             Capsule{{0, 0, 0}, unit(look_axis), Directivity::Figure8}};
 }
@@ -266,18 +270,18 @@ std::vector<Capsule> vantrel_board() {
     const double h = 0.024;
     const double corners[4][2] = {{-h, -h}, {-h, h}, {h, h}, {h, -h}};
     std::vector<Capsule> out;
-    for (const auto &c : corners) out.push_back(Capsule{{c[0], c[1], 0.0}, {0, 0, 1}, Directivity::Cardioid});
+    for (const auto& c : corners) out.push_back(Capsule{{c[0], c[1], 0.0}, {0, 0, 1}, Directivity::Cardioid});
     return out;
 }
 
 std::vector<Capsule> drasken_board() {
     const double corners[4][2] = {{0.055, 0.021}, {0.055, -0.021}, {-0.055, -0.021}, {-0.055, 0.021}};
     std::vector<Capsule> out;
-    for (const auto &c : corners) out.push_back(Capsule{{c[0], c[1], 0.0}, {0, 0, 1}, Directivity::Omni});
+    for (const auto& c : corners) out.push_back(Capsule{{c[0], c[1], 0.0}, {0, 0, 1}, Directivity::Omni});
     return out;
 }
 
-std::vector<float> interleave(const std::vector<std::vector<float>> &channels) {
+std::vector<float> interleave(const std::vector<std::vector<float>>& channels) {
     if (channels.empty()) return {};
     const std::size_t n = channels[0].size(), c = channels.size();
     std::vector<float> out(n * c);
@@ -286,20 +290,20 @@ std::vector<float> interleave(const std::vector<std::vector<float>> &channels) {
     return out;
 }
 
-std::vector<std::vector<float>> select(const std::vector<std::vector<float>> &channels, const std::vector<int> &idx) {
+std::vector<std::vector<float>> select(const std::vector<std::vector<float>>& channels, const std::vector<int>& idx) {
     std::vector<std::vector<float>> out;
     for (int i : idx) out.push_back(channels[static_cast<std::size_t>(i)]);
     return out;
 }
 
-std::vector<float> add(const std::vector<float> &a, const std::vector<float> &b) {
+std::vector<float> add(const std::vector<float>& a, const std::vector<float>& b) {
     std::vector<float> out(std::max(a.size(), b.size()), 0.0f);
     for (std::size_t i = 0; i < a.size(); ++i) out[i] += a[i];
     for (std::size_t i = 0; i < b.size(); ++i) out[i] += b[i];
     return out;
 }
 
-double power(const std::vector<float> &x, std::size_t from, std::size_t to) {
+double power(const std::vector<float>& x, std::size_t from, std::size_t to) {
     to = std::min(to, x.size());
     if (from >= to) return 0.0;
     double acc = 0.0;
@@ -307,10 +311,10 @@ double power(const std::vector<float> &x, std::size_t from, std::size_t to) {
     return acc / static_cast<double>(to - from);
 }
 
-double power_db(const std::vector<float> &x, std::size_t from, std::size_t to) { return db(power(x, from, to)); }
+double power_db(const std::vector<float>& x, std::size_t from, std::size_t to) { return db(power(x, from, to)); }
 
-double masked_power(const std::vector<float> &x, const std::vector<std::uint8_t> &mask, bool where,
-                    std::size_t from, std::size_t to) {
+double masked_power(const std::vector<float>& x, const std::vector<std::uint8_t>& mask, bool where, std::size_t from,
+                    std::size_t to) {
     to = std::min({to, x.size(), mask.size()});
     double acc = 0.0;
     std::size_t n = 0;
@@ -322,7 +326,7 @@ double masked_power(const std::vector<float> &x, const std::vector<std::uint8_t>
     return n ? acc / static_cast<double>(n) : 0.0;
 }
 
-double regress_gain(const std::vector<float> &y, const std::vector<float> &ref, std::size_t from, std::size_t to) {
+double regress_gain(const std::vector<float>& y, const std::vector<float>& ref, std::size_t from, std::size_t to) {
     to = std::min({to, y.size(), ref.size()});
     double num = 0.0, den = 0.0;
     for (std::size_t i = from; i < to; ++i) {

@@ -39,7 +39,7 @@ struct Source {
 // a second, pauses between them), RMS
 // `rms` over the syllables. `active`, when given, receives one flag per sample: true inside a syllable.
 std::vector<float> speech_like(double fs, double seconds, std::uint32_t seed, double rms = 0.1,
-                               std::vector<std::uint8_t> *active = nullptr);
+                               std::vector<std::uint8_t>* active = nullptr);
 // Continuous vowels (no pauses), RMS `rms`: a steady harmonic far-end signal.
 std::vector<float> vowel_drone(double fs, double seconds, std::uint32_t seed, double rms = 0.1);
 std::vector<float> white_noise(double fs, double seconds, std::uint32_t seed, double rms = 0.1);
@@ -54,11 +54,11 @@ std::vector<Source> diffuse_noise(double fs, double seconds, std::uint32_t seed,
                                   bool pink = true);
 
 // Renders the sources on the capsules: one vector per capsule (planar), `frames` samples each.
-std::vector<std::vector<float>> render(const std::vector<Capsule> &capsules, const std::vector<Source> &sources,
+std::vector<std::vector<float>> render(const std::vector<Capsule>& capsules, const std::vector<Source>& sources,
                                        double fs, std::size_t frames, double sound_speed = 343.0);
 
 // Reads x at a fractional sample position with a windowed-sinc kernel (zero outside the vector).
-double read_fractional(const std::vector<float> &x, double position);
+double read_fractional(const std::vector<float>& x, double position);
 
 // Directions. Pellavine kit axes (+X right, +Y front, +Z up): azimuth counter-clockwise from the front
 // (90 = left), elevation up. DoA array frame (+x right, +y up, +z ahead): azimuth atan2(x, z), elevation up.
@@ -66,25 +66,25 @@ Vec3 pellavine_direction(double az_ccw_deg, double el_up_deg);
 Vec3 doa_direction(double az_deg, double el_deg);
 
 // Capsule sets of the built-in kits.
-std::vector<Capsule> wg_pair(const Vec3 &look_axis);           // W, G at the origin
-std::vector<Capsule> pellavine_capsules();                    // W, X, Y, Z coincident
-std::vector<Capsule> orv_capsules();                          // W, X, Y coincident
-std::vector<Capsule> vantrel_board();                         // Y1..Y4 cardioids facing +z, 48 x 48 mm
-std::vector<Capsule> drasken_board();                         // four omnis, 110 x 42 mm
+std::vector<Capsule> wg_pair(const Vec3& look_axis);  // W, G at the origin
+std::vector<Capsule> pellavine_capsules();            // W, X, Y, Z coincident
+std::vector<Capsule> orv_capsules();                  // W, X, Y coincident
+std::vector<Capsule> vantrel_board();                 // Y1..Y4 cardioids facing +z, 48 x 48 mm
+std::vector<Capsule> drasken_board();                 // four omnis, 110 x 42 mm
 
 // Block layouts the kit ABI uses.
-std::vector<float> interleave(const std::vector<std::vector<float>> &channels);
-std::vector<std::vector<float>> select(const std::vector<std::vector<float>> &channels, const std::vector<int> &idx);
-std::vector<float> add(const std::vector<float> &a, const std::vector<float> &b);
+std::vector<float> interleave(const std::vector<std::vector<float>>& channels);
+std::vector<std::vector<float>> select(const std::vector<std::vector<float>>& channels, const std::vector<int>& idx);
+std::vector<float> add(const std::vector<float>& a, const std::vector<float>& b);
 
 // Measurements over [from, to) (clamped to the signal).
-double power(const std::vector<float> &x, std::size_t from, std::size_t to);
-double power_db(const std::vector<float> &x, std::size_t from, std::size_t to);
+double power(const std::vector<float>& x, std::size_t from, std::size_t to);
+double power_db(const std::vector<float>& x, std::size_t from, std::size_t to);
 // Power over the samples where mask is set (or not set when `where` is false).
-double masked_power(const std::vector<float> &x, const std::vector<std::uint8_t> &mask, bool where,
-                    std::size_t from, std::size_t to);
+double masked_power(const std::vector<float>& x, const std::vector<std::uint8_t>& mask, bool where, std::size_t from,
+                    std::size_t to);
 // Least-squares gain g of y ~ g * ref over [from, to).
-double regress_gain(const std::vector<float> &y, const std::vector<float> &ref, std::size_t from, std::size_t to);
+double regress_gain(const std::vector<float>& y, const std::vector<float>& ref, std::size_t from, std::size_t to);
 
 double db(double power_ratio);
 

@@ -37,27 +37,30 @@ protected:
     void push_board(bool drasken) {
         const auto caps = drasken ? drasken_board() : vantrel_board();
         std::vector<float> mics;
-        for (const Capsule &c : caps) {
-            mics.insert(mics.end(), {float(c.pos_m[0]), float(c.pos_m[1]), float(c.pos_m[2]), float(c.axis[0]),
-                                     float(c.axis[1]), float(c.axis[2]), c.kind == Directivity::Cardioid ? 1.0f : 0.0f});
+        for (const Capsule& c : caps) {
+            mics.insert(mics.end(),
+                        {float(c.pos_m[0]), float(c.pos_m[1]), float(c.pos_m[2]), float(c.axis[0]), float(c.axis[1]),
+                         float(c.axis[2]), c.kind == Directivity::Cardioid ? 1.0f : 0.0f});
         }
         const std::uint32_t cols[4] = {1, 3, 5, 7};
         ASSERT_EQ(kvblock_spaced_cardioids_doa_set_mic_geometry(mics.data(), cols, 4, 8), 0);
         caps_ = caps;
     }
 
-    void create(const char *model = "mini") {
-        void *m = rnnoise_model_from_file_name_bin_heavy(model);
+    void create(const char* model = "mini") {
+        void* m = rnnoise_model_from_file_name_bin_heavy(model);
         ASSERT_NE(m, nullptr);
         h_ = kvblock_spaced_cardioids_doa_create_v3(m);
         ASSERT_NE(h_, nullptr);
     }
 
     // Runs the scene hop by hop (feed x 10, the host's default gain); returns the track records per hop.
-    std::vector<std::vector<TrackRecord>> run(const std::vector<Source> &sources, double seconds, double noise_rms = 0.002) {
+    std::vector<std::vector<TrackRecord>> run(const std::vector<Source>& sources, double seconds,
+                                              double noise_rms = 0.002) {
         const std::size_t frames = static_cast<std::size_t>(seconds * kFs);
         auto chans = render(caps_, sources, kFs, frames);
-        for (std::size_t c = 0; c < chans.size(); ++c) chans[c] = add(chans[c], white_noise(kFs, seconds, 900 + c, noise_rms));
+        for (std::size_t c = 0; c < chans.size(); ++c)
+            chans[c] = add(chans[c], white_noise(kFs, seconds, 900 + c, noise_rms));
         std::vector<std::vector<TrackRecord>> out;
         std::vector<float> feed(8 * 128);
         for (std::size_t f = 0; f + 128 <= frames; f += 128) {
@@ -66,44 +69,48 @@ protected:
                 for (int k = 0; k < 128; ++k) feed[(2 * m + 1) * 128 + k] = 10.0f * chans[m][f + k];
             std::vector<TrackRecord> tr(3);
             float dirs[8];
-            kvblock_spaced_cardioids_doa_process_block(h_, feed.data(), reinterpret_cast<float *>(tr.data()), dirs);
+            kvblock_spaced_cardioids_doa_process_block(h_, feed.data(), reinterpret_cast<float*>(tr.data()), dirs);
             out.push_back(tr);
         }
         return out;
     }
 
-    static double angle_deg(const TrackRecord &t, const Vec3 &u) {
+    static double angle_deg(const TrackRecord& t, const Vec3& u) {
         const double l = std::sqrt(double(t.x) * t.x + double(t.y) * t.y + double(t.z) * t.z);
         const double d = (t.x * u[0] + t.y * u[1] + t.z * u[2]) / l;
         return std::acos(std::max(-1.0, std::min(1.0, d))) * 180.0 / kPi;
     }
 
-    static const TrackRecord &strongest(const std::vector<TrackRecord> &hop) {
-        const TrackRecord *best = &hop[0];
-        for (const auto &t : hop)
+    static const TrackRecord& strongest(const std::vector<TrackRecord>& hop) {
+        const TrackRecord* best = &hop[0];
+        for (const auto& t : hop)
             if (t.energy > best->energy) best = &t;
         return *best;
     }
 
-    void *h_ = nullptr;
+    void* h_ = nullptr;
     std::vector<Capsule> caps_;
 };
 
 TEST_F(Tracker, GeometryIsCheckedWholeAndARefusalKeepsThePreviousOne) {
     const float good[7] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
     struct Case {
-        const char *name;
+        const char* name;
         int n, width, bad_mic_field;
         float bad_value;
         std::uint32_t bad_col;
     } cases[] = {
-        {"two mics", 2, 8, -1, 0, 0},       {"seventeen mics", 17, 8, -1, 0, 0},
-        {"feed width 0", 4, 0, -1, 0, 0},   {"feed width 65", 4, 65, -1, 0, 0},
-        {"column past the feed", 4, 8, -1, 0, 8}, {"NaN position", 4, 8, 1, NAN, 0},
-        {"infinite facing", 4, 8, 4, INFINITY, 0}, {"pattern 0.5", 4, 8, 6, 0.5f, 0},
+        {"two mics", 2, 8, -1, 0, 0},
+        {"seventeen mics", 17, 8, -1, 0, 0},
+        {"feed width 0", 4, 0, -1, 0, 0},
+        {"feed width 65", 4, 65, -1, 0, 0},
+        {"column past the feed", 4, 8, -1, 0, 8},
+        {"NaN position", 4, 8, 1, NAN, 0},
+        {"infinite facing", 4, 8, 4, INFINITY, 0},
+        {"pattern 0.5", 4, 8, 6, 0.5f, 0},
     };
     push_board(false);
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<float> mics;
         for (int m = 0; m < std::max(c.n, 0); ++m) mics.insert(mics.end(), good, good + 7);
@@ -125,7 +132,7 @@ TEST_F(Tracker, GeometryIsCheckedWholeAndARefusalKeepsThePreviousOne) {
 TEST_F(Tracker, ConfigurationRecordModelsAndCreateRefusals) {
     std::uint32_t cfg[6];
     EXPECT_EQ(kvblock_spaced_cardioids_doa_get_config(cfg), -1);  // no geometry yet
-    void *mini = rnnoise_model_from_file_name_bin_heavy("mini");
+    void* mini = rnnoise_model_from_file_name_bin_heavy("mini");
     EXPECT_NE(mini, nullptr);
     EXPECT_NE(rnnoise_model_from_file_name_bin_heavy("big"), nullptr);
     EXPECT_EQ(rnnoise_model_from_file_name_bin_heavy("tiny"), nullptr);
@@ -138,7 +145,7 @@ TEST_F(Tracker, ConfigurationRecordModelsAndCreateRefusals) {
         int grid, points;
         std::uint32_t expect_points, expect_grid;
     } steps[] = {{-1, 0, 1000, 0}, {1, 0, 360, 1}, {0, 99999, 4096, 0}, {7, 10, 4096, 0}, {1, 90, 90, 1}};
-    for (const Step &s : steps) {
+    for (const Step& s : steps) {
         SCOPED_TRACE("grid " + std::to_string(s.grid) + " points " + std::to_string(s.points));
         if (s.grid >= 0) kvblock_spaced_cardioids_doa_set_search_grid(s.grid, s.points);
         ASSERT_EQ(kvblock_spaced_cardioids_doa_get_config(cfg), 0);
@@ -154,12 +161,16 @@ TEST(TrackerGrid, PointsAgreeWithTheHostsDrawing) {
         int grid, n, k;
         float x, y, z;
     } cases[] = {
-        {KVDSP_GRID_HALFSPHERE, 1000, 0, 0.0316f, 0.0f, 0.9995f},   {KVDSP_GRID_HALFSPHERE, 1000, 1, -0.0404f, -0.0370f, 0.9985f},
-        {KVDSP_GRID_HALFSPHERE, 1000, 2, 0.0062f, 0.0704f, 0.9975f}, {KVDSP_GRID_HALFSPHERE, 1000, 999, -0.8638f, 0.5039f, 0.0005f},
-        {KVDSP_GRID_RING, 360, 0, 0.0f, 0.0f, 1.0f},                  {KVDSP_GRID_RING, 360, 45, 0.7071f, 0.0f, 0.7071f},
-        {KVDSP_GRID_RING, 360, 90, 1.0f, 0.0f, 0.0f},                 {KVDSP_GRID_RING, 360, 359, -0.0175f, 0.0f, 0.9998f},
+        {KVDSP_GRID_HALFSPHERE, 1000, 0, 0.0316f, 0.0f, 0.9995f},
+        {KVDSP_GRID_HALFSPHERE, 1000, 1, -0.0404f, -0.0370f, 0.9985f},
+        {KVDSP_GRID_HALFSPHERE, 1000, 2, 0.0062f, 0.0704f, 0.9975f},
+        {KVDSP_GRID_HALFSPHERE, 1000, 999, -0.8638f, 0.5039f, 0.0005f},
+        {KVDSP_GRID_RING, 360, 0, 0.0f, 0.0f, 1.0f},
+        {KVDSP_GRID_RING, 360, 45, 0.7071f, 0.0f, 0.7071f},
+        {KVDSP_GRID_RING, 360, 90, 1.0f, 0.0f, 0.0f},
+        {KVDSP_GRID_RING, 360, 359, -0.0175f, 0.0f, 0.9998f},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE("grid " + std::to_string(c.grid) + " row " + std::to_string(c.k));
         float u[3];
         kvdsp_srp_grid_point(c.grid, c.n, c.k, u);
@@ -171,7 +182,7 @@ TEST(TrackerGrid, PointsAgreeWithTheHostsDrawing) {
 
 TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
     struct Case {
-        const char *name;
+        const char* name;
         bool drasken, ring;
         double az, el;
     } cases[] = {
@@ -181,7 +192,7 @@ TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
         {"Drasken board, talker left", true, false, -35, 5},
         {"Drasken board on the ring, talker at 60", true, true, 60, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kvblock_doa_exports_reset_globals();
         if (h_) kvblock_spaced_cardioids_doa_destroy(h_);
@@ -193,8 +204,8 @@ TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
         const Vec3 truth = doa_direction(c.az, c.el);
         auto hops = run({Source{speech_like(kFs, 2.0, 51, 0.05), truth, 1.0}}, 2.0);
         if (c.ring)  // the host folds ring results into the front half-space
-            for (auto &hop : hops)
-                for (auto &t : hop) t.z = std::fabs(t.z);
+            for (auto& hop : hops)
+                for (auto& t : hop) t.z = std::fabs(t.z);
         int first = -1;
         for (std::size_t k = 0; k < hops.size() && first < 0; ++k)
             if (strongest(hops[k]).energy >= 0.5f) first = static_cast<int>(k);
@@ -203,7 +214,7 @@ TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
         EXPECT_LE(angle_deg(strongest(hops[static_cast<std::size_t>(first)]), truth), 10.0);
         // Later on, whenever the strongest slot counts as a confident track it points at the talker.
         for (std::size_t k = hops.size() / 2; k < hops.size(); ++k) {
-            const TrackRecord &t = strongest(hops[k]);
+            const TrackRecord& t = strongest(hops[k]);
             if (t.energy >= 0.5f) {
                 EXPECT_LE(angle_deg(t, truth), 10.0) << "hop " << k;
             }
@@ -217,7 +228,8 @@ TEST_F(Tracker, SteadyDirectionalNoiseStaysBelowTheScoringThresholdWithTheGateOn
     kvblock_spaced_cardioids_doa_set_bypass_mask(h_, 0);
     const auto hops = run({Source{pink_noise(kFs, 3.0, 61, 0.05), doa_direction(-40, 0), 1.0}}, 3.0);
     float max_energy = 0.0f, last_energy = 0.0f;
-    for (std::size_t k = hops.size() / 3; k < hops.size(); ++k) max_energy = std::max(max_energy, strongest(hops[k]).energy);
+    for (std::size_t k = hops.size() / 3; k < hops.size(); ++k)
+        max_energy = std::max(max_energy, strongest(hops[k]).energy);
     last_energy = strongest(hops.back()).energy;
     EXPECT_GT(last_energy, 0.0f);  // still a live track, so the camera window does not re-open its path
     EXPECT_LE(max_energy, 0.25f);
@@ -243,9 +255,10 @@ TEST_F(Tracker, HoldKeepsTheOutputDirectionUntilTheSourceHasStayedAway) {
         kvblock_spaced_cardioids_doa_set_hold_latency(h_, hold);
         kvblock_spaced_cardioids_doa_set_tracked_source_rate(h_, 1.0f);
         std::vector<float> first = white_noise(kFs, 2.2, 71, 0.05), second = first;
-        for (std::size_t t = 0; t < first.size(); ++t) (t < static_cast<std::size_t>(kFs) ? second[t] : first[t]) = 0.0f;
+        for (std::size_t t = 0; t < first.size(); ++t)
+            (t < static_cast<std::size_t>(kFs) ? second[t] : first[t]) = 0.0f;
         const auto hops = run({Source{first, a, 1.0}, Source{second, b, 1.0}}, 2.2);
-        const TrackRecord &mid = strongest(hops[static_cast<std::size_t>(1.3 * kFs / 128)]);
+        const TrackRecord& mid = strongest(hops[static_cast<std::size_t>(1.3 * kFs / 128)]);
         ASSERT_GT(mid.energy, 0.0f);
         if (hold == 0.0f) {
             EXPECT_LE(angle_deg(mid, b), 5.0);
@@ -257,7 +270,7 @@ TEST_F(Tracker, HoldKeepsTheOutputDirectionUntilTheSourceHasStayedAway) {
 }
 
 // A tracker on n omnis along x (spacing in metres), every hop observed, half-sphere grid of np points.
-void line_tracker(kvdsp_srp_t &s, int n, double spacing, int np) {
+void line_tracker(kvdsp_srp_t& s, int n, double spacing, int np) {
     kvdsp_srp_config_t cfg{};
     cfg.n_mics = n;
     for (int m = 0; m < n; ++m) {
@@ -283,7 +296,7 @@ TEST(TrackerCore, CorrelationsMatchBitByBitPolarityCoincidence) {
         int n;
         double spacing;
     } cases[] = {{3, 0.15}, {4, 0.02}, {6, 0.04}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " mics");
         static kvdsp_srp_t s;
         line_tracker(s, c.n, c.spacing, 200);
@@ -298,7 +311,8 @@ TEST(TrackerCore, CorrelationsMatchBitByBitPolarityCoincidence) {
         for (int h = 0; h < kHops; ++h) {
             std::vector<float> block(static_cast<std::size_t>(c.n) * 128);
             for (int m = 0; m < c.n; ++m)
-                for (int f = 0; f < 128; ++f) block[static_cast<std::size_t>(s.cfg.rows[m]) * 128 + f] = x[m][h * 128 + f];
+                for (int f = 0; f < 128; ++f)
+                    block[static_cast<std::size_t>(s.cfg.rows[m]) * 128 + f] = x[m][h * 128 + f];
             kvdsp_srp_process_hop(&s, block.data(), kvdsp_planar(128), t, nullptr);
         }
         // Reference signs from the DC blocker as defined (state 0 at the start, flushed per hop).
@@ -349,14 +363,15 @@ TEST(TrackerCore, FrozenTableIsTheQuadraticInterpolationOfTheCorrelations) {
         int checked = 0;
         for (int p = 0; p < s.n_eval; ++p) {
             const int L = s.lag_max[p];
-            const float *c = s.corr + s.off[p];
+            const float* c = s.corr + s.off[p];
             std::vector<bool> used(static_cast<std::size_t>(16 * L + 1), s.n_ref == 0);
             for (int g = 0; g < s.n_points; ++g) used[s.lag_at[g][p] / sizeof(float) - s.up_off[p]] = true;
             for (int q = 0; q <= 16 * L; ++q) {
                 if (!used[q]) continue;
                 const int i = std::min(std::max((q + 4) / 8, 1), 2 * L - 1);
                 const float f = static_cast<float>(q - 8 * i) / 8.0f;
-                const float want = c[i] + 0.5f * f * (c[i + 1] - c[i - 1]) + 0.5f * f * f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
+                const float want =
+                    c[i] + 0.5f * f * (c[i + 1] - c[i - 1]) + 0.5f * f * f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
                 ASSERT_EQ(s.up[s.up_off[p] + q], want) << "pair " << p << " step " << q;
                 ++checked;
             }
@@ -401,12 +416,12 @@ TEST(TrackerCore, PairsSharingABaselineShareALookUpWithTheSameMap) {
         for (int p = 0; p < s.n_eval; ++p) {
             const float *a = cfg.pos[s.pi[p]], *b = cfg.pos[s.pj[p]];
             const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-            const float *u = s.grid[g];
+            const float* u = s.grid[g];
             float lag = (u[0] * d[0] + u[1] * d[1] + u[2] * d[2]) * 48000.0f / 343.0f;
             const int L = s.lag_max[p];
             lag = std::min(std::max(lag, 1.0f - L), L - 1.0f);
             const int q = static_cast<int>(std::lround((lag + L) * 8.0f));
-            const float *c = frozen.data() + s.off[p];
+            const float* c = frozen.data() + s.off[p];
             const int i = std::min(std::max((q + 4) / 8, 1), 2 * L - 1);
             const float f = static_cast<float>(q - 8 * i) / 8.0f;
             want += c[i] + 0.5f * f * (c[i + 1] - c[i - 1]) + 0.5f * f * f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
@@ -441,7 +456,8 @@ TEST(TrackerCore, LargeArraysAndGridsStillFindATalker) {
     EXPECT_GT(s.slices, KVDSP_SRP_SLICES);
     const Vec3 truth = doa_direction(35, 20);
     const double seconds = 3.0;
-    auto ch = render(caps, {Source{speech_like(kFs, seconds, 77, 0.05), truth, 1.0}}, kFs, static_cast<std::size_t>(seconds * kFs));
+    auto ch = render(caps, {Source{speech_like(kFs, seconds, 77, 0.05), truth, 1.0}}, kFs,
+                     static_cast<std::size_t>(seconds * kFs));
     for (std::size_t m = 0; m < ch.size(); ++m) ch[m] = add(ch[m], white_noise(kFs, seconds, 300 + m, 0.002));
     std::vector<float> block(16 * 128);
     kvdsp_track_t t[3];
@@ -450,8 +466,8 @@ TEST(TrackerCore, LargeArraysAndGridsStillFindATalker) {
         for (int m = 0; m < 16; ++m)
             for (int k = 0; k < 128; ++k) block[static_cast<std::size_t>(m) * 128 + k] = 10.0f * ch[m][f + k];
         kvdsp_srp_process_hop(&s, block.data(), kvdsp_planar(128), t, nullptr);
-        const kvdsp_track_t *best = &t[0];
-        for (const auto &k : t)
+        const kvdsp_track_t* best = &t[0];
+        for (const auto& k : t)
             if (k.energy > best->energy) best = &k;
         if (f < ch[0].size() / 3 || best->energy < 0.5f) continue;
         ++confident;  // after the first second, every confident track points at the talker
@@ -468,11 +484,12 @@ TEST_F(Tracker, EveryCallFillsTheTrackRecords) {
     unsigned char tracks[60];
     float dirs[8];
     std::memset(tracks, 0xFF, sizeof tracks);
-    EXPECT_EQ(kvblock_spaced_cardioids_doa_process_block(h_, feed.data(), reinterpret_cast<float *>(tracks), dirs), 0);
+    EXPECT_EQ(kvblock_spaced_cardioids_doa_process_block(h_, feed.data(), reinterpret_cast<float*>(tracks), dirs), 0);
     for (unsigned char byte : tracks) EXPECT_EQ(byte, 0u);  // silence: three empty slots
     // Calls that cannot run still leave well-defined empty records.
     std::memset(tracks, 0xFF, sizeof tracks);
-    EXPECT_EQ(kvblock_spaced_cardioids_doa_process_block(nullptr, feed.data(), reinterpret_cast<float *>(tracks), dirs), -1);
+    EXPECT_EQ(kvblock_spaced_cardioids_doa_process_block(nullptr, feed.data(), reinterpret_cast<float*>(tracks), dirs),
+              -1);
     for (unsigned char byte : tracks) EXPECT_EQ(byte, 0u);
     kvblock_spaced_cardioids_doa_set_tracked_source_rate(nullptr, 0.5f);  // no-ops, no crash
     kvblock_spaced_cardioids_doa_set_hold_latency(nullptr, 0.5f);
