@@ -50,9 +50,8 @@ TEST(HelpActions, LicencesAndChangelogShowTheShippedTextsWithTheWindowAsParent) 
     EXPECT_EQ(tabs, (QStringList{"Application", "Audio Processing Library"}));
 
     QString changelog;
-    inspect_next_modal<views::ChangelogDialog>([&](views::ChangelogDialog& d) {
-        changelog = d.findChild<QPlainTextEdit*>()->toPlainText();
-    });
+    inspect_next_modal<views::ChangelogDialog>(
+        [&](views::ChangelogDialog& d) { changelog = d.findChild<QPlainTextEdit*>()->toPlainText(); });
     window._on_changelog_clicked();
     EXPECT_TRUE(changelog.startsWith("Kelvarinth Vantrel Interface - Changelog"));
     EXPECT_TRUE(changelog.contains("2026.11.6"));
@@ -65,8 +64,7 @@ TEST(HelpActions, AnUnreadableTextOpensNoDialogAndIsReportedOnce) {
     bool opened = false;
     run_text_dialog(
         [&]() -> std::unique_ptr<QDialog> {
-            auto d = std::make_unique<views::ChangelogDialog>(views::TextRoots{folder.path(), folder.path()},
-                                                              nullptr);
+            auto d = std::make_unique<views::ChangelogDialog>(views::TextRoots{folder.path(), folder.path()}, nullptr);
             opened = true;
             return d;
         },

@@ -50,7 +50,9 @@ protected:
         vantrel_config::set_stable_only(false);
     }
     QSettings& settings() {
-        if (!settings_) settings_ = std::make_unique<QSettings>(QString::fromStdString(dir_.file("settings.ini")), QSettings::IniFormat);
+        if (!settings_)
+            settings_ =
+                std::make_unique<QSettings>(QString::fromStdString(dir_.file("settings.ini")), QSettings::IniFormat);
         return *settings_;
     }
     MainWindowContext context(std::function<void()> register_ziz = {}) {
@@ -74,8 +76,8 @@ TEST(ReleaseChannel, TheEnvironmentTrimmedWinsElseTheStoredValueExactly) {
     };
     const Case cases[] = {
         {" development ", "stable", true}, {"stable", "development", false}, {"Development", "stable", false},
-        {nullptr, "development", true},    {"", "development", true},       {"   ", "development", true},
-        {"beta", "development", false},    {nullptr, "beta", false},        {nullptr, "stable", false},
+        {nullptr, "development", true},    {"", "development", true},        {"   ", "development", true},
+        {"beta", "development", false},    {nullptr, "beta", false},         {nullptr, "stable", false},
         {"\tdevelopment\n", "", true},
     };
     for (const Case& c : cases)
@@ -180,7 +182,7 @@ TEST_F(MainWindowConstruction, SettingsReadAndObsoleteKeysRemoved) {
         EXPECT_TRUE(fresh._auto_normalize);
     }
     const QStringList obsolete = {"recorder_config_by_family", "input_device", "input_device_rate",
-                                  "doa_camera_index", "session", "transcription_metric"};
+                                  "doa_camera_index",          "session",      "transcription_metric"};
     for (const QString& key : obsolete) settings().setValue(key, 1);
     settings().setValue("auto_normalize", false);
     settings().setValue("chipset", "Orv");
@@ -200,9 +202,9 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
         int interval;
         bool single_shot, active;
     };
-    for (const Expect& e : {Expect{window.playhead_timer, 33, false, true}, Expect{window.result_timer, 30, false, true},
-                            Expect{window._device_change_timer, 500, true, false},
-                            Expect{window._mem_log_timer, 60000, false, true}}) {
+    for (const Expect& e :
+         {Expect{window.playhead_timer, 33, false, true}, Expect{window.result_timer, 30, false, true},
+          Expect{window._device_change_timer, 500, true, false}, Expect{window._mem_log_timer, 60000, false, true}}) {
         ASSERT_NE(e.timer, nullptr);
         EXPECT_EQ(e.timer->interval(), e.interval);
         EXPECT_EQ(e.timer->isSingleShot(), e.single_shot);
@@ -337,9 +339,10 @@ TEST_F(ResultDrain, EveryKindReachesItsHandlerInOrderInOnePass) {
     q.put(LoadErrorMsg{"y.flac", "corrupt"});
     q.put(ChunkMsg{key, 5, 1, 2, {std::vector<float>(3)}, true});
     window->_drain_results();
-    EXPECT_EQ(log.events, (std::vector<std::string>{"progress x.wav 480000", "chunk x.wav 0 0/2 5", "done x.wav 1200000",
-                                                    "input_error x.wav bad input", "processing_error x.wav kit failed",
-                                                    "error y.flac corrupt", "chunk x.wav 5 1/2 3 last"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"progress x.wav 480000", "chunk x.wav 0 0/2 5", "done x.wav 1200000",
+                                        "input_error x.wav bad input", "processing_error x.wav kit failed",
+                                        "error y.flac corrupt", "chunk x.wav 5 1/2 3 last"}));
     EXPECT_EQ(crash_reports, 0);
     EXPECT_FALSE(q.take().has_value());
 }
@@ -404,7 +407,8 @@ TEST_F(ResultDrain, APostAfterTheWindowIsGoneIsHarmless) {
 // ---- The memory line ----
 
 TEST(MemoryLine, FiguresAndForms) {
-    EXPECT_EQ(memory_line(std::nullopt, {}), "[mem] rss=n/a files=0 audio=0.0M proc_cache=0 cache_bytes=0.0M partial=0.0M");
+    EXPECT_EQ(memory_line(std::nullopt, {}),
+              "[mem] rss=n/a files=0 audio=0.0M proc_cache=0 cache_bytes=0.0M partial=0.0M");
     MemoryCounts counts;
     counts.files = 1;
     counts.audio_bytes = 8388608;
@@ -443,16 +447,18 @@ TEST_F(MainWindowConstruction, TheWindowsMemoryLineCountsBuffers) {
     window._log_memory_snapshot();
     window.context().resident_set_bytes = [] { return std::optional<std::uint64_t>{1048576}; };
     window._log_memory_snapshot();
-    EXPECT_EQ(diag.lines(),
-              (std::vector<std::string>{"[mem] rss=n/a files=0 audio=0.0M proc_cache=0 cache_bytes=0.0M partial=0.0M",
-                                        "[mem] rss=n/a files=1 audio=8.0M proc_cache=0 cache_bytes=0.0M partial=1.0M",
-                                        "[mem] rss=1.0M files=1 audio=8.0M proc_cache=0 cache_bytes=0.0M partial=1.0M"}));
+    EXPECT_EQ(diag.lines(), (std::vector<std::string>{
+                                "[mem] rss=n/a files=0 audio=0.0M proc_cache=0 cache_bytes=0.0M partial=0.0M",
+                                "[mem] rss=n/a files=1 audio=8.0M proc_cache=0 cache_bytes=0.0M partial=1.0M",
+                                "[mem] rss=1.0M files=1 audio=8.0M proc_cache=0 cache_bytes=0.0M partial=1.0M"}));
 }
 
 TEST(MemoryLine, AFailureWhileCountingIsOneLineAndTheNextCallIsNormal) {
     DiagnosticLines diag;
-    log_memory_snapshot([]() -> MemoryCounts { throw std::length_error("registry changed"); }, [] { return std::nullopt; });
-    log_memory_snapshot([] { return MemoryCounts{}; }, []() -> std::optional<std::uint64_t> { throw std::runtime_error("x"); });
+    log_memory_snapshot([]() -> MemoryCounts { throw std::length_error("registry changed"); },
+                        [] { return std::nullopt; });
+    log_memory_snapshot([] { return MemoryCounts{}; },
+                        []() -> std::optional<std::uint64_t> { throw std::runtime_error("x"); });
     EXPECT_EQ(diag.lines(), (std::vector<std::string>{
                                 "[mem] snapshot failed: length_error: registry changed",
                                 "[mem] rss=n/a files=0 audio=0.0M proc_cache=0 cache_bytes=0.0M partial=0.0M"}));

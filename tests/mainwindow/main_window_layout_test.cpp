@@ -145,10 +145,14 @@ TEST_F(MainWindowLayout, AFreshWindowHasOneLockedToolbarRowWithItsControlsInOrde
         QLayout* group = item->widget()->layout();
         for (int j = 0; j < group->count(); ++j) {
             QWidget* control = group->itemAt(j)->widget();
-            if (control == window.toolbar().add_recorder_btn) items.push_back("live");
-            else if (control == window.toolbar().spec_btn) items.push_back("spectrogram");
-            else if (control == window.toolbar().input_label) items.push_back("input");
-            else if (control == window.toolbar().output_label) items.push_back("output");
+            if (control == window.toolbar().add_recorder_btn)
+                items.push_back("live");
+            else if (control == window.toolbar().spec_btn)
+                items.push_back("spectrogram");
+            else if (control == window.toolbar().input_label)
+                items.push_back("input");
+            else if (control == window.toolbar().output_label)
+                items.push_back("output");
         }
     }
     EXPECT_EQ(items, (std::vector<QString>{"live", "spectrogram", "stretch", "input", "output"}));
@@ -159,15 +163,17 @@ TEST_F(MainWindowLayout, AFreshWindowHasOneLockedToolbarRowWithItsControlsInOrde
     EXPECT_TRUE(window.toolbar().spec_btn->isCheckable());
     EXPECT_FALSE(window.toolbar().spec_btn->isChecked());
     EXPECT_EQ(window.toolbar().device_warn->text(), "\u26A0");
-    for (QWidget* hidden : std::initializer_list<QWidget*>{window.toolbar().input_fallback_label, window.toolbar().device_warn,
-                                                             window.toolbar().aec_output_label, window.toolbar().aec_device_combo})
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{window.toolbar().input_fallback_label, window.toolbar().device_warn,
+                                         window.toolbar().aec_output_label, window.toolbar().aec_device_combo})
         EXPECT_TRUE(hidden->isHidden());
     EXPECT_EQ(window.toolbar().chipset_combo, nullptr);
     EXPECT_EQ(window.toolbar().chipset_label, nullptr);
 
     EXPECT_EQ(window.card_area().files_stack_host->currentWidget(), window.card_area().empty_hint);
     EXPECT_EQ(window.card_area().files_stack_host->widget(1), static_cast<QWidget*>(window.card_area().files_scroll));
-    EXPECT_EQ(window.card_area().empty_hint->_empty_label->text(), "Drag a .wav or .flac file here\nor click Load Recording");
+    EXPECT_EQ(window.card_area().empty_hint->_empty_label->text(),
+              "Drag a .wav or .flac file here\nor click Load Recording");
     EXPECT_EQ(window.status_bar_items().status, window.statusBar());
     EXPECT_EQ(window.status_bar_items().right_status->text(), kDropHint);
     EXPECT_EQ(window.status_bar_items().right_status->parentWidget(), window.status_bar_items().status);
@@ -182,8 +188,8 @@ TEST_F(MainWindowLayout, DevicePickersStayWithin360PixelsWithAVeryLongName) {
     window.toolbar().aec_device_combo->show();
     window.showNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (QComboBox* combo : std::initializer_list<QComboBox*>{window.toolbar().device_combo, window.toolbar().input_device_combo,
-                                                               window.toolbar().aec_device_combo})
+    for (QComboBox* combo : std::initializer_list<QComboBox*>{
+             window.toolbar().device_combo, window.toolbar().input_device_combo, window.toolbar().aec_device_combo})
         EXPECT_LE(combo->width(), 360);
     const QString shot = QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/main_window_layout.png");
     window.grab().save(shot);
@@ -223,9 +229,9 @@ TEST_F(MainWindowLayout, ThePlatformPickerShowsTheShippedPlatformsByLabel) {
         MainWindow window(context(), spy_parts());
         ASSERT_NE(window.toolbar().chipset_combo, nullptr);
         const std::vector<std::pair<QString, QString>> expected{
-            {"STM32H743", "Arm Cortex M7 (STM32H743ZIT6)"},    {"i.MX 8M Plus", "Arm Cortex A53 (MIMX8ML8DVNLZAB)"},
-            {"HiFi4 DSP", "Xtensa HiFi 4 (MIMXRT685SFVKB)"},   {"ESP32-S3", "Xtensa LX7 (ESP32-S3-WROOM-1)"},
-            {"K210", "RISC-V RV64GC (Kendryte K210)"},         {"Simulator", "Arm Cortex M55 HE"}};
+            {"STM32H743", "Arm Cortex M7 (STM32H743ZIT6)"},  {"i.MX 8M Plus", "Arm Cortex A53 (MIMX8ML8DVNLZAB)"},
+            {"HiFi4 DSP", "Xtensa HiFi 4 (MIMXRT685SFVKB)"}, {"ESP32-S3", "Xtensa LX7 (ESP32-S3-WROOM-1)"},
+            {"K210", "RISC-V RV64GC (Kendryte K210)"},       {"Simulator", "Arm Cortex M55 HE"}};
         ASSERT_EQ(window.toolbar().chipset_combo->count(), static_cast<int>(expected.size()));
         for (int i = 0; i < window.toolbar().chipset_combo->count(); ++i) {
             EXPECT_EQ(window.toolbar().chipset_combo->itemData(i).toString(), expected[i].first);
@@ -254,7 +260,8 @@ TEST_F(MainWindowLayout, ACheckedSpectrogramButtonIsGreenWithWhiteText) {
         }
     EXPECT_GT(green, face.width() * face.height() / 3);
     EXPECT_GT(white, 0);
-    window.toolbar().spec_btn->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/spectrogram_checked.png"));
+    window.toolbar().spec_btn->grab().save(
+        QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/spectrogram_checked.png"));
 }
 
 TEST_F(MainWindowLayout, SpaceReachesPlayPauseFromAnotherWindowAndTheSettingsKeyIsWindowWide) {
@@ -318,7 +325,8 @@ TEST_F(MainWindowLayout, CloseShutsCompanionsFirstThenTheAudioAndCancelsEveryLoa
     test::DiagnosticLines lines;
     window.show();
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(log_, (CallLog{"doa a.wav (capture open)", "doa b.wav (capture open)", "transcription a.wav (capture open)"}));
+    EXPECT_EQ(log_,
+              (CallLog{"doa a.wav (capture open)", "doa b.wav (capture open)", "transcription a.wav (capture open)"}));
     EXPECT_FALSE(window._input_broker->is_open());
     EXPECT_FALSE(window.isVisible());
     int broker_lines = 0;
@@ -332,7 +340,8 @@ TEST_F(MainWindowLayout, CloseShutsCompanionsFirstThenTheAudioAndCancelsEveryLoa
 // The French catalogue as the program ships it.
 struct FrenchCatalogue {
     FrenchCatalogue() {
-        loaded = translator.load(QString::fromStdString(std::string(KVR_TRANSLATIONS_DIR) + "/kvr_postprocess_gui_fr.qm"));
+        loaded =
+            translator.load(QString::fromStdString(std::string(KVR_TRANSLATIONS_DIR) + "/kvr_postprocess_gui_fr.qm"));
     }
     QString tr(const char* source) const { return translator.translate("MainWindow", source); }
     QTranslator translator;
@@ -347,12 +356,13 @@ TEST_F(MainWindowLayout, ALanguageSwitchReTextsTheWindowFromTheCatalogueAndBack)
     const QString title = window.windowTitle();
     switch_language(window, "fr");
     EXPECT_EQ(updater_log_, CallLog{"set_lang fr"});
-    for (const char* source : {"Live Recording", "Spectrogram", "Input:", "Output:", "AEC Speaker:",
-                               "Drag .wav or .flac onto the window to load"})
+    for (const char* source : {"Live Recording", "Spectrogram",
+                               "Input:", "Output:", "AEC Speaker:", "Drag .wav or .flac onto the window to load"})
         EXPECT_FALSE(fr.tr(source).isEmpty()) << source;
     EXPECT_EQ(window.toolbar().add_recorder_btn->text(), fr.tr("Live Recording"));
     EXPECT_NE(window.toolbar().add_recorder_btn->text(), "Live Recording");
-    EXPECT_EQ(window.toolbar().spec_btn->statusTip(), fr.tr("Toggle spectrogram view (log frequency, 40 Hz \u2013 Nyquist)"));
+    EXPECT_EQ(window.toolbar().spec_btn->statusTip(),
+              fr.tr("Toggle spectrogram view (log frequency, 40 Hz \u2013 Nyquist)"));
     EXPECT_EQ(window.toolbar().input_label->text(), fr.tr("Input:"));
     EXPECT_EQ(window.status_bar_items().right_status->text(), fr.tr("Drag .wav or .flac onto the window to load"));
     EXPECT_EQ(window.card_area().empty_hint->_empty_label->text(),

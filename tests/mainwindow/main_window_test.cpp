@@ -82,7 +82,8 @@ TEST(MainWindowHub, AKitFileRefusedOnAnyThreadIsSaidOnTheErrorLine) {
     ASSERT_TRUE(line);
     ASSERT_TRUE(test::pump_until([&] { return line->text().contains(QStringLiteral("was not used")); }));
     const QString text = line->text();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The kit file ") + QString::fromStdString((folder / "doa_mic_array.json").string()) +
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The kit file ") +
+                                QString::fromStdString((folder / "doa_mic_array.json").string()) +
                                 QStringLiteral(" was not used: ")))
         << text.toStdString();
     profile_on_worker();  // once per file per run

@@ -88,9 +88,7 @@ protected:
         if (!benchmark_report)
             parts.benchmark_data = [](MainWindowContext& c) { return std::make_unique<NoBenchmarkData>(c); };
         parts.tracks = [this, labels](MainWindowContext& c) { return std::make_unique<CardTracks>(c, log_, labels); };
-        parts.companion_windows = [this](MainWindowContext& c) {
-            return std::make_unique<ClosingCompanions>(c, log_);
-        };
+        parts.companion_windows = [this](MainWindowContext& c) { return std::make_unique<ClosingCompanions>(c, log_); };
         return std::make_unique<MainWindow>(context(), std::move(parts));
     }
     void add_manual(const std::string& name) const { dir_.write("bundle/assets/manuals/" + name + ".pdf", "%PDF"); }
@@ -115,8 +113,8 @@ TEST_F(MenuBar, StableShowsFiveMenusAndOnlyTheStableEntries) {
         if (a->isVisible()) bar.push_back(a->text());
     EXPECT_EQ(bar, (std::vector<QString>{"&File", "&Options", "&Languages", "&Tools", "&Help"}));
     EXPECT_EQ(visible_entries(w->menus().file_menu),
-              (std::vector<QString>{"&Load Recording…", "Load &Sample Recording", "Load &Plugin…", "Open Plugins &Folder",
-                                    "-", "E&xit"}));
+              (std::vector<QString>{"&Load Recording…", "Load &Sample Recording", "Load &Plugin…",
+                                    "Open Plugins &Folder", "-", "E&xit"}));
     EXPECT_EQ(visible_entries(w->menus().tools_menu), (std::vector<QString>{"&Apply DoA to Recording…"}));
     EXPECT_EQ(w->menus().file_menu->actions().at(1), w->menus().samples_menu->menuAction());
 }
@@ -156,53 +154,88 @@ TEST_F(MenuBar, EveryTitleTextStatusTipAndShortcutAsTheTablesGiveThem) {
         {w->menus().samples_menu->menuAction(), "Load &Sample Recording", "", {}},
         {w->menus().manuals_menu->menuAction(), "&User Manuals", "", {}},
         {w->menus().open_action, "&Load Recording…", "Load one or more .wav or .flac files.", QKeySequence::Open},
-        {w->menus().load_plugin_action, "Load &Plugin…",
+        {w->menus().load_plugin_action,
+         "Load &Plugin…",
          "Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 archive "
-         "holding one.", {}},
-        {w->menus().open_plugins_action, "Open Plugins &Folder",
-         "Open the folder the app loads .kvp plugins from in the file explorer.", {}},
-        {w->menus().load_ziz_action, "Load Generalized Beamformer &Calibration…",
-         "Load .ziz calibrations for this session; those in the calibrations folder load at every start.", {}},
-        {w->menus().open_ziz_action, "Open &Generalized Beamformer Folder",
+         "holding one.",
+         {}},
+        {w->menus().open_plugins_action,
+         "Open Plugins &Folder",
+         "Open the folder the app loads .kvp plugins from in the file explorer.",
+         {}},
+        {w->menus().load_ziz_action,
+         "Load Generalized Beamformer &Calibration…",
+         "Load .ziz calibrations for this session; those in the calibrations folder load at every start.",
+         {}},
+        {w->menus().open_ziz_action,
+         "Open &Generalized Beamformer Folder",
          "Open the folder of your Generalized Beamformer calibrations, which load at every start, in the file "
-         "explorer.", {}},
+         "explorer.",
+         {}},
         {w->menus().exit_action, "E&xit", "Quit the application.", QKeySequence::Quit},
-        {w->menus().auto_normalize_action, "Automatic &Normalization",
+        {w->menus().auto_normalize_action,
+         "Automatic &Normalization",
          "Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, tracks "
-         "display at their raw output amplitude. Exported .wav files always carry the raw output either way.", {}},
-        {w->menus().apply_doa_action, "&Apply DoA to Recording…",
+         "display at their raw output amplitude. Exported .wav files always carry the raw output either way.",
+         {}},
+        {w->menus().apply_doa_action,
+         "&Apply DoA to Recording…",
          "Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the .avi; "
          "writes the tracked directions as <name>_doa.txt and the video with the dot drawn on it as <name>_doa.avi. "
          "A Pellavine recording has no video: pick its .wav for the directions alone. With an Audacity label file "
-         "<name>.txt beside it, also scores the result and writes <name>_score.png.", {}},
-        {w->menus().ziz_calibrate_action, "Generate Generalized Beamformer &Calibration…",
+         "<name>.txt beside it, also scores the result and writes <name>_score.png.",
+         {}},
+        {w->menus().ziz_calibrate_action,
+         "Generate Generalized Beamformer &Calibration…",
          "Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the "
-         "Generalized Beamformer lists.", {}},
+         "Generalized Beamformer lists.",
+         {}},
         {w->menus().app_manual_action, "Kelvarinth Vantrel Interface",
          "Open the Kelvarinth Vantrel Interface user manual (PDF).", QKeySequence::HelpContents},
-        {w->menus().check_update_action, "&Check for Update…",
-         "Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is available.", {}},
-        {w->menus().changelog_action, "Change&log…", "Show the per-version history of changes to the Vantrel Interface.", {}},
-        {w->menus().licenses_action, "&Third-Party Licenses…",
+        {w->menus().check_update_action,
+         "&Check for Update…",
+         "Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is available.",
+         {}},
+        {w->menus().changelog_action,
+         "Change&log…",
+         "Show the per-version history of changes to the Vantrel Interface.",
+         {}},
+        {w->menus().licenses_action,
+         "&Third-Party Licenses…",
          "Show the open-source notices and license texts of the third-party components bundled with this "
-         "application.", {}},
-        {w->menus().view_logs_action, "&View Logs",
-         "Open the current session's diagnostic log (application.log) in the default text editor.", {}},
-        {w->menus().reload_plugins_action, "&Reload Plugins",
+         "application.",
+         {}},
+        {w->menus().view_logs_action,
+         "&View Logs",
+         "Open the current session's diagnostic log (application.log) in the default text editor.",
+         {}},
+        {w->menus().reload_plugins_action,
+         "&Reload Plugins",
          "Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so a "
-         "recompile takes effect without restarting (development channel only).", {}},
-        {w->menus().clear_cache_action, "&Clear Cache…",
+         "recompile takes effect without restarting (development channel only).",
+         {}},
+        {w->menus().clear_cache_action,
+         "&Clear Cache…",
          "Delete the downloaded sample recordings and speech-to-text models; they download again when next needed "
-         "(development channel only).", {}},
-        {w->menus().open_benchmark_action, "Open &Benchmark Results",
+         "(development channel only).",
+         {}},
+        {w->menus().open_benchmark_action,
+         "Open &Benchmark Results",
          "Open the benchmark results behind each track's MCPS and memory, in the application that opens CSV files "
-         "(development channel only).", {}},
-        {w->menus().open_samples_action, "Open Samples Folder",
-         "Open the folder downloaded samples are cached in, in the file explorer.", {}},
-        {w->menus().view_settings_action, "View &Settings File",
-         "Open the user settings file (language, last export folder, ...) in the default text editor.", {}},
-        {w->menus().update_orv_action, "Update &Orv Firmware…",
-         "Flash the Orv with the raw firmware the Vantrel needs (development channel only).", {}},
+         "(development channel only).",
+         {}},
+        {w->menus().open_samples_action,
+         "Open Samples Folder",
+         "Open the folder downloaded samples are cached in, in the file explorer.",
+         {}},
+        {w->menus().view_settings_action,
+         "View &Settings File",
+         "Open the user settings file (language, last export folder, ...) in the default text editor.",
+         {}},
+        {w->menus().update_orv_action,
+         "Update &Orv Firmware…",
+         "Flash the Orv with the raw firmware the Vantrel needs (development channel only).",
+         {}},
     };
     for (const Row& r : rows) {
         ASSERT_NE(r.action, nullptr) << r.text;
@@ -234,7 +267,8 @@ TEST_F(MenuBar, LanguagesSwitchInPlaceAndTheCheckedOneCanBeChosenAgain) {
         checked += a->isChecked();
         if (a->data().toString() == "fr") french = a;
     }
-    EXPECT_EQ(names, (std::vector<QString>{"English", "Français", "简体中文", "繁體中文", "日本語", "한국어", "हिन्दी"}));
+    EXPECT_EQ(names,
+              (std::vector<QString>{"English", "Français", "简体中文", "繁體中文", "日本語", "한국어", "हिन्दी"}));
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(languages.front()->isChecked());
     ASSERT_NE(french, nullptr);
@@ -282,7 +316,8 @@ TEST_F(MenuBar, TheApplicationManualIsLookedUpAtEachUseAndFailuresAreReported) {
 
     add_manual("Kelvarinth Vantrel Interface");  // added after start
     w->menus().app_manual_action->trigger();
-    EXPECT_EQ(log_, CallLog{"open " + (dir_.path() / "bundle/assets/manuals/Kelvarinth Vantrel Interface.pdf").string()});
+    EXPECT_EQ(log_,
+              CallLog{"open " + (dir_.path() / "bundle/assets/manuals/Kelvarinth Vantrel Interface.pdf").string()});
     desktop_answer_ = false;
     w->menus().app_manual_action->trigger();
     EXPECT_EQ(message(*w),
@@ -292,7 +327,8 @@ TEST_F(MenuBar, TheApplicationManualIsLookedUpAtEachUseAndFailuresAreReported) {
 TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange) {
     auto w = window();
     auto& tracks = dynamic_cast<CardTracks&>(w->tracks());
-    FileWidget first(QStringLiteral("a"), QStringLiteral("a"), {}), second(QStringLiteral("b"), QStringLiteral("b"), {});
+    FileWidget first(QStringLiteral("a"), QStringLiteral("a"), {}),
+        second(QStringLiteral("b"), QStringLiteral("b"), {});
     tracks.panes = {{&first, {1, 2}}, {&second, {3}}};
     LoadedFilesInternals::file_widgets(w->loaded_files()) = {&second, &first};
     auto buf = std::make_shared<dsp::AudioBlock>();
@@ -337,8 +373,9 @@ TEST_F(MenuBar, CheckForUpdateFromSourceAndInAShippedBuildWithoutTheLibrary) {
     w->menus().check_update_action->trigger();
     if (platform_support::LINUX) {
         // Names what updates the Linux build, not the DLL a Linux build never has.
-        EXPECT_EQ(message(*w), "Check for Update is not available on Linux: the Vantrel Interface for Linux is "
-                               "updated through the package or archive it was installed from.");
+        EXPECT_EQ(message(*w),
+                  "Check for Update is not available on Linux: the Vantrel Interface for Linux is "
+                  "updated through the package or archive it was installed from.");
         EXPECT_FALSE(message(*w).contains(".dll", Qt::CaseInsensitive));
     } else {
         EXPECT_TRUE(message(*w).startsWith("Software update is not available in this build: "))

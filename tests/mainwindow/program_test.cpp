@@ -39,8 +39,8 @@ TEST(GuiProgram, StartsShowsLoadsTheCommandLineAndQuitsCleanly) {
     EXPECT_EQ(count_of(run.err, "[benchmarks] loading results CSV: "), 1) << run.err;
     EXPECT_NE(run.err.find("/kvblock/library_header/vantrel_kits/benchmark_results.csv\n"), std::string::npos)
         << run.err;
-    const std::string drop = "[driver] _on_drop: " + files.accepted_wav + "|" + files.missing + "|" + files.folder + "|" +
-                             files.archive + "|" + files.accepted_flac + "\n";
+    const std::string drop = "[driver] _on_drop: " + files.accepted_wav + "|" + files.missing + "|" + files.folder +
+                             "|" + files.archive + "|" + files.accepted_flac + "\n";
     EXPECT_EQ(count_of(run.out, "[driver] _on_drop: "), 1) << run.out;
     const auto shown = run.out.find("[driver] shown\n");
     ASSERT_NE(shown, std::string::npos) << run.out;
@@ -127,8 +127,9 @@ TEST(GuiProgram, AQtFatalMessageLeavesAReportWithTheStack) {
 // The shipped program started where no display can be had: one line naming the problem and xvfb-run on standard
 // error, exit status 1, and no crash report; without any display variable it stops before the log opens.
 TEST(GuiProgram, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
-    const std::string advice = " Start the program in a desktop session, or run it under xvfb-run (xvfb-run "
-                               "KelvarinthVantrelInterface).\n";
+    const std::string advice =
+        " Start the program in a desktop session, or run it under xvfb-run (xvfb-run "
+        "KelvarinthVantrelInterface).\n";
     struct Case {
         std::vector<std::pair<std::string, std::string>> env;
         std::string line;
@@ -138,7 +139,8 @@ TEST(GuiProgram, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
         {{}, "No display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset." + advice, false},
         {{{"DISPLAY", ":197"}}, "Cannot open the display :197." + advice, false},
         {{{"LC_ALL", "fr_FR.UTF-8"}},
-         "Aucun affichage : DISPLAY, WAYLAND_DISPLAY et QT_QPA_PLATFORM ne sont pas d\xc3\xa9" "finies. Lancez le "
+         "Aucun affichage : DISPLAY, WAYLAND_DISPLAY et QT_QPA_PLATFORM ne sont pas d\xc3\xa9"
+         "finies. Lancez le "
          "programme dans une session de bureau, ou sous xvfb-run (xvfb-run KelvarinthVantrelInterface).\n",
          false},
     };
@@ -164,11 +166,12 @@ TEST(GuiProgram, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
 // driver: the shipped program would first build its kit module's native tier in the fresh data folder.)
 TEST(GuiProgram, APlatformThatCannotStartIsNoCrash) {
     test::DataDir dir;
-    const auto run = test::run_child(
-        KVR_GUI_DRIVER, {},
-        {{"XDG_DATA_HOME", dir.root().string()}, {"LC_ALL", "C.UTF-8"}, {"QT_QPA_PLATFORM", "wayland"},
-         {"WAYLAND_DISPLAY", "kvr-no-such-display"}},
-        {"DISPLAY", "LANGUAGE", "LANG"});
+    const auto run = test::run_child(KVR_GUI_DRIVER, {},
+                                     {{"XDG_DATA_HOME", dir.root().string()},
+                                      {"LC_ALL", "C.UTF-8"},
+                                      {"QT_QPA_PLATFORM", "wayland"},
+                                      {"WAYLAND_DISPLAY", "kvr-no-such-display"}},
+                                     {"DISPLAY", "LANGUAGE", "LANG"});
     EXPECT_EQ(run.exit_code, 1) << run.err;
     EXPECT_EQ(run.signal, 0);
     EXPECT_NE(run.err.find("\nCannot open the display kvr-no-such-display. Start the program"), std::string::npos)

@@ -227,7 +227,9 @@ TEST(Run, DevicesAreProbedOnAWorkerAfterTheWindowIsShownThenThePickersRefill) {
     std::atomic<bool> probed_off_gui_thread{false};
     s.make_main_window = [&](MainWindowContext context) {
         MainWindowParts parts;
-        parts.device_selection = [&](MainWindowContext& c) { return std::make_unique<ProbeSpyDevices>(c, spy, window); };
+        parts.device_selection = [&](MainWindowContext& c) {
+            return std::make_unique<ProbeSpyDevices>(c, spy, window);
+        };
         auto made = std::make_unique<MainWindow>(std::move(context), std::move(parts));
         window = made.get();
         made->installEventFilter(new ShowPromise(made.get(), spy, shown));
@@ -378,9 +380,10 @@ TEST(Run, CommandLineRecordingsReachOnDropOnceAfterShow) {
     Spy spy;
     run_with(spy, dir, {}, files.args);
     ASSERT_EQ(spy.drops.size(), 1u);
-    EXPECT_EQ(spy.drops[0], (QStringList{QString::fromStdString(files.accepted_wav), QString::fromStdString(files.missing),
-                                         QString::fromStdString(files.folder), QString::fromStdString(files.archive),
-                                         QString::fromStdString(files.accepted_flac)}));
+    EXPECT_EQ(spy.drops[0],
+              (QStringList{QString::fromStdString(files.accepted_wav), QString::fromStdString(files.missing),
+                           QString::fromStdString(files.folder), QString::fromStdString(files.archive),
+                           QString::fromStdString(files.accepted_flac)}));
     const auto show = std::find(spy.calls.begin(), spy.calls.end(), "show");
     const auto drop = std::find(spy.calls.begin(), spy.calls.end(), "_on_drop");
     EXPECT_LT(show, drop);

@@ -68,15 +68,15 @@ QString missing_glyphs(const QString& text, const QFont& font) {
         if (QChar::isSpace(code) || category == QChar::Other_Format || missing.contains(one)) continue;
         QTextLayout layout(one, font);
         layout.beginLayout();
-        while (layout.createLine().isValid()) {
-        }
+        while (layout.createLine().isValid()) {}
         layout.endLayout();
         bool drawn = true;
         for (const QGlyphRun& run : layout.glyphRuns()) {
             const QRawFont raw = run.rawFont();
             const QImage box = raw.alphaMapForGlyph(0, QRawFont::PixelAntialiasing);
             for (const quint32 glyph : run.glyphIndexes())
-                if (glyph == 0 || (!box.isNull() && raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing) == box)) drawn = false;
+                if (glyph == 0 || (!box.isNull() && raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing) == box))
+                    drawn = false;
         }
         if (!drawn) missing += one;
     }
@@ -119,7 +119,8 @@ TEST_F(ScreenAndGlyphs, EveryLanguagesMenusAreDrawnWithRealGlyphs) {
     for (const std::string code : {"ko", "hi", "ja", "zh_CN", "zh_TW", "fr"}) {
         SCOPED_TRACE(code);
         QTranslator translator;
-        ASSERT_TRUE(translator.load(QString::fromStdString(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_" + code + ".qm")));
+        ASSERT_TRUE(
+            translator.load(QString::fromStdString(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_" + code + ".qm")));
         QCoreApplication::installTranslator(&translator);
         auto w = window();
         w->show();
@@ -138,8 +139,8 @@ TEST_F(ScreenAndGlyphs, EveryLanguagesMenusAreDrawnWithRealGlyphs) {
         if (QMenu* file = w->menuBar()->actions().front()->menu()) {  // the first menu open, its items shown
             file->popup(w->mapToGlobal(QPoint(0, w->menuBar()->height())));
             test::pump_until([&] { return file->isVisible(); });
-            file->grab().save(QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/main_window_file_menu_") +
-                                                     code + ".png"));
+            file->grab().save(
+                QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/main_window_file_menu_") + code + ".png"));
             file->hide();
         }
         QCoreApplication::removeTranslator(&translator);
@@ -207,8 +208,8 @@ TEST_F(ScreenAndGlyphs, TheMainWindowFitsTheScreenInEveryLanguage) {
         test::pump_until([&] { return cut_controls().isEmpty(); }, std::chrono::seconds(5));
         EXPECT_EQ(cut_controls(), QStringList());
         if (code == "en" || code == "ko" || code == "fr")
-            w->grab().save(QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/main_window_narrowest_") + code +
-                                                  ".png"));
+            w->grab().save(
+                QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/main_window_narrowest_") + code + ".png"));
         QCoreApplication::removeTranslator(&translator);
     }
 }
@@ -230,10 +231,30 @@ QStringList shown_texts(const QWidget& widget) {
 
 // Texts of `shown` that are Qt's English ones.
 QStringList english_of(const QStringList& shown) {
-    static const QStringList english = {"OK", "Open", "Cancel", "Save", "Discard", "Yes", "No", "Undo", "Redo",
-                                        "Cut", "Copy", "Paste", "Delete", "Select All", "Back", "Forward",
-                                        "Parent Directory", "Create New Folder", "List View", "Detail View",
-                                        "Show Details...", "Close", "Apply", "Help"};
+    static const QStringList english = {"OK",
+                                        "Open",
+                                        "Cancel",
+                                        "Save",
+                                        "Discard",
+                                        "Yes",
+                                        "No",
+                                        "Undo",
+                                        "Redo",
+                                        "Cut",
+                                        "Copy",
+                                        "Paste",
+                                        "Delete",
+                                        "Select All",
+                                        "Back",
+                                        "Forward",
+                                        "Parent Directory",
+                                        "Create New Folder",
+                                        "List View",
+                                        "Detail View",
+                                        "Show Details...",
+                                        "Close",
+                                        "Apply",
+                                        "Help"};
     QStringList out;
     for (const QString& text : shown)
         if (english.contains(text)) out << text;
@@ -387,7 +408,8 @@ TEST_F(ScreenAndGlyphs, EveryWindowInFrenchAndKoreanFitsItsTexts) {
     for (const std::string code : {"fr", "ko"}) {
         SCOPED_TRACE(code);
         QTranslator translator;
-        ASSERT_TRUE(translator.load(QString::fromStdString(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_" + code + ".qm")));
+        ASSERT_TRUE(
+            translator.load(QString::fromStdString(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_" + code + ".qm")));
         QCoreApplication::installTranslator(&translator);
         std::vector<std::pair<std::string, std::unique_ptr<QWidget>>> windows;
         auto main = window();
@@ -395,8 +417,8 @@ TEST_F(ScreenAndGlyphs, EveryWindowInFrenchAndKoreanFitsItsTexts) {
         main->resize(1280, 680);
         windows.emplace_back("main_window", std::move(main));
         // A live card recording and a recording's card, each with a track pane, at the width of the screen.
-        auto live = std::make_unique<FileWidget>("<live>/1", "Live", QStringList{"External", "Pellavine"}, std::nullopt,
-                                                 true);
+        auto live =
+            std::make_unique<FileWidget>("<live>/1", "Live", QStringList{"External", "Pellavine"}, std::nullopt, true);
         live->add_proc_pane();
         live->set_recorder_state("recording");
         live->resize(1280, 420);
@@ -406,22 +428,24 @@ TEST_F(ScreenAndGlyphs, EveryWindowInFrenchAndKoreanFitsItsTexts) {
         card->set_transcription_button_visible(true);
         card->resize(1280, 300);
         windows.emplace_back("file_card", std::move(card));
-        windows.emplace_back("track_settings", std::make_unique<views::PluginConfigDialog>(
-                                                   nullptr, std::nullopt, nullptr, std::vector<int>{16000, 48000}, 48000));
+        windows.emplace_back("track_settings",
+                             std::make_unique<views::PluginConfigDialog>(nullptr, std::nullopt, nullptr,
+                                                                         std::vector<int>{16000, 48000}, 48000));
         windows.emplace_back("eq_dialog", std::make_unique<views::EqDialog>(std::nullopt, 48000));
         windows.emplace_back("orv_update", std::make_unique<views::OrvUpdateDialog>());
-        windows.emplace_back("recording_dialog",
-                             std::make_unique<views::RecordingDialog>(
-                                 std::vector<views::InputDeviceChoice>{{7, "Torvu USB", 12}, {2, "Built-in Microphone", 2}},
-                                 QStringList{"Torvu 12-mic", "Orv 4-mic"}));
+        windows.emplace_back("recording_dialog", std::make_unique<views::RecordingDialog>(
+                                                     std::vector<views::InputDeviceChoice>{
+                                                         {7, "Torvu USB", 12}, {2, "Built-in Microphone", 2}},
+                                                     QStringList{"Torvu 12-mic", "Orv 4-mic"}));
         windows.emplace_back("ziz_calibration", std::make_unique<views::ZizCalibrationDialog>(nullptr, out.path()));
         windows.emplace_back("polar_pattern", std::make_unique<views::PolarPatternWindow>());
         windows.emplace_back("benchmarks", std::make_unique<views::BenchmarksWindow>());
         windows.emplace_back("licenses", std::make_unique<views::LicensesDialog>());
         windows.emplace_back("changelog", std::make_unique<views::ChangelogDialog>());
-        windows.emplace_back("transcription", std::make_unique<views::TranscriptionWindow>(
-                                                  nullptr, QStringLiteral("x.wav"),
-                                                  [] { return std::vector<transcription::TrackAudio>{}; }));
+        windows.emplace_back("transcription",
+                             std::make_unique<views::TranscriptionWindow>(nullptr, QStringLiteral("x.wav"), [] {
+                                 return std::vector<transcription::TrackAudio>{};
+                             }));
         const auto no_device = [] { return std::make_pair(std::optional<int>(), std::string()); };
         windows.emplace_back("doa_sphere", std::make_unique<views::DoaWindow>(nullptr, no_device, 0, 1, 2, 3));
         windows.emplace_back("doa_camera", std::make_unique<views::DoaCameraWindow>(nullptr, no_device));
@@ -438,8 +462,8 @@ TEST_F(ScreenAndGlyphs, EveryWindowInFrenchAndKoreanFitsItsTexts) {
             // sets, a size the X server confirms): wait for the layout that fits, not a fixed number of passes.
             test::pump_until([&] { return cut_off_texts(*widget).isEmpty(); }, std::chrono::seconds(10));
             EXPECT_EQ(cut_off_texts(*widget), QStringList());
-            widget->grab().save(QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/tour_") + code + "_" + name +
-                                                       ".png"));
+            widget->grab().save(
+                QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/tour_") + code + "_" + name + ".png"));
             widget->close();
         }
         QCoreApplication::removeTranslator(&translator);

@@ -61,7 +61,8 @@ protected:
     }
     QSettings& settings() {
         if (!settings_)
-            settings_ = std::make_unique<QSettings>(QString::fromStdString(dir_.file("settings.ini")), QSettings::IniFormat);
+            settings_ =
+                std::make_unique<QSettings>(QString::fromStdString(dir_.file("settings.ini")), QSettings::IniFormat);
         return *settings_;
     }
     // The settings and the fake backend; tests add their seams.

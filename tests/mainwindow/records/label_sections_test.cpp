@@ -130,9 +130,15 @@ TEST(AudacitySections, GroupingCases) {
 }
 
 TEST(AudacitySections, ThreeQuestOrder) {
-    std::vector<std::string> names{"name later", "AGC/THD", "THD Test (any SPL range)", "360 Distractor Test",
-                                   "Very Low SNR 3Quest (SNR=10dB)", "Low SNR 3Quest (SNR=18dB)",
-                                   "Standard 3Quest (SNR=26dB)", "3Quest no snr", "3Quest (SNR=32dB)",
+    std::vector<std::string> names{"name later",
+                                   "AGC/THD",
+                                   "THD Test (any SPL range)",
+                                   "360 Distractor Test",
+                                   "Very Low SNR 3Quest (SNR=10dB)",
+                                   "Low SNR 3Quest (SNR=18dB)",
+                                   "Standard 3Quest (SNR=26dB)",
+                                   "3Quest no snr",
+                                   "3Quest (SNR=32dB)",
                                    "3Quest (SNR=38dB)"};
     std::vector<std::string> sorted = names;
     std::stable_sort(sorted.begin(), sorted.end(),

@@ -71,9 +71,7 @@ struct LiveTake : ::testing::Test {
 
     void start(const LoadedFilePtr& lf, int device_idx, int expected_subscribers = 1) {
         capture = std::make_unique<TakeCapture>(lf, *broker, backend.get(), results, device_idx, lf->n_channels, 48000);
-        ASSERT_TRUE(wait_until([&] {
-            return capture->finished() || broker->n_subscribers() == expected_subscribers;
-        }));
+        ASSERT_TRUE(wait_until([&] { return capture->finished() || broker->n_subscribers() == expected_subscribers; }));
     }
     // Pumps `blocks` blocks from frame `first` of the generated signal; returns the frames pumped.
     std::int64_t pump(std::int64_t first, int blocks, int channels) {
@@ -113,12 +111,15 @@ TEST_F(LiveTake, StopGivesExactlyThePumpedFramesInEveryFormat) {
         const char* opening;
     };
     const Case cases[] = {
-        {0, 12, "[recorder] opening via broker device idx=0 name='Torvu raw' hostapi='ALSA' max_in=12 "
-                "defaultSR=48000.0 request: 12ch @ 48000 Hz"},
-        {1, 2, "[recorder] opening via broker device idx=1 name='USB mic' hostapi='ALSA' max_in=2 "
-               "defaultSR=48000.0 request: 2ch @ 48000 Hz"},
-        {2, 1, "[recorder] opening via broker device idx=2 name='Mono mic' hostapi='ALSA' max_in=1 "
-               "defaultSR=48000.0 request: 1ch @ 48000 Hz"},
+        {0, 12,
+         "[recorder] opening via broker device idx=0 name='Torvu raw' hostapi='ALSA' max_in=12 "
+         "defaultSR=48000.0 request: 12ch @ 48000 Hz"},
+        {1, 2,
+         "[recorder] opening via broker device idx=1 name='USB mic' hostapi='ALSA' max_in=2 "
+         "defaultSR=48000.0 request: 2ch @ 48000 Hz"},
+        {2, 1,
+         "[recorder] opening via broker device idx=2 name='Mono mic' hostapi='ALSA' max_in=1 "
+         "defaultSR=48000.0 request: 1ch @ 48000 Hz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device_idx);
@@ -256,8 +257,8 @@ TEST_F(LiveTake, AnErrorInTheCallbackEndsTheTakeAtTheNextPoll) {
 TEST_F(LiveTake, LateBlocksOfAStreamKeptOpenNeverTouchACutBuffer) {
     // A second subscriber keeps the stream running across Stop and the next Record.
     std::atomic<int> other_blocks{0};
-    const auto other = broker->subscribe(
-        audio::make_subscriber([&other_blocks](const auto&, auto) { ++other_blocks; }), 1, 2, 48000);
+    const auto other =
+        broker->subscribe(audio::make_subscriber([&other_blocks](const auto&, auto) { ++other_blocks; }), 1, 2, 48000);
     const LoadedFilePtr lf = take_record(48000, 2);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);

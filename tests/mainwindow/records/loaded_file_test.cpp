@@ -282,8 +282,9 @@ TEST_F(LoaderBody, ReadsTenSecondChunksStraightIntoTheRows) {
 }
 
 TEST_F(LoaderBody, EndsAndFailures) {
-    // A 0-frame file (an empty buffer: read to its end): the reader's "empty"; a file rewritten since it was opened (its buffer no longer fits it): an
-    // error before any row is written, never a buffer partly filled and taken as whole.
+    // A 0-frame file (an empty buffer: read to its end): the reader's "empty"; a file rewritten since it was opened
+    // (its buffer no longer fits it): an error before any row is written, never a buffer partly filled and taken as
+    // whole.
     const std::string empty = file("z.wav");
     test::write_wav(empty, 1, 48000, 0);
     LoadedFilePtr zero = LoadedFile::make(empty, "z.wav", 48000, 1, allocate_recording_buffer(0, 1));
@@ -294,8 +295,9 @@ TEST_F(LoaderBody, EndsAndFailures) {
     test::write_wav(shrunk, 1, 1000, 25000);
     LoadedFilePtr longer = LoadedFile::make(shrunk, "s.wav", 1000, 1, allocate_recording_buffer(40000, 1));
     EXPECT_EQ(summary(run(*longer, *longer->audio)),
-              (std::pair<Progress, std::string>{{}, "error the file changed since it was opened (25000 frames now, "
-                                                     "40000 frames then)"}));
+              (std::pair<Progress, std::string>{{},
+                                                "error the file changed since it was opened (25000 frames now, "
+                                                "40000 frames then)"}));
 
     // Cancelled before the first chunk: no message at all.
     LoadedFilePtr cancelled = LoadedFile::make(shrunk, "s.wav", 1000, 1, allocate_recording_buffer(25000, 1));

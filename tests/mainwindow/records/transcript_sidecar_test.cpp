@@ -80,12 +80,13 @@ TEST_F(TranscriptSidecar, DutTakesAndContentTokensFindTheirSidecar) {
 }
 
 TEST_F(TranscriptSidecar, SourceSpansForEveryRowUnsortedWithTiesToEven) {
-    sidecar("2.5\t3.5\ttalker: second\n"
-            "0.0\t10.0\tfront_left\n"
-            "4.0\t1.0\trear_right: reversed\n"
-            "bad\t1\thats: skipped\n"
-            "0.5\t1.5\thats:a:b\n"
-            "1\t2\n");
+    sidecar(
+        "2.5\t3.5\ttalker: second\n"
+        "0.0\t10.0\tfront_left\n"
+        "4.0\t1.0\trear_right: reversed\n"
+        "bad\t1\thats: skipped\n"
+        "0.5\t1.5\thats:a:b\n"
+        "1\t2\n");
     const auto spans = _load_source_spans(wav(), 1);
     const std::vector<std::tuple<std::string, long long, long long>> expected{
         {"talker", 2, 4}, {"front_left", 0, 10}, {"rear_right", 4, 1}, {"hats", 0, 2}};
@@ -106,8 +107,7 @@ TEST_F(TranscriptSidecar, SentencesAreTalkerWordsWithoutTagsInTimeOrder) {
         {"rows out of order come out in time order, ties by end then text",
          "5\t6\ttalker: third\n1\t3\ttalker: second\n1\t2\thats: first\n5\t6\ttalker: fourth [x]\n",
          "first second fourth third"},
-        {"a tag between two words leaves one space", "0\t1\ttalker: one[breath]two  [a [b] c]\n",
-         "one two c]"},
+        {"a tag between two words leaves one space", "0\t1\ttalker: one[breath]two  [a [b] c]\n", "one two c]"},
         {"white space and line breaks collapse", "0\t1\ttalker:   spaced\u3000 out  \n", "spaced out"},
         {"a bare talker label counts for nothing", "0\t1\ttalker\n", std::nullopt},
         {"tags only is no talker row", "0\t1\ttalker: [noise] [laugh]\n2\t3\tfront_left: music\n", std::nullopt},

@@ -112,7 +112,12 @@ TEST(ProcCacheKey, EveryParameterKindTakesPartInEqualityAndHashing) {
     eq_design::Eq eq;
     eq_design::Eq eq2 = eq;
     eq2.stages.push_back(eq_design::Stage{});
-    const ParamValue values[] = {std::monostate{}, 0.5, std::int64_t{3}, eq, eq2, plugin_params::Bytes{1, 2, 3},
+    const ParamValue values[] = {std::monostate{},
+                                 0.5,
+                                 std::int64_t{3},
+                                 eq,
+                                 eq2,
+                                 plugin_params::Bytes{1, 2, 3},
                                  std::shared_ptr<const ziz_calib::Calibration>()};
     std::unordered_set<ProcCacheKey, ProcCacheKeyHash> set;
     for (const auto& v : values) {
@@ -281,8 +286,8 @@ TEST(Sanitize, NonFiniteSamplesBecomeZeroOrUnity) {
     const dsp::AudioBlock empty = _sanitize(std::span<const double>());
     EXPECT_TRUE(empty.data.empty());
 
-    dsp::AudioBlock f{{0.5f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 2.0f},
-                      2, false};
+    dsp::AudioBlock f{
+        {0.5f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 2.0f}, 2, false};
     const dsp::AudioBlock g = _sanitize(std::move(f));
     EXPECT_EQ(g.data, (std::vector<float>{0.5f, 0.0f, -1.0f, 2.0f}));
     EXPECT_EQ(g.channels, 2u);
@@ -299,9 +304,9 @@ TEST(Sanitize, NonFiniteSamplesAnywhereInABlock) {
         float value;
         float repaired;
     };
-    for (const Case& c : {Case{0, nan, 0.0f}, Case{3, -nan, 0.0f}, Case{63, inf, 1.0f}, Case{64, -inf, -1.0f},
-                          Case{127, std::numeric_limits<float>::signaling_NaN(), 0.0f}, Case{128, inf, 1.0f},
-                          Case{130, -inf, -1.0f}}) {
+    for (const Case& c :
+         {Case{0, nan, 0.0f}, Case{3, -nan, 0.0f}, Case{63, inf, 1.0f}, Case{64, -inf, -1.0f},
+          Case{127, std::numeric_limits<float>::signaling_NaN(), 0.0f}, Case{128, inf, 1.0f}, Case{130, -inf, -1.0f}}) {
         SCOPED_TRACE("sample " + std::to_string(c.at));
         std::vector<float> samples(131, 0.5f);
         samples[5] = std::numeric_limits<float>::max();  // large, but finite: kept
@@ -332,9 +337,14 @@ TEST(DisplayScale, Factors) {
         double factor;
     };
     const Case cases[] = {
-        {0, 1.0, false, 1.0},  {6, 1.0, false, 1.9952623149688795}, {-6, 1.0, false, 0.5011872336272722},
-        {0, 0.5, true, 2.0},   {20, 0.5, true, 20.0},                {0, 0.5, false, 1.0},
-        {0, 1e-9, true, 1.0},  {6, 1.0, true, 1.9952623149688795},
+        {0, 1.0, false, 1.0},
+        {6, 1.0, false, 1.9952623149688795},
+        {-6, 1.0, false, 0.5011872336272722},
+        {0, 0.5, true, 2.0},
+        {20, 0.5, true, 20.0},
+        {0, 0.5, false, 1.0},
+        {0, 1e-9, true, 1.0},
+        {6, 1.0, true, 1.9952623149688795},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.gain_db << " dB, peak " << c.peak << ", normalize " << c.normalize);
@@ -345,8 +355,8 @@ TEST(DisplayScale, Factors) {
 TEST(DisplayScale, Peaks) {
     EXPECT_EQ(_peak_normalize_full(nullptr), 1.0);
     EXPECT_EQ(_peak_normalize_full(mono({})), 1.0);
-    EXPECT_EQ(_peak_normalize_full(mono({0.0f, 1e-10f})), 1.0);                // silent
-    EXPECT_EQ(_peak_normalize_full(mono({0.1f, 1.0000005f})), 1.0);            // within the unity tolerance
+    EXPECT_EQ(_peak_normalize_full(mono({0.0f, 1e-10f})), 1.0);      // silent
+    EXPECT_EQ(_peak_normalize_full(mono({0.1f, 1.0000005f})), 1.0);  // within the unity tolerance
     EXPECT_EQ(_peak_normalize_full(mono({0.1f, -1.01f})), static_cast<double>(1.01f));
     EXPECT_EQ(_peak_normalize_full(mono({0.25f, -0.5f})), 0.5);
     // The largest magnitude wherever it lies (every lane, the tail past the last whole group), NaN ignored.
@@ -423,11 +433,11 @@ TEST(DisplayPrep, ShownCopiesAndSummariesAreThoseOfTheScaledBuffer) {
 TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
     struct Case {
         std::size_t columns;
-        std::size_t frames;   // of the output buffer
-        std::size_t final;    // rows of the result
+        std::size_t frames;  // of the output buffer
+        std::size_t final;   // rows of the result
         std::vector<int> gains;
         bool normalize;
-        float loudest;        // placed at row 1000 (0: none)
+        float loudest;  // placed at row 1000 (0: none)
         bool silent;
     };
     const std::size_t long_frames = (std::size_t{1} << 18) + 777;
@@ -450,7 +460,8 @@ TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
         output->data.assign(c.frames * c.columns, 0.0f);
         if (!c.silent)
             for (std::size_t i = 0; i < output->data.size(); ++i)
-                output->data[i] = static_cast<float>(std::sin(0.0013 * static_cast<double>(i))) * (i % 5 == 0 ? 0.4f : 0.2f);
+                output->data[i] =
+                    static_cast<float>(std::sin(0.0013 * static_cast<double>(i))) * (i % 5 == 0 ? 0.4f : 0.2f);
         if (c.loudest != 0.0f) output->data[1000 * c.columns] = c.loudest;
 
         DisplayAssembly assembly(output, c.gains, c.normalize, /*prepare_storage=*/true);
@@ -481,8 +492,10 @@ TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
             ASSERT_EQ(a.summaries->covered(), b.summaries->covered());
             for (const std::size_t bucket : {std::size_t{1000}, std::size_t{33}}) {
                 if (c.final < bucket) continue;
-                EXPECT_EQ(a.summaries->buckets(bucket, c.final / bucket).lo, b.summaries->buckets(bucket, c.final / bucket).lo);
-                EXPECT_EQ(a.summaries->buckets(bucket, c.final / bucket).hi, b.summaries->buckets(bucket, c.final / bucket).hi);
+                EXPECT_EQ(a.summaries->buckets(bucket, c.final / bucket).lo,
+                          b.summaries->buckets(bucket, c.final / bucket).lo);
+                EXPECT_EQ(a.summaries->buckets(bucket, c.final / bucket).hi,
+                          b.summaries->buckets(bucket, c.final / bucket).hi);
             }
         }
     }
@@ -497,7 +510,6 @@ TEST(DisplayAssembly, AStoppedFinishMakesNothing) {
     stop.request_stop();
     EXPECT_EQ(assembly.finish(100000, stop.get_token()), nullptr);
 }
-
 
 // The preparations the GUI thread queues are started on the launcher's threads: every one posts its display once,
 // under the token it was given; a cancel drops what is queued, stops what runs and returns with nothing left to

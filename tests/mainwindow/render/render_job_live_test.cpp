@@ -24,11 +24,14 @@ using render_test::Script;
 using render_test::script_factory;
 using render_test::wait_until;
 
-float sample(std::int64_t frame, int channel) { return static_cast<float>(1e-4 * static_cast<double>((frame + 1) * (channel + 1))); }
+float sample(std::int64_t frame, int channel) {
+    return static_cast<float>(1e-4 * static_cast<double>((frame + 1) * (channel + 1)));
+}
 
 // A live slot's take of `capacity` frames, recording, nothing captured yet.
 LoadedFilePtr take(std::int64_t capacity, int channels) {
-    auto lf = LoadedFile::make("<live>/slot", "take", 48000, channels, std::make_shared<AudioBuffer>(capacity, channels));
+    auto lf =
+        LoadedFile::make("<live>/slot", "take", 48000, channels, std::make_shared<AudioBuffer>(capacity, channels));
     lf->live = true;
     return lf;
 }
@@ -182,7 +185,8 @@ TEST_F(RenderJobLive, OnlyTheMonitoredTrackFeedsTheMonitorAndOnlyWhileTheTakeRec
         monitor.set_device(1);
         monitor.set_active(true);
         // The silence an empty ring puts before the first block fed.
-        const auto cushion = static_cast<std::int64_t>(audio::LiveMonitor::CUSHION_SECONDS * audio::LiveMonitor::SAMPLE_RATE);
+        const auto cushion =
+            static_cast<std::int64_t>(audio::LiveMonitor::CUSHION_SECONDS * audio::LiveMonitor::SAMPLE_RATE);
         auto feed = std::make_shared<MonitorFeed>(&monitor);
         feed->set_monitored(monitored);
         const LoadedFilePtr lf = take(48000, 2);

@@ -60,7 +60,13 @@ TEST_F(RenderJobTest, ChunksFollowTheConsoleLoop) {
         {"25 s section", 1200000, 0, -1, {0, 480000, 960000}, {480000, 480000, 240000 + 5}, 2},
         {"empty section", 0, 0, -1, {0}, {5}, 1},
         {"shorter than a chunk", 1000, 0, -1, {0}, {1000 + 5}, 1},
-        {"output longer than the buffer", 1200000, 300000, 1200000, {0, 780000, 1200000}, {780000, 780000, 540000 + 5}, 2},
+        {"output longer than the buffer",
+         1200000,
+         300000,
+         1200000,
+         {0, 780000, 1200000},
+         {780000, 780000, 540000 + 5},
+         2},
     };
     for (const ChunkingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,15 +146,23 @@ struct FailureCase {
 TEST_F(RenderJobTest, FailuresPostOneMessageAndCloseTheStream) {
     const std::vector<FailureCase> cases = {
         {"factory throws", [](Script& s) { s.throw_in_factory = true; }, {"error: factory failed"}, 0},
-        {"set_config in the factory throws", [](Script& s) { s.throw_in_set_config = true; },
-         {"error: bad parameter"}, 0},
-        {"factory makes no stream", [](Script& s) { s.null_stream = true; }, {"error: the mode made no source stream"}, 0},
-        {"input the kit refuses", [](Script& s) { s.input_error_at = 0; },
-         {"input_error: needs 8 channels"}, 1},
-        {"plugin failure on the second chunk", [](Script& s) { s.runtime_error_at = 1; },
-         {"chunk", "error: plugin trapped"}, 1},
-        {"a failing close replaces the last chunk", [](Script& s) { s.throw_on_close = true; },
-         {"chunk", "error: close failed"}, 1},
+        {"set_config in the factory throws",
+         [](Script& s) { s.throw_in_set_config = true; },
+         {"error: bad parameter"},
+         0},
+        {"factory makes no stream",
+         [](Script& s) { s.null_stream = true; },
+         {"error: the mode made no source stream"},
+         0},
+        {"input the kit refuses", [](Script& s) { s.input_error_at = 0; }, {"input_error: needs 8 channels"}, 1},
+        {"plugin failure on the second chunk",
+         [](Script& s) { s.runtime_error_at = 1; },
+         {"chunk", "error: plugin trapped"},
+         1},
+        {"a failing close replaces the last chunk",
+         [](Script& s) { s.throw_on_close = true; },
+         {"chunk", "error: close failed"},
+         1},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,8 +207,10 @@ TEST_F(RenderJobTest, CancellingStopsBeforeTheNextChunkAndAReplacedRecordEvenBef
         script->block_at = 1;  // the second chunk waits for the gate
         RenderJob job(spec_for(recording(1500000, 1), script_factory(script)));
         ASSERT_TRUE(wait_until([&] { return script->blocked.load(); }));
-        if (replace_record) filing->revoke();
-        else job.cancel();
+        if (replace_record)
+            filing->revoke();
+        else
+            job.cancel();
         script->gate.store(true);
         ASSERT_TRUE(wait_until([&] { return job.finished(); }));
         const std::vector<ResultMessage> messages = results->take_all();

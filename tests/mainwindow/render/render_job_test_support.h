@@ -32,17 +32,17 @@ bool wait_until(Condition condition) {
 // What a scripted stream does, set before the job starts. The counters may be read while it runs; the
 // recorded inputs only once the job has finished.
 struct Script {
-    int extra_per_chunk = 0;        // zeros appended to each chunk's output
-    bool two_outputs = false;       // frames x 2 output: the column and its negation
-    std::vector<float> tail;        // what flush returns (interleaved when two_outputs)
-    std::vector<float> specials;    // overwrite the first output values of the first chunk
+    int extra_per_chunk = 0;      // zeros appended to each chunk's output
+    bool two_outputs = false;     // frames x 2 output: the column and its negation
+    std::vector<float> tail;      // what flush returns (interleaved when two_outputs)
+    std::vector<float> specials;  // overwrite the first output values of the first chunk
     bool throw_in_factory = false;
     bool throw_in_set_config = false;
     bool null_stream = false;
     bool throw_on_close = false;
-    int input_error_at = -1;        // chunk number raising AlgoInputError
-    int runtime_error_at = -1;      // chunk number raising a plain failure
-    int block_at = -1;              // chunk number waiting for `gate`
+    int input_error_at = -1;    // chunk number raising AlgoInputError
+    int runtime_error_at = -1;  // chunk number raising a plain failure
+    int block_at = -1;          // chunk number waiting for `gate`
     std::atomic<bool> blocked{false};
     std::atomic<bool> gate{false};
     std::atomic<int> chunks{0};
@@ -152,8 +152,8 @@ struct JobHarness {
     // The job the window starts for track 7 on `lf` at the factory's output rate.
     RenderJobSpec spec_for(const LoadedFilePtr& lf, processors::SourceFactory factory) {
         const int out_sr = factory.output_sample_rate.value_or(lf->sample_rate);
-        RenderJobSpec s = render_job_spec_for(lf, 7, {lf->key, "kit", "Beam", -1, std::nullopt, out_sr},
-                                              std::move(factory), out_sr);
+        RenderJobSpec s =
+            render_job_spec_for(lf, 7, {lf->key, "kit", "Beam", -1, std::nullopt, out_sr}, std::move(factory), out_sr);
         s.filing = filing;
         s.results = results;
         return s;

@@ -20,28 +20,37 @@ struct Store : ::testing::Test {
     void put(const std::string& kit, const std::string& text) {
         settings.setValue(DoaViewSettings::key_of(kit), QString::fromStdString(text));
     }
-    std::string raw(const std::string& kit) { return settings.value(DoaViewSettings::key_of(kit)).toString().toStdString(); }
+    std::string raw(const std::string& kit) {
+        return settings.value(DoaViewSettings::key_of(kit)).toString().toStdString();
+    }
 };
 
 TEST_F(Store, CameraWindowReadTable) {
-    const Json defaults = {{"vad", true}, {"n_speakers", 1}, {"show_grid", false}, {"three_d", true}, {"hold_latency_s", 0.0}};
+    const Json defaults = {
+        {"vad", true}, {"n_speakers", 1}, {"show_grid", false}, {"three_d", true}, {"hold_latency_s", 0.0}};
     EXPECT_EQ(store._doa_view_cfg("Ostrel"), defaults);
     const struct {
         const char* stored;
         const char* member;
         Json expected;
     } cases[] = {
-        {R"({"n_speakers": 0})", "n_speakers", 1},      {R"({"n_speakers": null})", "n_speakers", 1},
-        {R"({"n_speakers": 7})", "n_speakers", 3},      {R"({"n_speakers": 2.9})", "n_speakers", 2},
-        {R"({"n_speakers": -4})", "n_speakers", 1},     {R"({"n_speakers": "abc"})", "n_speakers", 1},
-        {R"({"n_speakers": "2"})", "n_speakers", 2},    {R"({"n_speakers": [3]})", "n_speakers", 1},
+        {R"({"n_speakers": 0})", "n_speakers", 1},
+        {R"({"n_speakers": null})", "n_speakers", 1},
+        {R"({"n_speakers": 7})", "n_speakers", 3},
+        {R"({"n_speakers": 2.9})", "n_speakers", 2},
+        {R"({"n_speakers": -4})", "n_speakers", 1},
+        {R"({"n_speakers": "abc"})", "n_speakers", 1},
+        {R"({"n_speakers": "2"})", "n_speakers", 2},
+        {R"({"n_speakers": [3]})", "n_speakers", 1},
         {R"({"hold_latency_s": 5})", "hold_latency_s", 1.0},
         {R"({"hold_latency_s": -1})", "hold_latency_s", 0.0},
         {R"({"hold_latency_s": "abc"})", "hold_latency_s", 0.0},
         {R"({"hold_latency_s": 0.25})", "hold_latency_s", 0.25},
-        {R"({"vad": 0})", "vad", false},                {R"({"show_grid": "yes"})", "show_grid", true},
+        {R"({"vad": 0})", "vad", false},
+        {R"({"show_grid": "yes"})", "show_grid", true},
         {R"({"three_d": []})", "three_d", false},
-        {"not json", "vad", true},                      {"[1, 2]", "n_speakers", 1},
+        {"not json", "vad", true},
+        {"[1, 2]", "n_speakers", 1},
         {"", "three_d", true},
     };
     for (const auto& c : cases) {
@@ -88,7 +97,10 @@ TEST_F(Store, ReportedValuesAreStoredAsTheyCameAndReadBackInRange) {
 }
 
 TEST_F(Store, StoredSettingsForATakeFallBackByName) {
-    const Json defaults = {{"n_speakers", 1}, {"vad", true}, {"three_d", true}, {"hold_latency_s", 0.0},
+    const Json defaults = {{"n_speakers", 1},
+                           {"vad", true},
+                           {"three_d", true},
+                           {"hold_latency_s", 0.0},
                            {"_source", "the DoA window's last settings"}};
     EXPECT_EQ(store._stored_doa_settings({}), defaults);
     EXPECT_EQ(store._stored_doa_settings({"Plugin 1.2", "", "Group"}), defaults);

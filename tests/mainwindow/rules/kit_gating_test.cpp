@@ -70,14 +70,14 @@ TEST_F(KitGatingTest, ReleaseChannelGate) {
     ASSERT_FALSE(category_.empty());
     const std::vector<std::string> listed = stable().hw_labels_for();
     EXPECT_EQ(listed, (std::vector<std::string>{"External", "Pellavine", "Tembrel QM400", "Tembrel QM410", "Drasken",
-                                                 category_}));
+                                                category_}));
     struct Case {
         std::string label;
         bool stable, dev;
     };
     const Case cases[] = {
-        {"External", true, true},   {"Ebrel", false, true},      // a kit without show_stable
-        {"Tembrel", true, true},    {category_, true, true},     // a family by any variant; a plugin category
+        {"External", true, true},     {"Ebrel", false, true},   // a kit without show_stable
+        {"Tembrel", true, true},      {category_, true, true},  // a family by any variant; a plugin category
         {"Unknown kit", false, true},
     };
     for (const auto& c : cases) {
@@ -113,25 +113,55 @@ TEST_F(KitGatingTest, LoadedRecordings) {
         bool forced_external;
     };
     const Case cases[] = {
-        {"4 channels at 48 kHz", 4, 48000,
-         {{"External", true}, {"Pellavine", true}, {"Tembrel QM400", false}, {"Tembrel QM410", false},
-          {"Drasken", true}, {acme, true}},
+        {"4 channels at 48 kHz",
+         4,
+         48000,
+         {{"External", true},
+          {"Pellavine", true},
+          {"Tembrel QM400", false},
+          {"Tembrel QM410", false},
+          {"Drasken", true},
+          {acme, true}},
          false},
-        {"4 channels at 44.1 kHz", 4, 44100,
-         {{"External", true}, {"Pellavine", true}, {"Tembrel QM400", false}, {"Tembrel QM410", false},
-          {"Drasken", false}, {acme, true}},
+        {"4 channels at 44.1 kHz",
+         4,
+         44100,
+         {{"External", true},
+          {"Pellavine", true},
+          {"Tembrel QM400", false},
+          {"Tembrel QM410", false},
+          {"Drasken", false},
+          {acme, true}},
          false},
-        {"2 channels at 16 kHz", 2, 16000,
-         {{"External", true}, {"Pellavine", false}, {"Tembrel QM400", true}, {"Tembrel QM410", true},
-          {"Drasken", false}, {acme, true}},
+        {"2 channels at 16 kHz",
+         2,
+         16000,
+         {{"External", true},
+          {"Pellavine", false},
+          {"Tembrel QM400", true},
+          {"Tembrel QM410", true},
+          {"Drasken", false},
+          {acme, true}},
          false},
-        {"3 channels: no interface of the category fits", 3, 48000,
-         {{"External", true}, {"Pellavine", false}, {"Tembrel QM400", false}, {"Tembrel QM410", false},
-          {"Drasken", false}, {acme, false}},
+        {"3 channels: no interface of the category fits",
+         3,
+         48000,
+         {{"External", true},
+          {"Pellavine", false},
+          {"Tembrel QM400", false},
+          {"Tembrel QM410", false},
+          {"Drasken", false},
+          {acme, false}},
          true},
-        {"mono", 1, 48000,
-         {{"External", true}, {"Pellavine", false}, {"Tembrel QM400", false}, {"Tembrel QM410", false},
-          {"Drasken", false}, {acme, false}},
+        {"mono",
+         1,
+         48000,
+         {{"External", true},
+          {"Pellavine", false},
+          {"Tembrel QM400", false},
+          {"Tembrel QM410", false},
+          {"Drasken", false},
+          {acme, false}},
          true},
     };
     for (const auto& c : cases) {
@@ -174,24 +204,66 @@ TEST_F(KitGatingTest, LiveSlots) {
     };
     const std::string& acme = category_;
     const Case cases[] = {
-        {"at start", no_device, nullptr,
-         {{"External", false}, {"Pellavine", true}, {"Tembrel QM400", true}, {"Tembrel QM410", true},
-          {"Ebrel", true}, {"Drasken", false}, {acme, true}}},
-        {"a generic two-channel microphone", mic, nullptr,
-         {{"External", true}, {"Pellavine", false}, {"Tembrel QM400", true}, {"Tembrel QM410", true},
-          {"Ebrel", true}, {"Drasken", false}, {acme, true}}},
-        {"a 16 kHz device", mic16, nullptr,
-         {{"External", true}, {"Pellavine", false}, {"Tembrel QM400", true}, {"Tembrel QM410", true},
-          {"Ebrel", true}, {"Drasken", false}, {acme, true}}},
-        {"a 16 kHz take while a 48 kHz device is selected", mic48, &take16,
-         {{"External", true}, {"Pellavine", false}, {"Tembrel QM400", true}, {"Tembrel QM410", true},
-          {"Ebrel", true}, {"Drasken", false}, {acme, true}}},
-        {"the 48 kHz device alone", mic48, nullptr,
-         {{"External", true}, {"Pellavine", false}, {"Tembrel QM400", true}, {"Tembrel QM410", true},
-          {"Ebrel", true}, {"Drasken", true}, {acme, true}}},
-        {"a Torvu take while a generic device is selected", mic, &torvu_take,
-         {{"External", false}, {"Pellavine", true}, {"Tembrel QM400", true}, {"Tembrel QM410", true},
-          {"Ebrel", true}, {"Drasken", false}, {acme, true}}},
+        {"at start",
+         no_device,
+         nullptr,
+         {{"External", false},
+          {"Pellavine", true},
+          {"Tembrel QM400", true},
+          {"Tembrel QM410", true},
+          {"Ebrel", true},
+          {"Drasken", false},
+          {acme, true}}},
+        {"a generic two-channel microphone",
+         mic,
+         nullptr,
+         {{"External", true},
+          {"Pellavine", false},
+          {"Tembrel QM400", true},
+          {"Tembrel QM410", true},
+          {"Ebrel", true},
+          {"Drasken", false},
+          {acme, true}}},
+        {"a 16 kHz device",
+         mic16,
+         nullptr,
+         {{"External", true},
+          {"Pellavine", false},
+          {"Tembrel QM400", true},
+          {"Tembrel QM410", true},
+          {"Ebrel", true},
+          {"Drasken", false},
+          {acme, true}}},
+        {"a 16 kHz take while a 48 kHz device is selected",
+         mic48,
+         &take16,
+         {{"External", true},
+          {"Pellavine", false},
+          {"Tembrel QM400", true},
+          {"Tembrel QM410", true},
+          {"Ebrel", true},
+          {"Drasken", false},
+          {acme, true}}},
+        {"the 48 kHz device alone",
+         mic48,
+         nullptr,
+         {{"External", true},
+          {"Pellavine", false},
+          {"Tembrel QM400", true},
+          {"Tembrel QM410", true},
+          {"Ebrel", true},
+          {"Drasken", true},
+          {acme, true}}},
+        {"a Torvu take while a generic device is selected",
+         mic,
+         &torvu_take,
+         {{"External", false},
+          {"Pellavine", true},
+          {"Tembrel QM400", true},
+          {"Tembrel QM410", true},
+          {"Ebrel", true},
+          {"Drasken", false},
+          {acme, true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,8 +297,8 @@ TEST_F(KitGatingTest, UnknownLabelsAndRepresentativeKits) {
     EXPECT_FALSE(g.loaded_file_fits_kit("Nope", 2, 48000));
     EXPECT_EQ(g._recorder_hw_enabled({"Nope"}, DeviceFacts{48000, 2, true}), std::vector<bool>{false});
     EXPECT_EQ(g._recorder_hw_enabled({"Nope"}, DeviceFacts{}), std::vector<bool>{false});
-    for (const std::optional<std::string>& none : {std::optional<std::string>(), std::optional<std::string>(""),
-                                                  std::optional<std::string>("External")}) {
+    for (const std::optional<std::string>& none :
+         {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("External")}) {
         EXPECT_TRUE(g._family_supports_input_sr(none, 8000));
         EXPECT_TRUE(g._family_fits_input_channels(none, 0));
     }

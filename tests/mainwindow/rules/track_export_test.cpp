@@ -73,20 +73,22 @@ struct ExportFixture : ::testing::Test {
     std::vector<QString> statuses;
     std::vector<QString> dialog_starts;
     QString answer;
-    TrackExport exporter{tracks, {&settings, [this](const QString& t) { statuses.push_back(t); },
-                                  [this](QWidget*, const QString& title, const QString& start, const QString& filter) {
-                                      EXPECT_EQ(title, "Export processed .wav");
-                                      EXPECT_EQ(filter, "WAV files (*.wav)");
-                                      dialog_starts.push_back(start);
-                                      return answer;
-                                  },
-                                  nullptr, dir / "docs", std::vector<fs::path>{dir / "shipped"}}};
+    TrackExport exporter{tracks,
+                         {&settings, [this](const QString& t) { statuses.push_back(t); },
+                          [this](QWidget*, const QString& title, const QString& start, const QString& filter) {
+                              EXPECT_EQ(title, "Export processed .wav");
+                              EXPECT_EQ(filter, "WAV files (*.wav)");
+                              dialog_starts.push_back(start);
+                              return answer;
+                          },
+                          nullptr, dir / "docs", std::vector<fs::path>{dir / "shipped"}}};
 
     // Track 1: a recording rec/take1.wav in mode "Linear Fixed" at 16 kHz.
     void SetUp() override {
         fs::create_directories(dir / "rec");
-        tracks.infos[1] = TrackAudioInfo{dir.file("rec/take1.wav"), ExportRecord{dir.file("rec/take1.wav"), "take1.wav"},
-                                         key_of(dir.file("rec/take1.wav")), 16000, "Linear Fixed"};
+        tracks.infos[1] =
+            TrackAudioInfo{dir.file("rec/take1.wav"), ExportRecord{dir.file("rec/take1.wav"), "take1.wav"},
+                           key_of(dir.file("rec/take1.wav")), 16000, "Linear Fixed"};
     }
     ProcCacheKey key() const { return *tracks.infos.at(1).key; }
     std::string written_by_writer(const std::vector<float>& samples, int channels, int rate) {
@@ -184,7 +186,8 @@ TEST_F(ExportFixture, AShippedOrReadOnlyRecordingsChooserOpensInTheLastFolderEls
         tracks.infos[1] = TrackAudioInfo{dir.file(c.recording), ExportRecord{dir.file(c.recording), "x.wav"},
                                          key_of(dir.file(c.recording)), 16000, "Linear Fixed"};
         tracks.cache.put(*tracks.infos.at(1).key, block({0.1f}), 1.0);
-        settings.setValue("last_export_dir", c.last_dir.empty() ? QString() : QString::fromStdString(dir.file(c.last_dir)));
+        settings.setValue("last_export_dir",
+                          c.last_dir.empty() ? QString() : QString::fromStdString(dir.file(c.last_dir)));
         exporter._on_proc_export(1);
         const std::string stem = fs::path(c.recording).stem().string();
         EXPECT_EQ(dialog_starts.back().toStdString(), dir.file(c.start + "/" + stem + "_Linear_Fixed.wav"));
@@ -259,11 +262,11 @@ TEST_F(ExportFixture, CancelWritesAndShowsNothing) {
     EXPECT_FALSE(settings.contains("last_export_dir"));
 }
 
-// Suggested names: a live take by its basename in the documents (it has no folder), a card without a record by its path (at
-// 48000 Hz), a mode whose slug is empty with "_output.wav".
+// Suggested names: a live take by its basename in the documents (it has no folder), a card without a record by its path
+// (at 48000 Hz), a mode whose slug is empty with "_output.wav".
 TEST_F(ExportFixture, SuggestedNamesOfLiveTakesCardsWithoutRecordAndEmptySlugs) {
-    tracks.infos[2] = TrackAudioInfo{"<live>/slot1", ExportRecord{"<live>/slot1", "Take 3.wav"},
-                                     key_of("<live>/slot1"), 16000, "AI: Medium / 16k"};
+    tracks.infos[2] = TrackAudioInfo{"<live>/slot1", ExportRecord{"<live>/slot1", "Take 3.wav"}, key_of("<live>/slot1"),
+                                     16000, "AI: Medium / 16k"};
     tracks.cache.put(key_of("<live>/slot1"), block({0.1f}), 1.0);
     tracks.infos[3] = TrackAudioInfo{dir.file("rec/card.flac"), std::nullopt, std::nullopt, 16000, "---"};
     tracks.display[3] = block({0.3f});

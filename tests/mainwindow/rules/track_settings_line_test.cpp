@@ -71,8 +71,8 @@ struct TableKits : TrackKitLookup {
 
 TEST(TrackSettingsLine, SummaryItemsInInterfaceOrder) {
     TableKits kits;
-    kits.kits["kit"].params = {ai_enum(), param("EQ 1 (dB)", ParamKind::Float, 0), param("EQ 2 (dB)", ParamKind::Float, 0),
-                               param("EQ 3 (dB)", ParamKind::Float, 0)};
+    kits.kits["kit"].params = {ai_enum(), param("EQ 1 (dB)", ParamKind::Float, 0),
+                               param("EQ 2 (dB)", ParamKind::Float, 0), param("EQ 3 (dB)", ParamKind::Float, 0)};
     const ParamConfig cfg{{"AI", 2.0}, {"EQ 2 (dB)", 2.0}};
     EXPECT_EQ(settings_summary(kits, "kit", "m", 48000, &cfg), "Sample Rate: 48000 \u00b7 AI: Medium \u00b7 EQ: On");
     EXPECT_EQ(settings_summary(kits, "kit", "m", 0, nullptr), "AI: Off \u00b7 EQ: Off");
@@ -82,15 +82,20 @@ TEST(TrackSettingsLine, SummaryItemsInInterfaceOrder) {
 
 TEST(TrackSettingsLine, ValueTextsByKind) {
     TableKits kits;
-    kits.kits["kit"].params = {ai_enum(), param("Gain", ParamKind::Float, 1.0), param("Mix", ParamKind::Float, 0.25),
-                               param("Tiny", ParamKind::Float, 0.00001), param("Big", ParamKind::Float, 1e6),
-                               param("Taps", ParamKind::Int, 0), param("Count", ParamKind::Uint, 7)};
+    kits.kits["kit"].params = {ai_enum(),
+                               param("Gain", ParamKind::Float, 1.0),
+                               param("Mix", ParamKind::Float, 0.25),
+                               param("Tiny", ParamKind::Float, 0.00001),
+                               param("Big", ParamKind::Float, 1e6),
+                               param("Taps", ParamKind::Int, 0),
+                               param("Count", ParamKind::Uint, 7)};
     const ParamConfig cfg{{"AI", 5.0}, {"Taps", 3.7}, {"Count", std::int64_t{-2}}};
-    const benchmarks::Params expected{{"AI", "5"}, {"Gain", "1"}, {"Mix", "0.25"}, {"Tiny", "1e-05"},
+    const benchmarks::Params expected{{"AI", "5"},      {"Gain", "1"}, {"Mix", "0.25"}, {"Tiny", "1e-05"},
                                       {"Big", "1e+06"}, {"Taps", "3"}, {"Count", "-2"}};
     EXPECT_EQ(_pane_param_labels(kits, "kit", "m", &cfg), expected);
-    EXPECT_EQ(settings_summary(kits, "kit", "m", 0, &cfg),
-              "AI: 5 \u00b7 Gain: 1 \u00b7 Mix: 0.25 \u00b7 Tiny: 1e-05 \u00b7 Big: 1e+06 \u00b7 Taps: 3 \u00b7 Count: -2");
+    EXPECT_EQ(
+        settings_summary(kits, "kit", "m", 0, &cfg),
+        "AI: 5 \u00b7 Gain: 1 \u00b7 Mix: 0.25 \u00b7 Tiny: 1e-05 \u00b7 Big: 1e+06 \u00b7 Taps: 3 \u00b7 Count: -2");
     EXPECT_TRUE(_pane_param_labels(kits, std::nullopt, "m", &cfg).empty());
 }
 
@@ -104,7 +109,8 @@ TEST(TrackSettingsLine, OmittedNamesStayInTheLabels) {
                   param("Hidden", ParamKind::Int, 4, false), biquads("Output EQ"), param("Beam", ParamKind::Int, 2)};
     const benchmarks::Params expected{{"VAD", "1"}, {"Output target (dBFS)", "-20"}, {"Hidden", "4"}, {"Beam", "2"}};
     EXPECT_EQ(_pane_param_labels(kits, "cam", "m", nullptr), expected);
-    EXPECT_EQ(settings_summary(kits, "cam", "m", 16000, nullptr), "Sample Rate: 16000 \u00b7 Output EQ: Off \u00b7 Beam: 2");
+    EXPECT_EQ(settings_summary(kits, "cam", "m", 16000, nullptr),
+              "Sample Rate: 16000 \u00b7 Output EQ: Off \u00b7 Beam: 2");
     kit.doa_camera = false;
     EXPECT_EQ(settings_summary(kits, "cam", "m", 0, nullptr), "VAD: 1 \u00b7 Output EQ: Off \u00b7 Beam: 2");
 }
@@ -233,14 +239,13 @@ TEST_F(MetricsFixture, ThePolarButtonShowsOnlyOffAFrozenStableBuild) {
     struct Case {
         bool index, frozen, dev, applies;
     };
-    const Case cases[] = {{false, false, true, false}, {true, false, false, true}, {true, true, false, false},
-                          {true, true, true, true}};
+    const Case cases[] = {
+        {false, false, true, false}, {true, false, false, true}, {true, true, false, false}, {true, true, true, true}};
     for (const Case& c : cases) {
         services.has_polar_index = c.index;
         frozen = c.frozen;
         dev = c.dev;
-        EXPECT_EQ(TrackMetricsRefresh(services)._polar_button_applies(), c.applies)
-            << c.index << c.frozen << c.dev;
+        EXPECT_EQ(TrackMetricsRefresh(services)._polar_button_applies(), c.applies) << c.index << c.frozen << c.dev;
     }
 }
 

@@ -24,8 +24,8 @@ TEST(TrackSettingsRules, AzimuthStartsAtTheStoredValueRoundedHalfToEven) {
         int start;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, 0},         {44.5, 44},  {45.5, 46},  {44.4, 44},         {-0.5, 0},
-        {359.5, 360},              {std::int64_t{12}, 12},   {1e300, 2147483647}, {std::nan(""), 0},
+        {std::nullopt, 0},      {44.5, 44},          {45.5, 46},        {44.4, 44}, {-0.5, 0}, {359.5, 360},
+        {std::int64_t{12}, 12}, {1e300, 2147483647}, {std::nan(""), 0},
     };
     for (const Case& c : cases) {
         ParamConfig config;
@@ -105,8 +105,8 @@ TEST_F(PolarRequestRules, APluginKitIsNamedByItsStrippedCategoryAndTitledWithIts
         kit_registry::HardwareEntry cfg;
         cfg.plugin = iface_of(" Cat ", 16000, {2, 0});
         cfg.plugin_version = c.version;
-        const auto request = _polar_request(&cfg, index, std::string("plugin kit"), std::string("Mode"), 48000,
-                                            nullptr, known());
+        const auto request =
+            _polar_request(&cfg, index, std::string("plugin kit"), std::string("Mode"), 48000, nullptr, known());
         ASSERT_TRUE(request.has_value());
         EXPECT_EQ(request->vantrel, "Cat");
         EXPECT_EQ(request->title, c.title);
@@ -139,9 +139,9 @@ TEST_F(PolarRequestRules, ABuiltInKitUsesItsOwnInterfaceForTheModeAndNoOther) {
     EXPECT_EQ(request->out_sr, 32000);
     // An empty stored configuration counts as never edited; an edited one is copied.
     const ParamConfig empty;
-    EXPECT_EQ(_polar_request(&cfg, index, std::string("Kit"), std::string("Linear Fixed"), 16000, &empty, known())
-                  ->config,
-              (ParamConfig{{"Azimuth", 0.0}}));
+    EXPECT_EQ(
+        _polar_request(&cfg, index, std::string("Kit"), std::string("Linear Fixed"), 16000, &empty, known())->config,
+        (ParamConfig{{"Azimuth", 0.0}}));
     ParamConfig edited{{"Azimuth", 90.0}};
     request = _polar_request(&cfg, index, std::string("Kit"), std::string("Linear Fixed"), 16000, &edited, known());
     edited["Azimuth"] = 10.0;

@@ -113,7 +113,9 @@ TEST_F(TrackSourcesTest, AChosenRateSurvivesWhileOffered) {
     struct Case {
         int file_rate, shown, rates_first, preferred;
     };
-    const Case cases[] = {{48000, 32000, 48000, 32000}, {44100, 32000, 32000, 32000}, {16000, 32000, 16000, 16000},
+    const Case cases[] = {{48000, 32000, 48000, 32000},
+                          {44100, 32000, 32000, 32000},
+                          {16000, 32000, 16000, 16000},
                           {48000, 48000, 48000, 48000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.file_rate << " Hz file showing " << c.shown);
@@ -126,7 +128,7 @@ TEST_F(TrackSourcesTest, AChosenRateSurvivesWhileOffered) {
         EXPECT_EQ(pane_output_sr(*registry_, std::string("Pellavine"), c.file_rate, c.shown), c.preferred);
     }
     EXPECT_EQ(pane_output_sr(*registry_, std::string("Pellavine"), 48000), 48000);  // asked without a pane
-    EXPECT_EQ(pane_output_sr(*registry_, std::nullopt, 44100, 16000), 44100);      // no kit: the input rate
+    EXPECT_EQ(pane_output_sr(*registry_, std::nullopt, 44100, 16000), 44100);       // no kit: the input rate
 }
 
 TEST_F(TrackSourcesTest, VariantRowsKeepTheBareModeAsKey) {
@@ -169,8 +171,8 @@ TEST_F(TrackSourcesTest, EditedParametersSurviveRebuildsAndReachTheSource) {
     EXPECT_EQ(*configs_->lookup(entry), (ParamConfig{{"gain", 1.0}, {"mode", std::int64_t{0}}}));
 
     configs_->replace(entry, ParamConfig{{"gain", 4.0}, {"mode", std::int64_t{1}}});
-    in.pane_selected_rate = 16000;      // a rate change
-    in.silent_channels = {1};           // a section change (ignored off External)
+    in.pane_selected_rate = 16000;  // a rate change
+    in.silent_channels = {1};       // a section change (ignored off External)
     r = build(in);
     EXPECT_EQ(*configs_->lookup(entry), (ParamConfig{{"gain", 4.0}, {"mode", std::int64_t{1}}}));
     const auto source = lookup_factory(&r.options, std::nullopt, mode)();

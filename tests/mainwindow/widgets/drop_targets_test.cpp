@@ -48,8 +48,8 @@ TEST_F(DropTargets, SuffixesAreMatchedWithoutCaseAndPathsThatAreNoFileAreTakenTo
         bool accepted;
     };
     const Case cases[] = {
-        {"A.WAV", true},  {"b.flac", true}, {"p.KVP2", true},     {"q.kvp", true},  {"r.dll", true},
-        {"x.zip", true},  {"y.tar.bz2", true}, {"z.bz2", false}, {"a.wav.bak", false}, {"b.mp3", false},
+        {"A.WAV", true},  {"b.flac", true},      {"p.KVP2", true},     {"q.kvp", true},      {"r.dll", true},
+        {"x.zip", true},  {"y.tar.bz2", true},   {"z.bz2", false},     {"a.wav.bak", false}, {"b.mp3", false},
         {"c.ZIZ", false}, {"missing.wav", true}, {"folder.wav", true}, {"missing", true},
     };
     for (const Case& c : cases) {

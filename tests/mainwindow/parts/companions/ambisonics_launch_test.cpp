@@ -137,7 +137,6 @@ protected:
     static QVariant row(int device, int channels, bool torvu, int rate) {
         return QVariantList{device, channels, torvu, rate};
     }
-
 };
 
 TEST_F(AmbisonicsLaunchWindow, InputsTable) {
@@ -209,7 +208,8 @@ TEST_F(AmbisonicsLaunchWindow, OutputsRefusalsShortcutAndThePellavineInterface) 
 
 TEST_F(AmbisonicsLaunchWindow, ButtonRuleFollowsTheSelectedKit) {
     const std::string path = dir_.file("sphere.flac");
-    std::filesystem::copy_file(std::filesystem::path(KVR_TEST_SOURCE_DIR) / "assets/demo/pellavine_xyz_omni.flac", path);
+    std::filesystem::copy_file(std::filesystem::path(KVR_TEST_SOURCE_DIR) / "assets/demo/pellavine_xyz_omni.flac",
+                               path);
     window_->_on_drop({QString::fromStdString(path)});
     ASSERT_TRUE(test::pump_until([&] {
         const auto& files = LoadedFilesInternals::files(window_->loaded_files());

@@ -52,7 +52,9 @@ struct ApplyFixture : ::testing::Test {
     void SetUp() override {
         context.settings = &settings;
         context.show_status = [this](const QString& s) { statuses.push_back(s.toStdString()); };
-        lookups.kit_has_doa_camera = [](const std::string& n) { return n == "Camera Vantrel (Halvek)" || n == "Ostrel"; };
+        lookups.kit_has_doa_camera = [](const std::string& n) {
+            return n == "Camera Vantrel (Halvek)" || n == "Ostrel";
+        };
         lookups.find_calibration_file = [](const std::string&) -> std::optional<fs::path> {
             return fs::path(KVR_TEST_SOURCE_DIR) / "assets/doa/Camera Vantrel (Halvek)/doa_camera_calibration.json";
         };
@@ -60,7 +62,10 @@ struct ApplyFixture : ::testing::Test {
         lookups.pellavine_wav_channels = [] { return std::optional<std::vector<long long>>({0, 1, 2, 3}); };
         lookups.pellavine_doa_cfg = [] { return Json{{"algorithm", "standard"}, {"three_d", false}}; };
         lookups.stored_doa_settings = [](const std::vector<std::string>&) {
-            return Json{{"n_speakers", 1}, {"vad", true}, {"three_d", true}, {"hold_latency_s", 0.0},
+            return Json{{"n_speakers", 1},
+                        {"vad", true},
+                        {"three_d", true},
+                        {"hold_latency_s", 0.0},
                         {"_source", "the DoA window's last settings"}};
         };
     }
@@ -111,7 +116,8 @@ TEST_F(ApplyFixture, PellavineTakeRunsTheStoredDefaults) {
         << shown[0].text;
     EXPECT_EQ(settings.value("last_export_dir").toString().toStdString(), dir.path().string());
     ASSERT_EQ(statuses.size(), 1u);
-    EXPECT_EQ(statuses[0], "DoA applied to Pellavine_2024-05-01_120000.wav \u2014 wrote Pellavine_2024-05-01_120000_doa_1d.txt.");
+    EXPECT_EQ(statuses[0],
+              "DoA applied to Pellavine_2024-05-01_120000.wav \u2014 wrote Pellavine_2024-05-01_120000_doa_1d.txt.");
     EXPECT_EQ(progress_seen.back().first, 100);
 }
 
@@ -152,7 +158,8 @@ TEST_F(ApplyFixture, AShippedRecordingsResultsGoToTheDocumentsAndTheChooserNever
     EXPECT_TRUE(fs::exists(out / "Pellavine_2024-05-01_120000_doa_1d.txt"));
     EXPECT_FALSE(fs::exists(dir / "shipped/assets/demo/Pellavine_2024-05-01_120000_doa_1d.txt"));
     EXPECT_NE(shown[0].text.find("\n\nThis recording's folder belongs to the program or can't be written, so the "
-                                 "results went to " + out.string()),
+                                 "results went to " +
+                                 out.string()),
               std::string::npos)
         << shown[0].text;
     // The first pick opened in the documents: the recording's folder is the program's, nothing was used yet.
@@ -178,9 +185,10 @@ TEST_F(ApplyFixture, WhichRecordingsArePellavines) {
     };
     const fs::path plain = pellavine_file("meeting.wav", 0.1);
     lookups.loaded_recordings = [&] {
-        return std::vector<std::pair<std::string, std::string>>{{"<live>/Pellavine", "Pellavine"},
-                                                                {plain.string(), "Ostrel"},
-                                                                {(dir.path() / "." / "meeting.wav").string(), "Pellavine"}};
+        return std::vector<std::pair<std::string, std::string>>{
+            {"<live>/Pellavine", "Pellavine"},
+            {plain.string(), "Ostrel"},
+            {(dir.path() / "." / "meeting.wav").string(), "Pellavine"}};
     };
     auto b = action();
     EXPECT_TRUE(b._is_pellavine_recording(clip.string()));
@@ -200,8 +208,9 @@ TEST_F(ApplyFixture, WhichRecordingsArePellavines) {
 TEST_F(ApplyFixture, CameraTakeWithLabelsAndTheOpenWindowsSettings) {
     const fs::path wav = at::write_take_folder(dir);
     lookups.current_camera_settings = [] {
-        return Json{{"n_speakers", 2},   {"vad", true},         {"trim", Json::array({1.5, -0.25})}, {"input_gain", 8.0},
-                    {"hold_latency_s", 0.0}, {"three_d", true}, {"_source", "the open DoA camera window"}};
+        return Json{
+            {"n_speakers", 2},       {"vad", true},     {"trim", Json::array({1.5, -0.25})},      {"input_gain", 8.0},
+            {"hold_latency_s", 0.0}, {"three_d", true}, {"_source", "the open DoA camera window"}};
     };
     pick = QString::fromStdString((dir / "take.avi").string());  // the .avi runs the same pass as the .wav
     auto a = action();
@@ -234,8 +243,9 @@ TEST_F(ApplyFixture, Refusals) {
     using testing::Eq;
     using testing::HasSubstr;
     using testing::Not;
-    const std::string hint = "\n\nA Pellavine recording needs no video: load it with the Pellavine selected as its "
-                             "Vantrel, then try again.";
+    const std::string hint =
+        "\n\nA Pellavine recording needs no video: load it with the Pellavine selected as its "
+        "Vantrel, then try again.";
     const struct {
         const char* name;
         std::function<void()> setup;
@@ -247,12 +257,14 @@ TEST_F(ApplyFixture, Refusals) {
         {"unplaceable group", [&] { lookups.kit_has_doa_camera = [](const std::string&) { return false; }; }, take,
          Eq("This recording was made with Camera Vantrel (Halvek), whose camera comes with its plugin. Load that "
             "plugin and try again.")},
-        {"no calibration", [&] { lookups.find_calibration_file = [](const std::string&) { return std::nullopt; }; }, take,
-         Eq("No camera calibration was found, so the dot can't be placed on the video.")},
+        {"no calibration", [&] { lookups.find_calibration_file = [](const std::string&) { return std::nullopt; }; },
+         take, Eq("No camera calibration was found, so the dot can't be placed on the video.")},
         {"unreadable calibration",
          [&] {
              std::ofstream(dir / "broken.json") << "{}";
-             lookups.find_calibration_file = [&](const std::string&) -> std::optional<fs::path> { return dir / "broken.json"; };
+             lookups.find_calibration_file = [&](const std::string&) -> std::optional<fs::path> {
+                 return dir / "broken.json";
+             };
          },
          take, Eq("The camera calibration at " + (dir / "broken.json").string() + " couldn't be read.")},
     };
@@ -301,20 +313,26 @@ TEST_F(ApplyFixture, TheTakesKit) {
 TEST_F(ApplyFixture, WorkerOutcomesAndProgressFromTwoThreads) {
     auto a = action();
     const fs::path audio = dir / "x.wav";
-    EXPECT_EQ(a._run_apply_doa(audio, [](auto&&, auto&&) -> std::optional<Summary> {
-        throw kvr::doa_postprocess::MissingPairError("x.wav has 2 channels; its kit's tracker needs 8.");
-    }), std::nullopt);
+    EXPECT_EQ(a._run_apply_doa(audio,
+                               [](auto&&, auto&&) -> std::optional<Summary> {
+                                   throw kvr::doa_postprocess::MissingPairError(
+                                       "x.wav has 2 channels; its kit's tracker needs 8.");
+                               }),
+              std::nullopt);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, Kind::Warning);
     EXPECT_EQ(shown[0].text, "x.wav has 2 channels; its kit's tracker needs 8.");
-    EXPECT_EQ(a._run_apply_doa(audio, [](auto&&, auto&&) -> std::optional<Summary> {
-        throw kvr::doa_engine::DoaEngineError("tracker create failed");
-    }), std::nullopt);
+    EXPECT_EQ(a._run_apply_doa(audio,
+                               [](auto&&, auto&&) -> std::optional<Summary> {
+                                   throw kvr::doa_engine::DoaEngineError("tracker create failed");
+                               }),
+              std::nullopt);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].kind, Kind::Critical);
     EXPECT_EQ(shown[1].title, "Apply DoA failed");
     EXPECT_EQ(shown[1].text, "DoaEngineError: tracker create failed");
-    EXPECT_EQ(a._run_apply_doa(audio, [](auto&&, auto&&) -> std::optional<Summary> { return std::nullopt; }), std::nullopt);
+    EXPECT_EQ(a._run_apply_doa(audio, [](auto&&, auto&&) -> std::optional<Summary> { return std::nullopt; }),
+              std::nullopt);
     EXPECT_EQ(statuses, std::vector<std::string>{"Apply DoA cancelled."});
     progress_seen.clear();
     // The job waits until the dialog has shown each step, so every value is seen whatever the machine's load.
@@ -328,20 +346,27 @@ TEST_F(ApplyFixture, WorkerOutcomesAndProgressFromTwoThreads) {
             std::this_thread::yield();
         }
     };
-    const auto r = a._run_apply_doa(audio, [&](const auto& progress, const auto&) -> std::optional<Summary> {
-        std::thread t1([&] { for (int i = 0; i <= 100; ++i) progress("analyze", i, 100); });
-        std::thread t2([&] { for (int i = 0; i <= 100; ++i) progress("analyze", i, 100); });
-        t1.join();
-        t2.join();
-        seen(70, "Analyzing x.wav\u2026");
-        progress("render", 5, 0);
-        seen(70, "Rendering x.wav\u2026");
-        progress("render", 10, 10);
-        seen(99, "Rendering x.wav\u2026");
-        Summary s;
-        s.audio = "x.wav";
-        return s;
-    }, true);
+    const auto r = a._run_apply_doa(
+        audio,
+        [&](const auto& progress, const auto&) -> std::optional<Summary> {
+            std::thread t1([&] {
+                for (int i = 0; i <= 100; ++i) progress("analyze", i, 100);
+            });
+            std::thread t2([&] {
+                for (int i = 0; i <= 100; ++i) progress("analyze", i, 100);
+            });
+            t1.join();
+            t2.join();
+            seen(70, "Analyzing x.wav\u2026");
+            progress("render", 5, 0);
+            seen(70, "Rendering x.wav\u2026");
+            progress("render", 10, 10);
+            seen(99, "Rendering x.wav\u2026");
+            Summary s;
+            s.audio = "x.wav";
+            return s;
+        },
+        true);
     ASSERT_TRUE(r);
     EXPECT_EQ(progress_seen.back().first, 100);
     for (const auto& [v, label] : progress_seen) EXPECT_TRUE(v <= 99 || v == 100);
@@ -371,8 +396,9 @@ TEST_F(ApplyFixture, SummaryTexts) {
     az.azimuth_only = true;
     az.mean_error_deg = 2.0;
     r.az_score = az;
-    a._show_apply_doa_result(r, "\n\nThe tracker never locked onto a source, so the video has no dot on it. Check that "
-                                "the recording carries the raw microphone channels.");
+    a._show_apply_doa_result(r,
+                             "\n\nThe tracker never locked onto a source, so the video has no dot on it. Check that "
+                             "the recording carries the raw microphone channels.");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
               "take.wav \u2014 41 tracked updates over 12.3s.\n\n"
@@ -386,7 +412,8 @@ TEST_F(ApplyFixture, SummaryTexts) {
               "Wrote:\ntake_doa.txt\ntake_doa_1d.txt\ntake_doa.avi\ntake_doa_1d.avi\ntake_score.png\n\n"
               "The tracker never locked onto a source, so the video has no dot on it. Check that the recording carries "
               "the raw microphone channels.");
-    EXPECT_EQ(statuses.back(), "DoA applied to take.wav \u2014 angular error 4.2\u00b0, detection 88%, false alarm 86%.");
+    EXPECT_EQ(statuses.back(),
+              "DoA applied to take.wav \u2014 angular error 4.2\u00b0, detection 88%, false alarm 86%.");
     Summary plain;
     plain.audio = dir / "p.wav";
     plain.values_out = dir / "p_doa.txt";
@@ -395,11 +422,12 @@ TEST_F(ApplyFixture, SummaryTexts) {
     plain.search = "1D";
     plain.unreadable_labels = dir / "p.txt";
     a._show_apply_doa_result(plain, "");
-    EXPECT_EQ(shown.back().text,
-              "p.wav \u2014 0 tracked updates over 1.0s.\n\nSearch: azimuth only (1D).\n\nWrote:\np_doa.txt\np_doa.avi\n\n"
-              "p.txt is beside this recording but holds no readable labels, so the result wasn't scored. Each line "
-              "needs a start time, an end time and a direction, tab-separated \u2014 for example:\n"
-              "8.201596\t10.296267\t(-0.0273, 0.2234, 0.9743)");
+    EXPECT_EQ(
+        shown.back().text,
+        "p.wav \u2014 0 tracked updates over 1.0s.\n\nSearch: azimuth only (1D).\n\nWrote:\np_doa.txt\np_doa.avi\n\n"
+        "p.txt is beside this recording but holds no readable labels, so the result wasn't scored. Each line "
+        "needs a start time, an end time and a direction, tab-separated \u2014 for example:\n"
+        "8.201596\t10.296267\t(-0.0273, 0.2234, 0.9743)");
     EXPECT_EQ(statuses.back(), "DoA applied to p.wav \u2014 wrote p_doa.txt and p_doa.avi.");
 }
 

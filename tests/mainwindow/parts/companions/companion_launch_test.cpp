@@ -63,7 +63,9 @@ protected:
             return dialog;
         };
     }
-    bool space_on() const { return window_->status_bar_items().space_shortcut && window_->status_bar_items().space_shortcut->isEnabled(); }
+    bool space_on() const {
+        return window_->status_bar_items().space_shortcut && window_->status_bar_items().space_shortcut->isEnabled();
+    }
 
     std::vector<AmbisonicsCall> calls_;
 };

@@ -36,8 +36,8 @@ void CompanionWindowTest::make_window(MainWindowParts parts, std::optional<int> 
     make_registry(pellavine_inputs);
     const std::vector<audio::FakeDevice> list = {companion_capture_device(0, "Kelvarinth Raw (hw:1,0)", 12),
                                                  companion_capture_device(1, "USB Mic (hw:2,0)", 2)};
-    backend_ = std::make_unique<audio::FakeAudioBackend>(list, std::vector<audio::HostApiInfo>{{0, "ALSA", 0, 2}},
-                                                         clock_);
+    backend_ =
+        std::make_unique<audio::FakeAudioBackend>(list, std::vector<audio::HostApiInfo>{{0, "ALSA", 0, 2}}, clock_);
     MainWindowContext c = base_context();
     c.audio = backend_.get();
     c.registry = registry_.get();

@@ -88,7 +88,9 @@ struct FakeDoaWindows {
 
     LiveDoaWindowFactory factory() {
         LiveDoaWindowFactory f;
-        f.sphere = [this](SphereWindowArgs a) { return make(a.parent, std::nullopt, true, [&] { spheres.push_back(a); }); };
+        f.sphere = [this](SphereWindowArgs a) {
+            return make(a.parent, std::nullopt, true, [&] { spheres.push_back(a); });
+        };
         f.camera = [this](CameraWindowArgs a) { return make(a.parent, a.kit, false, [&] { cameras.push_back(a); }); };
         return f;
     }

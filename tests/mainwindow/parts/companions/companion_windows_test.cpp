@@ -44,12 +44,17 @@ TEST_F(CompanionWindowTest, KitAllowsTheRingUnlessItsBlockListsTheSearchesWithou
     const struct {
         Json grids;  // null: no search_grids entry
         bool allows;
-    } cases[] = {{nullptr, true}, {"halfsphere", true}, {Json::array({"halfsphere"}), false},
-                 {Json::array({"halfsphere", "ring"}), true}, {Json::array(), false}};
+    } cases[] = {{nullptr, true},
+                 {"halfsphere", true},
+                 {Json::array({"halfsphere"}), false},
+                 {Json::array({"halfsphere", "ring"}), true},
+                 {Json::array(), false}};
     for (const auto& c : cases) {
         edit_ostrel([&](Json& j) {
-            if (c.grids.is_null()) j.erase("search_grids");
-            else j["search_grids"] = c.grids;
+            if (c.grids.is_null())
+                j.erase("search_grids");
+            else
+                j["search_grids"] = c.grids;
         });
         make_registry();
         EXPECT_EQ(kit_allows_ring(OSTREL, registry_.get()), c.allows) << c.grids.dump();
@@ -131,7 +136,8 @@ TEST_F(CompanionWindowTest, CameraKitWindowArgumentsWithoutAHint) {
     edit_ostrel([](Json& j) { j["audio_channels"] = 4; });  // ignored without a hint
     make_window();
     Internals::ring_search_available(companions()) = [] { return true; };
-    settings().setValue(QStringLiteral("doa_view_settings/Ostrel"), QStringLiteral(R"({"three_d": false, "n_speakers": 2})"));
+    settings().setValue(QStringLiteral("doa_view_settings/Ostrel"),
+                        QStringLiteral(R"({"three_d": false, "n_speakers": 2})"));
     FileWidget* slot = add_slot(OSTREL);
     ASSERT_TRUE(slot);
     companions().on_doa_clicked(key(slot));
@@ -199,8 +205,10 @@ TEST_F(CompanionWindowTest, CameraKitWithADeviceHintOpensItsOwnDeviceAndPinsTheH
         edit_ostrel([&](Json& j) {
             j["audio_device_hint"] = "USB Mic";
             j["audio_host_api"] = "ALSA";
-            if (channels.is_null()) j.erase("audio_channels");
-            else j["audio_channels"] = channels;
+            if (channels.is_null())
+                j.erase("audio_channels");
+            else
+                j["audio_channels"] = channels;
         });
         window_.reset();
         fakes_.cameras.clear();

@@ -159,8 +159,9 @@ TEST_F(TakeVideoTest, ArmingWaitsFortyPollsForTheFirstBlockAndStopsSilentlyWhenT
     EXPECT_TRUE(log.starting("[doa-take]").empty());
     ASSERT_EQ(polls_.run_pending(), 1u);  // the fortieth poll gives up
     EXPECT_EQ(polls_.pending(), 0u);
-    EXPECT_EQ(log.starting("[doa-take]"),
-              (std::vector<std::string>{"[doa-take] no audio callback yet \u2014 skipping video capture for this take"}));
+    EXPECT_EQ(
+        log.starting("[doa-take]"),
+        (std::vector<std::string>{"[doa-take] no audio callback yet \u2014 skipping video capture for this take"}));
     EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
 
     log.clear();

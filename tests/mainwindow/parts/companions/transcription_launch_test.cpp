@@ -56,7 +56,8 @@ TEST(TranscriptionTrackRecords, OnePerPaneInOrderWithNotesSharedBuffersAndIdenti
     } want[] = {
         {"(no algorithm selected)", "no algorithm selected", "", false},
         {"Raw Mic 1", "no algorithm selected", "", false},
-        {"Linear Fixed", "still rendering \u2014 wait for the waveform, then press Update", "Sample Rate: 48000", false},
+        {"Linear Fixed", "still rendering \u2014 wait for the waveform, then press Update", "Sample Rate: 48000",
+         false},
         {"Manual Beam", "nothing rendered for this track", "AI: Off", false},
         {"Omni", "", "Sample Rate: 32000", true},
         {"Live", "", "", true},
@@ -97,17 +98,18 @@ protected:
         fs::copy_file(fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac", path);
         return path;
     }
-
 };
 
 TEST_F(TranscriptionLaunchWindow, ACardsTracksCarriedReferenceAndStores) {
     const std::string path = demo_copy("take.flac");
     FileWidget* card = open(path);
     ASSERT_NE(card, nullptr);
-    ASSERT_TRUE(test::pump_until([&] {
-        const auto tracks = _transcription_tracks(window_->part_links(), path);
-        return !tracks.empty() && tracks.front().audio;
-    }, std::chrono::seconds(60)));
+    ASSERT_TRUE(test::pump_until(
+        [&] {
+            const auto tracks = _transcription_tracks(window_->part_links(), path);
+            return !tracks.empty() && tracks.front().audio;
+        },
+        std::chrono::seconds(60)));
     const std::vector<tx::TrackAudio> tracks = _transcription_tracks(window_->part_links(), path);
     ASSERT_EQ(tracks.size(), static_cast<std::size_t>(card->processor_panes().size()));
     const views::TrackPane* pane = card->processor_panes().front();
@@ -150,12 +152,12 @@ TEST(CompanionLaunchCatalogues, EveryLanguageTranslatesTheTrackNotesAndTheBusyRe
         SCOPED_TRACE(lang);
         QTranslator catalogue;
         ASSERT_TRUE(catalogue.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_%1.qm").arg(lang)));
-        for (const char* text : {"(no algorithm selected)", "no algorithm selected",
-                                 "still rendering \u2014 wait for the waveform, then press Update",
-                                 "nothing rendered for this track",
-                                 "Stop playback first \u2014 the Ambisonics window uses the audio devices itself.",
-                                 "The Pellavine kit isn't available \u2014 can't open the Ambisonics window.",
-                                 "Couldn't open the Ambisonics window: {error}"})
+        for (const char* text :
+             {"(no algorithm selected)", "no algorithm selected",
+              "still rendering \u2014 wait for the waveform, then press Update", "nothing rendered for this track",
+              "Stop playback first \u2014 the Ambisonics window uses the audio devices itself.",
+              "The Pellavine kit isn't available \u2014 can't open the Ambisonics window.",
+              "Couldn't open the Ambisonics window: {error}"})
             EXPECT_FALSE(catalogue.translate("MainWindow", text).isEmpty()) << text;
     }
 }

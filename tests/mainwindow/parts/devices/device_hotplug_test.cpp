@@ -1,5 +1,6 @@
-// Capture-device enumeration and the routing predicate. Hot-plug: the device-change message and the ALSA card rules as pure functions, the /dev/snd watch, the
-// debounce, the deferral during a take, the busy-card wait and the rescan with its failure.
+// Capture-device enumeration and the routing predicate. Hot-plug: the device-change message and the ALSA card rules as
+// pure functions, the /dev/snd watch, the debounce, the deferral during a take, the busy-card wait and the rescan with
+// its failure.
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QSettings>
@@ -35,12 +36,12 @@ TEST(DeviceChangeMessage, OnlyTheGenericMessageWithADeviceSetChangeCounts) {
         std::uintptr_t wparam;
         bool counts;
     };
-    for (const Case& c : {Case{"windows_generic_MSG", 0x0219, 0x0007, true}, Case{"windows_generic_MSG", 537, 0x8000, true},
-                          Case{"windows_generic_MSG", 0x0219, 0x8004, true},
-                          Case{"windows_generic_MSG", 0x0219, 0x8001, false},  // query remove
-                          Case{"windows_generic_MSG", 0x0219, 0x0018, false},
-                          Case{"windows_generic_MSG", 0x0218, 0x0007, false},
-                          Case{"windows_dispatcher_MSG", 0x0219, 0x0007, false}, Case{"", 0x0219, 0x8000, false}})
+    for (const Case& c :
+         {Case{"windows_generic_MSG", 0x0219, 0x0007, true}, Case{"windows_generic_MSG", 537, 0x8000, true},
+          Case{"windows_generic_MSG", 0x0219, 0x8004, true},
+          Case{"windows_generic_MSG", 0x0219, 0x8001, false},  // query remove
+          Case{"windows_generic_MSG", 0x0219, 0x0018, false}, Case{"windows_generic_MSG", 0x0218, 0x0007, false},
+          Case{"windows_dispatcher_MSG", 0x0219, 0x0007, false}, Case{"", 0x0219, 0x8000, false}})
         EXPECT_EQ(_is_device_change_event(c.type, c.message, c.wparam), c.counts) << c.type << " " << c.wparam;
 }
 
@@ -66,15 +67,15 @@ TEST(AlsaCards, TheHwBracketNamesTheCardAndNothingElseDoes) {
 
 TEST(AlsaCards, OnlyAnOpenCaptureSubstreamMakesACardBusy) {
     test::TempDir proc;
-    proc.write("card0/pcm0c/sub0/status", "closed\n");                      // idle capture
-    proc.write("card1/pcm0c/sub0/status", "closed\n");                      // one idle, one open substream
+    proc.write("card0/pcm0c/sub0/status", "closed\n");  // idle capture
+    proc.write("card1/pcm0c/sub0/status", "closed\n");  // one idle, one open substream
     proc.write("card1/pcm0c/sub1/status", "state: RUNNING\nowner_pid   : 812\n");
-    proc.write("card2/pcm0p/sub0/status", "state: RUNNING\n");              // playback does not count
+    proc.write("card2/pcm0p/sub0/status", "state: RUNNING\n");  // playback does not count
     proc.write("card3/pcm1c/sub0/status", "  state: PREPARED  ");
-    proc.write("card4/pcm0c/sub0/status/keep", "");                         // unreadable: a folder
-    proc.write("card5x/pcm0c/sub0/status", "state: RUNNING\n");             // no card number
+    proc.write("card4/pcm0c/sub0/status/keep", "");              // unreadable: a folder
+    proc.write("card5x/pcm0c/sub0/status", "state: RUNNING\n");  // no card number
     proc.write("cards/pcm0c/sub0/status", "state: RUNNING\n");
-    proc.write("card6/pcm0c/info", "closed");                               // not a substream
+    proc.write("card6/pcm0c/info", "closed");  // not a substream
     EXPECT_EQ(_alsa_busy_capture_cards(proc.path()), (std::set<int>{1, 3}));
     EXPECT_TRUE(_alsa_busy_capture_cards(proc / "missing").empty());
 }
@@ -110,7 +111,8 @@ class HotPlug : public ::testing::Test {
 protected:
     HotPlug() {
         dev_.write("snd/controlC0", "");
-        settings_ = std::make_unique<QSettings>(QString::fromStdString(dev_.file("settings.ini")), QSettings::IniFormat);
+        settings_ =
+            std::make_unique<QSettings>(QString::fromStdString(dev_.file("settings.ini")), QSettings::IniFormat);
     }
     // A window whose device part is a spy on `os`, watching the temporary snd folder and proc tree.
     std::unique_ptr<MainWindow> window(OsKind os = OsKind::Linux) {
@@ -120,8 +122,8 @@ protected:
         c.report_unhandled = [this](std::exception_ptr) { ++unhandled_; };
         MainWindowParts parts;
         parts.device_selection = [this, os](MainWindowContext& context) {
-            auto spy = std::make_unique<HotPlugSpy>(
-                context, DeviceEnvironment{os, dev_ / "snd", proc_.path(), &clock_});
+            auto spy =
+                std::make_unique<HotPlugSpy>(context, DeviceEnvironment{os, dev_ / "snd", proc_.path(), &clock_});
             spy_ = spy.get();
             return spy;
         };
@@ -281,11 +283,11 @@ TEST(CaptureDevices, EveryInputOfEveryHostApiInDeviceOrderAndNothingOnAFailedQue
         d.info = {index, std::move(name), host_api, "ignored", in, out};
         return d;
     };
-    audio::FakeAudioBackend backend({device(0, "HDA Intel PCH: ALC257 Analog (hw:0,0)", 0, 2, 2),
-                                     device(1, "Speakers (hw:0,1)", 0, 0, 2), device(2, "pulse", 1, 32, 32),
-                                     device(3, "Kelvarinth Raw: USB Audio (hw:2,0)", 0, 12, 0),
-                                     device(4, "orphan", 7, 1, 0)},
-                                    {{0, "ALSA"}, {1, "PulseAudio"}});
+    audio::FakeAudioBackend backend(
+        {device(0, "HDA Intel PCH: ALC257 Analog (hw:0,0)", 0, 2, 2), device(1, "Speakers (hw:0,1)", 0, 0, 2),
+         device(2, "pulse", 1, 32, 32), device(3, "Kelvarinth Raw: USB Audio (hw:2,0)", 0, 12, 0),
+         device(4, "orphan", 7, 1, 0)},
+        {{0, "ALSA"}, {1, "PulseAudio"}});
     MainWindowContext context;
     context.audio = &backend;
     DeviceSelection linux_part(context, DeviceEnvironment{OsKind::Linux});
@@ -301,8 +303,8 @@ TEST(CaptureDevices, EveryInputOfEveryHostApiInDeviceOrderAndNothingOnAFailedQue
     test::DiagnosticLines lines;
     backend.set_query_error("PortAudio not initialized [PaErrorCode -10000]");
     EXPECT_TRUE(Internals::enumerate_capture_devices(linux_part).empty());
-    EXPECT_EQ(lines.lines(),
-              std::vector<std::string>{"[recorder] device query failed: PortAudio not initialized [PaErrorCode -10000]"});
+    EXPECT_EQ(lines.lines(), std::vector<std::string>{
+                                 "[recorder] device query failed: PortAudio not initialized [PaErrorCode -10000]"});
 }
 
 TEST(CaptureDevices, OnlyAChosenGenericDeviceRoutesLiveSlotsThroughTheAudioDevice) {

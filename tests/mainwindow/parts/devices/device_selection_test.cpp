@@ -306,7 +306,8 @@ TEST_F(DeviceSelectionTest, RawEndpointWhosePinWontOpenGivesItsSharedTwinToTheDo
 TEST_F(DeviceSelectionTest, LiveRecordingButtonFollowsTheSelectedDevice) {
     auto w = window(OsKind::Linux, {device(0, "USB Mic (hw:1,0)", 0, 2)}, linux_apis());
     EXPECT_TRUE(w->toolbar().add_recorder_btn->isEnabled());
-    EXPECT_EQ(w->toolbar().add_recorder_btn->statusTip(), "Add a Live Recording. Choose its Vantrel, then click Record.");
+    EXPECT_EQ(w->toolbar().add_recorder_btn->statusTip(),
+              "Add a Live Recording. Choose its Vantrel, then click Record.");
 
     // The device is unplugged: the rescan leaves no usable row and the button follows.
     backend_->set_devices({});
@@ -434,7 +435,8 @@ TEST_F(DeviceSelectionTest, OrvBlocklistDeclinedAndChoiceOrderRules) {
 
 TEST_F(DeviceSelectionTest, NoUsableRowStoresTheNoDeviceState) {
     auto w = window(OsKind::Linux, {device(0, "Old Card (hw:0,0)", 0, 2, 0, {44100})}, linux_apis());
-    EXPECT_EQ(rows(w->toolbar().input_device_combo), QStringList{"Old Card (hw:0,0)  (2 ch)  — unsupported sample rate"});
+    EXPECT_EQ(rows(w->toolbar().input_device_combo),
+              QStringList{"Old Card (hw:0,0)  (2 ch)  — unsupported sample rate"});
     EXPECT_EQ(w->toolbar().input_device_combo->currentIndex(), 0);
     EXPECT_EQ(w->device_selection().selected_capture_device(), SelectedCaptureDevice{});
     EXPECT_EQ(w->toolbar().input_status_label->text(), "No input device");
@@ -534,9 +536,9 @@ TEST_F(DeviceSelectionTest, OutputDeviceIsRestoredAndRewrittenAndAecPrefersANewR
     EXPECT_EQ(w->toolbar().device_combo->currentIndex(), 2) << "the later device of the saved name";
     EXPECT_EQ(w->player->device(), 3);
     EXPECT_FALSE(w->toolbar().device_warn->isHidden()) << "refuses 48 kHz";
-    EXPECT_TRUE(
-        w->toolbar().device_warn->toolTip().startsWith("This output device isn't configured for 48 kHz.\nTo fix this issue:\n"
-                                             "  1. Open your sound settings"));
+    EXPECT_TRUE(w->toolbar().device_warn->toolTip().startsWith(
+        "This output device isn't configured for 48 kHz.\nTo fix this issue:\n"
+        "  1. Open your sound settings"));
     EXPECT_FALSE(w->toolbar().device_warn->toolTip().endsWith("\n"));
     w->toolbar().device_combo->setCurrentIndex(0);
     EXPECT_TRUE(w->toolbar().device_warn->isHidden());
@@ -565,7 +567,8 @@ TEST_F(DeviceSelectionTest, OutputDeviceIsRestoredAndRewrittenAndAecPrefersANewR
 TEST_F(DeviceSelectionTest, OutputFallBackPassNamesTheHostApi) {
     settings().setValue("output_device", "Monitor · 48 kHz");
     auto w = window(OsKind::Windows, {device(0, "Headset", 0, 0, 2), device(1, "Monitor", 2, 0, 2)}, windows_apis());
-    EXPECT_EQ(rows(w->toolbar().device_combo), (QStringList{"Headset [MME] · 48 kHz", "Monitor [Windows WDM-KS] · 48 kHz"}));
+    EXPECT_EQ(rows(w->toolbar().device_combo),
+              (QStringList{"Headset [MME] · 48 kHz", "Monitor [Windows WDM-KS] · 48 kHz"}));
     EXPECT_EQ(w->toolbar().device_combo->currentIndex(), 1) << "a saved text containing the name";
     EXPECT_EQ(settings().value("output_device").toString(), "Monitor");
 }
@@ -576,7 +579,7 @@ using OutputPickerRoles = DeviceSelectionTest;
 TEST_F(OutputPickerRoles, TheOutputNameRoleIsNoneOfTheSelectorsRoles) {
     auto w = window(OsKind::Linux, {device(0, "Built-in Output", 0, 0, 2), device(1, "USB Speakers", 0, 0, 2)},
                     linux_apis(-1, 0));
-    const std::vector<int> selector_roles{views::DescriptionRole, views::SourceKeyRole, views::DescriptionKeyRole,
+    const std::vector<int> selector_roles{views::DescriptionRole, views::SourceKeyRole,  views::DescriptionKeyRole,
                                           views::HwIdRole,        views::VariantKeyRole, views::KitImagePathRole,
                                           views::DevOnlyRole,     views::MenuGroupRole};
     for (QComboBox* combo : {w->toolbar().device_combo, w->toolbar().aec_device_combo}) {

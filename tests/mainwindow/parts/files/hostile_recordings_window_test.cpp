@@ -74,11 +74,13 @@ protected:
     // Drops `path` and pumps until its load has ended either way.
     void open(const std::string& path) {
         window_->_on_drop({QString::fromStdString(path)});
-        ASSERT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : records())
-                if (lf->loading) return false;
-            return !LoadedFilesInternals::loaders_running(files());
-        }, std::chrono::seconds(120)));
+        ASSERT_TRUE(test::pump_until(
+            [&] {
+                for (const auto& [key, lf] : records())
+                    if (lf->loading) return false;
+                return !LoadedFilesInternals::loaders_running(files());
+            },
+            std::chrono::seconds(120)));
         window_->_drain_results();
     }
     std::string error_field() const {
@@ -97,10 +99,10 @@ protected:
 };
 
 struct HostileCase {
-    std::string name;       // the file's name in the test folder
+    std::string name;  // the file's name in the test folder
     std::function<void(const std::string& path, const std::string& scratch)> make;
-    std::string status;     // the error the window shows; "" when the file loads
-    std::string reason;     // the reader's words in it; "" for a path the window skips or a file that loads
+    std::string status;       // the error the window shows; "" when the file loads
+    std::string reason;       // the reader's words in it; "" for a path the window skips or a file that loads
     std::int64_t frames = 0;  // frames of a file that loads
 };
 
@@ -122,7 +124,9 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
     const auto data_size = [](std::string& b) { return b.find("data") + 4; };
     const std::vector<HostileCase> cases = {
         {"big2p28.flac",
-         [&](const std::string& p, const std::string& s) { test::write_bytes(p, test::flac_claiming(flac(s), 1u << 28)); },
+         [&](const std::string& p, const std::string& s) {
+             test::write_bytes(p, test::flac_claiming(flac(s), 1u << 28));
+         },
          "Load error (big2p28.flac): the file is truncated (4800 of 268435456 frames could be read)",
          "the file is truncated (4800 of 268435456 frames could be read)"},
         {"big1e9.wav", edited_wav([&](std::string& b) { test::put_le(b, data_size(b), 1000000000ull * 4, 4); }),
@@ -138,8 +142,9 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
          },
          "Load error (rf64_ds64.wav): the file is truncated (4800 frames present, more declared in its header)",
          "the file is truncated (4800 frames present, more declared in its header)"},
-        {"unknown.flac", [&](const std::string& p, const std::string& s) { test::write_bytes(p, test::flac_claiming(flac(s), 0)); },
-         "", "", 4800},
+        {"unknown.flac",
+         [&](const std::string& p, const std::string& s) { test::write_bytes(p, test::flac_claiming(flac(s), 0)); }, "",
+         "", 4800},
         {"rate.wav", edited_wav([](std::string& b) { test::put_le(b, 24, 9999991, 4); }),
          "rate.wav cannot be opened as a recording: sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)",
          "sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
@@ -147,12 +152,21 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
          "ch0.wav cannot be opened as a recording: Channel count is zero.", "Channel count is zero."},
         {"ch65535.wav", edited_wav([](std::string& b) { test::put_le(b, 22, 65535, 2); }),
          "ch65535.wav cannot be opened as a recording: Too many channels specified.", "Too many channels specified."},
-        {"truncated.wav", [&](const std::string& p, const std::string& s) { const std::string b = wav(s); test::write_bytes(p, b.substr(0, b.size() - 400)); },
+        {"truncated.wav",
+         [&](const std::string& p, const std::string& s) {
+             const std::string b = wav(s);
+             test::write_bytes(p, b.substr(0, b.size() - 400));
+         },
          "Load error (truncated.wav): the file is truncated (4700 frames present, more declared in its header)",
          "the file is truncated (4700 frames present, more declared in its header)"},
-        {"empty.wav", [&](const std::string& p, const std::string&) { test::write_audio(p, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, {}); },
-         "empty.wav cannot be opened as a recording: the recording is empty (0 frames)", "the recording is empty (0 frames)"},
-        {"empty.flac", [&](const std::string& p, const std::string& s) { test::write_bytes(p, test::flac_without_frames(flac(s))); },
+        {"empty.wav",
+         [&](const std::string& p, const std::string&) {
+             test::write_audio(p, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, {});
+         },
+         "empty.wav cannot be opened as a recording: the recording is empty (0 frames)",
+         "the recording is empty (0 frames)"},
+        {"empty.flac",
+         [&](const std::string& p, const std::string& s) { test::write_bytes(p, test::flac_without_frames(flac(s))); },
          "Load error (empty.flac): the recording is empty (0 frames)", "the recording is empty (0 frames)"},
         {"short_chunk.wav", edited_wav([&](std::string& b) { test::put_le(b, data_size(b), 2, 4); }),
          "short_chunk.wav cannot be opened as a recording: the file is truncated (its data chunk holds 2 bytes, less than one frame of 4 bytes)",
@@ -213,8 +227,9 @@ TEST_F(HostileRecordingsWindow, EveryPathOfADropThatIsNoFileIsSaidAndTheGoodFile
     ASSERT_TRUE(test::pump_until([&] { return records().count(good) && !records().at(good)->loading; }));
     window_->_drain_results();
     EXPECT_EQ(records().size(), 1u);
-    EXPECT_EQ(error_field(), "Skipped 3 paths: folder (it is a folder); pipe (it is a pipe (FIFO), not a file); "
-                             "missing.wav (not found)");
+    EXPECT_EQ(error_field(),
+              "Skipped 3 paths: folder (it is a folder); pipe (it is a pipe (FIFO), not a file); "
+              "missing.wav (not found)");
     EXPECT_EQ(log.starting("[load-error]"),
               (std::vector<std::string>{"[load-error] " + dir_.file("folder") + ": it is a folder",
                                         "[load-error] " + dir_.file("pipe") + ": it is a pipe (FIFO), not a file",
@@ -248,16 +263,19 @@ TEST_F(HostileRecordingsWindow, ARecordingThatCannotFitTheFreeMemoryIsRefusedNam
     const std::string wav = dir_.file("take.wav");
     test::write_wav(wav, 4, 48000, 48000);  // 0.73 MiB as float32
     const std::string flac = dir_.file("stream.flac");
-    test::write_bytes(flac, test::flac_claiming(test::encoded(dir_.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 4, 48000,
-                                                              test::noise_frames(4, 48000)), 0));
+    test::write_bytes(flac, test::flac_claiming(test::encoded(dir_.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 4,
+                                                              48000, test::noise_frames(4, 48000)),
+                                                0));
     free_memory_ = 512 * 1024;
     open(wav);
     EXPECT_TRUE(records().empty());
-    EXPECT_EQ(error_field(), "take.wav cannot be opened as a recording: the recording needs 750.0 KiB of memory; 512.0 KiB is free");
+    EXPECT_EQ(error_field(),
+              "take.wav cannot be opened as a recording: the recording needs 750.0 KiB of memory; 512.0 KiB is free");
     // Of unknown length, read in 10 s chunks: the first chunk is already more than is free.
     open(flac);
     EXPECT_TRUE(records().empty());
-    EXPECT_EQ(error_field(), "Load error (stream.flac): the recording needs more than 7.3 MiB of memory; 512.0 KiB is free");
+    EXPECT_EQ(error_field(),
+              "Load error (stream.flac): the recording needs more than 7.3 MiB of memory; 512.0 KiB is free");
     // Unknown: no check.
     free_memory_.reset();
     open(wav);
@@ -290,7 +308,8 @@ TEST_F(HostileRecordingsWindow, AClaimBeyondTheFreeMemoryIsTruncatedWhenTheFileH
     free_memory_ = std::uint64_t{8} << 20;
     open(whole);
     EXPECT_TRUE(records().empty());
-    EXPECT_EQ(error_field(), "whole.wav cannot be opened as a recording: the recording needs 9.2 MiB of memory; 8.0 MiB is free");
+    EXPECT_EQ(error_field(),
+              "whole.wav cannot be opened as a recording: the recording needs 9.2 MiB of memory; 8.0 MiB is free");
 }
 
 TEST_F(HostileRecordingsWindow, PeakMemoryOfARealRecordingStaysUnderTwiceItsFloatSize) {
@@ -300,8 +319,8 @@ TEST_F(HostileRecordingsWindow, PeakMemoryOfARealRecordingStaysUnderTwiceItsFloa
     const std::vector<float> audio = test::noise_frames(4, 48000 * 40);
     const std::uint64_t float_bytes = audio.size() * sizeof(float);
     const std::string flac = dir_.file("long.flac");
-    test::write_bytes(flac, test::flac_claiming(test::encoded(dir_.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 4,
-                                                              48000, audio), 0));
+    test::write_bytes(flac, test::flac_claiming(
+                                test::encoded(dir_.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 4, 48000, audio), 0));
     const std::string wav = dir_.file("long.wav");
     test::write_audio(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 48000, audio);
     // A first, short recording pays the window's one-time costs (a card's fonts: the fallback fonts of the

@@ -170,7 +170,8 @@ protected:
     static plugin_params::ParamConfig gain_config(double gain) { return {{"gain", plugin_params::ParamValue(gain)}}; }
     // Starts the player on a short mono source (the fake backend pulls nothing until asked).
     void start_player() {
-        window_->player->load_mono(std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(800, 0.1f)}), 8000);
+        window_->player->load_mono(
+            std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(800, 0.1f)}), 8000);
         window_->player->play();
         ASSERT_TRUE(window_->player->is_playing());
     }
@@ -241,7 +242,8 @@ TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKit
     EXPECT_TRUE(undo_stack().empty());
     const auto lines = log.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "[undo] pushed file-remove snapshot path='" + take + "' hw='Pellavine' depth=1"), lines.end());
+                        "[undo] pushed file-remove snapshot path='" + take + "' hw='Pellavine' depth=1"),
+              lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[undo] _undo fired; stack depth=1"), lines.end());
     settle();
     EXPECT_EQ(records().at(take)->valid_frames(), 4800);
@@ -493,9 +495,12 @@ TEST_F(RegistryChanges, RefusedSwapsChangeNothing) {
     put_render(quad, "Beam");
     LoadedFilesInternals::push_undo(files(), UndoEntry{"pane", {}, {}, {}, quad, {}, {}});
     const std::string end = "\n\nThe current recording is unchanged.";
-    struct Case { std::string key, file, box; };
+    struct Case {
+        std::string key, file, box;
+    };
     for (const Case& c : std::vector<Case>{
-             {quad, two, kits_->hardware_display_label("Pellavine") + " can't run on two.wav (2 channels, 48 kHz)." + end},
+             {quad, two,
+              kits_->hardware_display_label("Pellavine") + " can't run on two.wav (2 channels, 48 kHz)." + end},
              {quad, slow, "Track 1 runs at 48 kHz, which slow.wav (44.1 kHz) can't provide." + end},
              {six, four, "Track 1 plays channel 5, which four.wav doesn't have (4 channels)." + end}}) {
         SCOPED_TRACE(c.file);
@@ -585,7 +590,7 @@ TEST_F(RegistryChanges, ClosingDuplicatingAndSwappingDuringLoadsStaysSound) {
         SCOPED_TRACE(round);
         QStringList both{QString::fromStdString(big), QString::fromStdString(small)};
         window_->_on_drop(both);
-        LoadedFilesInternals::on_duplicate_recording(files(), big);    // still loading: refused
+        LoadedFilesInternals::on_duplicate_recording(files(), big);  // still loading: refused
         next_swap_file_ = small;
         LoadedFilesInternals::on_swap_recording(files(), big);         // refused too
         LoadedFilesInternals::on_file_remove_requested(files(), big);  // mid-load

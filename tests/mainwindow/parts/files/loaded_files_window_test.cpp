@@ -44,7 +44,9 @@ public:
         ++refreshes[proc_id];
         Tracks::refresh_proc(proc_id);
     }
-    void on_file_hw_changed(const std::string& key) override { throw std::runtime_error("kit change failed for " + key); }
+    void on_file_hw_changed(const std::string& key) override {
+        throw std::runtime_error("kit change failed for " + key);
+    }
     std::map<int, int> refreshes;
 };
 
@@ -54,8 +56,8 @@ public:
     SpyPlugins(PluginShared& shared, std::vector<std::string>& log, MainWindow*& window)
         : PluginLoading(shared), log_(log), window_(window) {}
     void load_plugin_paths(const QStringList& paths) override {
-        log_.push_back("plugins " + paths.join(",").toStdString() + " cards=" +
-                       std::to_string(LoadedFilesInternals::file_widgets(window_->loaded_files()).size()));
+        log_.push_back("plugins " + paths.join(",").toStdString() +
+                       " cards=" + std::to_string(LoadedFilesInternals::file_widgets(window_->loaded_files()).size()));
     }
 
 private:
@@ -71,7 +73,9 @@ protected:
         parts.tracks = [](MainWindowContext& c) { return std::make_unique<CountingTracks>(c); };
         parts.plugins = [this](MainWindowContext& c) {
             PluginPieces pieces;
-            pieces.loading = [this](PluginShared& s) { return std::make_unique<SpyPlugins>(s, plugin_log_, raw_window_); };
+            pieces.loading = [this](PluginShared& s) {
+                return std::make_unique<SpyPlugins>(s, plugin_log_, raw_window_);
+            };
             return std::make_unique<PluginPart>(c, std::move(pieces));
         };
         MainWindowContext c = base_context();
@@ -193,7 +197,8 @@ TEST_F(LoadedFilesWindow, ProgressThenDoneAsTheStatusBarShowsThem) {
     drop({z});
     EXPECT_EQ(LoadedFilesInternals::file_widget_for(files(), z), nullptr);
     settle();
-    EXPECT_EQ(messages_, (std::vector<std::string>{"z.wav cannot be opened as a recording: the recording is empty (0 frames)"}));
+    EXPECT_EQ(messages_,
+              (std::vector<std::string>{"z.wav cannot be opened as a recording: the recording is empty (0 frames)"}));
 }
 
 TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRerendersItsCardOnly) {
@@ -293,13 +298,16 @@ TEST_F(LoadedFilesWindow, FailuresOfABatchAreSummedUpAndALaterGoodLoadClearsThem
     ASSERT_NE(list, nullptr);
     const QStringList reasons = list->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(reasons.size(), 3) << list->toPlainText().toStdString();
-    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("bad.wav cannot be opened as a recording: "))) << reasons[0].toStdString();
-    const QString take_reason = QStringLiteral("take.wav: take.doatake.json was not used: invalid JSON: more than 1000000 values");
+    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("bad.wav cannot be opened as a recording: ")))
+        << reasons[0].toStdString();
+    const QString take_reason =
+        QStringLiteral("take.wav: take.doatake.json was not used: invalid JSON: more than 1000000 values");
     const QString label_reason =
         QStringLiteral("long.wav: long_labels.txt was not used: the label file holds more than 10000 labels");
     EXPECT_TRUE(reasons.contains(label_reason)) << list->toPlainText().toStdString();
-    EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const QString& r) { return r.startsWith(take_reason); }))
-        << list->toPlainText().toStdString();
+    EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const QString& r) {
+        return r.startsWith(take_reason);
+    })) << list->toPlainText().toStdString();
     list->window()->close();
 
     // The next batch's good load clears the line.

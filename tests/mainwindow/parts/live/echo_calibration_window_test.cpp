@@ -44,7 +44,8 @@ int best_lag(const LoadedFile& lf, int ch, const std::vector<float>& ref, int ma
         double sum = 0.0;
         for (std::int64_t j = std::max<std::int64_t>(0, lag); j < n; ++j)
             if (j - lag >= 0 && j - lag < static_cast<std::int64_t>(ref.size()))
-                sum += static_cast<double>(lf.audio->data()[j * lf.n_channels + ch]) * ref[static_cast<std::size_t>(j - lag)];
+                sum += static_cast<double>(lf.audio->data()[j * lf.n_channels + ch]) *
+                       ref[static_cast<std::size_t>(j - lag)];
         if (sum > top) {
             top = sum;
             best = lag;
@@ -154,9 +155,10 @@ TEST_F(EchoCalibration, AMutedRoomFailsAndStillDropsTheSweepAndGap) {
     ASSERT_EQ(tagged.size(), 1u);
     EXPECT_TRUE(tagged[0].find(": no clear echo of the sweep (confidence ") != std::string::npos) << tagged[0];
     EXPECT_TRUE(tagged[0].ends_with("); reference left unaligned")) << tagged[0];
-    EXPECT_TRUE(std::count(statuses_.begin(), statuses_.end(),
-                           "AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker on? "
-                           "The playback is left unaligned."));
+    EXPECT_TRUE(
+        std::count(statuses_.begin(), statuses_.end(),
+                   "AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker on? "
+                   "The playback is left unaligned."));
     EXPECT_EQ(lf->frames(), room.frames() - 72000);
 }
 
@@ -177,7 +179,7 @@ TEST_F(EchoCalibration, AnEarlyStopIsMeasuredOnWhatItHasAndTrimmedOnTheGuiThread
         stop_and_wait(slot);
         EXPECT_EQ(lf->echo_cal_state, c.state);
         EXPECT_EQ(lf->echo_cal_epoch.load(), epoch + 1);  // the buffer was replaced by the trimmed copy
-        EXPECT_EQ(lf->frames(), 0);                        // both are shorter than the sweep and the gap
+        EXPECT_EQ(lf->frames(), 0);                       // both are shorter than the sweep and the gap
         if (std::string(c.state) == "failed") {
             const auto tagged = lines.starting("[aec-cal] ");
             ASSERT_EQ(tagged.size(), 1u);
@@ -204,8 +206,9 @@ TEST_F(EchoCalibration, ATakeStoppedBeforeItsPlaybackStartedFailsAtItsEnd) {
     EXPECT_EQ(lf->echo_cal_epoch.load(), epoch);  // nothing was trimmed
     const auto tagged = lines.starting("[aec-cal] ");
     ASSERT_EQ(tagged.size(), 1u);
-    EXPECT_TRUE(tagged[0].ends_with(": the take ended before the AEC Speaker Playback started; reference left "
-                                    "unaligned"))
+    EXPECT_TRUE(
+        tagged[0].ends_with(": the take ended before the AEC Speaker Playback started; reference left "
+                            "unaligned"))
         << tagged[0];
     polls_.run_pending();  // the arming poll is over too
     EXPECT_EQ(polls_.pending(), 0u);

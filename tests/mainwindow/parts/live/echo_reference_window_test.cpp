@@ -1,5 +1,6 @@
 // The Echo Reference track of the cards: the live slot's reference read (through the recording reader, whose
-// refusals it keeps), mixed and resampled, kept across takes, cleared and refused while recording; a loaded recording's reference column; playing the track.
+// refusals it keeps), mixed and resampled, kept across takes, cleared and refused while recording; a loaded recording's
+// reference column; playing the track.
 #include <QLabel>
 
 #include <filesystem>
@@ -32,7 +33,8 @@ protected:
         std::vector<float> data(static_cast<std::size_t>(frames * channels));
         for (int f = 0; f < frames; ++f)
             for (int c = 0; c < channels; ++c)
-                data[static_cast<std::size_t>(f * channels + c)] = scale * static_cast<float>((f % 100) + 10 * c) / 1000.0f;
+                data[static_cast<std::size_t>(f * channels + c)] =
+                    scale * static_cast<float>((f % 100) + 10 * c) / 1000.0f;
         const std::string path = dir_.file(name);
         test::write_audio(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, channels, rate, data);
         return path;
@@ -88,8 +90,8 @@ TEST_F(EchoTrack, AReferenceBecomesMonoAtASupportedRate) {
 }
 
 TEST_F(EchoTrack, AnUnreadableFileKeepsThePreviousReference) {
-    const std::string good = write_ref("speech.0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef.wav",
-                                       48000, 1, 480);
+    const std::string good =
+        write_ref("speech.0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef.wav", 48000, 1, 480);
     ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, good));
     EXPECT_EQ(shown_name(), "speech.wav");  // the content token is not shown
     EXPECT_EQ(last_status(), "AEC Speaker Playback speech.wav loaded: it plays when you record.");
@@ -107,13 +109,14 @@ TEST_F(EchoTrack, AHeaderThatLiesAboutItsLengthIsRefusedAsTheRecordingReaderRefu
     // A small FLAC whose STREAMINFO claims 2^28 frames per channel: read to its real end, then refused.
     const std::vector<float> audio = test::noise_frames(2, 4800);
     const std::string liar = dir_.file("liar.flac");
-    test::write_bytes(liar, test::flac_claiming(test::encoded(dir_.file("scratch.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
-                                                              2, 48000, audio),
+    test::write_bytes(liar, test::flac_claiming(test::encoded(dir_.file("scratch.flac"),
+                                                              SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 48000, audio),
                                                 1u << 28));
     ASSERT_LT(std::filesystem::file_size(liar), 64u * 1024u);
     EXPECT_FALSE(LiveRecordingInternals::set_echo_reference(live(), SLOT, liar));
-    EXPECT_EQ(last_status(), "Couldn't read the AEC Speaker Playback: the file is truncated (4800 of 268435456 frames "
-                             "could be read)");
+    EXPECT_EQ(last_status(),
+              "Couldn't read the AEC Speaker Playback: the file is truncated (4800 of 268435456 frames "
+              "could be read)");
     EXPECT_EQ(slot_record()->echo_ref_path, good);
     ASSERT_TRUE(slot_record()->echo_ref_source);
     EXPECT_EQ(slot_record()->echo_ref_source->size(), 480u);
@@ -179,7 +182,8 @@ TEST_F(EchoTrack, LoadAsksForAFileAndAClickPlaysFromTheLockLine) {
         return QString::fromStdString(a);
     };
     LiveRecordingInternals::on_echo_ref_load_clicked(live(), SLOT);
-    EXPECT_EQ(asked, std::vector<std::string>{"Choose the AEC Speaker Playback|Audio files (*.wav *.flac);;All files (*)"});
+    EXPECT_EQ(asked,
+              std::vector<std::string>{"Choose the AEC Speaker Playback|Audio files (*.wav *.flac);;All files (*)"});
     EXPECT_EQ(slot_record()->echo_ref_path, a);
     LiveRecordingInternals::lock_time(live()) = 0.25;
     LiveRecordingInternals::on_echo_ref_pane_clicked(live(), SLOT, 0.9);

@@ -116,8 +116,7 @@ TEST_F(LiveMonitorTrack, DuringATakeAnOutputThatDoesNotOpenIsAFailureToo) {
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 4, 12);
     click_l(pane);
-    EXPECT_EQ(last_status(),
-              "Live monitoring: Unanticipated host error (open refused by the fake device)");
+    EXPECT_EQ(last_status(), "Live monitoring: Unanticipated host error (open refused by the fake device)");
     EXPECT_FALSE(pane->monitor_btn->isChecked());
     EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));
     EXPECT_FALSE(output().is_active());
@@ -125,7 +124,8 @@ TEST_F(LiveMonitorTrack, DuringATakeAnOutputThatDoesNotOpenIsAFailureToo) {
     window_->showNormal();
     window_->resize(1400, 800);
     test::pump_until([] { return false; }, std::chrono::milliseconds(300));
-    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_monitor_dead_output_take.png"));
+    window_->grab().save(
+        QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_monitor_dead_output_take.png"));
     slot_->record_btn->click();  // Stop
     ASSERT_TRUE(test::pump_until([&] { return !slot_record()->live.load(); }));
     EXPECT_FALSE(LiveRecordingInternals::mic_monitor(live()));  // nothing to resume
@@ -209,7 +209,7 @@ TEST_F(LiveMonitorTrack, ACardWithoutAKitMonitorsTheSelectedChannel) {
     EXPECT_EQ(last_status(), "Live monitoring: " + channel.toStdString());
     ASSERT_TRUE(LiveRecordingInternals::mic_monitor(live()));
     EXPECT_EQ(LiveRecordingInternals::mic_monitor(live())->sample_rate(), 48000);  // the capture rate
-    pane->set_options(QStringList{"Channel 3"}, std::nullopt, false);  // by its generic label
+    pane->set_options(QStringList{"Channel 3"}, std::nullopt, false);              // by its generic label
     EXPECT_TRUE(LiveRecordingInternals::raw_channel_factory(live(), pane->proc_id));
     pane->set_options(QStringList{"No such channel"}, std::nullopt, false);
     EXPECT_FALSE(LiveRecordingInternals::raw_channel_factory(live(), pane->proc_id));

@@ -43,7 +43,8 @@ TEST_F(LiveWindow, TheSlotClosesOpenRecordingsAndStartsOnCorvane) {
     make_window();
     for (int i = 0; i < 3; ++i) open_recording("rec" + std::to_string(i) + ".wav", 2);
     ASSERT_EQ(cards().size(), 3u);
-    EXPECT_EQ(window_->toolbar().add_recorder_btn->statusTip(), "Add a Live Recording. Choose its Vantrel, then click Record.");
+    EXPECT_EQ(window_->toolbar().add_recorder_btn->statusTip(),
+              "Add a Live Recording. Choose its Vantrel, then click Record.");
     window_->toolbar().add_recorder_btn->click();
     ASSERT_EQ(cards().size(), 1u);
     FileWidget* slot = cards().front();
@@ -229,8 +230,9 @@ TEST_F(LiveWindow, StopBeforeAnyBlockKeepsNoTakeAndSaysNothingWasRecorded) {
     slot->record_btn->click();
     slot->record_btn->click();
     slot->record_btn->click();  // Stop twice: the cancel flag twice
-    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): Nothing was recorded: the input "
-                                   "device delivered no audio before the take ended."));
+    ASSERT_TRUE(
+        wait_status_prefix("Recording error (Corvane_2026-12-18_104500): Nothing was recorded: the input "
+                           "device delivered no audio before the take ended."));
     // No empty take: the slot is ready for a take again, with nothing to render or export.
     EXPECT_EQ(slot->_record_state, "idle");
     EXPECT_EQ(slot_record()->frames(), 0);
@@ -253,8 +255,9 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     ASSERT_EQ(pumped, 120000);
     backend().last_stream()->lose_device();
     clock_.advance(1.6);
-    ASSERT_TRUE(wait_status("The take ended after 2.5 s: the input device stopped delivering audio for 1.5s \u2014 "
-                            "it may have been unplugged, or its sound server stopped. What was captured is kept."));
+    ASSERT_TRUE(
+        wait_status("The take ended after 2.5 s: the input device stopped delivering audio for 1.5s \u2014 "
+                    "it may have been unplugged, or its sound server stopped. What was captured is kept."));
     EXPECT_EQ(slot->_record_state, "recorded");
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     EXPECT_EQ(lf->frames(), pumped);
@@ -284,7 +287,8 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     QCoreApplication::installTranslator(&french);
     window_->live_recording()._report_device_lost("<live>/Recording 1");
     // Said again, it is the line's second problem and its latest.
-    EXPECT_TRUE(held->text().contains(QString::fromUtf8("le dernier : La prise s\u2019est arr\u00eat\u00e9e apr\u00e8s 2.5 s")))
+    EXPECT_TRUE(
+        held->text().contains(QString::fromUtf8("le dernier : La prise s\u2019est arr\u00eat\u00e9e apr\u00e8s 2.5 s")))
         << held->text().toStdString();
     test::pump_until([] { return false; }, std::chrono::milliseconds(200));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost_fr.png"));
@@ -307,8 +311,9 @@ TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
     slot->record_btn->click();
     ASSERT_TRUE(wait_subscribed(1));
     clock_.advance(1.6);
-    expect_failure("The input device opened but delivered no audio within 1.5s \u2014 it may be suspended, muted or in "
-                   "use by another program. Nothing was recorded: check the device, then try again.");
+    expect_failure(
+        "The input device opened but delivered no audio within 1.5s \u2014 it may be suspended, muted or in "
+        "use by another program. Nothing was recorded: check the device, then try again.");
     // A device lost mid-take: the stream delivers what the take cannot hold.
     slot->record_btn->click();
     ASSERT_TRUE(wait_subscribed(1));
@@ -319,8 +324,9 @@ TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
     // Another program's subscription holds the stream at another layout.
     const auto other = broker().subscribe(audio::make_subscriber([](const auto&, auto) {}), 0, 6, 48000);
     slot->record_btn->click();
-    expect_failure("InputBroker already open at device=0 (6 ch, 48000 Hz) -- can't add subscriber wanting 12 ch / "
-                   "48000 Hz on device 0.");
+    expect_failure(
+        "InputBroker already open at device=0 (6 ch, 48000 Hz) -- can't add subscriber wanting 12 ch / "
+        "48000 Hz on device 0.");
     broker().unsubscribe(other);
     // The device refuses to open.
     std::vector<audio::FakeDevice> devices = default_devices();
@@ -361,8 +367,7 @@ TEST_F(LiveWindow, AnAllocationFailureLeavesTheSlotAsItWas) {
     make_window(default_devices(), 1000000000);
     FileWidget* slot = add_slot();
     slot->record_btn->click();
-    EXPECT_EQ(last_status(),
-              "Couldn't allocate 48000000000000 \u00d7 12 float32 \u2014 reduce RECORDER_MAX_SEC.");
+    EXPECT_EQ(last_status(), "Couldn't allocate 48000000000000 \u00d7 12 float32 \u2014 reduce RECORDER_MAX_SEC.");
     EXPECT_EQ(slot->_record_state, "idle");
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     EXPECT_EQ(slot_record()->frames(), 0);
@@ -423,8 +428,9 @@ TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
     // A device that never delivers: the take fails with the first-callback timeout's text.
     record();
     clock_.advance(1.6);
-    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device opened but "
-                                   "delivered no audio"));
+    ASSERT_TRUE(
+        wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device opened but "
+                           "delivered no audio"));
     EXPECT_EQ(slot->_record_state, "idle");
     // A device lost mid-take: once the stall timeout has passed the take ends with what it captured.
     record();
@@ -504,8 +510,12 @@ TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
 
 TEST(LiveTakeName, KitLabelsBecomeTakeNamePrefixes) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"A \u00b7 B", "A___B"},       {"Corvane", "Corvane"}, {"", ""},
-        {" \u00b7 -- ", ""},           {"_X_", "X"},           {"Ébrel 2 (dev)", "Ébrel_2__dev"},
+        {"A \u00b7 B", "A___B"},
+        {"Corvane", "Corvane"},
+        {"", ""},
+        {" \u00b7 -- ", ""},
+        {"_X_", "X"},
+        {"Ébrel 2 (dev)", "Ébrel_2__dev"},
         {"Omni Vantrel (Pellavine)", "Omni_Vantrel__Pellavine"},
     };
     for (const auto& [label, slug] : cases) EXPECT_EQ(_slug_inline(label), slug) << label;

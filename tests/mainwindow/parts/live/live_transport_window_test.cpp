@@ -215,8 +215,9 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     views::TrackPane* pane = first_pane(card);
     ASSERT_TRUE(has_result(pane));
     Q_EMIT pane->clicked_at_time(pane->proc_id, 1.163);
-    EXPECT_EQ(last_status(), "Can't play: No output device is available. Connect speakers or headphones, or pick a "
-                             "device in the Output list, then try again.");
+    EXPECT_EQ(last_status(),
+              "Can't play: No output device is available. Connect speakers or headphones, or pick a "
+              "device in the Output list, then try again.");
     EXPECT_FALSE(window_->player->is_playing());
     EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));
     // Nothing plays, so nothing locks Record.
@@ -251,9 +252,10 @@ TEST_F(LiveTransport, AnOutputLostMidPlaybackStopsItSaysWhatFailedAndGivesRecord
     // The sound server dies: the stream no longer runs and nothing more is heard.
     out->lose_device();
     live()._tick_playhead();
-    EXPECT_EQ(last_status(),
-              "Playback stopped at 0.976 s: the output device stopped playing \u2014 it may have been unplugged, or its "
-              "sound server stopped. Pick a device in the Output list, then click a track to play again.");
+    EXPECT_EQ(
+        last_status(),
+        "Playback stopped at 0.976 s: the output device stopped playing \u2014 it may have been unplugged, or its "
+        "sound server stopped. Pick a device in the Output list, then click a track to play again.");
     // Longer than the bar: its tooltip holds it whole.
     EXPECT_TRUE(window_->statusBar()->toolTip().contains("then click a track to play again."));
     EXPECT_FALSE(window_->player->is_playing());

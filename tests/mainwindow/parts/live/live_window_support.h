@@ -68,7 +68,6 @@ inline std::vector<audio::FakeDevice> default_devices() {
 
 class LiveWindow : public ShippedWindowTest {
 protected:
-
     void make_window(std::vector<audio::FakeDevice> list = default_devices(), int max_sec = 20) {
         backend_ = std::make_unique<audio::FakeAudioBackend>(
             list, std::vector<audio::HostApiInfo>{{0, "ALSA", list.empty() ? -1 : 0, 2}}, clock_);
@@ -188,6 +187,5 @@ protected:
     std::unique_ptr<audio::FakeAudioBackend> backend_;
     std::vector<std::string> statuses_;
 };
-
 
 }  // namespace kvr::gui

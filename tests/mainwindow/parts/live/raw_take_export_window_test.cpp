@@ -35,9 +35,9 @@ ReadBack read_back(const std::string& path) {
 }
 
 std::shared_ptr<const kit_registry::HardwareEntry> entry_with(nlohmann::ordered_json fields,
-                                                             std::shared_ptr<plugin::Plugin> plugin = nullptr,
-                                                             std::optional<std::vector<int>> wav = std::nullopt,
-                                                             std::optional<std::vector<int>> audiodev = std::nullopt) {
+                                                              std::shared_ptr<plugin::Plugin> plugin = nullptr,
+                                                              std::optional<std::vector<int>> wav = std::nullopt,
+                                                              std::optional<std::vector<int>> audiodev = std::nullopt) {
     auto entry = std::make_shared<kit_registry::HardwareEntry>();
     entry->fields = std::move(fields);
     entry->plugin = std::move(plugin);
@@ -88,7 +88,8 @@ TEST_F(RawExport, TheSavedColumnsFollowTheKitsFileLayout) {
     EXPECT_EQ(cols(nullptr, 12), (V{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));  // no kit
     EXPECT_EQ(cols(registry->hardware_config("Corvane"), 12), (V{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(cols(registry->hardware_config("Corvane"), 2, false), (V{0, 1}));
-    EXPECT_EQ(cols(entry_with({{"label", "X"}, {"record_channels", {12, 13}}}), 12), (V{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(cols(entry_with({{"label", "X"}, {"record_channels", {12, 13}}}), 12),
+              (V{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 
     // A plugin with microphones 0 and 1 and a loopback input 2, file map 0, 1, 2.
     plugin::PluginInfo info = pipeline_test::fake_info("p1", 3);

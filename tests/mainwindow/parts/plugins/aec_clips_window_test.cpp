@@ -32,7 +32,8 @@ protected:
         std::vector<Entry> out;
         for (QAction* action :
              LoadedFilesInternals::file_widget_for(window_->loaded_files(), key)->echo_ref_pane->sample_menu->actions())
-            out.push_back({action->text().toStdString() + (action->isEnabled() ? "" : " (disabled)"), !action->icon().isNull()});
+            out.push_back(
+                {action->text().toStdString() + (action->isEnabled() ? "" : " (disabled)"), !action->icon().isNull()});
         return out;
     }
     // A short clip's WAV bytes.

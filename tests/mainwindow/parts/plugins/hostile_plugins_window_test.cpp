@@ -83,7 +83,9 @@ TEST_F(PluginWindow, TrapsSandboxFailuresAndPathsThatAreNoFileAreRefusalsOfTheir
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 2 + 4);  // five lines after the heading
 
         EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
-        EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (2 interface(s)).");
+        EXPECT_EQ(status(),
+                  "Loaded plugin \xE2\x80\x9C"
+                  "1.0\xE2\x80\x9D (2 interface(s)).");
         std::vector<std::string> refused;
         for (const std::string& line : plugin_lines())
             if (line.starts_with("[plugin] refused ")) refused.push_back(line.substr(0, line.find(": ")));
@@ -105,7 +107,8 @@ TEST_F(PluginWindow, AMicArrayFileFarOverItsCapBesideAPluginIsRefusedBeforeItIsR
     std::ofstream(pack / "doa_mic_array.json").close();
     fs::resize_file(pack / "doa_mic_array.json", 50'000'000);
     const fs::path zip = dir_ / "kvblock-big.zip";
-    const std::string command = "cd '" + pack.string() + "' && zip -q '" + zip.string() + "' good.kvp2 doa_mic_array.json";
+    const std::string command =
+        "cd '" + pack.string() + "' && zip -q '" + zip.string() + "' good.kvp2 doa_mic_array.json";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_LT(fs::file_size(zip), 200'000u);
     open_window();
@@ -124,12 +127,11 @@ TEST_F(PluginWindow, AMicArrayFileFarOverItsCapBesideAPluginIsRefusedBeforeItIsR
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", zip}}));  // the kits load, without a DoA profile
     const std::vector<std::string> lines = plugin_lines();
-    const auto ignoring = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.starts_with("[plugin] ignoring ");
-    });
+    const auto ignoring = std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& line) { return line.starts_with("[plugin] ignoring "); });
     ASSERT_NE(ignoring, lines.end());
-    EXPECT_TRUE(ignoring->ends_with(
-        "/doa_mic_array.json' is larger than 1 MiB, the most a mic-array description may hold"))
+    EXPECT_TRUE(
+        ignoring->ends_with("/doa_mic_array.json' is larger than 1 MiB, the most a mic-array description may hold"))
         << *ignoring;
 }
 

@@ -54,17 +54,15 @@ protected:
 
 struct Route {
     const char* path;
-    const char* loader;    // "wasm" or "native"
-    bool unpacked;         // the archive reader ran first
+    const char* loader;  // "wasm" or "native"
+    bool unpacked;       // the archive reader ran first
 };
 
 TEST_F(PluginFile, EachNameGoesToItsLoaderArchivesFirstAndTheReloadFlagFollows) {
     const Route routes[] = {
-        {"/p/KIT.KVP2", "wasm", false},       {"/p/Kit.ZIP", "wasm", true},
-        {"/p/kit.TAR.BZ2", "wasm", true},     {"/p/x.bz2", "native", false},
-        {"/p/kit.kvp2.bak", "native", false}, {"/p/k.dll", "native", false},
-        {"/p/noext", "native", false},        {"/p/k.kvp", "native", false},
-        {"/p/k.tar", "native", false},
+        {"/p/KIT.KVP2", "wasm", false}, {"/p/Kit.ZIP", "wasm", true},         {"/p/kit.TAR.BZ2", "wasm", true},
+        {"/p/x.bz2", "native", false},  {"/p/kit.kvp2.bak", "native", false}, {"/p/k.dll", "native", false},
+        {"/p/noext", "native", false},  {"/p/k.kvp", "native", false},        {"/p/k.tar", "native", false},
     };
     for (const bool reload : {false, true}) {
         for (const Route& route : routes) {
@@ -187,16 +185,15 @@ std::vector<std::string> relative_candidates(const test::TempDir& dir, bool wind
 
 TEST(PluginScan, MatchesAndOrdersByComponentUnderEachPlatformsRules) {
     test::TempDir dir;
-    for (const char* name : {"a/x.kvp2", "a.kvp", "B.kvp", "c/Model.KVP", "x.kvp2", "x.kvp", "v/deep/er/z.kvp",
-                             "k.dll", "kvblock-k.zip", "k_kvp.tar.bz2", "notes.txt", "kvp"})
+    for (const char* name : {"a/x.kvp2", "a.kvp", "B.kvp", "c/Model.KVP", "x.kvp2", "x.kvp", "v/deep/er/z.kvp", "k.dll",
+                             "kvblock-k.zip", "k_kvp.tar.bz2", "notes.txt", "kvp"})
         dir.write(name, "x");
     fs::create_directories(dir / "d.kvp");  // an entry counts whatever it is
     EXPECT_EQ(relative_candidates(dir, true),
               (std::vector<std::string>{"a/x.kvp2", "a.kvp", "B.kvp", "c/Model.KVP", "d.kvp", "v/deep/er/z.kvp",
                                         "x.kvp", "x.kvp2"}));
     EXPECT_EQ(relative_candidates(dir, false),
-              (std::vector<std::string>{"B.kvp", "a/x.kvp2", "a.kvp", "d.kvp", "v/deep/er/z.kvp", "x.kvp",
-                                        "x.kvp2"}));
+              (std::vector<std::string>{"B.kvp", "a/x.kvp2", "a.kvp", "d.kvp", "v/deep/er/z.kvp", "x.kvp", "x.kvp2"}));
 }
 
 TEST(PluginScan, LinksToFoldersAreNotEnteredAndEachResultJoinsTheFolder) {
@@ -218,9 +215,9 @@ TEST(PluginScan, ComponentOrder) {
         bool windows;
         bool less;
     } cases[] = {
-        {"a/x.kvp2", "a.kvp", false, true},  {"a.kvp", "a/x.kvp2", false, false}, {"x.kvp", "x.kvp2", false, true},
-        {"B.kvp", "a.kvp", false, true},     {"B.kvp", "a.kvp", true, false},     {"a/b", "a/b/c", false, true},
-        {"a/b/c", "a/b", false, false},      {"a.kvp", "a.kvp", false, false},    {"A.KVP", "a.kvp", true, false},
+        {"a/x.kvp2", "a.kvp", false, true}, {"a.kvp", "a/x.kvp2", false, false}, {"x.kvp", "x.kvp2", false, true},
+        {"B.kvp", "a.kvp", false, true},    {"B.kvp", "a.kvp", true, false},     {"a/b", "a/b/c", false, true},
+        {"a/b/c", "a/b", false, false},     {"a.kvp", "a.kvp", false, false},    {"A.KVP", "a.kvp", true, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(_plugin_path_less(c.a, c.b, c.windows), c.less) << c.a << " < " << c.b << " windows " << c.windows;
@@ -234,9 +231,10 @@ TEST(PluginPathText, DirnameAndBasename) {
         bool windows;
         const char* dirname;
     } dirs[] = {
-        {"/a/b/c.kvp", false, "/a/b"}, {"c.kvp", false, ""},           {"/c.kvp", false, "/"},
-        {"a//b.kvp", false, "a"},      {"C:\\x\\y.kvp", true, "C:\\x"}, {"C:\\x\\y.kvp", false, ""},
-        {"C:/x\\y.kvp", true, "C:/x"}, {"//c.kvp", false, "//"},
+        {"/a/b/c.kvp", false, "/a/b"},   {"c.kvp", false, ""},
+        {"/c.kvp", false, "/"},          {"a//b.kvp", false, "a"},
+        {"C:\\x\\y.kvp", true, "C:\\x"}, {"C:\\x\\y.kvp", false, ""},
+        {"C:/x\\y.kvp", true, "C:/x"},   {"//c.kvp", false, "//"},
     };
     for (const auto& d : dirs)
         EXPECT_EQ(_path_dirname(QString::fromUtf8(d.path), d.windows).toStdString(), d.dirname) << d.path;

@@ -59,7 +59,9 @@ TEST_F(PluginWindow, TwoBuildsLoadTogetherEveryCardIsRegatedOnceAndOffersTheNewK
 TEST_F(PluginWindow, AFileOfThreeInterfacesIsOnePlugin) {
     open_window();
     load_plugins({place("three.kvp2", "three.kvp2")});
-    EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (3 interface(s)).");
+    EXPECT_EQ(status(),
+              "Loaded plugin \xE2\x80\x9C"
+              "1.0\xE2\x80\x9D (3 interface(s)).");
     EXPECT_EQ(plugin_lines(), (Log{"[plugin] loaded '1.0': ['One', 'Two', 'Three']"}));
     EXPECT_EQ(log_, (Log{"aec"}));  // no card to re-gate; the echo-speaker picker once
 }
@@ -72,7 +74,9 @@ TEST_F(PluginWindow, TheSameFileTwiceRegistersOnceAndListsTheSecondCopy) {
     EXPECT_EQ(warnings_, (Log{std::string("Load Plugin|These plugins could not be loaded:\n\n"
                                           "\xE2\x80\xA2 good.kvp2 holds something the program cannot use: ") +
                               DUPLICATE_1_0}));
-    EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (2 interface(s)).");
+    EXPECT_EQ(status(),
+              "Loaded plugin \xE2\x80\x9C"
+              "1.0\xE2\x80\x9D (2 interface(s)).");
     EXPECT_EQ(registry_->plugin_kit_labels().size(), 2u);
 
     // A later batch keeps the first source.
@@ -123,7 +127,9 @@ TEST_F(PluginWindow, AnArchiveIsRememberedByItsOwnPathAndTheLastPathsFolderIsKep
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_NE(warnings_.front().find("\xE2\x80\xA2 The plugin bad.kvp was refused: "), std::string::npos)
         << warnings_.front();
-    EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (2 interface(s)).");
+    EXPECT_EQ(status(),
+              "Loaded plugin \xE2\x80\x9C"
+              "1.0\xE2\x80\x9D (2 interface(s)).");
 }
 
 TEST_F(PluginWindow, ACancelledDialogChangesNothing) {
@@ -164,8 +170,8 @@ TEST_F(PluginWindow, AFaultEndsTheBatchKeepsWhatRegisteredAndReachesTheCrashRepo
     calls = 1;
     const std::string rec = dir_.file("after.wav");
     test::write_wav(rec, 2, 48000, 480);
-    Q_EMIT window_->card_area().files_host->files_dropped({QString::fromStdString(place("v2.kvp2", "drop/v2.kvp2").string()),
-                                              QString::fromStdString(rec)});
+    Q_EMIT window_->card_area().files_host->files_dropped(
+        {QString::fromStdString(place("v2.kvp2", "drop/v2.kvp2").string()), QString::fromStdString(rec)});
     EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault"}));
     EXPECT_EQ(LoadedFilesInternals::file_widget_for(window_->loaded_files(), rec), nullptr);
 

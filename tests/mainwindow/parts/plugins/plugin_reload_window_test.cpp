@@ -208,9 +208,10 @@ TEST_F(ReloadWindow, WithoutTheModuleTheBuiltInKitsKeepTheirBuildAndThePluginsSt
     window_->statusBar()->showMessage(QStringLiteral("before"));
     EXPECT_EQ(reload(), "Reloaded: 1.0.");
     ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(warnings_[0], std::string(FAILED_HEAD) +
-                                "\xE2\x80\xA2 kvblock_vantrel_kits.kvp2: kvblock_vantrel_kits.kvp2 is missing or exports "
-                                "no ABI interfaces");
+    EXPECT_EQ(warnings_[0],
+              std::string(FAILED_HEAD) +
+                  "\xE2\x80\xA2 kvblock_vantrel_kits.kvp2: kvblock_vantrel_kits.kvp2 is missing or exports "
+                  "no ABI interfaces");
     EXPECT_EQ(registry_->bundled_plugin_interfaces(), before);
     EXPECT_NO_THROW(before.front()->open_stream()) << "the built-in kits go on working";
     ASSERT_TRUE(settle());

@@ -122,7 +122,7 @@ protected:
             warnings_.push_back(title.toStdString() + "|" + text.toStdString());
         };
         shared().get_open_file_names = [this](QWidget* parent, const QString& caption, const QString& start,
-                                               const QString& filter) {
+                                              const QString& filter) {
             EXPECT_EQ(parent, window_.get());
             dialogs_.push_back(caption.toStdString() + "|" + start.toStdString() + "|" + filter.toStdString());
             return chosen_;

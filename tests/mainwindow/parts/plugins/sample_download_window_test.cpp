@@ -79,7 +79,8 @@ TEST_F(DownloadBatch, AnUnknownSizeKeepsTheBusyIndicatorAndSuccessStillRunsOnDon
     const std::string bytes = clip_bytes(5000);
     const auto entry = entry_for("Unsized.wav", bytes);
     set_entry(manifest_, entry);
-    store_.serve(sl::url_for_("", entry.path()), test::HttpsStore::Reply(200, bytes, test::HttpsStore::Reply::Length::Absent));
+    store_.serve(sl::url_for_("", entry.path()),
+                 test::HttpsStore::Reply(200, bytes, test::HttpsStore::Reply::Length::Absent));
     start({entry});
     ASSERT_TRUE(wait_batch_end());
     EXPECT_EQ(watch_.maximum, 0);
@@ -100,14 +101,18 @@ TEST_F(DownloadBatch, ACancelDuringTheSecondOfThreeKeepsTheFirstAndNeverTriesThe
     start({first, second, third});
     // A second batch while this one is open has no effect at all.
     int second_batch_calls = 0;
-    samples().start_sample_download({third}, [&] { ++second_batch_calls; }, [&] { ++second_batch_calls; });
+    samples().start_sample_download(
+        {third}, [&] { ++second_batch_calls; }, [&] { ++second_batch_calls; });
     EXPECT_EQ(window_->findChildren<QProgressDialog*>().size(), 1);
     const QProgressDialog* first_dialog = dialog();
     // The store stalls the second clip's size query too: no total, and a cancel is pressed once its GET is in.
-    ASSERT_TRUE(test::pump_until([&] {
-        const auto lines = gets();
-        return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Second") != std::string::npos; });
-    }, std::chrono::seconds(60)));
+    ASSERT_TRUE(test::pump_until(
+        [&] {
+            const auto lines = gets();
+            return std::any_of(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.find("Second") != std::string::npos; });
+        },
+        std::chrono::seconds(60)));
     click_cancel();
     ASSERT_TRUE(wait_batch_end());
     EXPECT_EQ(status(), "Sample download cancelled.");

@@ -105,7 +105,8 @@ TEST_F(Catalogue, AStaleCachedClipIsToFetch) {
         SCOPED_TRACE(c.name);
         fs::remove_all(cache());
         write(cache() / rel, c.on_disk);
-        if (c.recorded_sha) sl::record_in_index_(cache(), rel, *c.recorded_sha, static_cast<std::int64_t>(bytes.size()));
+        if (c.recorded_sha)
+            sl::record_in_index_(cache(), rel, *c.recorded_sha, static_cast<std::int64_t>(bytes.size()));
         rebuild();
         const SampleCatalogue files = SamplesInternals::collect_sample_files(samples());
         ASSERT_TRUE(files.at("Kit.flac").cached);
@@ -116,7 +117,10 @@ TEST_F(Catalogue, AStaleCachedClipIsToFetch) {
     fs::remove_all(cache());
     put_cached(entry, bytes);
     rebuild();
-    EXPECT_EQ(SamplesInternals::resolve_sample_file(samples(), SamplesInternals::collect_sample_files(samples()).at("Kit.flac")).first, cache() / rel);
+    EXPECT_EQ(SamplesInternals::resolve_sample_file(samples(),
+                                                    SamplesInternals::collect_sample_files(samples()).at("Kit.flac"))
+                  .first,
+              cache() / rel);
 }
 
 TEST_F(Catalogue, SidecarsComeLabelsFirstFromTheClipsOwnFolder) {
@@ -132,7 +136,8 @@ TEST_F(Catalogue, SidecarsComeLabelsFirstFromTheClipsOwnFolder) {
     rebuild();
     using V = std::vector<sl::RemoteSample>;
     EXPECT_EQ(SamplesInternals::sample_sidecar_entries(samples(), clip.path()), (V{labels, transcript}));
-    EXPECT_EQ(SamplesInternals::sample_sidecar_entries(samples(), "Kit.flac"), (V{labels, transcript}));  // a clean key too
+    EXPECT_EQ(SamplesInternals::sample_sidecar_entries(samples(), "Kit.flac"),
+              (V{labels, transcript}));  // a clean key too
     EXPECT_EQ(SamplesInternals::sample_sidecar_entries(samples(), inner.path()), (V{inner_labels}));
     EXPECT_EQ(SamplesInternals::sample_sidecar_entries(samples(), "Lonely.wav"), V{});
 }
@@ -141,9 +146,10 @@ using SamplesMenu = SampleWindow;
 
 TEST_F(SamplesMenu, KitClipsFollowTheDropdownAndVariantsNestInOneFamilySubmenu) {
     open_window();
-    for (const std::string& name : std::vector<std::string>{"zeta notes.wav", "Low SNR 3QUEST.wav", "Standard 3QUEST.wav", "3QUEST SNR=5.wav",
-          "3QUEST SNR=20.wav", "Alpha.flac", PELLAVINE + ".flac", QM410 + ".wav", CORVANE + ".flac", QM400 + ".flac",
-          "External.wav", " " + CORVANE + ".wav", "boom headset vantrel (corvane).wav"})
+    for (const std::string& name : std::vector<std::string>{
+             "zeta notes.wav", "Low SNR 3QUEST.wav", "Standard 3QUEST.wav", "3QUEST SNR=5.wav", "3QUEST SNR=20.wav",
+             "Alpha.flac", PELLAVINE + ".flac", QM410 + ".wav", CORVANE + ".flac", QM400 + ".flac", "External.wav",
+             " " + CORVANE + ".wav", "boom headset vantrel (corvane).wav"})
         write(mirror() / name, "x");
     rebuild();
     const std::vector<Entry> expected = {

@@ -90,7 +90,7 @@ TEST_F(Pick, AnOlderSidecarBesideTheMirrorClipSendsItThroughTheCacheAdoptingTheC
     EXPECT_EQ(loads_, loads_of(cache_clip(), "Orv"));
     const auto index = sl::load_index(cache());
     for (const auto& entry : {clip_, labels_, transcript_}) EXPECT_TRUE(sl::is_cached(entry, cache(), index));
-    for (const std::string& line : gets()) EXPECT_EQ(line.find("Kit.") , std::string::npos) << line;  // clip adopted
+    for (const std::string& line : gets()) EXPECT_EQ(line.find("Kit."), std::string::npos) << line;  // clip adopted
     EXPECT_EQ(gets().size(), 2u);  // labels and transcript
 }
 
@@ -261,8 +261,8 @@ protected:
         };
     }
     std::string question_for(const std::string& size) const {
-        return "Clear Cache|Delete the downloaded sample recordings and speech-to-text models (" + size +
-               " MB)?\n\n" + cache().string() + "\n" + transcription::models_dir().string();
+        return "Clear Cache|Delete the downloaded sample recordings and speech-to-text models (" + size + " MB)?\n\n" +
+               cache().string() + "\n" + transcription::models_dir().string();
     }
     std::vector<std::string> questions_;
 };

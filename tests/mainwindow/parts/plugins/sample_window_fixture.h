@@ -175,11 +175,11 @@ protected:
         return out;
     }
     std::string status() { return window_->statusBar()->currentMessage().toStdString(); }
-    QProgressDialog* dialog() {
-        return window_->findChild<QProgressDialog*>(QStringLiteral("sample_download_dialog"));
-    }
+    QProgressDialog* dialog() { return window_->findChild<QProgressDialog*>(QStringLiteral("sample_download_dialog")); }
     // Pumps until the open batch has ended.
-    bool wait_batch_end() { return test::pump_until([this] { return !SamplesInternals::sample_dl(samples()).has_value(); }); }
+    bool wait_batch_end() {
+        return test::pump_until([this] { return !SamplesInternals::sample_dl(samples()).has_value(); });
+    }
 
     fs::path mirror() const { return data_.root() / "mirror"; }
     fs::path cache() const { return sl::cache_dir(); }

@@ -40,14 +40,16 @@ protected:
     }
     fs::path user_ziz() const { return kit_registry::standard_user_ziz_dir(); }
     // A two-capsule calibration named `name` written at `path`.
-    static fs::path write_ziz(const fs::path& path, const std::string& name, std::vector<std::int64_t> channels = {0, 1}) {
+    static fs::path write_ziz(const fs::path& path, const std::string& name,
+                              std::vector<std::int64_t> channels = {0, 1}) {
         fs::create_directories(path.parent_path());
         ziz_calib::write(registry_test::calibration(name, std::move(channels)), path);
         return path;
     }
     static QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
     std::size_t syncs() const {
-        return std::size_t(std::count_if(log_.begin(), log_.end(), [](const std::string& l) { return l.starts_with("sync "); }));
+        return std::size_t(
+            std::count_if(log_.begin(), log_.end(), [](const std::string& l) { return l.starts_with("sync "); }));
     }
     void set_status(const char* text) { window_->statusBar()->showMessage(QString::fromLatin1(text)); }
 };
@@ -89,8 +91,9 @@ TEST_F(ZizWindow, OnlyRefusedFilesGiveOneWarningAndLeaveCardsAndStatusAlone) {
     const std::string head = "Load Generalized Beamformer Calibration|These calibrations could not be loaded:\n\n";
     ASSERT_TRUE(w.starts_with(head)) << w;
     const std::string details = w.substr(head.size());
-    EXPECT_TRUE(details.starts_with("\xE2\x80\xA2 five.ziz: no Generalized Beamformer takes a 5-microphone calibration\n"
-                                    "\xE2\x80\xA2 desk.ziz: "))
+    EXPECT_TRUE(
+        details.starts_with("\xE2\x80\xA2 five.ziz: no Generalized Beamformer takes a 5-microphone calibration\n"
+                            "\xE2\x80\xA2 desk.ziz: "))
         << details;
     EXPECT_NE(details.find("\n\xE2\x80\xA2 missing.ziz: "), std::string::npos) << details;
     EXPECT_EQ(std::count(details.begin(), details.end(), '\n'), 2);
@@ -146,7 +149,8 @@ TEST_F(ZizWindow, TheDialogStartsInTheCalibrationsFolderThenWhereTheLastPickWas)
     chosen_.clear();
     calibrations()._on_load_ziz_clicked();
     ASSERT_EQ(dialogs_.size(), 3u);
-    EXPECT_TRUE(dialogs_[2].starts_with("Load Generalized Beamformer Calibration|" + (dir_.path() / "two").string() + "|"));
+    EXPECT_TRUE(
+        dialogs_[2].starts_with("Load Generalized Beamformer Calibration|" + (dir_.path() / "two").string() + "|"));
 }
 
 TEST_F(ZizWindow, ACalibrationDroppedWithARecordingIsListedBeforeTheCardIsMade) {
@@ -235,7 +239,8 @@ protected:
             infos_.push_back(title.toStdString() + "|" + text.toStdString());
         };
         calibrations().generate_calibration = [this](const fs::path& folder, const std::vector<long long>& channels,
-                                                 const std::string& name, const fs::path& out_dir, const fs::path& out) {
+                                                     const std::string& name, const fs::path& out_dir,
+                                                     const fs::path& out) {
             ++generated_;
             EXPECT_EQ(out_dir, out.parent_path());
             EXPECT_EQ(folder, takes_ / "dev_a");
@@ -246,7 +251,8 @@ protected:
     }
     // The dialog answers a take in takes/dev_a, capsules `channels`, `name` and the destination `out`.
     void answer(const std::string& name, const fs::path& out, std::vector<long long> channels = {0, 1}) {
-        answer_ = views::ZizCalibrationValues{q(takes_ / "dev_a"), std::move(channels), QString::fromStdString(name), q(out)};
+        answer_ =
+            views::ZizCalibrationValues{q(takes_ / "dev_a"), std::move(channels), QString::fromStdString(name), q(out)};
     }
     std::string setting(const char* key) { return settings().value(key, "<unset>").toString().toStdString(); }
 
@@ -291,11 +297,13 @@ TEST_F(GenerateWindow, SavedElsewhereTheMessageSaysHowToHaveItAtEveryStart) {
     answer("Desk Unit", out);
     calibrations()._on_ziz_calibrate_clicked();
     ASSERT_EQ(infos_.size(), 1u);
-    EXPECT_EQ(infos_[0], "Generate Calibration|Saved " + out.string() +
-                             ".\n\nChoose Vantrel > Generalized Beamformer > Desk Unit to use it.\n\nIt is listed for this "
-                             "session. Copy it into " + user_ziz().string() +
-                             " to have it at every start, or load it again with File > Load Generalized Beamformer "
-                             "Calibration.");
+    EXPECT_EQ(infos_[0],
+              "Generate Calibration|Saved " + out.string() +
+                  ".\n\nChoose Vantrel > Generalized Beamformer > Desk Unit to use it.\n\nIt is listed for this "
+                  "session. Copy it into " +
+                  user_ziz().string() +
+                  " to have it at every start, or load it again with File > Load Generalized Beamformer "
+                  "Calibration.");
     // Replacing it: asked first; No runs nothing but keeps both keys.
     settings().remove("last_ziz_out_dir");
     settings().remove("last_ziz_take_dir");
@@ -343,8 +351,9 @@ TEST_F(GenerateWindow, FailuresAreShownAfterTheWorkerEnded) {
     answer("Five", out, {0, 1, 2, 3, 4});
     calibrations()._on_ziz_calibrate_clicked();
     ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(warnings_[0], "Generate Calibration|Saved " + out.string() +
-                                ", but it could not be listed: no Generalized Beamformer takes a 5-microphone calibration");
+    EXPECT_EQ(warnings_[0],
+              "Generate Calibration|Saved " + out.string() +
+                  ", but it could not be listed: no Generalized Beamformer takes a 5-microphone calibration");
     EXPECT_EQ(syncs(), 0u);
     EXPECT_TRUE(fs::exists(out));
     EXPECT_TRUE(infos_.empty());
@@ -356,8 +365,8 @@ TEST_F(GenerateWindow, TheProgressLabelCountsWholeSecondsFromTheStart) {
     std::atomic<bool> release{false};
     calibrations().monotonic_seconds = [&] { return now.load(); };
     auto write = calibrations().generate_calibration;
-    calibrations().generate_calibration = [&, write](const fs::path& f, const std::vector<long long>& c, const std::string& n,
-                                                const fs::path& d, const fs::path& o) {
+    calibrations().generate_calibration = [&, write](const fs::path& f, const std::vector<long long>& c,
+                                                     const std::string& n, const fs::path& d, const fs::path& o) {
         while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return write(f, c, n, d, o);
     };

@@ -92,10 +92,10 @@ TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChan
     FileWidget* card = open_test_file("four.wav", 4, 48000);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(picker_flags(*card), (std::map<std::string, bool>{{"External", true},
-                                                                 {"Pellavine", true},
-                                                                 {"Tembrel QM400", false},
-                                                                 {"Tembrel QM410", false},
-                                                                 {"Drasken", true}}));
+                                                                {"Pellavine", true},
+                                                                {"Tembrel QM400", false},
+                                                                {"Tembrel QM410", false},
+                                                                {"Drasken", true}}));
     EXPECT_TRUE(card->hardware_combo->isEnabled());
     ASSERT_EQ(card->processor_panes().size(), 1);
     views::TrackPane& pane = *card->processor_panes()[0];

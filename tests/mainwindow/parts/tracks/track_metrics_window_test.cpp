@@ -143,11 +143,13 @@ TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
     window_->_is_dev_channel = true;
     const QString demo = QStringLiteral(KVR_TEST_SOURCE_DIR "/assets/demo/pellavine_xyz_omni.flac");
     window_->_on_drop({demo});
-    ASSERT_TRUE(test::pump_until([&] {
-        for (const auto& [key, lf] : records())
-            if (lf->loading) return false;
-        return !records().empty();
-    }, std::chrono::seconds(60)));
+    ASSERT_TRUE(test::pump_until(
+        [&] {
+            for (const auto& [key, lf] : records())
+                if (lf->loading) return false;
+            return !records().empty();
+        },
+        std::chrono::seconds(60)));
     FileWidget* card = LoadedFilesInternals::file_widget_for(files(), demo.toStdString());
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Pellavine")));
@@ -168,7 +170,8 @@ TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(test::pump_until([&] { return progress->text() == "Done." || progress->text() == "Failed."; },
                                  std::chrono::minutes(5)));
-    EXPECT_EQ(progress->text(), "Done.") << polar->findChild<QLabel*>(QStringLiteral("polarNote"))->text().toStdString();
+    EXPECT_EQ(progress->text(), "Done.")
+        << polar->findChild<QLabel*>(QStringLiteral("polarNote"))->text().toStdString();
     for (const char* kind : views::PolarPatternWindow::FIGURE_KINDS) {
         auto* figure = polar->findChild<views::FigureLabel*>(QStringLiteral("polarFigure_") + kind);
         ASSERT_NE(figure, nullptr);

@@ -89,7 +89,6 @@ public:
 
 class TrackSettingsWindow : public ShippedWindowTest {
 protected:
-
     void open_window(bool frozen = false) {
         MainWindowContext c = shipped_context();
         c.is_frozen = [frozen] { return frozen; };
@@ -261,7 +260,7 @@ TEST_F(TrackSettingsWindow, ARateOnlySaveWritesNoEntryAndRendersThroughTheRateCh
     pane->config_btn->click();
     EXPECT_EQ(TracksInternals::plugin_pane_cfg(*spy_)->lookup(key), seeded);  // the same entry, not a new one
     EXPECT_EQ(pane->selected_sample_rate(), 16000);
-    EXPECT_EQ(spy_->renders.size(), 1u);                           // from the rate change
+    EXPECT_EQ(spy_->renders.size(), 1u);                          // from the rate change
     EXPECT_EQ(spy_->refreshed, std::vector<int>{pane->proc_id});  // from the rate change
     EXPECT_TRUE(status_.empty());
     const PaneAudio audio = spy_->pane_audio_for(pane->proc_id);
@@ -444,8 +443,8 @@ TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteFo
         ASSERT_TRUE(fs::exists(export_to_)) << (status_.empty() ? "" : status_.back());
 
         const std::string cli_out = dir_.file("cli" + std::to_string(i) + ".wav");
-        QStringList args{"--input", QString::fromStdString(demo), "--output", QString::fromStdString(cli_out),
-                         "--vantrel", "XYZ + Omni Vantrel (Pellavine)", "--mode", QString::fromStdString(c.mode)};
+        QStringList args{"--input",   QString::fromStdString(demo),     "--output", QString::fromStdString(cli_out),
+                         "--vantrel", "XYZ + Omni Vantrel (Pellavine)", "--mode",   QString::fromStdString(c.mode)};
         if (c.azimuth) args << "--param" << QStringLiteral("Azimuth=%1").arg(*c.azimuth);
         ASSERT_EQ(QProcess::execute(QStringLiteral(KVR_CLI_EXE), args), 0);
         const std::string cli_bytes = bytes_of(cli_out);
@@ -465,7 +464,6 @@ TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteFo
     // The azimuth changes the output: the third case is not the first one's file again.
     EXPECT_FALSE(bytes_of(dir_.file("cli0.wav")) == bytes_of(dir_.file("cli2.wav")));
 }
-
 
 // Interleaved frames [start, end) of a sound file as floats; empty when it cannot be read.
 std::vector<float> read_frames(const std::string& path, std::int64_t start, std::int64_t end, SF_INFO& info) {
@@ -522,11 +520,11 @@ TEST_F(TrackSettingsWindow, ALabelledRecordingsExportedSectionEqualsTheConsolePr
     const std::string section_only = dir_.file("section_only.wav");
     test::write_audio(section_only, info.format, info.channels, info.samplerate, frames);
     const std::string cli_out = dir_.file("cli_section.wav");
-    ASSERT_EQ(QProcess::execute(QStringLiteral(KVR_CLI_EXE),
-                                {"--input", QString::fromStdString(section_only), "--output",
-                                 QString::fromStdString(cli_out), "--vantrel", "XYZ + Omni Vantrel (Pellavine)",
-                                 "--mode", "Linear Fixed"}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral(KVR_CLI_EXE),
+                          {"--input", QString::fromStdString(section_only), "--output", QString::fromStdString(cli_out),
+                           "--vantrel", "XYZ + Omni Vantrel (Pellavine)", "--mode", "Linear Fixed"}),
+        0);
     const std::string cli_bytes = bytes_of(cli_out);
     ASSERT_GT(cli_bytes.size(), 1000u);
     EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);

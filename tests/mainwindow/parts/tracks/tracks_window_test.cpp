@@ -39,7 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* HALVEK = "Camera Vantrel (Halvek)";  // the console program's name of the kit
-const QString HALVEK_KIT = QStringLiteral("Ostrel");      // its label in a card's kit picker
+const QString HALVEK_KIT = QStringLiteral("Ostrel");       // its label in a card's kit picker
 
 struct Audio {
     std::vector<float> data;  // interleaved
@@ -63,7 +63,7 @@ Audio read_audio(const std::string& path) {
 struct ChunkSpy final : Tracks {
     using Tracks::Tracks;
     views::TrackPane* add_processor_pane(FileWidget* card,
-                                          const std::optional<QString>& color = std::nullopt) override {
+                                         const std::optional<QString>& color = std::nullopt) override {
         steps.push_back("add");
         return Tracks::add_processor_pane(card, color);
     }
@@ -114,12 +114,15 @@ protected:
     }
     // The Halvek demo repeated to `seconds` (whole copies and a part), as a float WAV.
     std::string tiled_demo(double seconds) {
-        const Audio demo = read_audio((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
-        const std::size_t want = static_cast<std::size_t>(seconds * demo.rate) * static_cast<std::size_t>(demo.channels);
+        const Audio demo =
+            read_audio((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
+        const std::size_t want =
+            static_cast<std::size_t>(seconds * demo.rate) * static_cast<std::size_t>(demo.channels);
         std::vector<float> data;
         while (data.size() < want)
-            data.insert(data.end(), demo.data.begin(),
-                        demo.data.begin() + static_cast<std::ptrdiff_t>(std::min(demo.data.size(), want - data.size())));
+            data.insert(
+                data.end(), demo.data.begin(),
+                demo.data.begin() + static_cast<std::ptrdiff_t>(std::min(demo.data.size(), want - data.size())));
         const std::string path = dir_.file("halvek_long.wav");
         test::write_audio(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, demo.channels, demo.rate, data);
         return path;
@@ -278,7 +281,8 @@ TEST_F(TracksWindow, AFailedRenderShowsItsErrorInTheTrackUntilTheNextModeChange)
     ASSERT_EQ(TracksInternals::in_flight(tracks()).keys().size(), 1u);
     const ProcCacheKey key = TracksInternals::in_flight(tracks()).keys().front();
     tracks()._on_processing_error(key, "sample rate 9999991 Hz is outside the rates of a recording");
-    const QString shown = QStringLiteral("Processing failed: sample rate 9999991 Hz is outside the rates of a recording");
+    const QString shown =
+        QStringLiteral("Processing failed: sample rate 9999991 Hz is outside the rates of a recording");
     EXPECT_EQ(pane->placeholder->text(), shown);
     EXPECT_TRUE(pane->placeholder->isVisibleTo(pane));
     EXPECT_FALSE(pane->export_btn->isEnabled());
@@ -544,7 +548,8 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     ASSERT_TRUE(beam_shown);
     ASSERT_EQ(beam_shown->data.size(), entry->buf->data.size());
     const auto scale = static_cast<float>(1.0 / entry->peak);
-    for (std::size_t i = 0; i < beam_shown->data.size(); i += 991) ASSERT_EQ(beam_shown->data[i], entry->buf->data[i] * scale);
+    for (std::size_t i = 0; i < beam_shown->data.size(); i += 991)
+        ASSERT_EQ(beam_shown->data[i], entry->buf->data[i] * scale);
     EXPECT_TRUE(count_of(statuses_, beam->selected_source().toStdString() + " ready"));
     EXPECT_TRUE(test::pump_until(
         [&] { return TracksInternals::display_prep(tracks()).threads() == 0; }));  // reaped by the drain
@@ -560,7 +565,8 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     const auto louder_scale =
         static_cast<float>(TracksInternals::pane_display_scale(tracks(), beam->selected_gain_db(), entry->peak));
     EXPECT_GT(louder_scale, scale);
-    for (std::size_t i = 0; i < louder->data.size(); i += 991) ASSERT_EQ(louder->data[i], entry->buf->data[i] * louder_scale);
+    for (std::size_t i = 0; i < louder->data.size(); i += 991)
+        ASSERT_EQ(louder->data[i], entry->buf->data[i] * louder_scale);
 }
 
 // A labelled recording's section has no plot summaries from loading: its raw channel waits for the worker's
