@@ -44,7 +44,7 @@ std::string body(std::initializer_list<T> values) {
 TEST(NpyFormat, EveryElementTypeRoundTripsAtEveryRank) {
     struct Case {
         std::string descr;
-        std::string data;  // for shape (2, 3) or a prefix of it
+        std::string data;             // for shape (2, 3) or a prefix of it
         std::vector<double> as_real;  // expected as_doubles over the first two elements; empty for complex/text
     };
     std::string bools = {'\x01', '\0', '\x01', '\x01', '\0', '\0'};
@@ -96,7 +96,10 @@ TEST(NpyFormat, ValuesConvertAsTheirTypesSay) {
     EXPECT_EQ(as_complex(f8), (std::vector<std::complex<double>>{{0.25, 0.0}, {-4.0, 0.0}}));
     EXPECT_EQ(fault_of([&] { as_doubles(c8); }), Fault::not_numbers);
     // Texts: the longest sets the width, shorter ones are padded with zero code units, which reading removes.
-    const std::vector<std::string> texts{"W", "X\xC2\xB7" "1", "", "\xF0\x9F\x8E\x99"};
+    const std::vector<std::string> texts{"W",
+                                         "X\xC2\xB7"
+                                         "1",
+                                         "", "\xF0\x9F\x8E\x99"};
     const auto [descr, text_body] = text_array(texts);
     EXPECT_EQ(descr, "<U3");
     const NpyArray u = parse_npy(npy_bytes(descr, {4}, text_body));
@@ -121,9 +124,12 @@ TEST(NpyFormat, HeadersOfOtherVersionsAndSpellingsAreRead) {
         {"version 2", raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (1,), }", eight, 2), {1}},
         {"version 3", raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (1,), }", eight, 3), {1}},
         {"double quotes, no trailing comma, other order",
-         raw_npy("{\"shape\": (1, 1), \"descr\": \"<i8\", \"fortran_order\": False}", eight), {1, 1}},
+         raw_npy("{\"shape\": (1, 1), \"descr\": \"<i8\", \"fortran_order\": False}", eight),
+         {1, 1}},
         {"long integers", raw_npy("{'descr': '<f4', 'fortran_order': False, 'shape': (2L,), }", eight), {2}},
-        {"blanks everywhere", raw_npy("{ 'descr' : '<c8' ,\t'fortran_order' : False , 'shape' : ( 1 , ) }", eight), {1}},
+        {"blanks everywhere",
+         raw_npy("{ 'descr' : '<c8' ,\t'fortran_order' : False , 'shape' : ( 1 , ) }", eight),
+         {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,22 +158,32 @@ TEST(NpyFormat, MalformedArraysAreRefusedByTheirFault) {
         {"version 4", raw_npy(h, sixteen, 4), Fault::unsupported_version},
         {"header past the end", long_header, Fault::header_truncated},
         {"not a dictionary", raw_npy("['<f8']", sixteen), Fault::header_malformed},
-        {"unknown key", raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (2,), 'x': 1}", sixteen), Fault::header_malformed},
+        {"unknown key", raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (2,), 'x': 1}", sixteen),
+         Fault::header_malformed},
         {"no fortran_order", raw_npy("{'descr': '<f8', 'shape': (2,)}", sixteen), Fault::header_malformed},
         {"no shape", raw_npy("{'descr': '<f8', 'fortran_order': False}", sixteen), Fault::header_malformed},
-        {"unclosed", raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (2,)", sixteen), Fault::header_malformed},
-        {"negative dimension", raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (-2,), }", sixteen), Fault::shape_malformed},
+        {"unclosed", raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (2,)", sixteen),
+         Fault::header_malformed},
+        {"negative dimension", raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (-2,), }", sixteen),
+         Fault::shape_malformed},
         {"dimension past 64 bits",
-         raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (99999999999999999999,), }", sixteen), Fault::shape_malformed},
-        {"structured", raw_npy("{'descr': [('a', '<f8')], 'fortran_order': False, 'shape': (2,), }", sixteen), Fault::structured},
-        {"object", raw_npy("{'descr': '|O', 'fortran_order': False, 'shape': (2,), }", "\x80\x02]q\x00."), Fault::object},
+         raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (99999999999999999999,), }", sixteen),
+         Fault::shape_malformed},
+        {"structured", raw_npy("{'descr': [('a', '<f8')], 'fortran_order': False, 'shape': (2,), }", sixteen),
+         Fault::structured},
+        {"object", raw_npy("{'descr': '|O', 'fortran_order': False, 'shape': (2,), }", "\x80\x02]q\x00."),
+         Fault::object},
         {"fortran", raw_npy("{'descr': '<f8', 'fortran_order': True, 'shape': (2,), }", sixteen), Fault::fortran},
-        {"big-endian", raw_npy("{'descr': '>f8', 'fortran_order': False, 'shape': (2,), }", sixteen), Fault::unsupported_type},
-        {"empty texts", raw_npy("{'descr': '<U0', 'fortran_order': False, 'shape': (9999999999,), }"), Fault::unsupported_type},
+        {"big-endian", raw_npy("{'descr': '>f8', 'fortran_order': False, 'shape': (2,), }", sixteen),
+         Fault::unsupported_type},
+        {"empty texts", raw_npy("{'descr': '<U0', 'fortran_order': False, 'shape': (9999999999,), }"),
+         Fault::unsupported_type},
         {"element count overflows",
-         raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (4294967296, 4294967296, 2), }", sixteen), Fault::shape_overflow},
+         raw_npy("{'descr': '<f8', 'fortran_order': False, 'shape': (4294967296, 4294967296, 2), }", sixteen),
+         Fault::shape_overflow},
         {"10^12 elements over 16 bytes",
-         raw_npy("{'descr': '<f4', 'fortran_order': False, 'shape': (1000000, 1000000), }", sixteen), Fault::data_short},
+         raw_npy("{'descr': '<f4', 'fortran_order': False, 'shape': (1000000, 1000000), }", sixteen),
+         Fault::data_short},
         {"a byte too many", raw_npy(h, sixteen + "x"), Fault::data_mismatch},
     };
     for (const Case& c : cases) {

@@ -153,8 +153,8 @@ TEST(ZipContainer, BothLayoutsRoundTripAndReadElsewhere) {
 }
 
 TEST(ZipContainer, ReadsArchivesOfAnotherWriter) {
-    for (const char* options : {"zip:compression=store", "zip:compression=deflate", "zip:zip64",
-                                "zip:compression=store,zip:zip64"}) {
+    for (const char* options :
+         {"zip:compression=store", "zip:compression=deflate", "zip:zip64", "zip:compression=store,zip:zip64"}) {
         SCOPED_TRACE(options);
         const std::string bytes = libarchive_zip(sample_members(), options);
         expect_members(read_zip(bytes), sample_members());
@@ -309,13 +309,15 @@ TEST(ZipContainer, DamagedArchivesAreRefusedByTheirFault) {
     for (std::size_t n = 0; n < good.size(); n += 7) {
         try {
             expect_members(read_zip(std::string_view(good).substr(0, n)), sample_members());
-        } catch (const FormatError&) {
-        }
+        } catch (const FormatError&) {}
     }
 }
 
 TEST(ZipContainer, TheWriterRefusesWhatItsFieldsCannotHold) {
-    EXPECT_EQ(fault_of([] { zip_bytes({{std::string(70000, 'n'), "x"}}, ZipLayout::plain()); }), Fault::archive_too_large);
+    EXPECT_EQ(fault_of([] {
+                  zip_bytes({{std::string(70000, 'n'), "x"}}, ZipLayout::plain());
+              }),
+              Fault::archive_too_large);
     const std::vector<ZipMember> many(65536, ZipMember{"m", ""});
     EXPECT_EQ(fault_of([&] { zip_bytes(many, ZipLayout::zip64_local()); }), Fault::archive_too_large);
     EXPECT_EQ(read_zip(zip_bytes({}, ZipLayout::plain())).size(), 0u);
