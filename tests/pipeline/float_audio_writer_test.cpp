@@ -131,8 +131,7 @@ TEST(FloatAudioWriter, AStaleTemporaryFileOfTheTargetIsRemovedByTheNextWrite) {
         ".out.wav." + self + ".99.part",   // a write of this process in progress
         ".other.wav." + dead + ".0.part",  // another target
         ".out.wav." + dead + ".part",      // not a name the writer makes
-        ".out.wav.x" + dead + ".0.part",
-        "out.wav." + dead + ".0.part",
+        ".out.wav.x" + dead + ".0.part",  "out.wav." + dead + ".0.part",
     };
     for (const auto& name : stale) dir.write(name, "half a file");
     for (const auto& name : kept) dir.write(name, "other");

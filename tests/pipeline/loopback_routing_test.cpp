@@ -15,8 +15,8 @@ using registry_test::KitSpec;
 using registry_test::MemoryRegistry;
 
 // An interface whose inputs read the given loopback channels (15 = microphone input).
-PluginPtr iface(const std::string& v, std::vector<int> loopback, std::vector<int> wav = {},
-                std::vector<int> torvu = {}, std::vector<int> audiodev = {}) {
+PluginPtr iface(const std::string& v, std::vector<int> loopback, std::vector<int> wav = {}, std::vector<int> torvu = {},
+                std::vector<int> audiodev = {}) {
     plugin::PluginInfo i = fake_info(v, static_cast<int>(loopback.size()));
     i.loopback_channels = loopback;
     int n = 0;

@@ -95,7 +95,8 @@ TEST(DriveFactory, SameSamplesWhateverTheChunking) {
         const auto [ref, ref_sr] = drive_factory(audio, 48000, c.factory);
         const int out_sr = c.factory.output_sample_rate.value_or(48000);
         EXPECT_EQ(ref_sr, out_sr);
-        EXPECT_EQ(ref.frames(), static_cast<std::size_t>(output_frames_for(static_cast<std::int64_t>(N), out_sr, 48000)));
+        EXPECT_EQ(ref.frames(),
+                  static_cast<std::size_t>(output_frames_for(static_cast<std::int64_t>(N), out_sr, 48000)));
         for (double secs : {0.5, 1.0 / 48000.0 * 4097, 0.0137, 100.0}) {
             const auto [got, sr2] = drive_factory(audio, 48000, c.factory, std::nullopt, nullptr, secs);
             EXPECT_EQ(sr2, out_sr);
@@ -162,7 +163,8 @@ TEST(DriveFactory, ConcurrentRunsOfOneFactoryAgree) {
         for (std::size_t t = 0; t < got.size(); ++t) {
             threads.emplace_back([&, t] {
                 try {
-                    got[t] = drive_factory(audio, 48000, f, std::nullopt, nullptr, 0.05 * static_cast<double>(t + 1)).first.data;
+                    got[t] = drive_factory(audio, 48000, f, std::nullopt, nullptr, 0.05 * static_cast<double>(t + 1))
+                                 .first.data;
                 } catch (const std::exception& e) {
                     errors[t] = e.what();
                 }
@@ -206,11 +208,12 @@ TEST(DriveFactory, NonFiniteOutputIsCleaned) {
     const std::vector<float> x(10, 0.0f);
     auto log = std::make_shared<ScriptLog>();
     const float inf = std::numeric_limits<float>::infinity();
-    SourceFactory f{[log, inf] {
-                        return std::make_unique<ScriptSource>(
-                            log, 0, std::vector<float>{std::nanf(""), inf, -inf, 5.0f});
-                    },
-                    {}, {}};
+    SourceFactory f{
+        [log, inf] {
+            return std::make_unique<ScriptSource>(log, 0, std::vector<float>{std::nanf(""), inf, -inf, 5.0f});
+        },
+        {},
+        {}};
     const auto [y, sr] = drive_factory(AudioView::interleaved(x, 1), 16000, f);
     ASSERT_EQ(y.frames(), 10u);
     EXPECT_EQ(y.data[0], 0.0f);
@@ -324,15 +327,16 @@ TEST(DriveChunks, SameFramesAsTheInMemoryDrive) {
         const auto input = [&](std::int64_t begin, std::int64_t end) {
             EXPECT_EQ(begin, next);
             next = end;
-            scratch.assign(x.begin() + begin * static_cast<std::int64_t>(C), x.begin() + end * static_cast<std::int64_t>(C));
+            scratch.assign(x.begin() + begin * static_cast<std::int64_t>(C),
+                           x.begin() + end * static_cast<std::int64_t>(C));
             return AudioView::interleaved(scratch, C);
         };
         const auto output = [&](const AudioView& frames) {
             EXPECT_EQ(frames.channels, static_cast<std::size_t>(output_width_for(factory)));
             got.insert(got.end(), frames.data, frames.data + frames.size());
         };
-        const std::int64_t frames = drive_chunks(static_cast<std::int64_t>(N), 48000, input, factory, output,
-                                                 std::nullopt, nullptr, 0.3);
+        const std::int64_t frames =
+            drive_chunks(static_cast<std::int64_t>(N), 48000, input, factory, output, std::nullopt, nullptr, 0.3);
         EXPECT_EQ(next, static_cast<std::int64_t>(N));
         EXPECT_EQ(static_cast<std::size_t>(frames), ref.frames());
         EXPECT_EQ(got, ref.data);

@@ -155,8 +155,8 @@ TEST_F(Scripted, LightStreamFirstReadingWrapsTheEngineAzimuth) {
         float raw;
         double azimuth;
     };
-    for (const Case& c : {Case{-90.0f, 270.0}, Case{-180.0f, 180.0}, Case{360.0f, 360.0}, Case{0.0f, 0.0},
-                          Case{45.0f, 45.0}}) {
+    for (const Case& c :
+         {Case{-90.0f, 270.0}, Case{-180.0f, 180.0}, Case{360.0f, 360.0}, Case{0.0f, 0.0}, Case{45.0f, 45.0}}) {
         SCOPED_TRACE(c.raw);
         LoggedInstance one;
         PellavineDoaLightStream light(false, logged(one));
@@ -193,7 +193,9 @@ TEST_F(Scripted, FourCapsuleClampsIntensityAndZeroesElevationWithout3D) {
 
 TEST_F(Scripted, FailedCreatesGiveBackTheStateBlock) {
     LoggedInstance four;
-    four.setup = [](const plugin_wasm::WasmLibrary& lib) { lib.call("kvlog_gorvith_create_rc", {wasm_engine::Val::i32(-1)}); };
+    four.setup = [](const plugin_wasm::WasmLibrary& lib) {
+        lib.call("kvlog_gorvith_create_rc", {wasm_engine::Val::i32(-1)});
+    };
     EXPECT_EQ(error_of([&] { PellavineDoaStream s(true, logged(four)); }),
               "kvblock_rnnoise_heavy_4ch_gorvith_create failed (-1)");
     EXPECT_EQ(four.calls(), (Lines{"kvblock_rnnoise_heavy_4ch_gorvith_struct_size() -> " +
@@ -203,7 +205,9 @@ TEST_F(Scripted, FailedCreatesGiveBackTheStateBlock) {
     EXPECT_EQ(four.live_blocks(), 0);
 
     LoggedInstance light;
-    light.setup = [](const plugin_wasm::WasmLibrary& lib) { lib.call("kvlog_light_create_rc", {wasm_engine::Val::i32(-3)}); };
+    light.setup = [](const plugin_wasm::WasmLibrary& lib) {
+        lib.call("kvlog_light_create_rc", {wasm_engine::Val::i32(-3)});
+    };
     EXPECT_EQ(error_of([&] { PellavineDoaLightStream s(false, logged(light)); }),
               "kvblock_vantrel_kits_doa_light_create failed (-3)");
     const Lines calls = light.calls();
@@ -236,17 +240,27 @@ TEST_F(Scripted, FourCapsuleCallSequenceAndBuffersGrowToTheLongestBlock) {
         feed(stream, zeros(4, 960), 0, 960);
         const Lines all = log.calls();
         const Lines chunks(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-        EXPECT_EQ(chunks, (Lines{
-            "kvblock_vantrel_kits_doa_process_batch_no_output(@1, 0, 0, 0, 0, 0, 40, 10)",
-            "kvblock_vantrel_kits_doa_get_doa(@1, @2, " + chunks[1].substr(chunks[1].find("@2, ") + 4),
-            "kvblock_malloc(1920) -> @3", "kvblock_malloc(1920) -> @4", "kvblock_malloc(1920) -> @5",
-            "kvblock_malloc(1920) -> @6",
-            "kvblock_vantrel_kits_doa_process_batch_no_output(@1, @3, @4, @5, @6, 480, 40, 10)", chunks[7],
-            "kvblock_vantrel_kits_doa_process_batch_no_output(@1, @3, @4, @5, @6, 240, 40, 10)", chunks[9],
-            "kvblock_free(@3)", "kvblock_free(@4)", "kvblock_free(@5)", "kvblock_free(@6)",
-            "kvblock_malloc(3840) -> @7", "kvblock_malloc(3840) -> @8", "kvblock_malloc(3840) -> @9",
-            "kvblock_malloc(3840) -> @10",
-            "kvblock_vantrel_kits_doa_process_batch_no_output(@1, @7, @8, @9, @10, 960, 40, 10)", chunks[19]}));
+        EXPECT_EQ(chunks,
+                  (Lines{"kvblock_vantrel_kits_doa_process_batch_no_output(@1, 0, 0, 0, 0, 0, 40, 10)",
+                         "kvblock_vantrel_kits_doa_get_doa(@1, @2, " + chunks[1].substr(chunks[1].find("@2, ") + 4),
+                         "kvblock_malloc(1920) -> @3",
+                         "kvblock_malloc(1920) -> @4",
+                         "kvblock_malloc(1920) -> @5",
+                         "kvblock_malloc(1920) -> @6",
+                         "kvblock_vantrel_kits_doa_process_batch_no_output(@1, @3, @4, @5, @6, 480, 40, 10)",
+                         chunks[7],
+                         "kvblock_vantrel_kits_doa_process_batch_no_output(@1, @3, @4, @5, @6, 240, 40, 10)",
+                         chunks[9],
+                         "kvblock_free(@3)",
+                         "kvblock_free(@4)",
+                         "kvblock_free(@5)",
+                         "kvblock_free(@6)",
+                         "kvblock_malloc(3840) -> @7",
+                         "kvblock_malloc(3840) -> @8",
+                         "kvblock_malloc(3840) -> @9",
+                         "kvblock_malloc(3840) -> @10",
+                         "kvblock_vantrel_kits_doa_process_batch_no_output(@1, @7, @8, @9, @10, 960, 40, 10)",
+                         chunks[19]}));
         stream.close();
         const Lines closed = log.calls();
         EXPECT_EQ(Lines(closed.end() - 7, closed.end()),
@@ -271,30 +285,33 @@ TEST_F(Scripted, LightCallSequenceAndBuffersOfOneThousandTwoThousandFifteenHundr
     feed(light, {z[0], z[1], z[2]}, 0, 1500);
     calls = log.calls();
     const Lines chunks(calls.begin() + 4, calls.end());
-    EXPECT_EQ(chunks, (Lines{"kvblock_malloc(4000) -> @3", "kvblock_malloc(4000) -> @4", "kvblock_malloc(4000) -> @5",
-                             "kvblock_vantrel_kits_doa_light_process_batch_no_output(@1, @3, @4, @5, 1000, 10)",
-                             chunks[4], "kvblock_free(@3)", "kvblock_free(@4)", "kvblock_free(@5)",
-                             "kvblock_malloc(8000) -> @6", "kvblock_malloc(8000) -> @7", "kvblock_malloc(8000) -> @8",
-                             "kvblock_vantrel_kits_doa_light_process_batch_no_output(@1, @6, @7, @8, 2000, 10)",
-                             chunks[12],
-                             "kvblock_vantrel_kits_doa_light_process_batch_no_output(@1, @6, @7, @8, 1500, 10)",
-                             chunks[14]}));
+    EXPECT_EQ(chunks,
+              (Lines{"kvblock_malloc(4000) -> @3", "kvblock_malloc(4000) -> @4", "kvblock_malloc(4000) -> @5",
+                     "kvblock_vantrel_kits_doa_light_process_batch_no_output(@1, @3, @4, @5, 1000, 10)", chunks[4],
+                     "kvblock_free(@3)", "kvblock_free(@4)", "kvblock_free(@5)", "kvblock_malloc(8000) -> @6",
+                     "kvblock_malloc(8000) -> @7", "kvblock_malloc(8000) -> @8",
+                     "kvblock_vantrel_kits_doa_light_process_batch_no_output(@1, @6, @7, @8, 2000, 10)", chunks[12],
+                     "kvblock_vantrel_kits_doa_light_process_batch_no_output(@1, @6, @7, @8, 1500, 10)", chunks[14]}));
     EXPECT_EQ(chunks[4].rfind("kvblock_vantrel_kits_doa_light_get_doa(@1, @2, ", 0), 0u);
     light.close();
     calls = log.calls();
-    EXPECT_EQ(Lines(calls.end() - 5, calls.end()),
-              (Lines{"kvblock_free(@1)", "kvblock_free(@6)", "kvblock_free(@7)", "kvblock_free(@8)", "kvblock_free(@2)"}));
+    EXPECT_EQ(Lines(calls.end() - 5, calls.end()), (Lines{"kvblock_free(@1)", "kvblock_free(@6)", "kvblock_free(@7)",
+                                                          "kvblock_free(@8)", "kvblock_free(@2)"}));
     EXPECT_EQ(log.live_blocks(), 0);
 }
 
 TEST_F(Scripted, RefusedAllocationsCloseTheStreamAndNameTheSize) {
     LoggedInstance four;
-    four.setup = [](const plugin_wasm::WasmLibrary& lib) { lib.call("kvlog_fail_malloc", {wasm_engine::Val::u32(12)}); };
+    four.setup = [](const plugin_wasm::WasmLibrary& lib) {
+        lib.call("kvlog_fail_malloc", {wasm_engine::Val::u32(12)});
+    };
     EXPECT_EQ(error_of([&] { PellavineDoaStream s(true, logged(four)); }),
               "kvblock_malloc(12) returned 0: the Pellavine DoA engine's instance is out of memory.");
     EXPECT_EQ(four.live_blocks(), 0);
     LoggedInstance light;
-    light.setup = [](const plugin_wasm::WasmLibrary& lib) { lib.call("kvlog_fail_malloc", {wasm_engine::Val::u32(1920)}); };
+    light.setup = [](const plugin_wasm::WasmLibrary& lib) {
+        lib.call("kvlog_fail_malloc", {wasm_engine::Val::u32(1920)});
+    };
     PellavineDoaLightStream stream(false, logged(light));
     EXPECT_EQ(error_of([&] { feed(stream, zeros(3, 480), 0, 480); }),
               "kvblock_malloc(1920) returned 0: the Pellavine DoA engine's instance is out of memory.");
@@ -331,8 +348,8 @@ TEST(PellavineStreams, RefusalsComeBeforeTheEngineAndLeaveItsStateAlone) {
             EXPECT_EQ(feed(*s.refused, ch, f, 480), feed(*s.clean, ch, f, 480)) << k;
         }
         s.refused->close();
-        const std::string closed = s.algo == "Pellavine DOA" ? "PellavineDoaStream is closed"
-                                                             : "PellavineDoaLightStream is closed";
+        const std::string closed =
+            s.algo == "Pellavine DOA" ? "PellavineDoaStream is closed" : "PellavineDoaLightStream is closed";
         EXPECT_EQ(error_of([&] { s.refused->chunk(two_d, two_d, two_d, two_d); }), closed);
         EXPECT_NO_THROW(s.refused->close());
     }
@@ -370,8 +387,10 @@ TEST(PellavineStreams, StreamsAndATrackerOnTheirOwnThreadsMatchTheSameRunsInTurn
     using Runs = std::vector<std::vector<PellavineReading>>;
     const auto run_stream = [&](int kind) {
         std::unique_ptr<doa_estimator::DoaEstimatorStream> s;
-        if (kind == 0) s = std::make_unique<PellavineDoaStream>();
-        else s = std::make_unique<PellavineDoaLightStream>();
+        if (kind == 0)
+            s = std::make_unique<PellavineDoaStream>();
+        else
+            s = std::make_unique<PellavineDoaLightStream>();
         return feed_all(*s, ch, 480);
     };
     Runs alone;

@@ -44,8 +44,9 @@ TEST(RecordingStream, ChunkedReadsEqualTheWholeFileRead) {
     test::TempDir dir;
     const std::vector<float> audio = test::noise_frames(3, 5000);
     test::write_audio(dir.file("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, 3, 16000, audio);
-    test::write_bytes(dir.file("u.flac"), test::flac_claiming(test::encoded(dir.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
-                                                                             3, 16000, audio), 0));
+    test::write_bytes(
+        dir.file("u.flac"),
+        test::flac_claiming(test::encoded(dir.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 3, 16000, audio), 0));
     for (const char* name : {"a.wav", "u.flac"}) {
         SCOPED_TRACE(name);
         const Recording whole = read_recording(dir.file(name));
@@ -81,15 +82,19 @@ TEST(RecordingStream, RefusalsAndEmptyRecordings) {
     const std::vector<Case> cases = {
         {"z.wav", test::encoded(dir.file("t"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, {}), ""},
         {"z.flac", test::flac_without_frames(flac), ""},
-        {"short.wav", short_chunk, "the file is truncated (its data chunk holds 2 bytes, less than one frame of 4 bytes)"},
-        {"cut.wav", wav.substr(0, wav.size() - 400), "the file is truncated (4700 frames present, more declared in its header)"},
-        {"big.flac", test::flac_claiming(flac, 1u << 28), "the file is truncated (4800 of 268435456 frames could be read)"},
+        {"short.wav", short_chunk,
+         "the file is truncated (its data chunk holds 2 bytes, less than one frame of 4 bytes)"},
+        {"cut.wav", wav.substr(0, wav.size() - 400),
+         "the file is truncated (4700 frames present, more declared in its header)"},
+        {"big.flac", test::flac_claiming(flac, 1u << 28),
+         "the file is truncated (4800 of 268435456 frames could be read)"},
         {"head.wav", wav.substr(0, wav.find("data") + 6), "the file is truncated inside its headers"},
         {"size.rf64.wav", rf64_claiming(std::uint64_t{1} << 32, 0),
          "the file is truncated (4800 frames present, more declared in its header)"},
         {"size_count.rf64.wav", rf64_claiming(std::uint64_t{1} << 32, 4800),
          "the file is truncated (4800 frames present, more declared in its header)"},
-        {"cut.rf64.wav", rf64.substr(0, rf64.size() - 400), "the file is truncated (4700 of 4800 frames could be read)"},
+        {"cut.rf64.wav", rf64.substr(0, rf64.size() - 400),
+         "the file is truncated (4700 of 4800 frames could be read)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,8 +110,7 @@ TEST(RecordingStream, RefusalsAndEmptyRecordings) {
         // In chunks: every read succeeds, the refusal comes with finish().
         RecordingStream stream(dir.file(c.name));
         std::vector<float> buf(2048);
-        while (stream.read(buf.data(), 1024) > 0) {
-        }
+        while (stream.read(buf.data(), 1024) > 0) {}
         EXPECT_EQ(error_of([&] { stream.finish(); }), c.error);
     }
 }
@@ -191,12 +195,16 @@ TEST(RecordingStream, SixteenBitSamplesReadAsTheLibraryReadsThem) {
     constexpr int channels = 3;
     constexpr sf_count_t frames = 100000;  // more than one piece of the reader at 3 channels
     std::vector<short> pcm(static_cast<std::size_t>(frames * channels));
-    for (std::size_t k = 0; k < pcm.size(); ++k) pcm[k] = static_cast<short>(static_cast<int>(k * 7919 % 65536) - 32768);
+    for (std::size_t k = 0; k < pcm.size(); ++k)
+        pcm[k] = static_cast<short>(static_cast<int>(k * 7919 % 65536) - 32768);
     const struct Container {
         const char* name;
         int format;
-    } containers[] = {{"wav.wav", SF_FORMAT_WAV}, {"wavex.wav", SF_FORMAT_WAVEX}, {"rf64.wav", SF_FORMAT_RF64},
-                      {"w64.w64", SF_FORMAT_W64}, {"aiff.aiff", SF_FORMAT_AIFF}};
+    } containers[] = {{"wav.wav", SF_FORMAT_WAV},
+                      {"wavex.wav", SF_FORMAT_WAVEX},
+                      {"rf64.wav", SF_FORMAT_RF64},
+                      {"w64.w64", SF_FORMAT_W64},
+                      {"aiff.aiff", SF_FORMAT_AIFF}};
     for (const Container& c : containers) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);

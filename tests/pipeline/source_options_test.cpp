@@ -29,8 +29,8 @@ struct Mode {
 };
 
 PluginPtr mode_iface(const std::string& group, const Mode& m, std::vector<int> rates) {
-    plugin::PluginInfo i = fake_info("1.0.0-standin", static_cast<int>(m.wav.size()),
-                                     static_cast<int>(m.outputs.size()), m.poly, rates);
+    plugin::PluginInfo i =
+        fake_info("1.0.0-standin", static_cast<int>(m.wav.size()), static_cast<int>(m.outputs.size()), m.poly, rates);
     i.category = group;
     i.name = m.name;
     i.wav_channels = m.wav;
@@ -47,7 +47,7 @@ PluginPtr mode_iface(const std::string& group, const Mode& m, std::vector<int> r
 }
 
 KitSpec builtin_kit(const std::string& id, const std::string& group, int required, std::vector<int> rates,
-                     const std::vector<Mode>& modes) {
+                    const std::vector<Mode>& modes) {
     KitSpec e;
     e.label = id;
     e.algorithm = id;
@@ -100,11 +100,16 @@ protected:
                                  {"Stereo", {0, 1, 2}, {15, 15, 15}, {0, 1, 2}, {"Left", "Right"}, true},
                                  {"DoA Azimuth", {0, 1, 2}, {15, 15, 15}, {0, 1, 2}, {"Azimuth"}}}),
                     "Orv");
-        reg.add_kit(builtin_kit("Ostrel", "Camera Vantrel (Halvek)", 8, {48000},
-                                {{"Omni", {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, std::vector<int>(8, 15), {"Omni"}},
-                                 {"Single Cardioid", {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7},
-                                  std::vector<int>(8, 15), {"Y1"}}}),
-                    "Ostrel");
+        reg.add_kit(
+            builtin_kit(
+                "Ostrel", "Camera Vantrel (Halvek)", 8, {48000},
+                {{"Omni", {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, std::vector<int>(8, 15), {"Omni"}},
+                 {"Single Cardioid",
+                  {0, 1, 2, 3, 4, 5, 6, 7},
+                  {0, 1, 2, 3, 4, 5, 6, 7},
+                  std::vector<int>(8, 15),
+                  {"Y1"}}}),
+            "Ostrel");
         // The configured algorithm order puts Voice before Omni for the Orv; DoA Azimuth is development-only.
         reg.order[{"Voice", "Tabletop Vantrel (Orv)"}] = 0;
         reg.order[{"Omni", "Tabletop Vantrel (Orv)"}] = 1;
@@ -146,11 +151,11 @@ TEST_F(CatalogueKits, RateGatesWrapAndRefuse) {
         std::optional<int> out_sr;  // none: unwrapped
     };
     const Row table[] = {
-        {"Ebrel", 2, 44100, std::nullopt, 2, 16000},     // 16/48 kHz kit, 44.1 kHz file: runs at 16 kHz
+        {"Ebrel", 2, 44100, std::nullopt, 2, 16000},  // 16/48 kHz kit, 44.1 kHz file: runs at 16 kHz
         {"Ebrel", 2, 32000, std::nullopt, 2, 16000},
         {"Ebrel", 2, 48000, std::nullopt, 2, std::nullopt},
-        {"Ebrel", 2, 48000, 16000, 2, 16000},           // the user's pick
-        {"Ebrel", 2, 48000, 32000, 2, std::nullopt},     // unsupported pick: ignored
+        {"Ebrel", 2, 48000, 16000, 2, 16000},         // the user's pick
+        {"Ebrel", 2, 48000, 32000, 2, std::nullopt},  // unsupported pick: ignored
         {"Ebrel", 2, 8000, std::nullopt, 0, std::nullopt},
         {"Tembrel QM400", 2, 44100, std::nullopt, 4, 32000},
         {"Tembrel QM400", 2, 32000, 48000, 4, std::nullopt},  // pick above the input: ignored
@@ -249,7 +254,8 @@ TEST(SourceOptions, ExternalRows) {
     std::vector<float> x = {0, 1, 2, 10, 11, 12};
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(rows[static_cast<std::size_t>(i)].factory.output_sample_rate);
-        const auto [y, sr] = drive_factory(AudioView::interleaved(x, 3), 44100, rows[static_cast<std::size_t>(i)].factory);
+        const auto [y, sr] =
+            drive_factory(AudioView::interleaved(x, 3), 44100, rows[static_cast<std::size_t>(i)].factory);
         EXPECT_EQ(y.data, (std::vector<float>{static_cast<float>(i), static_cast<float>(10 + i)}));
     }
     EXPECT_TRUE(build_options(reg, {}, std::nullopt).empty());
@@ -296,7 +302,8 @@ TEST(SourceOptions, PluginKitRows) {
     EXPECT_TRUE(build_options(reg, channels(2), std::string("W")).empty());  // column 2 is missing
 
     const auto fam = build_options_for_family(reg, channels(2), "Cat (pv)");
-    ASSERT_EQ(labels(fam), (std::vector<std::string>{"A", "B" + SEP + "Out 1", "B" + SEP + "Out 2", "B" + SEP + "Out 3"}));
+    ASSERT_EQ(labels(fam),
+              (std::vector<std::string>{"A", "B" + SEP + "Out 1", "B" + SEP + "Out 2", "B" + SEP + "Out 3"}));
     EXPECT_FALSE(fam[0].variant);
     EXPECT_EQ(fam[0].hw_id, "A");
     EXPECT_EQ(fam[1].variant, "B");

@@ -18,7 +18,8 @@ using pipeline_test::make_fake;
 std::vector<float> ramp(std::size_t frames, std::size_t channels) {
     std::vector<float> v(frames * channels);
     for (std::size_t f = 0; f < frames; ++f)
-        for (std::size_t c = 0; c < channels; ++c) v[f * channels + c] = static_cast<float>(f) + 0.001f * static_cast<float>(c);
+        for (std::size_t c = 0; c < channels; ++c)
+            v[f * channels + c] = static_cast<float>(f) + 0.001f * static_cast<float>(c);
     return v;
 }
 
@@ -183,9 +184,9 @@ TEST(ResampledSource, FlushRunsTheTailBeforeFlushingTheInnerSource) {
 
 TEST(ResampledSource, ForwardsConfigurationAndQueries) {
     auto fake = make_fake("r", 1, 1, false, {16000}, 1);
-    ResampledSource src(std::make_unique<PluginSource>(fake, std::vector<int>{0}, 0, std::nullopt,
-                                                       ParamConfig{{"Mic Array", 1.0}}),
-                        48000, 16000);
+    ResampledSource src(
+        std::make_unique<PluginSource>(fake, std::vector<int>{0}, 0, std::nullopt, ParamConfig{{"Mic Array", 1.0}}),
+        48000, 16000);
     src.set_config(ParamConfig{{"AI", 1.0}});
     const std::vector<float> x(3, 0.0f);
     src.chunk(AudioView::mono(x), 48000);

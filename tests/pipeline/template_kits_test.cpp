@@ -318,7 +318,8 @@ TEST_F(DoaArrays, GroupsThatKeepTheirOwnModes) {
         EXPECT_EQ(out[0], r.iface) << r.name;
     }
     // Without generic-device support the column maps are not compared.
-    const auto bound = reg->bind_doa_arrays({group_iface("Shifted", tmp.path() / "shifted", "m", 4, {15, 15, 15, 15}, false)});
+    const auto bound =
+        reg->bind_doa_arrays({group_iface("Shifted", tmp.path() / "shifted", "m", 4, {15, 15, 15, 15}, false)});
     EXPECT_EQ(bound.size(), 4u);
     // Templates that lack one of the four names bind nothing.
     MemoryRegistry partial;
@@ -347,7 +348,8 @@ TEST_F(DoaArrays, BuildsUseTheirOwnTemplatesAndKeepGroupsTogether) {
     EXPECT_EQ(own, std::vector<PluginPtr>{c1});
     // A malformed board propagates its error.
     fs::create_directories(tmp.path() / "bad");
-    std::ofstream(tmp.path() / "bad" / "doa_mic_array.json") << R"({"mics": [{"pos_mm":[0,0,0]},{"pos_mm":[1,0,0]},{"pos_mm":[2,0,0]}], "n_input_channels": 99})";
+    std::ofstream(tmp.path() / "bad" / "doa_mic_array.json")
+        << R"({"mics": [{"pos_mm":[0,0,0]},{"pos_mm":[1,0,0]},{"pos_mm":[2,0,0]}], "n_input_channels": 99})";
     testing::internal::CaptureStderr();
     // The kit folder reader already refuses it (one report), so the group keeps its own interfaces.
     EXPECT_EQ(reg->bind_doa_arrays({group_iface("Bad", tmp.path() / "bad", "m")}).size(), 1u);
