@@ -51,8 +51,11 @@ public:
     FramedStream(bool interleaved, const BlockFramer::Shape& shape)
         : loader_(interleaved, static_cast<std::size_t>(shape.inputs), static_cast<std::size_t>(shape.outputs),
                   static_cast<std::size_t>(shape.block_size)),
-          framer_("'1.0'", shape), block_(shape.block_size) {}
-    SampleFrames chunk(std::span<const std::span<const float>> columns) override { return framer_.chunk(columns, loader_); }
+          framer_("'1.0'", shape),
+          block_(shape.block_size) {}
+    SampleFrames chunk(std::span<const std::span<const float>> columns) override {
+        return framer_.chunk(columns, loader_);
+    }
     SampleFrames chunk_columns(std::span<const InputColumn> columns, std::size_t frames) override {
         return framer_.chunk(columns, frames, loader_);
     }
@@ -113,8 +116,8 @@ TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
         const char* what;
         bool interleaved;
         BlockFramer::Shape shape;
-        std::size_t width;          // channels of the slice
-        std::vector<int> columns;   // slice column per input; -1: silence
+        std::size_t width;         // channels of the slice
+        std::vector<int> columns;  // slice column per input; -1: silence
     };
     const Case cases[] = {
         {"interleaved, the slice as it is", true, {4, 1, 8, 0, false, 4}, 4, {0, 1, 2, 3}},
@@ -148,9 +151,9 @@ TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
                 const std::size_t len = std::min(sizes[k % sizes.size()], N - pos);
                 std::vector<InputColumn> cols;
                 for (int col : c.columns)
-                    cols.push_back(col < 0 ? InputColumn{&ZERO, 0}
-                                           : InputColumn{slice.data() + pos * c.width + static_cast<std::size_t>(col),
-                                                         c.width});
+                    cols.push_back(
+                        col < 0 ? InputColumn{&ZERO, 0}
+                                : InputColumn{slice.data() + pos * c.width + static_cast<std::size_t>(col), c.width});
                 const SampleFrames frames = s.chunk_columns(cols, len);
                 got.counts.push_back(frames.frames());
                 got.out.data.insert(got.out.data.end(), frames.data.begin(), frames.data.end());

@@ -126,16 +126,16 @@ TEST(EqModel, PeakingRowAt48k) {
 }
 
 TEST(EqModel, BlobIsSectionsLittleEndianRowAfterRow) {
-    const Eq eq = make_eq({{"peaking", 1000.0, 3.0, 1.0}, {"lowshelf", 100.0, -4.0, 0.7}, {"highpass", 40.0, 0, 0.5}},
-                          2.5);
+    const Eq eq =
+        make_eq({{"peaking", 1000.0, 3.0, 1.0}, {"lowshelf", 100.0, -4.0, 0.7}, {"highpass", 40.0, 0, 0.5}}, 2.5);
     const BlobBytes bytes = eq.to_bytes(44100.0);
     ASSERT_EQ(bytes.size(), 60u);
     EXPECT_EQ(decode_blob(bytes), eq.sections(44100.0));
 }
 
 TEST(EqModel, MasterGainScalesOnlyTheFirstNumerator) {
-    const std::vector<Stage> stages = {{"peaking", 1000.0, 3.0, 1.0}, {"highshelf", 8000.0, -6.0, 0.7},
-                                       {"notch", 50.0, 0.0, 10.0}};
+    const std::vector<Stage> stages = {
+        {"peaking", 1000.0, 3.0, 1.0}, {"highshelf", 8000.0, -6.0, 0.7}, {"notch", 50.0, 0.0, 10.0}};
     const double fs = 48000.0;
     for (double m : {-12.0, -2.0, 6.0}) {
         const Sections plain = make_eq(stages).sections(fs);
@@ -159,7 +159,11 @@ TEST(EqModel, TinyMasterGainThatRoundsToUnityAddsNoRow) {
 }
 
 TEST(EqDesign, ClampsFrequencyAndQButNotGain) {
-    struct Case { const char* what; Stage given; Stage same_as; };
+    struct Case {
+        const char* what;
+        Stage given;
+        Stage same_as;
+    };
     const Case cases[] = {
         {"freq above 0.49 fs", {"peaking", 30000.0, 3.0, 1.0}, {"peaking", 23520.0, 3.0, 1.0}},
         {"freq below 10 Hz", {"peaking", 5.0, 3.0, 1.0}, {"peaking", 10.0, 3.0, 1.0}},
@@ -184,15 +188,16 @@ TEST(EqDesign, GainlessTypesIgnoreGain) {
 
 TEST(EqDesign, KnownGainsOfEachType) {
     // Magnitudes where the formulas give round answers: DC and Nyquist of the filters, centre of the peak.
-    struct Case { Stage stage; double freq; double want_db; };
+    struct Case {
+        Stage stage;
+        double freq;
+        double want_db;
+    };
     const double fs = 48000.0;
     const Case cases[] = {
-        {{"lowpass", 1000.0, 0.0, 0.707}, 0.0, 0.0},
-        {{"highpass", 1000.0, 0.0, 0.707}, 24000.0, 0.0},
-        {{"lowshelf", 200.0, 6.0, 0.707}, 0.0, 6.0},
-        {{"highshelf", 2000.0, -9.0, 0.707}, 24000.0, -9.0},
-        {{"bandpass", 3000.0, 0.0, 2.0}, 3000.0, 0.0},
-        {{"peaking", 5000.0, -7.5, 3.0}, 5000.0, -7.5},
+        {{"lowpass", 1000.0, 0.0, 0.707}, 0.0, 0.0},   {{"highpass", 1000.0, 0.0, 0.707}, 24000.0, 0.0},
+        {{"lowshelf", 200.0, 6.0, 0.707}, 0.0, 6.0},   {{"highshelf", 2000.0, -9.0, 0.707}, 24000.0, -9.0},
+        {{"bandpass", 3000.0, 0.0, 2.0}, 3000.0, 0.0}, {{"peaking", 5000.0, -7.5, 3.0}, 5000.0, -7.5},
     };
     for (const auto& c : cases) {
         const std::vector<double> f = {c.freq};
@@ -258,7 +263,8 @@ TEST(EqModel, WithStageChangesOneStageOfACopy) {
 
     const Eq inactive = with_stage(eq, 9, {.kind = "lowpass", .freq_hz = 5000.0, .q = 0.5});
     EXPECT_EQ(inactive.stages[9], (Stage{"lowpass", 5000.0, 0.0, 0.5}));
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(inactive.stages[static_cast<std::size_t>(i)], eq.stages[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(inactive.stages[static_cast<std::size_t>(i)], eq.stages[static_cast<std::size_t>(i)]);
 
     EXPECT_THROW(with_stage(eq, 10, {.q = 1.0}), std::out_of_range);
     EXPECT_THROW(with_stage(eq, -1, {.q = 1.0}), std::out_of_range);
@@ -300,18 +306,15 @@ TEST(ResolveConfig, DesignsOnlyEqValuesOfBiquadsParameters) {
     const Eq eq = make_eq({{"peaking", 1000.0, 3.0, 1.0}}, -2.0);
     const pp::Bytes raw = {1, 2, 3};
     const std::vector<pp::ParamDesc> params = {
-        desc("eq", "blob", BLOB_TYPE_BIQUADS),
-        desc("eq_bytes", "blob", BLOB_TYPE_BIQUADS),
-        desc("eq_none", "blob", BLOB_TYPE_BIQUADS),
-        desc("calib", "blob", 1),
-        desc("eq_untyped", "blob", std::nullopt),
-        desc("eq_nokind", "", BLOB_TYPE_BIQUADS),
-        desc("gain", "float", std::nullopt),
-        desc("eq_missing", "blob", BLOB_TYPE_BIQUADS),
+        desc("eq", "blob", BLOB_TYPE_BIQUADS),      desc("eq_bytes", "blob", BLOB_TYPE_BIQUADS),
+        desc("eq_none", "blob", BLOB_TYPE_BIQUADS), desc("calib", "blob", 1),
+        desc("eq_untyped", "blob", std::nullopt),   desc("eq_nokind", "", BLOB_TYPE_BIQUADS),
+        desc("gain", "float", std::nullopt),        desc("eq_missing", "blob", BLOB_TYPE_BIQUADS),
     };
     const pp::ParamConfig config = {
-        {"eq", eq},          {"eq_bytes", raw},   {"eq_none", std::monostate{}}, {"calib", eq},
-        {"eq_untyped", eq},  {"eq_nokind", eq},   {"gain", 0.5},                {"unlisted", eq},
+        {"eq", eq},    {"eq_bytes", raw},  {"eq_none", std::monostate{}},
+        {"calib", eq}, {"eq_untyped", eq}, {"eq_nokind", eq},
+        {"gain", 0.5}, {"unlisted", eq},
     };
     const pp::ParamConfig before = config;
     const auto out = resolve_config(params, config, 48000.0);
@@ -381,7 +384,12 @@ TEST(EqResponse, WholeEqIsTheSumOfItsStagesInDb) {
 }
 
 TEST(EqResponse, KnownRowsAndTheFloor) {
-    struct Case { const char* what; std::vector<double> row; double freq; double want; };
+    struct Case {
+        const char* what;
+        std::vector<double> row;
+        double freq;
+        double want;
+    };
     const double fs = 48000.0;
     const Case cases[] = {
         {"unit row", {1, 0, 0, 0, 0}, 1000.0, 0.0},
@@ -396,8 +404,10 @@ TEST(EqResponse, KnownRowsAndTheFloor) {
     for (const auto& c : cases) {
         const std::vector<double> f = {c.freq};
         const double got = response_db(std::vector<std::vector<double>>{c.row}, f, fs)[0];
-        if (c.want == -240.0) EXPECT_EQ(got, -240.0) << c.what;
-        else EXPECT_NEAR(got, c.want, 1e-9) << c.what;
+        if (c.want == -240.0)
+            EXPECT_EQ(got, -240.0) << c.what;
+        else
+            EXPECT_NEAR(got, c.want, 1e-9) << c.what;
     }
     const std::vector<double> f = {1000.0};
     EXPECT_TRUE(std::isnan(response_db(std::vector<std::vector<double>>{{kNaN, 0, 0, 0, 0}}, f, fs)[0]));
@@ -423,7 +433,11 @@ TEST(EqResponse, StageIndexMustNameAnActiveStage) {
 }
 
 TEST(EqStability, RowTable) {
-    struct Case { const char* what; std::array<double, 5> row; bool want; };
+    struct Case {
+        const char* what;
+        std::array<double, 5> row;
+        bool want;
+    };
     const Case cases[] = {
         {"unit", {1, 0, 0, 0, 0}, true},
         {"a2 = 1", {1, 0, 0, 0, 1.0}, false},
@@ -461,7 +475,10 @@ TEST(ParseSpec, FlatTexts) {
 }
 
 TEST(ParseSpec, FormatsBackToItsShortestText) {
-    struct Case { const char* text; const char* formatted; };
+    struct Case {
+        const char* text;
+        const char* formatted;
+    };
     const Case cases[] = {
         {"gain:-2;highpass:80::0.707", "gain:-2;highpass:80::0.707"},
         {"gain:-2;peaking:1000:3:1.4;highpass:80::0.707", "gain:-2;peaking:1000:3:1.4;highpass:80::0.707"},
@@ -505,7 +522,10 @@ TEST(ParseSpec, MalformedTextsFailWithTheirMessage) {
     std::string eleven_bad = eleven + "peaking:5";
     eleven_bad.erase(eleven_bad.find("peaking:1000;"), 13);
 
-    struct Case { std::string text; std::string message; };
+    struct Case {
+        std::string text;
+        std::string message;
+    };
     const std::string kinds = "; known: peaking, lowshelf, highshelf, lowpass, highpass, notch, bandpass";
     const Case cases[] = {
         {"peaking", "EQ stage 'peaking': expected <type>:<Hz>[:<gain dB>[:<Q>]]"},
@@ -544,17 +564,20 @@ TEST(ParseSpec, MalformedTextsFailWithTheirMessage) {
 }
 
 TEST(ParseSpec, NumberFields) {
-    struct Ok { const char* text; double want; };
+    struct Ok {
+        const char* text;
+        double want;
+    };
     const Ok good[] = {
-        {"1", 1.0},      {" 1.5 ", 1.5},  {"+2", 2.0},     {"-.5", -0.5},  {"1.", 1.0},  {"1e3", 1000.0},
+        {"1", 1.0},       {" 1.5 ", 1.5},   {"+2", 2.0},    {"-.5", -0.5}, {"1.", 1.0},  {"1e3", 1000.0},
         {"1E+3", 1000.0}, {"2.5e-1", 0.25}, {"\t7\n", 7.0}, {"007", 7.0},  {"0.0", 0.0}, {"1e-320", 1e-320},
     };
     for (const auto& c : good) EXPECT_EQ(num_(c.text, "x", -1e9, 1e9), c.want) << c.text;
     EXPECT_TRUE(std::isinf(num_("-INFINITY", "x", -kInf, kInf)));
     EXPECT_TRUE(std::signbit(num_("-0", "x", -1, 1)));
 
-    for (const char* bad : {"", " ", "1e", "e5", ".", "+", "-", "1.2.3", "0x10", "1_0", "nan1", "1 0", "infinit",
-                            "++1", "1e+", ".e1", "1d", "0b1", "inf inity"}) {
+    for (const char* bad : {"", " ", "1e", "e5", ".", "+", "-", "1.2.3", "0x10", "1_0", "nan1", "1 0", "infinit", "++1",
+                            "1e+", ".e1", "1d", "0b1", "inf inity"}) {
         EXPECT_EQ(message_of([&] { num_(bad, "gain", -24, 24); }),
                   "EQ gain " + kvr::text_forms::quoted(bad) + " is not a number")
             << bad;
@@ -565,12 +588,16 @@ TEST(ParseSpec, NumberFields) {
 }
 
 TEST(ParseSpec, KindKeys) {
-    struct Case { const char* text; const char* key; };
+    struct Case {
+        const char* text;
+        const char* key;
+    };
     const Case cases[] = {
-        {"peaking", "peaking"},     {"Low-Pass", "lowpass"},     {"low pass", "lowpass"},
-        {"LOW_PASS", "lowpass"},    {"High Shelf", "highshelf"}, {" high-shelf ", "highshelf"},
-        {"Band-pass", "bandpass"},  {"NOTCH", "notch"},          {"low_shelf", "lowshelf"},
-        {"PEA\xe2\x84\xaaING", "peaking"},  // KELVIN SIGN lower-cases to 'k'
+        {"peaking", "peaking"},      {"Low-Pass", "lowpass"},
+        {"low pass", "lowpass"},     {"LOW_PASS", "lowpass"},
+        {"High Shelf", "highshelf"}, {" high-shelf ", "highshelf"},
+        {"Band-pass", "bandpass"},   {"NOTCH", "notch"},
+        {"low_shelf", "lowshelf"},   {"PEA\xe2\x84\xaaING", "peaking"},  // KELVIN SIGN lower-cases to 'k'
     };
     for (const auto& c : cases) EXPECT_EQ(kind_key_(c.text), c.key) << c.text;
     for (const char* bad : {"bell", "lowpass2", "low.pass", "hp", "low\tpass", ""})
@@ -578,7 +605,10 @@ TEST(ParseSpec, KindKeys) {
 }
 
 TEST(EqText, DescribeStage) {
-    struct Case { Stage stage; const char* want; };
+    struct Case {
+        Stage stage;
+        const char* want;
+    };
     const Case cases[] = {
         {{"peaking", 1000.0, 3.0, 1.4}, "Peaking 1000 Hz, +3 dB, Q 1.4"},
         {{"highpass", 80.0, 0.0, 0.707}, "High-pass 80 Hz, Q 0.707"},
@@ -593,7 +623,11 @@ TEST(EqText, DescribeStage) {
 }
 
 TEST(EqText, SummaryAndPrintableForm) {
-    struct Case { Eq eq; const char* summary; const char* printable; };
+    struct Case {
+        Eq eq;
+        const char* summary;
+        const char* printable;
+    };
     const Case cases[] = {
         {Eq{}, "Off", "Eq('flat')"},
         {parse_spec("peaking:1000:3:1.4"), "1 stage", "Eq('peaking:1000:3:1.4')"},

@@ -81,9 +81,9 @@ Bytes make_pe(const std::vector<std::string>& names, bool pe32_plus = true, bool
     const std::size_t pe = 64;
     put(b, 60, pe, 4);
     b[pe] = 'P', b[pe + 1] = 'E';
-    put(b, pe + 6, 1, 2);                              // NumberOfSections
+    put(b, pe + 6, 1, 2);  // NumberOfSections
     const std::size_t soh = pe32_plus ? 240 : 224;
-    put(b, pe + 20, soh, 2);                           // SizeOfOptionalHeader
+    put(b, pe + 20, soh, 2);  // SizeOfOptionalHeader
     const std::size_t opt = pe + 24;
     put(b, opt, pe32_plus ? 0x20B : 0x10B, 2);
     if (with_exports) put(b, opt + (pe32_plus ? 112 : 96), 0x1000, 4);
@@ -99,10 +99,10 @@ Bytes make_pe(const std::vector<std::string>& names, bool pe32_plus = true, bool
         data.insert(data.end(), names[i].begin(), names[i].end());
         data.push_back(0);
     }
-    put(b, sec0 + 8, data.size(), 4);       // VirtualSize
-    put(b, sec0 + 12, 0x1000, 4);           // VirtualAddress
-    put(b, sec0 + 16, data.size(), 4);      // SizeOfRawData
-    put(b, sec0 + 20, 0x200, 4);            // PointerToRawData
+    put(b, sec0 + 8, data.size(), 4);   // VirtualSize
+    put(b, sec0 + 12, 0x1000, 4);       // VirtualAddress
+    put(b, sec0 + 16, data.size(), 4);  // SizeOfRawData
+    put(b, sec0 + 20, 0x200, 4);        // PointerToRawData
     b.insert(b.end(), data.begin(), data.end());
     return b;
 }
@@ -119,9 +119,14 @@ struct Case {
 TEST(NativeExports, ListsOrRefusesImagesBuiltHere) {
     const std::string reads = "couldn't read exports of ";
     std::vector<Case> cases;
-    cases.push_back({"empty file", "x.kvp", {}, "x.kvp: not a native plugin (expected a PE DLL or an ELF shared object)"});
-    cases.push_back({"one byte", "x.kvp", {'M'}, "x.kvp: not a native plugin (expected a PE DLL or an ELF shared object)"});
-    cases.push_back({"text", "x.kvp", {'h', 'i', '!', '\n'}, "x.kvp: not a native plugin (expected a PE DLL or an ELF shared object)"});
+    cases.push_back(
+        {"empty file", "x.kvp", {}, "x.kvp: not a native plugin (expected a PE DLL or an ELF shared object)"});
+    cases.push_back(
+        {"one byte", "x.kvp", {'M'}, "x.kvp: not a native plugin (expected a PE DLL or an ELF shared object)"});
+    cases.push_back({"text",
+                     "x.kvp",
+                     {'h', 'i', '!', '\n'},
+                     "x.kvp: not a native plugin (expected a PE DLL or an ELF shared object)"});
     cases.push_back({"ELF magic alone", "x.kvp", {0x7F, 'E', 'L', 'F'}, reads + "x.kvp: ", true});
     {
         Bytes b = make_elf({{"a"}});
@@ -146,8 +151,8 @@ TEST(NativeExports, ListsOrRefusesImagesBuiltHere) {
                                {"unique", 10, 2, 7},
                                {"init", 1, 2, 7}}),
                      std::vector<std::string>{"weak_def", "kvblock_x_get_abi_interface", "data_object", "init"}});
-    cases.push_back({"ELF named .dll", "x.dll", make_elf({{"get_abi_interface"}}),
-                     std::vector<std::string>{"get_abi_interface"}});
+    cases.push_back(
+        {"ELF named .dll", "x.dll", make_elf({{"get_abi_interface"}}), std::vector<std::string>{"get_abi_interface"}});
     cases.push_back({"name byte 0xE9", "x.kvp", make_elf({{"caf\xE9"}}), std::vector<std::string>{"caf\xEF\xBF\xBD"}});
     {
         Bytes b = make_elf({{"a"}});
@@ -276,9 +281,10 @@ TEST(NativeExports, ListsTheAccessorsOfTheNativeKitModule) {
     for (const std::string& n : names)
         if (n.find("get_abi_interface") != std::string::npos) abi.push_back(n);
     std::sort(abi.begin(), abi.end());  // the dynamic symbol table keeps hash order
-    EXPECT_EQ(abi, (std::vector<std::string>{"kvblock_demo_01_get_abi_interface", "kvblock_demo_02_get_abi_interface",
-                                             "kvblock_demo_03_get_abi_interface", "kvblock_demo_04_get_abi_interface",
-                                             "kvblock_demo_05_get_abi_interface", "kvblock_demo_06_get_abi_interface"}));
+    EXPECT_EQ(abi,
+              (std::vector<std::string>{"kvblock_demo_01_get_abi_interface", "kvblock_demo_02_get_abi_interface",
+                                        "kvblock_demo_03_get_abi_interface", "kvblock_demo_04_get_abi_interface",
+                                        "kvblock_demo_05_get_abi_interface", "kvblock_demo_06_get_abi_interface"}));
 }
 
 }  // namespace

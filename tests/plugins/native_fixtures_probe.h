@@ -12,19 +12,19 @@ typedef struct {
     int32_t ci;
     uint32_t cu;
     int32_t ce;
-    const void *cb;
+    const void* cb;
     uint32_t cb_size;
     uint8_t cb_bytes[8];
     int sets; /* number of setter calls, in order */
     char order[16];
-    void *set_inst;
+    void* set_inst;
     float sf;
     int32_t si;
     uint32_t su;
     int32_t se;
     uint32_t sb_size;
     uint8_t sb_bytes[8];
-    const void *sb_ptr;
+    const void* sb_ptr;
 } probe_t;
 
 #endif

@@ -8,18 +8,18 @@
 
 #include "kvblock_abi_interface.h"
 
-static const char *solo_version(void) { return "solo-2.0"; }
-static int solo_create(void **inst, uint32_t sr, uint16_t *bs) {
+static const char* solo_version(void) { return "solo-2.0"; }
+static int solo_create(void** inst, uint32_t sr, uint16_t* bs) {
     (void)sr;
     *inst = malloc(1);
     *bs = 16;
     return 0;
 }
-static void solo_process(void *inst, const float *in, float *out) {
+static void solo_process(void* inst, const float* in, float* out) {
     (void)inst;
     for (int f = 0; f < 16; ++f) out[f] = in[f] + 1.0f;
 }
-static void solo_destroy(void *inst) { free(inst); }
+static void solo_destroy(void* inst) { free(inst); }
 
 __attribute__((visibility("default"))) abi_interface_t get_abi_interface(void) {
     abi_interface_t r;

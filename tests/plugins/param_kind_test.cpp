@@ -18,8 +18,10 @@ TEST(ParamKind, TextFormsReadBothWays) {
         const char* text;
         bool ranged;
     };
-    const Case cases[] = {{ParamKind::Float, "float", true}, {ParamKind::Int, "int", true},
-                          {ParamKind::Uint, "uint", true},   {ParamKind::Enum, "enum", false},
+    const Case cases[] = {{ParamKind::Float, "float", true},
+                          {ParamKind::Int, "int", true},
+                          {ParamKind::Uint, "uint", true},
+                          {ParamKind::Enum, "enum", false},
                           {ParamKind::Blob, "blob", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(kind_text(c.kind), c.text);
@@ -45,11 +47,13 @@ namespace {
 // The ABI's applied codes and the labels both loaders give them, from the one table; any other code reads
 // "static", and only "creation" makes a value an argument of create().
 TEST(ParamApplied, EveryCodeHasOneLabelAndUnknownCodesReadStatic) {
-    const std::pair<std::int64_t, std::string_view> cases[] = {
-        {ABI_PARAM_APPLIED_CREATION, "creation"}, {ABI_PARAM_APPLIED_STATIC, "static"},
-        {ABI_PARAM_APPLIED_DYNAMIC, "dynamic"},   {3, "static"},
-        {9, "static"},                           {-1, "static"},
-        {255, "static"}};
+    const std::pair<std::int64_t, std::string_view> cases[] = {{ABI_PARAM_APPLIED_CREATION, "creation"},
+                                                               {ABI_PARAM_APPLIED_STATIC, "static"},
+                                                               {ABI_PARAM_APPLIED_DYNAMIC, "dynamic"},
+                                                               {3, "static"},
+                                                               {9, "static"},
+                                                               {-1, "static"},
+                                                               {255, "static"}};
     for (const auto& [code, label] : cases) EXPECT_EQ(applied_label(code), label) << code;
     EXPECT_EQ(applied_label(ParamApplied::dynamic), "dynamic");
     plugin_params::ParamDesc p;

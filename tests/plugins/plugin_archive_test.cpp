@@ -49,26 +49,26 @@ void make_archive(const fs::path& path, const std::vector<Member>& members, bool
         archive_entry* e = archive_entry_new();
         archive_entry_set_pathname(e, m.name.c_str());
         switch (m.kind) {
-        case Kind::File:
-            archive_entry_set_filetype(e, AE_IFREG);
-            archive_entry_set_perm(e, 0644);
-            archive_entry_set_size(e, static_cast<la_int64_t>(m.data.size()));
-            break;
-        case Kind::Dir:
-            archive_entry_set_filetype(e, AE_IFDIR);
-            archive_entry_set_perm(e, 0755);
-            break;
-        case Kind::Symlink:
-            archive_entry_set_filetype(e, AE_IFLNK);
-            archive_entry_set_perm(e, 0777);
-            archive_entry_set_symlink(e, m.data.c_str());
-            break;
-        case Kind::Hardlink:
-            archive_entry_set_filetype(e, AE_IFREG);
-            archive_entry_set_perm(e, 0644);
-            archive_entry_set_hardlink(e, m.data.c_str());
-            archive_entry_set_size(e, 0);
-            break;
+            case Kind::File:
+                archive_entry_set_filetype(e, AE_IFREG);
+                archive_entry_set_perm(e, 0644);
+                archive_entry_set_size(e, static_cast<la_int64_t>(m.data.size()));
+                break;
+            case Kind::Dir:
+                archive_entry_set_filetype(e, AE_IFDIR);
+                archive_entry_set_perm(e, 0755);
+                break;
+            case Kind::Symlink:
+                archive_entry_set_filetype(e, AE_IFLNK);
+                archive_entry_set_perm(e, 0777);
+                archive_entry_set_symlink(e, m.data.c_str());
+                break;
+            case Kind::Hardlink:
+                archive_entry_set_filetype(e, AE_IFREG);
+                archive_entry_set_perm(e, 0644);
+                archive_entry_set_hardlink(e, m.data.c_str());
+                archive_entry_set_size(e, 0);
+                break;
         }
         ASSERT_EQ(archive_write_header(a, e), ARCHIVE_OK) << archive_error_string(a);
         if (m.kind == Kind::File && !m.data.empty()) {
@@ -100,8 +100,8 @@ TEST(PluginArchive, Suffixes) {
     const struct {
         const char* name;
         std::optional<std::string> suffix;
-    } rows[] = {{"Kit.ZIP", ".zip"}, {"kit.tar.bz2", ".tar.bz2"}, {"KIT.TAR.BZ2", ".tar.bz2"},
-                {"kit.tar.gz", std::nullopt}, {"kit.bz2", std::nullopt}, {"kit.kvp", std::nullopt}};
+    } rows[] = {{"Kit.ZIP", ".zip"},          {"kit.tar.bz2", ".tar.bz2"}, {"KIT.TAR.BZ2", ".tar.bz2"},
+                {"kit.tar.gz", std::nullopt}, {"kit.bz2", std::nullopt},   {"kit.kvp", std::nullopt}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(archive_suffix(fs::path("/some/where") / r.name), r.suffix);
@@ -124,9 +124,15 @@ TEST(PluginArchive, RefusesBeforeWritingAnything) {
         std::string zip_message = "";  // when the zip reader shows the name otherwise
     };
     const std::vector<Row> rows = {
-        {"dot-dot", {{"../x.kvp2", kvp2}}, ": refusing archive member '../x.kvp2' -- it would extract outside the plugin folder"},
-        {"absolute", {{"/x.kvp2", kvp2}}, ": refusing archive member '/x.kvp2' -- it would extract outside the plugin folder"},
-        {"drive", {{"C:x.kvp2", kvp2}}, ": refusing archive member 'C:x.kvp2' -- it would extract outside the plugin folder"},
+        {"dot-dot",
+         {{"../x.kvp2", kvp2}},
+         ": refusing archive member '../x.kvp2' -- it would extract outside the plugin folder"},
+        {"absolute",
+         {{"/x.kvp2", kvp2}},
+         ": refusing archive member '/x.kvp2' -- it would extract outside the plugin folder"},
+        {"drive",
+         {{"C:x.kvp2", kvp2}},
+         ": refusing archive member 'C:x.kvp2' -- it would extract outside the plugin folder"},
         {"backslashes",
          {{"a\\..\\..\\x.kvp2", kvp2}},
          ": refusing archive member 'a\\\\..\\\\..\\\\x.kvp2' -- it would extract outside the plugin folder",
@@ -136,16 +142,23 @@ TEST(PluginArchive, RefusesBeforeWritingAnything) {
         {"not the plugin file",
          {{"pkg/x.kvp2", kvp2}, {"pkg/../../etc/evil.txt", "x"}},
          ": refusing archive member 'pkg/../../etc/evil.txt' -- it would extract outside the plugin folder"},
-        {"folder leaving", {{"../up/", "", Kind::Dir}, {"x.kvp2", kvp2}},
-         ": refusing archive member '../up/' -- it would extract outside the plugin folder", false},
-        {"symlink", {{"pkg/x.kvp2", kvp2}, {"pkg/link", "/etc/passwd", Kind::Symlink}},
+        {"folder leaving",
+         {{"../up/", "", Kind::Dir}, {"x.kvp2", kvp2}},
+         ": refusing archive member '../up/' -- it would extract outside the plugin folder",
+         false},
+        {"symlink",
+         {{"pkg/x.kvp2", kvp2}, {"pkg/link", "/etc/passwd", Kind::Symlink}},
          ": refusing archive member 'pkg/link' -- not a regular file"},
-        {"hardlink", {{"pkg/x.kvp2", kvp2}, {"pkg/hard", "pkg/x.kvp2", Kind::Hardlink}},
-         ": refusing archive member 'pkg/hard' -- not a regular file", false},
+        {"hardlink",
+         {{"pkg/x.kvp2", kvp2}, {"pkg/hard", "pkg/x.kvp2", Kind::Hardlink}},
+         ": refusing archive member 'pkg/hard' -- not a regular file",
+         false},
         {"two wasm plugins",
          {{"b/y.kvp2", kvp2}, {"a/x.kvp2", kvp2}, {"c/z.kvp", "n"}},
          ": must contain exactly one .kvp2 plugin; found 2: a/x.kvp2, b/y.kvp2"},
-        {"two native plugins", {{"x.kvp", "n"}, {"y.KVP", "n"}}, ": must contain exactly one .kvp plugin; found 2: x.kvp, y.KVP"},
+        {"two native plugins",
+         {{"x.kvp", "n"}, {"y.KVP", "n"}},
+         ": must contain exactly one .kvp plugin; found 2: x.kvp, y.KVP"},
         {"readme only", {{"README.txt", "hello"}, {".kvp", "only a suffix"}}, ": contains no .kvp2 / .kvp plugin"},
         {"empty", {}, ": contains no .kvp2 / .kvp plugin"},
     };
@@ -274,8 +287,8 @@ TEST(PluginArchive, LoadsTheNativeKitPluginFromBothKinds) {
     const std::string kvp_text(kvp.begin(), kvp.end());
     for (bool zip : {true, false}) {
         const fs::path archive = dir / (zip ? "demo_kits.zip" : "demo_kits.tar.bz2");
-        make_archive(archive, {{"demo/kvblock_demo_kits.kvp", kvp_text}, {"demo/libdep.dll", "dep"}, {"demo/README", "r"}},
-                     zip);
+        make_archive(archive,
+                     {{"demo/kvblock_demo_kits.kvp", kvp_text}, {"demo/libdep.dll", "dep"}, {"demo/README", "r"}}, zip);
         const fs::path target = extract_plugin_archive(archive);
         SCOPED_TRACE(target.string());
         EXPECT_EQ(native_test::read_bytes(target), kvp);

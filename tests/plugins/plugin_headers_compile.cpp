@@ -22,8 +22,7 @@ TEST(PluginAbiHeader, AgreesWithTheHostConstants) {
     EXPECT_EQ(KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
               0xFEDCBA9876543210ull);
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(kvr::plugin_abi::map_nibble(KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_3(7, 8, 9), i),
-                  i < 3 ? 7 + i : 15);
+        EXPECT_EQ(kvr::plugin_abi::map_nibble(KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_3(7, 8, 9), i), i < 3 ? 7 + i : 15);
 }
 
 }  // namespace

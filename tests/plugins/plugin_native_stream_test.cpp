@@ -111,7 +111,7 @@ TEST_F(NativeStreamTest, EdgesOfFeeding) {
     EXPECT_EQ(none.frames(), 0u);
     EXPECT_EQ(none.channels, 1u);
     EXPECT_EQ(feed(*s, signal(2, 0, 512)).frames(), 512u);  // ends on a block boundary
-    EXPECT_EQ(s->flush().frames(), 0u);                      // nothing held, no block run
+    EXPECT_EQ(s->flush().frames(), 0u);                     // nothing held, no block run
 
     Plugin poly(native_test::fixtures_kvp(), std::string("lay_poly_inter_get_abi_interface"));
     auto ps = poly.open_stream(2);
@@ -250,7 +250,9 @@ TEST_F(NativeStreamTest, SingleInstanceStreamsOnTwoThreads) {
     EXPECT_EQ(copies("native_fixtures"), std::vector<std::string>{});
 
     // A creation failure releases the copy before the error propagates.
-    EXPECT_EQ(error_of([&] { probe.open_stream(0, ParamConfig{{"f", -1.0}}); }),
+    EXPECT_EQ(error_of([&] {
+                  probe.open_stream(0, ParamConfig{{"f", -1.0}});
+              }),
               "'fixture-1.0': create(48000) failed (returned 42)");
     EXPECT_EQ(copies("native_fixtures"), std::vector<std::string>{});
     EXPECT_FALSE(native_test::mapped("/native_fixtures_"));
@@ -316,7 +318,8 @@ TEST_F(NativeStreamTest, NativeBuildMatchesTheWebAssemblyBuild) {
     eq_design::Eq eq;
     eq.master_db = -4.5;
     const float matrix[4] = {0.5f, -1.0f, 2.0f, 0.25f};
-    Bytes matrix_bytes(reinterpret_cast<const std::uint8_t*>(matrix), reinterpret_cast<const std::uint8_t*>(matrix) + 16);
+    Bytes matrix_bytes(reinterpret_cast<const std::uint8_t*>(matrix),
+                       reinterpret_cast<const std::uint8_t*>(matrix) + 16);
     auto cal = std::make_shared<const ziz_calib::Calibration>(ziz_test::make_calibration(2, 32, 3));
     const std::vector<std::pair<int, ParamConfig>> setups = {
         {1, {{"Output EQ", eq}, {"Debug level", std::int64_t{2}}}},

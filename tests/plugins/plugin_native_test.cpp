@@ -73,8 +73,10 @@ TEST_F(NativePluginTest, RefusesInvalidRecordsAndLeavesNothingMapped) {
         {"bad_magic_get_abi_interface",
          f + ": ABI magic 0x12345678 != 0xB692ABC0 " + EM +
              " not a valid kvblock plugin interface (wrong DLL, or ABI struct mismatch)"},
-        {"version0_get_abi_interface", f + " reports ABI version 0; this build only supports 1\xE2\x80\x93" "3"},
-        {"version4_get_abi_interface", f + " reports ABI version 4; this build only supports 1\xE2\x80\x93" "3"},
+        {"version0_get_abi_interface", f + " reports ABI version 0; this build only supports 1\xE2\x80\x93"
+                                           "3"},
+        {"version4_get_abi_interface", f + " reports ABI version 4; this build only supports 1\xE2\x80\x93"
+                                           "3"},
         {"rates01_get_abi_interface", f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) " + EM +
                                           " sample_rates bitmask is 0x01"},
         {"ratesf0_get_abi_interface", f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) " + EM +
@@ -120,9 +122,9 @@ TEST_F(NativePluginTest, MissingAccessorAndMappingFailures) {
 
 TEST_F(NativePluginTest, AccessorChoice) {
     // Several accessors and none chosen.
-    EXPECT_EQ(error_of([] { Plugin p(native_test::fixtures_kvp()); }),
-              FILE_NAME + " exports multiple *get_abi_interface* functions " + EM +
-                  " use load_plugins() to load them all.");
+    EXPECT_EQ(
+        error_of([] { Plugin p(native_test::fixtures_kvp()); }),
+        FILE_NAME + " exports multiple *get_abi_interface* functions " + EM + " use load_plugins() to load them all.");
     // Exactly one, named plainly: the block is the file's stem.
     Plugin solo(native_test::solo_kvp());
     EXPECT_EQ(solo.abi_symbol(), "get_abi_interface");
@@ -154,8 +156,10 @@ TEST_F(NativePluginTest, DecodesRecords) {
     EXPECT_EQ(good.info().output_names, std::vector<std::string>{"Out"});
     EXPECT_EQ(good.info().directory, d);
     EXPECT_EQ(good.dll_path(), native_test::fixtures_kvp());
-    EXPECT_EQ(good.to_string(), "<Plugin 'fixture-1.0' block=good abi=v3 in=1 out=1 interleaved multi torvu=[0] "
-                                "wav=[0] dir=" + d.string() + ">");
+    EXPECT_EQ(good.to_string(),
+              "<Plugin 'fixture-1.0' block=good abi=v3 in=1 out=1 interleaved multi torvu=[0] "
+              "wav=[0] dir=" +
+                  d.string() + ">");
 
     Plugin four(native_test::fixtures_kvp(), std::string("loopback4_get_abi_interface"));
     const plugin::PluginInfo& i = four.info();
@@ -300,8 +304,9 @@ TEST_F(NativePluginTest, AFileLoadsWholeOrNotAtAll) {
     const std::size_t before = open_plugins().size();
     // The fixture file's first accessor in name order refuses its record: nothing is returned or kept.
     EXPECT_EQ(error_of([] { load_plugins(native_test::fixtures_kvp()); }),
-              FILE_NAME + ": loopback_to_algo_channel_map leaves no microphone input (every one of the 2 inputs is "
-                          "a loopback). With no loopback, set it to KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID");
+              FILE_NAME +
+                  ": loopback_to_algo_channel_map leaves no microphone input (every one of the 2 inputs is "
+                  "a loopback). With no loopback, set it to KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID");
     EXPECT_EQ(open_plugins().size(), before);
 }
 

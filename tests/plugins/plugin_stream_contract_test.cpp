@@ -45,8 +45,8 @@ protected:
 // Interleaved, mono output (the selected one of two), block 128: chunk sizes below, at and across the block,
 // and far above one batch of blocks.
 TEST_P(PluginStreamContract, ReturnsTheSelectedOutputInStepWithTheInputForEveryChunking) {
-    const std::vector<std::vector<std::size_t>> chunkings = {
-        {100}, {128}, {384}, {1}, {17, 300, 5, 1000, 128}, {5000}, {20000}, {127, 129}};
+    const std::vector<std::vector<std::size_t>> chunkings = {{100},  {128},   {384},     {1}, {17, 300, 5, 1000, 128},
+                                                             {5000}, {20000}, {127, 129}};
     const auto x = signal(2, 5003);
     for (const auto& sizes : chunkings) {
         for (int oc : {0, 1}) {
@@ -80,7 +80,7 @@ TEST_P(PluginStreamContract, PolyphonicPlanarOutputAndThePaddedLastBlock) {
     ASSERT_EQ(next.frames(), 24u);
     for (float v : next.data) EXPECT_EQ(v, -0.0f);
     EXPECT_EQ(s->flush().frames(), 6u);  // 1030 fed, 1024 returned
-    EXPECT_TRUE(s->flush().empty());  // nothing owed
+    EXPECT_TRUE(s->flush().empty());     // nothing owed
 }
 
 TEST_P(PluginStreamContract, EmptyChunksAndFlushes) {
@@ -111,12 +111,18 @@ TEST_P(PluginStreamContract, RefusalsLeaveTheStreamAsItWas) {
     EXPECT_EQ(error_of([&] { s->chunk(std::vector<std::span<const float>>{a}); }),
               v + " expects 2 input channel(s); got 1");
     // Columns of unequal length are refused, longer or shorter, never padded or cut.
-    EXPECT_EQ(error_of([&] { s->chunk(std::vector<std::span<const float>>{a, b}); }),
+    EXPECT_EQ(error_of([&] {
+                  s->chunk(std::vector<std::span<const float>>{a, b});
+              }),
               v + " expects input columns of one length; column 0 has 10 frames, column 1 has 11");
-    EXPECT_EQ(error_of([&] { s->chunk(std::vector<std::span<const float>>{b, a}); }),
+    EXPECT_EQ(error_of([&] {
+                  s->chunk(std::vector<std::span<const float>>{b, a});
+              }),
               v + " expects input columns of one length; column 0 has 11 frames, column 1 has 10");
     std::vector<float> none;
-    EXPECT_EQ(error_of([&] { s->chunk(std::vector<std::span<const float>>{none, a}); }),
+    EXPECT_EQ(error_of([&] {
+                  s->chunk(std::vector<std::span<const float>>{none, a});
+              }),
               v + " expects input columns of one length; column 0 has 0 frames, column 1 has 10");
     // Nothing was fed: the stream runs on from its start.
     const auto x = signal(2, 300);
@@ -126,7 +132,9 @@ TEST_P(PluginStreamContract, RefusalsLeaveTheStreamAsItWas) {
 
     s->close();
     EXPECT_NO_THROW(s->close());
-    EXPECT_EQ(error_of([&] { s->chunk(std::vector<std::span<const float>>{a, a}); }),
+    EXPECT_EQ(error_of([&] {
+                  s->chunk(std::vector<std::span<const float>>{a, a});
+              }),
               "plugin stream for " + v + " already closed");
     EXPECT_EQ(error_of([&] { s->flush(); }), "plugin stream for " + v + " already closed");
 }

@@ -94,8 +94,12 @@ TEST(PluginWasmStream, BlocksPerBatch) {
         Row expected;
     };
     // The kit clamps the block size it is given to 1..4096.
-    for (const Case& c : std::vector<Case>{{256, {256, 64}}, {480, {480, 34}}, {4096, {4096, 4}}, {1, {1, 16384}},
-                                           {0, {1, 16384}}, {100000, {4096, 4}}}) {
+    for (const Case& c : std::vector<Case>{{256, {256, 64}},
+                                           {480, {480, 34}},
+                                           {4096, {4096, 4}},
+                                           {1, {1, 16384}},
+                                           {0, {1, 16384}},
+                                           {100000, {4096, 4}}}) {
         const Row r = c.expected;
         auto s = kit()[GAIN]->open_stream(0, ParamConfig{{"Block size", c.requested}});
         auto& ws = dynamic_cast<kvr::plugin_wasm::PluginStream&>(*s);
@@ -162,8 +166,8 @@ TEST(PluginWasmStream, StaticAndDynamicSettersOfEveryKind) {
     const Outcome rt = run(*t20, x2, {300});
     for (std::size_t t = 0; t < 300; ++t) ASSERT_NEAR(rt.out.data[t], 10.0f * x2[0][t], 1e-6f) << t;
     // INT (dynamic): outputs swapped.
-    auto sw = kit()[MATRIX]->open_stream(0, ParamConfig{{"Swap outputs", std::int64_t{1}},
-                                                        {"Mix matrix", float_bytes({1, 0, 0, 2})}});
+    auto sw = kit()[MATRIX]->open_stream(
+        0, ParamConfig{{"Swap outputs", std::int64_t{1}}, {"Mix matrix", float_bytes({1, 0, 0, 2})}});
     const Outcome rs = run(*sw, x2, {300});
     for (std::size_t t = 0; t < 300; ++t) {
         ASSERT_EQ(rs.out.at(t, 0), 2.0f * x2[1][t]) << t;
@@ -201,7 +205,8 @@ TEST(PluginWasmStream, CalibrationsAndMatricesInModuleMemory) {
     for (std::size_t t = 0; t < 512; ++t) ASSERT_EQ(r.out.data[t], 0.5f * (x[0][t] + x[1][t])) << t;
 
     // Creation bytes (a 2 x 2 matrix) and a static calibration, interleaved polyphonic output.
-    auto m = kit()[MATRIX]->open_stream(0, ParamConfig{{"Mix matrix", float_bytes({1, 2, 3, 4})}, {"Calibration", cal2}});
+    auto m =
+        kit()[MATRIX]->open_stream(0, ParamConfig{{"Mix matrix", float_bytes({1, 2, 3, 4})}, {"Calibration", cal2}});
     const Outcome rm = run(*m, x, {100});
     ASSERT_EQ(rm.out.channels, 2u);
     for (std::size_t t = 0; t < 512; ++t) {
@@ -210,17 +215,29 @@ TEST(PluginWasmStream, CalibrationsAndMatricesInModuleMemory) {
     }
 
     EXPECT_EQ(error_of([&] { kit()[CALSUM]->open_stream(); }), "'1.0.0-standin': create(48000) failed (returned 2)");
-    EXPECT_EQ(error_of([&] { kit()[CALSUM]->open_stream(0, ParamConfig{{"Calibration", cal3}}); }),
+    EXPECT_EQ(error_of([&] {
+                  kit()[CALSUM]->open_stream(0, ParamConfig{{"Calibration", cal3}});
+              }),
               "'1.0.0-standin': create(48000) failed (returned 4)");
-    EXPECT_EQ(error_of([&] { kit()[CALSUM]->open_stream(0, ParamConfig{{"Calibration", Bytes{1, 2, 3}}}); }),
+    EXPECT_EQ(error_of([&] {
+                  kit()[CALSUM]->open_stream(0, ParamConfig{{"Calibration", Bytes{1, 2, 3}}});
+              }),
               "'Calibrated Sum': 'Calibration' takes a calibration");
-    EXPECT_EQ(error_of([&] { kit()[PASS]->open_stream(0, ParamConfig{{"Output EQ", cal2}}); }),
+    EXPECT_EQ(error_of([&] {
+                  kit()[PASS]->open_stream(0, ParamConfig{{"Output EQ", cal2}});
+              }),
               "'Pass-through': 'Output EQ' takes a buffer");
-    EXPECT_EQ(error_of([&] { kit()[MATRIX]->open_stream(0, ParamConfig{{"Calibration", cal3}}); }),
+    EXPECT_EQ(error_of([&] {
+                  kit()[MATRIX]->open_stream(0, ParamConfig{{"Calibration", cal3}});
+              }),
               "'Matrix Mix': 'Calibration' rejected (-4)");
-    EXPECT_EQ(error_of([&] { kit()[PASS]->open_stream(0, ParamConfig{{"Output EQ", Bytes(7, 0)}}); }),
+    EXPECT_EQ(error_of([&] {
+                  kit()[PASS]->open_stream(0, ParamConfig{{"Output EQ", Bytes(7, 0)}});
+              }),
               "'Pass-through': 'Output EQ' rejected (-1)");
-    EXPECT_EQ(error_of([&] { kit()[MATRIX]->open_stream(0, ParamConfig{{"Mix matrix", Bytes(5, 0)}}); }),
+    EXPECT_EQ(error_of([&] {
+                  kit()[MATRIX]->open_stream(0, ParamConfig{{"Mix matrix", Bytes(5, 0)}});
+              }),
               "'1.0.0-standin': create(48000) failed (returned 6)");
     // Empty bytes count as no value: the identity matrix.
     auto id = kit()[MATRIX]->open_stream(1, ParamConfig{{"Mix matrix", Bytes{}}});
@@ -246,8 +263,16 @@ TEST(PluginWasmStream, CreationArgumentsAndSettersAsTheInstanceReceivesThem) {
     const std::vector<Row> rows = {
         {"defaults", {}, 1.5f, -3, 4, 9, 0, -1, 0.25f, 5},
         {"truncation toward zero", {{"I", 2.9}, {"D", -2.9}, {"F", std::int64_t{2}}}, 2.0f, 2, 4, 9, 0, -1, 0.25f, -2},
-        {"uint keeps its bits", {{"U", std::int64_t{4294967295LL}}, {"E", std::int64_t{0}}}, 1.5f, -3, 0xFFFFFFFFu, 0,
-         0, -1, 0.25f, 5},
+        {"uint keeps its bits",
+         {{"U", std::int64_t{4294967295LL}}, {"E", std::int64_t{0}}},
+         1.5f,
+         -3,
+         0xFFFFFFFFu,
+         0,
+         0,
+         -1,
+         0.25f,
+         5},
         {"blob bytes and static float", {{"B", Bytes{42, 1, 2}}, {"S", -7.5}}, 1.5f, -3, 4, 9, 3, 42, -7.5f, 5},
         {"unknown names are ignored", {{"Nope", 1.0}, {"Unset", 0.75}}, 1.5f, -3, 4, 9, 0, -1, 0.25f, 5},
     };
@@ -298,7 +323,8 @@ TEST(PluginWasmStream, OpeningRefusals) {
     const std::vector<Row> rows = {
         {[] { kit()[GAIN]->open_stream(0, {}, 32000); },
          "'1.0.0-standin' does not support 32000 Hz (supported: [16000, 48000])"},
-        {[] { kit()[GAIN]->open_stream(4); }, "'1.0.0-standin': output channel 4 out of range (plugin has 4 output(s))"},
+        {[] { kit()[GAIN]->open_stream(4); },
+         "'1.0.0-standin': output channel 4 out of range (plugin has 4 output(s))"},
         {[] { kit()[PASS]->open_stream(-1); },
          "'1.0.0-standin': output channel -1 out of range (plugin has 2 output(s))"},
         {[&] { arity.open_stream(); },
@@ -335,10 +361,14 @@ TEST(PluginWasmStream, TrapsEndTheCallOfThatStreamOnly) {
     EXPECT_THROW(trapper.open_stream(0, {}, 32000), kvr::wasm_engine::Trap);
     EXPECT_THROW(trapper.open_stream(0, ParamConfig{{"Value", 666.0}}), kvr::wasm_engine::Trap);
     EXPECT_THROW(trapper.open_stream(0, ParamConfig{{"Table", Bytes(5, 1)}}), kvr::wasm_engine::Trap);
-    EXPECT_EQ(error_of([&] { trapper.open_stream(0, ParamConfig{{"Table", Bytes(3, 1)}}); }),
+    EXPECT_EQ(error_of([&] {
+                  trapper.open_stream(0, ParamConfig{{"Table", Bytes(3, 1)}});
+              }),
               "'Trapper': 'Table' rejected (-3)");
     const auto cal = std::make_shared<const kvr::ziz_calib::Calibration>(ziz_test::make_calibration(1, 32, 3));
-    EXPECT_EQ(error_of([&] { trapper.open_stream(0, ParamConfig{{"Calibration", cal}}); }),
+    EXPECT_EQ(error_of([&] {
+                  trapper.open_stream(0, ParamConfig{{"Calibration", cal}});
+              }),
               "'Trapper': 'Calibration' rejected (-3)");
     auto doomed = trapper.open_stream(0, ParamConfig{{"Trap on destroy", std::int64_t{1}}});
     EXPECT_THROW(doomed->close(), kvr::wasm_engine::Trap);
@@ -370,15 +400,26 @@ TEST(PluginWasmStream, AllocatorResultsAreCheckedBeforeUse) {
     };
     const std::vector<Row> rows = {
         {hostile, "sabotage_zero_get_abi_interface", {}, "'fixture-1.0': out of module memory for the batch buffers"},
-        {hostile, "sabotage_outside_get_abi_interface", {},
+        {hostile,
+         "sabotage_outside_get_abi_interface",
+         {},
          "'fixture-1.0': the module's calloc returned wasm offset 4294967040 for a batch buffer"},
-        {hostile, "trapper_get_abi_interface", {{"Table", Bytes(13, 1)}}, "'Trapper': out of module memory for 'Table'"},
-        {hostile, "trapper_get_abi_interface", {{"Table", Bytes(17, 1)}},
+        {hostile,
+         "trapper_get_abi_interface",
+         {{"Table", Bytes(13, 1)}},
+         "'Trapper': out of module memory for 'Table'"},
+        {hostile,
+         "trapper_get_abi_interface",
+         {{"Table", Bytes(17, 1)}},
          "'Trapper': the module's allocator returned wasm offset 4294967040 for 'Table' (17 bytes), outside module "
          "memory"},
-        {FIXTURES / "hostile_cells_zero.kvp2", "kvblock_good_get_abi_interface", {},
+        {FIXTURES / "hostile_cells_zero.kvp2",
+         "kvblock_good_get_abi_interface",
+         {},
          "'Base': out of module memory for create()'s instance handle"},
-        {FIXTURES / "hostile_cells_outside.kvp2", "kvblock_good_get_abi_interface", {},
+        {FIXTURES / "hostile_cells_outside.kvp2",
+         "kvblock_good_get_abi_interface",
+         {},
          "'Base': the module's allocator returned wasm offset 4294967040 for create()'s instance handle"},
     };
     for (const Row& r : rows) {
@@ -478,9 +519,10 @@ TEST(PluginWasmInstance, CreateAndConfigureReportWhatTheInstanceBorrows) {
     EXPECT_EQ(mem.read_u32(created.keep[0]), kvr::ziz_calib::MAGIC);
     // Configuration: an EQ of plain bytes is lent for the call only, so nothing is borrowed.
     const auto table = fresh.exports.table("__indirect_function_table");
-    EXPECT_TRUE(calsum.apply_config(table, created.inst, ParamConfig{{"Output EQ", float_bytes({1, 0, 0, 0, 0})}},
-                                    &fresh.exports)
-                    .empty());
+    EXPECT_TRUE(
+        calsum
+            .apply_config(table, created.inst, ParamConfig{{"Output EQ", float_bytes({1, 0, 0, 0, 0})}}, &fresh.exports)
+            .empty());
     // Without exports no BLOB value can be placed.
     EXPECT_EQ(error_of([&] {
                   calsum.apply_config(table, created.inst, ParamConfig{{"Output EQ", float_bytes({1, 0, 0, 0, 0})}});

@@ -93,27 +93,126 @@ TEST(PluginWasmKitModule, LoadPluginsListsEveryInterfaceInExportNameOrder) {
 
 TEST(PluginWasmKitModule, DemoInterfacesDecodeWithEveryField) {
     const std::vector<KitRow> rows = {
-        {"demo_01", "Pass-through", 3, 2, 2, true, true, false, {16000, 32000, 48000}, {15, 15}, {0, 1}, 0, {0, 1},
-         {0, 1}, {0, 1}, true, {"Left", "Right"}, "Returns each input unchanged, with an optional output EQ.",
+        {"demo_01",
+         "Pass-through",
+         3,
+         2,
+         2,
+         true,
+         true,
+         false,
+         {16000, 32000, 48000},
+         {15, 15},
+         {0, 1},
+         0,
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         true,
+         {"Left", "Right"},
+         "Returns each input unchanged, with an optional output EQ.",
          {"The first input, unchanged", "The second input, unchanged"},
          {"Output EQ:blob:static", "Debug level:uint:dynamic", "Input trim (dB):float:static",
           "Output mask:uint:static"}},
-        {"demo_02", "Gain", 2, 4, 4, false, false, true, {16000, 48000}, {15, 15, 15, 15}, {0, 1, 2, 3}, 0,
-         {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, true, {"Gain 1", "Gain 2", "Gain 3", "Gain 4"},
-         "Multiplies every input by one gain and returns them all.", {"", "", "", ""},
+        {"demo_02",
+         "Gain",
+         2,
+         4,
+         4,
+         false,
+         false,
+         true,
+         {16000, 48000},
+         {15, 15, 15, 15},
+         {0, 1, 2, 3},
+         0,
+         {0, 1, 2, 3},
+         {0, 1, 2, 3},
+         {0, 1, 2, 3},
+         true,
+         {"Gain 1", "Gain 2", "Gain 3", "Gain 4"},
+         "Multiplies every input by one gain and returns them all.",
+         {"", "", "", ""},
          {"Block size:uint:creation", "Gain (dB):float:dynamic", "Mute:enum:static", "Polarity:int:static"}},
-        {"demo_03", "Channel Mix", 1, 3, 1, true, true, false, {16000, 32000, 48000}, {15, 15, 15}, {0, 1, 2}, 0,
-         {4, 5, 6}, {0, 1, 2}, {0, 1, 15}, false, {"Mix"}, "", {""},
+        {"demo_03",
+         "Channel Mix",
+         1,
+         3,
+         1,
+         true,
+         true,
+         false,
+         {16000, 32000, 48000},
+         {15, 15, 15},
+         {0, 1, 2},
+         0,
+         {4, 5, 6},
+         {0, 1, 2},
+         {0, 1, 15},
+         false,
+         {"Mix"},
+         "",
+         {""},
          {"Mix:enum:creation", "Trim (dB):float:creation", "Delay (frames):int:creation"}},
-        {"demo_04", "Echo Reference Mix", 3, 4, 1, true, true, false, {16000, 32000, 48000}, {15, 15, 0, 1}, {0, 1},
-         2, {2, 3}, {0, 1, 2, 3}, {0, 1}, true, {"Voice"}, "The microphones' mean less a weighted echo reference.",
+        {"demo_04",
+         "Echo Reference Mix",
+         3,
+         4,
+         1,
+         true,
+         true,
+         false,
+         {16000, 32000, 48000},
+         {15, 15, 0, 1},
+         {0, 1},
+         2,
+         {2, 3},
+         {0, 1, 2, 3},
+         {0, 1},
+         true,
+         {"Voice"},
+         "The microphones' mean less a weighted echo reference.",
          {"Mean of the two microphones less the weighted reference"},
          {"Reference weight:float:dynamic", "Reference:enum:dynamic", "Output EQ:blob:dynamic"}},
-        {"demo_05", "Calibrated Sum", 3, 2, 1, false, true, false, {16000, 32000, 48000}, {15, 15}, {0, 1}, 0,
-         {0, 1}, {0, 1}, {0, 1}, true, {"Mix"}, "The mean of a calibrated two-microphone array.", {""},
+        {"demo_05",
+         "Calibrated Sum",
+         3,
+         2,
+         1,
+         false,
+         true,
+         false,
+         {16000, 32000, 48000},
+         {15, 15},
+         {0, 1},
+         0,
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         true,
+         {"Mix"},
+         "The mean of a calibrated two-microphone array.",
+         {""},
          {"Calibration:blob:creation", "Output EQ:blob:static"}},
-        {"demo_06", "Matrix Mix", 3, 2, 2, true, false, true, {16000, 32000, 48000}, {15, 15}, {0, 1}, 0, {0, 1},
-         {1, 0}, {0, 1}, true, {"Left", "Right"}, "A 2 x 2 channel matrix with an output gain.", {"", ""},
+        {"demo_06",
+         "Matrix Mix",
+         3,
+         2,
+         2,
+         true,
+         false,
+         true,
+         {16000, 32000, 48000},
+         {15, 15},
+         {0, 1},
+         0,
+         {0, 1},
+         {1, 0},
+         {0, 1},
+         true,
+         {"Left", "Right"},
+         "A 2 x 2 channel matrix with an output gain.",
+         {"", ""},
          {"Mix matrix:blob:creation", "Calibration:blob:static", "Output gain (dB):float:dynamic",
           "Swap outputs:int:dynamic"}},
     };
@@ -161,12 +260,14 @@ TEST(PluginWasmKitModule, PrintsOneInterfaceAsItsTextForm) {
     const auto plugins = load_plugins(DEMO_MODULE);
     const std::string dir = fs::canonical(FIXTURES).string();
     // With loopback inputs the text names their channels; without, out= follows the input count directly.
-    EXPECT_EQ(plugins[3]->to_string(), "<Plugin(wasm) '1.0.0-standin' block=demo_04 abi=v3 in=4 loopback=[15, 15, 0, 1] "
-                                       "out=1 interleaved multi torvu=[2, 3] wav=[0, 1, 2, 3] dir=" +
-                                           dir + ">");
-    EXPECT_EQ(plugins[1]->to_string(), "<Plugin(wasm) '1.0.0-standin' block=demo_02 abi=v2 in=4 out=4 planar single "
-                                       "torvu=[0, 1, 2, 3] wav=[0, 1, 2, 3] dir=" +
-                                           dir + ">");
+    EXPECT_EQ(plugins[3]->to_string(),
+              "<Plugin(wasm) '1.0.0-standin' block=demo_04 abi=v3 in=4 loopback=[15, 15, 0, 1] "
+              "out=1 interleaved multi torvu=[2, 3] wav=[0, 1, 2, 3] dir=" +
+                  dir + ">");
+    EXPECT_EQ(plugins[1]->to_string(),
+              "<Plugin(wasm) '1.0.0-standin' block=demo_02 abi=v2 in=4 out=4 planar single "
+              "torvu=[0, 1, 2, 3] wav=[0, 1, 2, 3] dir=" +
+                  dir + ">");
     std::cout << plugins[3]->to_string() << "\n";
     for (const ParamDesc& p : plugins[3]->info().params)
         std::cout << "  param " << p.name << " kind=" << p.kind << " applied=" << p.applied << "\n";
@@ -196,8 +297,10 @@ TEST(PluginWasmRecord, EveryRecordRefusalHasItsMessage) {
         {"empty_get_abi_interface",
          f + ": ABI magic 0x00000000 != 0xB692ABC0 -- not a valid kvblock plugin interface (wrong module, or ABI "
              "struct mismatch)"},
-        {"version0_get_abi_interface", f + " reports ABI version 0; this build only supports 1\xE2\x80\x93" "3"},
-        {"version4_get_abi_interface", f + " reports ABI version 4; this build only supports 1\xE2\x80\x93" "3"},
+        {"version0_get_abi_interface", f + " reports ABI version 0; this build only supports 1\xE2\x80\x93"
+                                           "3"},
+        {"version4_get_abi_interface", f + " reports ABI version 4; this build only supports 1\xE2\x80\x93"
+                                           "3"},
         {"rates01_get_abi_interface",
          f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) -- sample_rates bitmask is 0x01"},
         {"ratesf0_get_abi_interface",
@@ -246,7 +349,7 @@ TEST(PluginWasmRecord, OlderVersionsIgnoreTheFieldsTheyLack) {
 
 TEST(PluginWasmRecord, EdgeValuesThatStillLoad) {
     const Plugin poly2(ABI_FIXTURES, "poly2_get_abi_interface");
-    EXPECT_FALSE(poly2.info().polyphonic);  // output_mode 2 counts as mono
+    EXPECT_FALSE(poly2.info().polyphonic);                             // output_mode 2 counts as mono
     EXPECT_EQ(poly2.info().supported_rates, std::vector<int>{16000});  // 0x03
     EXPECT_EQ(poly2.info().sample_rate, 16000);
 
@@ -328,9 +431,12 @@ TEST(PluginWasmRecord, BlockNameFromTheExportName) {
         const char* block;
     };
     const std::vector<Row> rows = {
-        {"kvblock_beam_get_abi_interface", "beam"},       {"get_abi_interface", "stem"},
-        {"kvblock_get_abi_interface", "stem"},            {"beamget_abi_interface_v2", "beam"},
-        {"kvblock_a_b_get_abi_interface", "a_b"},         {"x__get_abi_interface", "x_"},
+        {"kvblock_beam_get_abi_interface", "beam"},
+        {"get_abi_interface", "stem"},
+        {"kvblock_get_abi_interface", "stem"},
+        {"beamget_abi_interface_v2", "beam"},
+        {"kvblock_a_b_get_abi_interface", "a_b"},
+        {"x__get_abi_interface", "x_"},
         {"kvblock_kvblock_x_get_abi_interface", "kvblock_x"},
     };
     for (const Row& r : rows) EXPECT_EQ(kvr::plugin_abi::block_name(r.symbol, "stem"), r.block) << r.symbol;

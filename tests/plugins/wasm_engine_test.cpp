@@ -98,7 +98,7 @@ TEST(WasmEngine, RefusesBadArgumentsAndInvalidModules) {
         EXPECT_NE(std::string(e.what()).find("magic"), std::string::npos) << e.what();
     }
     EXPECT_THROW(engine.compile_wat("(module (func (result i32)))"), CompileError);  // type error
-    EXPECT_THROW(engine.compile_wat("(module (fun))"), CompileError);              // syntax error
+    EXPECT_THROW(engine.compile_wat("(module (fun))"), CompileError);                // syntax error
 }
 
 TEST(WasmEngine, TablesGiveFunctionsByIndex) {
@@ -138,10 +138,8 @@ TEST(WasmEngine, MemoryAccessIsBoundsChecked) {
         std::uint64_t len;
     };
     const Case cases[] = {
-        {"one past the end", 65536, 1},
-        {"straddling the end", 65533, 4},
-        {"far past the end", 1ULL << 32, 4},
-        {"length wrapping the address space", 8, ~0ULL - 3},
+        {"one past the end", 65536, 1},      {"straddling the end", 65533, 4},
+        {"far past the end", 1ULL << 32, 4}, {"length wrapping the address space", 8, ~0ULL - 3},
         {"huge length", 0, 1ULL << 40},
     };
     for (const Case& c : cases) {
@@ -200,9 +198,13 @@ TEST(WasmEngine, TrapsAreTypedErrorsAndTheStoreGoesOn) {
         {"division by zero", "div", {Val::i32(1), Val::i32(0)}, TrapCode::IntegerDivideByZero},
         {"division overflow", "div", {Val::i32(INT32_MIN), Val::i32(-1)}, TrapCode::IntegerOverflow},
         {"load past the end of memory", "peek", {Val::i32(65534)}, TrapCode::MemoryOutOfBounds},
-        {"indirect call through an empty slot", "indirect", {Val::i32(0), Val::i32(1), Val::i32(2)},
+        {"indirect call through an empty slot",
+         "indirect",
+         {Val::i32(0), Val::i32(1), Val::i32(2)},
          TrapCode::NullFunction},
-        {"indirect call past the table", "indirect", {Val::i32(9), Val::i32(1), Val::i32(2)},
+        {"indirect call past the table",
+         "indirect",
+         {Val::i32(9), Val::i32(1), Val::i32(2)},
          TrapCode::TableOutOfBounds},
         {"indirect call with the wrong type", "indirect_wrong_type", {Val::i32(1)}, TrapCode::IndirectCallType},
         {"runaway recursion", "recurse", {Val::i32(1)}, TrapCode::StackExhausted},
@@ -255,13 +257,14 @@ TEST(WasmEngine, LinksHostFunctionsAndRefusesMismatches) {
     const FuncType type{{ValType::I32}, {ValType::I32}};
     std::string seen_memory;
     Linker linker;
-    linker.define_host("host", "twice", type, [&](const Caller& caller, std::span<const Val> args, std::span<Val> results) {
-        auto mem = caller.memory();
-        if (mem) seen_memory = std::string(reinterpret_cast<const char*>(mem->read_bytes(0, 3).data()), 3);
-        auto instance = caller.instance();
-        if (!instance || !instance->has_export("run")) seen_memory = "no calling instance";
-        results[0] = Val::i32(args[0].as_i32() * 2);
-    });
+    linker.define_host(
+        "host", "twice", type, [&](const Caller& caller, std::span<const Val> args, std::span<Val> results) {
+            auto mem = caller.memory();
+            if (mem) seen_memory = std::string(reinterpret_cast<const char*>(mem->read_bytes(0, 3).data()), 3);
+            auto instance = caller.instance();
+            if (!instance || !instance->has_export("run")) seen_memory = "no calling instance";
+            results[0] = Val::i32(args[0].as_i32() * 2);
+        });
     Store store(engine);
     Instance inst = store.instantiate(module, linker);
     EXPECT_EQ(inst.func("run").call({Val::i32(20)}), std::vector<Val>{Val::i32(41)});
@@ -498,8 +501,7 @@ TEST(WasmEngine, ASecondThreadEnteringABusyStoreIsRefused) {
     std::thread runner([&] {
         try {
             inst.func("run").call({});
-        } catch (...) {
-        }
+        } catch (...) {}
     });
     inside.get_future().wait();
     EXPECT_THROW(inst.func("one").call({}), EngineError);

@@ -102,16 +102,16 @@ CallOutcome call_in(Backend backend, const std::string& wat, const std::string& 
 
 // A state y = y * a + x carried in a local from turn to turn, n turns (then a local set from another
 // product, so the register that held y is overwritten in the same block).
-#define NAN_STATE_LOOP                                                                                              \
-    "    (loop $next\n"                                                                                          \
-    "      (local.set $y (f32.add (f32.mul (local.get $y) (local.get 1)) (f32.reinterpret_i32 (local.get 0))))\n"  \
-    "      (local.set $w (f32.mul (local.get 1) (f32.const 3)))\n"                                                 \
-    "      (local.set $i (i32.add (local.get $i) (i32.const 1)))\n"                                                \
+#define NAN_STATE_LOOP                                                                                            \
+    "    (loop $next\n"                                                                                           \
+    "      (local.set $y (f32.add (f32.mul (local.get $y) (local.get 1)) (f32.reinterpret_i32 (local.get 0))))\n" \
+    "      (local.set $w (f32.mul (local.get 1) (f32.const 3)))\n"                                                \
+    "      (local.set $i (i32.add (local.get $i) (i32.const 1)))\n"                                               \
     "      (br_if $next (i32.lt_u (local.get $i) (local.get 2))))"
 // The two locals $r and $s stored side by side and read back as one i64.
-#define BOTH_STORED                                                                                                 \
-    "    (f32.store (i32.const 64) (local.get $r))\n"                                                              \
-    "    (f32.store (i32.const 68) (local.get $s))\n"                                                              \
+#define BOTH_STORED                                   \
+    "    (f32.store (i32.const 64) (local.get $r))\n" \
+    "    (f32.store (i32.const 68) (local.get $s))\n" \
     "    (i64.load (i32.const 64)))"
 const char* const TRAPS_WAT = R"((module
   (type $ii (func (param i32) (result i32)))
@@ -261,45 +261,69 @@ TEST(NativeTier, ResultsAndTrapsMatchTheInterpreter) {
         {"NaN payload into a multiply, then an add", "nan_mul_add", {Val::u32(0x7fa00001u), Val::f32(2), Val::f32(1)}},
         {"0 x infinity, then an add", "nan_mul_add", {Val::u32(0), Val::f32(INFINITY), Val::f32(1)}},
         {"negative NaN into an add, then a multiply", "nan_add_mul", {Val::u32(0xffc00123u), Val::f32(1), Val::f32(3)}},
-        {"f64 signalling NaN into a divide, then a subtract", "nan_f64",
+        {"f64 signalling NaN into a divide, then a subtract",
+         "nan_f64",
          {Val::i64(static_cast<std::int64_t>(0xfff0000000000001ull)), Val::f64(2)}},
         {"an arithmetic NaN stored and read back", "nan_store", {Val::u32(0xff800001u)}},
         // Intermediate results consumed only by further arithmetic, and ones that are also seen elsewhere
         // (a local, memory, a branch out of the block) before that.
-        {"NaN payload in the first of two products", "nan_two_products", {Val::u32(0x7fa00001u), Val::f32(2), Val::f32(3)}},
-        {"0 x infinity in the first of two products", "nan_two_products", {Val::u32(0x7f800000u), Val::f32(0), Val::f32(3)}},
+        {"NaN payload in the first of two products",
+         "nan_two_products",
+         {Val::u32(0x7fa00001u), Val::f32(2), Val::f32(3)}},
+        {"0 x infinity in the first of two products",
+         "nan_two_products",
+         {Val::u32(0x7f800000u), Val::f32(0), Val::f32(3)}},
         {"negative NaN into a product, then sqrt", "nan_sqrt_of_product", {Val::u32(0xffc00001u), Val::f32(2)}},
         {"0 x infinity, then sqrt", "nan_sqrt_of_product", {Val::u32(0), Val::f32(INFINITY)}},
         {"a product kept in a local as well", "nan_teed", {Val::u32(0xffc00123u), Val::f32(2)}},
         {"a product stored as well", "nan_stored_then_added", {Val::u32(0x7f800000u), Val::f32(0)}},
         // A state carried from turn to turn in a local: read only by arithmetic (its NaNs are canonicalised
         // where they come out), and stored as it is at the end.
-        {"a NaN payload into a state read only by arithmetic", "nan_state", {Val::u32(0x7fa00001u), Val::f32(2), Val::i32(3)}},
-        {"infinity x 0 in a state read only by arithmetic", "nan_state", {Val::u32(0x7f800000u), Val::f32(0), Val::i32(3)}},
-        {"a negative NaN into a state that is stored", "nan_state_stored", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(3)}},
-        {"infinity x 0 in a state that is stored", "nan_state_stored", {Val::u32(0x7f800000u), Val::f32(0), Val::i32(2)}},
+        {"a NaN payload into a state read only by arithmetic",
+         "nan_state",
+         {Val::u32(0x7fa00001u), Val::f32(2), Val::i32(3)}},
+        {"infinity x 0 in a state read only by arithmetic",
+         "nan_state",
+         {Val::u32(0x7f800000u), Val::f32(0), Val::i32(3)}},
+        {"a negative NaN into a state that is stored",
+         "nan_state_stored",
+         {Val::u32(0xffc00123u), Val::f32(2), Val::i32(3)}},
+        {"infinity x 0 in a state that is stored",
+         "nan_state_stored",
+         {Val::u32(0x7f800000u), Val::f32(0), Val::i32(2)}},
         // States of a loop: a product left in a local at the loop's end, and a local whose last write in
         // the loop is raw bits (kept as they are) after a product read by arithmetic; a state stored in its
         // loop before the loop ends.
-        {"a NaN payload into a state replaced by raw bits in its loop", "nan_state_replaced_in_loop",
+        {"a NaN payload into a state replaced by raw bits in its loop",
+         "nan_state_replaced_in_loop",
          {Val::u32(0x7fa00001u), Val::f32(2), Val::i32(3), Val::u32(0x7fa00002u)}},
-        {"infinity x 0 into a state replaced by a negative NaN in its loop", "nan_state_replaced_in_loop",
+        {"infinity x 0 into a state replaced by a negative NaN in its loop",
+         "nan_state_replaced_in_loop",
          {Val::u32(0x7f800000u), Val::f32(0), Val::i32(1), Val::u32(0xffc00005u)}},
-        {"a negative NaN into a state stored in its loop", "nan_state_stored_in_loop",
+        {"a negative NaN into a state stored in its loop",
+         "nan_state_stored_in_loop",
          {Val::u32(0xffc00123u), Val::f32(2), Val::i32(3)}},
         // A local holding a product, read by arithmetic and then given a fresh value in the same block (a
         // state moved along), and the same local copied as it is into another before that.
-        {"a NaN payload into a state moved along", "nan_moved_along", {Val::u32(0x7fa00001u), Val::f32(2), Val::u32(0x7fa00002u)}},
-        {"infinity x 0 in a state moved along", "nan_moved_along", {Val::u32(0x7f800000u), Val::f32(0), Val::u32(0xffc00005u)}},
-        {"a negative NaN into a state copied, then moved along", "nan_seen_then_moved_along",
+        {"a NaN payload into a state moved along",
+         "nan_moved_along",
+         {Val::u32(0x7fa00001u), Val::f32(2), Val::u32(0x7fa00002u)}},
+        {"infinity x 0 in a state moved along",
+         "nan_moved_along",
+         {Val::u32(0x7f800000u), Val::f32(0), Val::u32(0xffc00005u)}},
+        {"a negative NaN into a state copied, then moved along",
+         "nan_seen_then_moved_along",
          {Val::u32(0xffc00123u), Val::f32(2), Val::u32(0x7fa00002u)}},
-        {"infinity x 0 in a state copied, then moved along", "nan_seen_then_moved_along",
+        {"infinity x 0 in a state copied, then moved along",
+         "nan_seen_then_moved_along",
          {Val::u32(0x7f800000u), Val::f32(0), Val::u32(0x3f800000u)}},
         {"a product that leaves the block by a branch", "nan_br_if", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(1)}},
         {"a product that stays in the block", "nan_br_if", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(0)}},
-        {"f64 chain with a NaN payload", "nan_f64_chain",
+        {"f64 chain with a NaN payload",
+         "nan_f64_chain",
          {Val::i64(static_cast<std::int64_t>(0x7ff0000000000abcull)), Val::f64(2)}},
-        {"f64 chain, infinity - infinity", "nan_f64_chain",
+        {"f64 chain, infinity - infinity",
+         "nan_f64_chain",
          {Val::i64(static_cast<std::int64_t>(0xfff0000000000000ull)), Val::f64(INFINITY)}},
         {"a plain value stored and read back", "nan_store", {Val::u32(0x40400000u)}},
         {"loop", "sum", {Val::i32(1000)}},
@@ -359,7 +383,8 @@ const char* const RUNS_WAT = R"((module
 ))";
 
 // What a sequence of calls on one instance did, call after call (a trap does not end the sequence).
-std::string calls_in(Backend backend, const std::string& wat, const std::vector<std::pair<std::string, std::vector<Val>>>& calls) {
+std::string calls_in(Backend backend, const std::string& wat,
+                     const std::vector<std::pair<std::string, std::vector<Val>>>& calls) {
     const Engine engine = engine_for(backend);
     const ModulePtr module = engine.compile_wat(wat);
     EXPECT_EQ(module->backend(), backend);
@@ -403,17 +428,23 @@ TEST(NativeTier, RunsOfAccessesTrapAndWrapLikeTheInterpreter) {
          {{"fill", {Val::i32(65496), Val::i32(20)}}, {"peek", {Val::i32(65532)}}, {"peek", {Val::i32(65496)}}}},
         // Two terms read at offsets of their own from one pointer, tested together.
         {"a mix in bounds",
-         {{"run", {Val::i32(100)}}, {"mix", {Val::i32(96), Val::i32(4), Val::i32(12), Val::i32(300)}},
-          {"peek", {Val::i32(300)}}, {"peek", {Val::i32(304)}}}},
+         {{"run", {Val::i32(100)}},
+          {"mix", {Val::i32(96), Val::i32(4), Val::i32(12), Val::i32(300)}},
+          {"peek", {Val::i32(300)}},
+          {"peek", {Val::i32(304)}}}},
         {"a mix whose second turn reads past the end, after the first store",
-         {{"mix", {Val::i32(65000), Val::i32(532), Val::i32(0), Val::i32(400)}}, {"peek", {Val::i32(400)}},
+         {{"mix", {Val::i32(65000), Val::i32(532), Val::i32(0), Val::i32(400)}},
+          {"peek", {Val::i32(400)}},
           {"peek", {Val::i32(404)}}}},
         {"a mix whose second store (at an offset from its address) is past the end",
-         {{"run", {Val::i32(100)}}, {"mix", {Val::i32(96), Val::i32(4), Val::i32(12), Val::i32(65532)}},
+         {{"run", {Val::i32(100)}},
+          {"mix", {Val::i32(96), Val::i32(4), Val::i32(12), Val::i32(65532)}},
           {"peek", {Val::i32(65532)}}}},
         {"a mix whose offset wraps past 4 GiB to a low address",
-         {{"run", {Val::i32(100)}}, {"mix", {Val::i32(0x70), Val::u32(0xFFFFFFF4u), Val::i32(0), Val::i32(500)}},
-          {"peek", {Val::i32(500)}}, {"peek", {Val::i32(504)}}}},
+         {{"run", {Val::i32(100)}},
+          {"mix", {Val::i32(0x70), Val::u32(0xFFFFFFF4u), Val::i32(0), Val::i32(500)}},
+          {"peek", {Val::i32(500)}},
+          {"peek", {Val::i32(504)}}}},
         // Reads behind a pointer (a delay line's history): in bounds, down to address 0, wrapping below 0,
         // and reaching past the end after the store.
         {"reads behind a pointer", {{"run", {Val::i32(100)}}, {"behind", {Val::i32(108)}}, {"peek", {Val::i32(100)}}}},
@@ -425,15 +456,21 @@ TEST(NativeTier, RunsOfAccessesTrapAndWrapLikeTheInterpreter) {
         // index wrapping the address below 0, a pointer past 4 GiB brought back by the index, and the last
         // load past the end after the first store.
         {"a slide behind a pointer",
-         {{"run", {Val::i32(180)}}, {"slide", {Val::i32(200), Val::i32(-8), Val::i32(4)}},
-          {"peek", {Val::i32(164)}}, {"peek", {Val::i32(168)}}}},
+         {{"run", {Val::i32(180)}},
+          {"slide", {Val::i32(200), Val::i32(-8), Val::i32(4)}},
+          {"peek", {Val::i32(164)}},
+          {"peek", {Val::i32(168)}}}},
         {"a slide whose index wraps below 0", {{"slide", {Val::i32(16), Val::i32(-8), Val::i32(2)}}}},
         {"a slide from a pointer past 4 GiB",
-         {{"run", {Val::i32(24)}}, {"slide", {Val::u32(0xFFFFFFF0u), Val::i32(8), Val::i32(3)}},
-          {"peek", {Val::i32(12)}}, {"peek", {Val::i32(16)}}}},
+         {{"run", {Val::i32(24)}},
+          {"slide", {Val::u32(0xFFFFFFF0u), Val::i32(8), Val::i32(3)}},
+          {"peek", {Val::i32(12)}},
+          {"peek", {Val::i32(16)}}}},
         {"a slide whose last load reaches past the end, after the first store",
-         {{"run", {Val::i32(65524)}}, {"slide", {Val::i32(65536), Val::i32(-2), Val::i32(2)}},
-          {"peek", {Val::i32(65524)}}, {"peek", {Val::i32(65528)}}}},
+         {{"run", {Val::i32(65524)}},
+          {"slide", {Val::i32(65536), Val::i32(-2), Val::i32(2)}},
+          {"peek", {Val::i32(65524)}},
+          {"peek", {Val::i32(65528)}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,7 +481,8 @@ TEST(NativeTier, RunsOfAccessesTrapAndWrapLikeTheInterpreter) {
     const auto translation = native::translate(kvr::wasm_engine::wat_to_wasm(RUNS_WAT), "runs", why);
     ASSERT_TRUE(translation) << why;
     std::size_t runs = 0;
-    for (std::size_t at = 0; (at = translation->c_source.find("kvr_in_bounds = (", at)) != std::string::npos; ++at) ++runs;
+    for (std::size_t at = 0; (at = translation->c_source.find("kvr_in_bounds = (", at)) != std::string::npos; ++at)
+        ++runs;
     EXPECT_EQ(runs, 6u);
 }
 
@@ -452,7 +490,8 @@ TEST(NativeTier, RunsOfAccessesTrapAndWrapLikeTheInterpreter) {
 // of its own before them, so that the point where a run is cut off at its length falls on every line of a
 // copy's translation (among them between a register set to the offset and its addition to the pointer).
 std::string long_runs_wat() {
-    std::string wat = "(module\n  (memory (export \"memory\") 1)\n  (func (export \"peek\") (param i32) (result i32) (i32.load (local.get 0)))\n";
+    std::string wat =
+        "(module\n  (memory (export \"memory\") 1)\n  (func (export \"peek\") (param i32) (result i32) (i32.load (local.get 0)))\n";
     for (int lines = 0; lines < 12; ++lines) {
         wat += "  (func (export \"long" + std::to_string(lines) + "\") (param $p i32) (param $x i32)\n";
         for (int k = 0; k < lines; ++k) wat += "    (drop (local.get $p))\n";
@@ -477,7 +516,7 @@ TEST(NativeTier, ARunCutOffAtItsLengthHandsOnItsAddresses) {
         SCOPED_TRACE(lines);
         const std::string f = "long" + std::to_string(lines);
         const std::vector<std::pair<std::string, std::vector<Val>>> calls = {
-            {f, {Val::i32(1064), Val::i32(3)}}, {"peek", {Val::i32(1000)}}, {"peek", {Val::i32(1236)}},
+            {f, {Val::i32(1064), Val::i32(3)}},  {"peek", {Val::i32(1000)}},  {"peek", {Val::i32(1236)}},
             {f, {Val::i32(65400), Val::i32(5)}}, {"peek", {Val::i32(65336)}}, {"peek", {Val::i32(65532)}}};
         EXPECT_EQ(calls_in(Backend::Compiled, wat, calls), calls_in(Backend::Interpreter, wat, calls));
     }
@@ -535,12 +574,13 @@ TEST(NativeTier, HostFunctionsGlobalsAndTables) {
     )");
     ASSERT_EQ(module->backend(), Backend::Compiled);
     Linker linker;
-    linker.define_host("host", "add", {{kvr::wasm_engine::ValType::I32, kvr::wasm_engine::ValType::F64},
-                                       {kvr::wasm_engine::ValType::F64}},
-                       [](const kvr::wasm_engine::Caller& caller, std::span<const Val> args, std::span<Val> results) {
-                           EXPECT_TRUE(caller.instance().has_value());
-                           results[0] = Val::f64(args[0].as_i32() + args[1].as_f64());
-                       });
+    linker.define_host(
+        "host", "add",
+        {{kvr::wasm_engine::ValType::I32, kvr::wasm_engine::ValType::F64}, {kvr::wasm_engine::ValType::F64}},
+        [](const kvr::wasm_engine::Caller& caller, std::span<const Val> args, std::span<Val> results) {
+            EXPECT_TRUE(caller.instance().has_value());
+            results[0] = Val::f64(args[0].as_i32() + args[1].as_f64());
+        });
     linker.define_host("host", "fail", {}, [](const kvr::wasm_engine::Caller&, std::span<const Val>, std::span<Val>) {
         throw kvr::plugin::PluginError("the host refuses");
     });
@@ -623,11 +663,16 @@ TEST(NativeTier, TrapsStayOnTheirThread) {
                             ++wrong;
                         } else {
                             const auto r = instance.func("sum").call({Val::i32(2000)});
-                            if (r.at(0) == Val::i64(2001000)) ++sums; else ++wrong;
+                            if (r.at(0) == Val::i64(2001000))
+                                ++sums;
+                            else
+                                ++wrong;
                         }
                     } catch (const Trap& e) {
-                        if (t % 2 == 0 && e.code() == kvr::wasm_engine::TrapCode::MemoryOutOfBounds) ++traps;
-                        else ++wrong;
+                        if (t % 2 == 0 && e.code() == kvr::wasm_engine::TrapCode::MemoryOutOfBounds)
+                            ++traps;
+                        else
+                            ++wrong;
                     } catch (...) {
                         ++wrong;
                     }
@@ -948,8 +993,9 @@ TEST(WasmCallBound, NeverReturningCodeStopsOnEitherBoundInBothTiersAndTheRestRun
         ASSERT_EQ(module->backend(), backend);
         ASSERT_EQ(module->imports().size(), 1u);  // the guard's own import is not the module's
         Linker linker;
-        linker.define_host("host", "twice", FuncType{{ValType::I32}, {ValType::I32}},
-                           [](const Caller&, std::span<const Val> a, std::span<Val> r) { r[0] = Val::i32(2 * a[0].as_i32()); });
+        linker.define_host(
+            "host", "twice", FuncType{{ValType::I32}, {ValType::I32}},
+            [](const Caller&, std::span<const Val> a, std::span<Val> r) { r[0] = Val::i32(2 * a[0].as_i32()); });
         Store store(engine);
         const Instance inst = store.instantiate(module, linker);
         // Every moved reference still reaches its function.

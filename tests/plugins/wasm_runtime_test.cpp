@@ -133,8 +133,7 @@ TEST(WasmRuntime, WasiStubs) {
     mem.write_u32(28, 100);    // ... length 100 -> past the end
     mem.write_u32(64, 0xDEADBEEF);
     testing::internal::CaptureStderr();
-    EXPECT_THROW(exports.func("write").call({Val::i32(1), Val::i32(16), Val::i32(2), Val::i32(64)}),
-                 MemoryAccessError);
+    EXPECT_THROW(exports.func("write").call({Val::i32(1), Val::i32(16), Val::i32(2), Val::i32(64)}), MemoryAccessError);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(mem.read_u32(64), 0xDEADBEEFU);
     // An iovec array past the end, and a result address past the end.
@@ -189,8 +188,9 @@ TEST(WasmRuntime, InstantiationTrapsAndInitialize) {
     // In the cache: its file name.
     const fs::path path = dir.write("start_trap.kvp2", wat_to_wasm(trapping));
     auto loaded = rt::load_module(path);
-    EXPECT_EQ(message_of([&] { rt::instantiate(loaded.module, *loaded.linker); })
-                  .rfind("start_trap.kvp2: trapped during instantiation: ", 0),
+    EXPECT_EQ(message_of([&] {
+                  rt::instantiate(loaded.module, *loaded.linker);
+              }).rfind("start_trap.kvp2: trapped during instantiation: ", 0),
               0U);
 
     // proc_exit in the start function stays WasmAbort.
@@ -281,8 +281,7 @@ TEST(WasmRuntime, ModuleCache) {
         FAIL() << "loaded";
     } catch (const PluginError&) {
         FAIL() << "a missing file became a PluginError";
-    } catch (const kvr::UserError&) {
-    }
+    } catch (const kvr::UserError&) {}
 }
 
 TEST(WasmRuntime, ConcurrentFirstLoadsCompileOnce) {
@@ -367,8 +366,10 @@ TEST(WasmRuntime, ResolvesPluginPaths) {
         std::string message;
     };
     const Case cases[] = {
-        {"two plugins", dir.path() / "two", (root / "two").string() + " must contain exactly one .kvp2 plugin; found 2"},
-        {"no plugin", dir.path() / "empty", (root / "empty").string() + " must contain exactly one .kvp2 plugin; found 0"},
+        {"two plugins", dir.path() / "two",
+         (root / "two").string() + " must contain exactly one .kvp2 plugin; found 2"},
+        {"no plugin", dir.path() / "empty",
+         (root / "empty").string() + " must contain exactly one .kvp2 plugin; found 0"},
         {"another extension", dir.path() / "x.wasm", "not a .kvp2 plugin: x.wasm"},
         {"nothing there", dir.path() / "missing" / "p.kvp2",
          "no such file or directory: " + (root / "missing" / "p.kvp2").string()},
@@ -407,7 +408,10 @@ TEST(WasmRuntime, ReadsCStringsOutOfMemory) {
         {"null pointer", 0, "", false},
         {"short string", 2000, "ok", false},
         {"300 bytes: found by the second window", 1000, long_text, false},
-        {"invalid UTF-8 replaced", 3000, "a\xEF\xBF\xBD" "b", false},
+        {"invalid UTF-8 replaced", 3000,
+         "a\xEF\xBF\xBD"
+         "b",
+         false},
         {"empty string", 1300, "", false},
         {"runs into the end of memory", 65000, "", true},
         {"at the end of memory", 65536, "", true},
@@ -463,14 +467,16 @@ TEST(WasmRuntime, LoopModuleRunsProcessBlockPerBlock) {
         const std::vector<float> input = {1, 2, 3, 4, 5, 6};
         mem.write_f32s(1024, input);
         // Three blocks of two samples; strides of 8 bytes.
-        loop.func("run_multi").call({Val::i32(7), Val::i32(1024), Val::i32(2048), Val::i32(3), Val::i32(8), Val::i32(8)});
+        loop.func("run_multi")
+            .call({Val::i32(7), Val::i32(1024), Val::i32(2048), Val::i32(3), Val::i32(8), Val::i32(8)});
         std::vector<float> out(6);
         mem.read_f32s(2048, out);
         const float add = multi ? 7.0F : 1000.0F;
         EXPECT_EQ(out, (std::vector<float>{1 + add, 2 + add, 3 + add, 4 + add, 5 + add, 6 + add}));
         // n = 0 calls nothing.
         mem.fill(2048, 0, 24);
-        loop.func("run_multi").call({Val::i32(7), Val::i32(1024), Val::i32(2048), Val::i32(0), Val::i32(8), Val::i32(8)});
+        loop.func("run_multi")
+            .call({Val::i32(7), Val::i32(1024), Val::i32(2048), Val::i32(0), Val::i32(8), Val::i32(8)});
         EXPECT_EQ(mem.read_u32(2048), 0U);
     }
 

@@ -7,7 +7,7 @@
 #include ZIZ_FILE
 
 int main(void) {
-    char *text = kvr_ziz_describe(&ZIZ_SYMBOL);
+    char* text = kvr_ziz_describe(&ZIZ_SYMBOL);
     fputs(text, stdout);
     free(text);
     return 0;

@@ -12,11 +12,11 @@
 #include "kvblock_generalized_beamformer.h"
 
 typedef struct ziz_text_t {
-    char *data;
+    char* data;
     size_t len, cap;
 } ziz_text_t;
 
-static void ziz_put(ziz_text_t *t, const char *fmt, ...) {
+static void ziz_put(ziz_text_t* t, const char* fmt, ...) {
     char buf[256];
     va_list ap;
     va_start(ap, fmt);
@@ -26,7 +26,7 @@ static void ziz_put(ziz_text_t *t, const char *fmt, ...) {
     if (t->len + (size_t)n + 1 > t->cap) {
         size_t cap = t->cap ? t->cap : 1024;
         while (t->len + (size_t)n + 1 > cap) cap *= 2;
-        char *grown = (char *)realloc(t->data, cap);
+        char* grown = (char*)realloc(t->data, cap);
         if (!grown) abort();
         t->data = grown;
         t->cap = cap;
@@ -41,7 +41,7 @@ static uint32_t ziz_bits(float f) {
     return u;
 }
 
-static void ziz_string(ziz_text_t *t, const char *s) {
+static void ziz_string(ziz_text_t* t, const char* s) {
     if (!s) {
         ziz_put(t, "NULL");
         return;
@@ -49,7 +49,7 @@ static void ziz_string(ziz_text_t *t, const char *s) {
     for (; *s; ++s) ziz_put(t, "%02x", (unsigned)(unsigned char)*s);
 }
 
-static void ziz_floats(ziz_text_t *t, const float *v, size_t n) {
+static void ziz_floats(ziz_text_t* t, const float* v, size_t n) {
     if (!v) {
         ziz_put(t, "NULL");
         return;
@@ -59,7 +59,7 @@ static void ziz_floats(ziz_text_t *t, const float *v, size_t n) {
     ziz_put(t, " ]");
 }
 
-char *kvr_ziz_describe(const kvblock_generalized_beamformer_calib_t *c) {
+char* kvr_ziz_describe(const kvblock_generalized_beamformer_calib_t* c) {
     ziz_text_t t = {0, 0, 0};
     const size_t m = c->nb_channels, f = (size_t)c->block_size + 1;
     ziz_put(&t, "magic %08x\n", (unsigned)c->magic);

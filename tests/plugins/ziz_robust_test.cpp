@@ -88,9 +88,7 @@ std::string mutate_text(std::string s, std::mt19937& rng, const std::vector<std:
                     s.insert(s.begin() + static_cast<std::ptrdiff_t>(pos), static_cast<char>(rng()));
                 break;
             case 3:  // a hostile token
-            case 4:
-                s.insert(pos, tokens[rng() % tokens.size()]);
-                break;
+            case 4: s.insert(pos, tokens[rng() % tokens.size()]); break;
             case 5: {  // a number replaced by a hostile token
                 const std::size_t at = s.find_first_of("0123456789", pos);
                 if (at != std::string::npos) {
@@ -230,12 +228,8 @@ TEST(ZizRobust, MutatedZiz1ContainersAreRecordsOrZizErrors) {
             for (int k = 0, n = 1 + static_cast<int>(rng() % 3); k < n; ++k) {
                 const std::size_t pos = rng() % raw.size();
                 switch (rng() % 4) {
-                    case 0:
-                        raw[pos] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
-                        break;
-                    case 1:
-                        raw.resize(pos);
-                        break;
+                    case 0: raw[pos] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
+                    case 1: raw.resize(pos); break;
                     case 2:
                         raw.insert(raw.begin() + static_cast<std::ptrdiff_t>(pos), static_cast<std::uint8_t>(rng()));
                         break;

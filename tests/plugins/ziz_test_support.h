@@ -23,9 +23,7 @@ using kvr::ziz_calib::FloatArray;
 using kvr::ziz_calib::Front;
 using kvr::ziz_calib::Wind;
 
-inline std::uint32_t bits(float f) {
-    return std::bit_cast<std::uint32_t>(f);
-}
+inline std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 // Float values every round trip must keep bit for bit (no NaN, no infinity).
 inline std::vector<float> special_values() {
