@@ -24,7 +24,8 @@ TEST(Binning, LogBinOnA48kHz4096PointSpectrum) {
     // Bins holding a frequency, counted from the geometric edges: 359 counted, so 135 filled.
     std::set<int> hit;
     for (double f : freqs)
-        if (f > 100.0 && f < 20000.0) hit.insert(static_cast<int>(std::floor(std::log(f / 100.0) / std::log(200.0) * 499)));
+        if (f > 100.0 && f < 20000.0)
+            hit.insert(static_cast<int>(std::floor(std::log(f / 100.0) / std::log(200.0) * 499)));
     EXPECT_EQ(hit.size(), 359u);
     for (std::size_t k = 0; k < 494; ++k) ASSERT_DOUBLE_EQ(binned.data[k], 1.0);  // filled bins interpolate
     for (std::size_t k = 1; k < 494; ++k) ASSERT_GE(binned.data[494 + k], binned.data[494 + k - 1]);
@@ -34,7 +35,9 @@ TEST(Binning, LogBinOnA48kHz4096PointSpectrum) {
     // A range between two bin frequencies holds nothing; a frequency at low or high is not counted.
     EXPECT_EQ(test::error_of([&] { log_bin(freqs, power, {12.0, 20.0}); }), "no spectrum inside the frequency range");
     const std::vector<double> ends{100.0, 200.0};
-    EXPECT_EQ(test::error_of([&] { log_bin(ends, NdArray<double>{{2}, {1.0, 1.0}}, {100.0, 200.0}); }),
+    EXPECT_EQ(test::error_of([&] {
+                  log_bin(ends, NdArray<double>{{2}, {1.0, 1.0}}, {100.0, 200.0});
+              }),
               "no spectrum inside the frequency range");
 }
 
@@ -52,7 +55,8 @@ TEST(Binning, NoiseFromPsd) {
 
     // A shaped target: the Welch PSD of the noise matches it within 0.5 dB over third octaves.
     std::vector<double> shaped(1025);
-    for (std::size_t k = 0; k < shaped.size(); ++k) shaped[k] = 1e-9 * 1000.0 / std::max(23.4375 * static_cast<double>(k), 50.0);
+    for (std::size_t k = 0; k < shaped.size(); ++k)
+        shaped[k] = 1e-9 * 1000.0 / std::max(23.4375 * static_cast<double>(k), 50.0);
     const auto noise = noise_from_psd(shaped, 23.4375, 48000 * 10, 48000, 7);
     const auto [f, p] = welch_psd(noise, 48000);
     for (double fc = 200.0; fc <= 16000.0; fc *= std::pow(2.0, 1.0 / 3.0)) {
@@ -81,7 +85,8 @@ TEST(Binning, SnrAgainstNoise) {
     // p = trapezoid of 10^(-9.2) * A^2 over the grid; SNR = 94 - 20 log10(sqrt(p) / 2e-5).
     double p = 0.0;
     for (int i = 0; i < 2; ++i)
-        p += (nf[i + 1] - nf[i]) * std::pow(10.0, -9.2) * (std::pow(a_weighting(nf[i]), 2) + std::pow(a_weighting(nf[i + 1]), 2)) / 2.0;
+        p += (nf[i + 1] - nf[i]) * std::pow(10.0, -9.2) *
+             (std::pow(a_weighting(nf[i]), 2) + std::pow(a_weighting(nf[i + 1]), 2)) / 2.0;
     EXPECT_NEAR(snr[0], 94.0 - 20.0 * std::log10(std::sqrt(p) / 2e-5), 1e-9);
     for (int o : {1, 2}) {
         EXPECT_TRUE(std::isnan(snr[o])) << o;

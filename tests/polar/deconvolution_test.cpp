@@ -123,7 +123,8 @@ TEST(Deconvolution, RecoversADelayedScaledSweep) {
     const auto h = deconvolve(out, ref, fs);
     ASSERT_EQ(h.shape, (std::vector<std::size_t>{2, 961}));
     const auto peak = std::max_element(h.data.begin(), h.data.begin() + 961,
-                                       [](double a, double b) { return std::fabs(a) < std::fabs(b); }) - h.data.begin();
+                                       [](double a, double b) { return std::fabs(a) < std::fabs(b); }) -
+                      h.data.begin();
     EXPECT_EQ(peak, 480);
     EXPECT_NEAR(h.data[961 + 480] / h.data[480], -2.0, 1e-9);  // the same cut on every output
     const auto H = numeric::rfft(std::span<const double>(h.data.data(), 961), 4096);
@@ -132,10 +133,11 @@ TEST(Deconvolution, RecoversADelayedScaledSweep) {
         if (freqs[j] < 200.0 || freqs[j] > 0.4 * fs) continue;
         ASSERT_NEAR(20.0 * std::log10(std::abs(H[j])), 20.0 * std::log10(0.25), 0.2) << freqs[j];
     }
-    EXPECT_NE(test::error_of([&] {
-                  deconvolve(NdArray<double>{{1, 100}, std::vector<double>(100, 1.0)}, std::vector<double>(100, 1.0), fs);
-              }).find("more input than its window"),
-              std::string::npos);
+    EXPECT_NE(
+        test::error_of([&] {
+            deconvolve(NdArray<double>{{1, 100}, std::vector<double>(100, 1.0)}, std::vector<double>(100, 1.0), fs);
+        }).find("more input than its window"),
+        std::string::npos);
 }
 
 TEST(Deconvolution, CalibrationAngles) {
@@ -148,7 +150,8 @@ TEST(Deconvolution, CalibrationAngles) {
     for (int a = 0; a < 360; a += 5) angles.push_back(a);
     EXPECT_EQ(select_calibration_angles(angles), (std::vector<double>{0, 90, 180, 270}));
     EXPECT_EQ(select_calibration_angles(std::vector<double>{42}), (std::vector<double>{42}));
-    EXPECT_EQ(select_calibration_angles(std::vector<double>{350, 10, 90, 180, 270}), (std::vector<double>{350, 90, 180, 270}));
+    EXPECT_EQ(select_calibration_angles(std::vector<double>{350, 10, 90, 180, 270}),
+              (std::vector<double>{350, 90, 180, 270}));
     EXPECT_EQ(select_calibration_angles(std::vector<double>{0, 180}), (std::vector<double>{0, 180}));
     EXPECT_NE(test::error_of([] { select_calibration_angles({}); }), "");
 }

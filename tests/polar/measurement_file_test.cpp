@@ -217,23 +217,51 @@ TEST(MeasurementFile, LoadsAnArchiveWhoseLocalHeadersHoldNoSizes) {
         ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
         packed.resize(zs.total_out);
         deflateEnd(&zs);
-        const auto crc = crc32(0, reinterpret_cast<const Bytef*>(m.content.data()), static_cast<uInt>(m.content.size()));
+        const auto crc =
+            crc32(0, reinterpret_cast<const Bytef*>(m.content.data()), static_cast<uInt>(m.content.size()));
         const std::size_t offset = out.size();
-        put(out, 0x04034b50, 4); put(out, 20, 2); put(out, 8, 2); put(out, 8, 2); put(out, 0, 4);
-        put(out, 0, 4); put(out, 0, 4); put(out, 0, 4);  // crc and sizes left to the descriptor
-        put(out, m.name.size(), 2); put(out, 0, 2);
+        put(out, 0x04034b50, 4);
+        put(out, 20, 2);
+        put(out, 8, 2);
+        put(out, 8, 2);
+        put(out, 0, 4);
+        put(out, 0, 4);
+        put(out, 0, 4);
+        put(out, 0, 4);  // crc and sizes left to the descriptor
+        put(out, m.name.size(), 2);
+        put(out, 0, 2);
         out += m.name + packed;
-        put(out, 0x08074b50, 4); put(out, crc, 4); put(out, packed.size(), 4); put(out, m.content.size(), 4);
-        put(central, 0x02014b50, 4); put(central, 20, 2); put(central, 20, 2); put(central, 8, 2); put(central, 8, 2);
-        put(central, 0, 4); put(central, crc, 4); put(central, packed.size(), 4); put(central, m.content.size(), 4);
-        put(central, m.name.size(), 2); put(central, 0, 2); put(central, 0, 2); put(central, 0, 2); put(central, 0, 2);
-        put(central, 0, 4); put(central, offset, 4);
+        put(out, 0x08074b50, 4);
+        put(out, crc, 4);
+        put(out, packed.size(), 4);
+        put(out, m.content.size(), 4);
+        put(central, 0x02014b50, 4);
+        put(central, 20, 2);
+        put(central, 20, 2);
+        put(central, 8, 2);
+        put(central, 8, 2);
+        put(central, 0, 4);
+        put(central, crc, 4);
+        put(central, packed.size(), 4);
+        put(central, m.content.size(), 4);
+        put(central, m.name.size(), 2);
+        put(central, 0, 2);
+        put(central, 0, 2);
+        put(central, 0, 2);
+        put(central, 0, 2);
+        put(central, 0, 4);
+        put(central, offset, 4);
         central += m.name;
     }
     const std::size_t cd = out.size();
     out += central;
-    put(out, 0x06054b50, 4); put(out, 0, 4); put(out, members.size(), 2); put(out, members.size(), 2);
-    put(out, central.size(), 4); put(out, cd, 4); put(out, 0, 2);
+    put(out, 0x06054b50, 4);
+    put(out, 0, 4);
+    put(out, members.size(), 2);
+    put(out, members.size(), 2);
+    put(out, central.size(), 4);
+    put(out, cd, 4);
+    put(out, 0, 2);
     expect_same(load_measurement(dir.write("stream.npz", out)), small());
 }
 
@@ -315,7 +343,8 @@ TEST(MeasurementFile, MalformedFilesAreRefusedClearly) {
     }
     // Not a ZIP, a truncated archive, a member cut short, a member claiming more than deflate can hold.
     const std::string good = test::slurp(dir / "ref.npz");
-    EXPECT_NE(error_of([&] { load_measurement(dir.write("text.npz", "hello")); }).find("not a ZIP archive"), std::string::npos);
+    EXPECT_NE(error_of([&] { load_measurement(dir.write("text.npz", "hello")); }).find("not a ZIP archive"),
+              std::string::npos);
     EXPECT_NE(error_of([&] { load_measurement(dir.write("cut.npz", good.substr(0, good.size() / 2))); }, "<loaded>"),
               "<loaded>");
     std::string flipped = good;  // a byte inside the first member's compressed data
@@ -324,7 +353,9 @@ TEST(MeasurementFile, MalformedFilesAreRefusedClearly) {
     EXPECT_NE(error_of([&] { load_measurement(dir.write("flip.npz", flipped)); }, "<loaded>"), "<loaded>");
     auto cut = members_of(dir / "ref.npz");
     cut[3].content.resize(cut[3].content.size() - 5);  // impulse_response cut short
-    EXPECT_NE(error_of([&] { load_measurement(rezip(dir, "short.npz", cut)); }).find("impulse_response: array shape (4, 2, 8) does not match"),
+    EXPECT_NE(error_of([&] {
+                  load_measurement(rezip(dir, "short.npz", cut));
+              }).find("impulse_response: array shape (4, 2, 8) does not match"),
               std::string::npos);
     std::string lying = good;
     const std::size_t cd = le(good, good.size() - 6, 4);
@@ -332,7 +363,8 @@ TEST(MeasurementFile, MalformedFilesAreRefusedClearly) {
     lying[cd + 25] = '\x00';
     lying[cd + 26] = '\x00';
     lying[cd + 27] = '\x40';  // angles.npy declares 1 GiB uncompressed
-    EXPECT_NE(error_of([&] { load_measurement(dir.write("lying.npz", lying)); }).find("claims more data"), std::string::npos);
+    EXPECT_NE(error_of([&] { load_measurement(dir.write("lying.npz", lying)); }).find("claims more data"),
+              std::string::npos);
     EXPECT_NE(error_of([&] { load_measurement(dir / "absent.npz"); }, "<loaded>"), "<loaded>");
 }
 

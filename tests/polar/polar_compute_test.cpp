@@ -129,7 +129,9 @@ TEST(PolarCompute, InputCalibration) {
                                                     "The measurement carries no noise spectrum"}));
     // Clipping everywhere: no angle run.
     Recorder rec;
-    EXPECT_EQ(test::error_of([&] { compute(request(), meas, {scripted_peaks([](int) { return 1.0f; }), {}, rec.fn(), {}}); }),
+    EXPECT_EQ(test::error_of([&] {
+                  compute(request(), meas, {scripted_peaks([](int) { return 1.0f; }), {}, rec.fn(), {}});
+              }),
               "the output clips at every calibration gain down to -30 dB");
     EXPECT_EQ(rec.calls.size(), 24u);
     EXPECT_EQ(std::get<2>(rec.calls.back()), "Calibrating the input level (-30 dB, 270 deg)");
@@ -144,7 +146,9 @@ TEST(PolarCompute, FailuresBeforeAnyKitRun) {
     const Measurement meas = small_measurement({0, 180});
     Recorder rec;
     auto run = [&](PolarRequest req, Measurement m = {}) {
-        return test::error_of([&] { compute(req, m.angles.empty() && m.id == 0 ? meas : m, {sum_drive(), {}, rec.fn(), {}}); });
+        return test::error_of([&] {
+            compute(req, m.angles.empty() && m.id == 0 ? meas : m, {sum_drive(), {}, rec.fn(), {}});
+        });
     };
     EXPECT_EQ(run(request(8000, "noise")), "unknown stimulus 'noise'");
     PolarRequest skipped = request();

@@ -47,7 +47,9 @@ TEST(PolarDrive, PlaceInputs) {
     }
     const auto silent = place_inputs(signals, channels, {"m2", std::nullopt}, {3, 1});
     for (std::size_t n = 0; n < 3; ++n) EXPECT_EQ(silent.at(n, 1), 0.0f);
-    EXPECT_EQ(test::error_of([&] { place_inputs(signals, {"W", "X"}, {"Q"}, {0}); }),
+    EXPECT_EQ(test::error_of([&] {
+                  place_inputs(signals, {"W", "X"}, {"Q"}, {0});
+              }),
               "the measurement has no channel 'Q' (it has ['W', 'X'])");
 }
 
@@ -96,17 +98,26 @@ TEST(PolarDrive, LabelsAndReferenceDifferences) {
     ai.options = {{"Off", 0}, {"Small", 1}, {"Medium", 2}};
     ParamDesc eq = desc("Output EQ", ParamKind::Blob, 0);
     eq.default_value.reset();
-    const std::vector<ParamDesc> params{ai, desc("AI2", ParamKind::Enum, 5), desc("Gain", ParamKind::Float, 0.5),
-                                        desc("Tiny", ParamKind::Float, 0.0), desc("Big", ParamKind::Float, 0.0),
-                                        desc("Count", ParamKind::Int, 0), eq};
+    const std::vector<ParamDesc> params{ai,
+                                        desc("AI2", ParamKind::Enum, 5),
+                                        desc("Gain", ParamKind::Float, 0.5),
+                                        desc("Tiny", ParamKind::Float, 0.0),
+                                        desc("Big", ParamKind::Float, 0.0),
+                                        desc("Count", ParamKind::Int, 0),
+                                        eq};
     const plugin_params::ParamConfig config{{"AI", 2.0}, {"Tiny", 0.00001}, {"Big", 1234567.0}, {"Count", 3.9}};
     const Labels labels = config_labels(&params, &config);
-    EXPECT_EQ(labels, (Labels{{"AI", "Medium"}, {"AI2", "5"}, {"Gain", "0.5"}, {"Tiny", "1e-05"},
-                              {"Big", "1.23457e+06"}, {"Count", "3"}}));
+    EXPECT_EQ(labels, (Labels{{"AI", "Medium"},
+                              {"AI2", "5"},
+                              {"Gain", "0.5"},
+                              {"Tiny", "1e-05"},
+                              {"Big", "1.23457e+06"},
+                              {"Count", "3"}}));
     EXPECT_TRUE(config_labels(nullptr, &config).empty());
     EXPECT_EQ(config_labels(&params, nullptr).front().second, "Off");
 
-    const Differences diffs = reference_differences(&params, &config, {{"AI", "Medium"}, {"AGC", "Off"}, {"Gain", "1"}});
+    const Differences diffs =
+        reference_differences(&params, &config, {{"AI", "Medium"}, {"AGC", "Off"}, {"Gain", "1"}});
     EXPECT_EQ(diffs, (Differences{{"AGC", {"?", "Off"}}, {"Gain", {"0.5", "1"}}}));
     ParamDesc no_default = desc("X", ParamKind::Int, 0);
     no_default.default_value.reset();

@@ -17,8 +17,11 @@ TEST(PolarIndex, LoadIndexGivesAbsentForEveryBadFile) {
     test::TempDir dir;
     std::filesystem::create_directories(dir / "folder.json");
     const std::vector<std::pair<std::string, std::string>> bad{
-        {"empty_array.json", "[]"},  {"invalid.json", "{\"schema\": 1,"}, {"schema2.json", "{\"schema\": 2}"},
-        {"noschema.json", "{}"},    {"latin1.json", "{\"schema\": 1, \"x\": \"caf\xE9\"}"},
+        {"empty_array.json", "[]"},
+        {"invalid.json", "{\"schema\": 1,"},
+        {"schema2.json", "{\"schema\": 2}"},
+        {"noschema.json", "{}"},
+        {"latin1.json", "{\"schema\": 1, \"x\": \"caf\xE9\"}"},
         {"schema_text.json", "{\"schema\": \"1\"}"},
     };
     for (const auto& [name, text] : bad) EXPECT_FALSE(load_index(dir.write(name, text)).has_value()) << name;
@@ -81,7 +84,8 @@ TEST(PolarIndex, EntryForEveryCase) {
         {"vantrel": "K", "measurement_id": 2, "modes": [{"mode": "S · B"}, {"mode": "S · O"}]}],
         "skipped": [{"vantrel": "K", "reason": "AI only"}]})";
     const std::vector<Case> cases{
-        {"listed mode", R"({"schema": 1, "kits": [)" + kit12 + "]}", "K", "B", Expect{12, {"W", std::nullopt}, {{"AGC", "Off"}}, {}}},
+        {"listed mode", R"({"schema": 1, "kits": [)" + kit12 + "]}", "K", "B",
+         Expect{12, {"W", std::nullopt}, {{"AGC", "Off"}}, {}}},
         {"empty group", R"({"schema": 1, "kits": [)" + kit12 + "]}", "", "B", {}},
         {"empty mode", R"({"schema": 1, "kits": [)" + kit12 + "]}", "K", "", {}},
         {"agreeing params", R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": 3, "modes": [
@@ -92,35 +96,52 @@ TEST(PolarIndex, EntryForEveryCase) {
             {"vantrel": "K", "measurement_id": 5, "modes": [{"mode": "B", "params": {"AI": "Large"}}]}]})",
          "K", "B", Expect{4, {}, {{"AI", "Off"}}, {}}},
         {"params absent or null", R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": 6,
-            "modes": [{"mode": "B", "params": null}]}]})", "K", "B", Expect{6, {}, {}, {}}},
+            "modes": [{"mode": "B", "params": null}]}]})",
+         "K", "B", Expect{6, {}, {}, {}}},
         {"unlisted, no skip", R"({"schema": 1, "kits": [)" + kit12 + "]}", "K", "C", {}},
-        {"skipped, whole kit", R"({"schema": 1, "kits": [)" + kit12 + R"(], "skipped": [{"vantrel": "K", "reason": "Not measured"}]})",
-         "K", "C", Expect{{}, {}, {}, "Not measured"}},
-        {"prefix and mode", R"({"schema": 1, "skipped": [{"vantrel": "Mod", "prefix": true, "mode": "M", "reason": "r"}]})",
-         "Modules X", "M", Expect{{}, {}, {}, "r"}},
-        {"prefix, other mode", R"({"schema": 1, "skipped": [{"vantrel": "Mod", "prefix": true, "mode": "M"}]})",
-         "Modules X", "N", {}},
-        {"AI reason, one kit entry", R"({"schema": 1, "kits": [)" + kit12 + R"(], "skipped": [{"vantrel": "K", "reason": " ai only"}]})",
-         "K", "Z", Expect{12, {"W", std::nullopt}, {}, " ai only"}},
+        {"skipped, whole kit",
+         R"({"schema": 1, "kits": [)" + kit12 + R"(], "skipped": [{"vantrel": "K", "reason": "Not measured"}]})", "K",
+         "C", Expect{{}, {}, {}, "Not measured"}},
+        {"prefix and mode",
+         R"({"schema": 1, "skipped": [{"vantrel": "Mod", "prefix": true, "mode": "M", "reason": "r"}]})", "Modules X",
+         "M", Expect{{}, {}, {}, "r"}},
+        {"prefix, other mode",
+         R"({"schema": 1, "skipped": [{"vantrel": "Mod", "prefix": true, "mode": "M"}]})",
+         "Modules X",
+         "N",
+         {}},
+        {"AI reason, one kit entry",
+         R"({"schema": 1, "kits": [)" + kit12 + R"(], "skipped": [{"vantrel": "K", "reason": " ai only"}]})", "K", "Z",
+         Expect{12, {"W", std::nullopt}, {}, " ai only"}},
         {"AI reason, boom prefix", booms, "K", "S · W", Expect{2, {}, {}, "AI only"}},
         {"AI reason, no boom matches", booms, "K", "Whole", Expect{{}, {}, {}, "AI only"}},
         {"AI reason, no kit entry", R"({"schema": 1, "skipped": [{"vantrel": "K", "reason": "AI"}]})", "K", "B",
          Expect{{}, {}, {}, "AI"}},
         {"reason absent", R"({"schema": 1, "skipped": [{"vantrel": "K"}]})", "K", "B", Expect{{}, {}, {}, ""}},
-        {"fractional id truncates", R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": 7.9, "modes": [{"mode": "B"}]}]})",
-         "K", "B", Expect{7, {}, {}, {}}},
+        {"fractional id truncates",
+         R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": 7.9, "modes": [{"mode": "B"}]}]})", "K", "B",
+         Expect{7, {}, {}, {}}},
         // Malformed members: skipped as absent, never an exception.
         {"kit entry not an object", R"({"schema": 1, "kits": [3, "x", )" + kit12 + "]}", "K", "B",
          Expect{12, {"W", std::nullopt}, {{"AGC", "Off"}}, {}}},
         {"kits not an array", R"({"schema": 1, "kits": {"vantrel": "K"}})", "K", "B", {}},
-        {"chosen kit without id", R"({"schema": 1, "kits": [{"vantrel": "K", "modes": [{"mode": "B"}]}]})", "K", "B", {}},
-        {"id not a number", R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": "12", "modes": [{"mode": "B"}]}]})",
-         "K", "B", {}},
+        {"chosen kit without id",
+         R"({"schema": 1, "kits": [{"vantrel": "K", "modes": [{"mode": "B"}]}]})",
+         "K",
+         "B",
+         {}},
+        {"id not a number",
+         R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": "12", "modes": [{"mode": "B"}]}]})",
+         "K",
+         "B",
+         {}},
         {"odd members", R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": 8, "binary_input_order": "W",
             "modes": [7, {"mode": 5}, {"mode": "B", "params": {"AI": 2, "AGC": "Off"}}]}]})",
          "K", "B", Expect{8, {}, {{"AGC", "Off"}}, {}}},
-        {"order with numbers", R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": 9, "binary_input_order": ["W", 3],
-            "modes": [{"mode": "B"}]}]})", "K", "B", Expect{9, {"W", std::nullopt}, {}, {}}},
+        {"order with numbers",
+         R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": 9, "binary_input_order": ["W", 3],
+            "modes": [{"mode": "B"}]}]})",
+         "K", "B", Expect{9, {"W", std::nullopt}, {}, {}}},
         {"skipped without vantrel", R"({"schema": 1, "skipped": [{"reason": "x"}, 4, {"vantrel": "K", "reason": 5}]})",
          "K", "B", Expect{{}, {}, {}, ""}},
     };
@@ -147,7 +168,8 @@ TEST(PolarIndex, EntryForEveryCase) {
 }
 
 TEST(PolarIndex, DefaultFolderIsThePolarDataFolder) {
-    const auto idx = ordered_json::parse(R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": 12, "modes": [{"mode": "B"}]}]})");
+    const auto idx = ordered_json::parse(
+        R"({"schema": 1, "kits": [{"vantrel": "K", "measurement_id": 12, "modes": [{"mode": "B"}]}]})");
     EXPECT_EQ(entry_for(idx, "K", "B")->file, polar_dir() / "12.npz");
     EXPECT_EQ(polar_dir().filename(), "polar");
 }

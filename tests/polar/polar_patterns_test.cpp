@@ -26,7 +26,8 @@ constexpr double PI = std::numbers::pi;
 std::vector<double> curve(const PolarResult& r, std::size_t o, int f) {
     const auto it = std::find(r.polar_freqs.begin(), r.polar_freqs.end(), f);
     EXPECT_NE(it, r.polar_freqs.end()) << f;
-    const std::size_t k = static_cast<std::size_t>(it - r.polar_freqs.begin()), O = r.polar_db.shape[1], P = r.polar_db.shape[2];
+    const std::size_t k = static_cast<std::size_t>(it - r.polar_freqs.begin()), O = r.polar_db.shape[1],
+                      P = r.polar_db.shape[2];
     std::vector<double> out;
     for (std::size_t a = 0; a < r.angles.size(); ++a) out.push_back(r.polar_db.data[(a * O + o) * P + k]);
     return out;
@@ -58,13 +59,16 @@ const std::string CORVANE = "Boom Headset Vantrel (Corvane)";
 TEST(PolarPatterns, PellavineLinearModes) {
     const Measurement m = shipped(1, 9);  // 45-degree steps
     const PolarResult omni = compute(request_for(PELLAVINE, "Omni", {}, 16000), m);
-    for (int f : {200, 1000, 4000}) expect_pattern(omni, curve(omni, 0, f), [](double) { return 1.0; }, 0.5);
+    for (int f : {200, 1000, 4000})
+        expect_pattern(
+            omni, curve(omni, 0, f), [](double) { return 1.0; }, 0.5);
     for (double az : {0.0, 90.0}) {
         SCOPED_TRACE(az);
         const PolarResult r = compute(request_for(PELLAVINE, "Linear Fixed", {{"Azimuth", az}}, 16000), m);
         for (int f : {1000, 4000}) {
             const auto c = curve(r, 0, f);
-            expect_pattern(r, c, [&](double a) { return 0.5 * (1.0 + std::cos(a - az * PI / 180.0)); }, 0.5);
+            expect_pattern(
+                r, c, [&](double a) { return 0.5 * (1.0 + std::cos(a - az * PI / 180.0)); }, 0.5);
             EXPECT_EQ(loudest_angle(r, c), az);
         }
     }
@@ -77,15 +81,19 @@ TEST(PolarPatterns, PellavineLinearModes) {
 TEST(PolarPatterns, CorvaneBoomAndOstrelBeam) {
     const Measurement boom = shipped(2, 6);  // 30-degree steps
     const PolarResult card = compute(request_for(CORVANE, "Long Boom · Linear Cardioid", {}, 16000), boom);
-    expect_pattern(card, curve(card, 0, 1000), [](double a) { return 0.5 * (1.0 + std::cos(a)); }, 0.5);
+    expect_pattern(
+        card, curve(card, 0, 1000), [](double a) { return 0.5 * (1.0 + std::cos(a)); }, 0.5);
     const PolarResult dipole = compute(request_for(CORVANE, "Long Boom · Dipole", {}, 16000), boom);
-    expect_pattern(dipole, curve(dipole, 0, 1000), [](double a) { return std::cos(a); }, 0.5);
+    expect_pattern(
+        dipole, curve(dipole, 0, 1000), [](double a) { return std::cos(a); }, 0.5);
 
     // Ostrel "Manual Beam" at Azimuth +30 (DoA frame, right positive): the delay-and-sum array factor of the four
     // corner cardioids at 1 and 4 kHz, loudest where that factor is (the front-facing cardioids pull the 1 kHz
     // maximum toward the front: -15 on this grid; at 4 kHz the steered direction -30, counter-clockwise).
-    const PolarResult beam = compute(request_for("Camera Vantrel (Halvek)", "Manual Beam", {{"Azimuth", 30.0}}), shipped(6));
-    const std::array<std::array<double, 2>, 4> corners{{{-0.024, -0.024}, {-0.024, 0.024}, {0.024, 0.024}, {0.024, -0.024}}};
+    const PolarResult beam =
+        compute(request_for("Camera Vantrel (Halvek)", "Manual Beam", {{"Azimuth", 30.0}}), shipped(6));
+    const std::array<std::array<double, 2>, 4> corners{
+        {{-0.024, -0.024}, {-0.024, 0.024}, {0.024, 0.024}, {0.024, -0.024}}};
     const double look[3] = {std::sin(PI / 6), 0.0, std::cos(PI / 6)};
     for (int f : {1000, 4000}) {
         const auto c = curve(beam, 0, f);
@@ -109,11 +117,13 @@ TEST(PolarPatterns, SpeechAgreesWithTheSweep) {
     const Measurement m = shipped(1, 6);
     ComputeOptions options;
     options.speech_path = short_clip(dir);
-    const PolarResult r = compute(request_for(PELLAVINE, "Linear Fixed", {{"Azimuth", 90.0}}, 48000, "speech"), m, options);
+    const PolarResult r =
+        compute(request_for(PELLAVINE, "Linear Fixed", {{"Azimuth", 90.0}}, 48000, "speech"), m, options);
     EXPECT_EQ(r.polar_freqs, (std::vector<int>{200, 500, 1000, 2000, 4000, 12000}));
     const auto c = curve(r, 0, 1000);
     EXPECT_EQ(loudest_angle(r, c), 90.0);
-    expect_pattern(r, c, [](double a) { return 0.5 * (1.0 + std::cos(a - PI / 2)); }, 1.0, -20.0);
+    expect_pattern(
+        r, c, [](double a) { return 0.5 * (1.0 + std::cos(a - PI / 2)); }, 1.0, -20.0);
     // The front response under speech: the Linear Fixed beam at 90 over W at the front is 0.5 (-6 dB).
     const std::size_t mid = r.front_freqs.size() / 2;
     EXPECT_NEAR(r.front_db.data[mid], 20.0 * std::log10(0.5), 1.0);

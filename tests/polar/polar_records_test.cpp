@@ -10,7 +10,8 @@ namespace {
 using nlohmann::ordered_json;
 
 PolarEntry entry(std::optional<std::int64_t> id = 12) {
-    return PolarEntry{"Kit K", id, id ? std::optional<std::filesystem::path>("12.npz") : std::nullopt, {"W", std::nullopt}, {}, {}};
+    return PolarEntry{
+        "Kit K", id, id ? std::optional<std::filesystem::path>("12.npz") : std::nullopt, {"W", std::nullopt}, {}, {}};
 }
 
 PolarRequest request(plugin_params::ParamConfig config = {{"AI", std::int64_t{2}}, {"Azimuth", 90.0}}) {

@@ -50,9 +50,11 @@ TEST(ShippedPolarData, KitEntriesNameShippedInterfaces) {
             EXPECT_EQ(static_cast<std::size_t>(info->n_inputs), kit["binary_input_order"].size());
             const nlohmann::ordered_json params = m.value("params", nlohmann::ordered_json::object());
             for (const auto& [name, label] : params.items()) {
-                const auto p = std::find_if(info->params.begin(), info->params.end(), [&](auto& d) { return d.name == name; });
+                const auto p =
+                    std::find_if(info->params.begin(), info->params.end(), [&](auto& d) { return d.name == name; });
                 ASSERT_NE(p, info->params.end()) << name;
-                EXPECT_TRUE(std::any_of(p->options.begin(), p->options.end(), [&](auto& o) { return o.label == label; }));
+                EXPECT_TRUE(
+                    std::any_of(p->options.begin(), p->options.end(), [&](auto& o) { return o.label == label; }));
             }
             const auto entry = entry_for(index, group, mode, DATA);
             ASSERT_TRUE(entry && entry->runs());
@@ -109,7 +111,7 @@ TEST(ShippedPolarData, MeasurementsHoldTheCapsuleModels) {
     EXPECT_NEAR(pell.noise_psd->data[0], 1e-13, 1e-18);
     const Measurement ostrel = load_measurement(DATA / "6.npz");
     EXPECT_EQ(ostrel.channels.size(), 8u);
-    EXPECT_NEAR(gain(ostrel, 0, 1), s, 1e-4);    // Y1 cardioid toward the front
+    EXPECT_NEAR(gain(ostrel, 0, 1), s, 1e-4);     // Y1 cardioid toward the front
     EXPECT_NEAR(gain(ostrel, 36, 1), 0.0, 1e-4);  // and null behind
     // Y1 sits at x = -24 mm (the kit's left side): a source on the left reaches it 3.36 samples before Y4.
     auto peak = [&](std::size_t a, std::size_t c) {
@@ -132,7 +134,6 @@ TEST(ShippedPolarData, TheToolIsDeterministic) {
     }
 }
 
-
 // The build tool answers --help with its usage and takes no other option: none of these writes anything, in
 // the working folder or elsewhere (an option is never taken for the output folder's name).
 TEST(ShippedPolarData, TheToolsHelpWritesNothing) {
@@ -142,8 +143,8 @@ TEST(ShippedPolarData, TheToolsHelpWritesNothing) {
         bool usage_on_stdout;
     };
     const std::vector<Case> cases = {
-        {{"--help"}, 0, true}, {{"-h"}, 0, true}, {{"--version"}, 2, false}, {{"-"}, 2, false}, {{}, 2, false},
-        {{"a", "b"}, 2, false},
+        {{"--help"}, 0, true}, {{"-h"}, 0, true}, {{"--version"}, 2, false},
+        {{"-"}, 2, false},     {{}, 2, false},    {{"a", "b"}, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

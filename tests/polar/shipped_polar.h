@@ -35,7 +35,7 @@ inline Measurement shipped(int id, std::size_t step = 3) {
 }
 
 inline PolarRequest request_for(const std::string& group, const std::string& mode, plugin_params::ParamConfig config,
-                         int out_sr = 48000, const std::string& stimulus = "sweep") {
+                                int out_sr = 48000, const std::string& stimulus = "sweep") {
     static const auto all = plugin_wasm::load_plugins(KVR_TEST_KIT_MODULE);
     static const auto index = load_index(DATA / "index.json");
     PolarRequest r;

@@ -44,7 +44,8 @@ TEST(SpectralAnalysis, SegmentsAndFrames) {
     padded.resize(4096, 0.0);
     EXPECT_EQ(welch_psd(short_x, 16000).second, welch_psd(padded, 16000).second);
 
-    for (const auto& [n, frames] : std::vector<std::pair<std::size_t, std::size_t>>{{1024, 1}, {1279, 1}, {1280, 2}, {500, 1}})
+    for (const auto& [n, frames] :
+         std::vector<std::pair<std::size_t, std::size_t>>{{1024, 1}, {1279, 1}, {1280, 2}, {500, 1}})
         EXPECT_EQ(power_stft(std::span(x).first(n)).shape, (std::vector<std::size_t>{frames, 513})) << n;
 
     // Periodic window: w[0] = 0, w[512] = 1 (an impulse there gives 1 in every bin).
@@ -81,7 +82,7 @@ TEST(SpectralAnalysis, BandLevelsDecibelsAndWeighting) {
     const auto levels = band_levels(freqs, spectrum, bands);
     ASSERT_EQ(levels.shape, (std::vector<std::size_t>{2, 2}));
     EXPECT_DOUBLE_EQ(levels.data[0], 10.0 * std::log10(3.0));  // the lower edge in, the upper edge out
-    EXPECT_EQ(levels.data[1], SILENT_DB);                       // no bin in the band
+    EXPECT_EQ(levels.data[1], SILENT_DB);                      // no bin in the band
     EXPECT_DOUBLE_EQ(levels.data[2], 0.0);
     EXPECT_NE(test::error_of([&] { band_levels(freqs, spectrum, {}); }), "");
 

@@ -45,14 +45,17 @@ TEST(Stimuli, PaddingAndTheSweepStimulus) {
     EXPECT_TRUE(std::all_of(x.begin(), x.begin() + 48000, [](double v) { return v == 0.0; }));
     EXPECT_TRUE(std::all_of(x.begin() + 96000, x.end(), [](double v) { return v == 0.0; }));
     EXPECT_EQ(std::vector<double>(x.begin() + 48000, x.begin() + 96000), generate_sweep(48000));
-    EXPECT_EQ(test::error_of([] { stimulus_signal("noise", 48000); }), "unknown stimulus 'noise'; one of ('sweep', 'speech')");
-    EXPECT_EQ(test::error_of([] { stimulus_signal("Sweep", 48000); }), "unknown stimulus 'Sweep'; one of ('sweep', 'speech')");
+    EXPECT_EQ(test::error_of([] { stimulus_signal("noise", 48000); }),
+              "unknown stimulus 'noise'; one of ('sweep', 'speech')");
+    EXPECT_EQ(test::error_of([] { stimulus_signal("Sweep", 48000); }),
+              "unknown stimulus 'Sweep'; one of ('sweep', 'speech')");
 }
 
 TEST(Stimuli, SpeechClips) {
     test::TempDir dir;
     std::vector<double> mono(4000);
-    for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = 0.3 * std::sin(0.0123456789 * static_cast<double>(i * i % 977));
+    for (std::size_t i = 0; i < mono.size(); ++i)
+        mono[i] = 0.3 * std::sin(0.0123456789 * static_cast<double>(i * i % 977));
     // At the measurement rate: used bit for bit.
     const auto same = stimulus_signal("speech", 8000, write_clip(dir / "a.wav", 8000, 1, mono));
     ASSERT_EQ(same.size(), 4000u + 2 * 8000u);

@@ -58,8 +58,7 @@ PolarResult result(int n_out) {
     r.spectra_db = {{A, O, r.spectra_freqs.size()}, {}};
     for (double angle : r.angles)
         for (std::size_t o = 0; o < O; ++o)
-            for (double f : r.spectra_freqs)
-                r.spectra_db.data.push_back(-std::abs(angle) / 6.0 * std::log10(f) / 4.0);
+            for (double f : r.spectra_freqs) r.spectra_db.data.push_back(-std::abs(angle) / 6.0 * std::log10(f) / 4.0);
     r.front_freqs = geometric(100, 20000, 40);
     r.front_db = per_output(n_out, r.front_freqs, -40.0);
     r.sensitivity_db = r.front_db;
@@ -67,7 +66,7 @@ PolarResult result(int n_out) {
     r.noise_db = per_output(n_out, *r.noise_freqs, -120.0);
     r.snr_freqs = r.noise_freqs;
     r.input_noise_db = per_output(n_out, *r.noise_freqs, -80.0);
-    r.snr_a_db = std::vector<double>{61.25, 58.0}; 
+    r.snr_a_db = std::vector<double>{61.25, 58.0};
     r.snr_a_db->resize(O, 60.0);
     return r;
 }
@@ -220,8 +219,8 @@ TEST(PolarFigures, HeatmapCellsClippedOnALogAxisWithItsColourBar) {
     EXPECT_EQ(map->colorScale()->axis()->label(), "dB rel max angle");
     // Cells centred on their coordinates: the first frequency sits half a (log) cell inside the range.
     const QCPRange keys = map->data()->keyRange();
-    EXPECT_NEAR(std::log(r.spectra_freqs[0] / keys.lower),
-                std::log(r.spectra_freqs[1] / r.spectra_freqs[0]) / 2.0, 1e-9);
+    EXPECT_NEAR(std::log(r.spectra_freqs[0] / keys.lower), std::log(r.spectra_freqs[1] / r.spectra_freqs[0]) / 2.0,
+                1e-9);
 }
 
 TEST(PolarFigures, SensitivityAndFrontResponse) {
@@ -248,7 +247,8 @@ TEST(PolarFigures, SensitivityAndFrontResponse) {
 // The value axis's tick labels of a figure as drawn.
 QStringList value_tick_labels(QCustomPlot& plot) {
     plot.replot();
-    auto* axes = qobject_cast<QCPAxisRect*>(qobject_cast<QCPLayoutGrid*>(plot.plotLayout()->element(0, 0))->element(1, 0));
+    auto* axes =
+        qobject_cast<QCPAxisRect*>(qobject_cast<QCPLayoutGrid*>(plot.plotLayout()->element(0, 0))->element(1, 0));
     QStringList labels;
     for (const QString& label : axes->axis(QCPAxis::atLeft)->tickVectorLabels()) labels << label;
     return labels;
@@ -274,7 +274,8 @@ TEST(PolarFigures, AFlatCurveReadsFlatWithDistinctTicks) {
             auto plot = build(ctx);
             const QStringList labels = value_tick_labels(*plot);
             ASSERT_GE(labels.size(), 3);
-            EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << labels.join(" ").toStdString();
+            EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+                << labels.join(" ").toStdString();
             // Each label writes its tick exactly.
             const QVector<double> ticks = plot->graph(0)->valueAxis()->tickVector();
             ASSERT_EQ(ticks.size(), labels.size());
@@ -299,7 +300,8 @@ TEST(PolarFigures, NoiseFloorsSilentOutputsAndAbsentData) {
         double floor;
         int legend_items;
     };
-    for (Case c : {Case{"all silent", 1, true, -160.0, 1}, Case{"live", 1, false, 0, 0}, Case{"two live", 2, false, 0, 2}}) {
+    for (Case c :
+         {Case{"all silent", 1, true, -160.0, 1}, Case{"live", 1, false, 0, 0}, Case{"two live", 2, false, 0, 2}}) {
         PolarResult r = result(c.n_out);
         if (c.all_silent)
             for (double& v : r.noise_db->data) v = SILENT_DB;
