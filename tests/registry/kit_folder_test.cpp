@@ -93,7 +93,8 @@ TEST(MicGeometry, EveryFaultHasItsMessage) {
          "mic 2: pattern 'hyper' is not omni or cardioid"},
         {{{"mics", mics(3)}, {"input_columns", 5}}, "input_columns must be whole numbers"},
         {{{"mics", mics(3)}, {"input_columns", {0, "x", 1}}}, "input_columns must be whole numbers"},
-        {{{"mics", mics(3)}, {"input_columns", {0, 1}}}, "input_columns needs one column (0 or more) per mic, 3 in all"},
+        {{{"mics", mics(3)}, {"input_columns", {0, 1}}},
+         "input_columns needs one column (0 or more) per mic, 3 in all"},
         {{{"mics", mics(3)}, {"input_columns", {0, -1, 1}}},
          "input_columns needs one column (0 or more) per mic, 3 in all"},
         {{{"mics", mics(3)}, {"n_input_channels", "many"}}, "n_input_channels must be a whole number"},
@@ -137,8 +138,9 @@ TEST_F(KitFolder, CalibrationWithoutBoardIsReportedOnce) {
     EXPECT_TRUE(plugin_sidecars::doa_profile(dir_, "Cam Group").empty());
     EXPECT_TRUE(plugin_sidecars::doa_profile(dir_, "Cam Group").empty());
     const fs::path calib = dir_ / "doa_camera_calibration.json";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[plugin] " + calib.string() + " has no doa_mic_array.json beside it; 'Cam Group' gets no DoA camera window\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "[plugin] " + calib.string() + " has no doa_mic_array.json beside it; 'Cam Group' gets no DoA camera window\n");
 }
 
 TEST_F(KitFolder, UnusableBoardsAreReportedWithTheirReason) {

@@ -189,11 +189,13 @@ TEST(KitRegistryFirstUse, EveryCallThatCanSeeAnInterfaceBindsFirst) {
         {"register_plugin_kit", [plugin](Registry& r) { return r.register_plugin_kit({plugin}).size() == 1; }},
         {"unregister_plugin_kit", [](Registry& r) { return r.unregister_plugin_kit("5").empty(); }},
         {"register_bundled_ziz", [](Registry& r) { return r.register_bundled_ziz().empty(); }},
-        {"attach_bundled_kits", [](Registry& r) {
+        {"attach_bundled_kits",
+         [](Registry& r) {
              r.attach_bundled_kits(r.bundled_plugin_interfaces());
              return r.hardware_config("Solo")->bundled_iface != nullptr;
          }},
-        {"bind_shipped_kits", [](Registry& r) {
+        {"bind_shipped_kits",
+         [](Registry& r) {
              r.bind_shipped_kits();
              return r.hardware_config("Solo")->bundled_iface != nullptr;
          }},

@@ -73,7 +73,8 @@ std::string dump(const Registry& r) {
     for (const auto& [k, e] : t->hardware_by_id) out << "I " << k << "=" << e->label() << "\n";
     for (const auto& [l, i] : t->hardware_options) out << "O " << l << "=" << i.value_or("<none>") << "\n";
     for (const auto& f : t->plugin_category_families) out << "F " << f << "\n";
-    for (const auto& [k, fv] : t->plugin_kit_family_variant) out << "K " << k << "=" << fv.first << "/" << fv.second << "\n";
+    for (const auto& [k, fv] : t->plugin_kit_family_variant)
+        out << "K " << k << "=" << fv.first << "/" << fv.second << "\n";
     for (const auto& v : t->plugin_loaded_versions) out << "V " << v << "\n";
     for (const auto& [f, d] : t->family_display) out << "D " << f << "=" << d << "\n";
     for (const auto& [g, l] : t->abi_group_to_builtin) out << "A " << g << "=" << l << "\n";
@@ -173,8 +174,8 @@ TEST(KitRegistryTables, ContentAtLoad) {
     EXPECT_EQ(opts[0].first, "External");
     EXPECT_FALSE(opts[0].second);
     EXPECT_EQ(opts[1], (std::pair<std::string, std::optional<std::string>>{"Tembrel QM400", "Tembrel QM400"}));
-    EXPECT_EQ(h->hardware_families(),
-              (std::vector<std::string>{"External", "Tembrel QM400", "Tembrel QM410", "Tembrel Flat", "Solo", "Solo2"}));
+    EXPECT_EQ(h->hardware_families(), (std::vector<std::string>{"External", "Tembrel QM400", "Tembrel QM410",
+                                                                "Tembrel Flat", "Solo", "Solo2"}));
     EXPECT_EQ(h->hardware_display_label("Tembrel"), "Modules Vantrel (Tembrel)");
     EXPECT_EQ(h->hardware_display_label("Tembrel QM400"), "Modules Vantrel (Tembrel) · QM400");
 }
@@ -245,8 +246,8 @@ TEST(KitRegistryPlugins, RegistrationMakesVersionedFamiliesAndEntries) {
     EXPECT_EQ(entries[0]->plugin_version, "1.2.0");
     EXPECT_EQ(h->plugin_kit_labels(), (std::vector<std::string>{"Other (1.2.0)"}));
     EXPECT_EQ(h->hardware_variants_of("Other (1.2.0)"),
-              (std::vector<std::pair<std::optional<std::string>, std::string>>{
-                  {"Omni", entries[0]->label()}, {"Cardioid", entries[1]->label()}}));
+              (std::vector<std::pair<std::optional<std::string>, std::string>>{{"Omni", entries[0]->label()},
+                                                                               {"Cardioid", entries[1]->label()}}));
     EXPECT_EQ(h->hardware_families(), (std::vector<std::string>{"External", "Built", "Bare", "Other (1.2.0)"}));
     EXPECT_EQ(h->hardware_display_label(entries[1]->label()), "Cardioid");
     EXPECT_EQ(h->hardware_display_label("Other (1.2.0)"), "Other (1.2.0)");
@@ -276,7 +277,8 @@ TEST(KitRegistryPlugins, RefusalsChangeNothing) {
     };
     const Case cases[] = {
         {"empty list", {}, "no plugin interfaces to register"},
-        {"version already loaded", {make_iface("Fresh", "X", "1.0")},
+        {"version already loaded",
+         {make_iface("Fresh", "X", "1.0")},
          "a plugin version '1.0' is already loaded \xE2\x80\x94 plugin versions must be unique"},
         {"second interface repeats the first one's name",
          {make_iface("New", "Beam", "2.0"), make_iface("New", "Other", "2.0"), make_iface(" New", "Beam ", "2.0")},
@@ -291,8 +293,7 @@ TEST(KitRegistryPlugins, RefusalsChangeNothing) {
     try {
         h->register_plugin_kit({});
         FAIL();
-    } catch (const InvalidValueError&) {
-    }
+    } catch (const InvalidValueError&) {}
 }
 
 TEST(KitRegistryPlugins, UnregisterAndRegisterAgainRestoreTheTablesExactly) {
@@ -369,8 +370,8 @@ TEST(KitRegistryPlugins, TemplatePassesRewriteTheBuild) {
     // A Generalized Beamformer template with no calibration file becomes no kit; an interface reporting a
     // calibration take's channel count gets that layout.
     const std::string calibration_template = "Generalized Beamformer" + SEP + "Calibration (2 mics)";
-    const auto entries = h->register_plugin_kit(
-        {make_iface(calibration_template, "Template", "1"), make_iface("G", "Take", "1", 2, 3)});
+    const auto entries =
+        h->register_plugin_kit({make_iface(calibration_template, "Template", "1"), make_iface("G", "Take", "1", 2, 3)});
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->fields["required_channels"], 3);
     EXPECT_EQ(entries[0]->fields["record_channels"], Json::parse("[0, 1, 2]"));
@@ -417,8 +418,8 @@ TEST(KitRegistryFamilies, VersionedRowsSortLastByVersionThenFoldedGroup) {
     h->register_plugin_kit({make_iface("Beta", "x", "1.9.0-a"), make_iface("alpha", "x", "1.9.0-a")});
     EXPECT_EQ(h->hardware_families(), (std::vector<std::string>{"External", "Kit", "Zeta (1.10.0)", "beta (1.9.0)",
                                                                 "alpha (1.9.0-a)", "Beta (1.9.0-a)"}));
-    EXPECT_EQ(h->plugin_kit_labels(), (std::vector<std::string>{"Beta (1.9.0-a)", "Zeta (1.10.0)", "alpha (1.9.0-a)",
-                                                                "beta (1.9.0)"}));
+    EXPECT_EQ(h->plugin_kit_labels(),
+              (std::vector<std::string>{"Beta (1.9.0-a)", "Zeta (1.10.0)", "alpha (1.9.0-a)", "beta (1.9.0)"}));
 }
 
 const char* LOOKUP_CONFIG = R"([
@@ -462,7 +463,7 @@ TEST(KitRegistryFamilies, LabelsInterfacesAndDescriptions) {
     EXPECT_FALSE(h->config_iface_for_kit("Unbound"));
     EXPECT_FALSE(h->config_iface_for_kit("External"));
 
-    EXPECT_EQ(h->mode_description("Bound", "Beam"), "beam text");   // not an output row of its own
+    EXPECT_EQ(h->mode_description("Bound", "Beam"), "beam text");    // not an output row of its own
     EXPECT_EQ(h->mode_description("Bound", "Split"), "split text");  // polyphonic: its own text
     EXPECT_EQ(h->mode_description("Bound", "Nope"), "");
     EXPECT_EQ(h->mode_description(std::nullopt, "Beam"), "");
@@ -581,7 +582,7 @@ TEST(KitRegistryDoa, ProfilesOfKitsFamiliesAndGroups) {
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(h->doa_profile("Unbound"), h->hardware_config("Unbound")->fields);  // no folder: the bare entry
     EXPECT_FALSE(h->doa_camera_config("Unbound"));
-    EXPECT_FALSE(h->doa_camera_config("Tembrel A"));  // not a map
+    EXPECT_FALSE(h->doa_camera_config("Tembrel A"));             // not a map
     EXPECT_EQ(h->doa_profile("Tembrel")["label"], "Tembrel A");  // a family: its first kit
     EXPECT_EQ(h->doa_profile_for_group("Mods · A"), Json::object());
     for (std::optional<std::string_view> none : {std::optional<std::string_view>(), std::optional<std::string_view>(""),

@@ -69,160 +69,173 @@ struct ExpectedKit {
     std::vector<std::string> modes;
 };
 const std::vector<ExpectedKit> CATALOGUE = {
-    {"Corvane", "Boom Headset Vantrel (Corvane)",
+    {"Corvane",
+     "Boom Headset Vantrel (Corvane)",
      {
-          "Long Boom · Omni",
-          "Long Boom · Dipole",
-          "Long Boom · Linear Cardioid",
-          "Long Boom · Adaptive",
-          "Long Boom · Adaptive Anti-Plosive",
-          "Long Boom · Adaptive Speech Focus",
-          "Long Boom · Adaptive + AI",
-          "Long Boom · Nonlinear",
-          "Short Boom · Omni",
-          "Short Boom · Dipole",
-          "Short Boom · Linear Cardioid",
-          "Short Boom · Adaptive",
-          "Short Boom · Nonlinear",
-          "Boomless · Omni",
-          "Boomless · Dipole",
-          "Boomless · Adaptive",
-          "Boomless · Ambient",
+         "Long Boom · Omni",
+         "Long Boom · Dipole",
+         "Long Boom · Linear Cardioid",
+         "Long Boom · Adaptive",
+         "Long Boom · Adaptive Anti-Plosive",
+         "Long Boom · Adaptive Speech Focus",
+         "Long Boom · Adaptive + AI",
+         "Long Boom · Nonlinear",
+         "Short Boom · Omni",
+         "Short Boom · Dipole",
+         "Short Boom · Linear Cardioid",
+         "Short Boom · Adaptive",
+         "Short Boom · Nonlinear",
+         "Boomless · Omni",
+         "Boomless · Dipole",
+         "Boomless · Adaptive",
+         "Boomless · Ambient",
      }},
-    {"Pellavine", "XYZ + Omni Vantrel (Pellavine)",
+    {"Pellavine",
+     "XYZ + Omni Vantrel (Pellavine)",
      {
-          "Omni",
-          "Linear Fixed",
-          "Nonlinear Fixed",
-          "Stereo",
-          "DoA Control",
+         "Omni",
+         "Linear Fixed",
+         "Nonlinear Fixed",
+         "Stereo",
+         "DoA Control",
      }},
-    {"Tembrel QM400", "Modules Vantrel (Tembrel) · QM400",
+    {"Tembrel QM400",
+     "Modules Vantrel (Tembrel) · QM400",
      {
-          "Omni",
-          "Dipole",
-          "Linear Cardioid",
-          "Adaptive",
-          "Adaptive Anti-Plosive",
-          "Adaptive + AI",
-          "Nonlinear",
+         "Omni",
+         "Dipole",
+         "Linear Cardioid",
+         "Adaptive",
+         "Adaptive Anti-Plosive",
+         "Adaptive + AI",
+         "Nonlinear",
      }},
-    {"Tembrel QM410", "Modules Vantrel (Tembrel) · QM410",
+    {"Tembrel QM410",
+     "Modules Vantrel (Tembrel) · QM410",
      {
-          "Omni",
-          "Dipole",
-          "Linear Cardioid",
-          "Adaptive",
-          "Adaptive Speech Focus",
-          "Nonlinear",
+         "Omni",
+         "Dipole",
+         "Linear Cardioid",
+         "Adaptive",
+         "Adaptive Speech Focus",
+         "Nonlinear",
      }},
-    {"Tembrel QM410 AEC", "Modules Vantrel (Tembrel) · QM410 AEC",
+    {"Tembrel QM410 AEC",
+     "Modules Vantrel (Tembrel) · QM410 AEC",
      {
-          "Linear Cardioid + AEC",
+         "Linear Cardioid + AEC",
      }},
-    {"Tembrel QR900-W", "Modules Vantrel (Tembrel) · QR900-W",
+    {"Tembrel QR900-W",
+     "Modules Vantrel (Tembrel) · QR900-W",
      {
-          "Omni",
-          "Dipole",
-          "Linear Cardioid",
-          "Adaptive Linear",
-          "Enhanced",
-          "Ambient",
+         "Omni",
+         "Dipole",
+         "Linear Cardioid",
+         "Adaptive Linear",
+         "Enhanced",
+         "Ambient",
      }},
-    {"Lisktor", "Shotgun Vantrel (Lisktor)",
+    {"Lisktor",
+     "Shotgun Vantrel (Lisktor)",
      {
-          "Omni",
-          "Linear Shotgun",
-          "Nonlinear Shotgun",
-          "Nonlinear Shotgun + AI",
-          "Nonlinear + AI Parallel",
+         "Omni",
+         "Linear Shotgun",
+         "Nonlinear Shotgun",
+         "Nonlinear Shotgun + AI",
+         "Nonlinear + AI Parallel",
      }},
-    {"Orv", "Tabletop Vantrel (Orv)",
+    {"Orv",
+     "Tabletop Vantrel (Orv)",
      {
-          "Omni",
-          "Voice",
-          "Stereo",
-          "Autosteer",
-          "Autosteer + NR",
-          "Autosteer Lite",
-          "Far-Field Transcription",
-          "Transcription Beam",
-          "Transcription Autosteer",
-          "DoA Azimuth",
+         "Omni",
+         "Voice",
+         "Stereo",
+         "Autosteer",
+         "Autosteer + NR",
+         "Autosteer Lite",
+         "Far-Field Transcription",
+         "Transcription Beam",
+         "Transcription Autosteer",
+         "DoA Azimuth",
      }},
-    {"Nimbrel", "Smart Glasses Vantrel (Nimbrel)",
+    {"Nimbrel",
+     "Smart Glasses Vantrel (Nimbrel)",
      {
-          "Left Temple · Omni",
-          "Left Temple · Dipole",
-          "Left Temple · Voice Beam",
-          "Left Temple · Ambient",
-          "Left Temple · Anti-Speech",
-          "Left Temple · Own-Voice Removal 32 ms",
-          "Nose Bridge · Omni",
-          "Nose Bridge · Dipole",
-          "Nose Bridge · Voice Beam",
-          "Nose Bridge · Ambient",
-          "Nose Bridge · Anti-Speech",
-          "Nose Bridge · Own-Voice Removal 32 ms",
-          "Right Temple · Omni",
-          "Right Temple · Dipole",
-          "Right Temple · Voice Beam",
-          "Right Temple · Robust Voice Beam",
-          "Right Temple · Anti-Speech",
-          "Right Temple · Own-Voice Removal 11 ms",
-          "Right Temple · Own-Voice Removal 32 ms",
-          "Left Temple 3-Mic · Omni",
-          "Left Temple 3-Mic · Voice Beam",
-          "Left Temple 3-Mic · Masked Voice Beam",
-          "Left Temple 3-Mic · Anti-Speech",
-          "Left Temple 3-Mic · Own-Voice Removal 11 ms",
-          "Left Temple 3-Mic · Own-Voice Removal 32 ms",
-          "Right Temple 3-Mic · Omni",
-          "Right Temple 3-Mic · Voice Beam",
-          "Right Temple 3-Mic · Masked Voice Beam",
-          "Right Temple 3-Mic · Anti-Speech",
-          "Right Temple 3-Mic · Own-Voice Removal 11 ms",
-          "Right Temple 3-Mic · Own-Voice Removal 32 ms",
-          "Temples · Voice Beam",
-          "Temples · Front Beam",
-          "Temples · Anti-Speech",
-          "Nose + Left · Voice Beam",
-          "Nose + Left · Anti-Speech",
-          "Nose + Left · Own-Voice Removal 32 ms",
-          "Nose + Right · Voice Beam",
-          "Nose + Right · Enhanced",
-          "Nose + Right · Anti-Speech",
-          "Nose + Right · Own-Voice Removal 11 ms",
-          "Nose + Right · Own-Voice Removal 32 ms",
-          "Talker Detector",
+         "Left Temple · Omni",
+         "Left Temple · Dipole",
+         "Left Temple · Voice Beam",
+         "Left Temple · Ambient",
+         "Left Temple · Anti-Speech",
+         "Left Temple · Own-Voice Removal 32 ms",
+         "Nose Bridge · Omni",
+         "Nose Bridge · Dipole",
+         "Nose Bridge · Voice Beam",
+         "Nose Bridge · Ambient",
+         "Nose Bridge · Anti-Speech",
+         "Nose Bridge · Own-Voice Removal 32 ms",
+         "Right Temple · Omni",
+         "Right Temple · Dipole",
+         "Right Temple · Voice Beam",
+         "Right Temple · Robust Voice Beam",
+         "Right Temple · Anti-Speech",
+         "Right Temple · Own-Voice Removal 11 ms",
+         "Right Temple · Own-Voice Removal 32 ms",
+         "Left Temple 3-Mic · Omni",
+         "Left Temple 3-Mic · Voice Beam",
+         "Left Temple 3-Mic · Masked Voice Beam",
+         "Left Temple 3-Mic · Anti-Speech",
+         "Left Temple 3-Mic · Own-Voice Removal 11 ms",
+         "Left Temple 3-Mic · Own-Voice Removal 32 ms",
+         "Right Temple 3-Mic · Omni",
+         "Right Temple 3-Mic · Voice Beam",
+         "Right Temple 3-Mic · Masked Voice Beam",
+         "Right Temple 3-Mic · Anti-Speech",
+         "Right Temple 3-Mic · Own-Voice Removal 11 ms",
+         "Right Temple 3-Mic · Own-Voice Removal 32 ms",
+         "Temples · Voice Beam",
+         "Temples · Front Beam",
+         "Temples · Anti-Speech",
+         "Nose + Left · Voice Beam",
+         "Nose + Left · Anti-Speech",
+         "Nose + Left · Own-Voice Removal 32 ms",
+         "Nose + Right · Voice Beam",
+         "Nose + Right · Enhanced",
+         "Nose + Right · Anti-Speech",
+         "Nose + Right · Own-Voice Removal 11 ms",
+         "Nose + Right · Own-Voice Removal 32 ms",
+         "Talker Detector",
      }},
-    {"Ebrel", "Mic Pair Vantrel (Ebrel)",
+    {"Ebrel",
+     "Mic Pair Vantrel (Ebrel)",
      {
-          "Raw",
-          "EQ",
+         "Raw",
+         "EQ",
      }},
-    {"Ostrel", "Camera Vantrel (Halvek)",
+    {"Ostrel",
+     "Camera Vantrel (Halvek)",
      {
-          "Omni",
-          "Single Cardioid",
-          "Summed Cardioids",
-          "Manual Beam",
-          "Autosteered Cardioids",
+         "Omni",
+         "Single Cardioid",
+         "Summed Cardioids",
+         "Manual Beam",
+         "Autosteered Cardioids",
      }},
-    {"Drasken", "Camera Board Vantrel (Drasken)",
+    {"Drasken",
+     "Camera Board Vantrel (Drasken)",
      {
-          "Single Cardioid",
-          "Summed Cardioids",
-          "Manual Beam",
-          "Autosteered Cardioids",
+         "Single Cardioid",
+         "Summed Cardioids",
+         "Manual Beam",
+         "Autosteered Cardioids",
      }},
-    {"Drasken Ceiling", "Ceiling Array Vantrel (Drasken)",
+    {"Drasken Ceiling",
+     "Ceiling Array Vantrel (Drasken)",
      {
-          "Omni",
-          "Single Cardioid",
-          "Summed Cardioids",
-          "Manual Beam",
-          "Autosteered Cardioids",
+         "Omni",
+         "Single Cardioid",
+         "Summed Cardioids",
+         "Manual Beam",
+         "Autosteered Cardioids",
      }},
 };
 
@@ -250,8 +263,8 @@ TEST_F(ShippedKits, FamiliesLabelsAndModesAreTheCatalogues) {
         const auto entry = registry_->hardware_config(family);
         if (!entry || !entry->bundled_ifaces) continue;
         for (const auto& [mode, iface] : entry->bundled_ifaces->items())
-            std::cout << "    " << mode << (vantrel_config::is_dev_only(mode, entry->text("abi_group_name")) ? "  (dev)" : "")
-                      << "\n";
+            std::cout << "    " << mode
+                      << (vantrel_config::is_dev_only(mode, entry->text("abi_group_name")) ? "  (dev)" : "") << "\n";
     }
     for (const auto& k : CATALOGUE) {
         SCOPED_TRACE(k.label);
@@ -337,10 +350,18 @@ TEST_F(ShippedKits, DeviceSupportPerKit) {
         const char* kit;
         bool torvu, generic;
     };
-    const Row rows[] = {{"Corvane", true, false},           {"Pellavine", true, false},     {"Tembrel QM400", true, true},
-                        {"Tembrel QM410 AEC", true, true},  {"Tembrel QR900-W", true, true}, {"Lisktor", true, false},
-                        {"Orv", false, true},               {"Nimbrel", true, false},        {"Ebrel", true, true},
-                        {"Ostrel", true, false},            {"Drasken", false, true},        {"Drasken Ceiling", true, false}};
+    const Row rows[] = {{"Corvane", true, false},
+                        {"Pellavine", true, false},
+                        {"Tembrel QM400", true, true},
+                        {"Tembrel QM410 AEC", true, true},
+                        {"Tembrel QR900-W", true, true},
+                        {"Lisktor", true, false},
+                        {"Orv", false, true},
+                        {"Nimbrel", true, false},
+                        {"Ebrel", true, true},
+                        {"Ostrel", true, false},
+                        {"Drasken", false, true},
+                        {"Drasken Ceiling", true, false}};
     for (const auto& r : rows) {
         EXPECT_EQ(registry_->kit_supports_torvu(r.kit), r.torvu) << r.kit;
         EXPECT_EQ(registry_->kit_supports_audiodev(r.kit), r.generic) << r.kit;
@@ -371,7 +392,8 @@ TEST_F(ShippedKits, FileAndModuleAgree) {
     }
     for (const auto& row : raw["algorithms"]) {
         const auto kit = registry_->tables()->abi_group_to_builtin.at(row["vantrel"].get<std::string>());
-        EXPECT_TRUE(registry_->hardware_config(kit)->bundled_ifaces->find(row["mode"].get<std::string>())) << row.dump();
+        EXPECT_TRUE(registry_->hardware_config(kit)->bundled_ifaces->find(row["mode"].get<std::string>()))
+            << row.dump();
     }
     for (const auto& pane : raw["defaults"]["panes"])
         EXPECT_TRUE(registry_->hardware_config("Orv")->bundled_ifaces->find(pane.get<std::string>()));
@@ -433,7 +455,8 @@ TEST_F(ShippedKits, EveryKitModeProcessesAudio) {
             if (entry->label() == "Ostrel" && mode == "Summed Cardioids") {
                 for (std::size_t f = 0; f < out.frames(); ++f)
                     ASSERT_NEAR(out.at(f, 0), 0.25f * (columns[1][f] + columns[3][f] + columns[5][f] + columns[7][f]),
-                                1e-6f) << f;
+                                1e-6f)
+                        << f;
             }
         }
     }
@@ -442,7 +465,8 @@ TEST_F(ShippedKits, EveryKitModeProcessesAudio) {
 TEST_F(ShippedKits, DoaArrayTemplateTakesAGeometry) {
     PluginPtr summed;
     for (const auto& iface : registry_->bundled_plugin_interfaces())
-        if (iface->info().category == "DoA Array \xC2\xB7 Mic Array (3 mics)" && iface->info().name == "Summed Cardioids")
+        if (iface->info().category == "DoA Array \xC2\xB7 Mic Array (3 mics)" &&
+            iface->info().name == "Summed Cardioids")
             summed = iface;
     ASSERT_TRUE(summed);
     std::vector<std::uint8_t> blob(4 + 28 * 3, 0);
@@ -517,7 +541,8 @@ TEST_F(ShippedKits, ReloadSwapsTheBuildAndPluginVersionsAreUnique) {
         local.register_plugin_kit(ifaces);
         FAIL() << "registered twice";
     } catch (const InvalidValueError& e) {
-        EXPECT_STREQ(e.what(), "a plugin version '1.0.0-standin' is already loaded \xE2\x80\x94 plugin versions must be unique");
+        EXPECT_STREQ(e.what(),
+                     "a plugin version '1.0.0-standin' is already loaded \xE2\x80\x94 plugin versions must be unique");
     }
     EXPECT_EQ(local.unregister_plugin_kit("1.0.0-standin").size(), ifaces.size());
     EXPECT_FALSE(local.is_plugin_family("Tabletop Vantrel (Orv) (1.0.0-standin)"));
