@@ -95,12 +95,13 @@ TEST(PieceCopier, AFailureComesBackAtItsPieceAfterTheEarlierOnesAndStopsTheCopy)
         const PieceCopier::Write write = ends.writer();
         int writes = 0;
         {
-            PieceCopier copier(ends.reader(),
-                               [&](const char* data, std::size_t size) {
-                                   if (++writes == 2) throw std::runtime_error("disk full");
-                                   write(data, size);
-                               },
-                               2, 3);
+            PieceCopier copier(
+                ends.reader(),
+                [&](const char* data, std::size_t size) {
+                    if (++writes == 2) throw std::runtime_error("disk full");
+                    write(data, size);
+                },
+                2, 3);
             EXPECT_EQ(copier.next(), "aa");
             EXPECT_NO_THROW(copier.release());
             EXPECT_EQ(copier.next(), "bb");
@@ -173,7 +174,9 @@ TEST(PieceCopier, LeavingMidCopyStopsTheThreadAfterTheReadInHand) {
         EXPECT_TRUE(read_ended.load());
         releaser.join();
     }
-    { PieceCopier idle([](char*, std::size_t) { return std::size_t{0}; }, [](const char*, std::size_t) {}, 4, 2); }
+    {
+        PieceCopier idle([](char*, std::size_t) { return std::size_t{0}; }, [](const char*, std::size_t) {}, 4, 2);
+    }
 }
 
 }  // namespace

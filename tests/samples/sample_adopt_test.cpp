@@ -89,7 +89,8 @@ TEST_F(AdoptTest, CancelIsTestedBeforeEveryReadTheFinalOneIncluded) {
     const RemoteSample entry = test::entry_for("aec_playback/Echo.wav", bytes);
     CancelFlag cancel{true};
     int calls = 0;
-    EXPECT_THROW(adopt(source(bytes), entry, cache(), [&](std::int64_t) { ++calls; }, &cancel),
+    EXPECT_THROW(adopt(
+                     source(bytes), entry, cache(), [&](std::int64_t) { ++calls; }, &cancel),
                  SampleDownloadCancelled);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(std::filesystem::is_directory(cache() / "aec_playback"));
@@ -140,7 +141,8 @@ TEST_F(AdoptTest, ACancelMidCopyStopsTheDigestAndRemovesThePart) {
     const RemoteSample entry = test::entry_for("Kit.flac", bytes);
     CancelFlag cancel{false};
     int calls = 0;
-    EXPECT_THROW(adopt(source(bytes), entry, cache(), [&](std::int64_t) { cancel.store(++calls == 3); }, &cancel),
+    EXPECT_THROW(adopt(
+                     source(bytes), entry, cache(), [&](std::int64_t) { cancel.store(++calls == 3); }, &cancel),
                  SampleDownloadCancelled);
     EXPECT_EQ(calls, 3);
     EXPECT_FALSE(std::filesystem::exists(cache() / "Kit.flac.part"));

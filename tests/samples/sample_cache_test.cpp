@@ -35,10 +35,9 @@ TEST_F(CacheIndexTest, AMissingCacheOrIndexIsEmpty) {
 
 TEST_F(CacheIndexTest, ContentThatIsNoObjectOfRecordsLoadsEmpty) {
     const std::string good = R"({"Kit.flac": {"bytes": 1, "sha256": "x"}})";
-    for (const std::string& content : {std::string("[]"), std::string(R"("Kit.flac")"), std::string("12"),
-                                      std::string("{"), std::string(""), "\xFF" + good,
-                                      std::string("{\"Kit.flac\": {\"bytes\": 1, \"sha256\": \"\xC3(\"}}"),
-                                      "\xEF\xBB\xBF" + good}) {
+    for (const std::string& content :
+         {std::string("[]"), std::string(R"("Kit.flac")"), std::string("12"), std::string("{"), std::string(""),
+          "\xFF" + good, std::string("{\"Kit.flac\": {\"bytes\": 1, \"sha256\": \"\xC3(\"}}"), "\xEF\xBB\xBF" + good}) {
         SCOPED_TRACE(content);
         write_index(content);
         EXPECT_TRUE(load_index(dir.path()).empty());
@@ -64,7 +63,8 @@ TEST_F(CacheIndexTest, MalformedRecordsAreDroppedAndTheRestKept) {
     })");
     const CacheIndex index = load_index(dir.path());
     ASSERT_EQ(index.size(), 2u);
-    EXPECT_EQ(index.at("good.flac"), Json::parse(R"({"sha256": "abc", "bytes": 12, "note": {"z": 1, "a": [true, null]}})"));
+    EXPECT_EQ(index.at("good.flac"),
+              Json::parse(R"({"sha256": "abc", "bytes": 12, "note": {"z": 1, "a": [true, null]}})"));
     EXPECT_TRUE(index.contains("negative.flac"));
 }
 
@@ -75,13 +75,17 @@ TEST_F(CacheIndexTest, TwoRecordsAreWrittenInTheExactLayout) {
               "{\n"
               "  \"Kit.flac\": {\n"
               "    \"bytes\": 5,\n"
-              "    \"sha256\": \"" + T + "\"\n"
-              "  },\n"
-              "  \"aec_playback/Echo.wav\": {\n"
-              "    \"bytes\": 12,\n"
-              "    \"sha256\": \"" + U + "\"\n"
-              "  }\n"
-              "}");
+              "    \"sha256\": \"" +
+                  T +
+                  "\"\n"
+                  "  },\n"
+                  "  \"aec_playback/Echo.wav\": {\n"
+                  "    \"bytes\": 12,\n"
+                  "    \"sha256\": \"" +
+                  U +
+                  "\"\n"
+                  "  }\n"
+                  "}");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / ".cache_index.json.part"));
     // The Windows form differs in its line ends only.
     const CacheIndex index = load_index(dir.path());
@@ -98,7 +102,8 @@ TEST_F(CacheIndexTest, FurtherMembersSurviveARewriteSorted) {
               "{\n  \"a.flac\": {\n    \"bytes\": 3,\n    \"sha256\": \"abc\",\n    \"zeta\": {\n      \"x\": [\n"
               "        1,\n        {\n          \"a\": 2,\n          \"b\": 1\n        }\n      ],\n"
               "      \"y\": 2\n    }\n  },\n"
-              "  \"b.flac\": {\n    \"bytes\": 4,\n    \"sha256\": \"" + T + "\"\n  }\n}");
+              "  \"b.flac\": {\n    \"bytes\": 4,\n    \"sha256\": \"" +
+                  T + "\"\n  }\n}");
 }
 
 TEST_F(CacheIndexTest, RecordingReplacesOneRecordWholeAndKeepsTheOthers) {
@@ -111,7 +116,9 @@ TEST_F(CacheIndexTest, RecordingReplacesOneRecordWholeAndKeepsTheOthers) {
 }
 
 TEST_F(CacheIndexTest, NonAsciiPathsRoundTripThroughEscapes) {
-    const std::string name = "Musik/Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x8E\xA4\"q\\.flac";
+    const std::string name =
+        "Musik/Gr\xC3\xBC\xC3\x9F"
+        "e \xF0\x9F\x8E\xA4\"q\\.flac";
     record_in_index_(dir.path(), name, T, 1);
     const std::string bytes = index_bytes();
     EXPECT_NE(bytes.find(R"("Musik/Gr\u00fc\u00dfe \ud83c\udfa4\"q\\.flac": {)"), std::string::npos) << bytes;

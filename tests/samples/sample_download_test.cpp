@@ -34,9 +34,7 @@ protected:
         store.serve(url_for_("", entry.path()), std::move(reply));
         return entry;
     }
-    bool part_exists(const std::string& rel) const {
-        return std::filesystem::exists(cache() / (rel + ".part"));
-    }
+    bool part_exists(const std::string& rel) const { return std::filesystem::exists(cache() / (rel + ".part")); }
 };
 
 TEST_F(DownloadTest, AVerifiedClipLandsUnderItsStrippedNameWithItsRecord) {
@@ -67,7 +65,8 @@ TEST_F(DownloadTest, ErrorStatusesFailWithTheirCode) {
         const RemoteSample entry = test::entry_for("Kit.flac", "content");
         store.serve(url_for_("", entry.path()), Reply(status, "error page"));
         const SampleDownloadError error = failure_of(entry);
-        EXPECT_EQ(std::string(error.what()), "download failed for " + entry.path() + ": HTTP " + std::to_string(status));
+        EXPECT_EQ(std::string(error.what()),
+                  "download failed for " + entry.path() + ": HTTP " + std::to_string(status));
         EXPECT_EQ(error.not_found(), status == 404);
         EXPECT_TRUE(error.cause());
         EXPECT_FALSE(part_exists("Kit.flac"));
@@ -109,7 +108,8 @@ TEST_F(DownloadTest, APartThatCannotBeWrittenFailsWithItsErrorAndIsRemoved) {
 
 TEST_F(DownloadTest, AnEmptyBodyIsHashedAsEmptyContent) {
     const RemoteSample entry = publish_reply("not empty", Reply(200, ""));
-    EXPECT_EQ(std::string(failure_of(entry).what()), "integrity check failed for " + entry.path() + " (0 bytes received)");
+    EXPECT_EQ(std::string(failure_of(entry).what()),
+              "integrity check failed for " + entry.path() + " (0 bytes received)");
     EXPECT_FALSE(part_exists("Kit.flac"));
     const RemoteSample empty = publish("Empty.txt", "");
     EXPECT_EQ(read_file(download(empty, cache())), "");
@@ -141,7 +141,8 @@ TEST_F(DownloadTest, ACancelSetBeforeTheCallStillSendsTheRequestAndOpensThePart)
     const RemoteSample entry = publish("Kit.flac", clip_bytes(1000));
     CancelFlag cancel{true};
     int calls = 0;
-    EXPECT_THROW(download(entry, cache(), std::nullopt, [&](std::int64_t) { ++calls; }, &cancel),
+    EXPECT_THROW(download(
+                     entry, cache(), std::nullopt, [&](std::int64_t) { ++calls; }, &cancel),
                  SampleDownloadCancelled);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(store.requests().size(), 1u);
@@ -200,8 +201,9 @@ TEST_F(DownloadTest, AFileLargerThanASampleMayBeIsStoppedWithItsReason) {
             download(entry, cache(), std::nullopt, [&](std::int64_t n) { received += n; });
             ADD_FAILURE() << "no error";
         } catch (const SampleDownloadError& error) {
-            EXPECT_EQ(std::string(error.what()), "download failed for " + entry.path() +
-                                                     ": the file is larger than 1048576 bytes, the most a sample may have");
+            EXPECT_EQ(std::string(error.what()),
+                      "download failed for " + entry.path() +
+                          ": the file is larger than 1048576 bytes, the most a sample may have");
             EXPECT_FALSE(error.not_found());
         }
         EXPECT_LE(received, c.most_received);
@@ -246,7 +248,9 @@ TEST_F(DownloadTest, ThePartOfAKilledAttemptIsRemovedByTheNextOne) {
     const std::string bytes = clip_bytes(3 * 262144);
     const RemoteSample entry = publish("Kit.flac", bytes);
     std::filesystem::create_directories(cache());
-    const auto leave_part = [&] { std::ofstream(cache() / "Kit.flac.part", std::ios::binary) << clip_bytes(5 * 262144, 9); };
+    const auto leave_part = [&] {
+        std::ofstream(cache() / "Kit.flac.part", std::ios::binary) << clip_bytes(5 * 262144, 9);
+    };
 
     leave_part();
     store.serve(url_for_("", entry.path()), Reply(503, "busy"));

@@ -88,7 +88,7 @@ TEST(ParseManifestTest, UnsafeKeysRefuseTheWholeManifest) {
 TEST(ParseManifestTest, KeysWithoutATokenInTheirLastComponentAreRefused) {
     const std::string upper = "0123456789ABCDEF0123456789abcdef0123456789abcdef0123456789abcdef";
     for (const std::string& key : {std::string("Kit.flac"), "Kit." + T, "Kit." + T + ".part.flac",
-                                  "Kit." + upper + ".flac", "x." + T + ".d/Kit.flac"}) {
+                                   "Kit." + upper + ".flac", "x." + T + ".d/Kit.flac"}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(refusal(manifest_with({json_text(GOOD), json_text(key)})),
                   "manifest entry without hash token: '" + key + "'");
@@ -171,8 +171,8 @@ TEST_F(LoadManifestTest, AManifestThatCannotBeReadCarriesTheSystemError) {
     std::filesystem::create_directories(folder);
     testing::internal::CaptureStderr();
     EXPECT_TRUE(load_manifest_from_(folder).empty());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ignoring unusable " + folder.string() +
-                                                          ": [Errno 21] Is a directory: '" + folder.string() + "'\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ignoring unusable " + folder.string() + ": [Errno 21] Is a directory: '" + folder.string() + "'\n");
 }
 
 TEST_F(LoadManifestTest, TheBundleManifestWinsOverTheDevelopmentFolder) {

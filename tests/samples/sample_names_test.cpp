@@ -26,9 +26,9 @@ TEST(HashTokenTest, StripAndTokenFollowTheRule) {
         {"Kit_labels." + T + ".txt", "Kit_labels.txt"},
         {"a.b." + T + ".wav", "a.b.wav"},
         {"." + T + ".wav", ".wav"},
-        {"Kit." + T + ".part.flac", "Kit." + T + ".part.flac"},  // the token is not before the last extension
-        {"Kit." + T, "Kit." + T},                                // no extension follows
-        {"Kit." + T + ".", "Kit." + T + "."},                    // an empty extension is none
+        {"Kit." + T + ".part.flac", "Kit." + T + ".part.flac"},            // the token is not before the last extension
+        {"Kit." + T, "Kit." + T},                                          // no extension follows
+        {"Kit." + T + ".", "Kit." + T + "."},                              // an empty extension is none
         {"Kit." + T.substr(1) + ".flac", "Kit." + T.substr(1) + ".flac"},  // 63 digits
         {"Kit.0" + T + ".flac", "Kit.0" + T + ".flac"},                    // 65 digits
         {"Kit." + upper + ".flac", "Kit." + upper + ".flac"},              // case-sensitive
