@@ -28,7 +28,7 @@ TEST(DisplayCheck, ProblemsByEnvironment) {
         {{":97", "", "", ""}, false, Problem::cannot_connect, true},
         {{":97", "", "xcb", ""}, false, Problem::cannot_connect, true},
         {{"", "", "xcb", ""}, true, Problem::cannot_connect, false},  // X11 asked for, no DISPLAY
-        {{":97", "", "offscreen", ""}, false, Problem::none, false},    // other platforms are Qt's to judge
+        {{":97", "", "offscreen", ""}, false, Problem::none, false},  // other platforms are Qt's to judge
         {{"", "", "offscreen", ""}, true, Problem::none, false},
         {{"", "wayland-0", "", "wayland"}, true, Problem::none, false},
         {{":97", "wayland-0", "", "wayland"}, false, Problem::none, false},  // a Wayland session goes first
@@ -64,11 +64,16 @@ TEST(DisplayCheck, TheEntryPrintsTheLineAndEndsWithOneBeforeAnythingElse) {
     testing::internal::CaptureStderr();
     const int status = shell::program_main({
         .set_up_module = [&] { set_up = true; },
-        .run = [&] { ran = true; return 0; },
-        .report = [&](const std::string&, std::exception_ptr, bool) {
-            reported = true;
-            return std::optional<std::filesystem::path>();
-        },
+        .run =
+            [&] {
+                ran = true;
+                return 0;
+            },
+        .report =
+            [&](const std::string&, std::exception_ptr, bool) {
+                reported = true;
+                return std::optional<std::filesystem::path>();
+            },
         .check_display = [] { return std::optional<std::string>("no display here"); },
     });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "no display here\n");

@@ -19,7 +19,9 @@ struct Recorded {
 };
 
 shell::EntrySteps steps_with(Recorded& rec, std::function<void()> set_up, std::function<int()> run) {
-    return {std::move(set_up), std::move(run), [&rec](const std::string& what, std::exception_ptr exc, bool fatal) {
+    return {std::move(set_up),
+            std::move(run),
+            [&rec](const std::string& what, std::exception_ptr exc, bool fatal) {
                 rec.titles.push_back(what);
                 rec.fatal.push_back(fatal);
                 try {
@@ -68,7 +70,8 @@ TEST(Entry, AFailureInSetUpOrRunIsReportedAndGivesOne) {
 }
 
 TEST(Entry, WhenTheReportFailsBothTracebacksGoToStandardError) {
-    shell::EntrySteps steps{[] { throw std::runtime_error("first failure"); }, [] { return 0; },
+    shell::EntrySteps steps{[] { throw std::runtime_error("first failure"); },
+                            [] { return 0; },
                             [](const std::string&, std::exception_ptr, bool) -> std::optional<std::filesystem::path> {
                                 throw std::logic_error("report failure");
                             },

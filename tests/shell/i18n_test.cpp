@@ -56,9 +56,9 @@ TEST_F(I18n, DetectionFromTheStoredChoiceThenTheSystemLocale) {
         const char* expected;
     };
     const Case cases[] = {
-        {"fr", "ja_JP", "fr"},     {"fr", "zh_HK", "fr"},     {"", "zh_HK", "zh_TW"}, {"", "zh_SG", "zh_CN"},
-        {"", "zh_CN", "zh_CN"},    {"", "zh_TW", "zh_TW"},    {"", "fr_CA", "fr"},    {"", "en_GB", "en"},
-        {"", "pt_BR", "en"},       {"de", "ko_KR", "ko"},     {"de", "pt_BR", "en"},  {"", "hi_IN", "hi"},
+        {"fr", "ja_JP", "fr"},    {"fr", "zh_HK", "fr"},  {"", "zh_HK", "zh_TW"}, {"", "zh_SG", "zh_CN"},
+        {"", "zh_CN", "zh_CN"},   {"", "zh_TW", "zh_TW"}, {"", "fr_CA", "fr"},    {"", "en_GB", "en"},
+        {"", "pt_BR", "en"},      {"de", "ko_KR", "ko"},  {"de", "pt_BR", "en"},  {"", "hi_IN", "hi"},
         {"xx_YY", "ja_JP", "ja"},
     };
     for (const Case& c : cases) {
