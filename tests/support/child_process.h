@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program as a child process with extra environment variables (and others removed) and collects its
-// standard output, its standard error and how it ended. Waits for the child to end (children of the tests end by themselves).
+// standard output, its standard error and how it ended. Waits for the child to end (children of the tests end by
+// themselves).
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -54,7 +54,7 @@ struct FakeCameraScript {
     std::string avi_path;         // or the frames of this video (looped)
     bool refuse_open = false;
     bool throw_on_open = false;
-    double width = 640, height = 480;                            // what get() answers
+    double width = 640, height = 480;                             // what get() answers
     double fourcc = cv::VideoWriter::fourcc('M', 'J', 'P', 'G');  // what get() answers
     std::optional<int> fail_after;                                // reads after this many frames fail
     std::function<bool(int read_no)> deliver;                     // false: this read fails

@@ -47,8 +47,7 @@ struct DecodeRecord {
 
 class FakeSegmentStream final : public SegmentStream {
 public:
-    FakeSegmentStream(DecodeScript script, std::atomic<int>* pulled)
-        : script_(std::move(script)), pulled_(pulled) {}
+    FakeSegmentStream(DecodeScript script, std::atomic<int>* pulled) : script_(std::move(script)), pulled_(pulled) {}
     std::optional<Segment> next() override {
         if (script_.before_segment && index_ <= script_.segments.size()) script_.before_segment(index_);
         if (script_.fail_at && *script_.fail_at == index_) throw std::runtime_error(script_.failure);
@@ -72,11 +71,16 @@ struct FakeVocabulary {
 
 class FakeModel final : public SpeechModel {
 public:
-    FakeModel(std::string device, std::filesystem::path folder, FakeVocabulary vocab,
-              ScriptForAudio script_for, std::vector<DecodeRecord>* decodes,
-              std::mutex* mutex, std::atomic<int>* pulled, std::atomic<int>* token_decodes)
-        : device_(std::move(device)), folder_(std::move(folder)), vocab_(std::move(vocab)),
-          script_for_(std::move(script_for)), decodes_(decodes), mutex_(mutex), pulled_(pulled),
+    FakeModel(std::string device, std::filesystem::path folder, FakeVocabulary vocab, ScriptForAudio script_for,
+              std::vector<DecodeRecord>* decodes, std::mutex* mutex, std::atomic<int>* pulled,
+              std::atomic<int>* token_decodes)
+        : device_(std::move(device)),
+          folder_(std::move(folder)),
+          vocab_(std::move(vocab)),
+          script_for_(std::move(script_for)),
+          decodes_(decodes),
+          mutex_(mutex),
+          pulled_(pulled),
           token_decodes_(token_decodes) {}
 
     std::optional<int> special_token_id(std::string_view token) const override {
@@ -91,8 +95,7 @@ public:
         ++*token_decodes_;
         return vocab_.tokens.at(static_cast<std::size_t>(id));
     }
-    std::unique_ptr<SegmentStream> transcribe(std::span<const float> audio16k,
-                                              const DecodeOptions& options) override {
+    std::unique_ptr<SegmentStream> transcribe(std::span<const float> audio16k, const DecodeOptions& options) override {
         {
             std::lock_guard lock(*mutex_);
             decodes_->push_back({device_, audio16k.size(), options});

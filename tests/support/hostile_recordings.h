@@ -32,7 +32,8 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
 }
 
 // The bytes of a file written by libsndfile in `format`; `scratch` is a path it may use and removes.
-inline std::string encoded(const std::string& scratch, int format, int channels, int sr, const std::vector<float>& data) {
+inline std::string encoded(const std::string& scratch, int format, int channels, int sr,
+                           const std::vector<float>& data) {
     write_audio(scratch, format, channels, sr, data);
     std::string bytes = slurp(scratch);
     std::filesystem::remove(scratch);

@@ -112,10 +112,10 @@ bool send_all(SSL* ssl, const char* data, std::size_t size) {
 }  // namespace
 
 TestPki::TestPki() {
-    identities_.push_back(make_identity("Kelvarinth Test CA", nullptr, nullptr));                      // 0: CA
+    identities_.push_back(make_identity("Kelvarinth Test CA", nullptr, nullptr));  // 0: CA
     identities_.push_back(make_identity("127.0.0.1", identities_[0].get(), "IP:127.0.0.1,DNS:localhost"));
     identities_.push_back(make_identity("other.invalid", identities_[0].get(), "DNS:other.invalid"));
-    identities_.push_back(make_identity("Unknown Test CA", nullptr, nullptr));                          // 3
+    identities_.push_back(make_identity("Unknown Test CA", nullptr, nullptr));  // 3
     identities_.push_back(make_identity("127.0.0.1", identities_[3].get(), "IP:127.0.0.1,DNS:localhost"));
     ca_pem_ = pem_of(identities_[0]->cert);
 }

@@ -58,7 +58,7 @@ public:
         Length length;
         bool tamper;                             // the body's last byte is flipped on the wire
         std::optional<std::size_t> stall_after;  // send this many body bytes (a HEAD: no headers),
-                                             // then nothing until the client leaves
+                                                 // then nothing until the client leaves
         std::optional<std::size_t> drop_after;   // send this many body bytes, then close the connection
     };
 

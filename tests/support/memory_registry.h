@@ -72,8 +72,8 @@ public:
                  bool plugin_family = false) {
         kr::detail::Tables t = *registry_->tables();
         const bool own = family == kit.label && !plugin_family;
-        const bool variant_family = variant && t.variant_families.contains(family) &&
-                                    kit.label == family + " " + *variant && !plugin_family;
+        const bool variant_family =
+            variant && t.variant_families.contains(family) && kit.label == family + " " + *variant && !plugin_family;
         std::optional<std::pair<std::string, std::string>> filed;
         if (!own && !variant_family) filed = std::make_pair(family, variant.value_or(kit.label));
         t.add(kit.to_entry(), filed);

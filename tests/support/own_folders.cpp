@@ -39,8 +39,9 @@ OwnUserFolders::OwnUserFolders() {
     // Traversable by others, as the system's temporary folder is: tests run as root drop to another user to
     // check what a folder that user cannot write does, and that user must still reach the folder.
     std::error_code ec;
-    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec,
+    fs::permissions(root_,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
                     fs::perm_options::replace, ec);
     const fs::path home = root_ / "home";
     set("HOME", home);

@@ -17,7 +17,8 @@ namespace kvr::test {
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
-    path_ = fs::path(::testing::TempDir()) / ("kvr_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    path_ =
+        fs::path(::testing::TempDir()) / ("kvr_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::remove_all(path_);
     fs::create_directories(path_);
 }
@@ -32,7 +33,8 @@ TempDir::~TempDir() { remove_tree(path_); }
 fs::path TempDir::write(const fs::path& relative, std::string_view bytes) const {
     const fs::path file = path_ / relative;
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
 }
 
@@ -42,7 +44,8 @@ fs::path TempDir::write(const fs::path& relative, const std::vector<std::uint8_t
 
 std::vector<std::string> TempDir::listing() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(path_)) names.push_back(fs::relative(e.path(), path_).string());
+    for (const auto& e : fs::recursive_directory_iterator(path_))
+        names.push_back(fs::relative(e.path(), path_).string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -20,8 +20,8 @@ public:
         std::vector<int> mic_columns;  // columns that hear the room
         int delay = 480;               // samples from leaving the speaker to reaching the mics
         float gain = 0.5f;
-        float noise = 1e-4f;           // amplitude of the uniform noise on every column
-        bool muted = false;            // the speaker is off: the mics hear noise only
+        float noise = 1e-4f;                 // amplitude of the uniform noise on every column
+        bool muted = false;                  // the speaker is off: the mics hear noise only
         std::optional<int> loopback_column;  // a digital loopback of the output
         int loopback_delay = 0;              // samples after playing (fewer than `delay`: it arrives early)
     };

@@ -27,7 +27,8 @@ inline std::vector<float> ramp_frames(int channels, int frames) {
     std::vector<float> data(static_cast<std::size_t>(frames) * channels);
     for (int fr = 0; fr < frames; ++fr) {
         for (int c = 0; c < channels; ++c) {
-            data[static_cast<std::size_t>(fr) * channels + c] = 0.001f * static_cast<float>((fr * (c + 3)) % 500) - 0.25f;
+            data[static_cast<std::size_t>(fr) * channels + c] =
+                0.001f * static_cast<float>((fr * (c + 3)) % 500) - 0.25f;
         }
     }
     return data;
