@@ -15,7 +15,11 @@ using Spans = std::vector<AlignedSpan>;
 
 TEST(DisplayWords, TypedFormsMapOntoNormalizedWords) {
     using Words = std::optional<std::vector<std::string>>;
-    struct Case { const char* name; std::string text; Words want; };
+    struct Case {
+        const char* name;
+        std::string text;
+        Words want;
+    };
     const Case cases[] = {
         {"hyphen and glued punctuation", "Well-known, isn't it?",
          std::vector<std::string>{"Well", "known", "isn't", "it?"}},
@@ -32,9 +36,15 @@ TEST(DisplayWords, TypedFormsMapOntoNormalizedWords) {
 }
 
 TEST(AlignWords, SpansAndMarksOfTheWordAlignment) {
-    struct Case { const char* name; std::string ref, hyp; Spans want; std::string marked; };
+    struct Case {
+        const char* name;
+        std::string ref, hyp;
+        Spans want;
+        std::string marked;
+    };
     const Case cases[] = {
-        {"worked example", "The quick brown fox jumps over the lazy dog.",
+        {"worked example",
+         "The quick brown fox jumps over the lazy dog.",
          "the quick brown fox jump over lazy dog now",
          {{"equal", "The quick brown fox", "the quick brown fox"},
           {"substitute", "jumps", "jump"},
@@ -43,20 +53,55 @@ TEST(AlignWords, SpansAndMarksOfTheWordAlignment) {
           {"equal", "lazy dog.", "lazy dog"},
           {"insert", "", "now"}},
          "the quick brown fox {+jump+}[-jumps-] over [-the-] lazy dog {+now+}"},
-        {"no display words falls back to normalized words", "foo<|x|>bar", "foo bar",
-         {{"equal", "foo bar", "foo bar"}}, "foo bar"},
+        {"no display words falls back to normalized words",
+         "foo<|x|>bar",
+         "foo bar",
+         {{"equal", "foo bar", "foo bar"}},
+         "foo bar"},
         {"empty hypothesis", "The cat sat.", "", {{"delete", "The cat sat.", ""}}, "[-The cat sat.-]"},
-        {"hypothesis of tokens only", "The cat sat.", "<|endoftext|>",
-         {{"delete", "The cat sat.", ""}}, "[-The cat sat.-]"},
-        {"tie keeps a hit", "a b", "b c",
-         {{"delete", "a", ""}, {"equal", "b", "b"}, {"insert", "", "c"}}, "[-a-] b {+c+}"},
-        {"unicode word without display words", "\xc4\xb0stanbul \xc3\x9c" "BER", "istanbul \xc3\xbc" "ber",
+        {"hypothesis of tokens only",
+         "The cat sat.",
+         "<|endoftext|>",
+         {{"delete", "The cat sat.", ""}},
+         "[-The cat sat.-]"},
+        {"tie keeps a hit",
+         "a b",
+         "b c",
+         {{"delete", "a", ""}, {"equal", "b", "b"}, {"insert", "", "c"}},
+         "[-a-] b {+c+}"},
+        {"unicode word without display words",
+         "\xc4\xb0stanbul \xc3\x9c"
+         "BER",
+         "istanbul \xc3\xbc"
+         "ber",
          // "İstanbul" has no display words (one typed piece, two normalized words): all plain.
-         {{"delete", "i", ""}, {"substitute", "stanbul", "istanbul"}, {"equal", "\xc3\xbc" "ber", "\xc3\xbc" "ber"}},
-         "[-i-] {+istanbul+}[-stanbul-] \xc3\xbc" "ber"},
-        {"unicode words keep their typed form", "\xc3\x9c" "BER Stra\xc3\x9f" "e.", "\xc3\xbc" "ber strasse",
-         {{"equal", "\xc3\x9c" "BER", "\xc3\xbc" "ber"}, {"substitute", "Stra\xc3\x9f" "e.", "strasse"}},
-         "\xc3\xbc" "ber {+strasse+}[-Stra\xc3\x9f" "e.-]"},
+         {{"delete", "i", ""},
+          {"substitute", "stanbul", "istanbul"},
+          {"equal",
+           "\xc3\xbc"
+           "ber",
+           "\xc3\xbc"
+           "ber"}},
+         "[-i-] {+istanbul+}[-stanbul-] \xc3\xbc"
+         "ber"},
+        {"unicode words keep their typed form",
+         "\xc3\x9c"
+         "BER Stra\xc3\x9f"
+         "e.",
+         "\xc3\xbc"
+         "ber strasse",
+         {{"equal",
+           "\xc3\x9c"
+           "BER",
+           "\xc3\xbc"
+           "ber"},
+          {"substitute",
+           "Stra\xc3\x9f"
+           "e.",
+           "strasse"}},
+         "\xc3\xbc"
+         "ber {+strasse+}[-Stra\xc3\x9f"
+         "e.-]"},
     };
     for (const auto& c : cases) {
         const Spans got = align_words(c.ref, c.hyp);
@@ -66,24 +111,40 @@ TEST(AlignWords, SpansAndMarksOfTheWordAlignment) {
 }
 
 TEST(AlignChars, SpansKeepSpacesAndMergeTouchingChanges) {
-    struct Case { const char* name; std::string ref, hyp; Spans want; std::string marked; };
+    struct Case {
+        const char* name;
+        std::string ref, hyp;
+        Spans want;
+        std::string marked;
+    };
     const Case cases[] = {
-        {"one substituted letter", "hello world", "hallo world",
+        {"one substituted letter",
+         "hello world",
+         "hallo world",
          {{"equal", "h", "h", ""}, {"substitute", "e", "a", ""}, {"equal", "llo world", "llo world", ""}},
          "h{+a+}[-e-]llo world"},
         {"spacing costs nothing", "ice cream", "icecream", {{"equal", "ice cream", "icecream", ""}}, "icecream"},
-        {"inserted word keeps its space", "a b", "a b c", {{"equal", "a b", "a b", ""}, {"insert", "", "c", " "}},
+        {"inserted word keeps its space",
+         "a b",
+         "a b c",
+         {{"equal", "a b", "a b", ""}, {"insert", "", "c", " "}},
          "a b {+c+}"},
         {"insert and substitutions merge", "abc", "xyzw", {{"substitute", "abc", "xyzw", ""}}, "{+xyzw+}[-abc-]"},
-        {"delete then substitute starting a reference word", "ab cd", "xy",
-         {{"substitute", "ab cd", "xy", ""}}, "{+xy+}[-ab cd-]"},
+        {"delete then substitute starting a reference word",
+         "ab cd",
+         "xy",
+         {{"substitute", "ab cd", "xy", ""}},
+         "{+xy+}[-ab cd-]"},
         {"empty hypothesis", "The cat", "", {{"delete", "the cat", "", ""}}, "[-the cat-]"},
-        {"devanagari characters", "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87",
+        {"devanagari characters",
+         "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87",
          "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8",
          {{"equal", "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8", "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8", ""},
           {"delete", "\xe0\xa4\xa4", "", " "}},
          "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8 [-\xe0\xa4\xa4-]"},
-        {"separated changes stay apart", "ab cd", "xb cy",
+        {"separated changes stay apart",
+         "ab cd",
+         "xb cy",
          {{"substitute", "a", "x", ""}, {"equal", "b c", "b c", ""}, {"substitute", "d", "y", ""}},
          "{+x+}[-a-]b c{+y+}[-d-]"},
     };
@@ -104,8 +165,11 @@ TEST(AlignWords, EmptyReferenceIsRefusedByBothLevels) {
 TEST(MarkAlignment, SeparatorsAndEmptyParts) {
     EXPECT_EQ(mark_alignment({}), "");
     // The first part never gets its separator; a span whose part is empty adds nothing, separator included.
-    const Spans spans{{"equal", "", "", " "}, {"insert", "", "a", " "}, {"equal", "x", "", "~"},
-                      {"delete", "b", "", "-"}, {"substitute", "c", "d", ""}};
+    const Spans spans{{"equal", "", "", " "},
+                      {"insert", "", "a", " "},
+                      {"equal", "x", "", "~"},
+                      {"delete", "b", "", "-"},
+                      {"substitute", "c", "d", ""}};
     EXPECT_EQ(mark_alignment(spans), "{+a+}-[-b-]{+d+}[-c-]");
 }
 

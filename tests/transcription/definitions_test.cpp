@@ -10,9 +10,13 @@ namespace kvr::transcription {
 namespace {
 
 TEST(DefaultModel, EnvironmentRule) {
-    struct Case { const char* value; const char* want; };
+    struct Case {
+        const char* value;
+        const char* want;
+    };
     const Case cases[] = {
-        {nullptr, "small"}, {"", "small"}, {"   \t", "small"}, {" medium ", "medium"},
+        {nullptr, "small"},           {"", "small"},
+        {"   \t", "small"},           {" medium ", "medium"},
         {"\tlarge-v3\n", "large-v3"}, {"not-a-catalogue-model", "not-a-catalogue-model"},
     };
     for (const auto& c : cases) {
@@ -34,25 +38,34 @@ TEST(Languages, WhispersTable) {
     EXPECT_EQ(codes.size(), 100u);
     EXPECT_EQ(names.size(), 100u);
     EXPECT_EQ(initial_prompt("zh"), std::string("\xe4\xbb\xa5\xe4\xb8\x8b\xe6\x98\xaf\xe6\x99\xae\xe9\x80\x9a\xe8\xaf"
-                                                 "\x9d\xe7\x9a\x84\xe5\x8f\xa5\xe5\xad\x90\xe3\x80\x82"));
+                                                "\x9d\xe7\x9a\x84\xe5\x8f\xa5\xe5\xad\x90\xe3\x80\x82"));
     EXPECT_EQ(initial_prompt("en"), std::nullopt);
 }
 
 TEST(LanguageRules, EnglishOnlyModels) {
-    struct Case { const char* name; bool want; };
+    struct Case {
+        const char* name;
+        bool want;
+    };
     const Case cases[] = {
-        {"tiny.en", true}, {"TINY.EN", true}, {"distil-large-v3", true}, {"Distil-Small.en", true},
-        {"DiStIl-medium", true}, {"large-v3-turbo", false}, {"small", false}, {"en", false},
-        {"tiny.en.v2", false}, {"", false},
+        {"tiny.en", true},         {"TINY.EN", true},
+        {"distil-large-v3", true}, {"Distil-Small.en", true},
+        {"DiStIl-medium", true},   {"large-v3-turbo", false},
+        {"small", false},          {"en", false},
+        {"tiny.en.v2", false},     {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_english_only(c.name), c.want) << c.name;
 }
 
 TEST(LanguageRules, EffectiveLanguage) {
-    struct Case { const char* model; const char* language; const char* want; };
+    struct Case {
+        const char* model;
+        const char* language;
+        const char* want;
+    };
     const Case cases[] = {
         {"tiny.en", "fr", "en"}, {"distil-large-v3", "de", "en"}, {"small", "", "en"},
-        {"small", "ja", "ja"}, {"small", "xx", "xx"}, {"", "fr", "fr"},
+        {"small", "ja", "ja"},   {"small", "xx", "xx"},           {"", "fr", "fr"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(effective_language(c.model, c.language), c.want) << c.model << " / " << c.language;
@@ -60,11 +73,23 @@ TEST(LanguageRules, EffectiveLanguage) {
 }
 
 TEST(LanguageRules, ResolveLanguage) {
-    struct Case { const char* text; std::optional<std::string> want; };
+    struct Case {
+        const char* text;
+        std::optional<std::string> want;
+    };
     const Case cases[] = {
-        {"FR", "fr"}, {"  French \t", "fr"}, {"haitian creole", "ht"}, {"haitian  creole", std::nullopt},
-        {"Javanese", "jw"}, {"jv", std::nullopt}, {"Myanmar", "my"}, {"Burmese", std::nullopt},
-        {"Cantonese", "yue"}, {"HAW", "haw"}, {"", std::nullopt}, {"auto", std::nullopt},
+        {"FR", "fr"},
+        {"  French \t", "fr"},
+        {"haitian creole", "ht"},
+        {"haitian  creole", std::nullopt},
+        {"Javanese", "jw"},
+        {"jv", std::nullopt},
+        {"Myanmar", "my"},
+        {"Burmese", std::nullopt},
+        {"Cantonese", "yue"},
+        {"HAW", "haw"},
+        {"", std::nullopt},
+        {"auto", std::nullopt},
         // KELVIN SIGN lower-cases to a plain "k" under the full mapping.
         {"\xe2\x84\xaahmer", "km"},
     };

@@ -28,8 +28,9 @@ TEST_F(ModelCatalogueTest, ThisBuildHasNoSpeechEngine) {
     EXPECT_FALSE(model_is_local("small"));
     EXPECT_EQ(detail::model_repo("small"), std::nullopt);
     const std::string hint = missing_dependency_hint();
-    EXPECT_EQ(hint, "Transcription needs the speech engine (CTranslate2 with Whisper models), which this build "
-                    "does not include.");
+    EXPECT_EQ(hint,
+              "Transcription needs the speech engine (CTranslate2 with Whisper models), which this build "
+              "does not include.");
     try {
         load_model("small");
         ADD_FAILURE() << "loaded a model without an engine";
@@ -49,11 +50,10 @@ TEST_F(ModelCatalogueTest, ThisBuildHasNoSpeechEngine) {
 
 TEST_F(ModelCatalogueTest, AvailableModelsFollowTheCatalogue) {
     EXPECT_TRUE(engine_available());
-    EXPECT_EQ(available_models(),
-              (std::vector<std::string>{"tiny.en", "tiny", "base.en", "base", "small.en", "small", "medium.en",
-                                        "medium", "large-v1", "large-v2", "large-v3", "distil-large-v2",
-                                        "distil-medium.en", "distil-small.en", "distil-large-v3",
-                                        "distil-large-v3.5", "large-v3-turbo"}));
+    EXPECT_EQ(available_models(), (std::vector<std::string>{"tiny.en", "tiny", "base.en", "base", "small.en", "small",
+                                                            "medium.en", "medium", "large-v1", "large-v2", "large-v3",
+                                                            "distil-large-v2", "distil-medium.en", "distil-small.en",
+                                                            "distil-large-v3", "distil-large-v3.5", "large-v3-turbo"}));
     engine_->catalogue_value = ModelCatalogue{};
     EXPECT_EQ(available_models(), (std::vector<std::string>{"alpha", "beta"}));
     engine_->catalogue_value = std::nullopt;
@@ -129,10 +129,10 @@ TEST_F(ModelCatalogueTest, ModelNamesNeverLeaveTheModelsFolders) {
     write_file(inner / "models" / "a" / "b" / "model.bin");
     const std::vector<fs::path> bases{inner};
     const std::string absolute = (base / "escaped").string();
-    for (const std::string& name : {std::string("../../escaped"), std::string("../sub"), absolute,
-                                   std::string("a/../b"), std::string("a/b/c"), std::string("/a"),
-                                   std::string(".."), std::string("."),
-                                   std::string("a\\b"), std::string("c:model"), std::string("x\0y", 3)}) {
+    for (const std::string& name :
+         {std::string("../../escaped"), std::string("../sub"), absolute, std::string("a/../b"), std::string("a/b/c"),
+          std::string("/a"), std::string(".."), std::string("."), std::string("a\\b"), std::string("c:model"),
+          std::string("x\0y", 3)}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(is_valid_model_name(name));
         EXPECT_EQ(detail::bundled_model_dir_in(name, bases), std::nullopt);
@@ -148,8 +148,9 @@ TEST_F(ModelCatalogueTest, ModelNamesNeverLeaveTheModelsFolders) {
         check_model_name("../x");
         ADD_FAILURE();
     } catch (const TranscriptionError& e) {
-        EXPECT_STREQ(e.what(), "invalid speech model name '../x': a model name is a plain folder name or a "
-                               "repository name <owner>/<name>");
+        EXPECT_STREQ(e.what(),
+                     "invalid speech model name '../x': a model name is a plain folder name or a "
+                     "repository name <owner>/<name>");
     }
     // A repository name is accepted and handed on, but never looked up as a folder below the bundle.
     EXPECT_TRUE(is_valid_model_name("a/b"));

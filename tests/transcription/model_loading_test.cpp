@@ -116,9 +116,10 @@ TEST_F(ModelLoadingTest, CouldNotDownloadWithoutANetwork) {
             EXPECT_EQ(std::string(inner.what()), "Could not load the small speech model: " + cause);
         }
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "[transcribe] model small on cuda unavailable: " + cause + "\n"
-              "[transcribe] model small on cpu unavailable: " + cause + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[transcribe] model small on cuda unavailable: " + cause +
+                                                            "\n"
+                                                            "[transcribe] model small on cpu unavailable: " +
+                                                            cause + "\n");
     EXPECT_FALSE(model_is_local("small"));
     EXPECT_TRUE(fs::is_directory(user_models())) << "the models folder is created before the download";
     EXPECT_TRUE(engine_->constructs.empty());
@@ -157,7 +158,9 @@ TEST_F(ModelLoadingTest, MissingEngineAndUnknownNames) {
         ADD_FAILURE();
     } catch (const TranscriptionError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Could not load the huge-v9 speech model: Invalid model size "
-                                              "'huge-v9', expected one of: tiny.en, tiny,", 0), 0u)
+                                              "'huge-v9', expected one of: tiny.en, tiny,",
+                                              0),
+                  0u)
             << e.what();
     }
     ::testing::internal::GetCapturedStderr();
@@ -240,17 +243,18 @@ TEST_F(ModelLoadingTest, CancelTakesEffectAfterTheSegmentBeingDecoded) {
     };
     captured_load("small");
     int progress_calls = 0;
-    EXPECT_THROW(transcribe(one_second_, "small", "en", [] { return true; },
-                            [&](double, double) { ++progress_calls; }),
+    EXPECT_THROW(transcribe(
+                     one_second_, "small", "en", [] { return true; }, [&](double, double) { ++progress_calls; }),
                  Cancelled);
     EXPECT_EQ(engine_->segments_pulled.load(), 1) << "the first segment is decoded before the first poll";
     EXPECT_EQ(progress_calls, 0);
     EXPECT_TRUE(model_is_loaded("small"));
 
     int polls = 0;
-    EXPECT_THROW(transcribe(one_second_, "small", "en", [&] { return ++polls == 2; },
-                            [&](double, double) { ++progress_calls; }),
-                 Cancelled);
+    EXPECT_THROW(
+        transcribe(
+            one_second_, "small", "en", [&] { return ++polls == 2; }, [&](double, double) { ++progress_calls; }),
+        Cancelled);
     EXPECT_EQ(progress_calls, 1);
     EXPECT_EQ(engine_->decodes.size(), 2u) << "a cancel is never retried";
 }
@@ -258,8 +262,8 @@ TEST_F(ModelLoadingTest, CancelTakesEffectAfterTheSegmentBeingDecoded) {
 TEST_F(ModelLoadingTest, GpuDecodeFailureRetriesOnceOnTheCpu) {
     engine_->script_for = [](const std::string& device) {
         if (device == "cuda") {
-            return DecodeScript{{{" lost", 1.0}}, std::size_t{0},
-                                "Library libcublas.so.12 is not found or cannot be loaded"};
+            return DecodeScript{
+                {{" lost", 1.0}}, std::size_t{0}, "Library libcublas.so.12 is not found or cannot be loaded"};
         }
         return DecodeScript{{{" from the cpu", 1.0}}, std::nullopt, ""};
     };
@@ -299,8 +303,8 @@ TEST_F(ModelLoadingTest, DecodeFailuresThatAreNotCuda) {
 
 TEST_F(ModelLoadingTest, FailureAfterFallingBackAndCancelInTheRetry) {
     engine_->script_for = [](const std::string& device) {
-        return DecodeScript{{{" x", 1.0}}, std::size_t{0}, device == "cuda" ? "CUDA error: out of memory"
-                                                                             : "cpu decode failed"};
+        return DecodeScript{
+            {{" x", 1.0}}, std::size_t{0}, device == "cuda" ? "CUDA error: out of memory" : "cpu decode failed"};
     };
     ::testing::internal::CaptureStderr();
     try {
@@ -373,11 +377,18 @@ TEST_F(ModelLoadingTest, ConcurrentDecodesShareOneModel) {
 }
 
 TEST(CudaFailure, RecognisedByMarkersInAnyCase) {
-    struct Case { const char* text; bool want; };
+    struct Case {
+        const char* text;
+        bool want;
+    };
     const Case cases[] = {
-        {"Library libcublas.so.12 is not found", true}, {"CUDA failed with error", true},
-        {"Could not load library libcudnn_ops_infer.so.8", true}, {"cuBLAS status 13", true},
-        {"CUDNN_STATUS_EXECUTION_FAILED", true}, {"out of memory", false}, {"", false},
+        {"Library libcublas.so.12 is not found", true},
+        {"CUDA failed with error", true},
+        {"Could not load library libcudnn_ops_infer.so.8", true},
+        {"cuBLAS status 13", true},
+        {"CUDNN_STATUS_EXECUTION_FAILED", true},
+        {"out of memory", false},
+        {"", false},
         {"discuss the cud a", false},
     };
     for (const auto& c : cases) {
@@ -405,7 +416,8 @@ TEST(To16k, ChannelsAveragedThenConverted) {
 
     // 48 kHz: ceil(N / 3) body frames plus the flushed tail, 4800 + 63 for N = 14400; 48000.0 is 48000.
     std::vector<float> tone(14400);
-    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>(std::sin(2.0 * M_PI * 440.0 * i / 48000.0));
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<float>(std::sin(2.0 * M_PI * 440.0 * i / 48000.0));
     const std::vector<float> a = to_16k(SampleArray::mono(tone), 48000.0);
     EXPECT_EQ(a.size(), 4863u);
     EXPECT_EQ(to_16k(std::span<const float>(tone), 48000), a);
@@ -418,7 +430,10 @@ TEST(To16k, ChannelsAveragedThenConverted) {
 }
 
 TEST(To16k, ShapesItCannotTake) {
-    struct Case { SampleArray buf; const char* message; };
+    struct Case {
+        SampleArray buf;
+        const char* message;
+    };
     const Case cases[] = {
         {SampleArray{std::vector<float>(60, 0.0f), {10, 2, 3}}, "expected mono or (N, C) audio, got shape (10, 2, 3)"},
         {SampleArray{{1.0f}, {}}, "expected mono or (N, C) audio, got shape ()"},

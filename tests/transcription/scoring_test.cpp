@@ -14,7 +14,11 @@ namespace kvr::transcription {
 namespace {
 
 TEST(NormalizeText, FoldsToComparedForm) {
-    struct Case { const char* name; std::string in; std::string want; };
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string want;
+    };
     const Case cases[] = {
         {"case and punctuation", "Hello, World!", "hello world"},
         {"whitespace runs", "\t Hello\n\n  World \r\n", "hello world"},
@@ -38,12 +42,26 @@ TEST(NormalizeText, FoldsToComparedForm) {
         {"dotted capital I", "\xc4\xb0stanbul", "i stanbul"},
         {"final sigma", "\xce\x9f\xce\x94\xce\x9f\xce\xa3", "\xce\xbf\xce\xb4\xce\xbf\xcf\x82"},
         {"medial sigma", "\xce\xa3\xce\x9f", "\xcf\x83\xce\xbf"},
-        {"sharp s unchanged", "STRA\xc3\x9f" "E", "stra\xc3\x9f" "e"},
-        {"no-break and ideographic spaces", "a\xc2\xa0" "b\xe3\x80\x80" "c", "a b c"},
+        {"sharp s unchanged",
+         "STRA\xc3\x9f"
+         "E",
+         "stra\xc3\x9f"
+         "e"},
+        {"no-break and ideographic spaces",
+         "a\xc2\xa0"
+         "b\xe3\x80\x80"
+         "c",
+         "a b c"},
         {"next line control", "x\xc2\x85y", "x y"},
-        {"zero width space is a format char", "a\xe2\x80\x8b" "b", "a b"},
+        {"zero width space is a format char",
+         "a\xe2\x80\x8b"
+         "b",
+         "a b"},
         {"emoji", "hi \xf0\x9f\x91\x8b there", "hi there"},
-        {"invalid utf-8 byte", "a\xff" "b", "a b"},
+        {"invalid utf-8 byte",
+         "a\xff"
+         "b",
+         "a b"},
         {"empty", "", ""},
         {"only punctuation", " ... !!! ", ""},
         {"cjk unspaced", "\xe6\x88\x91\xe7\x88\xb1\xe5\x8c\x97\xe4\xba\xac",
@@ -56,8 +74,7 @@ TEST(CharTokens, DropSpacesAndFlagWordStarts) {
     const auto t = detail::char_tokens("  Ab, c  de ");
     EXPECT_EQ(t.chars, U"abcde");
     EXPECT_EQ(t.spaced, (std::vector<bool>{false, false, true, true, false}));
-    const auto deva = detail::char_tokens(
-        "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87");
+    const auto deva = detail::char_tokens("\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87");
     EXPECT_EQ(deva.chars, U"\u0928\u092E\u0938\u0924");
     EXPECT_EQ(deva.spaced, (std::vector<bool>{false, false, false, true}));
     EXPECT_TRUE(detail::char_tokens("!!").chars.empty());
@@ -73,9 +90,18 @@ struct ScoreCase {
 ScoreRecord make(double wer, double mer, double wil, double wip, long long h, long long s, long long d, long long i,
                  long long nr, long long nh, double cer, CharacterCounts chars) {
     ScoreRecord r;
-    r.wer = wer; r.mer = mer; r.wil = wil; r.wip = wip;
-    r.hits = h; r.substitutions = s; r.deletions = d; r.insertions = i;
-    r.reference_words = nr; r.hypothesis_words = nh; r.cer = cer; r.characters = chars;
+    r.wer = wer;
+    r.mer = mer;
+    r.wil = wil;
+    r.wip = wip;
+    r.hits = h;
+    r.substitutions = s;
+    r.deletions = d;
+    r.insertions = i;
+    r.reference_words = nr;
+    r.hypothesis_words = nh;
+    r.cer = cer;
+    r.characters = chars;
     return r;
 }
 
@@ -150,7 +176,8 @@ TEST(Score, EmptyReferenceIsRefused) {
 std::pair<long long, long long> best_cost_and_hits(const std::vector<std::uint32_t>& a,
                                                    const std::vector<std::uint32_t>& b) {
     const std::size_t n = a.size(), m = b.size();
-    std::vector<std::vector<std::pair<long long, long long>>> d(n + 1, std::vector<std::pair<long long, long long>>(m + 1));
+    std::vector<std::vector<std::pair<long long, long long>>> d(n + 1,
+                                                                std::vector<std::pair<long long, long long>>(m + 1));
     for (std::size_t i = 0; i <= n; ++i) d[i][0] = {static_cast<long long>(i), 0};
     for (std::size_t j = 0; j <= m; ++j) d[0][j] = {static_cast<long long>(j), 0};
     auto better = [](std::pair<long long, long long> x, std::pair<long long, long long> y) {
@@ -237,10 +264,12 @@ TEST(AlignTokens, LongInputsSplitRecursivelyStayOptimal) {
     std::vector<std::uint32_t> b;
     for (std::size_t k = 0; k < a.size(); ++k) {
         const int r = static_cast<int>(rng() % 10);
-        if (r == 0) continue;                       // deletion
-        if (r == 1) b.push_back(tok(rng));          // substitution or luck
-        else b.push_back(a[k]);
-        if (r == 2) b.push_back(tok(rng));          // insertion
+        if (r == 0) continue;  // deletion
+        if (r == 1)
+            b.push_back(tok(rng));  // substitution or luck
+        else
+            b.push_back(a[k]);
+        if (r == 2) b.push_back(tok(rng));  // insertion
     }
     b.resize(std::min<std::size_t>(b.size(), 5000));
     const auto al = detail::align_tokens(a, b);
@@ -267,19 +296,21 @@ TEST(AlignTokens, EmptyHypothesisIsOneDeleteRun) {
 }
 
 TEST(AlignTokens, TiesResolveTheSameWayEveryTime) {
-    struct Case { const char* name; std::vector<std::uint32_t> a, b; std::vector<detail::AlignmentRun> want; };
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> a, b;
+        std::vector<detail::AlignmentRun> want;
+    };
     const Case cases[] = {
         // Two substitutions or a deletion, a hit and an insertion: the hit wins.
-        {"hits preferred", {0, 1}, {1, 2},
-         {{"delete", 0, 1, 0, 0}, {"equal", 1, 2, 0, 1}, {"insert", 2, 2, 1, 2}}},
+        {"hits preferred", {0, 1}, {1, 2}, {{"delete", 0, 1, 0, 0}, {"equal", 1, 2, 0, 1}, {"insert", 2, 2, 1, 2}}},
         // Walking back from the end, substitutions are taken before the leftover insertion.
-        {"insertion at the front", {0, 1, 2}, {3, 4, 5, 6},
-         {{"insert", 0, 0, 0, 1}, {"substitute", 0, 3, 1, 4}}},
-        {"deletion at the front", {0, 1, 2, 3}, {4, 5, 6},
-         {{"delete", 0, 1, 0, 0}, {"substitute", 1, 4, 0, 3}}},
-        {"repeated token", {7, 7}, {7},
-         {{"delete", 0, 1, 0, 0}, {"equal", 1, 2, 0, 1}}},
-        {"repeated token at the end", {7, 8, 8}, {7, 8},
+        {"insertion at the front", {0, 1, 2}, {3, 4, 5, 6}, {{"insert", 0, 0, 0, 1}, {"substitute", 0, 3, 1, 4}}},
+        {"deletion at the front", {0, 1, 2, 3}, {4, 5, 6}, {{"delete", 0, 1, 0, 0}, {"substitute", 1, 4, 0, 3}}},
+        {"repeated token", {7, 7}, {7}, {{"delete", 0, 1, 0, 0}, {"equal", 1, 2, 0, 1}}},
+        {"repeated token at the end",
+         {7, 8, 8},
+         {7, 8},
          {{"equal", 0, 1, 0, 1}, {"delete", 1, 2, 1, 1}, {"equal", 2, 3, 1, 2}}},
     };
     for (const auto& c : cases) {

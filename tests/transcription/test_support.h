@@ -51,8 +51,10 @@ protected:
         detail::reset_for_tests();
         set_speech_engine(nullptr);
         set_model_hub_client(nullptr);
-        if (old_xdg_) setenv("XDG_DATA_HOME", old_xdg_->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (old_xdg_)
+            setenv("XDG_DATA_HOME", old_xdg_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
     }
     std::filesystem::path user_models() const { return data_home_ / "KelvarinthVantrelInterface" / "models"; }
 
