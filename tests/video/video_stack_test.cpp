@@ -66,12 +66,14 @@ bool has_loaded(const std::string& prefix) {
         const std::string& prefix;
         bool found = false;
     } search{prefix};
-    dl_iterate_phdr([](dl_phdr_info* info, std::size_t, void* data) {
-        auto* s = static_cast<Search*>(data);
-        const std::string name = info->dlpi_name ? info->dlpi_name : "";
-        if (fs::path(name).filename().string().rfind(s->prefix, 0) == 0) s->found = true;
-        return 0;
-    }, &search);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (fs::path(name).filename().string().rfind(s->prefix, 0) == 0) s->found = true;
+            return 0;
+        },
+        &search);
     return search.found;
 }
 
