@@ -45,7 +45,8 @@ struct WaveformPlotAccess {
 inline bool wait_for_spectrogram(WaveformPlot& plot) {
     QElapsedTimer clock;
     clock.start();
-    while (plot.spectrogram_pending() && clock.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (plot.spectrogram_pending() && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     return !plot.spectrogram_pending();
 }
 

@@ -76,8 +76,8 @@ TEST(ModeTexts, LupdateOverTheViewsExtractsAll86InContextProcessorPane) {
     test::TempDir dir;
     const QString ts = QString::fromStdString(dir.file("views.ts"));
     QProcess lupdate;
-    lupdate.start(QStringLiteral(KVR_LUPDATE), {"-silent", "-locations", "none",
-                                                QStringLiteral(KVR_TEST_SOURCE_DIR "/src/views"), "-ts", ts});
+    lupdate.start(QStringLiteral(KVR_LUPDATE),
+                  {"-silent", "-locations", "none", QStringLiteral(KVR_TEST_SOURCE_DIR "/src/views"), "-ts", ts});
     ASSERT_TRUE(lupdate.waitForFinished(120000));
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
     QFile file(ts);

@@ -62,9 +62,9 @@ TEST(EqDialog, TheDefaultEqAt48kHz) {
         EXPECT_EQ(row.freq->value(), freqs[i]);
         EXPECT_EQ(row.gain->value(), 0.0);
         EXPECT_EQ(row.q->text(), "1.410");
-        for (QWidget* w : {static_cast<QWidget*>(row.number), static_cast<QWidget*>(row.type),
-                           static_cast<QWidget*>(row.freq), static_cast<QWidget*>(row.gain),
-                           static_cast<QWidget*>(row.q)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(row.number), static_cast<QWidget*>(row.type), static_cast<QWidget*>(row.freq),
+              static_cast<QWidget*>(row.gain), static_cast<QWidget*>(row.q)})
             EXPECT_FALSE(w->isEnabled());
         EXPECT_TRUE(d._stage_curves[i]->data()->isEmpty());
     }
@@ -218,7 +218,12 @@ TEST(EqParamButton, SummariesClipboardAndCancel) {
     int rate = 16000;
     EqParamButton master(std::monostate{}, [&] { return rate; });
     int seen_rate = 0;
-    on_next_editor([&](EqDialog& e) { seen_rate = e._sr; e.master_spin->setValue(3.0); }, true);
+    on_next_editor(
+        [&](EqDialog& e) {
+            seen_rate = e._sr;
+            e.master_spin->setValue(3.0);
+        },
+        true);
     master._edit();
     EXPECT_EQ(seen_rate, 16000);
     EXPECT_EQ(master.text(), "+3 dB - Edit...");

@@ -97,9 +97,7 @@ Buttons buttons_of(const OrvUpdateDialog& d) {
 
 class OrvUpdateDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fake_ = std::make_shared<FakeFlasher>();
-    }
+    void SetUp() override { fake_ = std::make_shared<FakeFlasher>(); }
     std::unique_ptr<OrvUpdateDialog> make() {
         auto d = std::make_unique<OrvUpdateDialog>(nullptr, fake_);
         d->show();
@@ -159,14 +157,23 @@ TEST_F(OrvUpdateDialogTest, ProbingThenConnectedOrNotConnected) {
         QString status;
         const char* style;
     };
-    const QString no_port = "No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) "
-                            "button while plugging the Orv in, then try again.";
+    const QString no_port =
+        "No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) "
+        "button while plugging the Orv in, then try again.";
     const Case cases[] = {
-        {"connected", "/dev/ttyACM3", {true, "Connected to the Orv bootloader on /dev/ttyACM3."}, true,
-         "Connected to the Orv bootloader on /dev/ttyACM3.", ""},
+        {"connected",
+         "/dev/ttyACM3",
+         {true, "Connected to the Orv bootloader on /dev/ttyACM3."},
+         true,
+         "Connected to the Orv bootloader on /dev/ttyACM3.",
+         ""},
         {"no port", std::nullopt, {true, "unused"}, false, no_port, "color:#c0392b; font-weight:bold;"},
-        {"probe fails", "/dev/ttyACM3", {false, "Cannot open /dev/ttyACM3: busy. Is another program using it?"},
-         false, "Cannot open /dev/ttyACM3: busy. Is another program using it?", "color:#c0392b; font-weight:bold;"},
+        {"probe fails",
+         "/dev/ttyACM3",
+         {false, "Cannot open /dev/ttyACM3: busy. Is another program using it?"},
+         false,
+         "Cannot open /dev/ttyACM3: busy. Is another program using it?",
+         "color:#c0392b; font-weight:bold;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,8 +234,7 @@ TEST_F(OrvUpdateDialogTest, FlashingReportsEachPercentThenFlashed) {
     EXPECT_EQ(progress.at(2).at(0).toInt(), 99);
     EXPECT_EQ(d->_progress->value(), 100);
     EXPECT_EQ(buttons_of(*d), (Buttons{false, false, true}));
-    EXPECT_EQ(d->_status->text(),
-              "Flashing successful — you can unplug your Orv now, then plug it back in normally.");
+    EXPECT_EQ(d->_status->text(), "Flashing successful — you can unplug your Orv now, then plug it back in normally.");
     EXPECT_EQ(d->_status->styleSheet(), "color:#1e8449; font-weight:bold;");
     d->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/orv_update_flashed.png"));
 }
@@ -241,9 +247,13 @@ TEST_F(OrvUpdateDialogTest, FlashFailedAndFailuresEscapingTheFlasher) {
         QString status;
     };
     const Case cases[] = {
-        {"reported", {false, "Firmware image has no app image at 0x10000."}, nullptr,
+        {"reported",
+         {false, "Firmware image has no app image at 0x10000."},
+         nullptr,
          "Firmware image has no app image at 0x10000."},
-        {"escaped", {true, "ok"}, [] { throw std::runtime_error("device disconnected"); },
+        {"escaped",
+         {true, "ok"},
+         [] { throw std::runtime_error("device disconnected"); },
          "Flashing failed: device disconnected"},
     };
     for (const Case& c : cases) {

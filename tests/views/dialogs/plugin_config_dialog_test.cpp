@@ -164,8 +164,8 @@ TEST(PluginConfigDialog, RowsAreGroupedAndFilteredOutsideDevelopmentMode) {
     auto previous = set_diagnostic_sink([&](std::string_view line) { lines.emplace_back(line); });
     PluginConfigDialog d(plugin.get(), pp::ParamConfig{{"ro", std::int64_t{42}}});
     set_diagnostic_sink(previous);
-    EXPECT_EQ(row_labels(d), (QStringList{"Sample Rate:", "create_int", "static_uint", "mode", "ro", "odd",
-                                          "nodefault", "flatstep", "empty_enum", "dyn_float", "eq"}));
+    EXPECT_EQ(row_labels(d), (QStringList{"Sample Rate:", "create_int", "static_uint", "mode", "ro", "odd", "nodefault",
+                                          "flatstep", "empty_enum", "dyn_float", "eq"}));
     EXPECT_EQ(d.findChild<QLabel*>("odd")->text(), "(unsupported)");
     EXPECT_EQ(d.findChild<QLabel*>("nodefault")->text(), "(unsupported)");
     ASSERT_EQ(lines.size(), 1u);
@@ -176,8 +176,8 @@ TEST(PluginConfigDialog, RowsAreGroupedAndFilteredOutsideDevelopmentMode) {
     d.findChild<QPushButton*>("restore_defaults")->click();
     EXPECT_EQ(ro->value(), 42);
     const OrderedParamConfig result = d.result_config();
-    EXPECT_EQ(names_of(result), (QStringList{"create_int", "static_uint", "mode", "ro", "flatstep", "empty_enum",
-                                             "dyn_float", "eq"}));
+    EXPECT_EQ(names_of(result),
+              (QStringList{"create_int", "static_uint", "mode", "ro", "flatstep", "empty_enum", "dyn_float", "eq"}));
     EXPECT_EQ(value_of(result, "ro"), pp::ParamValue(std::int64_t{42}));
     EXPECT_EQ(value_of(result, "dyn_float"), pp::ParamValue(1.5));
     EXPECT_EQ(value_of(result, "mode"), pp::ParamValue(std::int64_t{5}));
@@ -193,8 +193,8 @@ TEST(PluginConfigDialog, RowsAreGroupedAndFilteredOutsideDevelopmentMode) {
 
 TEST(PluginConfigDialog, DevelopmentModeShowsHiddenRowsWithTheChipAndFreesReadOnlyOnes) {
     auto plugin = fake_with(every_kind());
-    PluginConfigDialog d(plugin.get(), pp::ParamConfig{{"ro", std::int64_t{42}}, {"hidden", 0.25}}, nullptr, {}, {},
-                         {}, {}, true);
+    PluginConfigDialog d(plugin.get(), pp::ParamConfig{{"ro", std::int64_t{42}}, {"hidden", 0.25}}, nullptr, {}, {}, {},
+                         {}, true);
     const QStringList labels = row_labels(d);
     EXPECT_EQ(labels.mid(2, 3), (QStringList{"static_uint", "mode", "hidden [DEV]"}));
     auto* dev = d.findChild<DevParamLabel*>();
@@ -217,8 +217,10 @@ TEST(PluginConfigDialog, DevelopmentModeShowsHiddenRowsWithTheChipAndFreesReadOn
 
 TEST(PluginConfigDialog, ValuesTheControlsCannotHoldAreKeptUnlessEdited) {
     auto plugin = fake_with(every_kind());
-    const pp::ParamConfig config{{"static_uint", std::int64_t{4000000000}}, {"mode", std::int64_t{3}},
-                                 {"empty_enum", std::int64_t{9}}, {"dyn_float", 0.123456},
+    const pp::ParamConfig config{{"static_uint", std::int64_t{4000000000}},
+                                 {"mode", std::int64_t{3}},
+                                 {"empty_enum", std::int64_t{9}},
+                                 {"dyn_float", 0.123456},
                                  {"create_int", std::int64_t{2}}};
     PluginConfigDialog d(plugin.get(), config);
     auto* uint_box = d.findChild<QSpinBox*>("static_uint");
@@ -252,8 +254,8 @@ TEST(PluginConfigDialog, PastingADirectionSetsAzimuthAndElevation) {
         double elevation;
     };
     const Case cases[] = {
-        {"(1, 1, 0)", 90.0, 45.0},       {"(0.1234, -0.0500, 0.9910)", 7.1, -2.9},
-        {"[0 1 0]", 0.0, 90.0},          {"0, 0, 1", 0.0, 0.0},
+        {"(1, 1, 0)", 90.0, 45.0},  {"(0.1234, -0.0500, 0.9910)", 7.1, -2.9},
+        {"[0 1 0]", 0.0, 90.0},     {"0, 0, 1", 0.0, 0.0},
         {"(0.5, 0.5)", 12.0, -3.0},  // two numbers: unchanged
     };
     auto plugin = fake_with(direction_params());

@@ -20,10 +20,12 @@
 namespace kvr::views {
 namespace {
 
-const QString LICENSES_NOT_FOUND = "THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application "
-                                   "or contact support@kelvarinth.com.";
-const QString CHANGELOG_NOT_FOUND = "CHANGELOG.txt could not be located. Please reinstall the application or "
-                                    "contact support@kelvarinth.com.";
+const QString LICENSES_NOT_FOUND =
+    "THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application "
+    "or contact support@kelvarinth.com.";
+const QString CHANGELOG_NOT_FOUND =
+    "CHANGELOG.txt could not be located. Please reinstall the application or "
+    "contact support@kelvarinth.com.";
 
 QPlainTextEdit* view_of_tab(const LicensesDialog& d, int index) {
     return qobject_cast<QPlainTextEdit*>(d.tabs->widget(index));
@@ -173,7 +175,8 @@ TEST(ShippedTexts, TheChangelogMarksWhatOnlyTheDevelopmentChannelShows) {
                                           "Open Benchmark Results"};
     for (const QString& paragraph : notes.split(QRegularExpression(QStringLiteral("\\n\\s*- ")))) {
         for (const QString& feature : development_only) {
-            if (!QString(paragraph).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "))
+            if (!QString(paragraph)
+                     .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "))
                      .contains(feature))
                 continue;
             EXPECT_TRUE(paragraph.startsWith("Development channel:") || paragraph.contains("(development channel"))

@@ -270,8 +270,7 @@ TEST_F(ZizCalibrationDialogTest, AFolderThatIsNotATakeSaysWhatIsMissing) {
 
     auto d = make();
     pick_folder(*d, empty);
-    EXPECT_EQ(found(*d),
-              "Not a 3QUEST take: no device (_dut.wav), reference (_reference.wav), labels (_labels.txt).");
+    EXPECT_EQ(found(*d), "Not a 3QUEST take: no device (_dut.wav), reference (_reference.wav), labels (_labels.txt).");
     EXPECT_TRUE(boxes(*d).empty());
     EXPECT_EQ(name(*d)->text(), "") << "no name is proposed from a folder that is not a take";
     EXPECT_FALSE(generate(*d)->isEnabled());
@@ -331,8 +330,11 @@ TEST_F(ZizCalibrationDialogTest, AnUnreadableRecordingShowsTheReadersMessageAndT
 TEST_F(ZizCalibrationDialogTest, TheDestinationFollowsTheNameUntilAFileIsPicked) {
     const struct {
         QString typed, file;
-    } following[] = {{"  My:Dev  ", "My_Dev.ziz"}, {"...", "calibration.ziz"}, {"x.ziz", "x.ziz.ziz"},
-                     {" My Device ", "My Device.ziz"}, {"   ", ""}};
+    } following[] = {{"  My:Dev  ", "My_Dev.ziz"},
+                     {"...", "calibration.ziz"},
+                     {"x.ziz", "x.ziz.ziz"},
+                     {" My Device ", "My Device.ziz"},
+                     {"   ", ""}};
     auto d = make();
     for (const auto& c : following) {
         name(*d)->setText(c.typed);
@@ -358,8 +360,10 @@ TEST_F(ZizCalibrationDialogTest, TheDestinationFollowsTheNameUntilAFileIsPicked)
 TEST_F(ZizCalibrationDialogTest, APickedFileEndsInZizAndStaysThroughNameChanges) {
     const struct {
         QString chosen, stored;
-    } cases[] = {{"/cal/cal", "/cal/cal.ziz"}, {"/cal/Cal.ZIZ", "/cal/Cal.ZIZ"},
-                 {"/cal/cal.ziz.bak", "/cal/cal.ziz.bak.ziz"}, {"/cal/c.ziz", "/cal/c.ziz"}};
+    } cases[] = {{"/cal/cal", "/cal/cal.ziz"},
+                 {"/cal/Cal.ZIZ", "/cal/Cal.ZIZ"},
+                 {"/cal/cal.ziz.bak", "/cal/cal.ziz.bak.ziz"},
+                 {"/cal/c.ziz", "/cal/c.ziz"}};
     for (const auto& c : cases) {
         auto d = make();
         pick_file(*d, c.chosen);
@@ -486,12 +490,13 @@ TEST_F(ZizCalibrationDialogTest, EveryShippedCatalogueTranslatesTheDialogAndKeep
         const QString summary = found(*d);
         QCoreApplication::removeTranslator(&catalogue);
         EXPECT_EQ(title, catalogue.translate(context, "Generate Generalized Beamformer Calibration"));
-        EXPECT_EQ(summary, QString(catalogue.translate(context, "{dut}: {n} channels"))
-                               .replace("{dut}", "Room_dut.wav")
-                               .replace("{n}", "1") +
-                               "\n" +
-                               QString(catalogue.translate(context, "Tick {counts} capsules."))
-                                   .replace("{counts}", "2, 3, 4, 6, 8"));
+        EXPECT_EQ(
+            summary,
+            QString(catalogue.translate(context, "{dut}: {n} channels"))
+                    .replace("{dut}", "Room_dut.wav")
+                    .replace("{n}", "1") +
+                "\n" +
+                QString(catalogue.translate(context, "Tick {counts} capsules.")).replace("{counts}", "2, 3, 4, 6, 8"));
     }
 }
 

@@ -32,13 +32,13 @@ struct ChoiceFixture : ::testing::Test {
     }
 };
 
-const std::string WMI_TWO =
-    R"x([{"Name":"Integrated Camera","DeviceID":"USB\\VID_04F2&PID_B604&MI_00\\6&1"},)x"
-    R"x({"Name":"USB Camera (Video)","DeviceID":"USB\\vid_0c45&pid_64ab&MI_00\\7&2"}])x";
+const std::string WMI_TWO = R"x([{"Name":"Integrated Camera","DeviceID":"USB\\VID_04F2&PID_B604&MI_00\\6&1"},)x"
+                            R"x({"Name":"USB Camera (Video)","DeviceID":"USB\\vid_0c45&pid_64ab&MI_00\\7&2"}])x";
 
 TEST_F(ChoiceFixture, ListedIndicesPerSystem) {
     {
-        ScopedDiscovery d(discovery(CameraOs::Windows, {{0, "Integrated Camera"}, {1, "OBS Virtual Camera"}, {2, "USB Camera"}},
+        ScopedDiscovery d(discovery(CameraOs::Windows,
+                                    {{0, "Integrated Camera"}, {1, "OBS Virtual Camera"}, {2, "USB Camera"}},
                                     cams.factory()));
         EXPECT_EQ(W::list_available_cameras(), (std::vector<int>{0, 2}));
         EXPECT_EQ(opened_total(), 0);  // names alone: no camera opened
@@ -101,9 +101,13 @@ TEST_F(ChoiceFixture, WmiCameraQuery) {
         int status;
         std::vector<WindowsCamera> expected;
     } cases[] = {
-        {"one object", R"({"Name":"USB Camera","DeviceID":"USB\\VID_0C45&PID_64AB"})", 0,
+        {"one object",
+         R"({"Name":"USB Camera","DeviceID":"USB\\VID_0C45&PID_64AB"})",
+         0,
          {{"USB Camera", "USB\\VID_0C45&PID_64AB"}}},
-        {"an array of three", R"([{"Name":"A","DeviceID":"1"},{"Name":"B","DeviceID":"2"},{"Name":"C"}])", 0,
+        {"an array of three",
+         R"([{"Name":"A","DeviceID":"1"},{"Name":"B","DeviceID":"2"},{"Name":"C"}])",
+         0,
          {{"A", "1"}, {"B", "2"}, {"C", ""}}},
         {"nothing", "  \r\n", 0, {}},
         {"not objects", R"([7, "text", {"Name":"D","DeviceID":"4"}])", 0, {{"D", "4"}}},
@@ -130,7 +134,8 @@ TEST_F(ChoiceFixture, WmiCameraQuery) {
         return ProcessRun{std::string("timed out after 5 seconds"), 0, {}};
     }));
     EXPECT_TRUE(W::enumerate_windows_cameras().empty());
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"[doa-cam] PowerShell enumerate failed: timed out after 5 seconds"});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"[doa-cam] PowerShell enumerate failed: timed out after 5 seconds"});
     for (CameraOs os : {CameraOs::Linux, CameraOs::MacOS}) {
         calls->clear();
         ScopedDiscovery d(discovery(os, {}, {}, printing(WMI_TWO, calls)));
@@ -142,8 +147,8 @@ TEST_F(ChoiceFixture, WmiCameraQuery) {
 TEST_F(ChoiceFixture, MatchByUsbId) {
     auto calls = std::make_shared<Calls>();
     {
-        ScopedDiscovery d(discovery(CameraOs::Windows, {{0, "Integrated Camera"}, {1, "USB Camera"}}, {},
-                                    printing(WMI_TWO, calls)));
+        ScopedDiscovery d(
+            discovery(CameraOs::Windows, {{0, "Integrated Camera"}, {1, "USB Camera"}}, {}, printing(WMI_TWO, calls)));
         EXPECT_EQ(W::match_camera_by_vid_pid({0, 1}, "VID_0C45&PID_64AB"), 1);
         EXPECT_EQ(log.lines(), std::vector<std::string>{"[doa-cam] VID/PID match: cv2 idx 1 ('USB Camera') <-> WMI "
                                                         "'USB Camera (Video)' [USB\\vid_0c45&pid_64ab&MI_00\\7&2]"});
@@ -154,8 +159,8 @@ TEST_F(ChoiceFixture, MatchByUsbId) {
     }
     {
         // Two cameras of one model: the lower index, whichever carries the id.
-        ScopedDiscovery d(discovery(CameraOs::Windows, {{0, " usb camera "}, {1, "USB Camera"}}, {},
-                                    printing(WMI_TWO, calls)));
+        ScopedDiscovery d(
+            discovery(CameraOs::Windows, {{0, " usb camera "}, {1, "USB Camera"}}, {}, printing(WMI_TWO, calls)));
         EXPECT_EQ(W::match_camera_by_vid_pid({0, 1}, "VID_0C45&PID_64AB"), 0);
     }
     const struct {
@@ -165,17 +170,29 @@ TEST_F(ChoiceFixture, MatchByUsbId) {
         ProcessRunner runner;
         std::vector<std::string> lines;
     } misses[] = {
-        {"present, not joined", CameraOs::Windows, {{0, "Integrated Camera"}, {1, "HD Pro"}}, printing(WMI_TWO, calls),
+        {"present, not joined",
+         CameraOs::Windows,
+         {{0, "Integrated Camera"}, {1, "HD Pro"}},
+         printing(WMI_TWO, calls),
          {"[doa-cam] VID/PID 'VID_0C45&PID_64AB' PRESENT in WMI (['USB Camera (Video)']) but no DSHOW name "
           "cross-referenced -- name mismatch. DSHOW=['Integrated Camera', 'HD Pro']"}},
-        {"not present", CameraOs::Windows, {{0, "Integrated Camera"}},
+        {"not present",
+         CameraOs::Windows,
+         {{0, "Integrated Camera"}},
          printing(R"({"Name":"Integrated Camera","DeviceID":"USB\\VID_04F2&PID_B604"})", calls),
          {"[doa-cam] VID/PID 'VID_0C45&PID_64AB' not present in WMI camera list"}},
-        {"no WMI", CameraOs::Windows, {{0, "Integrated Camera"}},
-         [](const std::vector<std::string>&, int) -> ProcessRun { throw std::runtime_error("powershell.exe not found"); },
+        {"no WMI",
+         CameraOs::Windows,
+         {{0, "Integrated Camera"}},
+         [](const std::vector<std::string>&, int) -> ProcessRun {
+             throw std::runtime_error("powershell.exe not found");
+         },
          {"[doa-cam] PowerShell enumerate failed: powershell.exe not found",
           "[doa-cam] VID/PID match: no WMI cameras to cross-reference"}},
-        {"Linux", CameraOs::Linux, {{0, "USB Camera"}}, printing(WMI_TWO, calls),
+        {"Linux",
+         CameraOs::Linux,
+         {{0, "USB Camera"}},
+         printing(WMI_TWO, calls),
          {"[doa-cam] VID/PID match: no DSHOW names to cross-reference"}},
     };
     for (const auto& m : misses) {
@@ -204,9 +221,9 @@ struct SelectionFixture : ChoiceFixture {
     std::unique_ptr<DoaCameraWindow> window(const std::string& vid_pid) {
         DoaCameraWindowOptions o;
         o.camera_vid_pid = vid_pid;
-        auto w = std::make_unique<DoaCameraWindow>(nullptr, [] { return std::make_pair(std::optional<int>(), std::string()); },
-                                                   o, DoaCameraWindowSeams{.ring_search_available = [] { return true; },
-                                                                           .hold_available = [] { return true; }});
+        auto w = std::make_unique<DoaCameraWindow>(
+            nullptr, [] { return std::make_pair(std::optional<int>(), std::string()); }, o,
+            DoaCameraWindowSeams{.ring_search_available = [] { return true; }, .hold_available = [] { return true; }});
         DoaCameraWindowAccess::fresh_diag(*w);
         return w;
     }
@@ -214,18 +231,19 @@ struct SelectionFixture : ChoiceFixture {
 
 TEST_F(SelectionFixture, PrewarmAndSelectionByUsbId) {
     auto calls = std::make_shared<Calls>();
-    ScopedDiscovery d(discovery(CameraOs::Windows, {{0, "Integrated Camera"}, {1, "USB Camera"}}, {},
-                                printing(WMI_TWO, calls)));
+    ScopedDiscovery d(
+        discovery(CameraOs::Windows, {{0, "Integrated Camera"}, {1, "USB Camera"}}, {}, printing(WMI_TWO, calls)));
     auto w = window("VID_0C45&PID_64AB");
     DoaCameraWindow::prewarm_camera_cache("VID_0C45&PID_64AB");
     EXPECT_EQ(calls->size(), 1u);
     log.clear();
     DoaCameraWindowAccess::refresh(*w);
     EXPECT_EQ(calls->size(), 1u);  // the cached match: no second PowerShell run
-    EXPECT_EQ(log.lines(), std::vector<std::string>{
-                               "[doa-cam] camera select: indices=[0, 1] -> picked cv2 index 1  (VID/PID match cached "
-                               "('VID_0C45&PID_64AB'))\n[doa-cam]   DSHOW names (cv2 order): {0: 'Integrated Camera', 1: "
-                               "'USB Camera'}\n[doa-cam]   want vid_pid='VID_0C45&PID_64AB'"});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{
+                  "[doa-cam] camera select: indices=[0, 1] -> picked cv2 index 1  (VID/PID match cached "
+                  "('VID_0C45&PID_64AB'))\n[doa-cam]   DSHOW names (cv2 order): {0: 'Integrated Camera', 1: "
+                  "'USB Camera'}\n[doa-cam]   want vid_pid='VID_0C45&PID_64AB'"});
     const DoaSessionRecord r = DoaCameraWindowAccess::diag(*w)->snapshot();
     EXPECT_EQ(r.cam_index, 1);
     EXPECT_EQ(r.cam_source, "VID/PID match cached ('VID_0C45&PID_64AB')");
@@ -256,8 +274,9 @@ TEST_F(SelectionFixture, ACachedMissStaysForTheRunAndAnEmptyFreshListKeepsTheCac
     log.clear();
     DoaCameraWindowAccess::refresh(*w);
     EXPECT_TRUE(calls->empty());
-    EXPECT_TRUE(log.lines().at(0).starts_with("[doa-cam] camera select: indices=[0, 1] -> picked cv2 index 1  "
-                                              "(highest-index fallback)"));
+    EXPECT_TRUE(
+        log.lines().at(0).starts_with("[doa-cam] camera select: indices=[0, 1] -> picked cv2 index 1  "
+                                      "(highest-index fallback)"));
     EXPECT_EQ(DoaCameraWindowAccess::diag(*w)->snapshot().cam_is_vidpid, false);
     // An empty fresh enumeration keeps the cached [0, 1]; both empty leave an empty cache, not none.
     *names = {};

@@ -26,7 +26,9 @@ struct DoaCameraWidgetAccess {
     static cv::Point project(const DoaCameraWidget& c, double x, double y, double z, bool trim = true) {
         return c._project(x, y, z, trim);
     }
-    static std::optional<QPointF> frame_pixel_at(const DoaCameraWidget& c, QPointF pos) { return c._frame_pixel_at(pos); }
+    static std::optional<QPointF> frame_pixel_at(const DoaCameraWidget& c, QPointF pos) {
+        return c._frame_pixel_at(pos);
+    }
     static long long frames_read(const DoaCameraWidget& c) { return c._frames_read; }
     static long long read_misses(const DoaCameraWidget& c) { return c._read_misses; }
     static cv::Size calib_size(const DoaCameraWidget& c) { return c._calib_size; }

@@ -40,12 +40,19 @@ TEST_F(CanvasFixture, OpenLinesNameTheIndexTheNegotiatedFormatAndTheRequest) {
         std::string line;
     } cases[] = {
         {"refused", {.refuse_open = true}, 7, "[doa-cam] failed to open camera 7"},
-        {"driver ignores the size", {.width = 1280, .height = 720}, 1,
+        {"driver ignores the size",
+         {.width = 1280, .height = 720},
+         1,
          "[doa-cam] camera opened idx=1 1280x720 fourcc='MJPG' (asked MJPG 640x480)"},
         {"no code", {.fourcc = 0}, 2, "[doa-cam] camera opened idx=2 640x480 fourcc='?' (asked MJPG 640x480)"},
-        {"unprintable code", {.fourcc = double(0x47504A01)}, 3,
+        {"unprintable code",
+         {.fourcc = double(0x47504A01)},
+         3,
          "[doa-cam] camera opened idx=3 640x480 fourcc='\\x01JPG' (asked MJPG 640x480)"},
-        {"throws", {.throw_on_open = true}, 4, "[doa-cam] async camera open failed: runtime_error: camera driver crashed"},
+        {"throws",
+         {.throw_on_open = true},
+         4,
+         "[doa-cam] async camera open failed: runtime_error: camera driver crashed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,9 +73,10 @@ TEST_F(CanvasFixture, OpenLinesNameTheIndexTheNegotiatedFormatAndTheRequest) {
 }
 
 TEST_F(CanvasFixture, CalibrationLinesAndTheSizeRequestedFromTheCamera) {
-    const auto full = dir.write("doa_camera_calibration.json",
-                                calibration_json(R"("rms": 0.4321, "frame_convention": "unflipped", "image_width": 1280, "image_height": 720)",
-                                                 800.04, 640.05, 360.0));
+    const auto full = dir.write(
+        "doa_camera_calibration.json",
+        calibration_json(R"("rms": 0.4321, "frame_convention": "unflipped", "image_width": 1280, "image_height": 720)",
+                         800.04, 640.05, 360.0));
     const auto bare = dir.write("bare/doa_camera_calibration.json", calibration_json(""));
     const auto broken = dir.write("broken/doa_camera_calibration.json", "{ \"mtx\": ");
     {
@@ -84,9 +92,11 @@ TEST_F(CanvasFixture, CalibrationLinesAndTheSizeRequestedFromTheCamera) {
         ASSERT_EQ(sets.size(), 3u);
         EXPECT_EQ(sets[0], std::make_tuple(1, int(cv::CAP_PROP_FRAME_WIDTH), 1280.0));
         EXPECT_EQ(sets[1], std::make_tuple(1, int(cv::CAP_PROP_FRAME_HEIGHT), 720.0));
-        EXPECT_EQ(sets[2], std::make_tuple(1, int(cv::CAP_PROP_FOURCC), double(cv::VideoWriter::fourcc('M', 'J', 'P', 'G'))));
-        EXPECT_EQ(log.starting("[doa-cam] camera opened"),
-                  std::vector<std::string>{"[doa-cam] camera opened idx=1 640x480 fourcc='MJPG' (asked MJPG 1280x720)"});
+        EXPECT_EQ(sets[2],
+                  std::make_tuple(1, int(cv::CAP_PROP_FOURCC), double(cv::VideoWriter::fourcc('M', 'J', 'P', 'G'))));
+        EXPECT_EQ(
+            log.starting("[doa-cam] camera opened"),
+            std::vector<std::string>{"[doa-cam] camera opened idx=1 640x480 fourcc='MJPG' (asked MJPG 1280x720)"});
         cv->stop();
         settle(*cv);
     }
@@ -94,13 +104,14 @@ TEST_F(CanvasFixture, CalibrationLinesAndTheSizeRequestedFromTheCamera) {
     {
         auto cv = canvas(bare.string());
         EXPECT_EQ(log.starting("[doa-cam] "),
-                  std::vector<std::string>{"[doa-cam] calibration loaded from doa_camera_calibration.json: fx=400.0 "
-                                           "cx=320.0 cy=240.0 rms=? measured_at=640x480 (assumed) convention=unrecorded (legacy)"});
+                  std::vector<std::string>{
+                      "[doa-cam] calibration loaded from doa_camera_calibration.json: fx=400.0 "
+                      "cx=320.0 cy=240.0 rms=? measured_at=640x480 (assumed) convention=unrecorded (legacy)"});
         EXPECT_TRUE(Access::calibrated(*cv));
     }
-    for (const std::optional<std::string>& none : {std::optional<std::string>(), std::optional<std::string>(""),
-                                                   std::optional<std::string>((dir / "missing.json").string()),
-                                                   std::optional<std::string>(broken.string())}) {
+    for (const std::optional<std::string>& none :
+         {std::optional<std::string>(), std::optional<std::string>(""),
+          std::optional<std::string>((dir / "missing.json").string()), std::optional<std::string>(broken.string())}) {
         log.clear();
         auto cv = canvas(none);
         EXPECT_FALSE(Access::calibrated(*cv));
@@ -108,14 +119,16 @@ TEST_F(CanvasFixture, CalibrationLinesAndTheSizeRequestedFromTheCamera) {
     }
     // A recorded size that is not positive counts as none.
     log.clear();
-    const auto odd = dir.write("odd/doa_camera_calibration.json",
-                               "{\n\"mtx\": " + json_matrix(3, 3, "1, 0, 1, 0, 1, 1, 0, 0, 1") + ",\n\"dist\": " +
-                                   json_matrix(4, 1, "0, 0, 0, 0") + ",\n\"image_width\": 0, \"image_height\": 7 }");
+    const auto odd =
+        dir.write("odd/doa_camera_calibration.json", "{\n\"mtx\": " + json_matrix(3, 3, "1, 0, 1, 0, 1, 1, 0, 0, 1") +
+                                                         ",\n\"dist\": " + json_matrix(4, 1, "0, 0, 0, 0") +
+                                                         ",\n\"image_width\": 0, \"image_height\": 7 }");
     auto cv = canvas(odd.string());
     EXPECT_TRUE(Access::calibrated(*cv));
     EXPECT_EQ(Access::calib_size(*cv), cv::Size(640, 480));
     ASSERT_EQ(log.starting("[doa-cam] ").size(), 1u);
-    EXPECT_TRUE(log.starting("[doa-cam] ")[0].ends_with("measured_at=640x480 (assumed) convention=unrecorded (legacy)"));
+    EXPECT_TRUE(
+        log.starting("[doa-cam] ")[0].ends_with("measured_at=640x480 (assumed) convention=unrecorded (legacy)"));
 }
 
 TEST_F(CanvasFixture, AnOpenCompletingAfterStopInstallsNothingAndReleasesItsCamera) {
@@ -194,8 +207,7 @@ TEST_F(CanvasFixture, ASwitchResetsOnlyTheFirstFrameGateAndPaintsBlackAtTheLastR
 
 TEST_F(CanvasFixture, CameraRateLog) {
     // 150 ticks over 5 s: the first without a camera, then 60 frames and 89 empty reads.
-    cams.script(0, {.frames = {solid(64, 48, {0, 0, 0})},
-                    .deliver = [](int n) { return n < 60 || n >= 149; }});
+    cams.script(0, {.frames = {solid(64, 48, {0, 0, 0})}, .deliver = [](int n) { return n < 60 || n >= 149; }});
     auto cv = canvas();
     Access::tick(*cv);
     ASSERT_TRUE(Access::open_now(*cv));
@@ -204,12 +216,13 @@ TEST_F(CanvasFixture, CameraRateLog) {
         Access::tick(*cv);
     }
     EXPECT_TRUE(log.starting("[doa-cam] camera ").size() == 1u);  // only the opened line so far
-    clock.set(105.0);  // exactly 5 s after the window opened
+    clock.set(105.0);                                             // exactly 5 s after the window opened
     Access::tick(*cv);
     auto lines = log.starting("[doa-cam] camera ");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines.back(), "[doa-cam] camera delivering only 12.0 fps (60 frames, 90 empty reads) \u2014 holding "
-                            "the last frame; the picture will look frozen");
+    EXPECT_EQ(lines.back(),
+              "[doa-cam] camera delivering only 12.0 fps (60 frames, 90 empty reads) \u2014 holding "
+              "the last frame; the picture will look frozen");
     // Recovery at 20 fps: one line; then 15.0 fps exactly is healthy: nothing.
     for (int fps : {20, 15}) {
         log.clear();
@@ -221,7 +234,8 @@ TEST_F(CanvasFixture, CameraRateLog) {
         clock.set(t0 + 5.0);
         Access::tick(*cv);
         if (fps == 20)
-            EXPECT_EQ(log.starting("[doa-cam] camera "), std::vector<std::string>{"[doa-cam] camera back up to 20.0 fps"});
+            EXPECT_EQ(log.starting("[doa-cam] camera "),
+                      std::vector<std::string>{"[doa-cam] camera back up to 20.0 fps"});
         else
             EXPECT_TRUE(log.starting("[doa-cam] camera ").empty());
     }
@@ -285,7 +299,10 @@ TEST_F(CanvasFixture, ACameraThatDoesNotOpenSaysWhyOnThePictureUntilTheNextReque
         std::string logged;
     } cases[] = {
         {"refused", {.refuse_open = true}, 3, "Camera 3 could not be opened.", "camera 3 could not be opened"},
-        {"throws", {.throw_on_open = true}, 4, "Camera 4 could not be opened: runtime_error: camera driver crashed",
+        {"throws",
+         {.throw_on_open = true},
+         4,
+         "Camera 4 could not be opened: runtime_error: camera driver crashed",
          "camera 4 could not be opened: runtime_error: camera driver crashed"},
     };
     for (const auto& c : cases) {

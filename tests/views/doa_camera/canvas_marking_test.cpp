@@ -120,7 +120,8 @@ TEST_F(MarkingFixture, ReadoutLines) {
     ASSERT_EQ(trimmed.size(), 2);
     EXPECT_TRUE(trimmed[0].endsWith("energy 0.70000"));
     // The dot moves right on the mirrored picture: toward the array's -x.
-    EXPECT_EQ(trimmed[1].toStdString(), "azimuth_deg -10.00  elevation_deg -0.00");  // the negated zero y keeps its sign
+    EXPECT_EQ(trimmed[1].toStdString(),
+              "azimuth_deg -10.00  elevation_deg -0.00");  // the negated zero y keeps its sign
 
     // Painted on the fitted picture: a dark box top left, white text in it.
     c->set_angle_trim(0, 0);

@@ -49,12 +49,13 @@ TEST_F(OverlayFixture, ProjectionOfTheCanvasState) {
     EXPECT_EQ(Access::project(*c, 0, 0, -1), cv::Point(-1, -1));
     EXPECT_EQ(Access::project(*c, 1, 0, 0), cv::Point(-1, -1));
     c->set_angle_trim(5, 0);
-    EXPECT_GT(Access::project(*c, 0, 0, 1).x, 319);             // a positive azimuth trim moves the dot right
+    EXPECT_GT(Access::project(*c, 0, 0, 1).x, 319);                       // a positive azimuth trim moves the dot right
     EXPECT_EQ(Access::project(*c, 0, 0, 1, false), cv::Point(319, 240));  // the grid stays put
 
     // Measured at 640x360, shown at 640x480: fy and cy scale by 480/360, fx and cx stay.
     kvr::test::TempDir d2;
-    const auto wide = d2.write("w.json", calibration_json(R"("image_width": 640, "image_height": 360)", 400, 320, 180, 300));
+    const auto wide =
+        d2.write("w.json", calibration_json(R"("image_width": 640, "image_height": 360)", 400, 320, 180, 300));
     DoaCameraWidget w(wide.string(), 0, nullptr, DoaCanvasSeams{cams.factory(), &clock});
     EXPECT_EQ(Access::project(w, 0, 0, 1), cv::Point(319, 240));
     const cv::Point up = Access::project(w, 0, 0.1, 1);
@@ -179,7 +180,8 @@ TEST_F(OverlayFixture, SearchGridsAreDrawnInCameraSpaceAndCachedPerMode) {
     int n = 0, top = img.height(), bottom = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (outside_readout(x, y) && is_grey(img.pixel(x, y))) ++n, top = std::min(top, y), bottom = std::max(bottom, y);
+            if (outside_readout(x, y) && is_grey(img.pixel(x, y)))
+                ++n, top = std::min(top, y), bottom = std::max(bottom, y);
     EXPECT_GT(n, 100);
     EXPECT_GE(top, 239);
     EXPECT_LE(bottom, 241);

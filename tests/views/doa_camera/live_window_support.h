@@ -33,7 +33,7 @@ public:
         int made = 0;
         int closed = 0;
         DoaCanvasTracks answer;
-        bool fail_hops = false;  // every hop throws, which ends the worker
+        bool fail_hops = false;                       // every hop throws, which ends the worker
         std::shared_ptr<kvr::test::Latch> hop_latch;  // each hop waits on it
         std::vector<std::pair<bool, doa_engine::EngineSpec>> created;
         std::size_t hop_count() {

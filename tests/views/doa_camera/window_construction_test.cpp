@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 
 // The kit module lookup pointed at `dir` while it lives.
 struct ModuleFolder {
-    explicit ModuleFolder(const fs::path& dir) { kvr::plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{dir}); }
+    explicit ModuleFolder(const fs::path& dir) {
+        kvr::plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{dir});
+    }
     ~ModuleFolder() { kvr::plugin_wasm::set_bundled_search_dirs(std::nullopt); }
 };
 
@@ -85,7 +87,8 @@ TEST(DoaCameraWindowBuilt, DefaultsWithoutCalibration) {
     EXPECT_TRUE(child<QCheckBox>(*w, "doa_azimuth_elevation")->isChecked());
     EXPECT_FALSE(child<QCheckBox>(*w, "doa_azimuth")->isChecked());
     EXPECT_EQ(child<QComboBox>(*w, "doa_hold")->currentText(), "Off");
-    EXPECT_EQ(items(child<QComboBox>(*w, "doa_hold")), (QStringList{"Off", "0.2 s", "0.3 s", "0.5 s", "0.75 s", "1 s"}));
+    EXPECT_EQ(items(child<QComboBox>(*w, "doa_hold")),
+              (QStringList{"Off", "0.2 s", "0.3 s", "0.5 s", "0.75 s", "1 s"}));
     EXPECT_EQ(w->size(), QSize(640, 528));
     EXPECT_EQ(w->input_channels(), 12);
     EXPECT_EQ(Access::cardioid_cols(*w), (std::vector<int>{1, 3, 5, 7}));
@@ -103,7 +106,8 @@ TEST(DoaCameraWindowBuilt, DefaultsWithoutCalibration) {
 
 TEST(DoaCameraWindowBuilt, ViewSettingsRules) {
     Built b;
-    for (const auto& [value, want] : {std::pair{Json(0), 1}, {Json(7), 3}, {Json(2.9), 2}, {Json(nullptr), 1}, {Json("2"), 2}}) {
+    for (const auto& [value, want] :
+         {std::pair{Json(0), 1}, {Json(7), 3}, {Json(2.9), 2}, {Json(nullptr), 1}, {Json("2"), 2}}) {
         DoaCameraWindowOptions o;
         o.view_settings = Json{{"n_speakers", value}};
         auto w = b.make(o);
@@ -156,8 +160,9 @@ TEST(DoaCameraWindowBuilt, RingAvailabilityFromTheModuleBuild) {
         QCheckBox* az = child<QCheckBox>(*w, "doa_azimuth");
         EXPECT_FALSE(az->isEnabled());
         EXPECT_FALSE(az->isHidden());
-        EXPECT_EQ(az->toolTip(), "This build of kvblock_vantrel_kits.kvp2 has no azimuth-ring search. Rebuild it with "
-                                 "build.bat wasm.");
+        EXPECT_EQ(az->toolTip(),
+                  "This build of kvblock_vantrel_kits.kvp2 has no azimuth-ring search. Rebuild it with "
+                  "build.bat wasm.");
         EXPECT_TRUE(child<QCheckBox>(*w, "doa_azimuth_elevation")->isChecked());
         EXPECT_FALSE(child<QComboBox>(*w, "doa_hold")->isEnabled());
     }
@@ -171,8 +176,9 @@ TEST(DoaCameraWindowBuilt, RingAvailabilityFromTheModuleBuild) {
         auto ceiling = b.make(o, true, true, true);
         QCheckBox* az = child<QCheckBox>(*ceiling, "doa_azimuth");
         EXPECT_FALSE(az->isEnabled());
-        EXPECT_EQ(az->toolTip(), "An azimuth-only search scans the horizon of the array, which for an array on the "
-                                 "ceiling is the ceiling itself, so this kit searches azimuth and elevation only.");
+        EXPECT_EQ(az->toolTip(),
+                  "An azimuth-only search scans the horizon of the array, which for an array on the "
+                  "ceiling is the ceiling itself, so this kit searches azimuth and elevation only.");
         EXPECT_TRUE(child<QCheckBox>(*ceiling, "doa_azimuth_elevation")->isChecked());
     }
 }

@@ -44,7 +44,8 @@ TEST_F(LiveFixture, Int32BlocksReachTheTrackerAsScaledChannelMajorHops) {
     ASSERT_TRUE(Access::showing(*w));
     EXPECT_EQ(bench.log.starting("[doa-cam] showEvent: starting").size(), 1u);
     EXPECT_EQ(bench.log.starting("[doa-cam] worker thread started (alive=True)").size(), 1u);
-    EXPECT_EQ(bench.log.starting("[doa-cam] KVR_DOA_NO_CAMERA set -- skipping camera (black canvas + dot only)").size(), 1u);
+    EXPECT_EQ(bench.log.starting("[doa-cam] KVR_DOA_NO_CAMERA set -- skipping camera (black canvas + dot only)").size(),
+              1u);
     ASSERT_NE(bench.stream(), nullptr);
     // Channel c at 0.001 * (c + 1): the int32 stream carries round(v * 2^31), scaled back by 2^-31.
     bench.stream()->pump_input(block(128, 12, 0.001f, 0.001f));
@@ -54,7 +55,8 @@ TEST_F(LiveFixture, Int32BlocksReachTheTrackerAsScaledChannelMajorHops) {
         ASSERT_EQ(bench.engines->rows[0], 12);
         const auto& hop = bench.engines->hops[0];
         ASSERT_EQ(hop.size(), 12u * 128u);
-        for (int c = 0; c < 12; ++c) EXPECT_NEAR(hop[static_cast<std::size_t>(c) * 128 + 5], 0.001f * (c + 1), 1e-8) << c;
+        for (int c = 0; c < 12; ++c)
+            EXPECT_NEAR(hop[static_cast<std::size_t>(c) * 128 + 5], 0.001f * (c + 1), 1e-8) << c;
         EXPECT_EQ(bench.engines->gains[0], 10.0);  // the configuration's input gain
     }
     const auto first = bench.log.starting("[doa-cam] first audio chunk arrived (");
@@ -84,7 +86,8 @@ TEST_F(LiveFixture, OddBlockSizesLoseAndRepeatNothingAndTheGateIsStrict) {
         std::lock_guard l(bench.engines->m);
         for (std::size_t h = 0; h < 7; ++h)
             for (int i = 0; i < 128; ++i)
-                ASSERT_FLOAT_EQ(bench.engines->hops[h][static_cast<std::size_t>(i)], 0.01f + (h * 128 + i) * 1e-5f) << h;
+                ASSERT_FLOAT_EQ(bench.engines->hops[h][static_cast<std::size_t>(i)], 0.01f + (h * 128 + i) * 1e-5f)
+                    << h;
     }
     // RMS just below 1e-05 is gated; at 1e-05 it runs (4 samples still pending shift by one hop's worth).
     bench.stream()->pump_input(block(124, 12, 0.5f));  // completes the pending hop
@@ -169,7 +172,9 @@ TEST_F(LiveFixture, StartFailures) {
         EXPECT_FALSE(w->canvas->timer_active());
         EXPECT_EQ(Access::diag(*w)->snapshot().start_error, "Mic stream failed: Kelvarinth Raw not detected.");
         w->close();
-        EXPECT_TRUE(lines_with(bench.log, "VERDICT: mic/engine failed to start: Mic stream failed: Kelvarinth Raw not detected.").size() == 1u ||
+        EXPECT_TRUE(lines_with(bench.log,
+                               "VERDICT: mic/engine failed to start: Mic stream failed: Kelvarinth Raw not detected.")
+                            .size() == 1u ||
                     pump_until([&] { return lines_with(bench.log, "VERDICT: mic/engine failed").size() == 1u; }));
     }
     {
@@ -185,7 +190,8 @@ TEST_F(LiveFixture, StartFailures) {
     {
         LiveBench bench;
         auto w = std::make_unique<DoaCameraWindow>(
-            nullptr, []() -> std::pair<std::optional<int>, std::string> { throw std::runtime_error("device list gone"); },
+            nullptr,
+            []() -> std::pair<std::optional<int>, std::string> { throw std::runtime_error("device list gone"); },
             bench.options(), bench.seams());
         w->show();
         EXPECT_EQ(Access::status(*w)->text().toStdString(), "Mic stream failed: device list gone");
@@ -327,9 +333,10 @@ TEST_F(LiveFixture, SelfHealByTheClockAndByHops) {
     bench.clock.advance(0.4);
     const auto engine = Access::engine(*w);
     Access::selfheal_check(*w);
-    EXPECT_EQ(bench.log.starting("[doa-cam] self-heal"),
-              std::vector<std::string>{"[doa-cam] self-heal: mic stopped delivering for 1.9s -- re-opening mic stream + "
-                                       "engine (attempt 1/5)"});
+    EXPECT_EQ(
+        bench.log.starting("[doa-cam] self-heal"),
+        std::vector<std::string>{"[doa-cam] self-heal: mic stopped delivering for 1.9s -- re-opening mic stream + "
+                                 "engine (attempt 1/5)"});
     EXPECT_NE(Access::engine(*w), engine);
     EXPECT_EQ(bench.engines->made, 2);
     EXPECT_TRUE(w->canvas->timer_active());  // the camera side is untouched
@@ -454,10 +461,11 @@ TEST_F(LiveFixture, EffectiveSpec) {
     EXPECT_EQ(e.hold_latency_s(), 0.3);
     EXPECT_EQ(e.h_mm(), 52.0);
     EXPECT_EQ(Access::effective(*w), e);
-    EXPECT_EQ(kvr::doa_engine::engine_spec_text(kvr::doa_engine::DEFAULT_SPEC),
-              "EngineSpec(array='vantrel_cardioid', model='mini', h_mm=None, v_mm=None, input_gain=10.0, input_cols=None, "
-              "tracked_source_rate=None, search_grid='halfsphere', grid_points=None, hold_latency_s=0.0, mics=None, "
-              "mic_columns=None, n_input_channels=None, sound_speed_mps=None)");
+    EXPECT_EQ(
+        kvr::doa_engine::engine_spec_text(kvr::doa_engine::DEFAULT_SPEC),
+        "EngineSpec(array='vantrel_cardioid', model='mini', h_mm=None, v_mm=None, input_gain=10.0, input_cols=None, "
+        "tracked_source_rate=None, search_grid='halfsphere', grid_points=None, hold_latency_s=0.0, mics=None, "
+        "mic_columns=None, n_input_channels=None, sound_speed_mps=None)");
 }
 
 TEST_F(LiveFixture, LifecycleLoopWhileBlocksPumpThenDestructionInsideAHop) {
@@ -476,7 +484,8 @@ TEST_F(LiveFixture, LifecycleLoopWhileBlocksPumpThenDestructionInsideAHop) {
     });
     for (int i = 0; i < 5; ++i) {
         w->show();
-        pump_until([&] { return bench.engines->hop_count() > static_cast<std::size_t>(i * 3); }, std::chrono::seconds(5));
+        pump_until([&] { return bench.engines->hop_count() > static_cast<std::size_t>(i * 3); },
+                   std::chrono::seconds(5));
         Access::reinit(*w);
         w->set_view_settings({.three_d = i % 2 == 0});
         w->showMinimized();
@@ -518,9 +527,8 @@ TEST_F(LiveFixture, Screenshot) {
     w->show();
     bench.stream()->pump_input(block(128, 12, 0.1f));
     Q_EMIT w->canvas->markedDirectionChanged(QVariantList{0.1, -0.5, 0.86});
-    ASSERT_TRUE(pump_until([&] {
-        return !w->canvas->pixmap().isNull() && !DoaCameraWidgetAccess::readout_tracks(*w->canvas).empty();
-    }));
+    ASSERT_TRUE(pump_until(
+        [&] { return !w->canvas->pixmap().isNull() && !DoaCameraWidgetAccess::readout_tracks(*w->canvas).empty(); }));
     QCoreApplication::processEvents();
     ASSERT_TRUE(w->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/doa_camera_window.png")));
     w->close();

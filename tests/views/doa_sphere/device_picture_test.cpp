@@ -40,36 +40,70 @@ TEST(DevicePicture, CropTable) {
     };
     const Case cases[] = {
         {"1000x400: ten rows of exactly 10 content pixels are not content",
-         picture(1000, 400, [](QImage& i) { dark_rect(i, 100, 100, 200, 100); for (int y = 20; y < 30; ++y) dark_row(i, y, 500, 10); }),
+         picture(1000, 400,
+                 [](QImage& i) {
+                     dark_rect(i, 100, 100, 200, 100);
+                     for (int y = 20; y < 30; ++y) dark_row(i, y, 500, 10);
+                 }),
          QSize(200, 100), false},
         {"1000x400: rows of 11 content pixels are",
-         picture(1000, 400, [](QImage& i) { dark_rect(i, 100, 100, 200, 100); for (int y = 20; y < 40; ++y) dark_row(i, y, 500, 11); }),
+         picture(1000, 400,
+                 [](QImage& i) {
+                     dark_rect(i, 100, 100, 200, 100);
+                     for (int y = 20; y < 40; ++y) dark_row(i, y, 500, 11);
+                 }),
          QSize(411, 180), false},
         {"under 200 px: a row needs two content pixels",
-         picture(150, 100, [](QImage& i) { dark_rect(i, 50, 40, 20, 20); dark_row(i, 10, 60, 1); dark_row(i, 80, 60, 2); dark_row(i, 81, 60, 2); }),
+         picture(150, 100,
+                 [](QImage& i) {
+                     dark_rect(i, 50, 40, 20, 20);
+                     dark_row(i, 10, 60, 1);
+                     dark_row(i, 80, 60, 2);
+                     dark_row(i, 81, 60, 2);
+                 }),
          QSize(20, 42), false},
         {"alpha 32 is transparent",
-         picture(150, 100, [](QImage& i) { dark_rect(i, 50, 40, 20, 20); dark_rect(i, 0, 0, 150, 10, QColor(0, 0, 0, 32)); }),
+         picture(150, 100,
+                 [](QImage& i) {
+                     dark_rect(i, 50, 40, 20, 20);
+                     dark_rect(i, 0, 0, 150, 10, QColor(0, 0, 0, 32));
+                 }),
          QSize(20, 20), false},
         {"alpha 33 is opaque",
-         picture(150, 100, [](QImage& i) { dark_rect(i, 50, 40, 20, 20); dark_rect(i, 0, 0, 150, 10, QColor(0, 0, 0, 33)); }),
+         picture(150, 100,
+                 [](QImage& i) {
+                     dark_rect(i, 50, 40, 20, 20);
+                     dark_rect(i, 0, 0, 150, 10, QColor(0, 0, 0, 33));
+                 }),
          QSize(150, 60), false},
         {"(230, 230, 230) is near-white",
-         picture(150, 100, [](QImage& i) { dark_rect(i, 50, 40, 20, 20); dark_rect(i, 0, 0, 150, 10, QColor(230, 230, 230)); }),
+         picture(150, 100,
+                 [](QImage& i) {
+                     dark_rect(i, 50, 40, 20, 20);
+                     dark_rect(i, 0, 0, 150, 10, QColor(230, 230, 230));
+                 }),
          QSize(20, 20), false},
         {"(229, 255, 255) is content",
-         picture(150, 100, [](QImage& i) { dark_rect(i, 50, 40, 20, 20); dark_rect(i, 0, 0, 150, 10, QColor(229, 255, 255)); }),
+         picture(150, 100,
+                 [](QImage& i) {
+                     dark_rect(i, 50, 40, 20, 20);
+                     dark_rect(i, 0, 0, 150, 10, QColor(229, 255, 255));
+                 }),
          QSize(150, 60), false},
         {"fully transparent", picture(300, 200, [](QImage&) {}), QSize(300, 200), true},
-        {"plain white", picture(300, 200, [](QImage&) {}, Qt::white), QSize(300, 200), true},
+        {"plain white",
+         picture(
+             300, 200, [](QImage&) {}, Qt::white),
+         QSize(300, 200), true},
         {"content touching all four edges", picture(300, 200, [](QImage& i) { dark_rect(i, 0, 0, 300, 200); }),
          QSize(300, 200), true},
         {"a 50 px transparent border with faint edge rows",
-         picture(400, 300, [](QImage& i) {
-             dark_rect(i, 50, 50, 300, 200);
-             dark_row(i, 49, 100, 3);   // a faint anti-aliased row: 3 content pixels, thresh 4
-             dark_row(i, 250, 100, 4);  // exactly thresh
-         }),
+         picture(400, 300,
+                 [](QImage& i) {
+                     dark_rect(i, 50, 50, 300, 200);
+                     dark_row(i, 49, 100, 3);   // a faint anti-aliased row: 3 content pixels, thresh 4
+                     dark_row(i, 250, 100, 4);  // exactly thresh
+                 }),
          QSize(300, 200), false},
     };
     for (const Case& c : cases) {

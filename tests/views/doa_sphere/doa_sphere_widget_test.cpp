@@ -60,8 +60,11 @@ TEST(SphereWidget, WorkedExampleLayoutAndProjection) {
     EXPECT_NEAR(lay.ellipse_radius_xy.y(), 19.61, 0.01);
     const struct {
         double az, el, x, y;
-    } points[] = {{0, 0, 273.0, 219.69}, {90, 0, 135.72, 200.08}, {0, 90, 273.0, 90.26},
-                  {180, 0, 273.0, 180.47}, {270, 0, 410.28, 200.08}};
+    } points[] = {{0, 0, 273.0, 219.69},
+                  {90, 0, 135.72, 200.08},
+                  {0, 90, 273.0, 90.26},
+                  {180, 0, 273.0, 180.47},
+                  {270, 0, 410.28, 200.08}};
     const double cx = lay.centre_xy.x(), cy = lay.centre_xy.y();
     const double ex = lay.ellipse_radius_xy.x(), ey = lay.ellipse_radius_xy.y();
     for (const auto& p : points) {
@@ -111,7 +114,7 @@ TEST(SphereWidget, VizConfigValuesThatAreNoNumberKeepTheirDefaults) {
         Json value;
         double expected;
     } cases[] = {{"abc", 1.0}, {nullptr, 1.0}, {Json::array({2}), 1.0}, {" 2.5 ", 2.5}, {true, 1.0},
-                 {false, 0.0}, {3, 3.0}, {"1e-1", 0.1}, {"", 1.0}};
+                 {false, 0.0}, {3, 3.0},       {"1e-1", 0.1},           {"", 1.0}};
     for (const auto& c : cases) {
         DoaSphereWidget w(nullptr, Json{{"device_scale", c.value}, {"ellipse_scale", c.value}});
         EXPECT_EQ(w._device_scale, c.expected) << c.value.dump();

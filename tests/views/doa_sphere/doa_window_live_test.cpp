@@ -37,7 +37,9 @@ struct LiveWindow {
         : rig(int32_only),
           w(nullptr, raw_provider(), COLUMNS[0], COLUMNS[1], COLUMNS[2], COLUMNS[3], nullptr, &rig.broker,
             view_settings, {}, factory ? *factory : scripted_factory(control)) {}
-    void pump(const std::vector<float>& block, int count = 1) { ASSERT_EQ(rig.stream().pump_input(block, count), count); }
+    void pump(const std::vector<float>& block, int count = 1) {
+        ASSERT_EQ(rig.stream().pump_input(block, count), count);
+    }
 
     std::shared_ptr<ScriptControl> control = std::make_shared<ScriptControl>();
     kvr::test::DiagnosticLines log;
@@ -45,7 +47,9 @@ struct LiveWindow {
     DoaWindow w;
 };
 
-std::vector<float> flat_block(float v = 0.01f) { return block_of([v](std::size_t) { return v; }); }
+std::vector<float> flat_block(float v = 0.01f) {
+    return block_of([v](std::size_t) { return v; });
+}
 
 // The azimuth of a "HORIZ: ..." readout.
 std::optional<int> readout_azimuth(const QLabel* readout) {
@@ -59,8 +63,8 @@ std::optional<int> readout_azimuth(const QLabel* readout) {
 void pump_plane_wave(LiveWindow& live, double az_ccw_deg, double el_up_deg) {
     const double fs = 48000.0;
     const std::vector<float> talk = ks::vowel_drone(fs, 1.0, 11, 0.1);
-    auto caps = ks::render(ks::pellavine_capsules(), {{talk, ks::pellavine_direction(az_ccw_deg, el_up_deg), 1.0}},
-                           fs, talk.size());
+    auto caps = ks::render(ks::pellavine_capsules(), {{talk, ks::pellavine_direction(az_ccw_deg, el_up_deg), 1.0}}, fs,
+                           talk.size());
     for (std::size_t c = 0; c < 4; ++c) caps[c] = ks::add(caps[c], ks::white_noise(fs, 1.0, 40 + c, 0.003));
     const int per_burst = audio::InputBroker::blocks_per_period(48000);
     ASSERT_EQ(per_burst, 75);
@@ -87,8 +91,8 @@ std::optional<int> readout_elevation(const QLabel* readout) {
 }
 
 TEST(DoaWindowLive, APlaneWaveAtNinetyDegreesReadsWithinTenDegreesThroughTheShippedEstimator) {
-    plugin_wasm::set_bundled_search_dirs(std::vector<std::filesystem::path>{
-        std::filesystem::path(KVR_KIT_MODULE_PATH).parent_path()});
+    plugin_wasm::set_bundled_search_dirs(
+        std::vector<std::filesystem::path>{std::filesystem::path(KVR_KIT_MODULE_PATH).parent_path()});
     LiveWindow live(true, default_doa_stream_factory());
     live.w.show();
     ASSERT_TRUE(live.w._broker_handle) << live.w._status_label->text().toStdString();
@@ -109,8 +113,8 @@ TEST(DoaWindowLive, APlaneWaveAtNinetyDegreesReadsWithinTenDegreesThroughTheShip
 }
 
 TEST(DoaWindowLive, ATalkerAboveTheDeviceIsDrawnAboveTheEquatorAndReadsUp) {
-    plugin_wasm::set_bundled_search_dirs(std::vector<std::filesystem::path>{
-        std::filesystem::path(KVR_KIT_MODULE_PATH).parent_path()});
+    plugin_wasm::set_bundled_search_dirs(
+        std::vector<std::filesystem::path>{std::filesystem::path(KVR_KIT_MODULE_PATH).parent_path()});
     for (const double el_up : {30.0, -30.0}) {
         SCOPED_TRACE(el_up);
         LiveWindow live(true, default_doa_stream_factory(), Json{{"algorithm", "standard"}, {"three_d", true}});
@@ -146,9 +150,9 @@ TEST(DoaWindowLive, ScriptedReadingsReachTheSphereAndTheReadout) {
     const struct {
         double az, el;
         const char* text;
-    } table[] = {{-0.4, 0.0, "HORIZ:   0°    ELEV:  +0°"},   {359.6, -7.0, "HORIZ:   0°    ELEV:  +7°"},
-                 {-1.2, 12.0, "HORIZ: 359°    ELEV: -12°"}, {180.5, -45.0, "HORIZ: 180°    ELEV: +45°"},
-                 {2.5, -3.5, "HORIZ:   2°    ELEV:  +4°"},    {720.4, 90.0, "HORIZ:   0°    ELEV: -90°"},
+    } table[] = {{-0.4, 0.0, "HORIZ:   0°    ELEV:  +0°"},     {359.6, -7.0, "HORIZ:   0°    ELEV:  +7°"},
+                 {-1.2, 12.0, "HORIZ: 359°    ELEV: -12°"},    {180.5, -45.0, "HORIZ: 180°    ELEV: +45°"},
+                 {2.5, -3.5, "HORIZ:   2°    ELEV:  +4°"},     {720.4, 90.0, "HORIZ:   0°    ELEV: -90°"},
                  {12.0, -123.0, "HORIZ:  12°    ELEV: +123°"}, {5.0, -0.0, "HORIZ:   5°    ELEV:  +0°"}};
     live.w.hide();  // no worker writes the reading cell now
     for (const auto& row : table) {

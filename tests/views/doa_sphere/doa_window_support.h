@@ -23,8 +23,8 @@ struct ScriptControl {
     std::mutex lock;
     std::condition_variable cv;
     doa_estimator::PellavineReading reading{90.0, 0.0, 1.0};  // guarded by lock
-    bool hold = false;                                         // guarded by lock: calls wait while set
-    std::string fail_with;                                     // guarded by lock: AlgoInputError message
+    bool hold = false;                                        // guarded by lock: calls wait while set
+    std::string fail_with;                                    // guarded by lock: AlgoInputError message
     std::atomic<int> calls = 0;
     std::atomic<int> entered = 0;  // calls that have begun
     std::atomic<int> built = 0;

@@ -111,8 +111,8 @@ TEST(DoaWindowShell, AFailingStoreIsLoggedAndTheChangeStays) {
                 [](const Json&) { throw std::runtime_error("disk full"); });
     w._three_d_checkbox->click();
     EXPECT_EQ(w.current_doa_settings(), settings("standard", true));
-    EXPECT_EQ(log.starting("[doa]"), (std::vector<std::string>{
-                                          "[doa] couldn't store the window's settings: runtime_error: disk full"}));
+    EXPECT_EQ(log.starting("[doa]"),
+              (std::vector<std::string>{"[doa] couldn't store the window's settings: runtime_error: disk full"}));
     DoaWindow silent(nullptr, raw_provider(), 0, 1, 2, 3);
     silent._algo_combo->setCurrentIndex(1);
     EXPECT_EQ(silent.current_doa_settings(), settings("light", false));
@@ -191,7 +191,8 @@ TEST(DoaWindowShell, StartFailuresShowTheirStatusAndLeaveNothingOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BrokerRig rig;
-        const audio::SubscriberCallback other = audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
+        const audio::SubscriberCallback other =
+            audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
         if (c.other_subscriber) rig.broker.subscribe(other, 0, 8, 48000);
         int built = 0;
         DoaStreamFactory factory = [&](const std::string&, bool) -> std::unique_ptr<doa_estimator::DoaEstimatorStream> {

@@ -23,7 +23,8 @@ TEST(DoaWindowThreads, HideShowCyclesWhileBlocksPumpThenDestructionWithAWorkerIn
     auto control = std::make_shared<ScriptControl>();
     BrokerRig rig;
     // The recorder's subscription keeps the capture stream open across the window's own subscriptions.
-    const audio::SubscriberCallback recorder = audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
+    const audio::SubscriberCallback recorder =
+        audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
     rig.broker.subscribe(recorder, 0, 12, 48000);
     audio::FakeStream& stream = rig.stream();
     std::atomic<bool> pumping = true;

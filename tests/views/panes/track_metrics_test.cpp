@@ -67,8 +67,9 @@ TEST(LatencyTooltip, WorkedExampleAndMissingValues) {
     EXPECT_EQ(_lat(5.0, 511), "5.00 ms (511 samples)");
     EXPECT_EQ(_lat(5.0, std::nullopt), "N/A");
     EXPECT_EQ(_lat(std::nullopt, 12), "N/A");
-    EXPECT_EQ(latency_tooltip({}), "<b>Total latency</b><br>Input buffering: N/A<br>Processing: N/A<br>"
-                                   "Algorithmic: N/A<br>Total: N/A");
+    EXPECT_EQ(latency_tooltip({}),
+              "<b>Total latency</b><br>Input buffering: N/A<br>Processing: N/A<br>"
+              "Algorithmic: N/A<br>Total: N/A");
     EXPECT_EQ(vantrel_metrics::fmt_latency_ms(9.994), "9.99 ms");
     EXPECT_EQ(vantrel_metrics::fmt_latency_ms(10.0), "10.0 ms");
     EXPECT_EQ(vantrel_metrics::fmt_latency_ms(21.33), "21.3 ms");
@@ -129,8 +130,9 @@ TEST(PaneMetrics, CellsAndTooltips) {
     pane.set_benchmarks({bench_row("mine", cell)}, {}, QStringLiteral("mine"));
     EXPECT_EQ(m.cpu()->text(), "<b>CPU:</b> 12.5 MCPS");
     EXPECT_EQ(m.ram()->text(), "<b>RAM:</b> 84 KiB");
-    EXPECT_EQ(m.ram()->toolTip(), "<b>Total memory footprint</b><br>Heap: 10 KiB<br>Stack: N/A<br>"
-                                  "Text (code): 50 KiB<br>Data: 4 KiB<br>BSS: 20 KiB");
+    EXPECT_EQ(m.ram()->toolTip(),
+              "<b>Total memory footprint</b><br>Heap: 10 KiB<br>Stack: N/A<br>"
+              "Text (code): 50 KiB<br>Data: 4 KiB<br>BSS: 20 KiB");
     struct RetvalCase {
         std::int64_t retval;
         const char* tip;
@@ -233,22 +235,71 @@ TEST_F(ShippedReport, TrackCellsShowTheReportsFigures) {
     };
     const Case cases[] = {
         // 256 + 256 + 128 samples at 48 kHz; 256 + 6 + 393 + 2 + 64 KiB (each segment rounded up).
-        {"XYZ + Omni Vantrel (Pellavine)", "Nonlinear Fixed", {{"AI", "Small"}}, 48000, "i.MX 8M Plus", "13.3 ms",
-         "41.5 MCPS", "721 KiB", true},
-        {"XYZ + Omni Vantrel (Pellavine)", "Nonlinear Fixed", {{"AI", "Off"}}, 48000, "i.MX 8M Plus", "12.0 ms",
-         "6.2 MCPS", "31 KiB", true},
+        {"XYZ + Omni Vantrel (Pellavine)",
+         "Nonlinear Fixed",
+         {{"AI", "Small"}},
+         48000,
+         "i.MX 8M Plus",
+         "13.3 ms",
+         "41.5 MCPS",
+         "721 KiB",
+         true},
+        {"XYZ + Omni Vantrel (Pellavine)",
+         "Nonlinear Fixed",
+         {{"AI", "Off"}},
+         48000,
+         "i.MX 8M Plus",
+         "12.0 ms",
+         "6.2 MCPS",
+         "31 KiB",
+         true},
         // Not benchmarked on that platform: the latency stays, the cost figures read N/A.
-        {"XYZ + Omni Vantrel (Pellavine)", "Nonlinear Fixed", {{"AI", "Small"}}, 48000, "STM32H743", "13.3 ms",
-         "N/A", "N/A", true},
-        {"XYZ + Omni Vantrel (Pellavine)", "Linear Fixed", {}, 16000, "STM32H743", "16.0 ms", "1.3 MCPS", "15 KiB",
+        {"XYZ + Omni Vantrel (Pellavine)",
+         "Nonlinear Fixed",
+         {{"AI", "Small"}},
+         48000,
+         "STM32H743",
+         "13.3 ms",
+         "N/A",
+         "N/A",
+         true},
+        {"XYZ + Omni Vantrel (Pellavine)",
+         "Linear Fixed",
+         {},
+         16000,
+         "STM32H743",
+         "16.0 ms",
+         "1.3 MCPS",
+         "15 KiB",
          true},
         // A run that did not fit (RetVal -3): no cost figures; the configuration passed elsewhere.
-        {"Boom Headset Vantrel (Corvane)", "Long Boom \u00B7 Adaptive", {{"AI", "Off"}}, 16000, "K210", "18.0 ms",
-         "N/A", "N/A", true},
-        {"Boom Headset Vantrel (Corvane)", "Long Boom \u00B7 Adaptive", {{"AI", "Off"}}, 16000, "STM32H743",
-         "18.0 ms", "5.1 MCPS", "21 KiB", true},
-        {"Tabletop Vantrel (Orv)", "Voice", {{"Pattern", "Cardioid"}, {"AGC", "On"}}, 16000, "HiFi4 DSP", "16.0 ms",
-         "2.4 MCPS", "13 KiB", true},
+        {"Boom Headset Vantrel (Corvane)",
+         "Long Boom \u00B7 Adaptive",
+         {{"AI", "Off"}},
+         16000,
+         "K210",
+         "18.0 ms",
+         "N/A",
+         "N/A",
+         true},
+        {"Boom Headset Vantrel (Corvane)",
+         "Long Boom \u00B7 Adaptive",
+         {{"AI", "Off"}},
+         16000,
+         "STM32H743",
+         "18.0 ms",
+         "5.1 MCPS",
+         "21 KiB",
+         true},
+        {"Tabletop Vantrel (Orv)",
+         "Voice",
+         {{"Pattern", "Cardioid"}, {"AGC", "On"}},
+         16000,
+         "HiFi4 DSP",
+         "16.0 ms",
+         "2.4 MCPS",
+         "13 KiB",
+         true},
         // A mode at a rate nobody benchmarked.
         {"Tabletop Vantrel (Orv)", "Omni", {{"AGC", "Off"}}, 48000, "HiFi4 DSP", "N/A", "N/A", "N/A", false},
     };
@@ -265,7 +316,6 @@ TEST_F(ShippedReport, TrackCellsShowTheReportsFigures) {
         EXPECT_EQ(pane.benchmarks_btn->isEnabled(), c.benchmarked);
     }
 }
-
 
 }  // namespace
 }  // namespace kvr::views

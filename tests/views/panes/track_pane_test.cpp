@@ -34,7 +34,9 @@ struct PaneSpies {
           monitor(&pane, &TrackPane::monitor_toggled),
           clicked(&pane, &TrackPane::clicked_at_time),
           right(&pane, &TrackPane::right_clicked) {}
-    int total() const { return source.count() + rate.count() + gain.count() + monitor.count() + clicked.count() + right.count(); }
+    int total() const {
+        return source.count() + rate.count() + gain.count() + monitor.count() + clicked.count() + right.count();
+    }
     QSignalSpy source, rate, gain, monitor, clicked, right;
 };
 
@@ -222,18 +224,17 @@ TEST(MonitorButton, FaceFromInjectedFonts) {
                              },
                              [](const QString&, char32_t) { return true; }});
     EXPECT_EQ(monitor_button_text(), "L");
-    set_monitor_font_probe_({[&] {
-                                 ++queries;
-                                 return QStringList{"DejaVu Sans", "Noto Color Emoji"};
-                             },
-                             [](const QString& family, char32_t code) {
-                                 return family == "Noto Color Emoji" && code == MIC_GLYPH_;
-                             }});
+    set_monitor_font_probe_(
+        {[&] {
+             ++queries;
+             return QStringList{"DejaVu Sans", "Noto Color Emoji"};
+         },
+         [](const QString& family, char32_t code) { return family == "Noto Color Emoji" && code == MIC_GLYPH_; }});
     EXPECT_EQ(monitor_button_text(), QString::fromUcs4(&MIC_GLYPH_, 1));
     EXPECT_EQ(monitor_button_text(), QString::fromUcs4(&MIC_GLYPH_, 1));
     EXPECT_EQ(queries, 2);  // one query per decision, then the cached face
-    set_monitor_font_probe_({[] { return QStringList{"DejaVu Sans"}; },
-                             [](const QString&, char32_t) { return false; }});
+    set_monitor_font_probe_(
+        {[] { return QStringList{"DejaVu Sans"}; }, [](const QString&, char32_t) { return false; }});
     EXPECT_EQ(monitor_button_text(), "L");
 }
 
@@ -308,7 +309,6 @@ TEST(TrackPane, LanguageChangeRetextsCaptionsAndModeRows) {
     EXPECT_EQ(TrackPaneAccess{pane}.algo_caption(), "Mode:");
     EXPECT_EQ(pane.option_combo->itemText(0), "(None)");
 }
-
 
 // A window factory that makes plain dialogs and records what the pane asks of it.
 struct RecordingWindows : TrackWindowFactory {

@@ -113,8 +113,8 @@ TEST(Envelope, ScaledSummariesAreThoseOfTheScaledCopy) {
         float factor;
         std::size_t rows;
     };
-    for (const Case& c : {Case{2.5f, frames}, Case{0.37f, frames}, Case{1.0f, 40000}, Case{3.0f, 12345},
-                          Case{1.0f, 31}}) {
+    for (const Case& c :
+         {Case{2.5f, frames}, Case{0.37f, frames}, Case{1.0f, 40000}, Case{3.0f, 12345}, Case{1.0f, 31}}) {
         SCOPED_TRACE("factor " + std::to_string(c.factor) + ", rows " + std::to_string(c.rows));
         std::vector<float> copy(c.rows * COLUMNS);
         for (std::size_t i = 0; i < copy.size(); ++i) copy[i] = samples[i] * c.factor;
@@ -174,7 +174,8 @@ TEST(Envelope, BlocksAppendedInRunsEqualOneExtension) {
     ASSERT_TRUE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at, rest)));
     runs.extend(frames);  // the rows past the last whole block
     EXPECT_EQ(runs.covered(), frames);
-    for (std::size_t bucket : {std::size_t{1}, std::size_t{31}, std::size_t{256}, std::size_t{2049}, std::size_t{37501}}) {
+    for (std::size_t bucket :
+         {std::size_t{1}, std::size_t{31}, std::size_t{256}, std::size_t{2049}, std::size_t{37501}}) {
         const auto& a = runs.buckets(bucket, frames / bucket);
         const auto& b = whole.buckets(bucket, frames / bucket);
         ASSERT_EQ(a.lo, b.lo) << "bucket " << bucket;

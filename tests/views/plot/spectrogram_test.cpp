@@ -60,9 +60,9 @@ TEST(Spectrogram, ShapesFollowRateAndLength) {
 }
 
 TEST(Spectrogram, SegmentLengthsOfTheRateTable) {
-    const std::pair<std::int64_t, std::int64_t> table[] = {{8000, 512},     {11025, 1024}, {16000, 1024},
-                                                           {22050, 2048},   {24000, 2048}, {44100, 4096},
-                                                           {96000, 8192},   {192000, 16384}, {1, 256}};
+    const std::pair<std::int64_t, std::int64_t> table[] = {{8000, 512},   {11025, 1024},   {16000, 1024},
+                                                           {22050, 2048}, {24000, 2048},   {44100, 4096},
+                                                           {96000, 8192}, {192000, 16384}, {1, 256}};
     for (auto [rate, n] : table) EXPECT_EQ(spectrogram_segment_length_(rate), n) << rate;
 }
 
@@ -194,8 +194,13 @@ TEST(SpectrogramLevels, PercentileInterpolatesBetweenRanks) {
 TEST(SpectrogramDecibels, FloatFormFollowsTheDoubleForm) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, float> exact[] = {
-        {std::nanf(""), -120.0f}, {0.0f, -120.0f}, {1e-30f, -120.0f}, {1e-13f, -120.0f},
-        {std::numeric_limits<float>::denorm_min(), -120.0f}, {1.0f, 0.0f}, {inf, inf},
+        {std::nanf(""), -120.0f},
+        {0.0f, -120.0f},
+        {1e-30f, -120.0f},
+        {1e-13f, -120.0f},
+        {std::numeric_limits<float>::denorm_min(), -120.0f},
+        {1.0f, 0.0f},
+        {inf, inf},
     };
     for (auto [power, db] : exact) EXPECT_EQ(spectrogram_power_db_(power), db) << power;
     double worst = 0.0;
@@ -294,8 +299,8 @@ TEST(Spectrogram, MatchesTheDoubleFormUpToFloatRounding) {
         std::int64_t length;
         std::int64_t stride;
     };
-    const Case cases[] = {{48000, 48000 * 10, 1}, {48000, 4096 * 40, 1}, {48000, 48000 * 3, 3},
-                          {16000, 16000 * 2, 1}, {44100, 4096 * 5 + 17, 2}, {80, 4000, 1}};
+    const Case cases[] = {{48000, 48000 * 10, 1}, {48000, 4096 * 40, 1},     {48000, 48000 * 3, 3},
+                          {16000, 16000 * 2, 1},  {44100, 4096 * 5 + 17, 2}, {80, 4000, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
         SCOPED_TRACE(c.length);
@@ -372,9 +377,9 @@ TEST(SpectrogramLevels, PercentileEqualsTheSelectionOverACopy) {
 TEST(SpectrogramPicture, ColourIndicesAndPaintedPixels) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, int> table[] = {{-100.0f, 0},       {-100.5f, 0},  {-99.7f, 0},  {-99.6875f, 1},
-                                           {-60.0f, 128},      {-20.3125f, 255}, {-20.0f, 255}, {0.0f, 255},
-                                           {-inf, 0},          {inf, 255},    {nan, 0},     {-99.99f, 0}};
+    const std::pair<float, int> table[] = {{-100.0f, 0},  {-100.5f, 0},     {-99.7f, 0},   {-99.6875f, 1},
+                                           {-60.0f, 128}, {-20.3125f, 255}, {-20.0f, 255}, {0.0f, 255},
+                                           {-inf, 0},     {inf, 255},       {nan, 0},      {-99.99f, 0}};
     for (auto [value, index] : table) EXPECT_EQ(LevelImage::colour_index(value, -100.0, -20.0), index) << value;
     for (int step = 0; step < 256; ++step) {
         const double edge = -100.0 + step * 80.0 / 256.0;
@@ -419,7 +424,8 @@ TEST(SpectrogramPicture, OverflowingPowersPaintTheFirstColour) {
         }
     }
     EXPECT_EQ(LevelImage::colour_index(1.0f, std::numeric_limits<double>::infinity(),
-                                       std::numeric_limits<double>::infinity()), 0);
+                                       std::numeric_limits<double>::infinity()),
+              0);
 }
 
 }  // namespace

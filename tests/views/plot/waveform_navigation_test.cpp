@@ -110,9 +110,9 @@ TEST_F(NavigationTest, ClicksOnLanesEmitTimesAndTheRestNothing) {
     ASSERT_EQ(clicked.count(), 2);
     EXPECT_NEAR(clicked[0][0].toDouble(), 2.5, 0.02);
     EXPECT_DOUBLE_EQ(clicked[0][0].toDouble(), clicked[1][0].toDouble());
-    QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(x, top.bottom() + 6));       // the gap
-    QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(x, bottom.bottom() + 10));   // the time axis
-    QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(10, top.center().y()));      // the left axis
+    QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(x, top.bottom() + 6));      // the gap
+    QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(x, bottom.bottom() + 10));  // the time axis
+    QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(10, top.center().y()));     // the left axis
     QTest::mouseClick(&plot, Qt::MiddleButton, {}, QPoint(x, top.center().y()));
     EXPECT_EQ(clicked.count(), 2);
     QTest::mouseClick(&plot, Qt::RightButton, {}, QPoint(x, top.center().y()));

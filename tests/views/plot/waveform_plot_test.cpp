@@ -88,8 +88,8 @@ TEST_F(PlotTest, SilentStretchIsAOnePixelBand) {
 }
 
 // Strokes of the first `n_buckets` buckets of `bucket` rows of `column`, against the direct computation.
-void expect_leading_strokes(WaveformPlot& plot, const std::vector<float>& block, std::size_t width,
-                            std::size_t column, std::size_t bucket, std::size_t n_buckets) {
+void expect_leading_strokes(WaveformPlot& plot, const std::vector<float>& block, std::size_t width, std::size_t column,
+                            std::size_t bucket, std::size_t n_buckets) {
     WaveformPlotAccess a{plot};
     SampleCurve* c = a.curve();
     ASSERT_EQ(c->point_count(), 2 * n_buckets);
@@ -179,7 +179,6 @@ TEST_F(PlotTest, ALoadingBufferIsSummarisedOnlyAsFarAsItIsValidAndItsSummaryGrow
     EXPECT_EQ(a.summaries()->covered(), frames);
     expect_strokes(plot, *block, width, 1, frames);
 }
-
 
 TEST_F(PlotTest, ALongBufferIsDrawnAsFarAsItIsSummarisedWithoutWaitingForTheRest) {
     // A finished one-minute 6-channel recording shown by two plots of its columns, whose summaries cover its
@@ -312,7 +311,8 @@ TEST_F(PlotTest, SpectrogramFrequencyTicksAndHzLabelAreVisibleInTheMargin) {
     for (const double hz : {200.0, 5000.0}) EXPECT_NE(margin_pixel(1, hz), background) << hz << " Hz: no minor tick";
     EXPECT_EQ(margin_pixel(2, std::sqrt(10000.0 * 20000.0)), background) << "a tick between 10k and 20k";
     // The rotated "Hz" sits left of the tick labels, inside the widget.
-    const int centre = static_cast<int>(std::lround(left->coordToPixel((left->range().lower + left->range().upper) / 2)));
+    const int centre =
+        static_cast<int>(std::lround(left->coordToPixel((left->range().lower + left->range().upper) / 2)));
     int label_pixels = 0;
     for (int x = 0; x < 14; ++x)
         for (int y = centre - 12; y <= centre + 12; ++y) label_pixels += image.pixelColor(x, y) != background;

@@ -152,7 +152,9 @@ KitRowWidget* header_of(CascadingComboBox& combo, QMenu* menu, int i) {
 TEST(CascadeRows, AHeaderIsMarkedDevWhenEveryItemBelowItIs) {
     CascadingComboBox combo;
     const QVariant p = QString("");
-    fill(combo, {{"A", "G", {}, {}, p, true}, {"B", "G", {}, {}, p, true}, {"C", "K", {}, {}, p, true},
+    fill(combo, {{"A", "G", {}, {}, p, true},
+                 {"B", "G", {}, {}, p, true},
+                 {"C", "K", {}, {}, p, true},
                  {"D", "K", {}, {}, p, false}});
     EXPECT_TRUE(header_of(combo, combo._menu, 0)->_dev_only);
     EXPECT_FALSE(header_of(combo, combo._menu, 1)->_dev_only);

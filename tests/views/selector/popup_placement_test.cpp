@@ -61,8 +61,8 @@ protected:
 };
 
 TEST_F(Popup, TheBoundsAreTheWindowsClientAreaOnTheScreen) {
-    const QRect expected = QRect(window_.mapToGlobal(QPoint(0, 0)), window_.size())
-                               .intersected(window_.screen()->availableGeometry());
+    const QRect expected =
+        QRect(window_.mapToGlobal(QPoint(0, 0)), window_.size()).intersected(window_.screen()->availableGeometry());
     EXPECT_EQ(combo_->_popup_bounds(), expected);
 }
 

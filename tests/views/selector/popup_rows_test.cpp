@@ -48,8 +48,8 @@ TEST(AlgoRow, SizeFromTheNameAndEveryDescriptionLine) {
     const AlgoRowWidget two("Beam", "first line\nsecond", false);
     EXPECT_EQ(two.sizeHint(), expected_algo_size(two, "Beam", {"first line", "second"}, false));
     const AlgoRowWidget trailing("Beam", "first line\nsecond\n", false);
-    EXPECT_EQ(trailing.sizeHint().height(),
-              two.sizeHint().height() + QFontMetrics(trailing._desc_font()).height()) << "a trailing line counts";
+    EXPECT_EQ(trailing.sizeHint().height(), two.sizeHint().height() + QFontMetrics(trailing._desc_font()).height())
+        << "a trailing line counts";
 
     const QString wide = "a description line much wider than the name of the mode";
     const AlgoRowWidget by_desc("Beam", wide, false);
@@ -160,7 +160,7 @@ TEST(Rows, ScreenshotOfTheRowKinds) {
     QWidget panel;
     panel.resize(420, 200);
     auto* a = new AlgoRowWidget("Adaptive Beam", "A beamformer that dynamically switches polar\npatterns.", false,
-                                 &panel, true);
+                                &panel, true);
     auto* b = new AlgoRowWidget("Fixed Beam", "Current row", true, &panel);
     auto* k = new KitRowWidget("Tabletop Vantrel (Orv)", "", &panel, true, false, true);
     a->setGeometry(0, 0, 420, a->sizeHint().height());

@@ -33,8 +33,8 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable cv_;
-    bool open_ = false;   // guarded by mutex_
-    int waiting_ = 0;     // guarded by mutex_
+    bool open_ = false;  // guarded by mutex_
+    int waiting_ = 0;    // guarded by mutex_
 };
 
 class GatedLoadEngine final : public transcription::SpeechEngine {

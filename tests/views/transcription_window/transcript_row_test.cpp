@@ -34,8 +34,8 @@ TEST(TranscriptRow, HeadEscapesLabelAndSettingsAndAddsNothingForEmptySettings) {
 TEST(TranscriptRow, TheTranscriptLabelIsAsTallAsAQLabelOfTheSameTextAtEveryWidth) {
     QString words;
     for (int i = 0; i < 300; ++i) words += (i ? QStringLiteral(" ") : QString()) + QStringLiteral("word%1").arg(i);
-    const QString marked = QStringLiteral("a <span style=\"color:#b26a00;\">{+") + words +
-                           QStringLiteral("+}</span> b");
+    const QString marked =
+        QStringLiteral("a <span style=\"color:#b26a00;\">{+") + words + QStringLiteral("+}</span> b");
     for (const auto& [text, format] : {std::pair{words, Qt::PlainText}, std::pair{marked, Qt::RichText}}) {
         SCOPED_TRACE(format);
         TranscriptText label;
@@ -45,7 +45,8 @@ TEST(TranscriptRow, TheTranscriptLabelIsAsTallAsAQLabelOfTheSameTextAtEveryWidth
         reference.setTextFormat(format);
         reference.setText(text);
         label.set_content(text, format);
-        for (int width : {120, 333, 640, 333}) EXPECT_EQ(label.heightForWidth(width), reference.heightForWidth(width)) << width;
+        for (int width : {120, 333, 640, 333})
+            EXPECT_EQ(label.heightForWidth(width), reference.heightForWidth(width)) << width;
         const int ahead = TranscriptText::text_height(text, format == Qt::RichText, label.font(), 500);
         EXPECT_EQ(ahead, reference.heightForWidth(500));
         label.set_content(text, format, {{500, ahead}});
@@ -216,7 +217,9 @@ TEST(DiffColours, LightnessBelow128IsDarkFrom128Light) {
         int lightness;
         const char* extra;
         const char* missing;
-    } cases[] = {{127, "#ffb454", "#ff6b6b"}, {128, "#b26a00", "#c0392b"}, {0, "#ffb454", "#ff6b6b"},
+    } cases[] = {{127, "#ffb454", "#ff6b6b"},
+                 {128, "#b26a00", "#c0392b"},
+                 {0, "#ffb454", "#ff6b6b"},
                  {255, "#b26a00", "#c0392b"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lightness);
@@ -251,7 +254,8 @@ TEST(DiffHtml, Cases) {
           span("insert", "", "now")},
          "the quick brown fox " + extra("jump") + missing("jumps") + " over " + missing("the") + " lazy dog " +
              extra("now")},
-        {"a leading separator is never written", {span("insert", "", "so", " "), span("equal", "a", "a")},
+        {"a leading separator is never written",
+         {span("insert", "", "so", " "), span("equal", "a", "a")},
          extra("so") + " a"},
         {"empty parts drop their separators",
          {span("equal", "", ""), span("equal", "a", "a", "-"), span("substitute", "", "", "+"),

@@ -8,8 +8,11 @@
 namespace {
 
 TEST(TranscriptionCatalogues, EveryLanguageTranslatesTheWindowKeepingPlaceholders) {
-    const char* texts[] = {"Update", "press Update to transcribe", "Transcription \u2014 {file}",
-                           "Could not read the tracks: {error}", "WER \u2014 word error rate",
+    const char* texts[] = {"Update",
+                           "press Update to transcribe",
+                           "Transcription \u2014 {file}",
+                           "Could not read the tracks: {error}",
+                           "WER \u2014 word error rate",
                            "{model} only transcribes English; pick a model without .en or distil- for other languages",
                            "re-scoring\u2026"};
     for (const char* lang : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {

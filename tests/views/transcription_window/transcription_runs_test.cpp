@@ -85,7 +85,8 @@ TEST_F(TranscriptionRunsTest, TwoPendingTracksLoadThenTranscribeWithProgress) {
     EXPECT_EQ(w._update_btn->text(), QStringLiteral("Cancel"));
     EXPECT_FALSE(w._model_combo->isEnabled());
     EXPECT_FALSE(w._language_combo->isEnabled());
-    ASSERT_TRUE(test::pump_until([&] { return w._progress_prefix == QStringLiteral("loading the speech model\u2026"); }));
+    ASSERT_TRUE(
+        test::pump_until([&] { return w._progress_prefix == QStringLiteral("loading the speech model\u2026"); }));
     EXPECT_TRUE(progress(w).startsWith(QStringLiteral("loading the speech model\u2026")));
     load_gate->open();
     ASSERT_TRUE(test::pump_until([&] { return w._progress_detail == QStringLiteral("3 s of 10 s"); }));
@@ -148,9 +149,12 @@ TEST_F(TranscriptionRunsTest, StaleAndIdleMessagesChangeNothing) {
     tracks_ = {audio_track("Omni", id("a")), audio_track("Beam", id("b"), 0.5f)};
     TranscriptionWindow& w = clocked_window();
     const auto stale_batch = [](int run) {
-        return std::vector<RunMessage>{msg::Loading{run}, msg::Progress{run, 0, 1, 2, "Omni"},
-                                       msg::Within{run, 1, 2}, msg::Text{run, 0, id("a"), "late text"},
-                                       msg::Note{run, 1, "late note"}, msg::Fail{run, "late failure"},
+        return std::vector<RunMessage>{msg::Loading{run},
+                                       msg::Progress{run, 0, 1, 2, "Omni"},
+                                       msg::Within{run, 1, 2},
+                                       msg::Text{run, 0, id("a"), "late text"},
+                                       msg::Note{run, 1, "late note"},
+                                       msg::Fail{run, "late failure"},
                                        msg::Done{run}};
     };
     for (RunMessage& m : stale_batch(1)) w._queue->push(std::move(m));

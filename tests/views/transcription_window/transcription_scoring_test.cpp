@@ -37,7 +37,8 @@ protected:
     static QString tip(const TranscriptionWindow& w, int idx) { return w._rows.at(idx)->_score->toolTip(); }
     static std::string words(int count, int replaced) {
         std::string text;
-        for (int i = 0; i < count; ++i) text += (i ? " " : "") + std::string(i < replaced ? "zz" : "w") + std::to_string(i);
+        for (int i = 0; i < count; ++i)
+            text += (i ? " " : "") + std::string(i < replaced ? "zz" : "w") + std::to_string(i);
         return text;
     }
 };
@@ -81,7 +82,8 @@ TEST_F(TranscriptionScoringTest, CharacterMetricThenBackToWordsWithoutDecoding) 
     EXPECT_EQ(score(w, 0), QStringLiteral("CER 11.1 %"));
     EXPECT_EQ(tip(w, 0), QStringLiteral("1 substituted \u00b7 0 missing \u00b7 0 extra"));
     EXPECT_EQ(w._metric_combo->toolTip(), w._metric_combo->currentData(Qt::ToolTipRole).toString());
-    EXPECT_TRUE(w._rows.at(0)->_text->text().contains(QStringLiteral("{+o+}</span><span style=\"color:#c0392b;\">[-a-]")))
+    EXPECT_TRUE(
+        w._rows.at(0)->_text->text().contains(QStringLiteral("{+o+}</span><span style=\"color:#c0392b;\">[-a-]")))
         << w._rows.at(0)->_text->text().toStdString();
     pick(w._metric_combo, "mer");
     EXPECT_EQ(score(w, 0), QStringLiteral("MER 33.3 %"));

@@ -99,8 +99,9 @@ TEST_F(TranscriptionWindowTest, TitleFlagsSizeAndParentless) {
     EXPECT_EQ(w.parent(), nullptr);
     EXPECT_EQ(w._owner, &owner);
     // Qt adds the system-menu hint itself wherever a close button is asked for.
-    EXPECT_EQ(w.windowFlags() & ~Qt::WindowSystemMenuHint, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(w.windowFlags() & ~Qt::WindowSystemMenuHint,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                  Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(w.size(), QSize(760, 620));
     EXPECT_TRUE(w._timer->isActive());
     EXPECT_EQ(w._timer->interval(), TranscriptionWindow::DRAIN_MS);
@@ -117,8 +118,9 @@ TEST_F(TranscriptionWindowTest, TheModelListIsAsWideAsItsLongestName) {
     for (int i = 0; i < w._model_combo->count(); ++i)
         longest = std::max(longest, metrics.horizontalAdvance(w._model_combo->itemText(i)));
     w.resize(480, 400);
-    w._progress_label->setText(QStringLiteral("transcribing 12/12: a very long track label of the card   "
-                                              "480 s of 600 s   93 s elapsed"));
+    w._progress_label->setText(
+        QStringLiteral("transcribing 12/12: a very long track label of the card   "
+                       "480 s of 600 s   93 s elapsed"));
     w.show();
     QCoreApplication::processEvents();
     EXPECT_GE(w._model_combo->minimumWidth(), longest + w._model_combo->iconSize().width());
@@ -171,7 +173,8 @@ TEST_F(TranscriptionWindowTest, FailingProviderShowsTheRedLineAndLogsIt) {
     EXPECT_EQ(status->text(), QStringLiteral("Could not read the tracks: boom"));
     EXPECT_EQ(status->styleSheet(), QStringLiteral("color:#c0392b;"));
     EXPECT_TRUE(status->wordWrap());
-    EXPECT_EQ(lines.starting("[transcribe] "), std::vector<std::string>{"[transcribe] Could not read the tracks: boom"});
+    EXPECT_EQ(lines.starting("[transcribe] "),
+              std::vector<std::string>{"[transcribe] Could not read the tracks: boom"});
     EXPECT_TRUE(w._rows.empty());
     EXPECT_EQ(layout_kinds(w), std::vector<std::string>{});
     w._clear_failure();

@@ -64,8 +64,10 @@ protected:
         tx::detail::reset_for_tests();
         set_speech_engine(nullptr);
         set_model_hub_client(nullptr);
-        if (old_xdg_) setenv("XDG_DATA_HOME", old_xdg_->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (old_xdg_)
+            setenv("XDG_DATA_HOME", old_xdg_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
     }
     static void set_speech_engine(std::shared_ptr<tx::SpeechEngine> e) { tx::set_speech_engine(std::move(e)); }
     static void set_model_hub_client(std::shared_ptr<tx::ModelHubClient> h) { tx::set_model_hub_client(std::move(h)); }
@@ -73,7 +75,8 @@ protected:
     // A window over `tracks` (read through a pointer, so a test can change them between calls).
     TranscriptionWindow& make_window(TranscriptionWindowArgs args = {}, const QString& label = "take.wav") {
         windows_.push_back(std::make_unique<TranscriptionWindow>(
-            nullptr, label, [this] {
+            nullptr, label,
+            [this] {
                 ++provider_calls_;
                 return tracks_;
             },
@@ -87,9 +90,12 @@ protected:
         for (int i = 0; i < w._rows_layout->count(); ++i) {
             QWidget* widget = w._rows_layout->itemAt(i)->widget();
             if (!widget) continue;
-            if (qobject_cast<TranscriptRow*>(widget)) kinds.push_back("row");
-            else if (qobject_cast<RowSeparator*>(widget)) kinds.push_back("sep");
-            else kinds.push_back("other");
+            if (qobject_cast<TranscriptRow*>(widget))
+                kinds.push_back("row");
+            else if (qobject_cast<RowSeparator*>(widget))
+                kinds.push_back("sep");
+            else
+                kinds.push_back("other");
         }
         return kinds;
     }

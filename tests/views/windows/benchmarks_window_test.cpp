@@ -203,7 +203,8 @@ TEST(BenchmarksWindowChips, OnePerClassInRowOrderWithCountsAndTheirToggles) {
     EXPECT_TRUE(a.all()->isChecked());
 
     // One class or none: no chip shows.
-    for (const auto& rows : {std::vector<ComparisonRow>{row("a1", "A"), row("a2", "A")}, std::vector<ComparisonRow>{}}) {
+    for (const auto& rows :
+         {std::vector<ComparisonRow>{row("a1", "A"), row("a2", "A")}, std::vector<ComparisonRow>{}}) {
         w.set_data(rows, {});
         EXPECT_FALSE(a.all()->isVisible());
         for (QPushButton* chip : a.chips()) EXPECT_FALSE(chip->isVisible());
@@ -216,8 +217,8 @@ TEST(BenchmarksWindowCells, FiguresBarsAndStatusTexts) {
     MetricsCell no_memory = cell_of(68);
     no_memory.heap_kb.reset();
     w.set_data({row("p68", "", cell_of(68), 260.0), row("big", "", cell_of(2.5e6)), loaded("g", 59.99),
-                loaded("a1", 60.0), loaded("a2", 79.99), loaded("r", 80.0), loaded("over", 150.0),
-                row("nobench"), row("oom", "", cell_of(std::nullopt, -4)), row("fail", "", cell_of(std::nullopt, -1)),
+                loaded("a1", 60.0), loaded("a2", 79.99), loaded("r", 80.0), loaded("over", 150.0), row("nobench"),
+                row("oom", "", cell_of(std::nullopt, -4)), row("fail", "", cell_of(std::nullopt, -1)),
                 row("nomcps", "", cell_of(std::nullopt, 1)), row("nomem", "", no_memory)},
                {});
     QTableWidget* t = a.table();
@@ -229,8 +230,8 @@ TEST(BenchmarksWindowCells, FiguresBarsAndStatusTexts) {
         int row;
         const char* color;
         double fraction;
-    } bars[] = {{2, "#5cb85c", 0.5999}, {3, "#f0ad4e", 0.6}, {4, "#f0ad4e", 0.7999}, {5, "#d9534f", 0.8},
-                {6, "#d9534f", 1.0}};
+    } bars[] = {
+        {2, "#5cb85c", 0.5999}, {3, "#f0ad4e", 0.6}, {4, "#f0ad4e", 0.7999}, {5, "#d9534f", 0.8}, {6, "#d9534f", 1.0}};
     for (const auto& b : bars) {
         SCOPED_TRACE(b.row);
         EXPECT_EQ(t->item(b.row, 2)->data(BAR_COLOR_ROLE).toString(), b.color);
@@ -276,8 +277,8 @@ TEST(BenchmarksWindowOrder, HeaderSortsAreStableWithMissingValuesLastAndSurviveN
     zero_heap.heap_kb = 0;
     MetricsCell no_heap = cell_of(1);
     no_heap.heap_kb.reset();
-    const std::vector<ComparisonRow> rows{loaded("p1", 50), loaded("p2", 20), row("p3"), loaded("p4", 50),
-                                          row("p5", "", cell_of(5)), row("p6", "", zero_heap),
+    const std::vector<ComparisonRow> rows{loaded("p1", 50),      loaded("p2", 20),          row("p3"),
+                                          loaded("p4", 50),      row("p5", "", cell_of(5)), row("p6", "", zero_heap),
                                           row("p7", "", no_heap)};
     w.set_data(rows, {});
     click_header(a, 2);
@@ -316,8 +317,9 @@ TEST(BenchmarksWindowTexts, TitleHeadingTooltipsAndEscaping) {
     BenchmarksWindowAccess a{w};
     w.set_data({}, header("Kit <A&B>", "Mode", "48 kHz \u00B7 gain < 3 & \"x\" 'y'"));
     EXPECT_EQ(w.windowTitle(), "CPU Benchmarks \u2014 Mode");
-    EXPECT_EQ(a.title()->text(), "<b>Kit &lt;A&amp;B&gt; \u00B7 Mode</b><br>48 kHz \u00B7 gain &lt; 3 &amp; "
-                                 "&quot;x&quot; &#x27;y&#x27;");
+    EXPECT_EQ(a.title()->text(),
+              "<b>Kit &lt;A&amp;B&gt; \u00B7 Mode</b><br>48 kHz \u00B7 gain &lt; 3 &amp; "
+              "&quot;x&quot; &#x27;y&#x27;");
     EXPECT_EQ(a.title()->textFormat(), Qt::RichText);
     w.set_data({}, header("", "M<1>"));
     EXPECT_EQ(a.title()->text(), "<b>M&lt;1&gt;</b>");

@@ -107,7 +107,7 @@ struct Script {
     Gate gate;
     std::atomic<bool> ignore_cancel{false};
     std::mutex m;
-    std::string fail_stimulus;    // compute throws PolarError for this stimulus
+    std::string fail_stimulus;  // compute throws PolarError for this stimulus
     bool render_fails = false;
     bool bad_heatmap = false;
     bool bytes_only = false;                 // encoding hands over no picture
@@ -122,8 +122,8 @@ struct Script {
             ++loads;
             return pp::Measurement{};
         };
-        e.compute = [this](const pp::PolarRequest& req, const pp::Measurement&, const PolarEntryPoints::Progress& progress,
-                           const std::function<bool()>& cancelled) {
+        e.compute = [this](const pp::PolarRequest& req, const pp::Measurement&,
+                           const PolarEntryPoints::Progress& progress, const std::function<bool()>& cancelled) {
             ++computes;
             progress(0, 3, "Angle 0 deg");
             if (!gate.wait(cancelled, ignore_cancel)) {
@@ -196,7 +196,9 @@ protected:
         return w;
     }
     static bool shown_done(PolarPatternWindowAccess& a) { return a.progress() == "Done."; }
-    QColor shown_color(PolarPatternWindowAccess& a) { return a.figure("polar")->pixmap_full().toImage().pixelColor(1, 1); }
+    QColor shown_color(PolarPatternWindowAccess& a) {
+        return a.figure("polar")->pixmap_full().toImage().pixelColor(1, 1);
+    }
 
     Script script;
 };
@@ -230,8 +232,9 @@ TEST_F(PolarWindow, AFirstRequestRunsReportsAndShowsAndAnEqualKeyOnlyRefreshesTh
     auto w = make();
     PolarPatternWindowAccess a{*w};
     QStringList seen;  // the progress line as each report lands
-    QObject::connect(w.get(), &PolarPatternWindow::_progress, w.get(),
-                     [&](int, int, int, const QString&) { seen << a.progress(); }, Qt::QueuedConnection);
+    QObject::connect(
+        w.get(), &PolarPatternWindow::_progress, w.get(), [&](int, int, int, const QString&) { seen << a.progress(); },
+        Qt::QueuedConnection);
     script.gate.close();
     pp::PolarRequest req = request();
     req.stimulus = "sweep";  // the window's stimulus replaces the request's
@@ -298,8 +301,9 @@ TEST_F(PolarWindow, SwitchingBackShowsTheCacheAndIgnoresTheStoppedRunsLateReport
     auto w = make();
     PolarPatternWindowAccess a{*w};
     int done_reports = 0;
-    QObject::connect(w.get(), &PolarPatternWindow::_done, w.get(), [&](int, PolarResultPtr) { ++done_reports; },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        w.get(), &PolarPatternWindow::_done, w.get(), [&](int, PolarResultPtr) { ++done_reports; },
+        Qt::QueuedConnection);
     w->set_request(request());
     ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
     ASSERT_EQ(done_reports, 1);
