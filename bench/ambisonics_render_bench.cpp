@@ -92,7 +92,9 @@ int main() {
         worst = std::max(worst, seconds_since(c0));
     }
     const double per = seconds_since(t0) / static_cast<double>(callbacks);
-    std::printf("player output callback, binaural, live input: %.3f ms mean (inputs included), %.3f ms worst "
-                "(period %.1f ms)\n", 1000.0 * per, 1000.0 * worst, period_ms);
+    std::printf(
+        "player output callback, binaural, live input: %.3f ms mean (inputs included), %.3f ms worst "
+        "(period %.1f ms)\n",
+        1000.0 * per, 1000.0 * worst, period_ms);
     return 0;
 }

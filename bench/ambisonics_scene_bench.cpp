@@ -75,9 +75,10 @@ int main(int argc, char** argv) {
     });
     app.exec();
     frames.erase(frames.begin(), frames.begin() + 30);  // start-up frames
-    std::printf("frame at 1100 x 720, two stars lit, turning: %.1f ms median, %.1f ms 95th percentile over %zu "
-                "frames (target median 33 ms)\n",
-                percentile(frames, 0.5), percentile(frames, 0.95), frames.size());
+    std::printf(
+        "frame at 1100 x 720, two stars lit, turning: %.1f ms median, %.1f ms 95th percentile over %zu "
+        "frames (target median 33 ms)\n",
+        percentile(frames, 0.5), percentile(frames, 0.95), frames.size());
 
     delete window.data();  // quitting closed it already (it deletes itself when closed)
     return 0;

@@ -86,9 +86,9 @@ void write_camera_take(const fs::path& dir) {
         labels << t + 0.2 << "\t" << t + 4.8 << "\t(0.5, 0, 0.866)\n";
         labels << t + 5.2 << "\t" << t + 9.8 << "\t(-0.643, 0, 0.766)\n";
     }
-    kvr::doa_take::DoaTakeWriter writer(dir / "take.avi", dir / "take.doatake.json", {640, 480}, 48000, 0.0,
-                                        {.kit = "Ostrel", .doa_group = "Camera Vantrel (Halvek)", .doa_input_gain = 10.0,
-                                         .fps_hint = kFps});
+    kvr::doa_take::DoaTakeWriter writer(
+        dir / "take.avi", dir / "take.doatake.json", {640, 480}, 48000, 0.0,
+        {.kit = "Ostrel", .doa_group = "Camera Vantrel (Halvek)", .doa_input_gain = 10.0, .fps_hint = kFps});
     cv::Mat frame(480, 640, CV_8UC3);
     for (int i = 0; i < static_cast<int>(kSeconds * kFps); ++i) {
         frame.setTo(cv::Scalar(70, 60, 50));
@@ -101,7 +101,8 @@ void write_camera_take(const fs::path& dir) {
 
 void write_pellavine_recording(const fs::path& dir) {
     const std::vector<float> talk = ks::speech_like(kFs, kPieceS, 51, 0.05);
-    auto ch = ks::render(ks::pellavine_capsules(), {{talk, ks::pellavine_direction(60.0, 10.0), 1.0}}, kFs, talk.size());
+    auto ch =
+        ks::render(ks::pellavine_capsules(), {{talk, ks::pellavine_direction(60.0, 10.0), 1.0}}, kFs, talk.size());
     write_tiled(dir / "sphere.wav", ks::interleave(ch), 4);
 }
 
@@ -118,7 +119,8 @@ int run_pass(const std::string& which, const fs::path& dir) {
     };
     kvr::set_diagnostic_sink([&](std::string_view line) {
         if (line.starts_with("[doa-score]")) mark("score");
-        if (line.starts_with("[doa-post] soundtrack") || line.starts_with("[doa-post] no soundtrack")) mark("soundtrack");
+        if (line.starts_with("[doa-post] soundtrack") || line.starts_with("[doa-post] no soundtrack"))
+            mark("soundtrack");
     });
     const auto progress = [&](std::string_view stage, std::int64_t, std::int64_t) { mark(std::string(stage)); };
     double audio_s = kSeconds;
@@ -136,8 +138,7 @@ int run_pass(const std::string& which, const fs::path& dir) {
         const dp::ApplyDoaSummary s = dp::apply_doa(dir / "take.wav", o);
         audio_s = s.duration_s;
         std::printf("    %lld updates, %lld rows, %lld frames, score %s\n", static_cast<long long>(s.updates),
-                    static_cast<long long>(s.rows), static_cast<long long>(s.frames),
-                    s.score ? "made" : "none");
+                    static_cast<long long>(s.rows), static_cast<long long>(s.frames), s.score ? "made" : "none");
     }
     const double total = seconds_since(t0);
     if (which == "pellavine") {
@@ -196,8 +197,8 @@ int main(int argc, char** argv) {
             std::printf("%s pass:\n", which == "2D" ? "\"2D\"" : "two-search");
             std::fflush(stdout);
             const double peak = child_peak_mib(argv[0], which, dir);
-            std::printf("    peak memory %.0f MiB = %.2fx the recording's float32 size (%.0f MiB; target <= 2.5x)\n", peak,
-                        peak / take_mib, take_mib);
+            std::printf("    peak memory %.0f MiB = %.2fx the recording's float32 size (%.0f MiB; target <= 2.5x)\n",
+                        peak, peak / take_mib, take_mib);
             std::fflush(stdout);
         }
         std::printf("Pellavine \"2D\" pass (target >= 20x real time):\n");

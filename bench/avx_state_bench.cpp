@@ -44,7 +44,8 @@ std::vector<float> make_recording() {
     for (std::size_t f = 0; f < d.size() / CHANNELS; ++f) {
         const double t = static_cast<double>(f) / RATE_HZ;
         const double s = (0.5 + 0.5 * std::sin(2.0 * M_PI * 3.0 * t)) * 0.2 * std::sin(2.0 * M_PI * 180.0 * t);
-        for (int c = 0; c < CHANNELS; ++c) d[f * CHANNELS + static_cast<std::size_t>(c)] = static_cast<float>(s) + noise(rng);
+        for (int c = 0; c < CHANNELS; ++c)
+            d[f * CHANNELS + static_cast<std::size_t>(c)] = static_cast<float>(s) + noise(rng);
     }
     return d;
 }
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
     processors::SlotOptions slot;
     slot.sample_rate = RATE_HZ;
     const auto rows = processors::build_options_for_family(registry, labels, std::string("Ostrel"), slot);
-    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.display_label == "Manual Beam"; });
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.display_label == "Manual Beam"; });
     if (row == rows.end()) {
         std::fprintf(stderr, "Camera Vantrel (Halvek) / Manual Beam is not in the registry\n");
         return 1;

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     const auto small = kvr::vantrel_metrics::compare(kit, std::string("Nonlinear Fixed"), {{"AI", "Small"}}, 48000);
     const auto off = kvr::vantrel_metrics::compare(kit, std::string("Nonlinear Fixed"), {{"AI", "Off"}}, 48000);
     std::printf("%zu platforms\n", small.size());
-    const QVariantMap header{{"vantrel", QString::fromStdString(kit)}, {"mode", "Nonlinear Fixed"}, {"settings", "48 kHz"}};
+    const QVariantMap header{
+        {"vantrel", QString::fromStdString(kit)}, {"mode", "Nonlinear Fixed"}, {"settings", "48 kHz"}};
 
     kvr::views::BenchmarksWindow window;
     window.show();
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     auto* table = window.findChild<QTableWidget*>();
     measure("header click", 200, [&](int i) { Q_EMIT table->horizontalHeader()->sectionClicked(i % 9); });
     const auto chips = window.findChildren<QPushButton*>(QStringLiteral("benchClassChip"));
-    std::printf("%lld chips, second %s\n", static_cast<long long>(chips.size()), chips.size() > 1 && chips[1]->isVisible() ? "shown" : "hidden");
+    std::printf("%lld chips, second %s\n", static_cast<long long>(chips.size()),
+                chips.size() > 1 && chips[1]->isVisible() ? "shown" : "hidden");
     if (chips.size() > 2 && chips[1]->isVisible()) measure("class chip toggle", 200, [&](int) { chips[1]->click(); });
     return 0;
 }

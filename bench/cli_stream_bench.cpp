@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
                     std::printf(" (ratio %.2f%s)", c.best() / sox.best(),
                                 minutes > 10 ? ""
                                              : (samples_of(c.output) == samples_of(sox.output) ? ", samples identical"
-                                                                                                : ", SAMPLES DIFFER"));
+                                                                                               : ", SAMPLES DIFFER"));
                 }
                 std::printf(" |");
             }

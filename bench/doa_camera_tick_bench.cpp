@@ -31,7 +31,8 @@ void run(int w, int h, bool with_writer, const std::string& calibration, const k
     cv::Mat frame(h, w, CV_8UC3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            frame.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(40 + 120 * x / w), uchar(60 + 100 * y / h), uchar(90 + (x ^ y) % 32));
+            frame.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(uchar(40 + 120 * x / w), uchar(60 + 100 * y / h), uchar(90 + (x ^ y) % 32));
     cv::Mat noise(h, w, CV_8UC3);
     cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(8));
     frame += noise;

@@ -21,8 +21,9 @@ const cv::Size FRAME(640, 360);
 const cv::Size CALIBRATED(1280, 720);
 
 const calib::StoredCalibration& drasken() {
-    static const calib::StoredCalibration calibration = calib::read_calibration(
-        std::filesystem::path(KVR_BENCH_SOURCE_DIR) / "assets/doa/Camera Board Vantrel (Drasken)/doa_camera_calibration.json");
+    static const calib::StoredCalibration calibration =
+        calib::read_calibration(std::filesystem::path(KVR_BENCH_SOURCE_DIR) /
+                                "assets/doa/Camera Board Vantrel (Drasken)/doa_camera_calibration.json");
     return calibration;
 }
 
@@ -40,7 +41,8 @@ std::vector<cv::Vec3d> half_sphere_grid(int points) {
 
 void BM_ProjectVector(benchmark::State& state) {
     const auto& c = drasken();
-    for (auto _ : state) benchmark::DoNotOptimize(proj::project_vector(c.mtx, c.dist, 0.3, 0.1, 0.9, FRAME, CALIBRATED));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(proj::project_vector(c.mtx, c.dist, 0.3, 0.1, 0.9, FRAME, CALIBRATED));
 }
 BENCHMARK(BM_ProjectVector);
 
@@ -61,7 +63,8 @@ void BM_CameraWindowFrame(benchmark::State& state) {
     std::vector<cv::Point> pixels(grid.size() + 4);
     for (auto _ : state) {
         std::size_t n = 0;
-        for (const auto& d : grid) pixels[n++] = proj::project_vector(c.mtx, c.dist, d[0], d[1], d[2], FRAME, CALIBRATED);
+        for (const auto& d : grid)
+            pixels[n++] = proj::project_vector(c.mtx, c.dist, d[0], d[1], d[2], FRAME, CALIBRATED);
         for (const auto& t : tracks) {
             pixels[n++] = proj::project_vector(c.mtx, c.dist, t[0], t[1], t[2], FRAME, CALIBRATED, trim);
             benchmark::DoNotOptimize(proj::edge_arrow_points(t[0], t[1], t[2], FRAME, 20, 25, trim));

@@ -36,11 +36,13 @@ int main(int argc, char** argv) {
     longest = std::max(longest, build_ms);
     std::printf("sphere widget built (picture loaded and cropped): %.2f ms\n", build_ms);
 
-    DoaWindow window(nullptr, [] { return std::pair<std::optional<int>, std::string>(std::nullopt, ""); }, 0, 1, 2, 3);
+    DoaWindow window(
+        nullptr, [] { return std::pair<std::optional<int>, std::string>(std::nullopt, ""); }, 0, 1, 2, 3);
     window.resize(560, 520);
     window.show();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    window._run = std::make_shared<kvr::views::FeedRun>(window._shared, window._channels, window._queue_capacity, false);
+    window._run =
+        std::make_shared<kvr::views::FeedRun>(window._shared, window._channels, window._queue_capacity, false);
     std::vector<double> ticks;
     for (int i = 0; i < 600; ++i) {
         {

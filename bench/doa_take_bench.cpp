@@ -18,7 +18,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 cv::Mat camera_like_frame(int index) {
     cv::Mat frame(480, 640, CV_8UC3);
@@ -45,7 +47,8 @@ int main() {
         const auto start = Clock::now();
         for (int i = 0; i < n; ++i) writer.write(frames[static_cast<std::size_t>(i % 30)], i / 30.0);
         const double per_write = ms_since(start) / n;
-        std::printf("write 640x480: %.2f ms per frame (%.0f %% of the 33 ms tick)\n", per_write, 100.0 * per_write / 33.0);
+        std::printf("write 640x480: %.2f ms per frame (%.0f %% of the 33 ms tick)\n", per_write,
+                    100.0 * per_write / 33.0);
         writer.close();
     }
     // 2. close() restamping 5400 frames (five minutes at 18.25 fps), then the restamped video read back with the
@@ -79,8 +82,9 @@ int main() {
             const std::optional<cv::Mat> b = reference.frame(i);
             if (a && b && a->size() == b->size() && cv::norm(*a, *b, cv::NORM_INF) == 0.0) ++identical;
         }
-        std::printf("read back: %.4f fps (measured %.4f), %.0f frames, %d of %d frames identical to the unrestamped twin\n",
-                    fps, writer.measured_fps(), count, identical, n);
+        std::printf(
+            "read back: %.4f fps (measured %.4f), %.0f frames, %d of %d frames identical to the unrestamped twin\n",
+            fps, writer.measured_fps(), count, identical, n);
     }
     // 3. load_take of a 9000-frame sidecar.
     {

@@ -60,7 +60,8 @@ std::vector<Case> cases() {
         const double phi = (k - 1) * M_PI / 3.0, tilt = 40.0 * M_PI / 180.0;
         ceiling.push_back({static_cast<float>(0.06 * std::cos(phi)), static_cast<float>(0.06 * std::sin(phi)), 0.0f,
                            static_cast<float>(std::sin(tilt) * std::cos(phi)),
-                           static_cast<float>(std::sin(tilt) * std::sin(phi)), static_cast<float>(std::cos(tilt)), 1.0f});
+                           static_cast<float>(std::sin(tilt) * std::sin(phi)), static_cast<float>(std::cos(tilt)),
+                           1.0f});
     }
     c.push_back({"4 omnis 110 x 42 mm (Drasken), half-sphere 1000", drasken, 0, 0});
     c.push_back({"4 cardioids 48 mm square (Halvek), half-sphere 1000", ostrel, 0, 0});
@@ -90,8 +91,7 @@ std::vector<float> scene(const std::vector<Mic>& mics, int hops) {
     for (int m = 0; m < n; ++m) {
         const double adv = (u[0] * mics[m].x + u[1] * mics[m].y + u[2] * mics[m].z) / kSoundSpeed * kFs;
         const int d = 100 - static_cast<int>(std::lround(adv));
-        for (int f = 0; f < frames; ++f)
-            out[static_cast<std::size_t>(f) * n + m] = src[f + 128 - d] + 0.02f * g(rng);
+        for (int f = 0; f < frames; ++f) out[static_cast<std::size_t>(f) * n + m] = src[f + 128 - d] + 0.02f * g(rng);
     }
     return out;
 }
@@ -128,7 +128,9 @@ int main() {
         if (inst.export_kind("_initialize")) inst.func("_initialize").call({});
         Memory mem = inst.memory();
         Meter meter{store};
-        auto alloc = [&](std::uint32_t bytes) { return inst.func("kvblock_malloc").call({Val::u32(bytes)})[0].as_u32(); };
+        auto alloc = [&](std::uint32_t bytes) {
+            return inst.func("kvblock_malloc").call({Val::u32(bytes)})[0].as_u32();
+        };
         const int n = static_cast<int>(c.mics.size());
         const std::uint32_t mics = alloc(28 * n), cols = alloc(4 * n), name = alloc(8);
         for (int m = 0; m < n; ++m) {
@@ -143,7 +145,8 @@ int main() {
             continue;
         }
         inst.func("kvblock_spaced_cardioids_doa_set_search_grid").call({Val::i32(c.grid_id), Val::i32(c.grid_points)});
-        const std::uint32_t model = inst.func("rnnoise_model_from_file_name_bin_heavy").call({Val::u32(name)})[0].as_u32();
+        const std::uint32_t model =
+            inst.func("rnnoise_model_from_file_name_bin_heavy").call({Val::u32(name)})[0].as_u32();
         std::uint32_t handle = 0;
         store.set_fuel(1ULL << 62);
         handle = inst.func("kvblock_spaced_cardioids_doa_create_v3").call({Val::u32(model)})[0].as_u32();
@@ -160,7 +163,8 @@ int main() {
         for (int h = 0; h < hops; ++h) {
             for (int m = 0; m < n; ++m)
                 for (int f = 0; f < kHop; ++f)
-                    planar[static_cast<std::size_t>(m) * kHop + f] = x[(static_cast<std::size_t>(h) * kHop + f) * n + m];
+                    planar[static_cast<std::size_t>(m) * kHop + f] =
+                        x[(static_cast<std::size_t>(h) * kHop + f) * n + m];
             mem.write_f32s(block, planar);
             const std::uint64_t e =
                 meter.spent(process, {Val::u32(handle), Val::u32(block), Val::u32(tracks), Val::u32(dirs)});

@@ -68,8 +68,9 @@ bool write_recording(const std::string& path, int format, int channels, sf_count
         for (std::size_t i = 0; i < block.size(); ++i) {
             state = state * 1664525u + 1013904223u;
             const double t = static_cast<double>(done + static_cast<sf_count_t>(i / channels)) / RATE;
-            block[i] = static_cast<float>(0.2 * std::sin(6.283185307 * (200.0 + 50.0 * static_cast<double>(i % channels)) * t) +
-                                          static_cast<std::int32_t>(state) * (0.05 / 2147483648.0));
+            block[i] = static_cast<float>(
+                0.2 * std::sin(6.283185307 * (200.0 + 50.0 * static_cast<double>(i % channels)) * t) +
+                static_cast<std::int32_t>(state) * (0.05 / 2147483648.0));
         }
         sf_writef_float(file, block.data(), RATE * 10);
     }
@@ -99,7 +100,6 @@ struct WindowRun {
     long peak_growth_kib = 0;  // the process's peak resident size during the run over its size before
 };
 
-
 // `settle`: the stall also covers the finished displays and the file's closing.
 WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, int channels, bool settle) {
     kvr::gui::LoadedFiles& files = window.loaded_files();
@@ -110,7 +110,8 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const Clock::time_point now = Clock::now();
-        run.longest_stall_ms = std::max(run.longest_stall_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
+        run.longest_stall_ms =
+            std::max(run.longest_stall_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
         last_turn = now;
     });
 
@@ -194,10 +195,11 @@ int main(int argc, char** argv) {
             opened = std::min(opened, window_run.seconds);
             stall = std::max(stall, window_run.longest_stall_ms);
         }
-        std::printf("%s, 600 s x %d ch at 48 kHz (%.0f MB): window open to load_done %.3f s; plain read %.3f s into "
-                    "fresh zero pages (speed %.2fx), %.3f s into touched memory (%.2fx); longest GUI stall %.1f ms\n",
-                    f.name, f.channels, static_cast<double>(std::filesystem::file_size(path)) / 1e6, opened, fresh,
-                    fresh / opened, touched, touched / opened, stall);
+        std::printf(
+            "%s, 600 s x %d ch at 48 kHz (%.0f MB): window open to load_done %.3f s; plain read %.3f s into "
+            "fresh zero pages (speed %.2fx), %.3f s into touched memory (%.2fx); longest GUI stall %.1f ms\n",
+            f.name, f.channels, static_cast<double>(std::filesystem::file_size(path)) / 1e6, opened, fresh,
+            fresh / opened, touched, touched / opened, stall);
         std::filesystem::remove(path);
     }
     // The stall against the length: the best of three runs each (the longest stall of a run is what a user
@@ -208,9 +210,12 @@ int main(int argc, char** argv) {
         if (!write_recording(path, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, frames)) return 1;
         plain_read_seconds(path, 2, frames, false);  // warms the cache
         double stall = 1e9;
-        for (int run = 0; run < 3; ++run) stall = std::min(stall, open_in_window(window, path, 2, true).longest_stall_ms);
-        std::printf("WAV 24-bit, %2d min x 2 ch: longest GUI stall %.1f ms through the load, the finished displays "
-                    "and the close (target <= 50 ms)\n", minutes, stall);
+        for (int run = 0; run < 3; ++run)
+            stall = std::min(stall, open_in_window(window, path, 2, true).longest_stall_ms);
+        std::printf(
+            "WAV 24-bit, %2d min x 2 ch: longest GUI stall %.1f ms through the load, the finished displays "
+            "and the close (target <= 50 ms)\n",
+            minutes, stall);
         std::filesystem::remove(path);
     }
     // A label file at its cap beside a 1-minute recording, then the iXML chunk of 300 MB: the peak growth with it
@@ -239,8 +244,13 @@ int main(int argc, char** argv) {
              {
                  std::fstream file(wav, std::ios::in | std::ios::out | std::ios::binary);
                  file.seekp(static_cast<std::streamoff>(audio_size));
-                 const char header[8] = {'i', 'X', 'M', 'L', static_cast<char>(CHUNK & 0xFF),
-                                         static_cast<char>((CHUNK >> 8) & 0xFF), static_cast<char>((CHUNK >> 16) & 0xFF),
+                 const char header[8] = {'i',
+                                         'X',
+                                         'M',
+                                         'L',
+                                         static_cast<char>(CHUNK & 0xFF),
+                                         static_cast<char>((CHUNK >> 8) & 0xFF),
+                                         static_cast<char>((CHUNK >> 16) & 0xFF),
                                          static_cast<char>(CHUNK >> 24)};
                  file.write(header, 8);
              }
@@ -269,10 +279,11 @@ int main(int argc, char** argv) {
         std::filesystem::remove(wav);
         // Pages freed by an earlier run may stay with the process and serve a later one: the growth with the file
         // (its recording's own buffer included) bounds what the file adds.
-        std::printf("%s: peak resident growth %.1f MiB with it, recording included (%.1f MiB without it; target: "
-                    "at most 100 MiB added), longest GUI stall %.1f ms (target <= 50 ms)\n",
-                    sidecar.what, static_cast<double>(with.peak_growth_kib) / 1024.0,
-                    static_cast<double>(bare) / 1024.0, with.longest_stall_ms);
+        std::printf(
+            "%s: peak resident growth %.1f MiB with it, recording included (%.1f MiB without it; target: "
+            "at most 100 MiB added), longest GUI stall %.1f ms (target <= 50 ms)\n",
+            sidecar.what, static_cast<double>(with.peak_growth_kib) / 1024.0, static_cast<double>(bare) / 1024.0,
+            with.longest_stall_ms);
     }
     std::filesystem::remove_all(scratch);
     return 0;

@@ -143,7 +143,8 @@ int main() {
     // start, the kit binding and its ending).
     const auto console = [&](const char* input) {
         return quoted(KVR_BENCH_CLI) + " --input " + quoted(dir / input) + " --output " +
-               quoted(dir / "console_out.wav") + " --vantrel 'Camera Vantrel (Halvek)' --mode 'Manual Beam' > /dev/null 2>&1";
+               quoted(dir / "console_out.wav") +
+               " --vantrel 'Camera Vantrel (Halvek)' --mode 'Manual Beam' > /dev/null 2>&1";
     };
     std::vector<double> console_short_s;
     std::vector<double> start_ms;
@@ -198,11 +199,11 @@ int main() {
     if (const auto found = figures.find("pick-to-ready-ms"); found != figures.end()) {
         const double window = best(found->second) / 1000.0;
         const double processing = best(console_s) - best(console_short_s);
-        std::printf("Manual Beam on 10 min of 8 channels: pick to \"... ready\" best %.2f s; console program best "
-                    "%.2f s whole run, %.2f s on 1 s of the same, so %.2f s processing; the window at %.2fx the "
-                    "console program's processing (target at least 0.9x), %.2fx its whole run\n",
-                    window, best(console_s), best(console_short_s), processing, processing / window,
-                    best(console_s) / window);
+        std::printf(
+            "Manual Beam on 10 min of 8 channels: pick to \"... ready\" best %.2f s; console program best "
+            "%.2f s whole run, %.2f s on 1 s of the same, so %.2f s processing; the window at %.2fx the "
+            "console program's processing (target at least 0.9x), %.2fx its whole run\n",
+            window, best(console_s), best(console_short_s), processing, processing / window, best(console_s) / window);
     }
     fs::remove_all(home);
     return 0;

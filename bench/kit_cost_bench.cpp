@@ -57,12 +57,14 @@ std::vector<std::vector<float>> synthetic_audio(int inputs, int rate) {
         double v = 0.0;
         for (int h = 1; h <= 12; ++h) {
             const double f = h * f0;
-            const double formant = std::exp(-std::pow((f - 700.0) / 250.0, 2)) + 0.5 * std::exp(-std::pow((f - 1200.0) / 300.0, 2));
+            const double formant =
+                std::exp(-std::pow((f - 700.0) / 250.0, 2)) + 0.5 * std::exp(-std::pow((f - 1200.0) / 300.0, 2));
             v += (0.05 + formant) * std::sin(2 * kPi * f * s) / h;
         }
         talker[t] = static_cast<float>(0.1 * gate * v + 0.002 * breath.next());
     }
-    std::vector<std::vector<float>> out(static_cast<std::size_t>(inputs), std::vector<float>(static_cast<std::size_t>(rate)));
+    std::vector<std::vector<float>> out(static_cast<std::size_t>(inputs),
+                                        std::vector<float>(static_cast<std::size_t>(rate)));
     for (int c = 0; c < inputs; ++c) {
         Lcg noise{777u + 31u * static_cast<std::uint32_t>(c)};
         const std::size_t lag = static_cast<std::size_t>(c % 5);
@@ -97,8 +99,13 @@ Bytes mic_array(std::uint32_t n) {
     std::memcpy(b.data(), &n, 4);
     for (std::uint32_t i = 0; i < n; ++i) {
         const double a = 2.0 * kPi * i / n;
-        const float v[7] = {static_cast<float>(0.02 * std::cos(a)), static_cast<float>(0.02 * std::sin(a)), 0.0f,
-                            0.0f, 0.0f, 1.0f, 1.0f};
+        const float v[7] = {static_cast<float>(0.02 * std::cos(a)),
+                            static_cast<float>(0.02 * std::sin(a)),
+                            0.0f,
+                            0.0f,
+                            0.0f,
+                            1.0f,
+                            1.0f};
         std::memcpy(b.data() + 4 + 28 * i, v, sizeof v);
     }
     return b;
@@ -130,7 +137,8 @@ void tracker_cost(const std::filesystem::path& module) {
     const auto mem = lib.memory();
     auto u32 = [](const std::vector<Val>& r) { return r.at(0).as_u32(); };
     const float h = 0.024f;
-    const float mics[4][7] = {{-h, -h, 0, 0, 0, 1, 1}, {-h, h, 0, 0, 0, 1, 1}, {h, h, 0, 0, 0, 1, 1}, {h, -h, 0, 0, 0, 1, 1}};
+    const float mics[4][7] = {
+        {-h, -h, 0, 0, 0, 1, 1}, {-h, h, 0, 0, 0, 1, 1}, {h, h, 0, 0, 0, 1, 1}, {h, -h, 0, 0, 0, 1, 1}};
     const std::uint32_t cols[4] = {1, 3, 5, 7};
     const std::uint32_t mp = u32(lib.call("kvblock_malloc", {Val::u32(sizeof mics)}));
     const std::uint32_t cp = u32(lib.call("kvblock_malloc", {Val::u32(sizeof cols)}));
@@ -174,13 +182,15 @@ void tracker_cost(const std::filesystem::path& module) {
         }
         mem.write_f32s(in, block);
         const std::uint64_t before = lib.store().fuel_remaining().value_or(0);
-        lib.call("kvblock_spaced_cardioids_doa_process_block", {Val::u32(engine), Val::u32(in), Val::u32(tracks), Val::u32(dirs)});
+        lib.call("kvblock_spaced_cardioids_doa_process_block",
+                 {Val::u32(engine), Val::u32(in), Val::u32(tracks), Val::u32(dirs)});
         const std::uint64_t spent = before - lib.store().fuel_remaining().value_or(0);
         total += spent;
         worst = std::max(worst, spent);
     }
     const double mean = static_cast<double>(total) / hops;
-    std::printf("\nDoA tracker (kvblock_spaced_cardioids_doa_process_block), Vantrel board, 4 cardioids, default grid:\n");
+    std::printf(
+        "\nDoA tracker (kvblock_spaced_cardioids_doa_process_block), Vantrel board, 4 cardioids, default grid:\n");
     std::printf("  %.0f instructions per hop (mean), %llu worst, budget 20000: %s\n", mean,
                 static_cast<unsigned long long>(worst), mean <= 20000 ? "within" : "OVER");
     lib.call("kvblock_spaced_cardioids_doa_destroy", {Val::u32(engine)});
@@ -195,10 +205,11 @@ int main(int argc, char** argv) {
     kvr::wasm_runtime::enable_fuel_metering();
     const std::filesystem::path module = std::filesystem::canonical(KVR_BENCH_KIT_MODULE);
     const auto plugins = pw::load_plugins(module);
-    std::printf("kit module %s: %zu interfaces, fuel-metered over the second of two seconds of synthetic audio each\n\n",
-                module.filename().c_str(), plugins.size());
-    std::printf("%-36s %s %6s %13s %9s %7s\n", "export", pad("group · mode", 76).c_str(), "rate", "instr/s",
-                "instr/fr", "budget");
+    std::printf(
+        "kit module %s: %zu interfaces, fuel-metered over the second of two seconds of synthetic audio each\n\n",
+        module.filename().c_str(), plugins.size());
+    std::printf("%-36s %s %6s %13s %9s %7s\n", "export", pad("group · mode", 76).c_str(), "rate", "instr/s", "instr/fr",
+                "budget");
 
     std::vector<Row> rows;
     for (const auto& p : plugins) {
@@ -243,8 +254,8 @@ int main(int argc, char** argv) {
             } catch (const std::exception& e) {
                 row.error = e.what();
             }
-            std::string status = !row.error.empty() ? "ERROR: " + row.error
-                                 : row.offline          ? "offline only"
+            std::string status = !row.error.empty()            ? "ERROR: " + row.error
+                                 : row.offline                 ? "offline only"
                                  : row.per_frame <= row.budget ? "within"
                                                                : "OVER";
             std::printf("%-36s %s %6d %13.0f %9.1f %7.0f  %s\n", row.symbol.c_str(), pad(row.label, 76).c_str(), rate,

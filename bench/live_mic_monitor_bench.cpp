@@ -36,8 +36,7 @@ void intake_bench() {
             for (int b = 0; b < per; ++b) queue.try_put({data, 128, 12}, name);
             spent += seconds_since(t);
             batch.clear();
-            while (queue.try_take(batch) != 0) {
-            }
+            while (queue.try_take(batch) != 0) {}
         }
         std::printf("intake, 12 ch %-7s  %8.3f us per block, period 2666.67 us (%.3f %%)\n", name,
                     spent / (rounds * per) * 1e6, 100.0 * spent / (rounds * per) / (128.0 / 48000));

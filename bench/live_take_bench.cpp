@@ -68,7 +68,8 @@ int main() {
     Clock::time_point t_before;
     std::vector<double> costs;
     costs.reserve(static_cast<std::size_t>(BLOCKS) + BURST);
-    const auto before = kvr::audio::make_subscriber([&](const CaptureBlock&, std::string_view) { t_before = Clock::now(); });
+    const auto before =
+        kvr::audio::make_subscriber([&](const CaptureBlock&, std::string_view) { t_before = Clock::now(); });
     const auto after = kvr::audio::make_subscriber([&](const CaptureBlock&, std::string_view) {
         if (costs.size() < costs.capacity())
             costs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t_before).count());
@@ -94,7 +95,8 @@ int main() {
         for (int b = 0; b < BURST && next < BLOCKS + 4; ++b, ++next) {
             std::vector<float> block(static_cast<std::size_t>(BLOCK * CHANNELS));
             for (int f = 0; f < BLOCK; ++f)
-                for (int c = 0; c < CHANNELS; ++c) block[static_cast<std::size_t>(f * CHANNELS + c)] = sample(next * BLOCK + f, c);
+                for (int c = 0; c < CHANNELS; ++c)
+                    block[static_cast<std::size_t>(f * CHANNELS + c)] = sample(next * BLOCK + f, c);
             last = stream->pump_input_async(std::move(block));
         }
         last.wait();
@@ -121,10 +123,11 @@ int main() {
     std::printf("live take: %lld s, %d ch, %d Hz int32 through fake backend, broker, callback and capture thread\n",
                 static_cast<long long>(SECONDS), CHANNELS, SR);
     std::printf("  wall time            %.2f s  (%.1fx real time; target 50x)\n", wall_s, SECONDS / wall_s);
-    std::printf("  callback per block   median %.2f us (%.2f %% of %.0f us), 99.9th %.2f us (%.2f %%), max %.2f us; "
-                "target < 5 %%\n",
-                median, 100.0 * median / period_us, period_us, p999, 100.0 * p999 / period_us,
-                costs.empty() ? 0.0 : *std::max_element(costs.begin(), costs.end()));
+    std::printf(
+        "  callback per block   median %.2f us (%.2f %% of %.0f us), 99.9th %.2f us (%.2f %%), max %.2f us; "
+        "target < 5 %%\n",
+        median, 100.0 * median / period_us, period_us, p999, 100.0 * p999 / period_us,
+        costs.empty() ? 0.0 : *std::max_element(costs.begin(), costs.end()));
     std::printf("  blocks timed         %zu\n", costs.size());
     std::printf("  samples              captured %lld of %lld, load_done %s (%lld), lost or misplaced %lld\n",
                 static_cast<long long>(lf->valid_frames()), static_cast<long long>(FRAMES), done ? "posted" : "MISSING",
@@ -155,9 +158,10 @@ int main() {
     const double plain_s = std::chrono::duration<double>(Clock::now() - p0).count();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    std::printf("  Export Raw Audio     %.2f s (%.0f MB/s); plain libsndfile write %.2f s (%.0f MB/s): %.2fx; "
-                "target < 1.5x\n",
-                export_s, mb / export_s, plain_s, mb / plain_s, export_s / plain_s);
+    std::printf(
+        "  Export Raw Audio     %.2f s (%.0f MB/s); plain libsndfile write %.2f s (%.0f MB/s): %.2fx; "
+        "target < 1.5x\n",
+        export_s, mb / export_s, plain_s, mb / plain_s, export_s / plain_s);
     std::printf("  capture to disk      %.2f s for %lld s of audio (%.1fx real time)\n", wall_s + export_s,
                 static_cast<long long>(SECONDS), SECONDS / (wall_s + export_s));
     return 0;

@@ -56,7 +56,8 @@ DropRun drop(kvr::gui::MainWindow& window, const fs::path& zip) {
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const Clock::time_point now = Clock::now();
-        run.longest_stall_ms = std::max(run.longest_stall_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
+        run.longest_stall_ms =
+            std::max(run.longest_stall_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
         last_turn = now;
     });
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
@@ -101,10 +102,11 @@ int main(int argc, char** argv) {
     context.settings = &settings;
     context.audio = &backend;
     kvr::gui::MainWindow window(context);
-    kvr::gui::PluginPartInternals::shared(window.plugins()).warning_box = [](QWidget*, const QString& title, const QString& text) {
+    kvr::gui::PluginPartInternals::shared(window.plugins()).warning_box = [](QWidget*, const QString& title,
+                                                                             const QString& text) {
         std::fprintf(stderr, "warning: %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
     };
-    kvr::kit_registry::registry();  // loaded once before timing
+    kvr::kit_registry::registry();                      // loaded once before timing
     kvr::set_diagnostic_sink([](std::string_view) {});  // one "[plugin] ignoring" line per run
 
     struct Case {
@@ -126,11 +128,12 @@ int main(int argc, char** argv) {
             best.peak_kib = std::max(best.peak_kib, r.peak_kib);
             best.longest_stall_ms = std::max(best.longest_stall_ms, r.longest_stall_ms);
         }
-        std::printf("%s (%.0f KB): drop %.3f s, peak resident growth %.1f MiB (process peak %.1f MiB), longest GUI "
-                    "stall %.1f ms\n",
-                    c.name, static_cast<double>(zip_bytes) / 1e3, best.seconds,
-                    static_cast<double>(best.peak_growth_kib) / 1024.0, static_cast<double>(best.peak_kib) / 1024.0,
-                    best.longest_stall_ms);
+        std::printf(
+            "%s (%.0f KB): drop %.3f s, peak resident growth %.1f MiB (process peak %.1f MiB), longest GUI "
+            "stall %.1f ms\n",
+            c.name, static_cast<double>(zip_bytes) / 1e3, best.seconds,
+            static_cast<double>(best.peak_growth_kib) / 1024.0, static_cast<double>(best.peak_kib) / 1024.0,
+            best.longest_stall_ms);
     }
     fs::remove_all(scratch);
     return 0;

@@ -68,7 +68,8 @@ void run_case(const Case& c, const pp::Measurement& meas, const std::filesystem:
     const pp::StimulusSpectrum spectrum = pp::stimulus_spectrum(stim, T);
     for (std::size_t a = 0; a < A; ++a) {
         pp::NdArray<double> h{{C, T}, std::vector<double>(meas.response(a, 0), meas.response(a, 0) + C * T)};
-        inputs.push_back(pp::place_inputs(pp::fft_convolve(spectrum, h), meas.channels, req.entry.binary_input_order, req.cols));
+        inputs.push_back(
+            pp::place_inputs(pp::fft_convolve(spectrum, h), meas.channels, req.entry.binary_input_order, req.cols));
     }
     const double convolution = seconds_since(t0);
     const pp::Drive drive = pp::_default_drive(req.iface, req.cols, 48000, req.config);
@@ -83,7 +84,8 @@ void run_case(const Case& c, const pp::Measurement& meas, const std::filesystem:
     if (c.stimulus == "sweep") {
         const std::vector<double> reference(stim.begin(), stim.end());
         t0 = Clock::now();
-        const pp::DeconvolutionReference prepared = pp::prepare_deconvolution(outputs.front().frames(), reference, 48000);
+        const pp::DeconvolutionReference prepared =
+            pp::prepare_deconvolution(outputs.front().frames(), reference, 48000);
         for (const auto& out : outputs) {
             pp::NdArray<double> rows{{1, out.frames()}, std::vector<double>(out.data.begin(), out.data.end())};
             pp::deconvolve(prepared, rows);
@@ -94,10 +96,11 @@ void run_case(const Case& c, const pp::Measurement& meas, const std::filesystem:
     std::printf("%-16s %-6s  compute %6.2f s (target %4.1f s: %s)  kit runs alone %6.2f s  ratio %5.2fx\n",
                 c.mode.c_str(), c.stimulus.c_str(), total, c.target_s, total <= c.target_s ? "met" : "MISSED", kit,
                 total / kit);
-    std::printf("%-16s %-6s  shares: kit %4.1f%%  convolution %4.1f%%  deconvolution %4.1f%%  analysis %4.1f%%  "
-                "(%zu warnings)\n",
-                "", "", 100 * kit / total, 100 * convolution / total, 100 * deconvolution / total, 100 * rest / total,
-                result.warnings.size());
+    std::printf(
+        "%-16s %-6s  shares: kit %4.1f%%  convolution %4.1f%%  deconvolution %4.1f%%  analysis %4.1f%%  "
+        "(%zu warnings)\n",
+        "", "", 100 * kit / total, 100 * convolution / total, 100 * deconvolution / total, 100 * rest / total,
+        result.warnings.size());
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         render_figures(result, 150);
         totals.push_back(ms_since(start));
     }
-    std::printf("render_figures, all five at 150 dpi: %.1f ms median of %d (target at most 300 ms)\n",
-                median(totals), rounds);
+    std::printf("render_figures, all five at 150 dpi: %.1f ms median of %d (target at most 300 ms)\n", median(totals),
+                rounds);
     return 0;
 }

@@ -41,10 +41,9 @@ GuiSide drain_until_last(gui::ResultQueue& queue, std::int64_t cap, int width, C
         for (gui::ResultMessage& m : queue.take_all()) {
             if (auto* chunk = std::get_if<gui::ChunkMsg>(&m)) {
                 ++side.chunks;
-                const std::int64_t n = std::min<std::int64_t>(
-                    static_cast<std::int64_t>(chunk->chunk_data.frames()), cap - chunk->start);
-                if (n > 0)
-                    std::copy_n(chunk->chunk_data.data.begin(), n * width, out.begin() + chunk->start * width);
+                const std::int64_t n =
+                    std::min<std::int64_t>(static_cast<std::int64_t>(chunk->chunk_data.frames()), cap - chunk->start);
+                if (n > 0) std::copy_n(chunk->chunk_data.data.begin(), n * width, out.begin() + chunk->start * width);
                 done = done || chunk->is_last;
             } else {
                 side.failed = done = true;
@@ -67,7 +66,8 @@ int main() {
     processors::SlotOptions slot;
     slot.sample_rate = RATE_HZ;
     const auto rows = processors::build_options_for_family(registry, labels, std::string("Ostrel"), slot);
-    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.display_label == "Manual Beam"; });
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.display_label == "Manual Beam"; });
     if (row == rows.end()) {
         std::fprintf(stderr, "Camera Vantrel (Halvek) / Manual Beam is not in the registry\n");
         return 1;
@@ -91,8 +91,8 @@ int main() {
         const auto console = processors::drive_factory(view, RATE_HZ, row->factory);
         const double console_s = seconds_since(c0);
         console_best = std::min(console_best, console_s);
-        std::printf("round %d: %-29s %6.2f s, %7.1f x real time, %zu frames\n", round,
-                    "console loop (offline driver)", console_s, SECONDS / console_s, console.first.frames());
+        std::printf("round %d: %-29s %6.2f s, %7.1f x real time, %zu frames\n", round, "console loop (offline driver)",
+                    console_s, SECONDS / console_s, console.first.frames());
 
         gui::RenderJobSpec spec = gui::render_job_spec_for(
             record, 1, {"bench.wav", "Ostrel", "Manual Beam", -1, std::nullopt, out_sr}, row->factory, out_sr);

@@ -88,7 +88,8 @@ std::string sha256_of_file(const fs::path& file) {
     std::setvbuf(in, nullptr, _IONBF, 0);
     sl::Sha256 digest;
     std::vector<char> buffer(sl::CHUNK_BYTES_);
-    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) digest.update(buffer.data(), got);
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
+        digest.update(buffer.data(), got);
     std::fclose(in);
     return digest.hex();
 }
@@ -149,10 +150,11 @@ int main() {
     print("plain, source cold:", plain_cold);
     print("adopt, source cold:", adopted_cold);
     print("download (127.0.0.1):", downloaded);
-    std::printf("adopt / plain read: best %.2fx, median %.2fx (target >= 0.9x); over a copy: best %.2fx, median "
-                "%.2fx; growth target < 2 MiB\n",
-                adopted.best() / plain.best(), adopted.median() / plain.median(), replaced.best() / plain.best(),
-                replaced.median() / plain.median());
+    std::printf(
+        "adopt / plain read: best %.2fx, median %.2fx (target >= 0.9x); over a copy: best %.2fx, median "
+        "%.2fx; growth target < 2 MiB\n",
+        adopted.best() / plain.best(), adopted.median() / plain.median(), replaced.best() / plain.best(),
+        replaced.median() / plain.median());
     std::printf("source cold (read from the disk): adopt / plain read: best %.2fx, median %.2fx\n",
                 adopted_cold.best() / plain_cold.best(), adopted_cold.median() / plain_cold.median());
     fs::remove_all(work);

@@ -85,7 +85,9 @@ void print_load() {
 void print_series(const char* label, const std::vector<double>& ms, const Start& last) {
     std::printf("%-24s best %7.1f ms  median %7.1f ms  %d shared objects loaded%s\n", label,
                 *std::min_element(ms.begin(), ms.end()), median(ms), last.shared_objects,
-                last.video == "-" ? "" : last.video == "1" ? ", video stack loaded: yes" : ", video stack loaded: no");
+                last.video == "-"   ? ""
+                : last.video == "1" ? ", video stack loaded: yes"
+                                    : ", video stack loaded: no");
 }
 
 }  // namespace

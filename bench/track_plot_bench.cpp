@@ -62,9 +62,10 @@ void print_spectrogram_figures(const std::vector<float>& channel, const kvr::dsp
     }
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("spectrogram of a 10-minute 48 kHz channel: %.1f ms (%d x %d); its %d FFTs of %d points alone "
-                "%.1f ms; ratio %.2f (target <= 3); load %.1f\n",
-                best_spectrogram, r.rows, r.cols, r.cols, n, best_ffts, best_spectrogram / best_ffts, load[0]);
+    std::printf(
+        "spectrogram of a 10-minute 48 kHz channel: %.1f ms (%d x %d); its %d FFTs of %d points alone "
+        "%.1f ms; ratio %.2f (target <= 3); load %.1f\n",
+        best_spectrogram, r.rows, r.cols, r.cols, n, best_ffts, best_spectrogram / best_ffts, load[0]);
     double best_interleaved = 1e300;
     for (int run = 0; run < runs; ++run) {
         const auto start = Clock::now();
@@ -196,9 +197,10 @@ int main(int argc, char** argv) {
     }
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("append one 10 s chunk to 12 plots until shown: the GUI thread's longest step, median over 60 "
-                "chunks, in %d of %d loads at most 16 ms (target: 9 of 10); load %.1f\n  per load:",
-                within_frame, loads, load[0]);
+    std::printf(
+        "append one 10 s chunk to 12 plots until shown: the GUI thread's longest step, median over 60 "
+        "chunks, in %d of %d loads at most 16 ms (target: 9 of 10); load %.1f\n  per load:",
+        within_frame, loads, load[0]);
     for (double m : load_medians) std::printf(" %.2f", m);
     std::printf(" ms\n  median step: the twelve set_audio %.2f ms, the longest turn after them %.2f ms\n",
                 median(set_audio_steps), median(settle_steps));
@@ -220,8 +222,10 @@ int main(int argc, char** argv) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         longest_turn = std::max(longest_turn, ms_since(turn));
     }
-    std::printf("switch a 10-minute plot to the spectrogram view: shown after %.1f ms, longest GUI-thread step "
-                "%.1f ms (target < 50 ms)\n", ms_since(switch_start), longest_turn);
+    std::printf(
+        "switch a 10-minute plot to the spectrogram view: shown after %.1f ms, longest GUI-thread step "
+        "%.1f ms (target < 50 ms)\n",
+        ms_since(switch_start), longest_turn);
 
     // The twelve plots shown in one window, as a track list shows them: a full redraw then also paints each
     // plot's buffer into the window (the figures above draw into the buffers only).

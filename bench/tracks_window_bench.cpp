@@ -91,8 +91,7 @@ int main(int argc, char** argv) {
     const double rss_before = static_cast<double>(gui::resident_set_bytes().value_or(0));
 
     const std::string key = (scratch / "bench.wav").string();
-    const gui::LoadedFilePtr record =
-        gui::LoadedFile::make(key, "bench.wav", RATE_HZ, CHANNELS, make_recording(), key);
+    const gui::LoadedFilePtr record = gui::LoadedFile::make(key, "bench.wav", RATE_HZ, CHANNELS, make_recording(), key);
     record->publish_loaded(record->frames());
     gui::LoadedFilesInternals::files(window.loaded_files())[key] = record;
     gui::FileWidget* card = gui::LoadedFilesInternals::create_file_widget(window.loaded_files(), key, record);
@@ -107,7 +106,8 @@ int main(int argc, char** argv) {
     int progress_texts = 0;
     int ready = 0;
     QObject::connect(window.status_bar_items().status, &QStatusBar::messageChanged, [&](const QString& text) {
-        if (text.startsWith(QStringLiteral("Processing ")) && text.contains(QStringLiteral(": chunk"))) ++progress_texts;
+        if (text.startsWith(QStringLiteral("Processing ")) && text.contains(QStringLiteral(": chunk")))
+            ++progress_texts;
         if (text.endsWith(QStringLiteral(" ready"))) ++ready;
     });
     double longest_stall_ms = 0.0;
@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     probe.setInterval(1);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const auto now = Clock::now();
-        longest_stall_ms = std::max(longest_stall_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
+        longest_stall_ms =
+            std::max(longest_stall_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
         last_turn = now;
     });
     const auto settle = [&] {  // the GUI thread keeps turning while the last preparations are reaped
@@ -165,11 +166,12 @@ int main(int argc, char** argv) {
         processors::drive_factory(view, RATE_HZ, beam);
         one_console_s = std::min(one_console_s, seconds_since(c0));
     }
-    std::printf("one track, Manual Beam, best of %d runs each: window %.2f s (%.1f x real time), console loop %.2f s "
-                "(%.1f x real time); the window at %.2f x the console loop's throughput (target >= 0.9); longest GUI "
-                "stall %.1f ms (target < 50 ms)\n",
-                RUNS, one_window_s, SECONDS / one_window_s, one_console_s, SECONDS / one_console_s,
-                one_console_s / one_window_s, one_stall_ms);
+    std::printf(
+        "one track, Manual Beam, best of %d runs each: window %.2f s (%.1f x real time), console loop %.2f s "
+        "(%.1f x real time); the window at %.2f x the console loop's throughput (target >= 0.9); longest GUI "
+        "stall %.1f ms (target < 50 ms)\n",
+        RUNS, one_window_s, SECONDS / one_window_s, one_console_s, SECONDS / one_console_s,
+        one_console_s / one_window_s, one_stall_ms);
 
     // Two tracks at once: the first track's mode is picked again (from the kit's first mode), the second one's
     // set while rendering.
@@ -207,11 +209,13 @@ int main(int argc, char** argv) {
     probe.stop();
 
     const std::string mode_key = pane->selected_source().toStdString();
-    std::printf("render of %d s, %d channels at %d Hz through Camera Vantrel (Halvek): two tracks, Manual Beam and %s\n",
-                SECONDS, CHANNELS, RATE_HZ, first_mode.toStdString().c_str());
-    std::printf("window: %.2f s (%.1f x real time), %d progress texts, %d partial redraws, longest GUI stall %.1f ms "
-                "(target < 50 ms)\n",
-                window_s, SECONDS / window_s, progress_texts, tracks->partial_redraws, longest_stall_ms);
+    std::printf(
+        "render of %d s, %d channels at %d Hz through Camera Vantrel (Halvek): two tracks, Manual Beam and %s\n",
+        SECONDS, CHANNELS, RATE_HZ, first_mode.toStdString().c_str());
+    std::printf(
+        "window: %.2f s (%.1f x real time), %d progress texts, %d partial redraws, longest GUI stall %.1f ms "
+        "(target < 50 ms)\n",
+        window_s, SECONDS / window_s, progress_texts, tracks->partial_redraws, longest_stall_ms);
     std::printf("handling on the GUI thread: longest chunk %.1f ms, last chunk %.1f ms\n", tracks->longest_chunk_ms,
                 tracks->last_chunk_ms);
     // What the window holds with the two renders shown: the recording, the render cache's entries and the

@@ -37,8 +37,8 @@ double ms_since(Clock::time_point start) {
 
 // `words` words of a small vocabulary; `errors` in every hundred changed in the hypothesis.
 std::string text(int words, std::mt19937& rng, int errors_per_100) {
-    static const char* vocabulary[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "seven",
-                                       "microphones", "record", "speech", "in", "a", "noisy", "room"};
+    static const char* vocabulary[] = {"the",   "quick",       "brown",  "fox",    "jumps", "over", "lazy",  "dog",
+                                       "seven", "microphones", "record", "speech", "in",    "a",    "noisy", "room"};
     std::string out;
     for (int i = 0; i < words; ++i) {
         std::string w = vocabulary[rng() % 16];
@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int n_tracks = 12;
     const std::size_t frames = 10 * 60 * 48000;
-    auto samples = std::make_shared<const kvr::dsp::AudioBlock>(
-        kvr::dsp::AudioBlock{std::vector<float>(frames, 0.0f), 1, true});
+    auto samples =
+        std::make_shared<const kvr::dsp::AudioBlock>(kvr::dsp::AudioBlock{std::vector<float>(frames, 0.0f), 1, true});
     std::vector<tx::TrackAudio> tracks(n_tracks);
     for (int i = 0; i < n_tracks; ++i) {
         tracks[i].label = "Track " + std::to_string(i + 1);

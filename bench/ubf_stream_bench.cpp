@@ -71,7 +71,8 @@ NdArray<double> bench_capture(int M, long long sr) {
     std::normal_distribution<double> g(0.0, 0.01);
     for (Index i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(sr);
-        const double common = 0.1 * std::sin(2 * 3.141592653589793 * 220.0 * t) + 0.05 * std::sin(2 * 3.141592653589793 * 1375.0 * t);
+        const double common =
+            0.1 * std::sin(2 * 3.141592653589793 * 220.0 * t) + 0.05 * std::sin(2 * 3.141592653589793 * 1375.0 * t);
         for (int m = 0; m < M; ++m) x(i, m) = common + g(rng);
     }
     return x;
@@ -123,7 +124,8 @@ Figures measure(int M, long long sr, const UBFConfig& cfg) {
     const long long before = g_allocations.load();
     stream_minutes(engine, blocks, 9, frames_steady);
     const long long calls = 9 * static_cast<long long>(blocks.size());
-    out.allocs_per_frame = static_cast<double>(g_allocations.load() - before - 2 * calls) / static_cast<double>(frames_steady);
+    out.allocs_per_frame =
+        static_cast<double>(g_allocations.load() - before - 2 * calls) / static_cast<double>(frames_steady);
     out.rss_10min = resident_kib();
     out.series_10min = static_cast<long long>(engine.state().traces.bytes() / 1024);
     out.stage_seconds.assign(clock.seconds.begin(), clock.seconds.end());
@@ -139,16 +141,19 @@ Figures measure(int M, long long sr, const UBFConfig& cfg) {
 }
 
 void print(const char* tuning, int M, long long sr, const Figures& f) {
-    std::printf("%-10s M=%d %5lld Hz: %8.2f us/frame, %7.1fx real time, %.3f allocations/frame, RSS %lld KiB after 1 min, "
-                "%lld KiB after 10 min (diagnostic series, bounded at 2^20 entries: %lld and %lld KiB)\n",
-                tuning, M, sr, f.us_per_frame, f.realtime, f.allocs_per_frame, f.rss_1min, f.rss_10min, f.series_1min,
-                f.series_10min);
-    if (f.wpe_stage_allocs) std::printf("           live WPE stage alone: %.3f allocations/frame (target 0)\n", *f.wpe_stage_allocs);
+    std::printf(
+        "%-10s M=%d %5lld Hz: %8.2f us/frame, %7.1fx real time, %.3f allocations/frame, RSS %lld KiB after 1 min, "
+        "%lld KiB after 10 min (diagnostic series, bounded at 2^20 entries: %lld and %lld KiB)\n",
+        tuning, M, sr, f.us_per_frame, f.realtime, f.allocs_per_frame, f.rss_1min, f.rss_10min, f.series_1min,
+        f.series_10min);
+    if (f.wpe_stage_allocs)
+        std::printf("           live WPE stage alone: %.3f allocations/frame (target 0)\n", *f.wpe_stage_allocs);
     double total = 0;
     for (double s : f.stage_seconds) total += s;
     std::printf("           stage shares:");
     for (std::size_t i = 0; i < f.stage_seconds.size(); ++i) {
-        if (f.stage_seconds[i] > 0) std::printf(" %s %.1f%%", kvr::calibrator::stream::STAGE_NAMES[i], 100.0 * f.stage_seconds[i] / total);
+        if (f.stage_seconds[i] > 0)
+            std::printf(" %s %.1f%%", kvr::calibrator::stream::STAGE_NAMES[i], 100.0 * f.stage_seconds[i] / total);
     }
     std::printf("\n");
 }
@@ -173,9 +178,10 @@ UBFConfig live_tuning(bool wpe) { return kvr::calibrator::product_config("Normal
 int main() {
     std::printf("UBFStream, blocks of 4800 samples, nfft 1024, hop 512, one core.\n");
     std::printf("Tuning \"live\": product_config() with live_wpe false; \"live+WPE\": product_config().\n");
-    std::printf("Targets: live tuning without live dereverberation >= 20x real time at 16 kHz for M = 4, 6, 8; with it\n"
-                "         >= 8x for M = 4 and >= 2x for M = 8 at 16 and 48 kHz; 0 allocations per frame outside the\n"
-                "         recomputation frames of live nulls and steering; flat memory.\n");
+    std::printf(
+        "Targets: live tuning without live dereverberation >= 20x real time at 16 kHz for M = 4, 6, 8; with it\n"
+        "         >= 8x for M = 4 and >= 2x for M = 8 at 16 and 48 kHz; 0 allocations per frame outside the\n"
+        "         recomputation frames of live nulls and steering; flat memory.\n");
     for (long long sr : {16000LL, 48000LL}) {
         for (int M : {2, 4, 6, 8}) {
             print("default", M, sr, measure(M, sr, UBFConfig{}));

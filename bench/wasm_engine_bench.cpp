@@ -1,10 +1,9 @@
 // Speed of the WebAssembly back ends. First a small DSP loop: one biquad (transposed direct form II, float32)
 // over 48000 samples in module memory, native code against the compiled tier and the interpreter (each also
-// metered). Then kit DSP: streams of the lightest and the heaviest built-in kit of the shipped kit module, and the heaviest
-// 8-channel 48 kHz kit (by
-// the native C's measured cost; or the kits named as arguments) in the compiled tier, against the same C
-// compiled natively (a native .kvp built from the kit module's sources with the project's C flags) and the
-// interpreter; and the time of a first compilation of the whole kit module. Measured figures only; nothing is
+// metered). Then kit DSP: streams of the lightest and the heaviest built-in kit of the shipped kit module, and the
+// heaviest 8-channel 48 kHz kit (by the native C's measured cost; or the kits named as arguments) in the compiled tier,
+// against the same C compiled natively (a native .kvp built from the kit module's sources with the project's C flags)
+// and the interpreter; and the time of a first compilation of the whole kit module. Measured figures only; nothing is
 // asserted.
 #include <algorithm>
 #include <chrono>
@@ -194,7 +193,8 @@ std::optional<double> kit_cost(const kvr::plugin::Plugin& native_kit, const kvr:
         // The best of five runs: a run slowed by other work on the machine must not make a light kit heavy.
         double best = 1e300;
         for (int r = 0; r < 5; ++r)
-            best = std::min(best, stream_seconds(native_kit, static_cast<std::size_t>(native_kit.info().sample_rate), 1, nullptr));
+            best = std::min(
+                best, stream_seconds(native_kit, static_cast<std::size_t>(native_kit.info().sample_rate), 1, nullptr));
         return best;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -254,8 +254,10 @@ void kit_bench(int argc, char** argv) {
     if (argc > 1) {
         for (int i = 1; i < argc; ++i) {
             const kvr::plugin::Plugin* p = by_block(compiled, argv[i]);
-            if (p && by_block(natives, argv[i]) && by_block(interpreted, argv[i])) chosen.push_back(p);
-            else std::printf("  no kit %s in all three forms\n", argv[i]);
+            if (p && by_block(natives, argv[i]) && by_block(interpreted, argv[i]))
+                chosen.push_back(p);
+            else
+                std::printf("  no kit %s in all three forms\n", argv[i]);
         }
     } else {
         const kvr::plugin::Plugin* light = nullptr;
@@ -277,20 +279,22 @@ void kit_bench(int argc, char** argv) {
         }
         if (light) chosen = {light, heavy};
         if (heavy8 && heavy8 != heavy) chosen.push_back(heavy8);
-        std::printf("kits measured: %zu; left out (need a configuration to open, or missing a form): %zu", compiled.size() - skipped.size(), skipped.size());
-        for (std::size_t i = 0; i < skipped.size() && i < 6; ++i) std::printf("%s%s", i ? ", " : " (", skipped[i].c_str());
+        std::printf("kits measured: %zu; left out (need a configuration to open, or missing a form): %zu",
+                    compiled.size() - skipped.size(), skipped.size());
+        for (std::size_t i = 0; i < skipped.size() && i < 6; ++i)
+            std::printf("%s%s", i ? ", " : " (", skipped[i].c_str());
         std::printf("%s\n", skipped.empty() ? "" : skipped.size() > 6 ? ", ...)" : ")");
     }
     if (chosen.empty()) {
         std::printf("  no kit could be opened in all three forms\n");
         return;
     }
-    std::printf("kit DSP, 10 s of input per fresh stream (interpreter: 1 s, scaled); best of %d runs, native and\n"
-                "compiled runs alternating (this machine's speed drifts while other work runs)\n"
-                "  native C reference: %s from the kit module's C, %s\n"
-                "  compiled tier: the kit module (clang -O2 for wasm32) translated to C, %s\n",
-                kit_runs(), native_kits.filename().c_str(), KVR_BENCH_NATIVE_FLAGS,
-                native::compiler_description().c_str());
+    std::printf(
+        "kit DSP, 10 s of input per fresh stream (interpreter: 1 s, scaled); best of %d runs, native and\n"
+        "compiled runs alternating (this machine's speed drifts while other work runs)\n"
+        "  native C reference: %s from the kit module's C, %s\n"
+        "  compiled tier: the kit module (clang -O2 for wasm32) translated to C, %s\n",
+        kit_runs(), native_kits.filename().c_str(), KVR_BENCH_NATIVE_FLAGS, native::compiler_description().c_str());
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const kvr::plugin::Plugin* p = chosen[k];
         const std::string block = p->info().block;
@@ -355,8 +359,7 @@ int main(int argc, char** argv) {
                 metered.seconds * 1e3);
     std::printf("  interpreter / native time ratio:   %.1f\n", plain.seconds / native_s);
     std::printf("  metered / unmetered time ratio:    %.2f\n", metered.seconds / plain.seconds);
-    std::printf("  fuel per run: %llu units (%.2f per sample)\n",
-                static_cast<unsigned long long>(metered.fuel_per_run),
+    std::printf("  fuel per run: %llu units (%.2f per sample)\n", static_cast<unsigned long long>(metered.fuel_per_run),
                 static_cast<double>(metered.fuel_per_run) / kSamples);
     std::printf("  outputs bit-identical to native: %s\n", identical ? "yes" : "no");
     kit_bench(argc, argv);

@@ -19,10 +19,12 @@ namespace kvr::bench {
 
 inline int loaded_shared_objects() {
     int count = 0;
-    dl_iterate_phdr([](dl_phdr_info* info, std::size_t, void* data) {
-        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') ++*static_cast<int*>(data);
-        return 0;
-    }, &count);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') ++*static_cast<int*>(data);
+            return 0;
+        },
+        &count);
     return count;
 }
 

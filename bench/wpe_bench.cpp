@@ -51,13 +51,14 @@ int main(int argc, char** argv) {
                 spectrum_mb, peak_resident_mb());
 
     auto start = std::chrono::steady_clock::now();
-    const Spectrum<double> G = wpe_filters(X, cfg.dereverb_taps, cfg.dereverb_delay, cfg.dereverb_iters, 1e-8, max_bins,
-                                           cfg.dereverb_stride);
+    const Spectrum<double> G =
+        wpe_filters(X, cfg.dereverb_taps, cfg.dereverb_delay, cfg.dereverb_iters, 1e-8, max_bins, cfg.dereverb_stride);
     std::printf("wpe_filters: %.2f s for %lld bins; peak resident %.1f MiB\n", seconds_since(start), max_bins,
                 peak_resident_mb());
     start = std::chrono::steady_clock::now();
     const Spectrum<float> Y = wpe_apply(X, G, cfg.dereverb_taps, cfg.dereverb_delay);
-    std::printf("wpe_apply:   %.2f s; peak resident %.1f MiB (input and output spectra %.1f MB, stack budget 64.0 MB)\n",
-                seconds_since(start), peak_resident_mb(), 2.0 * spectrum_mb);
+    std::printf(
+        "wpe_apply:   %.2f s; peak resident %.1f MiB (input and output spectra %.1f MB, stack budget 64.0 MB)\n",
+        seconds_since(start), peak_resident_mb(), 2.0 * spectrum_mb);
     return Y.size() == X.size() ? 0 : 1;
 }

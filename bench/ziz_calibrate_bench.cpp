@@ -1,7 +1,8 @@
 // Calibration file generation: generate_calibration on generated 30 s labelled takes at 48 kHz, 4 and 8 capsules,
-// on the hardware's threads, or pinned to one core with a thread count of 1. Prints the wall time of each run beside its target (60 s for 4 capsules, 120 s for 8) and
-// the peak resident memory of the run (the process's high-water mark, reset after the take is written). Plain main
-// printing figures; nothing is asserted. Usage: ziz_calibrate_bench [threads]
+// on the hardware's threads, or pinned to one core with a thread count of 1. Prints the wall time of each run beside
+// its target (60 s for 4 capsules, 120 s for 8) and the peak resident memory of the run (the process's high-water mark,
+// reset after the take is written). Plain main printing figures; nothing is asserted. Usage: ziz_calibrate_bench
+// [threads]
 #include <sched.h>
 
 #include <chrono>
