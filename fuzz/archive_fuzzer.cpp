@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             const OpenedArchive archive = open_archive(std::span<const std::uint8_t>(data, size), suffix, "fuzz");
             (void)pick_plugin_member(member_paths(archive.entries, "fuzz"), "fuzz");
-        } catch (const kvr::UserError&) {
-        }
+        } catch (const kvr::UserError&) {}
     }
     return 0;
 }

@@ -9,7 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         (void)kvr::json_reader::parse(text);
-    } catch (const kvr::json_reader::JsonParseError&) {
-    }
+    } catch (const kvr::json_reader::JsonParseError&) {}
     return 0;
 }

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
         try {
             (void)kvr::plugin_sidecars::read_mic_array("/proc/self/fd/" + std::to_string(fd));
-        } catch (const kvr::UserError&) {
-        }
+        } catch (const kvr::UserError&) {}
     }
     ::close(fd);
     return 0;

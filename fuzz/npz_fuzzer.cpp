@@ -12,16 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
         (void)kvr::npz::parse_npy(bytes);
-    } catch (const kvr::UserError&) {
-    }
+    } catch (const kvr::UserError&) {}
     try {
         for (const kvr::npz::ZipMember& member : kvr::npz::read_zip(bytes)) {
             try {
                 (void)kvr::npz::parse_npy(member.content);
-            } catch (const kvr::UserError&) {
-            }
+            } catch (const kvr::UserError&) {}
         }
-    } catch (const kvr::UserError&) {
-    }
+    } catch (const kvr::UserError&) {}
     return 0;
 }

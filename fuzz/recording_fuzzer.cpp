@@ -19,11 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             kvr::recording_reader::RecordingStream stream("/proc/self/fd/" + std::to_string(fd));
             std::vector<float> chunk(static_cast<std::size_t>(stream.channels()) * 4096);
             // A bounded number of chunks: a header may declare hours of audio that the bytes do not hold.
-            for (int i = 0; i < 256 && stream.read(chunk.data(), 4096) > 0; ++i) {
-            }
+            for (int i = 0; i < 256 && stream.read(chunk.data(), 4096) > 0; ++i) {}
             stream.finish();
-        } catch (const kvr::UserError&) {
-        }
+        } catch (const kvr::UserError&) {}
     }
     ::close(fd);
     return 0;

@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ModulePtr module = engine.compile(std::span<const std::uint8_t>(data, size));
         for (const ExportDesc& e : module->exports()) (void)module->find_export(e.name);
         (void)module->imports().size();
-    } catch (const kvr::UserError&) {
-    }
+    } catch (const kvr::UserError&) {}
     return 0;
 }

@@ -11,11 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         (void)kvr::ziz_calib::parse(std::string_view(reinterpret_cast<const char*>(data), size), "<fuzz>");
-    } catch (const kvr::UserError&) {
-    }
+    } catch (const kvr::UserError&) {}
     try {
         (void)kvr::ziz_calib::from_ziz1(std::span<const std::uint8_t>(data, size), "fuzz");
-    } catch (const kvr::UserError&) {
-    }
+    } catch (const kvr::UserError&) {}
     return 0;
 }
