@@ -19,7 +19,7 @@
 #include <optional>
 #include <string_view>
 
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 #include "doa/mic_array.h"
 #include "plugins/plugin_wasm.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "doa/doa_engine.h"
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 #include "dsp/audio_block.h"
 
 namespace kvr::doa_engine {

@@ -1,5 +1,5 @@
 // Reading and writing the DoA engine block.
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 
 #include <algorithm>
 #include <cmath>

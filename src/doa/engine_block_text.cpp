@@ -1,4 +1,4 @@
-#include "doa/engine_spec_text.h"
+#include "doa/engine_block_text.h"
 
 #include "common/text_forms.h"
 

@@ -5,7 +5,7 @@
 // Pure function; any thread.
 #include <string>
 
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 
 namespace kvr::doa_engine {
 

@@ -11,7 +11,7 @@
 
 #include "doa/doa_engine.h"
 #include "doa/doa_timeline.h"
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 #include "plugins/plugin_wasm.h"
 #include "plugins/wasm_engine.h"
 

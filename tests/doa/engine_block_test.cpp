@@ -1,6 +1,6 @@
 // EngineSpec: the block reader's key table and diagnostic lines, the writer's key sets, the accessors, the
 // hold clamp, the search-mode switch and the lookups' resolution order; the round trip writer -> reader.
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "doa/mic_array.h"
-#include "engine_spec_test_support.h"
+#include "engine_block_test_support.h"
 
 namespace kvr::doa_engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 #include "support/diagnostic_lines.h"
 
 namespace kvr::doa_engine {

@@ -7,9 +7,9 @@
 #include <limits>
 #include <regex>
 
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 #include "doa/mic_array.h"
-#include "engine_spec_test_support.h"
+#include "engine_block_test_support.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::doa_engine {

@@ -12,7 +12,7 @@
 #include "doa/doa_score.h"
 #include "doa/doa_timeline.h"
 #include "doa/takes/doa_take.h"
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 #include "dsp/audio_block.h"
 
 #include <nlohmann/json.hpp>

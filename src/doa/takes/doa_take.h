@@ -6,7 +6,7 @@
 // Threads: none of these classes locks. A DoaTakeWriter is driven from the GUI thread only; a DoaTake and a
 // VideoFrameReader are used by one thread at a time. Every diagnostic line goes through kvr::diagnostic, one
 // whole line per call.
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 #include "video/video_stack.h"
 
 #include <nlohmann/json.hpp>

@@ -10,7 +10,7 @@
 #include "common/json_reader.h"
 #include "common/json_writer.h"
 #include "common/text_forms.h"
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 
 namespace kvr::gui {
 

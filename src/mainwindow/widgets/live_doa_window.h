@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 
 namespace kvr::audio {
 class InputBroker;

@@ -18,7 +18,7 @@
 
 #include "audio/audio_broker.h"
 #include "audio/monotonic_clock.h"
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 #include "views/doa_camera/doa_camera_widget.h"
 #include "views/doa_camera/doa_camera_window.h"
 #include "views/doa_camera/doa_session_diag.h"

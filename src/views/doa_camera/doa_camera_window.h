@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "audio/audio_broker.h"
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 #include "views/doa_camera/doa_camera_widget.h"
 #include "views/doa_camera/doa_session_diag.h"
 

@@ -10,7 +10,7 @@
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
 #include "common/text_forms.h"
-#include "doa/engine_spec_text.h"
+#include "doa/engine_block_text.h"
 #include "views/selector/cascading_combo.h"
 #include "views/doa_camera/doa_camera_live.h"
 #include "views/doa_camera/doa_camera_window.h"

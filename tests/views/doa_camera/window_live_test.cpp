@@ -9,7 +9,7 @@
 
 #include "canvas_access.h"
 #include "doa/mic_array.h"
-#include "doa/engine_spec_text.h"
+#include "doa/engine_block_text.h"
 #include "live_window_support.h"
 
 namespace {

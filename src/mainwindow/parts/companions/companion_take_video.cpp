@@ -22,7 +22,7 @@
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
 #include "doa/doa_calibration.h"
-#include "doa/engine_spec.h"
+#include "doa/engine_block.h"
 #include "mainwindow/parts/companions/companion_windows.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/widgets/file_widget.h"
