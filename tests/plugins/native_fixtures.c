@@ -228,7 +228,7 @@ static int single_create(uint32_t sr, uint16_t *bs, float f, const void *b, uint
     s_sr = sr;
     s_cf = f;
     s_size = size;
-    s_first = b ? (float)((const uint8_t *)b)[size ? 0 : 0] : -1.0f;
+    s_first = b ? (float)((const uint8_t *)b)[0] : -1.0f;
     if (b && size == 0) s_first = -2.0f;
     *bs = 8;
     return f < 0 ? 42 : 0;
