@@ -1,6 +1,6 @@
 // Start-up: the GUI program's time from its start to its main window shown (the window's first expose, and
 // that turn of the event loop over), against a bare Qt Widgets window shown the same way, each started as a
-// child process in alternating rounds. Prints the best and median of each, their ratio (target: at most 3x),
+// child process in alternating rounds. Prints the best and median of each, their ratio (target: at most 2.5x),
 // the shared objects each had loaded by then and whether the GUI program had loaded its video stack (it must
 // not have). Run it on a display (xvfb-run): the offscreen platform skips most of what a window costs. Each
 // argument names another driver (the same driver of an earlier build, or one placed in a folder laid out as the
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     print_series("bare Qt Widgets window:", bare, bare_start);
     print_series("GUI program's window:", gui, gui_start);
     const auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    std::printf("start / bare window: best %.2fx, median %.2fx (target <= 3x)\n", best(gui) / best(bare),
+    std::printf("start / bare window: best %.2fx, median %.2fx (target <= 2.5x)\n", best(gui) / best(bare),
                 median(gui) / median(bare));
     for (std::size_t k = 0; k < others.size(); ++k) {
         if (others.size() > 1) std::printf("%s:\n", others[k].c_str());
