@@ -1,8 +1,8 @@
 # kvr_link_on_first_use(TARGET <executable> LIBRARIES <library>...)
 # Links each system library into <executable> through trampolines instead of at start: the program loads the
 # library when it first calls one of its functions (src/common/first_use.h). Each <library> is an imported
-# target (an INTERFACE one stands for the shared libraries it lists), a shared library target of this build or
-# a shared library file. The build
+# target (an INTERFACE one, as pkg-config's are, stands for the first shared library it lists: the module's
+# own), a shared library target of this build or a shared library file. The build
 # writes, from the library it found, one object of trampolines for every function the library exports
 # (cmake/kvr_first_use_stubs.cmake); linked as objects, they resolve the program's calls before the library
 # comes on the link line, and --as-needed (the compiler's default, asked for explicitly in the checking builds)
@@ -30,8 +30,9 @@ function(kvr_link_on_first_use)
   target_link_libraries(${ARG_TARGET} PRIVATE kvr_common ${CMAKE_DL_LIBS})
 endfunction()
 
-# _kvr_first_use_files(<out-var> <library>): the shared library files an imported target or a file stands for;
-# a shared library target of this build stands for its own file.
+# _kvr_first_use_files(<out-var> <library>): the shared library file an imported target or a file stands for
+# (an INTERFACE target, as pkg-config's are, for the first shared library it lists); a shared library target of
+# this build stands for its own file.
 function(_kvr_first_use_files out item)
   if(NOT TARGET ${item})
     set(${out} "${item}" PARENT_SCOPE)
@@ -41,10 +42,12 @@ function(_kvr_first_use_files out item)
   get_target_property(imported ${item} IMPORTED)
   if(type STREQUAL "INTERFACE_LIBRARY")
     get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+    # The module's own library comes first; what follows is what it links (libasound, libm for PortAudio).
     set(files "")
     foreach(link IN LISTS links)
       if(IS_ABSOLUTE "${link}" AND link MATCHES "\\.so(\\.[0-9]+)*$")
-        list(APPEND files "${link}")
+        set(files "${link}")
+        break()
       endif()
     endforeach()
   elseif(imported)
