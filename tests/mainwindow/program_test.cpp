@@ -237,6 +237,68 @@ TEST(GuiProgram, ADeeplyNestedConfigurationFileIsIgnoredNotACrash) {
     EXPECT_TRUE(dir.crash_logs().empty());
 }
 
+// The program's calls into the libraries it links on first use, each library's first call made after the
+// window is shown: a recording loaded (libsndfile) and shown as a spectrogram (FFTW), its track exported, and a
+// camera calibration OpenCV refuses read (its error, thrown through OpenCV's trampolines, named as OpenCV's in
+// the log). The driver is linked as the program is; it names the libraries the process has loaded at the end.
+TEST(GuiProgram, TheLibrariesLinkedOnFirstUseWorkFromTheirFirstCall) {
+    test::DataDir dir;
+    const std::filesystem::path recording = dir.root() / "tone.wav";
+    {
+        // One second of 16-bit stereo at 48 kHz: a slow ramp on the left, silence on the right.
+        std::ofstream out(recording, std::ios::binary);
+        const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        const std::uint32_t frames = 48000;
+        out << "RIFF";
+        u32(36 + frames * 4);
+        out << "WAVEfmt ";
+        u32(16);
+        u16(1);
+        u16(2);
+        u32(48000);
+        u32(48000 * 4);
+        u16(4);
+        u16(16);
+        out << "data";
+        u32(frames * 4);
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(i % 2000) * 8));
+            u16(0);
+        }
+    }
+    const std::filesystem::path exported = dir.root() / "exported.wav";
+    const std::filesystem::path calibration = dir.root() / "doa_camera_calibration.json";
+    std::ofstream(calibration) << "{\n\"rms\": 5.Nan\n}\n";
+    const auto run = test::run_child(KVR_GUI_DRIVER, {},
+                                     {{"XDG_DATA_HOME", dir.root().string()},
+                                      {"QT_QPA_PLATFORM", "offscreen"},
+                                      {"KVR_DRIVER_MODE", "first-use"},
+                                      {"KVR_DRIVER_RECORDING", recording.string()},
+                                      {"KVR_DRIVER_EXPORT", exported.string()},
+                                      {"KVR_DRIVER_CALIBRATION", calibration.string()}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(dir.crash_logs().empty());
+    for (const char* library : {"libsndfile.so.1", "libfftw3f.so.3", "libopencv_core.so.406", "libportaudio.so.2"})
+        EXPECT_NE(run.out.find(std::string("[driver] loaded ") + library + "\n"), std::string::npos)
+            << library << " in:\n"
+            << run.out;
+    EXPECT_NE(run.out.find("[driver] calibration none\n"), std::string::npos) << run.out;
+    const std::string log = read_file(dir.log());
+    EXPECT_NE(log.find("[doa-calib] read failed (" + calibration.string() + "): cv::Exception: "), std::string::npos)
+        << log;
+    // The export: a 32-bit float WAV of the left channel, one second long.
+    const std::string wav = read_file(exported);
+    ASSERT_GE(wav.size(), 44u) << log;
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 4), "WAVE");
+    const auto data = wav.find("data");
+    ASSERT_NE(data, std::string::npos);
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, wav.data() + data + 4, 4);
+    EXPECT_EQ(bytes, 48000u * 4u);
+}
+
 // What an ELF program records of its libraries: the NEEDED entries of its dynamic section, and the sonames of
 // its section .kvr_opened_libraries (those it opens on first use).
 struct ElfLibraries {
