@@ -365,7 +365,7 @@ TEST(GuiProgram, LinksTheLibrariesItOpensOnFirstUseOnlyThroughTheirTrampolines) 
     };
     for (const std::string library :
          {"libopencv_core.so", "libopencv_imgproc.so", "libopencv_calib3d.so", "libsndfile.so", "libportaudio.so",
-          "libfftw3.so", "libfftw3f.so", "libcrypto.so", "libssl.so", "libz.so"}) {
+          "libfftw3.so", "libfftw3f.so", "libcrypto.so", "libssl.so", "libz.so", "libQt6SerialPort.so"}) {
         EXPECT_TRUE(std::any_of(program.opened.begin(), program.opened.end(),
                                 [&](const std::string& soname) { return named(soname, library); }))
             << library << " is not among the libraries opened on first use";
