@@ -10,13 +10,15 @@
 //   first-use       the libraries linked on first use at work: the recording KVR_DRIVER_RECORDING is loaded
 //                   (libsndfile), shown as a spectrogram (FFTW), its first track exported to KVR_DRIVER_EXPORT,
 //                   and KVR_DRIVER_CALIBRATION read as a camera calibration (OpenCV, whose error it holds is
-//                   logged); then the window closes and each of those libraries the process has loaded is named
-//                   on standard output ("[driver] loaded <soname>")
+//                   logged); with KVR_DRIVER_AMBISONICS (milliseconds, on a display) an Ambisonics window shows
+//                   its room (Qt 3D) for that long; then the window closes and each of those libraries the
+//                   process has loaded is named on standard output ("[driver] loaded <soname>")
 // Except in first-use mode, the file part is a spy that prints each _on_drop call on standard output.
 #include <dlfcn.h>
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -31,6 +33,8 @@
 #include "audio/audio_broker.h"
 #include "audio/audio_player.h"
 #include "audio/fake_audio_backend.h"
+#include "ambisonics/window/ambisonics_window.h"
+#include "ambisonics/window/look_view_internal.h"
 #include "audio/live_monitor.h"
 #include "doa/doa_calibration.h"
 #include "mainwindow/gui_module.h"
@@ -131,7 +135,21 @@ private:
         pump_until([&] { return std::filesystem::exists(exported); }, "the exported file");
         const auto calibration = kvr::doa_calibration::read_calibration(std::getenv("KVR_DRIVER_CALIBRATION"));
         std::cout << "[driver] calibration " << (calibration.mtx ? "read" : "none") << std::endl;
-        for (const char* soname : {"libsndfile.so.1", "libfftw3f.so.3", "libopencv_core.so.406", "libportaudio.so.2"})
+        if (const char* hold = std::getenv("KVR_DRIVER_AMBISONICS")) {
+            using kvr::ambisonics_window::AmbisonicsWindow;
+            QPointer<AmbisonicsWindow> room = new AmbisonicsWindow(
+                window_, kvr::ambisonics::AmbisonicsTrack{"Take 1", {std::vector<float>(48000 * 4), 4}, 48000}, {},
+                {{"Default", std::nullopt}});
+            room->show();
+            pump_until([&] { return room->view->window()->isExposed(); }, "the Ambisonics window's room");
+            const auto shown = std::chrono::steady_clock::now();
+            pump_until([&] { return std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(std::atoi(hold)); },
+                       "the hold");
+            std::cout << "[driver] ambisonics room shown" << std::endl;
+            delete room.data();
+        }
+        for (const char* soname : {"libsndfile.so.1", "libfftw3f.so.3", "libopencv_core.so.406", "libportaudio.so.2",
+                                   "libQt63DRender.so.6"})
             if (void* handle = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD)) {
                 std::cout << "[driver] loaded " << soname << std::endl;
                 ::dlclose(handle);

@@ -237,6 +237,31 @@ TEST(GuiProgram, ADeeplyNestedConfigurationFileIsIgnoredNotACrash) {
     EXPECT_TRUE(dir.crash_logs().empty());
 }
 
+// One second of 16-bit stereo at 48 kHz: a slow ramp on the left, silence on the right.
+void write_test_recording(const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint32_t frames = 48000;
+    out << "RIFF";
+    u32(36 + frames * 4);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(48000);
+    u32(48000 * 4);
+    u16(4);
+    u16(16);
+    out << "data";
+    u32(frames * 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(i % 2000) * 8));
+        u16(0);
+    }
+    
+}
+
 // The program's calls into the libraries it links on first use, each library's first call made after the
 // window is shown: a recording loaded (libsndfile) and shown as a spectrogram (FFTW), its track exported, and a
 // camera calibration OpenCV refuses read (its error, thrown through OpenCV's trampolines, named as OpenCV's in
@@ -244,29 +269,7 @@ TEST(GuiProgram, ADeeplyNestedConfigurationFileIsIgnoredNotACrash) {
 TEST(GuiProgram, TheLibrariesLinkedOnFirstUseWorkFromTheirFirstCall) {
     test::DataDir dir;
     const std::filesystem::path recording = dir.root() / "tone.wav";
-    {
-        // One second of 16-bit stereo at 48 kHz: a slow ramp on the left, silence on the right.
-        std::ofstream out(recording, std::ios::binary);
-        const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        const std::uint32_t frames = 48000;
-        out << "RIFF";
-        u32(36 + frames * 4);
-        out << "WAVEfmt ";
-        u32(16);
-        u16(1);
-        u16(2);
-        u32(48000);
-        u32(48000 * 4);
-        u16(4);
-        u16(16);
-        out << "data";
-        u32(frames * 4);
-        for (std::uint32_t i = 0; i < frames; ++i) {
-            u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(i % 2000) * 8));
-            u16(0);
-        }
-    }
+    write_test_recording(recording);
     const std::filesystem::path exported = dir.root() / "exported.wav";
     const std::filesystem::path calibration = dir.root() / "doa_camera_calibration.json";
     std::ofstream(calibration) << "{\n\"rms\": 5.Nan\n}\n";
@@ -297,6 +300,28 @@ TEST(GuiProgram, TheLibrariesLinkedOnFirstUseWorkFromTheirFirstCall) {
     std::uint32_t bytes = 0;
     std::memcpy(&bytes, wav.data() + data + 4, 4);
     EXPECT_EQ(bytes, 48000u * 4u);
+}
+
+// Qt 3D through its trampolines: the Ambisonics window's room shown on a display (xvfb-run, as the gl tests
+// run; skipped where there is none).
+TEST(GuiProgram, TheAmbisonicsWindowShowsItsRoomThroughQt3dLinkedOnFirstUse) {
+    if (std::system("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+    test::DataDir dir;
+    const std::filesystem::path recording = dir.root() / "tone.wav";
+    write_test_recording(recording);
+    const auto run = test::run_child("/usr/bin/env",
+                                     {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KVR_GUI_DRIVER},
+                                     {{"XDG_DATA_HOME", dir.root().string()},
+                                      {"KVR_DRIVER_MODE", "first-use"},
+                                      {"KVR_DRIVER_RECORDING", recording.string()},
+                                      {"KVR_DRIVER_EXPORT", (dir.root() / "exported.wav").string()},
+                                      {"KVR_DRIVER_CALIBRATION", (dir.root() / "absent.json").string()},
+                                      {"KVR_DRIVER_AMBISONICS", "500"}},
+                                     {"QT_QPA_PLATFORM", "DISPLAY"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("[driver] ambisonics room shown\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[driver] loaded libQt63DRender.so.6\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(dir.crash_logs().empty());
 }
 
 // What an ELF program records of its libraries: the NEEDED entries of its dynamic section, and the sonames of
@@ -365,7 +390,7 @@ TEST(GuiProgram, LinksTheLibrariesItOpensOnFirstUseOnlyThroughTheirTrampolines) 
     };
     for (const std::string library :
          {"libopencv_core.so", "libopencv_imgproc.so", "libopencv_calib3d.so", "libsndfile.so", "libportaudio.so",
-          "libfftw3.so", "libfftw3f.so", "libcrypto.so", "libssl.so", "libz.so", "libQt6SerialPort.so"}) {
+          "libfftw3.so", "libfftw3f.so", "libcrypto.so", "libssl.so", "libz.so", "libQt6SerialPort.so", "libQt63DCore.so", "libQt63DRender.so", "libQt63DExtras.so"}) {
         EXPECT_TRUE(std::any_of(program.opened.begin(), program.opened.end(),
                                 [&](const std::string& soname) { return named(soname, library); }))
             << library << " is not among the libraries opened on first use";
