@@ -14,10 +14,16 @@
 # own (a Qt signal connected by member-function pointer does).
 # Linux on x86-64 only; elsewhere the libraries are linked as they name themselves.
 set(KVR_FIRST_USE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/kvr_first_use_stubs.cmake")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  set(KVR_FIRST_USE_SUPPORTED TRUE)
+  enable_language(ASM)
+else()
+  set(KVR_FIRST_USE_SUPPORTED FALSE)
+endif()
 
 function(kvr_link_on_first_use)
   cmake_parse_arguments(ARG "" "TARGET" "LIBRARIES" ${ARGN})
-  if(NOT (CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"))
+  if(NOT KVR_FIRST_USE_SUPPORTED)
     return()
   endif()
   foreach(item IN LISTS ARG_LIBRARIES)

@@ -22,7 +22,7 @@ namespace {
     std::abort();
 }
 
-void* open(Library& library) noexcept {
+void* opened_library(Library& library) noexcept {
     std::atomic_ref<void*> handle(library.handle);
     void* opened = handle.load(std::memory_order_acquire);
     if (opened != nullptr) return opened;
@@ -37,7 +37,7 @@ void* open(Library& library) noexcept {
 
 extern "C" void* kvr_first_use_resolve(kvr::first_use::Library* library, std::uint32_t index) noexcept {
     using namespace kvr::first_use;
-    void* handle = open(*library);
+    void* handle = opened_library(*library);
     const char* name = library->names + library->offsets[index];
     const char* version = name + std::strlen(name) + 1;
     ::dlerror();
