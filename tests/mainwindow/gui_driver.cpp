@@ -11,7 +11,7 @@
 //                   (libsndfile), shown as a spectrogram (FFTW), its first track exported to KVR_DRIVER_EXPORT,
 //                   and KVR_DRIVER_CALIBRATION read as a camera calibration (OpenCV, whose error it holds is
 //                   logged); with KVR_DRIVER_AMBISONICS (milliseconds, on a display) an Ambisonics window shows
-//                   its room (Qt 3D) for that long; then the window closes and each of those libraries the
+//                   its room (Qt 3D) once exposed and that much longer (0 in the tests; longer to look at); then the window closes and each of those libraries the
 //                   process has loaded is named on standard output ("[driver] loaded <soname>")
 // Except in first-use mode, the file part is a spy that prints each _on_drop call on standard output.
 #include <dlfcn.h>
@@ -143,13 +143,14 @@ private:
             room->show();
             pump_until([&] { return room->view->window()->isExposed(); }, "the Ambisonics window's room");
             const auto shown = std::chrono::steady_clock::now();
-            pump_until([&] { return std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(std::atoi(hold)); },
-                       "the hold");
+            pump_until(
+                [&] { return std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(std::atoi(hold)); },
+                "the hold");
             std::cout << "[driver] ambisonics room shown" << std::endl;
             delete room.data();
         }
-        for (const char* soname : {"libsndfile.so.1", "libfftw3f.so.3", "libopencv_core.so.406", "libportaudio.so.2",
-                                   "libQt63DRender.so.6"})
+        for (const char* soname :
+             {"libsndfile.so.1", "libfftw3f.so.3", "libopencv_core.so.406", "libportaudio.so.2", "libQt63DRender.so.6"})
             if (void* handle = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD)) {
                 std::cout << "[driver] loaded " << soname << std::endl;
                 ::dlclose(handle);

@@ -259,7 +259,6 @@ void write_test_recording(const std::filesystem::path& path) {
         u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(i % 2000) * 8));
         u16(0);
     }
-    
 }
 
 // The program's calls into the libraries it links on first use, each library's first call made after the
@@ -309,14 +308,13 @@ TEST(GuiProgram, TheAmbisonicsWindowShowsItsRoomThroughQt3dLinkedOnFirstUse) {
     test::DataDir dir;
     const std::filesystem::path recording = dir.root() / "tone.wav";
     write_test_recording(recording);
-    const auto run = test::run_child("/usr/bin/env",
-                                     {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KVR_GUI_DRIVER},
+    const auto run = test::run_child("/usr/bin/env", {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KVR_GUI_DRIVER},
                                      {{"XDG_DATA_HOME", dir.root().string()},
                                       {"KVR_DRIVER_MODE", "first-use"},
                                       {"KVR_DRIVER_RECORDING", recording.string()},
                                       {"KVR_DRIVER_EXPORT", (dir.root() / "exported.wav").string()},
                                       {"KVR_DRIVER_CALIBRATION", (dir.root() / "absent.json").string()},
-                                      {"KVR_DRIVER_AMBISONICS", "500"}},
+                                      {"KVR_DRIVER_AMBISONICS", "0"}},
                                      {"QT_QPA_PLATFORM", "DISPLAY"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("[driver] ambisonics room shown\n"), std::string::npos) << run.out;
@@ -390,7 +388,8 @@ TEST(GuiProgram, LinksTheLibrariesItOpensOnFirstUseOnlyThroughTheirTrampolines) 
     };
     for (const std::string library :
          {"libopencv_core.so", "libopencv_imgproc.so", "libopencv_calib3d.so", "libsndfile.so", "libportaudio.so",
-          "libfftw3.so", "libfftw3f.so", "libcrypto.so", "libssl.so", "libz.so", "libQt6SerialPort.so", "libQt63DCore.so", "libQt63DRender.so", "libQt63DExtras.so"}) {
+          "libfftw3.so", "libfftw3f.so", "libcrypto.so", "libssl.so", "libz.so", "libQt6SerialPort.so",
+          "libQt63DCore.so", "libQt63DRender.so", "libQt63DExtras.so"}) {
         EXPECT_TRUE(std::any_of(program.opened.begin(), program.opened.end(),
                                 [&](const std::string& soname) { return named(soname, library); }))
             << library << " is not among the libraries opened on first use";

@@ -118,9 +118,7 @@ bool LookView::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::MouseMove: state.move(static_cast<QMouseEvent*>(event)->position()); break;
-        case QEvent::MouseButtonRelease:
-            apply_cursor(state.release(static_cast<QMouseEvent*>(event)->button()));
-            break;
+        case QEvent::MouseButtonRelease: apply_cursor(state.release(static_cast<QMouseEvent*>(event)->button())); break;
         case QEvent::MouseButtonDblClick: state.double_click(static_cast<QMouseEvent*>(event)->button()); break;
         case QEvent::Wheel: state.wheel(static_cast<QWheelEvent*>(event)->angleDelta().y()); break;
         case QEvent::KeyPress: {

@@ -27,8 +27,8 @@ protected:
     }
     void wheel(QPoint delta) {
         const QPointF at(320, 200);
-        QWheelEvent e(at, view.window()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
+        QWheelEvent e(at, view.window()->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(view.window(), &e);
     }
 
