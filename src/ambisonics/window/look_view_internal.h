@@ -70,6 +70,8 @@ public:
     // and the view goes with it; a view destroyed first destroys its window.
     LookView(std::function<void()> on_change, std::function<void(QKeyEvent*)> on_key);
     ~LookView() override;
+    LookView(const LookView&) = delete;
+    LookView& operator=(const LookView&) = delete;
 
     Qt3DExtras::Qt3DWindow* window() const { return _window; }
 

@@ -48,7 +48,7 @@ __asm__(".symver kvr_probe_version_v1, kvr_probe_version@@KVR_PROBE_1");
 [[gnu::weak]] int kvr_probe_weak() { return 7; }
 
 #define KVR_PROBE_LANE(k) \
-    long kvr_probe_lane##k(long x) { return x * 16 + k; }
+    long kvr_probe_lane##k(long x) { return x * 16 + (k); }
 KVR_PROBE_LANE(0)
 KVR_PROBE_LANE(1)
 KVR_PROBE_LANE(2)
