@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -27,9 +28,27 @@ namespace kvr::doa_calibration {
 
 // ---- Diagnostics ----
 
+namespace {
+
+// Whether `type` is the class whose mangled name is `mangled` or derives from it, read from the type
+// information alone (the program links OpenCV on first use, so it may refer to OpenCV's functions but not to
+// its data, such as the type information a dynamic_cast to cv::Exception would name).
+bool is_or_derives_from(const std::type_info& type, const char* mangled) {
+    if (std::strcmp(type.name(), mangled) == 0) return true;
+    if (const auto* single = dynamic_cast<const abi::__si_class_type_info*>(&type))
+        return is_or_derives_from(*single->__base_type, mangled);
+    if (const auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&type)) {
+        for (unsigned i = 0; i < multiple->__base_count; ++i)
+            if (is_or_derives_from(*multiple->__base_info[i].__base_type, mangled)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string detail::describe_failure(const std::exception& error) {
     std::string type;
-    if (dynamic_cast<const cv::Exception*>(&error)) {
+    if (is_or_derives_from(typeid(error), "N2cv9ExceptionE")) {
         type = "cv::Exception";
     } else {
         int status = 0;

@@ -324,5 +324,33 @@ TEST(SolveDroppingBadViews, SuspectResultsCarryTheWarning) {
     }
 }
 
+// A failure's log text names OpenCV's errors, and errors of classes derived from them, "cv::Exception"; any
+// other failure by the last part of its type's name.
+struct DerivedOpenCvError : cv::Exception {
+    using cv::Exception::Exception;
+};
+struct Tagged {
+    virtual ~Tagged() = default;
+};
+struct TwoBasesError : Tagged, cv::Exception {
+    TwoBasesError() : cv::Exception(-1, "two bases", "f", "file", 1) {}
+};
+
+TEST(DescribeFailure, NamesOpenCvErrorsAndTheirSubclassesByOpenCvsName) {
+    const cv::Exception plain(-215, "bad size", "solve", "calib.cpp", 7);
+    const DerivedOpenCvError derived(-2, "derived", "fn", "x.cpp", 3);
+    const TwoBasesError two;
+    const std::invalid_argument other("not a number\nat all ");
+    struct Case {
+        const std::exception& error;
+        std::string type;
+    };
+    const Case cases[] = {
+        {plain, "cv::Exception"}, {derived, "cv::Exception"}, {two, "cv::Exception"}, {other, "invalid_argument"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(detail::describe_failure(c.error), c.type + ": " + detail::failure_message(c.error));
+    EXPECT_EQ(detail::describe_failure(other), "invalid_argument: not a number at all");
+}
+
 }  // namespace
 }  // namespace kvr::doa_calibration

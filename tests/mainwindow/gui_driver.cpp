@@ -7,12 +7,25 @@
 //   stuck-stop      a fake audio backend whose streams never return from stop (a driver that hangs): the
 //                   player, the live monitor and the input broker each hold one when the window closes; the
 //                   time of the close goes to standard output ("[driver] closing at <steady ns>")
-// The file part is a spy that prints each _on_drop call on standard output.
+//   first-use       the libraries linked on first use at work: the recording KVR_DRIVER_RECORDING is loaded
+//                   (libsndfile), shown as a spectrogram (FFTW), its first track exported to KVR_DRIVER_EXPORT,
+//                   and KVR_DRIVER_CALIBRATION read as a camera calibration (OpenCV, whose error it holds is
+//                   logged); with KVR_DRIVER_AMBISONICS (milliseconds, on a display) an Ambisonics window shows
+//                   its room (Qt 3D) once exposed and that much longer (0 in the tests; longer to look at); then the window closes and each of those libraries the
+//                   process has loaded is named on standard output ("[driver] loaded <soname>")
+// Except in first-use mode, the file part is a spy that prints each _on_drop call on standard output.
+#include <dlfcn.h>
+
+#include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -20,12 +33,20 @@
 #include "audio/audio_broker.h"
 #include "audio/audio_player.h"
 #include "audio/fake_audio_backend.h"
+#include "ambisonics/window/ambisonics_window.h"
+#include "ambisonics/window/look_view_internal.h"
 #include "audio/live_monitor.h"
+#include "doa/doa_calibration.h"
 #include "mainwindow/gui_module.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/run.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "shell/display_check.h"
 #include "shell/entry.h"
 #include "support/qt_pool_unchecked.h"
+#include "views/panes/track_pane.h"
 
 namespace {
 
@@ -49,6 +70,13 @@ public:
         std::cout << "[driver] shown" << std::endl;
         if (mode_ == "qfatal") {
             QTimer::singleShot(0, window_, [] { qFatal("fatal from the driver"); });
+            return false;
+        }
+        if (mode_ == "first-use") {
+            QTimer::singleShot(0, window_, [this] {
+                first_use();
+                window_->close();
+            });
             return false;
         }
         if (mode_ == "slot-throw") QTimer::singleShot(0, window_, [] { throw std::runtime_error("slot failed"); });
@@ -78,6 +106,57 @@ public:
     }
 
 private:
+    static void pump_until(const std::function<bool()>& done, const char* what) {
+        for (const auto t0 = std::chrono::steady_clock::now(); !done();) {
+            if (std::chrono::steady_clock::now() - t0 > std::chrono::minutes(2))
+                throw std::runtime_error(std::string("timed out waiting for ") + what);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+    }
+
+    void first_use() {
+        using Files = kvr::gui::LoadedFilesInternals;
+        const std::string recording = std::getenv("KVR_DRIVER_RECORDING");
+        const std::string exported = std::getenv("KVR_DRIVER_EXPORT");
+        window_->_on_drop({QString::fromStdString(recording)});
+        kvr::gui::LoadedFiles& files = window_->loaded_files();
+        const auto found = Files::files(files).find(recording);
+        if (found == Files::files(files).end()) throw std::runtime_error("not opened: " + recording);
+        const kvr::gui::LoadedFilePtr record = found->second;
+        pump_until([&] { return !record->loading; }, "the load");
+        window_->toolbar().spec_btn->click();
+        kvr::views::TrackPane* pane = Files::file_widget_for(files, recording)->processor_panes().front();
+        kvr::gui::TracksInternals::save_file_dialog(window_->tracks()) = [exported](QWidget*, const QString&,
+                                                                                    const QString&, const QString&) {
+            return QString::fromStdString(exported);
+        };
+        pump_until([&] { return pane->export_btn->isEnabled(); }, "the track's export");
+        pane->export_btn->click();
+        pump_until([&] { return std::filesystem::exists(exported); }, "the exported file");
+        const auto calibration = kvr::doa_calibration::read_calibration(std::getenv("KVR_DRIVER_CALIBRATION"));
+        std::cout << "[driver] calibration " << (calibration.mtx ? "read" : "none") << std::endl;
+        if (const char* hold = std::getenv("KVR_DRIVER_AMBISONICS")) {
+            using kvr::ambisonics_window::AmbisonicsWindow;
+            QPointer<AmbisonicsWindow> room = new AmbisonicsWindow(
+                window_, kvr::ambisonics::AmbisonicsTrack{"Take 1", {std::vector<float>(48000 * 4), 4}, 48000}, {},
+                {{"Default", std::nullopt}});
+            room->show();
+            pump_until([&] { return room->view->window()->isExposed(); }, "the Ambisonics window's room");
+            const auto shown = std::chrono::steady_clock::now();
+            pump_until(
+                [&] { return std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(std::atoi(hold)); },
+                "the hold");
+            std::cout << "[driver] ambisonics room shown" << std::endl;
+            delete room.data();
+        }
+        for (const char* soname :
+             {"libsndfile.so.1", "libfftw3f.so.3", "libopencv_core.so.406", "libportaudio.so.2", "libQt63DRender.so.6"})
+            if (void* handle = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD)) {
+                std::cout << "[driver] loaded " << soname << std::endl;
+                ::dlclose(handle);
+            }
+    }
+
     kvr::gui::MainWindow* window_;
     std::string mode_;
     bool shown_ = false;
@@ -125,9 +204,10 @@ int main(int argc, char** argv) {
                     };
                 services.make_main_window = [mode](kvr::gui::MainWindowContext context) {
                     kvr::gui::MainWindowParts parts;
-                    parts.loaded_files = [](kvr::gui::MainWindowContext& c) {
-                        return std::make_unique<PrintingLoadedFiles>(c);
-                    };
+                    if (mode != "first-use")
+                        parts.loaded_files = [](kvr::gui::MainWindowContext& c) {
+                            return std::make_unique<PrintingLoadedFiles>(c);
+                        };
                     auto window = std::make_unique<kvr::gui::MainWindow>(std::move(context), std::move(parts));
                     window->installEventFilter(new CloseOnceShown(window.get(), mode));
                     return window;

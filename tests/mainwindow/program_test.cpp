@@ -1,9 +1,16 @@
 // The whole GUI program in a child process (the entry plus a hook that closes the window once shown), with a
-// temporary per-user data folder; and the console program's dynamic dependencies.
+// temporary per-user data folder; the libraries the GUI program links and those it links on first use; and the
+// console program's dynamic dependencies.
+#include <elf.h>
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +235,167 @@ TEST(GuiProgram, ADeeplyNestedConfigurationFileIsIgnoredNotACrash) {
               1)
         << run.err;
     EXPECT_TRUE(dir.crash_logs().empty());
+}
+
+// One second of 16-bit stereo at 48 kHz: a slow ramp on the left, silence on the right.
+void write_test_recording(const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint32_t frames = 48000;
+    out << "RIFF";
+    u32(36 + frames * 4);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(48000);
+    u32(48000 * 4);
+    u16(4);
+    u16(16);
+    out << "data";
+    u32(frames * 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(i % 2000) * 8));
+        u16(0);
+    }
+}
+
+// The program's calls into the libraries it links on first use, each library's first call made after the
+// window is shown: a recording loaded (libsndfile) and shown as a spectrogram (FFTW), its track exported, and a
+// camera calibration OpenCV refuses read (its error, thrown through OpenCV's trampolines, named as OpenCV's in
+// the log). The driver is linked as the program is; it names the libraries the process has loaded at the end.
+TEST(GuiProgram, TheLibrariesLinkedOnFirstUseWorkFromTheirFirstCall) {
+    test::DataDir dir;
+    const std::filesystem::path recording = dir.root() / "tone.wav";
+    write_test_recording(recording);
+    const std::filesystem::path exported = dir.root() / "exported.wav";
+    const std::filesystem::path calibration = dir.root() / "doa_camera_calibration.json";
+    std::ofstream(calibration) << "{\n\"rms\": 5.Nan\n}\n";
+    const auto run = test::run_child(KVR_GUI_DRIVER, {},
+                                     {{"XDG_DATA_HOME", dir.root().string()},
+                                      {"QT_QPA_PLATFORM", "offscreen"},
+                                      {"KVR_DRIVER_MODE", "first-use"},
+                                      {"KVR_DRIVER_RECORDING", recording.string()},
+                                      {"KVR_DRIVER_EXPORT", exported.string()},
+                                      {"KVR_DRIVER_CALIBRATION", calibration.string()}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(dir.crash_logs().empty());
+    for (const char* library : {"libsndfile.so.1", "libfftw3f.so.3", "libopencv_core.so.406", "libportaudio.so.2"})
+        EXPECT_NE(run.out.find(std::string("[driver] loaded ") + library + "\n"), std::string::npos)
+            << library << " in:\n"
+            << run.out;
+    EXPECT_NE(run.out.find("[driver] calibration none\n"), std::string::npos) << run.out;
+    const std::string log = read_file(dir.log());
+    EXPECT_NE(log.find("[doa-calib] read failed (" + calibration.string() + "): cv::Exception: "), std::string::npos)
+        << log;
+    // The export: a 32-bit float WAV of the left channel, one second long.
+    const std::string wav = read_file(exported);
+    ASSERT_GE(wav.size(), 44u) << log;
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 4), "WAVE");
+    const auto data = wav.find("data");
+    ASSERT_NE(data, std::string::npos);
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, wav.data() + data + 4, 4);
+    EXPECT_EQ(bytes, 48000u * 4u);
+}
+
+// Qt 3D through its trampolines: the Ambisonics window's room shown on a display (xvfb-run, as the gl tests
+// run; skipped where there is none).
+TEST(GuiProgram, TheAmbisonicsWindowShowsItsRoomThroughQt3dLinkedOnFirstUse) {
+    if (std::system("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+    test::DataDir dir;
+    const std::filesystem::path recording = dir.root() / "tone.wav";
+    write_test_recording(recording);
+    const auto run = test::run_child("/usr/bin/env", {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KVR_GUI_DRIVER},
+                                     {{"XDG_DATA_HOME", dir.root().string()},
+                                      {"KVR_DRIVER_MODE", "first-use"},
+                                      {"KVR_DRIVER_RECORDING", recording.string()},
+                                      {"KVR_DRIVER_EXPORT", (dir.root() / "exported.wav").string()},
+                                      {"KVR_DRIVER_CALIBRATION", (dir.root() / "absent.json").string()},
+                                      {"KVR_DRIVER_AMBISONICS", "0"}},
+                                     {"QT_QPA_PLATFORM", "DISPLAY"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("[driver] ambisonics room shown\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[driver] loaded libQt63DRender.so.6\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(dir.crash_logs().empty());
+}
+
+// What an ELF program records of its libraries: the NEEDED entries of its dynamic section, and the sonames of
+// its section .kvr_opened_libraries (those it opens on first use).
+struct ElfLibraries {
+    std::vector<std::string> needed;
+    std::set<std::string> opened;
+};
+
+// Reads only the headers and the sections it looks at (the program is large, its debug sections most of it).
+ElfLibraries elf_libraries(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const auto read_at = [&](std::uint64_t offset, std::uint64_t size) {
+        std::string bytes(size, '\0');
+        file.seekg(static_cast<std::streamoff>(offset));
+        file.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(file.gcount()));
+        return bytes;
+    };
+    ElfLibraries found;
+    Elf64_Ehdr header{};
+    const std::string head = read_at(0, sizeof header);
+    if (head.size() < sizeof header) return found;
+    std::memcpy(&header, head.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return found;
+    const std::string table = read_at(header.e_shoff, std::uint64_t{header.e_shnum} * sizeof(Elf64_Shdr));
+    std::vector<Elf64_Shdr> sections(table.size() / sizeof(Elf64_Shdr));
+    std::memcpy(sections.data(), table.data(), sections.size() * sizeof(Elf64_Shdr));
+    if (header.e_shstrndx >= sections.size()) return found;
+    const auto contents = [&](const Elf64_Shdr& section) {
+        return section.sh_type == SHT_NOBITS ? std::string() : read_at(section.sh_offset, section.sh_size);
+    };
+    // The NUL-ended text at `at` of a table of texts.
+    const auto text_at = [](const std::string& texts, std::uint64_t at) {
+        return at < texts.size() ? std::string(texts.c_str() + at) : std::string();
+    };
+    const std::string names = contents(sections[header.e_shstrndx]);
+    for (const Elf64_Shdr& section : sections) {
+        if (text_at(names, section.sh_name) == ".kvr_opened_libraries") {
+            const std::string list = contents(section);
+            for (std::size_t at = 0; at < list.size(); at += text_at(list, at).size() + 1)
+                if (!text_at(list, at).empty()) found.opened.insert(text_at(list, at));
+        }
+        if (section.sh_type != SHT_DYNAMIC || section.sh_link >= sections.size()) continue;
+        const std::string strings = contents(sections[section.sh_link]);
+        const std::string entries = contents(section);
+        for (std::size_t at = 0; at + sizeof(Elf64_Dyn) <= entries.size(); at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry{};
+            std::memcpy(&entry, entries.data() + at, sizeof entry);
+            if (entry.d_tag == DT_NULL) break;
+            if (entry.d_tag == DT_NEEDED) found.needed.push_back(text_at(strings, entry.d_un.d_val));
+        }
+    }
+    return found;
+}
+
+// The system libraries the window does not need to show are linked on first use, through trampolines: the
+// program records their sonames as opened on first use and none of them among its NEEDED entries. A use of such
+// a library's data (a vtable, typeinfo, a static member) links it again, and this fails.
+TEST(GuiProgram, LinksTheLibrariesItOpensOnFirstUseOnlyThroughTheirTrampolines) {
+    const ElfLibraries program = elf_libraries(KVR_GUI_PROGRAM);
+    ASSERT_FALSE(program.needed.empty()) << "no NEEDED entries read from " << KVR_GUI_PROGRAM;
+    EXPECT_NE(std::find(program.needed.begin(), program.needed.end(), "libQt6Widgets.so.6"), program.needed.end());
+    const auto named = [](const std::string& soname, const std::string& library) {
+        return soname.starts_with(library + ".");
+    };
+    for (const std::string library :
+         {"libopencv_core.so", "libopencv_imgproc.so", "libopencv_calib3d.so", "libsndfile.so", "libportaudio.so",
+          "libfftw3.so", "libfftw3f.so", "libcrypto.so", "libssl.so", "libz.so", "libQt6SerialPort.so",
+          "libQt63DCore.so", "libQt63DRender.so", "libQt63DExtras.so"}) {
+        EXPECT_TRUE(std::any_of(program.opened.begin(), program.opened.end(),
+                                [&](const std::string& soname) { return named(soname, library); }))
+            << library << " is not among the libraries opened on first use";
+        for (const std::string& soname : program.needed)
+            EXPECT_FALSE(named(soname, library)) << soname << " is linked on first use but also at start";
+    }
 }
 
 TEST(ConsoleProgram, LoadsNoGuiLibraryAndNoPortAudio) {

@@ -130,7 +130,7 @@ public:
     QSlider* volume_slider = nullptr;
     QLabel* _volume_value = nullptr;
     QPushButton* reset_btn = nullptr;
-    LookView* view = nullptr;           // owned by _container, a child of the window
+    LookView* view = nullptr;           // a child of its 3-D window, which _container owns
     QPointer<Qt3DCore::QEntity> _root;  // owned by the view once it shows, else deleted with the window
     std::vector<Qt3DCore::QNode*> _scene_nodes;
     std::vector<std::pair<std::string, SourceDot>> _dots;

@@ -90,26 +90,46 @@ bool LookState::key(int key) {
 }
 
 LookView::LookView(std::function<void()> on_change, std::function<void(QKeyEvent*)> on_key)
-    : Qt3DExtras::Qt3DWindow(), state(std::move(on_change)), _on_key(std::move(on_key)) {}
-
-void LookView::apply_cursor(LookState::Cursor cursor) {
-    if (cursor == LookState::Cursor::closed_hand) setCursor(Qt::ClosedHandCursor);
-    if (cursor == LookState::Cursor::restore) unsetCursor();
+    : state(std::move(on_change)), _window(new Qt3DExtras::Qt3DWindow()), _on_key(std::move(on_key)) {
+    setParent(_window);
+    _window->installEventFilter(this);
 }
 
-// The handlers never hand events on to the base window. A failure inside a callback is the owner's to catch.
-void LookView::mousePressEvent(QMouseEvent* event) { apply_cursor(state.press(event->button(), event->position())); }
+LookView::~LookView() {
+    // A window being destroyed has already cleared _window; it destroys its children, this view among them.
+    if (_window) {
+        setParent(nullptr);
+        delete _window.data();
+    }
+}
 
-void LookView::mouseMoveEvent(QMouseEvent* event) { state.move(event->position()); }
+void LookView::apply_cursor(LookState::Cursor cursor) {
+    if (cursor == LookState::Cursor::closed_hand) _window->setCursor(Qt::ClosedHandCursor);
+    if (cursor == LookState::Cursor::restore) _window->unsetCursor();
+}
 
-void LookView::mouseReleaseEvent(QMouseEvent* event) { apply_cursor(state.release(event->button())); }
-
-void LookView::mouseDoubleClickEvent(QMouseEvent* event) { state.double_click(event->button()); }
-
-void LookView::wheelEvent(QWheelEvent* event) { state.wheel(event->angleDelta().y()); }
-
-void LookView::keyPressEvent(QKeyEvent* event) {
-    if (!state.key(event->key()) && _on_key) _on_key(event);
+// The handlers never hand events on to the window. A failure inside a callback is the owner's to catch.
+bool LookView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _window) return false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            apply_cursor(state.press(mouse->button(), mouse->position()));
+            break;
+        }
+        case QEvent::MouseMove: state.move(static_cast<QMouseEvent*>(event)->position()); break;
+        case QEvent::MouseButtonRelease: apply_cursor(state.release(static_cast<QMouseEvent*>(event)->button())); break;
+        case QEvent::MouseButtonDblClick: state.double_click(static_cast<QMouseEvent*>(event)->button()); break;
+        case QEvent::Wheel: state.wheel(static_cast<QWheelEvent*>(event)->angleDelta().y()); break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!state.key(key->key()) && _on_key) _on_key(key);
+            break;
+        }
+        default: return false;
+    }
+    event->accept();
+    return true;
 }
 
 }  // namespace kvr::ambisonics_window

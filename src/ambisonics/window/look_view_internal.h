@@ -1,10 +1,14 @@
 #pragma once
 // The look view of the Ambisonics window: a 3-D window that stands at one point and only turns (pan about the
 // room's vertical, tilt about its own horizontal, roll about its line of sight) and zooms. Its turning state
-// lives in LookState, a plain class the tests drive without GL; LookView feeds it the window's events.
+// lives in LookState, a plain class the tests drive without GL; LookView feeds it the window's events, through
+// an event filter on a Qt 3D window of its own (a class of ours derived from Qt 3D's would refer to Qt 3D's data,
+// its type information, which the GUI program, linking Qt 3D on first use, must not).
 // Signs: pan left, tilt up and roll right are positive; turn amounts are radians, read-outs degrees.
 // GUI thread only. The callbacks are called synchronously, after the new state is stored.
+#include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QQuaternion>
 #include <QVector3D>
 
@@ -14,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class QEvent;
 class QKeyEvent;
 
 namespace kvr::ambisonics_window {
@@ -59,9 +64,16 @@ private:
     std::function<void()> _on_change;
 };
 
-class LookView : public Qt3DExtras::Qt3DWindow {
+class LookView : public QObject {
 public:
+    // Makes the 3-D window, a child of it: a container widget may take the window over (createWindowContainer),
+    // and the view goes with it; a view destroyed first destroys its window.
     LookView(std::function<void()> on_change, std::function<void(QKeyEvent*)> on_key);
+    ~LookView() override;
+    LookView(const LookView&) = delete;
+    LookView& operator=(const LookView&) = delete;
+
+    Qt3DExtras::Qt3DWindow* window() const { return _window; }
 
     void turn(double pan = 0.0, double tilt = 0.0, double roll = 0.0) { state.turn(pan, tilt, roll); }
     void reset() { state.reset(); }
@@ -73,15 +85,12 @@ public:
     LookState state;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // The window's mouse, wheel and key events: each taken here, none handed on to the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply_cursor(LookState::Cursor cursor);
+    QPointer<Qt3DExtras::Qt3DWindow> _window;
     std::function<void(QKeyEvent*)> _on_key;
 };
 

@@ -184,8 +184,13 @@ SourceDot _dot(SceneBuilder& b, QEntity* parent, std::string_view source, const 
     const float r = static_cast<float>(radius);
     QEntity* e = b.part(parent, b.star, b.glow(style->colour), pos, QVector3D(r, r, r));
     QTransform* t = nullptr;
+    // By class name: qobject_cast would refer to Qt 3D's data (the class's meta-object), which the GUI program,
+    // linking Qt 3D on first use, must not.
     for (Qt3DCore::QComponent* c : e->components())
-        if ((t = qobject_cast<QTransform*>(c))) break;
+        if (c->inherits("Qt3DCore::QTransform")) {
+            t = static_cast<QTransform*>(c);
+            break;
+        }
     return SourceDot(t, radius);
 }
 

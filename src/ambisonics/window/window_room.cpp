@@ -89,15 +89,15 @@ QString _legend_html(const Spans& spans, const std::set<std::string>& lit) {
 void AmbisonicsWindow::_build_view(QVBoxLayout* layout) {
     view = new LookView(guarded(this, "_apply_camera", [this] { _apply_camera(); }),
                         guarded(this, "_on_view_key", [this](QKeyEvent* e) { _on_view_key(e); }));
-    view->defaultFrameGraph()->setClearColor(QColor(20, 22, 26));
+    view->window()->defaultFrameGraph()->setClearColor(QColor(20, 22, 26));
     _root = new Qt3DCore::QEntity();
     RoomScene scene = build_room(_root);
     _scene_nodes = std::move(scene.nodes);
     _dots = std::move(scene.dots);
-    view->camera()->lens()->setPerspectiveProjection(static_cast<float>(FOV_DEFAULT), 1.7777777777777777f, 0.03f,
-                                                     40.0f);
-    view->setRootEntity(_root);
-    _container = QWidget::createWindowContainer(view, this);
+    view->window()->camera()->lens()->setPerspectiveProjection(static_cast<float>(FOV_DEFAULT), 1.7777777777777777f,
+                                                               0.03f, 40.0f);
+    view->window()->setRootEntity(_root);
+    _container = QWidget::createWindowContainer(view->window(), this);
     _container->setObjectName("_container");
     _container->setMinimumSize(QSize(480, 300));
     _container->setFocusPolicy(Qt::StrongFocus);
@@ -106,7 +106,7 @@ void AmbisonicsWindow::_build_view(QVBoxLayout* layout) {
 
 void AmbisonicsWindow::_apply_camera() {
     const auto [front, left, up] = view->axes();
-    Qt3DRender::QCamera* cam = view->camera();
+    Qt3DRender::QCamera* cam = view->window()->camera();
     cam->setPosition(LISTENER);
     cam->setViewCenter(LISTENER + front);
     cam->setUpVector(up);

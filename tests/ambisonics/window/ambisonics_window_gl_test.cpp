@@ -58,7 +58,7 @@ protected:
     }
     void show() {
         window->show();
-        ASSERT_TRUE(kvr::test::pump_until([&] { return window->view->isExposed(); }));
+        ASSERT_TRUE(kvr::test::pump_until([&] { return window->view->window()->isExposed(); }));
     }
     ~WindowTest() override {
         if (window) delete window.data();
@@ -306,7 +306,7 @@ void expect_rows(const ambisonics::HeadMatrix& h, const ambisonics::HeadMatrix& 
 TEST_F(WindowTest, ViewCoupledToTheSound) {
     open(sectioned());
     show();
-    Qt3DRender::QCamera* cam = window->view->camera();
+    Qt3DRender::QCamera* cam = window->view->window()->camera();
     EXPECT_EQ(cam->position(), LISTENER);
     EXPECT_EQ(cam->viewCenter(), LISTENER + QVector3D(0, 0, -1));
     EXPECT_EQ(cam->upVector(), QVector3D(0, 1, 0));
@@ -315,7 +315,7 @@ TEST_F(WindowTest, ViewCoupledToTheSound) {
     expect_rows(log->heads[0], ambisonics::yaw_matrix(0.0), "at rest");
     auto* heading = find<QLabel>("heading_label");
     EXPECT_EQ(heading->text(), "Facing the talker");
-    QTest::keyClick(window->view, Qt::Key_Left);
+    QTest::keyClick(window->view->window(), Qt::Key_Left);
     EXPECT_EQ(heading->text(), QString::fromUtf8("Pan 5° left"));
     const double c5 = std::cos(5 * M_PI / 180), s5 = std::sin(5 * M_PI / 180);
     expect_rows(log->heads.back(), {{{c5, s5, 0}, {-s5, c5, 0}, {0, 0, 1}}}, "pan 5");
@@ -329,14 +329,14 @@ TEST_F(WindowTest, ViewCoupledToTheSound) {
     const std::size_t n = log->heads.size();
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window->view, &wheel);
+    QCoreApplication::sendEvent(window->view->window(), &wheel);
     ASSERT_EQ(log->heads.size(), n + 1);
     EXPECT_EQ(log->heads.back(), before);
     EXPECT_FLOAT_EQ(cam->fieldOfView(), 65.0f);
     EXPECT_EQ(heading->text(), QString::fromUtf8("Pan 2° left"));
-    QTest::keyClick(window->view, Qt::Key_Space);
+    QTest::keyClick(window->view->window(), Qt::Key_Space);
     EXPECT_TRUE(log->playing);
-    QTest::keyClick(window->view, Qt::Key_Escape);
+    QTest::keyClick(window->view->window(), Qt::Key_Escape);
     ASSERT_TRUE(kvr::test::pump_until([&] { return window.isNull(); }));
     EXPECT_FALSE(log->playing);
 }
@@ -408,7 +408,7 @@ TEST(WindowRealPlayer, ARefusingDeviceAndTheRoom) {
     QPointer<AmbisonicsWindow> w = new AmbisonicsWindow(nullptr, noise_track(48000, 48000), {}, {{"Headphones", 1}}, 0,
                                                         0, make_window_player(backend));
     w->show();
-    ASSERT_TRUE(kvr::test::pump_until([&] { return w->view->isExposed(); }));
+    ASSERT_TRUE(kvr::test::pump_until([&] { return w->view->window()->isExposed(); }));
     w->toggle_play();
     const QString status = w->findChild<QLabel*>("status_label")->text();
     EXPECT_TRUE(status.startsWith("Audio device error: ")) << status.toStdString();
@@ -417,7 +417,7 @@ TEST(WindowRealPlayer, ARefusingDeviceAndTheRoom) {
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].rfind("[ambisonics] AudioBackendError: ", 0), 0u);
     EXPECT_EQ(backend.streams_open(), 0);
-    const QImage frame = test::capture_frame(*w->view);
+    const QImage frame = test::capture_frame(*w->view->window());
     ASSERT_FALSE(frame.isNull());
     EXPECT_TRUE(frame.save(QStringLiteral(KVR_TEST_BINARY_DIR "/ambisonics_window_room.png")));
     EXPECT_NE(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(20, 22, 26));  // the room draws

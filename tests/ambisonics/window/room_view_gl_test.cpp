@@ -24,7 +24,7 @@ using ambisonics::AmbisonicsTrack;
 
 // Where a room point lands in a captured frame (pixels), and whether it is in front of the camera.
 std::optional<QPointF> project(LookView& view, const QVector3D& p, const QSize& image) {
-    Qt3DRender::QCamera* cam = view.camera();
+    Qt3DRender::QCamera* cam = view.window()->camera();
     const QVector4D clip = cam->projectionMatrix() * cam->viewMatrix() * QVector4D(p, 1.0f);
     if (clip.w() <= 0) return std::nullopt;
     const double x = clip.x() / clip.w(), y = clip.y() / clip.w();
@@ -58,7 +58,7 @@ protected:
         log = std::make_shared<test::PlayerLog>();
         window = new AmbisonicsWindow(nullptr, t, {}, {}, 0, 0, std::make_unique<test::FakeWindowPlayer>(log));
         window->show();
-        EXPECT_TRUE(kvr::test::pump_until([&] { return window->view->isExposed(); }));
+        EXPECT_TRUE(kvr::test::pump_until([&] { return window->view->window()->isExposed(); }));
     }
     ~RoomViewGl() override { delete window.data(); }
     // Moves the playhead and waits for the tick to light what plays there.
@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(kvr::test::pump_until([&] { return window->_lit == lit; }));
     }
     QImage frame(const char* name) {
-        QImage image = test::capture_frame(*window->view);
+        QImage image = test::capture_frame(*window->view->window());
         EXPECT_FALSE(image.isNull());
         image.save(QStringLiteral(KVR_TEST_BINARY_DIR "/%1.png").arg(name));
         return image;
