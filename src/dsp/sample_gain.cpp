@@ -29,11 +29,22 @@ bool sanitize_samples(std::span<float> samples) {
         for (i = begin; i < end; ++i) {
             float& s = samples[i];
             if (std::isfinite(s)) continue;
-            s = std::isnan(s) ? 0.0f : (s > 0.0f ? 1.0f : -1.0f);
+            s = finite_sample(s);
             replaced = true;
         }
     }
     return replaced;
+}
+
+void SampleGain::apply(const float* src, std::size_t n, float* dst) const {
+    if (!applied) {
+        if (dst != src) std::copy_n(src, n, dst);
+        return;
+    }
+    // The products first (a loop the compiler vectorises), then the run test and repair of sanitize_samples.
+    const float f = factor;
+    for (std::size_t i = 0; i < n; ++i) dst[i] = src[i] * f;
+    sanitize_samples(std::span<float>(dst, n));
 }
 
 }  // namespace kvr::dsp

@@ -91,7 +91,7 @@ std::int64_t spectrogram_segment_length_(std::int64_t sample_rate) {
 }
 
 SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, std::int64_t sample_rate,
-                                       std::int64_t stride, std::stop_token stop) {
+                                       std::int64_t stride, std::stop_token stop, const dsp::SampleGain& gain) {
     const std::int64_t n = spectrogram_segment_length_(sample_rate);
     // Refused before any allocation: too short a buffer, or a segment no FFT plan could hold (a rate above
     // 12 GHz, only ever an absurd header value).
@@ -125,7 +125,7 @@ SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, 
         const int count = std::min(batch, cols - start);
         for (int f = 0; f < count; ++f) {
             spectrogram_windowed_frame_(audio + (start + f) * hop * stride, stride, window.data(), static_cast<int>(n),
-                                        fft.frame(f));
+                                        fft.frame(f), gain);
         }
         fft.execute();
         for (int f = 0; f < count; ++f) {

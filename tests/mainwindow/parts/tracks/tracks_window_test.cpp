@@ -175,7 +175,7 @@ TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
         EXPECT_EQ(entry->buf->data, console);
         // The track shows the finished render (gain 0 dB, normalized by its peak).
         ASSERT_TRUE(TracksInternals::proc_result(tracks()).at(pane->proc_id));
-        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id)->frames(), entry->buf->frames());
+        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id).buffer->frames(), entry->buf->frames());
     }
     // Partial redraws: each non-last chunk left the partial buffer valid up to its end.
     std::vector<std::int64_t> valid_ends = tracks().partial_valid_ends;
@@ -216,7 +216,7 @@ TEST_F(TracksWindow, TheCacheKeepsTheShownRendersAndOneMore) {
     for (views::TrackPane* pane : {first, beam}) {
         const std::optional<ProcCacheEntry> entry = cached_for(pane);
         ASSERT_TRUE(entry);
-        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id)->frames(), entry->buf->frames());
+        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id).buffer->frames(), entry->buf->frames());
     }
     // The render shown before: from the cache, no job. The older one: a job again.
     ASSERT_TRUE(first->set_selected_source(QString::fromStdString(modes[1])));
@@ -338,7 +338,8 @@ TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBuffer
     views::TrackPane* pane = card->processor_panes().front();
     const int id = pane->proc_id;
     audio::AudioPlayer& player = *window_->player;
-    player.load_mono(TracksInternals::proc_result(tracks()).at(id), 48000);
+    player.load_mono(TracksInternals::proc_result(tracks()).at(id).buffer, 48000,
+                     TracksInternals::proc_result(tracks()).at(id).gain);
     player.play();
     TracksInternals::active_proc(tracks()) = id;
     ASSERT_TRUE(player.is_playing());
@@ -517,16 +518,16 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     views::TrackPane* raw = card->processor_panes().front();
     ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 2")));
     const int raw_id = raw->proc_id;
-    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id] != nullptr; }));
+    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id].buffer != nullptr; }));
     const Audio recording = read_audio(path);
-    const RenderBuffer shown = TracksInternals::proc_result(tracks())[raw_id];
-    ASSERT_EQ(shown->frames() * recording.channels, recording.data.size());
+    const ShownAudio shown = TracksInternals::proc_result(tracks())[raw_id];
+    ASSERT_EQ(shown.buffer->frames() * recording.channels, recording.data.size());
     std::vector<float> column;
     for (std::size_t i = 2; i < recording.data.size(); i += recording.channels) column.push_back(recording.data[i]);
     double peak = 0.0;
     for (float v : column) peak = std::max(peak, static_cast<double>(std::fabs(v)));
     for (std::size_t i = 0; i < column.size(); i += 997)
-        ASSERT_EQ(shown->data[i], column[i] * static_cast<float>(1.0 / peak)) << i;  // normalized by its peak
+        ASSERT_EQ(shown.gain(shown.buffer->data[i]), column[i] * static_cast<float>(1.0 / peak)) << i;  // normalized
 
     // A render: no buffer of zeros before its first chunk; its key stays in flight until its output is adopted,
     // with the display the job made as it rendered (no preparation after the last chunk).
@@ -534,7 +535,7 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     views::TrackPane* beam = card->processor_panes().front();
     ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
     const int beam_id = beam->proc_id;
-    EXPECT_EQ(TracksInternals::proc_result(tracks())[beam_id], nullptr);
+    EXPECT_EQ(TracksInternals::proc_result(tracks())[beam_id].buffer, nullptr);
     EXPECT_EQ(beam->placeholder->text(), "(processing\u2026)");
     EXPECT_TRUE(TracksInternals::partial_buf(tracks()).empty());
     ASSERT_TRUE(settle_renders());
@@ -544,29 +545,31 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     const std::optional<ProcCacheEntry> entry = cached_for(beam);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->buf->data, console_output(path, beam->option_combo->currentText().toStdString()));
-    const RenderBuffer beam_shown = TracksInternals::proc_result(tracks())[beam_id];
+    // The track shows the cache's buffer itself, read through its display gain: no copy of it is held.
+    const ShownAudio beam_shown = TracksInternals::proc_result(tracks())[beam_id];
     ASSERT_TRUE(beam_shown);
-    ASSERT_EQ(beam_shown->data.size(), entry->buf->data.size());
+    EXPECT_EQ(beam_shown.buffer, entry->buf);
     const auto scale = static_cast<float>(1.0 / entry->peak);
-    for (std::size_t i = 0; i < beam_shown->data.size(); i += 991)
-        ASSERT_EQ(beam_shown->data[i], entry->buf->data[i] * scale);
+    for (std::size_t i = 0; i < beam_shown.buffer->data.size(); i += 991)
+        ASSERT_EQ(beam_shown.gain(beam_shown.buffer->data[i]), entry->buf->data[i] * scale);
     EXPECT_TRUE(count_of(statuses_, beam->selected_source().toStdString() + " ready"));
     EXPECT_TRUE(test::pump_until(
         [&] { return TracksInternals::display_prep(tracks()).threads() == 0; }));  // reaped by the drain
 
-    // A new gain for the cached render: its copy is made on a worker while the track keeps showing the old one.
+    // A new gain for the cached render: its display is made on a worker while the track keeps showing the old one.
     beam->gain_spin->setValue(beam->gain_spin->value() + 6);
     EXPECT_EQ(TracksInternals::proc_result(tracks())[beam_id], beam_shown);
     EXPECT_TRUE(TracksInternals::display_pending(tracks()).count(beam_id));
     EXPECT_FALSE(beam->placeholder->isVisibleTo(beam));  // the plot, not "(processing…)"
     ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[beam_id] != beam_shown; }));
-    const RenderBuffer louder = TracksInternals::proc_result(tracks())[beam_id];
+    const ShownAudio louder = TracksInternals::proc_result(tracks())[beam_id];
     ASSERT_TRUE(louder);
+    EXPECT_EQ(louder.buffer, entry->buf);
     const auto louder_scale =
         static_cast<float>(TracksInternals::pane_display_scale(tracks(), beam->selected_gain_db(), entry->peak));
     EXPECT_GT(louder_scale, scale);
-    for (std::size_t i = 0; i < louder->data.size(); i += 991)
-        ASSERT_EQ(louder->data[i], entry->buf->data[i] * louder_scale);
+    for (std::size_t i = 0; i < louder.buffer->data.size(); i += 991)
+        ASSERT_EQ(louder.gain(louder.buffer->data[i]), entry->buf->data[i] * louder_scale);
 }
 
 // A labelled recording's section has no plot summaries from loading: its raw channel waits for the worker's
@@ -584,10 +587,10 @@ TEST_F(TracksWindow, ARawChannelOfALabelledSectionIsShownOnceItsCopyIsReady) {
     views::TrackPane* raw = card->processor_panes().front();
     ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 1")));
     const int raw_id = raw->proc_id;
-    ASSERT_EQ(TracksInternals::proc_result(tracks())[raw_id], nullptr);
+    ASSERT_EQ(TracksInternals::proc_result(tracks())[raw_id].buffer, nullptr);
     EXPECT_TRUE(raw->placeholder->isVisibleTo(raw));  // "(processing…)" meanwhile, no plot of the section
-    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id] != nullptr; }));
-    EXPECT_EQ(static_cast<std::int64_t>(TracksInternals::proc_result(tracks())[raw_id]->frames()), end - start);
+    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id].buffer != nullptr; }));
+    EXPECT_EQ(static_cast<std::int64_t>(TracksInternals::proc_result(tracks())[raw_id].buffer->frames()), end - start);
 }
 
 TEST_F(TracksWindow, RecordingsOfOneAndTwoSecondsEachShowTheirWholeLengthOnLinkedTimeAxes) {
