@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sndfile.h>
 
 #include "audio/audio_player.h"
@@ -24,6 +25,7 @@
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/widgets/file_widget.h"
+#include "pipeline/float_audio_writer.h"
 #include "registry/kit_registry.h"
 #include "shipped_window_fixture.h"
 #include "support/pump_events.h"
@@ -31,6 +33,7 @@
 #include "views/base/views_module.h"
 #include "views/panes/track_pane.h"
 #include "views/plot/waveform_plot.h"
+#include "views/plot_access.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {
@@ -327,6 +330,103 @@ TEST_F(TracksWindow, ClosingACardMidRenderStopsItsJobsAndDropsTheirLateMessages)
     ASSERT_TRUE(test::pump_until([&] { return TracksInternals::in_flight(tracks()).threads() == 0; }));
     window_->_drain_results();
     for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries()) EXPECT_NE(key.path, path);
+}
+
+// What a track shows is the render cache's own buffer read through its display gain, and the plot reads it
+// through that gain; what a click plays, what Transcription is handed and what an export writes on a cache miss
+// are what the scaled copy held before gave, byte for byte: 0, +6, -6 and +999 dB, normalized or not.
+TEST_F(TracksWindow, AShownRenderIsTheCachesBufferAndPlaysAndHandsOutWhatItsScaledCopyGave) {
+    FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    views::TrackPane* pane = card->processor_panes().front();
+    ASSERT_TRUE(pane->set_selected_source(QStringLiteral("Manual Beam")));
+    const int id = pane->proc_id;
+    audio::FakeDevice speakers;  // the player's output
+    speakers.info.index = 0;
+    speakers.info.max_output_channels = 2;
+    speakers.info.default_sample_rate = 48000;
+    audio_.set_devices({speakers});
+    window_->player->set_device(0);
+    std::string export_to;
+    TracksInternals::save_file_dialog(tracks()) = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return QString::fromStdString(export_to);
+    };
+    const auto bits_of = [](const std::vector<float>& v) {
+        return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
+    };
+    const auto file_bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // The blocks the window's player hands its output for `played` from its start.
+    const auto heard = [&](const RenderBuffer& played, int rate, dsp::SampleGain gain) {
+        audio::AudioPlayer& player = *window_->player;
+        if (played) player.load_mono(played, rate, gain);
+        player.seek(0.0);
+        player.play();
+        std::vector<float> out;
+        audio::FakeStream* stream = audio_.last_output_stream();
+        for (int blocks = 0; player.is_playing() && blocks < 400; ++blocks) {
+            const std::vector<float> block = stream->pull_output(stream->frames_per_buffer());
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        player.pause();
+        return out;
+    };
+    int n = 0;
+    for (const bool normalize : {true, false}) {
+        window_->_on_auto_normalize_toggled(normalize);
+        for (const int gain : {0, 6, -6, 999}) {
+            SCOPED_TRACE(std::to_string(gain) + " dB" + (normalize ? ", normalized" : ""));
+            pane->gain_spin->setValue(gain);
+            ASSERT_TRUE(settle_renders());
+            ASSERT_TRUE(test::pump_until([&] {
+                window_->_drain_results();
+                return TracksInternals::display_prep(tracks()).threads() == 0 &&
+                       !TracksInternals::display_pending(tracks()).count(id);
+            }));
+            const std::optional<ProcCacheEntry> entry = cached_for(pane);
+            ASSERT_TRUE(entry);
+            const double scale = TracksInternals::pane_display_scale(tracks(), gain, entry->peak);
+            const RenderBuffer copy = _scale_buf(entry->buf, scale);
+            const ShownAudio shown = TracksInternals::proc_result(tracks()).at(id);
+            EXPECT_EQ(shown.buffer, entry->buf);
+            EXPECT_EQ(shown.gain, dsp::SampleGain::of(scale));
+            views::WaveformPlotAccess plot{*pane->plot};
+            ASSERT_NE(plot.summaries(), nullptr);
+            EXPECT_EQ(plot.summaries()->gain(), shown.gain);
+
+            int rate = 0;
+            for (const auto& [key, cached] : TracksInternals::proc_cache(tracks()).entries())
+                if (cached.buf == entry->buf) rate = key.sample_rate;
+            ASSERT_GT(rate, 0);
+            Q_EMIT pane->clicked_at_time(id, 0.0);
+            ASSERT_TRUE(window_->player->is_playing());
+            const std::vector<float> clicked = heard(nullptr, rate, {});
+            EXPECT_GT(clicked.size(), copy->data.size());
+            EXPECT_TRUE(bits_of(clicked) == bits_of(heard(copy, rate, {})));
+
+            // A cache miss: the display's samples are handed out; an export writes them when they are the raw
+            // output, else it renders again and writes nothing.
+            TracksInternals::proc_cache(tracks()).clear();
+            const PaneAudio handed = tracks().pane_audio_for(id);
+            ASSERT_TRUE(handed.buf);
+            EXPECT_TRUE(bits_of(handed.buf->data) == bits_of(copy->data));
+            export_to = dir_.file("miss" + std::to_string(n) + ".wav");
+            const std::string want = dir_.file("want" + std::to_string(n++) + ".wav");
+            float_audio_writer::write_float_audio(want, copy->data, copy->one_d ? 1 : static_cast<int>(copy->channels),
+                                                  rate);
+            Q_EMIT pane->export_requested(id);
+            if (scale == 1.0) {
+                EXPECT_TRUE(file_bytes(export_to) == file_bytes(want));
+            } else {
+                EXPECT_FALSE(fs::exists(export_to));
+                EXPECT_FALSE(TracksInternals::in_flight(tracks()).keys().empty());
+            }
+            ASSERT_TRUE(settle_renders());
+        }
+    }
 }
 
 TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBufferAtTheSamePosition) {
