@@ -1,7 +1,8 @@
 #pragma once
 // Display gain and normalization: the factor a track's raw render is shown and played at (its whole-dB gain,
-// and with automatic normalization its peak brought to full scale), the scaled copy, and the peak measured
-// once per render. The render cache and exports keep the raw output; only what a track shows is scaled.
+// and with automatic normalization its peak brought to full scale), what a track shows (the raw buffer and the
+// gain it is read through), the scaled copy those two stand for, and the peak measured once per render. The
+// render cache and exports keep the raw output; a track reads it through its gain, no scaled copy is held.
 // Plain functions over their arguments: they never change the buffer they are given. Any thread.
 #include "dsp/sample_gain.h"
 #include "mainwindow/render/render_cache.h"

@@ -336,7 +336,7 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
     }
     const QString job = views::shown_source_label(qstr(_human_key(cache_key)));
     if (is_last) {
-        // The peak, the scaled copies and their summaries are made on a worker for a long output; the key stays
+        // The peak and the summaries at each shown gain are made on a worker for a long output; the key stays
         // in flight until they are adopted ("{job} ready").
         _start_finish(cache_key, partial, valid_now, placed ? from_job.prepared : nullptr);
         return;
