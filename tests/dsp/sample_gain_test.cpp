@@ -4,8 +4,9 @@
 // every sample as it is.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -16,8 +17,13 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
+
 bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (bits(a[i]) != bits(b[i])) return false;
+    return true;
 }
 
 TEST(SampleGain, ASampleIsReadAsTheScaledCopyHoldsIt) {
@@ -59,7 +65,7 @@ TEST(SampleGain, ASampleIsReadAsTheScaledCopyHoldsIt) {
         for (float s : copy) EXPECT_TRUE(std::isfinite(s));
         for (std::size_t i = 0; i < c.first.size(); ++i) {
             if (std::isnan(c.first[i])) continue;
-            EXPECT_TRUE(std::memcmp(&copy[i], &c.first[i], sizeof(float)) == 0) << i << ": " << copy[i];
+            EXPECT_EQ(bits(copy[i]), bits(c.first[i])) << i << ": " << copy[i];
         }
     }
     // No gain (a scale of exactly 1): every sample as it is, a NaN and the infinities too.

@@ -5,8 +5,9 @@
 #include <QApplication>
 #include <QImage>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,10 @@ RenderBuffer output_of(std::size_t frames, std::size_t columns) {
     out->one_d = columns == 1;
     out->data.resize(frames * columns);
     for (std::size_t i = 0; i < out->data.size(); ++i) {
-        const double t = static_cast<double>(i / columns);
-        out->data[i] = static_cast<float>(0.3 * std::sin(0.002 * t * (1.0 + 1e-4 * t)) + 0.01 * (i % columns));
+        const std::size_t frame = i / columns;
+        const auto t = static_cast<double>(frame);
+        const auto column = static_cast<double>(i % columns);
+        out->data[i] = static_cast<float>(0.3 * std::sin(0.002 * t * (1.0 + 1e-4 * t)) + 0.01 * column);
     }
     out->data[0] = 0.0f;
     out->data[columns * 7] = -0.0f;
@@ -43,7 +46,10 @@ RenderBuffer output_of(std::size_t frames, std::size_t columns) {
 }
 
 bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+    return true;
 }
 
 // What a plot of 640 x 160 draws of `audio` in `mode` once its summaries or its spectrogram are made.
