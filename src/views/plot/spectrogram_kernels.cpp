@@ -149,15 +149,7 @@ void spectrogram_bins_db_(const float* spectrum, int count, float* db) {
     }
 }
 
-void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const float* window, int n, float* dst,
-                                 const dsp::SampleGain& gain) {
-    if (gain.applied) {
-        // The frame's samples read through the gain (finite, repaired as a scaled copy is), then windowed.
-        for (int k = 0; k < n; ++k) dst[k] = src[k * stride];
-        gain.apply(dst, static_cast<std::size_t>(n), dst);
-        for (int k = 0; k < n; ++k) dst[k] *= window[k];
-        return;
-    }
+void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const float* window, int n, float* dst) {
     int i = 0;
     if (stride == 1) {
         for (; i + 4 <= n; i += 4) {

@@ -10,8 +10,6 @@
 #include <span>
 #include <vector>
 
-#include "dsp/sample_gain.h"
-
 namespace kvr::views {
 
 // Frames per FFT call: bounds the work arrays whatever the recording's length, and small enough that a
@@ -25,10 +23,8 @@ float spectrogram_power_db_(float power);
 // db[k] = spectrogram_power_db_(re^2 + im^2) of the `count` interleaved (re, im) pairs at `spectrum`.
 void spectrogram_bins_db_(const float* spectrum, int count, float* db);
 
-// dst[i] = x * window[i] for the `n` samples x = src[i * stride], non-finite samples taken as 0; with a gain
-// applied, x = gain(src[i * stride]) (a track's display gain, always finite).
-void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const float* window, int n, float* dst,
-                                 const dsp::SampleGain& gain = {});
+// dst[i] = x * window[i] for the `n` samples x = src[i * stride], non-finite samples taken as 0.
+void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const float* window, int n, float* dst);
 
 // Appends to `above` every value greater than `threshold` (in their order) and returns how many equal it.
 // NaN values are neither.
