@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         gui::TracksInternals::proc_cache(*tracks).clear();
         pane->show_processing();
         gui::TracksInternals::buffer_release(*tracks).release(
-            std::exchange(gui::TracksInternals::proc_result(*tracks)[beam_track], nullptr));
+            std::exchange(gui::TracksInternals::proc_result(*tracks)[beam_track], gui::ShownAudio{}).buffer);
         while (gui::TracksInternals::buffer_release(*tracks).pending() > 0) turn();
         ready = 0;
         longest_stall_ms = 0.0;
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
         count(record->audio.get(), recording);
         std::uint64_t needs = recording;
         for (const int track : {pane->proc_id, second->proc_id}) {
-            const gui::RenderBuffer shown = tracks->shown_buffer(track);
+            const gui::RenderBuffer shown = tracks->shown_buffer(track).buffer;
             if (shown) needs += shown->data.size() * sizeof(float);
         }
         std::size_t entries = 0;
@@ -239,8 +239,8 @@ int main(int argc, char** argv) {
             ++entries;
             if (entry.buf) count(entry.buf.get(), entry.buf->data.size() * sizeof(float));
         }
-        for (const auto& [track, buffer] : gui::TracksInternals::proc_result(*tracks))
-            if (buffer) count(buffer.get(), buffer->data.size() * sizeof(float));
+        for (const auto& [track, shown] : gui::TracksInternals::proc_result(*tracks))
+            if (shown) count(shown.buffer.get(), shown.buffer->data.size() * sizeof(float));
         const double rss_growth = static_cast<double>(gui::resident_set_bytes().value_or(0)) - rss_before;
         std::printf(
             "%s: holds %.2f x the float32 data it needs (%.0f of %.0f MiB; %zu cache entries; resident "
@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
     memory_figure("after two more modes and Manual Beam again");
 
     // What a worker does to show a finished buffer again (a cached render; a render makes its own display as it
-    // runs): trim, peak, scaled copy, summaries.
+    // runs): trim, peak, the summaries read through the display gain.
     for (const auto& [k, entry] : gui::TracksInternals::proc_cache(*tracks).entries()) {
         if (k.source_label != mode_key) continue;
         gui::DisplayPrepRequest request;
@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
         request.gains_db = {0};
         const auto t = Clock::now();
         const auto prepared = gui::prepare_display(request);
-        std::printf("finishing on the worker: %.1f ms (peak, scaled copy and summaries of %zu frames)\n",
+        std::printf("finishing on the worker: %.1f ms (peak and summaries at the display gain of %zu frames)\n",
                     1000.0 * seconds_since(t), entry.buf->frames());
     }
     window.close();

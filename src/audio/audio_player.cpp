@@ -66,6 +66,7 @@ AudioPlayer::Resampling::Resampling(int in_rate, int out_rate, std::size_t chann
     const std::size_t most_out = std::max(rs.max_output_frames(static_cast<std::size_t>(max_in)),
                                           rs.max_output_frames(static_cast<std::size_t>(tail)));
     out.assign(most_out * channels, 0.0f);
+    gained.assign(static_cast<std::size_t>(max_in) * channels, 0.0f);
     fifo.assign((static_cast<std::size_t>(block) + most_out) * channels, 0.0f);
 }
 
@@ -117,19 +118,22 @@ std::optional<int> AudioPlayer::device() const {
     return device_;
 }
 
-void AudioPlayer::load_mono(AudioSource audio, double sample_rate) { set_source(std::move(audio), sample_rate, false); }
-
-void AudioPlayer::replace_source(AudioSource audio, double sample_rate) {
-    set_source(std::move(audio), sample_rate, true);
+void AudioPlayer::load_mono(AudioSource audio, double sample_rate, dsp::SampleGain gain) {
+    set_source(std::move(audio), sample_rate, false, gain);
 }
 
-void AudioPlayer::set_source(AudioSource audio, double sample_rate, bool keep_position) {
+void AudioPlayer::replace_source(AudioSource audio, double sample_rate, dsp::SampleGain gain) {
+    set_source(std::move(audio), sample_rate, true, gain);
+}
+
+void AudioPlayer::set_source(AudioSource audio, double sample_rate, bool keep_position, dsp::SampleGain gain) {
     const double truncated = std::trunc(sample_rate);
     // A rate the resampler refuses is refused here, with its own error, before anything changes.
     if (!(truncated > 0) || truncated > 1e9) resampler::StreamResampler refused(truncated, OUTPUT_SR);
     const int rate = static_cast<int>(truncated);
     Source src;
     src.block = normalized(std::move(audio));
+    src.gain = gain;
     src.stereo = !src.block->one_d && src.block->channels >= 2;
     src.frames = static_cast<std::int64_t>(src.block->frames());
     const int stream_sr = pick_stream_sr(rate, device());
@@ -264,8 +268,14 @@ std::int64_t AudioPlayer::rs_take_locked(float* dst, std::int64_t frames) {
             const std::int64_t need_out = frames - r.fifo_frames;
             const std::int64_t in = r.rs.in_rate(), out = r.rs.out_rate();
             const std::int64_t need_in = (need_out * in + out - 1) / out + 32;
-            const std::int64_t take = std::min(need_in, available);
-            got = r.rs.process_into(audio_->rows(position_, take), r.out);
+            // At most max_in frames (the buffers are sized for that many).
+            const std::int64_t take = std::min({need_in, available, r.max_in});
+            dsp::AudioView rows = audio_->rows(position_, take);
+            if (audio_->gain.applied) {
+                audio_->gain.apply(rows.data, rows.size(), r.gained.data());
+                rows.data = r.gained.data();
+            }
+            got = r.rs.process_into(rows, r.out);
             position_ += take;
         }
         std::memcpy(r.fifo.data() + r.fifo_frames * ch, r.out.data(), got * ch * sizeof(float));
@@ -290,9 +300,10 @@ void AudioPlayer::direct_locked(float* out, std::int64_t frames) {
     }
     const std::int64_t n = std::min(frames, available);
     const dsp::AudioView src = audio_->rows(position_, n);
+    const dsp::SampleGain& gain = audio_->gain;
     for (std::int64_t f = 0; f < n; ++f) {
-        out[2 * f] = src.at(f, 0);
-        out[2 * f + 1] = src.at(f, src.channels - 1);
+        out[2 * f] = gain(src.at(f, 0));
+        out[2 * f + 1] = gain(src.at(f, src.channels - 1));
     }
     std::fill(out + 2 * n, out + 2 * frames, 0.0f);
     position_ += n;

@@ -17,12 +17,14 @@
 #include "audio/audio_backend.h"
 #include "dsp/audio_block.h"
 #include "dsp/resampler.h"
+#include "dsp/sample_gain.h"
 
 namespace kvr::audio {
 
 // Source audio, shared and read-only: one-dimensional (mono) or frames x channels (the first two columns are
 // played; a single column plays as mono). The player keeps the buffer as handed over unless it has more than
-// two columns, in which case it keeps a copy of the first two.
+// two columns, in which case it keeps a copy of the first two. Its samples are played as a gain reads them
+// (dsp::SampleGain: a track's display gain over its raw output), applied in the output callback.
 using AudioSource = std::shared_ptr<const dsp::AudioBlock>;
 
 class AudioPlayer {
@@ -41,11 +43,11 @@ public:
     // loaded source, and always reopens the stream.
     void set_device(std::optional<int> device_idx);
     std::optional<int> device() const;
-    // Sets the source with the position at 0; the play flag is unchanged. A rate of 0 or less throws
-    // InvalidValueError "bad rates: ..." before anything changes; fractions of a rate are truncated.
-    void load_mono(AudioSource audio, double sample_rate);
+    // Sets the source, played through `gain`, with the position at 0; the play flag is unchanged. A rate of 0 or
+    // less throws InvalidValueError "bad rates: ..." before anything changes; fractions of a rate are truncated.
+    void load_mono(AudioSource audio, double sample_rate, dsp::SampleGain gain = {});
     // As load_mono, but keeps the playhead time, clamped to the new source's end.
-    void replace_source(AudioSource audio, double sample_rate);
+    void replace_source(AudioSource audio, double sample_rate, dsp::SampleGain gain = {});
     void seek(double time_seconds);
     void play();
     void pause();
@@ -68,6 +70,7 @@ public:
 private:
     struct Source {
         AudioSource block;  // the buffer played from
+        dsp::SampleGain gain;  // what its samples are read through
         bool stereo = false;
         std::int64_t frames = 0;
         dsp::AudioView rows(std::int64_t begin, std::int64_t count) const;
@@ -82,12 +85,13 @@ private:
         std::int64_t fifo_frames = 0;
         std::vector<float> zeros;  // K - 1 zero frames: the tail flush
         std::vector<float> out;    // one refill's output
+        std::vector<float> gained;  // one refill's source frames read through the gain (max_in frames)
         bool flushed = false;
         Resampling(int in_rate, int out_rate, std::size_t channels, std::int64_t block);
     };
 
     int pick_stream_sr(int sample_rate, std::optional<int> device) const;
-    void set_source(AudioSource audio, double sample_rate, bool keep_position);
+    void set_source(AudioSource audio, double sample_rate, bool keep_position, dsp::SampleGain gain);
     void reopen_stream();
     void close_stream();
     void make_rs_locked();

@@ -40,88 +40,20 @@ RenderBuffer trimmed_source(const DisplayPrepRequest& request) {
     return column;
 }
 
-// dst[i] = src[i] * factor for i < n, four at a time (GCC vector extension; loads and stores through memcpy).
-void scale_run(const float* src, std::size_t n, float factor, float* dst) {
-    typedef float Float4 __attribute__((vector_size(16)));
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        Float4 v;
-        std::memcpy(&v, src + i, sizeof v);
-        v *= factor;
-        std::memcpy(dst + i, &v, sizeof v);
-    }
-    for (; i < n; ++i) dst[i] = src[i] * factor;
-}
-
-// scale_run over n samples, in parts on up to PARTS threads (the caller's among them) for a long run: a pass over a
-// recording-sized output is bound by one core's share of the memory bandwidth. Each part checks `stop` between
-// stretches; false when it was requested.
-bool scale_in_parts(const float* src, std::size_t n, float factor, float* dst, const std::stop_token& stop) {
-    constexpr std::size_t STRETCH = std::size_t{1} << 18;  // samples between two stop checks
-    constexpr std::size_t PARTS = 4;
-    constexpr std::size_t LEAST_PART = std::size_t{1} << 22;
-    const auto part = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; i += STRETCH) {
-            if (stop.stop_requested()) return;
-            scale_run(src + i, std::min(end - i, STRETCH), factor, dst + i);
-        }
-    };
-    const std::size_t parts = std::clamp<std::size_t>(n / LEAST_PART, 1, PARTS);
-    const std::size_t each = (n / parts + 3) / 4 * 4;  // whole vectors in every part but the last
-    std::vector<std::jthread> helpers;
-    helpers.reserve(parts - 1);
-    for (std::size_t p = 1; p < parts; ++p) {
-        const std::size_t begin = std::min(n, p * each);
-        const std::size_t end = p + 1 == parts ? n : std::min(n, begin + each);
-        try {
-            helpers.emplace_back([&part, begin, end] {
-                cpu_state::clear_upper_vector_state();  // started from the caller's thread: its register state
-                part(begin, end);
-            });
-        } catch (const std::system_error&) {
-            part(begin, end);  // no thread to spare: done here
-        }
-    }
-    part(0, std::min(n, each));
-    for (std::jthread& helper : helpers) helper.join();
-    return !stop.stop_requested();
-}
-
-// The shown copy of `source` at `scale` (display_scale's _scale_buf) and the summaries of its columns, made
-// together a stretch of rows at a time, so each stretch is scaled, repaired and summarised while it is in the
-// cache. None when `stop` is requested.
-bool scaled_with_summaries(const RenderBuffer& source, double scale, PreparedDisplay::Shown& shown,
-                           const std::stop_token& stop) {
+// The display of `source` at `scale` (display_scale's gain of it): the source itself read through the gain and
+// the summaries of its columns as they read, made a stretch of rows at a time. False when `stop` is requested.
+bool shown_with_summaries(const RenderBuffer& source, double scale, PreparedDisplay::Shown& shown,
+                          const std::stop_token& stop) {
     const dsp::AudioBlock& in = *source;
     const std::size_t frames = in.frames();
-    const std::size_t width = in.channels;
-    if (scale == 1.0 || in.data.empty()) {
-        shown.buffer = source;
-        shown.summaries = std::make_shared<views::ColumnSummaries>(in.data.data(), frames, width);
-        shown.summaries->extend(frames);
-        return true;
-    }
-    auto out = std::make_shared<dsp::AudioBlock>();
-    out->channels = in.channels;
-    out->one_d = in.one_d;
-    zeroed_samples(out->data, in.data.size());
-    auto summaries = std::make_shared<views::ColumnSummaries>(out->data.data(), frames, width);
-    const float factor = static_cast<float>(scale);  // as _scale_buf: the product in float32
-    constexpr std::size_t STRETCH = 1 << 16;         // rows
+    shown.buffer = source;
+    shown.gain = in.data.empty() ? dsp::SampleGain{} : dsp::SampleGain::of(scale);
+    auto summaries = std::make_shared<views::ColumnSummaries>(in.data.data(), frames, in.channels, shown.gain);
+    constexpr std::size_t STRETCH = 1 << 16;  // rows
     for (std::size_t row = 0; row < frames; row += STRETCH) {
         if (stop.stop_requested()) return false;
-        const std::size_t end = std::min(frames, row + STRETCH);
-        float* dst = out->data.data() + row * width;
-        const float* src = in.data.data() + row * width;
-        const std::size_t n = (end - row) * width;
-        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i] * factor;
-        sanitize_samples(std::span<float>(dst, n));
-        summaries->extend(end);
+        summaries->extend(std::min(frames, row + STRETCH));
     }
-    // Rows beyond whole frames (none for a well-formed buffer) are scaled too, as _scale_buf does.
-    for (std::size_t i = frames * width; i < in.data.size(); ++i) out->data[i] = in.data[i] * factor;
-    sanitize_samples(std::span<float>(out->data.data() + frames * width, in.data.size() - frames * width));
-    shown.buffer = std::move(out);
     shown.summaries = std::move(summaries);
     return true;
 }
@@ -143,8 +75,8 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
         if (stop.stop_requested()) return nullptr;
         const double scale = _pane_display_scale(gain, prepared->peak, request.auto_normalize);
         if (prepared->shown_at(scale)) continue;
-        PreparedDisplay::Shown shown{gain, scale, nullptr, nullptr};
-        if (!scaled_with_summaries(prepared->result, scale, shown, stop)) return nullptr;
+        PreparedDisplay::Shown shown{gain, scale, nullptr, {}, nullptr};
+        if (!shown_with_summaries(prepared->result, scale, shown, stop)) return nullptr;
         prepared->shown.push_back(std::move(shown));
     }
     return prepared;
@@ -167,29 +99,11 @@ void zeroed_samples(std::vector<float>& samples, std::size_t n) {
 // ---- DisplayAssembly ------------------------------------------------------------------------------------------
 
 DisplayAssembly::DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::vector<int> gains_db,
-                                 bool auto_normalize, bool prepare_storage)
+                                 bool auto_normalize)
     : output_(std::move(output)),
       gains_db_(std::move(gains_db)),
       auto_normalize_(auto_normalize),
-      summaries_(output_->data.data(), output_->frames(), output_->channels) {
-    if (!prepare_storage || output_->data.empty()) return;
-    // The zeroed storage costs a page fault per page, as much as a pass over the rows: made beside the render.
-    thread_shape_ = {output_->data.size(), output_->channels, output_->one_d};
-    storage_thread_ = std::jthread([this] {
-        cpu_state::clear_upper_vector_state();  // started from the job's thread: its register state
-        try {
-            auto block = std::make_shared<dsp::AudioBlock>();
-            block->channels = thread_shape_.channels;
-            block->one_d = thread_shape_.one_d;
-            zeroed_samples(block->data, thread_shape_.samples);
-            storage_ = std::move(block);
-        } catch (...) {
-            // Out of memory: the finish allocates (and reports) it itself.
-        }
-    });
-}
-
-DisplayAssembly::~DisplayAssembly() = default;
+      summaries_(output_->data.data(), output_->frames(), output_->channels) {}
 
 void DisplayAssembly::rows_final(std::size_t rows) {
     rows = std::min(rows, output_->frames());
@@ -199,7 +113,6 @@ void DisplayAssembly::rows_final(std::size_t rows) {
 }
 
 std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frames, const std::stop_token& stop) {
-    if (storage_thread_.joinable()) storage_thread_.join();
     frames = std::min(frames, output_->frames());
     rows_final(frames);
     auto prepared = std::make_shared<PreparedDisplay>();
@@ -220,32 +133,19 @@ std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frame
         if (stop.stop_requested()) return nullptr;
         const double scale = _pane_display_scale(gain, prepared->peak, auto_normalize_);
         if (prepared->shown_at(scale)) continue;
-        PreparedDisplay::Shown shown{gain, scale, nullptr, nullptr};
-        const auto factor = static_cast<float>(scale);  // as _scale_buf: the product in float32
+        PreparedDisplay::Shown shown{gain, scale, nullptr, {}, nullptr};
+        const dsp::SampleGain read = dsp::SampleGain::of(scale);  // the product in float32, as _scale_buf's
         // No product overflows, so none needs the repair and the order of values is kept: the summaries scale.
-        const bool exact = scale == 1.0 || (factor > 0.0f && std::isfinite(factor) &&
-                                            static_cast<double>(largest) * factor <=
-                                                0.5 * static_cast<double>(std::numeric_limits<float>::max()));
+        const bool exact = !read.applied || (read.factor > 0.0f && std::isfinite(read.factor) &&
+                                             static_cast<double>(largest) * read.factor <=
+                                                 0.5 * static_cast<double>(std::numeric_limits<float>::max()));
         if (in.data.empty() || !exact) {
-            if (!scaled_with_summaries(prepared->result, scale, shown, stop)) return nullptr;
-        } else if (scale == 1.0) {
-            shown.buffer = prepared->result;
-            shown.summaries =
-                std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(in.data.data(), frames, 1.0f));
+            if (!shown_with_summaries(prepared->result, scale, shown, stop)) return nullptr;
         } else {
-            std::shared_ptr<dsp::AudioBlock> out = std::move(storage_);
-            if (out && out->data.size() >= in.data.size()) {
-                out->data.resize(in.data.size());
-            } else {
-                out = std::make_shared<dsp::AudioBlock>();
-                zeroed_samples(out->data, in.data.size());
-            }
-            out->channels = in.channels;
-            out->one_d = in.one_d;
-            if (!scale_in_parts(in.data.data(), in.data.size(), factor, out->data.data(), stop)) return nullptr;
+            shown.buffer = prepared->result;
+            shown.gain = read;
             shown.summaries =
-                std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(out->data.data(), frames, factor));
-            shown.buffer = std::move(out);
+                std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(in.data.data(), frames, read));
         }
         prepared->shown.push_back(std::move(shown));
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Display preparation: the work that makes a finished buffer ready for its tracks, done on a worker so that the
 // GUI thread only adopts the result. From a render's output buffer (trimmed to its final length) or a raw
-// channel of a recording (copied out as a column), it computes the normalization peak (unless known), one
-// scaled copy per gain the tracks show it at (display_scale.h) and the plot summaries of each copy, then posts
-// a DisplayReadyMsg on the result queue.
+// channel of a recording (copied out as a column), it computes the normalization peak (unless known), the gain
+// of each gain setting the tracks show it at (display_scale.h) and the plot summaries of the buffer read through
+// each, then posts a DisplayReadyMsg on the result queue. No scaled copy is made: tracks show and play the
+// buffer itself through its gain.
 //
 // Ownership and threads: each preparation runs on its own std::jthread, started and joined by the launcher thread
 // of DisplayPrepJobs (which the GUI thread owns); the thread holds only its request (the source by shared ownership,
@@ -37,24 +38,26 @@ struct DisplayPrepRequest {
     std::size_t column_stride = 1;
     std::int64_t frames = 0;
     std::optional<double> peak;  // known already (a cached render): not measured again
-    std::vector<int> gains_db;   // one shown copy per gain
+    std::vector<int> gains_db;   // one shown display per gain
     bool auto_normalize = true;
 };
 
 // What a preparation made: the trimmed buffer (the render's output or the column copy), its peak and one shown
-// copy per gain with the summaries of all its columns. Immutable once posted.
+// display per gain: the buffer, the gain it is read through and the summaries of all its columns so read.
+// Immutable once posted.
 struct PreparedDisplay {
     struct Shown {
         int gain_db = 0;
         double scale = 1.0;
-        RenderBuffer buffer;
+        RenderBuffer buffer;   // the result itself
+        dsp::SampleGain gain;  // dsp::SampleGain::of(scale)
         std::shared_ptr<views::ColumnSummaries> summaries;
     };
     RenderBuffer result;
     double peak = 1.0;
     std::vector<Shown> shown;
 
-    // The copy made for `scale`, or none.
+    // The display made for `scale`, or none.
     const Shown* shown_at(double scale) const;
 };
 
@@ -67,18 +70,14 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
 void zeroed_samples(std::vector<float>& samples, std::size_t n);
 
 // A render's display made while its output is written, on the render job's thread: the plot summaries of the
-// output grow as its rows become final, and `finish` reads the peak off them and adds the shown copies (the
-// summaries of a scaled copy are the output's scaled, not made again). The storage of the first shown copy is
-// allocated and faulted in by a thread of its own while the render runs, so the finish only scales into it.
-// Ownership and threads: used by one thread; the output is shared, but its rows are only read here once final.
-// The storage thread holds nothing but the buffer it makes and is joined by `finish` or the destructor.
+// output grow as its rows become final, and `finish` reads the peak off them and adds the shown displays (the
+// summaries of the output read through a gain are the output's scaled, not made again, unless a product
+// overflows). Ownership and threads: used by one thread; the output is shared, but its rows are only read here
+// once final.
 class DisplayAssembly {
 public:
     // `output`: the render's output buffer; `gains_db` and `auto_normalize` as in DisplayPrepRequest.
-    // `prepare_storage`: start the storage thread (for an output long enough to be worth it).
-    DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::vector<int> gains_db, bool auto_normalize,
-                    bool prepare_storage);
-    ~DisplayAssembly();
+    DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::vector<int> gains_db, bool auto_normalize);
     DisplayAssembly(const DisplayAssembly&) = delete;
     DisplayAssembly& operator=(const DisplayAssembly&) = delete;
 
@@ -94,14 +93,6 @@ private:
     bool auto_normalize_;
     std::size_t rows_ = 0;
     views::ColumnSummaries summaries_;
-    struct Shape {
-        std::size_t samples = 0;
-        std::size_t channels = 1;
-        bool one_d = true;
-    };
-    Shape thread_shape_;                        // read by storage_thread_
-    std::shared_ptr<dsp::AudioBlock> storage_;  // written by storage_thread_ until it is joined
-    std::jthread storage_thread_;
 };
 
 // The preparations in flight. Called from the GUI thread; never waits except in cancel_and_join_all.

@@ -13,16 +13,16 @@ double _pane_display_scale(int gain_db, double peak_factor, bool auto_normalize)
 
 double _monitor_volume(int gain_db) { return std::pow(10.0, gain_db / 20.0); }
 
-RenderBuffer _scale_buf(const RenderBuffer& buf, double scale) {
-    if (scale == 1.0 || !buf || buf->data.empty()) return buf;
+RenderBuffer _scale_buf(const RenderBuffer& buf, double scale) { return _scale_buf(buf, dsp::SampleGain::of(scale)); }
+
+RenderBuffer _scale_buf(const RenderBuffer& buf, const dsp::SampleGain& gain) {
+    if (!gain.applied || !buf || buf->data.empty()) return buf;
     auto out = std::make_shared<dsp::AudioBlock>();
     out->channels = buf->channels;
     out->one_d = buf->one_d;
     // The product is taken in float32, as the samples are (the factor rounded to float32 first).
-    const float factor = static_cast<float>(scale);
     out->data.resize(buf->data.size());
-    std::transform(buf->data.begin(), buf->data.end(), out->data.begin(), [factor](float s) { return s * factor; });
-    sanitize_samples(out->data);
+    gain.apply(buf->data.data(), buf->data.size(), out->data.data());
     return out;
 }
 

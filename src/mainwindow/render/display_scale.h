@@ -1,8 +1,10 @@
 #pragma once
 // Display gain and normalization: the factor a track's raw render is shown and played at (its whole-dB gain,
-// and with automatic normalization its peak brought to full scale), the scaled copy, and the peak measured
-// once per render. The render cache and exports keep the raw output; only what a track shows is scaled.
+// and with automatic normalization its peak brought to full scale), what a track shows (the raw buffer and the
+// gain it is read through), the scaled copy those two stand for, and the peak measured once per render. The
+// render cache and exports keep the raw output; a track reads it through its gain, no scaled copy is held.
 // Plain functions over their arguments: they never change the buffer they are given. Any thread.
+#include "dsp/sample_gain.h"
 #include "mainwindow/render/render_cache.h"
 
 namespace kvr::gui {
@@ -23,8 +25,21 @@ double _monitor_volume(int gain_db);
 // `buf` itself when `scale` is exactly 1.0, `buf` is none or holds no samples; otherwise a new float32 buffer
 // of the same shape, each sample times `scale` in float32. A product that is not finite (a gain near +999 dB
 // overflows float32) is replaced as `_sanitize` replaces kit output, so plot and player never get inf or NaN.
-// Values beyond +-1 are kept (clipping stays visible).
+// Values beyond +-1 are kept (clipping stays visible). The same with the gain `dsp::SampleGain::of(scale)`: the
+// samples as a track reads them through that gain.
 RenderBuffer _scale_buf(const RenderBuffer& buf, double scale);
+RenderBuffer _scale_buf(const RenderBuffer& buf, const dsp::SampleGain& gain);
+
+// What a track shows and plays: a buffer that is never copied for the display (a render's raw output as the
+// render cache holds it, or a raw channel's column) and the gain its samples are read at (`_scale_buf` of the
+// two is the scaled copy they stand for). Empty: nothing.
+struct ShownAudio {
+    RenderBuffer buffer;
+    dsp::SampleGain gain;
+
+    explicit operator bool() const { return buffer != nullptr; }
+    bool operator==(const ShownAudio&) const = default;
+};
 
 // The normalization peak of a buffer: its largest absolute sample; 1.0 for none, an empty or silent buffer
 // or one within UNITY_TOLERANCE of 1.0.

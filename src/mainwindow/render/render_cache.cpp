@@ -116,35 +116,6 @@ void RenderCache::clear() {
     bytes_ = 0;
 }
 
-bool sanitize_samples(std::span<float> samples) {
-    // A run of samples is first tested as a whole (the exponent bits of every sample, four at a time): only a
-    // run holding a NaN or an infinity is repaired sample by sample.
-    typedef std::uint32_t Bits4 __attribute__((vector_size(16)));
-    constexpr std::uint32_t EXPONENT = 0x7f800000u;
-    constexpr std::size_t RUN = 64;
-    bool replaced = false;
-    for (std::size_t begin = 0; begin < samples.size(); begin += RUN) {
-        const std::size_t end = std::min(samples.size(), begin + RUN);
-        std::size_t i = begin;
-        Bits4 any{};
-        for (; i + 4 <= end; i += 4) {
-            Bits4 v;
-            std::memcpy(&v, samples.data() + i, sizeof v);
-            any |= reinterpret_cast<Bits4>((v & EXPONENT) == EXPONENT);
-        }
-        bool suspect = (any[0] | any[1] | any[2] | any[3]) != 0;
-        for (; i < end; ++i) suspect = suspect || !std::isfinite(samples[i]);
-        if (!suspect) continue;
-        for (i = begin; i < end; ++i) {
-            float& s = samples[i];
-            if (std::isfinite(s)) continue;
-            s = std::isnan(s) ? 0.0f : (s > 0.0f ? 1.0f : -1.0f);
-            replaced = true;
-        }
-    }
-    return replaced;
-}
-
 dsp::AudioBlock _sanitize(dsp::AudioBlock chunk) {
     // The common path is one read-only pass; the repair writes only into a block this call owns.
     sanitize_samples(chunk.data);

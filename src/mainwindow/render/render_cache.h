@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dsp/audio_block.h"
+#include "dsp/sample_gain.h"
 #include "mainwindow/base/render_cache_key.h"
 
 namespace kvr::gui {
@@ -91,6 +92,6 @@ dsp::AudioBlock _sanitize(dsp::AudioBlock chunk);
 // a value beyond the float32 range becomes an infinity and is then replaced like one.
 dsp::AudioBlock _sanitize(std::span<const double> chunk, std::size_t channels = 1, bool one_d = true);
 // In place: every non-finite sample replaced as above. True when something was replaced.
-bool sanitize_samples(std::span<float> samples);
+using dsp::sanitize_samples;
 
 }  // namespace kvr::gui

@@ -231,9 +231,7 @@ void Worker::run() noexcept {
             output_->one_d = spec_.out_one_d;
             zeroed_samples(output_->data, static_cast<std::size_t>(spec_.n_out_cap) * output_->channels);
             writes_output_ = !spec_.live_at_start;
-            if (writes_output_)
-                assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize,
-                                  output_->data.size() > spec_.prepare_storage_above);
+            if (writes_output_) assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize);
         }
         loop(source);
     } catch (const processors::AlgoInputError& e) {

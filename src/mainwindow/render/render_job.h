@@ -100,11 +100,9 @@ struct RenderJobSpec {
     bool out_one_d = true;
     bool live_at_start = false;  // the record is a take that is still recording
     // The display a job that is not following a take makes of its output as it renders (display_prep.h): one
-    // shown copy per gain, the window's normalization setting, and the output length in samples above which
-    // the first copy's storage is made beside the render.
+    // shown display per gain and the window's normalization setting.
     std::vector<int> display_gains_db{0};
     bool auto_normalize = true;
-    std::size_t prepare_storage_above = std::size_t{1} << 20;
     // A live slot's take ("<live>/" key): wait for the echo calibration and append the take's echo reference
     // (frames from the take's start; zeros where it is absent or shorter) as one more input column.
     bool append_echo_ref = false;

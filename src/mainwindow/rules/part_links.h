@@ -22,6 +22,7 @@
 #include "mainwindow/base/main_window_context.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/undo_history.h"
+#include "mainwindow/render/display_scale.h"
 #include "mainwindow/render/render_cache.h"
 #include "mainwindow/rules/kit_gating.h"
 #include "mainwindow/rules/plugin_pane_config.h"
@@ -158,8 +159,8 @@ public:
 class RenderControl {
 public:
     virtual ~RenderControl() = default;
-    // The buffer the track shows and plays, or null.
-    virtual RenderBuffer shown_buffer(int proc_id) const = 0;
+    // What the track shows and plays (its buffer and the gain that buffer is read through), or nothing.
+    virtual ShownAudio shown_buffer(int proc_id) const = 0;
     virtual std::optional<views::PlotAudio> raw_buffer_for(int proc_id) = 0;
     virtual void set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
                                 std::optional<std::int64_t> valid_end) = 0;

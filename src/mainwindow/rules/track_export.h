@@ -64,8 +64,9 @@ public:
     virtual bool in_flight(const ProcCacheKey& key) = 0;
     // The render cache's buffer for `key`, null on a miss; a hit becomes the most recently used.
     virtual TrackBuffer cache_get(const ProcCacheKey& key) = 0;
-    // The buffer last pushed to the track (`_proc_result`), null when none, and the display scale (gain and
-    // normalization) it carries over the raw output; exactly 1.0 when it is the raw output itself.
+    // The samples last pushed to the track (`_proc_result`: its buffer as read through its display gain, the
+    // buffer itself when no gain applies), null when none, and the display scale (gain and normalization) they
+    // carry over the raw output; exactly 1.0 when they are the raw output itself.
     virtual TrackBuffer display_buffer(int proc_id) = 0;
     virtual double display_scale(int proc_id) = 0;
     // The unscaled output a track shows without a render (a raw-channel track's channel), else null.

@@ -187,8 +187,8 @@ std::pair<float, float> MinMaxPyramid::range(ChannelView channel, std::size_t be
     return {lo, hi};
 }
 
-ColumnSummaries::ColumnSummaries(const float* base, std::size_t frames, std::size_t columns)
-    : base_(base), frames_(frames), columns_(std::max<std::size_t>(columns, 1)), levels_(1) {}
+ColumnSummaries::ColumnSummaries(const float* base, std::size_t frames, std::size_t columns, dsp::SampleGain gain)
+    : base_(base), frames_(frames), columns_(std::max<std::size_t>(columns, 1)), gain_(gain), levels_(1) {}
 
 void ColumnSummaries::clear() {
     levels_.assign(1, Level{});
@@ -206,23 +206,44 @@ void scan_buffer_rows(const float* base, std::size_t n, std::size_t begin, std::
     merge_rows(base + begin * n, end - begin, n, n, lo, hi);
 }
 
-// Summarises base blocks [first, last) of a buffer of `n` columns into lo and hi from entry 0 (both hold
-// (last - first) * n entries).
-void summarise_block_range(const float* base, std::size_t n, std::size_t first, std::size_t last, float* lo,
-                           float* hi) {
+// scan_buffer_rows over the rows read through `gain`: the rows are read into a scratch of a few blocks through
+// the gain (dsp::SampleGain::apply, the products and their repair as a scaled copy holds them) and scanned there.
+void scan_gained_rows(const float* base, std::size_t n, std::size_t begin, std::size_t end, const dsp::SampleGain& gain,
+                      float* lo, float* hi) {
+    if (!gain.applied) return scan_buffer_rows(base, n, begin, end, lo, hi);
+    constexpr std::size_t SCRATCH = 1024;
+    if (n > SCRATCH) {  // rows wider than the scratch: sample by sample
+        for (std::size_t r = begin; r < end; ++r)
+            for (std::size_t c = 0; c < n; ++c) take(gain(base[r * n + c]), lo[c], hi[c]);
+        return;
+    }
+    float scratch[SCRATCH];
+    const std::size_t rows_per_run = SCRATCH / n;
+    for (std::size_t r = begin; r < end;) {
+        const std::size_t rows = std::min(rows_per_run, end - r);
+        gain.apply(base + r * n, rows * n, scratch);
+        scan_buffer_rows(scratch, n, 0, rows, lo, hi);
+        r += rows;
+    }
+}
+
+// Summarises base blocks [first, last) of a buffer of `n` columns read through `gain` into lo and hi from entry
+// 0 (both hold (last - first) * n entries).
+void summarise_block_range(const float* base, std::size_t n, std::size_t first, std::size_t last,
+                           const dsp::SampleGain& gain, float* lo, float* hi) {
     constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
     for (std::size_t b = first; b < last; ++b) {
         const std::size_t at = (b - first) * n;
         std::fill_n(lo + at, n, kInf);
         std::fill_n(hi + at, n, -kInf);
-        scan_buffer_rows(base, n, b * block, (b + 1) * block, lo + at, hi + at);
+        scan_gained_rows(base, n, b * block, (b + 1) * block, gain, lo + at, hi + at);
     }
 }
 
 }  // namespace
 
 void ColumnSummaries::scan_rows(std::size_t begin, std::size_t end, float* lo, float* hi) const {
-    scan_buffer_rows(base_, columns_, begin, end, lo, hi);
+    scan_gained_rows(base_, columns_, begin, end, gain_, lo, hi);
 }
 
 void ColumnSummaries::reserve_level(std::size_t level) {
@@ -247,21 +268,21 @@ void ColumnSummaries::extend(std::size_t valid) {
         reserve_level(0);
         base.lo.resize(last * n);
         base.hi.resize(last * n);
-        summarise_block_range(base_, n, first, last, &base.lo[first * n], &base.hi[first * n]);
+        summarise_block_range(base_, n, first, last, gain_, &base.lo[first * n], &base.hi[first * n]);
         build_levels();
     }
     covered_ = valid;
 }
 
 SummaryBlocks ColumnSummaries::summarise_blocks(const float* base, std::size_t columns, std::size_t first,
-                                                std::size_t count) {
+                                                std::size_t count, const dsp::SampleGain& gain) {
     SummaryBlocks out;
     out.first = first;
     out.count = count;
     out.columns = std::max<std::size_t>(columns, 1);
     out.lo.resize(count * out.columns);
     out.hi.resize(count * out.columns);
-    summarise_block_range(base, out.columns, first, first + count, out.lo.data(), out.hi.data());
+    summarise_block_range(base, out.columns, first, first + count, gain, out.lo.data(), out.hi.data());
     return out;
 }
 
@@ -358,8 +379,9 @@ const ColumnSummaries::Buckets& ColumnSummaries::buckets(std::size_t bucket, std
     return buckets_;
 }
 
-ColumnSummaries ColumnSummaries::scaled_for(const float* base, std::size_t frames, float factor) const {
-    ColumnSummaries out(base, frames, columns_);
+ColumnSummaries ColumnSummaries::scaled_for(const float* base, std::size_t frames, const dsp::SampleGain& gain) const {
+    ColumnSummaries out(base, frames, columns_, gain);
+    const float factor = gain.applied ? gain.factor : 1.0f;
     frames = std::min(frames, covered_);
     const std::size_t n = columns_;
     std::size_t rows_per_block = MinMaxPyramid::BASE_BLOCK;

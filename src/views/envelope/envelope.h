@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "dsp/sample_gain.h"
+
 namespace kvr::views {
 
 // A channel as the plot reads it: `length` samples, sample i at data[i * stride]. Borrowed.
@@ -67,10 +69,12 @@ struct SummaryBlocks {
 // pyramid whose blocks hold every column side by side, extended together in one pass over the rows, so that
 // plots of different columns of one recording read it once and a bucket's extremes for all columns cost one
 // pass over a few blocks. Extending costs the new rows only; a growing buffer is summarised chunk by chunk.
+// The rows are read through a gain (dsp::SampleGain; none: as they are): the summaries are those of the
+// buffer's samples as a track shows them, without a scaled copy of the buffer.
 // May be built on a worker and handed to the GUI thread (one thread at a time, like MinMaxPyramid).
 class ColumnSummaries {
 public:
-    ColumnSummaries(const float* base, std::size_t frames, std::size_t columns);
+    ColumnSummaries(const float* base, std::size_t frames, std::size_t columns, dsp::SampleGain gain = {});
     std::size_t covered() const { return covered_; }
     // Changes whenever the summaries are cleared: results drawn from them before are void.
     std::uint64_t generation() const { return generation_; }
@@ -79,16 +83,18 @@ public:
     void clear();
     // Rows summarised in complete base blocks (rows past them, up to covered(), are read where drawn).
     std::size_t block_rows() const { return blocks(0) * MinMaxPyramid::BASE_BLOCK; }
-    // Summarises base blocks [first, first + count) of a buffer of `columns` columns from `base`: reads those
-    // rows only and touches no ColumnSummaries, so a worker may make them.
-    static SummaryBlocks summarise_blocks(const float* base, std::size_t columns, std::size_t first, std::size_t count);
+    // Summarises base blocks [first, first + count) of a buffer of `columns` columns from `base`, read through
+    // `gain`: reads those rows only and touches no ColumnSummaries, so a worker may make them.
+    static SummaryBlocks summarise_blocks(const float* base, std::size_t columns, std::size_t first, std::size_t count,
+                                          const dsp::SampleGain& gain = {});
     // Appends blocks made by summarise_blocks for this buffer when they follow the blocks summarised (first ==
     // block_rows() / BASE_BLOCK, same columns, within the frames) and covers their rows; false, and nothing
     // changed, otherwise. Costs the new blocks, not the rows under them.
     bool append(const SummaryBlocks& blocks);
     ChannelView view(std::size_t c) const { return {base_ + c, frames_, columns_}; }
-    // The buffer summarised: first float, frames and columns.
+    // The buffer summarised: first float, frames, columns and the gain its rows are read through.
     const float* base() const { return base_; }
+    const dsp::SampleGain& gain() const { return gain_; }
     std::size_t frames() const { return frames_; }
     std::size_t columns() const { return columns_; }
 
@@ -105,11 +111,12 @@ public:
     };
     const Buckets& buckets(std::size_t bucket, std::size_t n_buckets);
 
-    // The summaries of another buffer of `frames` rows (at most covered()) and these columns whose rows are
-    // these rows each times `factor` in float32, none of them overflowing: the summarised blocks within those
-    // rows are scaled rather than read again (float32 rounding keeps the order of values for a factor above
-    // zero). `factor` 1 makes the summaries of a leading part of the same rows in another buffer.
-    ColumnSummaries scaled_for(const float* base, std::size_t frames, float factor) const;
+    // The summaries of the leading `frames` rows (at most covered()) of a buffer with these columns whose rows
+    // are these rows (read as they are), read through `gain`, no product overflowing and no row holding a
+    // non-finite sample: the summarised blocks within those rows are scaled by the gain's factor rather than read
+    // again (float32 rounding keeps the order of values for a factor above zero). No gain makes the summaries
+    // of a leading part of the same rows in another buffer.
+    ColumnSummaries scaled_for(const float* base, std::size_t frames, const dsp::SampleGain& gain) const;
 
 private:
     // Level k holds blocks of BASE_BLOCK * FANOUT^k rows; entry block * columns + c.
@@ -129,6 +136,7 @@ private:
     const float* base_;
     std::size_t frames_;
     std::size_t columns_;
+    dsp::SampleGain gain_;
     std::size_t covered_ = 0;
     std::uint64_t generation_ = 1;
     std::vector<Level> levels_;

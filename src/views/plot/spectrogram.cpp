@@ -91,7 +91,7 @@ std::int64_t spectrogram_segment_length_(std::int64_t sample_rate) {
 }
 
 SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, std::int64_t sample_rate,
-                                       std::int64_t stride, std::stop_token stop) {
+                                       std::int64_t stride, std::stop_token stop, const dsp::SampleGain& gain) {
     const std::int64_t n = spectrogram_segment_length_(sample_rate);
     // Refused before any allocation: too short a buffer, or a segment no FFT plan could hold (a rate above
     // 12 GHz, only ever an absurd header value).
@@ -114,6 +114,7 @@ SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, 
     const int batch = static_cast<int>(std::min<std::int64_t>(SPECTROGRAM_FFT_BATCH_, n_frames));
     SpectrogramFft fft(static_cast<int>(n), batch);
     std::vector<float> db(static_cast<std::size_t>(batch) * rows);  // the batch's decibels, frame-major
+    std::vector<float> gained(gain.applied ? static_cast<std::size_t>(n) : 0);  // one frame read through the gain
     SpectrogramResult result;
     result.rows = rows;
     result.cols = cols;
@@ -124,8 +125,16 @@ SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, 
         if (stop.stop_requested()) return {};
         const int count = std::min(batch, cols - start);
         for (int f = 0; f < count; ++f) {
-            spectrogram_windowed_frame_(audio + (start + f) * hop * stride, stride, window.data(), static_cast<int>(n),
-                                        fft.frame(f));
+            const float* frame = audio + (start + f) * hop * stride;
+            if (gain.applied) {
+                // The frame read through the gain (finite, repaired as a scaled copy is), then windowed.
+                for (std::size_t k = 0; k < gained.size(); ++k)
+                    gained[k] = frame[static_cast<std::int64_t>(k) * stride];
+                gain.apply(gained.data(), gained.size(), gained.data());
+                spectrogram_windowed_frame_(gained.data(), 1, window.data(), static_cast<int>(n), fft.frame(f));
+            } else {
+                spectrogram_windowed_frame_(frame, stride, window.data(), static_cast<int>(n), fft.frame(f));
+            }
         }
         fft.execute();
         for (int f = 0; f < count; ++f) {

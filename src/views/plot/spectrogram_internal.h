@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <utility>
 
+#include "dsp/sample_gain.h"
 #include "views/plot/spectrogram.h"
 
 namespace kvr::views {
@@ -21,9 +22,10 @@ std::int64_t spectrogram_segment_length_(std::int64_t sample_rate);
 // The spectrogram of `audio` (one channel, `stride` floats between samples) at `sample_rate` Hz (> 0).
 // Too short a buffer (under one analysis window) or a rate below 80 Hz gives the empty result, before any
 // allocation. Non-finite samples are analysed as 0. A stop requested on `stop` ends the work early with the
-// empty result.
+// empty result. Every sample is analysed as `gain` reads it.
 SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, std::int64_t sample_rate,
-                                       std::int64_t stride = 1, std::stop_token stop = {});
+                                       std::int64_t stride = 1, std::stop_token stop = {},
+                                       const dsp::SampleGain& gain = {});
 inline SpectrogramResult _compute_spectrogram(std::span<const float> audio, std::int64_t sample_rate) {
     return _compute_spectrogram(audio.data(), static_cast<std::int64_t>(audio.size()), sample_rate);
 }

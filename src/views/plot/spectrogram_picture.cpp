@@ -9,7 +9,8 @@ std::optional<SpectrogramPicture> make_spectrogram_picture(const SpectrogramRequ
     std::vector<SpectrogramResult> results;
     results.reserve(request.lanes.size());
     for (const SpectrogramRequest::Lane& lane : request.lanes) {
-        results.push_back(_compute_spectrogram(lane.data, request.length, request.sample_rate, lane.stride, stop));
+        results.push_back(
+            _compute_spectrogram(lane.data, request.length, request.sample_rate, lane.stride, stop, lane.gain));
         if (stop.stop_requested()) return std::nullopt;
     }
     SpectrogramPicture picture;

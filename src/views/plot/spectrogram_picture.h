@@ -12,14 +12,18 @@
 #include <stop_token>
 #include <vector>
 
+#include "dsp/sample_gain.h"
+
 namespace kvr::views {
 
-// What to analyse: one or two lanes of `length` samples each (`data[i * stride]`), at `sample_rate` Hz.
+// What to analyse: one or two lanes of `length` samples each (`data[i * stride]`, read through the lane's
+// gain), at `sample_rate` Hz.
 // The samples stay alive and unwritten while the picture is made: `keep_alive` holds their owner.
 struct SpectrogramRequest {
     struct Lane {
         const float* data = nullptr;
         std::int64_t stride = 1;
+        dsp::SampleGain gain = {};
     };
     std::vector<Lane> lanes;
     std::int64_t length = 0;

@@ -56,6 +56,7 @@ void SummaryFeed::start_worker() {
     constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
     const float* base = summaries_->base();
     const std::size_t columns = summaries_->columns();
+    const dsp::SampleGain gain = summaries_->gain();
     const std::size_t first = summaries_->block_rows() / block;
     const std::size_t last = target_ / block;
     if (worker_.joinable()) worker_.join();  // done: its last run has been delivered
@@ -63,14 +64,14 @@ void SummaryFeed::start_worker() {
     running_ = true;
     // The thread reads rows [first, last) blocks of the buffer, which the feed keeps alive and which no longer
     // change, and reaches the feed only to post its runs to it; the feed joins it before it goes.
-    worker_ = std::jthread([this, job, base, columns, first, last](std::stop_token stop) {
+    worker_ = std::jthread([this, job, base, columns, gain, first, last](std::stop_token stop) {
         failure_hooks::run_guarded("Plot summaries", [&] {
             const std::size_t per_run = std::max<std::size_t>(1, RUN_BLOCK_ENTRIES / columns);
             try {
                 for (std::size_t at = first; at < last;) {
                     const std::size_t count = std::min(per_run, last - at);
                     auto run = std::make_shared<const SummaryBlocks>(
-                        ColumnSummaries::summarise_blocks(base, columns, at, count));
+                        ColumnSummaries::summarise_blocks(base, columns, at, count, gain));
                     at += count;
                     if (stop.stop_requested()) return;
                     const bool final = at == last;

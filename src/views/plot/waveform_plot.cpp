@@ -4,7 +4,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -51,22 +53,26 @@ void style_lane(PlotLane* lane, QMargins margins) {
     lane->axis(QCPAxis::atBottom)->setPadding(0);
 }
 
-// The summaries of one buffer's columns (in their feed), shared by every plot that shows one of them while it
-// is alive. A buffer without an owner gets summaries of its own. GUI thread only.
-// Summaries made elsewhere (`prepared`, of this very buffer) are adopted when no plot holds summaries of it yet.
+// The summaries of one buffer's columns read through one gain (in their feed), shared by every plot that shows
+// one of them at that gain while it is alive. A buffer without an owner gets summaries of its own. GUI thread
+// only. Summaries made elsewhere (`prepared`, of this very buffer and gain) are adopted when no plot holds
+// summaries of it yet.
 std::shared_ptr<SummaryFeed> summaries_for(const void* owner, const float* base, std::size_t frames,
-                                           std::size_t columns, std::shared_ptr<ColumnSummaries> prepared) {
-    using Key = std::tuple<const void*, const float*, std::size_t, std::size_t>;
+                                           std::size_t columns, const dsp::SampleGain& gain,
+                                           std::shared_ptr<ColumnSummaries> prepared) {
+    using Key = std::tuple<const void*, const float*, std::size_t, std::size_t, bool, std::uint32_t>;
     static std::map<Key, std::weak_ptr<SummaryFeed>> shared;
-    if (prepared && (prepared->base() != base || prepared->frames() != frames || prepared->columns() != columns))
+    if (prepared && (prepared->base() != base || prepared->frames() != frames || prepared->columns() != columns ||
+                     !(prepared->gain() == gain)))
         prepared.reset();
     auto made = [&] {
         return std::make_shared<SummaryFeed>(prepared ? prepared
-                                                      : std::make_shared<ColumnSummaries>(base, frames, columns));
+                                                      : std::make_shared<ColumnSummaries>(base, frames, columns, gain));
     };
     if (owner == nullptr) return made();
     std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<SummaryFeed>& slot = shared[Key{owner, base, frames, columns}];
+    const auto factor_bits = gain.applied ? std::bit_cast<std::uint32_t>(gain.factor) : std::uint32_t{0};
+    std::weak_ptr<SummaryFeed>& slot = shared[Key{owner, base, frames, columns, gain.applied, factor_bits}];
     std::shared_ptr<SummaryFeed> feed = slot.lock();
     if (!feed) {
         feed = made();
@@ -279,7 +285,7 @@ void WaveformPlot::extend_mix(std::size_t rows) {
     for (std::size_t i = _mixed_rows; i < rows; ++i) {
         const float* frame = _raw.data + i * _raw.stride;
         float sum = 0.0f;
-        for (std::size_t c = 0; c < width; ++c) sum += frame[c];
+        for (std::size_t c = 0; c < width; ++c) sum += _raw.gain(frame[c]);
         mix[i] = sum / static_cast<float>(width);
     }
     _mixed_rows = std::max(_mixed_rows, rows);
@@ -288,7 +294,7 @@ void WaveformPlot::extend_mix(std::size_t rows) {
 bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end) {
     const bool same = _has_raw && audio.owner == _raw.owner && audio.data == _raw.data && audio.frames == _raw.frames &&
                       audio.channels == _raw.channels && audio.stride == _raw.stride && audio.one_d == _raw.one_d &&
-                      audio.column_index == _raw.column_index;
+                      audio.column_index == _raw.column_index && audio.gain == _raw.gain;
     // Rows summarised so far: the valid part (none for a valid end of 0), or the whole finished buffer.
     std::size_t extent = audio.frames;
     if (valid_end) {
@@ -307,7 +313,7 @@ bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
             _mix = std::make_shared<std::vector<float>>(audio.frames);
             Channel channel;
             channel.view = {_mix->data(), _mix->size(), 1};
-            channel.feed = summaries_for(nullptr, _mix->data(), _mix->size(), 1, nullptr);
+            channel.feed = summaries_for(nullptr, _mix->data(), _mix->size(), 1, {}, nullptr);
             channel.summaries = channel.feed->summaries();
             channel.keep_alive = _mix;
             _channels.push_back(std::move(channel));
@@ -316,12 +322,13 @@ bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
             const std::size_t first = audio.one_d ? audio.column_index : 0;
             const float* base = audio.data - first;
             const std::size_t width = audio.stride;
-            auto feed = summaries_for(audio.owner.get(), base, audio.frames, width, audio.summaries);
+            auto feed = summaries_for(audio.owner.get(), base, audio.frames, width, audio.gain, audio.summaries);
             if (same) feed->clear();  // the valid end shrank: rows past it are being written again
             const std::size_t drawn = audio.one_d ? 1 : std::min<std::size_t>(audio.channels, 2);
             for (std::size_t c = 0; c < drawn; ++c) {
                 Channel channel;
                 channel.view = feed->summaries()->view(first + c);
+                channel.gain = audio.gain;
                 channel.feed = feed;
                 channel.summaries = feed->summaries();
                 channel.keep_alive = audio.owner;
@@ -432,7 +439,7 @@ bool WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& cha
     const std::size_t target_buckets = DOWNSAMPLE_BUCKETS_;
     if (n_total <= 2 * target_buckets) {
         std::vector<float> y(end);
-        for (std::size_t i = 0; i < end; ++i) y[i] = channel.view[i];
+        for (std::size_t i = 0; i < end; ++i) y[i] = channel.gain(channel.view[i]);
         target->set_data(std::move(y), SampleCurve::Connect::all, _sr, 1.0, 0.0);
         return true;
     }

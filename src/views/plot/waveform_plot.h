@@ -36,7 +36,8 @@ class CornerText;
 
 // A buffer handed to a plot: `frames` frames of `channels` columns, frame i's column c at
 // data[i * stride + c]; one_d for a one-dimensional (mono) array. `owner` keeps the samples alive while shown.
-// A raw channel of a recording is one column of it: no copy.
+// A raw channel of a recording is one column of it: no copy. Every sample is drawn and analysed as `gain` reads
+// it (a track's display gain over its raw output: no scaled copy).
 struct PlotAudio {
     const float* data = nullptr;
     std::size_t frames = 0;
@@ -48,6 +49,7 @@ struct PlotAudio {
     std::size_t column_index = 0;
     // Summaries of the whole buffer made beforehand (on a worker: the plot then only adopts them), or none.
     std::shared_ptr<ColumnSummaries> summaries = nullptr;
+    dsp::SampleGain gain = {};
 
     static PlotAudio of(dsp::AudioView view, std::shared_ptr<const void> owner = {});
     // Column `channel` of `view`, as a one-dimensional array.
@@ -119,6 +121,7 @@ private:
     // summarised buffer alive; whether strokes of this buffer are drawn.
     struct Channel {
         ChannelView view;
+        dsp::SampleGain gain;  // what the view's samples are read through (none for the mean of the columns)
         std::shared_ptr<SummaryFeed> feed = nullptr;
         std::shared_ptr<ColumnSummaries> summaries = nullptr;
         std::shared_ptr<const void> keep_alive = nullptr;

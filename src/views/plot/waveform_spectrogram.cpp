@@ -78,7 +78,7 @@ void WaveformPlot::_refresh_spectrogram() {
 void WaveformPlot::_start_spectrogram_job(std::int64_t rows) {
     SpectrogramRequest request;
     for (const Channel& channel : _channels)
-        request.lanes.push_back({channel.view.data, static_cast<std::int64_t>(channel.view.stride)});
+        request.lanes.push_back({channel.view.data, static_cast<std::int64_t>(channel.view.stride), channel.gain});
     request.length = rows;
     request.sample_rate = _sr;
     request.colour_table = spec_img->colour_table();

@@ -388,8 +388,9 @@ TEST(DisplayScale, ScaledCopies) {
     EXPECT_EQ(quiet->data, (std::vector<float>{0.0f, -0.0f, 0.0f}));
 }
 
-// The preparation's shown copy is _scale_buf's, byte for byte, and its summaries those of that copy made in one
-// pass: over several stretches of rows, two columns, non-finite products repaired, the unscaled buffer kept.
+// The preparation's shown display is the buffer itself read through the gain, its samples so read _scale_buf's
+// copy byte for byte, and its summaries those of that copy made in one pass: over several stretches of rows, two
+// columns, non-finite products repaired, the unscaled buffer kept.
 TEST(DisplayPrep, ShownCopiesAndSummariesAreThoseOfTheScaledBuffer) {
     auto raw = std::make_shared<dsp::AudioBlock>();
     raw->channels = 2;
@@ -411,9 +412,11 @@ TEST(DisplayPrep, ShownCopiesAndSummariesAreThoseOfTheScaledBuffer) {
         ASSERT_EQ(prepared->shown.size(), 1u);
         const auto& shown = prepared->shown[0];
         const RenderBuffer want = _scale_buf(raw, _pane_display_scale(gain, prepared->peak, normalized));
-        ASSERT_TRUE(shown.buffer);
-        EXPECT_EQ(shown.buffer->data, want->data);
-        views::ColumnSummaries fresh(shown.buffer->data.data(), frames, 2);
+        EXPECT_EQ(shown.buffer, RenderBuffer(raw));
+        std::vector<float> read(raw->data.size());
+        for (std::size_t i = 0; i < read.size(); ++i) read[i] = shown.gain(raw->data[i]);
+        EXPECT_EQ(read, want->data);
+        views::ColumnSummaries fresh(want->data.data(), frames, 2);
         fresh.extend(frames);
         EXPECT_EQ(shown.summaries->covered(), frames);
         for (const std::size_t bucket : {std::size_t{1000}, std::size_t{33}}) {
@@ -427,9 +430,10 @@ TEST(DisplayPrep, ShownCopiesAndSummariesAreThoseOfTheScaledBuffer) {
 }
 
 // A render's display assembled as its rows arrive is the one the preparation makes of the finished buffer: the
-// peak, each shown copy byte for byte and its summaries, for a mono and a two-column output, normalized or not,
-// several gains at once, a result shorter than the buffer, an overflowing gain (repaired as _scale_buf does), a
-// silent output and one scaled in parts; the output buffer itself is kept as the result when it has the final length.
+// peak, each shown display's gain over the result itself and its summaries, for a mono and a two-column output,
+// normalized or not, several gains at once, a result shorter than the buffer, an overflowing gain (repaired as
+// _scale_buf does), a silent output and a long one; the output buffer itself is kept as the result when it has
+// the final length.
 TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
     struct Case {
         std::size_t columns;
@@ -448,7 +452,7 @@ TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
         {2, long_frames, long_frames, {20}, false, 3.0e38f, false},  // the product overflows at +20 dB
         {1, 5000, 5000, {0, 12}, true, 0.0f, true},
         {1, 1000, 0, {0}, true, 0.0f, false},
-        // Long enough to be scaled in three parts at once, the last one ending off a vector's width.
+        // Long, ending off a vector's width.
         {2, (std::size_t{3} << 21) + 3, (std::size_t{3} << 21) + 3, {6}, true, 0.0f, false},
     };
     for (std::size_t n = 0; n < cases.size(); ++n) {
@@ -464,7 +468,7 @@ TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
                     static_cast<float>(std::sin(0.0013 * static_cast<double>(i))) * (i % 5 == 0 ? 0.4f : 0.2f);
         if (c.loudest != 0.0f) output->data[1000 * c.columns] = c.loudest;
 
-        DisplayAssembly assembly(output, c.gains, c.normalize, /*prepare_storage=*/true);
+        DisplayAssembly assembly(output, c.gains, c.normalize);
         for (std::size_t rows = 0; rows < c.final; rows += 48000) assembly.rows_final(rows);
         const auto assembled = assembly.finish(c.final, {});
 
@@ -486,9 +490,9 @@ TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
             const auto& a = assembled->shown[k];
             const auto& b = prepared->shown[k];
             EXPECT_EQ(a.scale, b.scale);
-            EXPECT_EQ(a.buffer->data, b.buffer->data);
-            EXPECT_EQ(a.buffer->channels, b.buffer->channels);
-            EXPECT_EQ(a.buffer->one_d, b.buffer->one_d);
+            EXPECT_EQ(a.gain, b.gain);
+            EXPECT_EQ(a.buffer, assembled->result);
+            EXPECT_EQ(b.buffer, prepared->result);
             ASSERT_EQ(a.summaries->covered(), b.summaries->covered());
             for (const std::size_t bucket : {std::size_t{1000}, std::size_t{33}}) {
                 if (c.final < bucket) continue;
@@ -505,7 +509,7 @@ TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
 TEST(DisplayAssembly, AStoppedFinishMakesNothing) {
     auto output = std::make_shared<dsp::AudioBlock>();
     output->data.assign(100000, 0.25f);
-    DisplayAssembly assembly(output, {0}, true, true);
+    DisplayAssembly assembly(output, {0}, true);
     std::stop_source stop;
     stop.request_stop();
     EXPECT_EQ(assembly.finish(100000, stop.get_token()), nullptr);

@@ -98,8 +98,9 @@ TEST(Envelope, NonFiniteSamples) {
     EXPECT_GT(lo, hi);
 }
 
-// The summaries of a scaled (or shorter) copy of a buffer taken from its own: the same buckets as summaries made
-// over the copy, for factors above and below one, a factor of one over a leading part, and two columns.
+// The summaries of a buffer read through a gain (or of a shorter copy) taken from its own: the same buckets as
+// summaries made over the scaled copy, for factors above and below one, a factor of one over a leading part,
+// and two columns.
 TEST(Envelope, ScaledSummariesAreThoseOfTheScaledCopy) {
     std::mt19937 rng(5);
     std::normal_distribution<float> d(0.0f, 0.4f);
@@ -118,7 +119,10 @@ TEST(Envelope, ScaledSummariesAreThoseOfTheScaledCopy) {
         SCOPED_TRACE("factor " + std::to_string(c.factor) + ", rows " + std::to_string(c.rows));
         std::vector<float> copy(c.rows * COLUMNS);
         for (std::size_t i = 0; i < copy.size(); ++i) copy[i] = samples[i] * c.factor;
-        ColumnSummaries scaled = own.scaled_for(copy.data(), c.rows, c.factor);
+        // A factor of one: no gain, over the copy; else the buffer itself read through the gain.
+        const bool plain = c.factor == 1.0f;
+        ColumnSummaries scaled = own.scaled_for(plain ? copy.data() : samples.data(), c.rows,
+                                                plain ? dsp::SampleGain{} : dsp::SampleGain{true, c.factor});
         ColumnSummaries fresh(copy.data(), c.rows, COLUMNS);
         fresh.extend(c.rows);
         EXPECT_EQ(scaled.covered(), c.rows);

@@ -47,8 +47,9 @@ void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
     TrackFinder& tracks = *links_->tracks;
     RenderControl& renders = *links_->renders;
     TrackPlayback& playback = *links_->playback;
-    RenderBuffer buf = renders.shown_buffer(proc_id);
-    if (!buf) return;
+    const ShownAudio shown = renders.shown_buffer(proc_id);
+    if (!shown) return;
+    RenderBuffer buf = shown.buffer;
     const auto [pane, card] = tracks.find_proc(proc_id);
     if (!pane || !card) return;
     const auto& files = links_->files->files();
@@ -66,7 +67,7 @@ void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
     const double t = _lock_time.value_or(time_seconds);
     audio::AudioPlayer& player = *links_->window.player;
     if (player.stream_lost()) player.close();  // the source below opens a fresh one
-    player.load_mono(buf, out_sr);
+    player.load_mono(buf, out_sr, shown.gain);
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
     playback.start_playing(proc_id);

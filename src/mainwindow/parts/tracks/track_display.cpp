@@ -17,7 +17,11 @@ namespace kvr::gui {
 
 namespace {
 
-views::PlotAudio plot_of(const RenderBuffer& buf) { return views::PlotAudio::of(buf->view(), buf); }
+views::PlotAudio plot_of(const ShownAudio& shown) {
+    views::PlotAudio audio = views::PlotAudio::of(shown.buffer->view(), shown.buffer);
+    audio.gain = shown.gain;
+    return audio;
+}
 
 std::size_t samples_of(const RenderBuffer& buf) { return buf ? buf->data.size() : 0; }
 
@@ -37,10 +41,10 @@ DisplayPrepRequest TrackDisplay::_display_request(const ProcCacheKey& cache_key,
     return request;
 }
 
-void TrackDisplay::_hand_to_player(int proc_id, const RenderBuffer& shown, int sample_rate) {
+void TrackDisplay::_hand_to_player(int proc_id, const ShownAudio& shown, int sample_rate) {
     audio::AudioPlayer* player = links_ ? links_->window.player : nullptr;
     if (!player || _active_proc != proc_id || !player->has_source() || !shown) return;
-    player->replace_source(shown, sample_rate);
+    player->replace_source(shown.buffer, sample_rate, shown.gain);
     if (_resume_after_render == proc_id) {
         _resume_after_render.reset();
         if (!links_->live->recording_path()) player->play();
@@ -57,11 +61,12 @@ void TrackDisplay::_show_prepared(int proc_id, views::TrackPane* pane, const Pro
         return;
     }
     _display_pending.erase(proc_id);
-    _proc_result[proc_id] = shown->buffer;
-    views::PlotAudio audio = views::PlotAudio::of(shown->buffer->view(), shown->buffer);
+    const ShownAudio shown_audio{shown->buffer, shown->gain};
+    _proc_result[proc_id] = shown_audio;
+    views::PlotAudio audio = plot_of(shown_audio);
     audio.summaries = shown->summaries;
     pane->set_audio(audio, sample_rate);
-    _hand_to_player(proc_id, shown->buffer, sample_rate);
+    _hand_to_player(proc_id, shown_audio, sample_rate);
 }
 
 void TrackDisplay::_show_finished(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
@@ -80,7 +85,7 @@ void TrackDisplay::_show_finished(int proc_id, views::TrackPane* pane, const Pro
     request.frames = static_cast<std::int64_t>(base->frames());
     request.peak = peak;
     if (!keep_shown) {
-        _proc_result[proc_id] = nullptr;
+        _proc_result[proc_id] = {};
         pane->show_processing();
     }
     _display_pending[proc_id] = {_display_prep.start(std::move(request), context_.results), sample_rate};
@@ -102,7 +107,7 @@ void TrackDisplay::_show_raw_column(int proc_id, views::TrackPane* pane, const P
     request.column_stride = raw.stride;
     request.frames = static_cast<std::int64_t>(raw.frames);
     // Until then the channel as it is where its summaries grew while it loaded; a section's would be made here.
-    _proc_result[proc_id] = nullptr;
+    _proc_result[proc_id] = {};
     if (interim_view)
         pane->set_audio(raw, sample_rate);
     else
@@ -139,17 +144,17 @@ void TrackDisplay::_pause_for_render(int proc_id) {
     }
 }
 
-RenderBuffer TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base,
-                                          int sample_rate, std::optional<std::int64_t> valid_end, double peak_factor) {
+ShownAudio TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base, int sample_rate,
+                                        std::optional<std::int64_t> valid_end, double peak_factor) {
     const double scale = gating_._pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
-    RenderBuffer scaled = _scale_buf(base, scale);
+    // As _scale_buf: no gain for none or an empty buffer.
+    const ShownAudio shown{base, base && !base->data.empty() ? dsp::SampleGain::of(scale) : dsp::SampleGain{}};
     _display_pending.erase(proc_id);
-    _proc_result[proc_id] = scaled;
+    _proc_result[proc_id] = shown;
     if (pane)
-        pane->set_audio(scaled ? std::optional<views::PlotAudio>(plot_of(scaled)) : std::nullopt, sample_rate,
-                        valid_end);
-    if (!valid_end) _hand_to_player(proc_id, scaled, sample_rate);
-    return scaled;
+        pane->set_audio(shown ? std::optional<views::PlotAudio>(plot_of(shown)) : std::nullopt, sample_rate, valid_end);
+    if (!valid_end) _hand_to_player(proc_id, shown, sample_rate);
+    return shown;
 }
 
 void TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
@@ -164,22 +169,22 @@ void TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const vie
     column->data.resize(frames);
     for (std::size_t i = 0; i < frames; ++i) column->data[i] = buffer.data[i * buffer.stride];
     const RenderBuffer scaled = _scale_buf(column, scale);
-    pane->set_audio(plot_of(scaled), sample_rate, valid_end);
+    pane->set_audio(views::PlotAudio::of(scaled->view(), scaled), sample_rate, valid_end);
 }
 
 void TrackDisplay::start_preparation(DisplayPrepRequest request) {
     _display_prep.start(std::move(request), context_.results);
 }
 
-RenderBuffer TrackDisplay::shown_buffer(int proc_id) const {
+ShownAudio TrackDisplay::shown_buffer(int proc_id) const {
     const auto found = _proc_result.find(proc_id);
-    return found == _proc_result.end() ? nullptr : found->second;
+    return found == _proc_result.end() ? ShownAudio{} : found->second;
 }
 
 void TrackDisplay::forget_shown(int proc_id, bool on_worker) {
     const auto shown = _proc_result.find(proc_id);
     if (shown == _proc_result.end()) return;
-    if (on_worker) release_.release(std::move(shown->second));
+    if (on_worker) release_.release(std::move(shown->second.buffer));
     _proc_result.erase(shown);
 }
 

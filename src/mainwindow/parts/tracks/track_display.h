@@ -1,6 +1,7 @@
 #pragma once
 // The tracks part's display: what each track shows and the player plays. Every buffer on its way to a track
-// passes here: scaled by the track's gain and normalization, shown at once when it is short, else prepared on a
+// passes here: given the track's gain and normalization as the gain its samples are read through (no scaled
+// copy: a render's shown buffer is the render cache's), shown at once when it is short, else prepared on a
 // worker (display_prep.h) while the track shows "(processing…)" and adopted when the preparation's message
 // arrives. Owns the shown buffers, the active and resuming track and the display preparations; reads the render
 // cache and the kit gating it is handed. GUI thread only.
@@ -33,15 +34,15 @@ public:
     // Called once with the part's links (borrowed).
     void attach(const PartLinks& links) { links_ = &links; }
 
-    // The display chokepoint: `base` scaled by the track's gain and normalization, shown up to `valid_end`
+    // The display chokepoint: `base` read through the track's gain and normalization, shown up to `valid_end`
     // (none: finished audio, also handed to the player when it holds this track). Returns what was shown.
-    RenderBuffer set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base, int sample_rate,
-                                std::optional<std::int64_t> valid_end = std::nullopt, double peak_factor = 1.0);
+    ShownAudio set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base, int sample_rate,
+                              std::optional<std::int64_t> valid_end = std::nullopt, double peak_factor = 1.0);
     // The same for a raw column of a recording that is still loading (shown as it is unless a gain applies).
     void set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
                         std::optional<std::int64_t> valid_end);
     // A finished buffer (a render's output or a raw channel) shown on a track: at once when it is short, else
-    // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)".
+    // prepared on a worker (peak, plot summaries at the track's gain) while the track shows "(processing…)".
     // `peak` none: measured by the preparation, which also puts the buffer in the cache. `keep_shown`: the track
     // keeps showing what it shows until then (a new gain for the same audio).
     void _show_finished(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key, const RenderBuffer& base,
@@ -51,7 +52,8 @@ public:
     // made while it loaded: the whole recording), else "(processing…)".
     void _show_raw_column(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
                           const views::PlotAudio& raw, int sample_rate, bool interim_view = true);
-    // Shows a prepared copy for the track's gain (else has one made, as `_show_finished`) and hands it to the player.
+    // Shows a prepared display for the track's gain (else has one made, as `_show_finished`) and hands it to the
+    // player.
     void _show_prepared(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
                         const PreparedDisplay& prepared, int sample_rate);
     // A preparation for tracks (not a render's finish) is in: the tracks still waiting for `token` show it (null
@@ -66,14 +68,14 @@ public:
     // Buffers of at most this many samples are prepared on the GUI thread at once.
     std::size_t sync_max_samples() const { return _sync_display_max_samples; }
 
-    // The buffer the track shows is `buffer` (null: none; its placeholder or partial drawing is up to the caller).
-    void set_shown(int proc_id, RenderBuffer buffer) { _proc_result[proc_id] = std::move(buffer); }
+    // The track shows `shown` (empty: nothing; its placeholder or partial drawing is up to the caller).
+    void set_shown(int proc_id, ShownAudio shown) { _proc_result[proc_id] = std::move(shown); }
     // Whatever the track waited for is superseded.
     void drop_pending(int proc_id) { _display_pending.erase(proc_id); }
     // What the track showed, taken (it is freed by the caller).
-    RenderBuffer take_shown(int proc_id) { return std::exchange(_proc_result[proc_id], nullptr); }
-    // The buffer the track shows and plays, or null.
-    RenderBuffer shown_buffer(int proc_id) const;
+    ShownAudio take_shown(int proc_id) { return std::exchange(_proc_result[proc_id], ShownAudio{}); }
+    // What the track shows and plays, or nothing.
+    ShownAudio shown_buffer(int proc_id) const;
     // The track's shown buffer forgotten; `on_worker`: freed on a worker (it may hold a recording's size).
     void forget_shown(int proc_id, bool on_worker);
     // Playback of the track stopped (its card goes or is swapped).
@@ -95,7 +97,7 @@ public:
 private:
     friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
 
-    void _hand_to_player(int proc_id, const RenderBuffer& shown, int sample_rate);
+    void _hand_to_player(int proc_id, const ShownAudio& shown, int sample_rate);
 
     MainWindowContext& context_;
     TrackGating& gating_;
@@ -103,8 +105,8 @@ private:
     BufferRelease& release_;
     const PartLinks* links_ = nullptr;
 
-    // Track id -> the buffer the track shows and plays (null: none).
-    std::map<int, RenderBuffer> _proc_result;
+    // Track id -> what the track shows and plays (empty: nothing).
+    std::map<int, ShownAudio> _proc_result;
     // The track the player plays; the track whose render resumes the paused playback.
     std::optional<int> _active_proc;
     std::optional<int> _resume_after_render;

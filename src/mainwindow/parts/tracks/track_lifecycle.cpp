@@ -61,7 +61,7 @@ views::TrackPane* TrackLifecycle::add_processor_pane(FileWidget* card, const std
     views::TrackPane* pane = card->add_proc_pane(color);
     const int proc_id = pane->proc_id;
     if (links_) links_->files->restretch_files();
-    display_.set_shown(proc_id, nullptr);
+    display_.set_shown(proc_id, {});
     table_.proc_options[proc_id] = {};
     QObject::connect(pane, &views::TrackPane::source_changed, pane,
                      [this](int id, const QString& label) { _on_proc_source_changed(id, label); });

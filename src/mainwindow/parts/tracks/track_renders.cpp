@@ -75,14 +75,14 @@ std::optional<views::PlotAudio> TrackRenders::raw_buffer_for(int proc_id) const 
 void TrackRenders::refresh_proc(int proc_id) {
     const auto [pp, fw] = links_ ? gating_.find_proc(proc_id) : std::pair<views::TrackPane*, FileWidget*>{};
     if (!pp || !fw) {
-        display_.set_shown(proc_id, nullptr);
+        display_.set_shown(proc_id, {});
         return;
     }
     views::TrackPane* const pane = pp;
     display_.drop_pending(proc_id);  // whatever the track waited for is superseded
     _keep_shown_renders();           // a render this track showed may be shown no more
     const auto blank = [this, proc_id, pane](int rate) {
-        display_.set_shown(proc_id, nullptr);
+        display_.set_shown(proc_id, {});
         pane->set_audio(std::nullopt, rate);
     };
     const std::string path = utf8(fw->file_path);
@@ -131,7 +131,7 @@ void TrackRenders::refresh_proc(int proc_id) {
         const std::optional<views::PlotAudio> raw = raw_buffer_for(proc_id);
         if (!raw) return blank(lf->sample_rate);
         if (lf->loading) {
-            display_.set_shown(proc_id, nullptr);
+            display_.set_shown(proc_id, {});
             display_.set_proc_audio(proc_id, pp, *raw, lf->sample_rate, lf->valid_frames());
             return;
         }
@@ -143,12 +143,12 @@ void TrackRenders::refresh_proc(int proc_id) {
         return;
     }
     if (lf->loading && !live) {
-        display_.set_shown(proc_id, nullptr);
+        display_.set_shown(proc_id, {});
         pp->show_processing();
         return;
     }
     if (lf->frames() == 0) {
-        display_.set_shown(proc_id, nullptr);
+        display_.set_shown(proc_id, {});
         pp->show_waiting_for_recording();
         return;
     }
@@ -163,7 +163,7 @@ void TrackRenders::refresh_proc(int proc_id) {
             display_.set_proc_audio(proc_id, pp, partial->second, out_sr,
                                     valid == _partial_valid_end.end() ? 0 : valid->second);
         } else {
-            display_.set_shown(proc_id, nullptr);
+            display_.set_shown(proc_id, {});
             pp->show_processing();
         }
         display_._pause_for_render(proc_id);
@@ -177,9 +177,9 @@ void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const 
                                      const processors::SourceFactory& factory, int out_sr) {
     // What the track showed is let go of on a worker (the plot lets go of it first): it may be the only holder
     // of a recording-sized buffer.
-    RenderBuffer shown = display_.take_shown(proc_id);
+    ShownAudio shown = display_.take_shown(proc_id);
     pane->show_processing();
-    release_.release(std::move(shown));
+    release_.release(std::move(shown.buffer));
     display_._pause_for_render(proc_id);
 
     RenderJobSpec spec = render_job_spec_for(lf, proc_id, cache_key, factory, out_sr);
@@ -194,7 +194,6 @@ void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const 
     const DisplayPrepRequest display = display_._display_request(cache_key, _procs_matching(cache_key));
     spec.display_gains_db = display.gains_db;
     spec.auto_normalize = display.auto_normalize;
-    spec.prepare_storage_above = display_.sync_max_samples();
 
     const auto& recording = links_->live->recording_path();
     if (!recording || *recording != path)
@@ -326,7 +325,7 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
     const std::map<int, double>& last_redraw = open_files.last_proc_redraw();
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
         display_.drop_pending(proc_id);
-        display_.set_shown(proc_id, partial);
+        display_.set_shown(proc_id, ShownAudio{partial, {}});
         const auto last = last_redraw.find(proc_id);
         // The last chunk is not drawn: the finished display replaces the partial one (drawing it would
         // summarise every row not yet drawn on this thread).
@@ -337,7 +336,7 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
     }
     const QString job = views::shown_source_label(qstr(_human_key(cache_key)));
     if (is_last) {
-        // The peak, the scaled copies and their summaries are made on a worker for a long output; the key stays
+        // The peak and the summaries at each shown gain are made on a worker for a long output; the key stays
         // in flight until they are adopted ("{job} ready").
         _start_finish(cache_key, partial, valid_now, placed ? from_job.prepared : nullptr);
         return;
@@ -357,7 +356,7 @@ void TrackRenders::_clear_failed_job(const ProcCacheKey& cache_key, const std::s
     _partial_valid_end.erase(cache_key);
     // The failure stays in the track until its next render (a mode, kit or rate change starts one).
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
-        display_.set_shown(proc_id, nullptr);
+        display_.set_shown(proc_id, {});
         pane->set_audio(std::nullopt, 48000);
         if (!msg.empty()) pane->show_render_error(qstr(msg));
     }

@@ -93,7 +93,8 @@ public:
         return entry ? entry->buf : nullptr;
     }
     TrackBuffer display_buffer(int proc_id) override {
-        if (RenderBuffer shown = display_.shown_buffer(proc_id)) return shown;
+        // What the track shows as the samples read: its scaled copy, made here (only on a cache miss).
+        if (const ShownAudio shown = display_.shown_buffer(proc_id)) return _scale_buf(shown.buffer, shown.gain);
         return unscaled_buffer(proc_id);
     }
     // Exactly 1 only when known to be: with the raw channel at hand its own factor, else 1 only when neither a

@@ -223,7 +223,7 @@ public:
     void start_playing(int proc_id) override { display_.start_playing(proc_id); }
     void clear_resume_after_render() override { display_.cancel_resume(); }
     const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const override { return table_.plugin_pane_cfg; }
-    RenderBuffer shown_buffer(int proc_id) const override { return display_.shown_buffer(proc_id); }
+    ShownAudio shown_buffer(int proc_id) const override { return display_.shown_buffer(proc_id); }
     bool renders_running() const override { return renders_.renders_running(); }
     void drop_all_renders() override { renders_.drop_all_renders(); }
     void cancel_renders(const std::function<bool(const ProcCacheKey&)>& which) override {

@@ -17,7 +17,7 @@ public:
     static auto& partial_buf(Tracks& t) { return t.renders_._partial_buf; }
     static auto& partial_valid_end(Tracks& t) { return t.renders_._partial_valid_end; }
     static auto& finishing(Tracks& t) { return t.renders_._finishing; }
-    static std::map<int, RenderBuffer>& proc_result(Tracks& t) { return t.display_._proc_result; }
+    static std::map<int, ShownAudio>& proc_result(Tracks& t) { return t.display_._proc_result; }
     static DisplayPrepJobs& display_prep(Tracks& t) { return t.display_._display_prep; }
     static auto& display_pending(Tracks& t) { return t.display_._display_pending; }
     static std::size_t& sync_display_max_samples(Tracks& t) { return t.display_._sync_display_max_samples; }

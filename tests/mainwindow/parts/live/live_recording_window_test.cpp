@@ -498,10 +498,10 @@ TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
     const int proc_id = pane->proc_id;
     const ProcCacheKey key = key_of(card, pane);
     TracksInternals::proc_result(tracks)[proc_id] =
-        std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.5f}, 1, true});
+        ShownAudio{std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.5f}, 1, true}), {}};
     test::DiagnosticLines log;
     tracks._on_input_error(key, "the kit refused its input");
-    EXPECT_EQ(TracksInternals::proc_result(tracks).at(proc_id), nullptr);
+    EXPECT_EQ(TracksInternals::proc_result(tracks).at(proc_id).buffer, nullptr);
     const std::string job = key.source_label;
     EXPECT_EQ(log.starting("[input-error]"),
               std::vector<std::string>{"[input-error] job=" + job + " msg=the kit refused its input"});

@@ -126,7 +126,7 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     lf.publish_loaded(96000);
     auto shown = std::make_shared<dsp::AudioBlock>();
     shown->data.assign(100000, 0.25f);
-    TracksInternals::proc_result(tracks)[pane->proc_id] = shown;
+    TracksInternals::proc_result(tracks)[pane->proc_id] = ShownAudio{shown, {}};
     Q_EMIT pane->clicked_at_time(pane->proc_id, 0.0);
     ASSERT_TRUE(window_->player->is_playing());
     const long pulled = play_to_end();
@@ -151,7 +151,7 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     FileWidget* c = recording("c.wav");
     (void)c;
     Tracks& tracks = window_->tracks();
-    for (views::TrackPane* pane : a->processor_panes()) TracksInternals::proc_result(tracks)[pane->proc_id] = nullptr;
+    for (views::TrackPane* pane : a->processor_panes()) TracksInternals::proc_result(tracks)[pane->proc_id] = {};
     LiveRecordingInternals::lock_time(live()) = 1.5;
     window_->toggle_play_pause();
     EXPECT_EQ(TracksInternals::active_proc(tracks), first_pane(b)->proc_id);

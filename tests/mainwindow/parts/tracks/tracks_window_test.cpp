@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sndfile.h>
 
 #include "audio/audio_player.h"
@@ -24,6 +25,7 @@
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/widgets/file_widget.h"
+#include "pipeline/float_audio_writer.h"
 #include "registry/kit_registry.h"
 #include "shipped_window_fixture.h"
 #include "support/pump_events.h"
@@ -31,6 +33,7 @@
 #include "views/base/views_module.h"
 #include "views/panes/track_pane.h"
 #include "views/plot/waveform_plot.h"
+#include "views/plot_access.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {
@@ -175,7 +178,7 @@ TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
         EXPECT_EQ(entry->buf->data, console);
         // The track shows the finished render (gain 0 dB, normalized by its peak).
         ASSERT_TRUE(TracksInternals::proc_result(tracks()).at(pane->proc_id));
-        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id)->frames(), entry->buf->frames());
+        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id).buffer->frames(), entry->buf->frames());
     }
     // Partial redraws: each non-last chunk left the partial buffer valid up to its end.
     std::vector<std::int64_t> valid_ends = tracks().partial_valid_ends;
@@ -216,7 +219,7 @@ TEST_F(TracksWindow, TheCacheKeepsTheShownRendersAndOneMore) {
     for (views::TrackPane* pane : {first, beam}) {
         const std::optional<ProcCacheEntry> entry = cached_for(pane);
         ASSERT_TRUE(entry);
-        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id)->frames(), entry->buf->frames());
+        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id).buffer->frames(), entry->buf->frames());
     }
     // The render shown before: from the cache, no job. The older one: a job again.
     ASSERT_TRUE(first->set_selected_source(QString::fromStdString(modes[1])));
@@ -329,6 +332,103 @@ TEST_F(TracksWindow, ClosingACardMidRenderStopsItsJobsAndDropsTheirLateMessages)
     for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries()) EXPECT_NE(key.path, path);
 }
 
+// What a track shows is the render cache's own buffer read through its display gain, and the plot reads it
+// through that gain; what a click plays, what Transcription is handed and what an export writes on a cache miss
+// are what the scaled copy held before gave, byte for byte: 0, +6, -6 and +999 dB, normalized or not.
+TEST_F(TracksWindow, AShownRenderIsTheCachesBufferAndPlaysAndHandsOutWhatItsScaledCopyGave) {
+    FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    views::TrackPane* pane = card->processor_panes().front();
+    ASSERT_TRUE(pane->set_selected_source(QStringLiteral("Manual Beam")));
+    const int id = pane->proc_id;
+    audio::FakeDevice speakers;  // the player's output
+    speakers.info.index = 0;
+    speakers.info.max_output_channels = 2;
+    speakers.info.default_sample_rate = 48000;
+    audio_.set_devices({speakers});
+    window_->player->set_device(0);
+    std::string export_to;
+    TracksInternals::save_file_dialog(tracks()) = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return QString::fromStdString(export_to);
+    };
+    const auto bits_of = [](const std::vector<float>& v) {
+        return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
+    };
+    const auto file_bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // The blocks the window's player hands its output for `played` from its start.
+    const auto heard = [&](const RenderBuffer& played, int rate, dsp::SampleGain gain) {
+        audio::AudioPlayer& player = *window_->player;
+        if (played) player.load_mono(played, rate, gain);
+        player.seek(0.0);
+        player.play();
+        std::vector<float> out;
+        audio::FakeStream* stream = audio_.last_output_stream();
+        for (int blocks = 0; player.is_playing() && blocks < 400; ++blocks) {
+            const std::vector<float> block = stream->pull_output(stream->frames_per_buffer());
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        player.pause();
+        return out;
+    };
+    int n = 0;
+    for (const bool normalize : {true, false}) {
+        window_->_on_auto_normalize_toggled(normalize);
+        for (const int gain : {0, 6, -6, 999}) {
+            SCOPED_TRACE(std::to_string(gain) + " dB" + (normalize ? ", normalized" : ""));
+            pane->gain_spin->setValue(gain);
+            ASSERT_TRUE(settle_renders());
+            ASSERT_TRUE(test::pump_until([&] {
+                window_->_drain_results();
+                return TracksInternals::display_prep(tracks()).threads() == 0 &&
+                       !TracksInternals::display_pending(tracks()).count(id);
+            }));
+            const std::optional<ProcCacheEntry> entry = cached_for(pane);
+            ASSERT_TRUE(entry);
+            const double scale = TracksInternals::pane_display_scale(tracks(), gain, entry->peak);
+            const RenderBuffer copy = _scale_buf(entry->buf, scale);
+            const ShownAudio shown = TracksInternals::proc_result(tracks()).at(id);
+            EXPECT_EQ(shown.buffer, entry->buf);
+            EXPECT_EQ(shown.gain, dsp::SampleGain::of(scale));
+            views::WaveformPlotAccess plot{*pane->plot};
+            ASSERT_NE(plot.summaries(), nullptr);
+            EXPECT_EQ(plot.summaries()->gain(), shown.gain);
+
+            int rate = 0;
+            for (const auto& [key, cached] : TracksInternals::proc_cache(tracks()).entries())
+                if (cached.buf == entry->buf) rate = key.sample_rate;
+            ASSERT_GT(rate, 0);
+            Q_EMIT pane->clicked_at_time(id, 0.0);
+            ASSERT_TRUE(window_->player->is_playing());
+            const std::vector<float> clicked = heard(nullptr, rate, {});
+            EXPECT_GT(clicked.size(), copy->data.size());
+            EXPECT_TRUE(bits_of(clicked) == bits_of(heard(copy, rate, {})));
+
+            // A cache miss: the display's samples are handed out; an export writes them when they are the raw
+            // output, else it renders again and writes nothing.
+            TracksInternals::proc_cache(tracks()).clear();
+            const PaneAudio handed = tracks().pane_audio_for(id);
+            ASSERT_TRUE(handed.buf);
+            EXPECT_TRUE(bits_of(handed.buf->data) == bits_of(copy->data));
+            export_to = dir_.file("miss" + std::to_string(n) + ".wav");
+            const std::string want = dir_.file("want" + std::to_string(n++) + ".wav");
+            float_audio_writer::write_float_audio(want, copy->data, copy->one_d ? 1 : static_cast<int>(copy->channels),
+                                                  rate);
+            Q_EMIT pane->export_requested(id);
+            if (scale == 1.0) {
+                EXPECT_TRUE(file_bytes(export_to) == file_bytes(want));
+            } else {
+                EXPECT_FALSE(fs::exists(export_to));
+                EXPECT_FALSE(TracksInternals::in_flight(tracks()).keys().empty());
+            }
+            ASSERT_TRUE(settle_renders());
+        }
+    }
+}
+
 TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBufferAtTheSamePosition) {
     FileWidget* card = open(tiled_demo(3.0));
     ASSERT_NE(card, nullptr);
@@ -338,7 +438,8 @@ TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBuffer
     views::TrackPane* pane = card->processor_panes().front();
     const int id = pane->proc_id;
     audio::AudioPlayer& player = *window_->player;
-    player.load_mono(TracksInternals::proc_result(tracks()).at(id), 48000);
+    player.load_mono(TracksInternals::proc_result(tracks()).at(id).buffer, 48000,
+                     TracksInternals::proc_result(tracks()).at(id).gain);
     player.play();
     TracksInternals::active_proc(tracks()) = id;
     ASSERT_TRUE(player.is_playing());
@@ -517,16 +618,16 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     views::TrackPane* raw = card->processor_panes().front();
     ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 2")));
     const int raw_id = raw->proc_id;
-    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id] != nullptr; }));
+    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id].buffer != nullptr; }));
     const Audio recording = read_audio(path);
-    const RenderBuffer shown = TracksInternals::proc_result(tracks())[raw_id];
-    ASSERT_EQ(shown->frames() * recording.channels, recording.data.size());
+    const ShownAudio shown = TracksInternals::proc_result(tracks())[raw_id];
+    ASSERT_EQ(shown.buffer->frames() * recording.channels, recording.data.size());
     std::vector<float> column;
     for (std::size_t i = 2; i < recording.data.size(); i += recording.channels) column.push_back(recording.data[i]);
     double peak = 0.0;
     for (float v : column) peak = std::max(peak, static_cast<double>(std::fabs(v)));
     for (std::size_t i = 0; i < column.size(); i += 997)
-        ASSERT_EQ(shown->data[i], column[i] * static_cast<float>(1.0 / peak)) << i;  // normalized by its peak
+        ASSERT_EQ(shown.gain(shown.buffer->data[i]), column[i] * static_cast<float>(1.0 / peak)) << i;  // normalized
 
     // A render: no buffer of zeros before its first chunk; its key stays in flight until its output is adopted,
     // with the display the job made as it rendered (no preparation after the last chunk).
@@ -534,7 +635,7 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     views::TrackPane* beam = card->processor_panes().front();
     ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
     const int beam_id = beam->proc_id;
-    EXPECT_EQ(TracksInternals::proc_result(tracks())[beam_id], nullptr);
+    EXPECT_EQ(TracksInternals::proc_result(tracks())[beam_id].buffer, nullptr);
     EXPECT_EQ(beam->placeholder->text(), "(processing\u2026)");
     EXPECT_TRUE(TracksInternals::partial_buf(tracks()).empty());
     ASSERT_TRUE(settle_renders());
@@ -544,29 +645,31 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     const std::optional<ProcCacheEntry> entry = cached_for(beam);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->buf->data, console_output(path, beam->option_combo->currentText().toStdString()));
-    const RenderBuffer beam_shown = TracksInternals::proc_result(tracks())[beam_id];
+    // The track shows the cache's buffer itself, read through its display gain: no copy of it is held.
+    const ShownAudio beam_shown = TracksInternals::proc_result(tracks())[beam_id];
     ASSERT_TRUE(beam_shown);
-    ASSERT_EQ(beam_shown->data.size(), entry->buf->data.size());
+    EXPECT_EQ(beam_shown.buffer, entry->buf);
     const auto scale = static_cast<float>(1.0 / entry->peak);
-    for (std::size_t i = 0; i < beam_shown->data.size(); i += 991)
-        ASSERT_EQ(beam_shown->data[i], entry->buf->data[i] * scale);
+    for (std::size_t i = 0; i < beam_shown.buffer->data.size(); i += 991)
+        ASSERT_EQ(beam_shown.gain(beam_shown.buffer->data[i]), entry->buf->data[i] * scale);
     EXPECT_TRUE(count_of(statuses_, beam->selected_source().toStdString() + " ready"));
     EXPECT_TRUE(test::pump_until(
         [&] { return TracksInternals::display_prep(tracks()).threads() == 0; }));  // reaped by the drain
 
-    // A new gain for the cached render: its copy is made on a worker while the track keeps showing the old one.
+    // A new gain for the cached render: its display is made on a worker while the track keeps showing the old one.
     beam->gain_spin->setValue(beam->gain_spin->value() + 6);
     EXPECT_EQ(TracksInternals::proc_result(tracks())[beam_id], beam_shown);
     EXPECT_TRUE(TracksInternals::display_pending(tracks()).count(beam_id));
     EXPECT_FALSE(beam->placeholder->isVisibleTo(beam));  // the plot, not "(processing…)"
     ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[beam_id] != beam_shown; }));
-    const RenderBuffer louder = TracksInternals::proc_result(tracks())[beam_id];
+    const ShownAudio louder = TracksInternals::proc_result(tracks())[beam_id];
     ASSERT_TRUE(louder);
+    EXPECT_EQ(louder.buffer, entry->buf);
     const auto louder_scale =
         static_cast<float>(TracksInternals::pane_display_scale(tracks(), beam->selected_gain_db(), entry->peak));
     EXPECT_GT(louder_scale, scale);
-    for (std::size_t i = 0; i < louder->data.size(); i += 991)
-        ASSERT_EQ(louder->data[i], entry->buf->data[i] * louder_scale);
+    for (std::size_t i = 0; i < louder.buffer->data.size(); i += 991)
+        ASSERT_EQ(louder.gain(louder.buffer->data[i]), entry->buf->data[i] * louder_scale);
 }
 
 // A labelled recording's section has no plot summaries from loading: its raw channel waits for the worker's
@@ -584,10 +687,10 @@ TEST_F(TracksWindow, ARawChannelOfALabelledSectionIsShownOnceItsCopyIsReady) {
     views::TrackPane* raw = card->processor_panes().front();
     ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 1")));
     const int raw_id = raw->proc_id;
-    ASSERT_EQ(TracksInternals::proc_result(tracks())[raw_id], nullptr);
+    ASSERT_EQ(TracksInternals::proc_result(tracks())[raw_id].buffer, nullptr);
     EXPECT_TRUE(raw->placeholder->isVisibleTo(raw));  // "(processing…)" meanwhile, no plot of the section
-    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id] != nullptr; }));
-    EXPECT_EQ(static_cast<std::int64_t>(TracksInternals::proc_result(tracks())[raw_id]->frames()), end - start);
+    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id].buffer != nullptr; }));
+    EXPECT_EQ(static_cast<std::int64_t>(TracksInternals::proc_result(tracks())[raw_id].buffer->frames()), end - start);
 }
 
 TEST_F(TracksWindow, RecordingsOfOneAndTwoSecondsEachShowTheirWholeLengthOnLinkedTimeAxes) {
