@@ -20,7 +20,8 @@ class EchoReferencePane : public PlotPane {
 public:
     static inline const QString COLOR = QStringLiteral("#b0b0b0");
 
-    explicit EchoReferencePane(bool editable);
+    // `parent`: the widget the pane is placed in, when known.
+    explicit EchoReferencePane(bool editable, QWidget* parent = nullptr);
 
     // The reference's name (none: no reference) and its tooltip; the clear button shows only on an editable pane
     // with a name.
