@@ -53,8 +53,8 @@ const std::vector<int> DEFAULT_RATES_HZ{16000, 32000, 48000};
 
 FileWidget::FileWidget(const QString& file_path_, const QString& basename, const QStringList& hardware_labels,
                        const std::optional<std::vector<int>>& sample_rates_hz, bool is_recorder,
-                       const std::optional<QString>& tooltip, FileCardKits kits, QWidget* parent)
-    : QFrame(parent),
+                       const std::optional<QString>& tooltip, FileCardKits kits)
+    : QFrame(nullptr),
       file_path(file_path_),
       _sample_rates_hz(sample_rates_hz && !sample_rates_hz->empty() ? *sample_rates_hz : DEFAULT_RATES_HZ),
       _is_recorder(is_recorder),
@@ -82,7 +82,7 @@ FileWidget::FileWidget(const QString& file_path_, const QString& basename, const
     _procs_layout = new QVBoxLayout();
     _procs_layout->setSpacing(4);
     outer->addLayout(_procs_layout, 1);
-    echo_ref_pane = new views::EchoReferencePane(_is_recorder, this);
+    echo_ref_pane = new views::EchoReferencePane(_is_recorder);
     echo_ref_pane->hide();
     _procs_layout->addWidget(echo_ref_pane, 1);
 
@@ -326,7 +326,7 @@ views::TrackPane* FileWidget::add_proc_pane(const std::optional<QString>& color)
         chosen = QString::fromLatin1(palette[static_cast<std::size_t>(_color_idx) % palette.size()].data());
         ++_color_idx;
     }
-    auto* pane = new views::TrackPane(chosen, _sample_rates_hz, views::analysis_window_factory(), this);
+    auto* pane = new views::TrackPane(chosen, _sample_rates_hz, views::analysis_window_factory());
     _procs_layout->addWidget(pane, 1);
     _proc_panes.push_back(pane);
     _refresh_remove_btn_states();

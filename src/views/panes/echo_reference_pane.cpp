@@ -19,7 +19,7 @@ struct EchoText {
 
 }  // namespace
 
-EchoReferencePane::EchoReferencePane(bool editable, QWidget* parent) : PlotPane(parent), _editable(editable) {
+EchoReferencePane::EchoReferencePane(bool editable) : _editable(editable) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 2);
     outer->setSpacing(2);

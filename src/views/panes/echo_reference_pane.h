@@ -20,8 +20,7 @@ class EchoReferencePane : public PlotPane {
 public:
     static inline const QString COLOR = QStringLiteral("#b0b0b0");
 
-    // `parent`: the widget the pane is placed in, when known.
-    explicit EchoReferencePane(bool editable, QWidget* parent = nullptr);
+    explicit EchoReferencePane(bool editable);
 
     // The reference's name (none: no reference) and its tooltip; the clear button shows only on an editable pane
     // with a name.

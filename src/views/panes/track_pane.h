@@ -49,10 +49,10 @@ private:
 class TrackPane : public PlotPane {
     Q_OBJECT
 public:
-    // `sample_rates_hz` empty: 16000, 32000 and 48000 Hz. `parent`: the widget the pane is placed in, when known.
+    // `sample_rates_hz` empty: 16000, 32000 and 48000 Hz.
     explicit TrackPane(const QString& color = QString::fromLatin1(PANE_COLORS[0].data()),
                        const std::vector<int>& sample_rates_hz = {},
-                       std::shared_ptr<const TrackWindowFactory> windows = nullptr, QWidget* parent = nullptr);
+                       std::shared_ptr<const TrackWindowFactory> windows = nullptr);
 
     // Mode list.
     void set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions = {},
