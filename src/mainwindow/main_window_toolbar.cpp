@@ -68,6 +68,23 @@ private:
     QWidget* second_ = nullptr;
 };
 
+// A label showing the style's warning icon. It starts hidden and most runs never show it, so the icon (a lookup
+// in the desktop's icon theme) is made the first time the label is made visible, asked of `style_source`'s style.
+class WarningIconLabel final : public QLabel {
+public:
+    WarningIconLabel(const QWidget* style_source, QWidget* parent) : QLabel(parent), style_source_(style_source) {
+        QLabel::setVisible(false);
+    }
+    void setVisible(bool visible) override {
+        if (visible && pixmap().isNull())
+            setPixmap(style_source_->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+        QLabel::setVisible(visible);
+    }
+
+private:
+    const QWidget* style_source_;
+};
+
 // A group of the row: its controls left to right; the first group ends and the second begins with a stretch,
 // which takes the room a line of its own leaves, so each group keeps to its side.
 QHBoxLayout* group_row(QWidget* group) {
@@ -115,9 +132,7 @@ void MainWindow::_fill_toolbar_host() {
     toolbar_.input_status_label = new QLabel(toolbar_.host);
     toolbar_.input_status_label->setStyleSheet(QStringLiteral("color:#c0392b; font-weight:bold;"));
     row->addWidget(toolbar_.input_status_label);
-    toolbar_.input_fallback_label = new QLabel(toolbar_.host);
-    toolbar_.input_fallback_label->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-    toolbar_.input_fallback_label->hide();
+    toolbar_.input_fallback_label = new WarningIconLabel(this, toolbar_.host);
     row->addWidget(toolbar_.input_fallback_label);
     toolbar_.input_device_combo = new views::CascadingComboBox(toolbar_.host);
     fit_picker(toolbar_.input_device_combo, 200);

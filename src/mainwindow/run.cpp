@@ -36,6 +36,7 @@
 #include "shell/heartbeat.h"
 #include "shell/i18n.h"
 #include "shell/logging_setup.h"
+#include "views/base/font_configuration.h"
 
 namespace kvr::gui {
 
@@ -221,6 +222,8 @@ int run(int& argc, char** argv, const RunServices& services) {
         std::lock_guard lock(creation_messages().mutex);
         creation_messages().active = true;
     }
+    // Read while the application object is made (it loads the platform's libraries); joined when the run ends.
+    const std::jthread font_configuration = views::read_font_configuration_ahead();
     std::unique_ptr<QApplication> owned_app;  // 4
     try {
         owned_app = services.create_application(argc, argv);

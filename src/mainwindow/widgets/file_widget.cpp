@@ -115,6 +115,9 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
     header->addWidget(_hw_label);
 
     hardware_combo = new views::CascadingComboBox(this);
+    // The kit list is refilled as kits come and go and as the card's tracks change; its menu (a row widget per
+    // kit) is made when the list opens.
+    hardware_combo->set_menu_built_on_show(true);
     hardware_combo->set_display_fn([this](const QString& label) {
         const std::string key = utf8(label);
         if (key == kit_registry::EXTERNAL_LABEL) return views::shown_source_label(label);

@@ -58,6 +58,10 @@ public:
     // Rebuilds the popup from the items; owners call it after filling or changing them. An open popup is
     // placed again (a scrolling list keeps its scroll position) or hidden when the items became plain.
     void rebuild_menu();
+    // With `enabled`, rebuild_menu on a closed popup only drops the menu, and the next show builds it from the
+    // items as they are then (an open popup is still rebuilt at once): for an owner that refills its items
+    // more often than the popup is opened.
+    void set_menu_built_on_show(bool enabled);
     // Plain items: the native list. Rich items (a group, a description or a photo path): the cascading menu,
     // below the face, else above, else on the roomier side; a flat list taller than both sides becomes a
     // scrolling list with the current row centred. A request within 50 ms of the menu hiding is dropped.
@@ -110,6 +114,7 @@ public:
     bool _just_hid = false;
     std::function<QString(const QString&)> _display_fn;
     bool _size_to_widest = false;
+    bool _menu_built_on_show = false;
     // The hover and hide handlers of the current cascade, disconnected by the next clear.
     std::vector<QMetaObject::Connection> _menu_connections;
 
@@ -117,6 +122,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // rebuild_menu's work, whatever the menu's building mode.
+    void _rebuild_menu_now();
     // Steps 2-4 of a selection: enable the item, move the row marks, refit the face.
     void _follow_current(int i);
 };

@@ -77,7 +77,18 @@ bool CascadingComboBox::_item_enabled(int idx) const {
     return item ? item->isEnabled() : true;
 }
 
+void CascadingComboBox::set_menu_built_on_show(bool enabled) { _menu_built_on_show = enabled; }
+
 void CascadingComboBox::rebuild_menu() {
+    if (_menu_built_on_show && !_menu->isVisible()) {
+        _clear_menu();  // the next show builds it
+        updateGeometry();
+        return;
+    }
+    _rebuild_menu_now();
+}
+
+void CascadingComboBox::_rebuild_menu_now() {
     const bool was_open = _menu->isVisible();
     std::optional<int> scroll_value;
     if (was_open && _scroll_area) scroll_value = _scroll_area->verticalScrollBar()->value();

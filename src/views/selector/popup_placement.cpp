@@ -61,7 +61,7 @@ void CascadingComboBox::showPopup() {
         QComboBox::showPopup();
         return;
     }
-    if (_menu->actions().isEmpty() || _scroll_area) rebuild_menu();
+    if (_menu->actions().isEmpty() || _scroll_area) _rebuild_menu_now();
     if (_menu->actions().isEmpty()) {
         QComboBox::showPopup();
         return;

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
 #include "views/selector/cascading_combo.h"
+#include "views/selector/cascading_combo_internal.h"
+#include "views/selector/popup_rows_internal.h"
 
 namespace kvr::views {
 // The pane's colour (its private member), for the rotation tests.
@@ -263,6 +266,65 @@ TEST_F(FileWidgetTest, GroupTagsIconsAndDevFlags) {
     EXPECT_FALSE(w.hardware_combo->itemData(0, views::DevOnlyRole).toBool());
     registry_->unregister_plugin_kit("2.0");
     registry_->unregister_plugin_kit("3.1");
+}
+
+// The kit menu's rows as it opens, one per kit in list order: "-" a greyed kit, "*" the current one.
+QStringList opened_kit_rows(FileWidget& card) {
+    views::CascadingComboBox* combo = card.hardware_combo;
+    combo->showPopup();
+    EXPECT_TRUE(test::pump_until([&] { return combo->_menu->isVisible(); }));
+    QStringList rows;
+    for (int i = 0; i < combo->count(); ++i) {
+        auto* row = qobject_cast<views::KitRowWidget*>(combo->_row_by_index.value(i).data());
+        rows << (row ? (combo->_item_enabled(i) ? "" : "-") + row->_label->text() + (row->_is_current() ? "*" : "")
+                     : QString("(no row)"));
+    }
+    combo->hidePopup();
+    EXPECT_TRUE(test::pump_until([&] { return !combo->_just_hid; }));
+    return rows;
+}
+
+TEST_F(FileWidgetTest, TheKitMenuOpensWithTheKitsOfTheLastRefill) {
+    FileCardKits k = kits();
+    k.image_path = [](const std::string& label) -> std::optional<std::filesystem::path> {
+        if (label == "Pellavine") return std::filesystem::path("/photos/pellavine.png");
+        return std::nullopt;
+    };
+    const auto shown_card = [&](const QStringList& labels) {
+        auto card = std::make_unique<FileWidget>("/d/x.wav", "x.wav", labels, std::nullopt, false, std::nullopt, k);
+        card->show();
+        EXPECT_TRUE(test::pump_until([&] { return card->isVisible(); }));
+        return card;
+    };
+    auto reused = shown_card({"External", "Pellavine"});
+    const struct {
+        QStringList labels;
+        std::optional<std::vector<bool>> enabled;
+        QString pick;
+    } refills[] = {
+        {{"External", "Pellavine"}, std::nullopt, "Pellavine"},
+        {{"Pellavine", "Tembrel QM400", "Tembrel QM410", "Ebrel"},
+         std::vector<bool>{true, false, true, true},
+         "Tembrel QM410"},
+        {{"Ebrel", "Pellavine"}, std::vector<bool>{false, true}, ""},
+    };
+    for (const auto& refill : refills) {
+        const std::string name = refill.labels.join(",").toStdString();
+        reused->set_hardware_options(refill.labels, refill.enabled);
+        if (!refill.pick.isEmpty()) reused->set_selected_hardware(refill.pick);
+        const QStringList rows = opened_kit_rows(*reused);
+        // A card made with these kits alone opens the same menu: nothing of the earlier kits is left.
+        auto fresh = shown_card(refill.labels);
+        fresh->set_hardware_options(refill.labels, refill.enabled);
+        if (!refill.pick.isEmpty()) fresh->set_selected_hardware(refill.pick);
+        EXPECT_EQ(rows, opened_kit_rows(*fresh)) << name;
+        ASSERT_EQ(rows.size(), refill.labels.size()) << name;
+        EXPECT_FALSE(rows.contains("(no row)")) << name;
+        EXPECT_EQ(rows.filter(QRegularExpression("\\*$")).size(), 1) << name << ": one current kit";
+        for (int i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].startsWith('-'), refill.enabled && !(*refill.enabled)[static_cast<std::size_t>(i)])
+                << name << " row " << i;
+    }
 }
 
 TEST_F(FileWidgetTest, TrackColoursAndRemoveButtons) {

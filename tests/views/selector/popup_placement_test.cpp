@@ -212,6 +212,43 @@ TEST_F(Popup, AShowWithin50msOfAHideIsDroppedEvenWhenTheItemsBecamePlain) {
     EXPECT_TRUE(test::pump_until([&] { return !combo_->view()->isVisible(); }));
 }
 
+// Built on show: a rebuild of the closed popup only drops the menu, and the show builds it from the items as they
+// are then (texts, current mark); an open popup is still rebuilt at once, and the native list still serves
+// plain items.
+TEST_F(Popup, AMenuBuiltOnShowIsMadeFromTheItemsAsTheyAreWhenItOpens) {
+    place(10);
+    combo_->set_menu_built_on_show(true);
+    const auto shown = [&] {
+        QStringList out;
+        for (int i = 0; i < combo_->count(); ++i)
+            if (AlgoRowWidget* r = row(i)) out << r->_name + (r->_is_current ? "*" : "");
+        return out;
+    };
+    rows(3);
+    EXPECT_TRUE(combo_->_menu->actions().isEmpty()) << "closed: nothing built";
+    combo_->setItemText(1, "Renamed");
+    combo_->setCurrentIndex(2);
+    open();
+    EXPECT_EQ(shown(), (QStringList{"Mode 0", "Renamed", "Mode 2*"}));
+
+    combo_->addItem("Mode 3");
+    combo_->setItemData(3, "Description of mode 3", DescriptionRole);
+    combo_->rebuild_menu();
+    EXPECT_TRUE(combo_->_menu->isVisible());
+    EXPECT_EQ(shown(), (QStringList{"Mode 0", "Renamed", "Mode 2*", "Mode 3"})) << "open: rebuilt at once";
+
+    combo_->hidePopup();
+    ASSERT_TRUE(test::pump_until([&] { return !combo_->_just_hid; }));
+    combo_->rebuild_menu();
+    EXPECT_TRUE(combo_->_menu->actions().isEmpty());
+    combo_->clear();
+    combo_->addItems({"plain a", "plain b"});
+    combo_->rebuild_menu();
+    combo_->showPopup();
+    ASSERT_TRUE(test::pump_until([&] { return combo_->view()->isVisible(); })) << "plain items: the native list";
+    EXPECT_TRUE(combo_->_menu->actions().isEmpty());
+}
+
 // Counts the mouse releases a widget receives.
 class ReleaseCounter : public QWidget {
 public:

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyle>
 
 #include <memory>
 #include <string>
@@ -225,6 +226,10 @@ TEST_F(DeviceSelectionTest, PhantomPinIsProbedOncePerPlugCycleAndFallsBackToItsT
               (SelectedCaptureDevice{3, "Webcam Mic  (2 ch) · 48 kHz", 2, false, 48000, true}));
     EXPECT_EQ(Internals::input_fallback_wasapi_name(part), " WEBCAM MIC ");
     EXPECT_FALSE(w->toolbar().input_fallback_label->isHidden());
+    // The label shows the style's warning icon (made when the label first shows).
+    const QPixmap icon = w->toolbar().input_fallback_label->pixmap();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.toImage(), w->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16).toImage());
     w->resize(1500, 120);
     w->toolbar().host->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/device_toolbar.png"));
     EXPECT_TRUE(w->toolbar().input_fallback_label->toolTip().contains("via \" WEBCAM MIC \". Audio now passes"));
