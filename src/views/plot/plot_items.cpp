@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace kvr::views {
@@ -222,6 +223,118 @@ void to_pixels(bool vertical, bool reversed, double lower, double upper, double 
         to_pixels<false, false>(lower, upper, size, extent, origin, limit, out, n, pair, one);
 }
 
+// One stroke of "pairs": the pixel rows top..bottom of pixel column x.
+struct ColumnStroke {
+    int x, top, bottom;
+};
+
+// fill_strokes' working storage, kept for its capacity (one image for all the plots a thread draws).
+struct StrokeScratch {
+    std::vector<int> column_top, column_bottom;
+    std::vector<const ColumnStroke*> apart;
+    QImage coverage;
+};
+thread_local StrokeScratch stroke_scratch;
+
+// Fills the strokes in `colour`.
+void fill_strokes(QCPPainter* painter, const std::vector<ColumnStroke>& strokes, const QColor& colour) {
+    if (strokes.empty()) return;
+    // A stroke one pixel wide is filled row by row, so a recording's envelope costs a fill call per pixel row of
+    // every column. Where an opaque colour is painted over the raster pixels without scaling, the strokes' union
+    // is the same pixels whatever order or overlap they come in: it is then laid into an image, a row at a time,
+    // and drawn in one call (a transparent pixel leaves its target as it was, an opaque one replaces it).
+    const QPaintEngine* engine = painter->paintEngine();
+    const QPaintDevice* device = painter->device();
+    const QTransform to_device = painter->deviceTransform();
+    const bool one_image = engine != nullptr && engine->type() == QPaintEngine::Raster && device != nullptr &&
+                           device->depth() == 32 && colour.alpha() == 255 && painter->opacity() == 1.0 &&
+                           painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                           to_device.type() <= QTransform::TxTranslate &&
+                           to_device.dx() == std::floor(to_device.dx()) && to_device.dy() == std::floor(to_device.dy());
+    if (!one_image) {
+        for (const ColumnStroke& s : strokes) painter->fillRect(QRect(s.x, s.top, 1, s.bottom - s.top + 1), colour);
+        return;
+    }
+    // The pixels that can change: the device's, within the clip's bounds, within the strokes' bounds.
+    QRect area(-static_cast<int>(to_device.dx()), -static_cast<int>(to_device.dy()), device->width(), device->height());
+    if (painter->hasClipping()) area &= painter->clipBoundingRect().toAlignedRect();
+    int left = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    int top = std::numeric_limits<int>::max();
+    int bottom = std::numeric_limits<int>::min();
+    for (const ColumnStroke& s : strokes) {
+        left = std::min(left, s.x);
+        right = std::max(right, s.x);
+        top = std::min(top, s.top);
+        bottom = std::max(bottom, s.bottom);
+    }
+    area &= QRect(QPoint(left, top), QPoint(right, bottom));
+    if (area.isEmpty()) return;
+    const int width = area.width();
+    const int height = area.height();
+    // Each column's first stroke as its rows; a column's further strokes that touch it widen it, the others
+    // are laid in after the rows.
+    StrokeScratch& scratch = stroke_scratch;
+    std::vector<int>& tops_of = scratch.column_top;
+    std::vector<int>& bottoms_of = scratch.column_bottom;
+    QImage& coverage = scratch.coverage;
+    tops_of.assign(static_cast<std::size_t>(width), std::numeric_limits<int>::max());
+    bottoms_of.assign(static_cast<std::size_t>(width), std::numeric_limits<int>::min());
+    if (coverage.size() != area.size()) coverage = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (coverage.isNull()) {
+        for (const ColumnStroke& s : strokes) painter->fillRect(QRect(s.x, s.top, 1, s.bottom - s.top + 1), colour);
+        return;
+    }
+    const QRgb pixel = colour.rgba();  // opaque, so premultiplied as it is
+    std::vector<const ColumnStroke*>& apart = scratch.apart;
+    apart.clear();
+    for (const ColumnStroke& s : strokes) {
+        if (s.x < area.left() || s.x > area.right()) continue;
+        const int t = std::max(s.top, area.top());
+        const int b = std::min(s.bottom, area.bottom());
+        if (t > b) continue;
+        const auto c = static_cast<std::size_t>(s.x - area.left());
+        int& column_top = tops_of[c];
+        int& column_bottom = bottoms_of[c];
+        if (column_top > column_bottom) {
+            column_top = t;
+            column_bottom = b;
+        } else if (t <= column_bottom + 1 && b >= column_top - 1) {
+            column_top = std::min(column_top, t);
+            column_bottom = std::max(column_bottom, b);
+        } else {
+            apart.push_back(&s);
+        }
+    }
+    typedef int Ints __attribute__((vector_size(16)));
+    for (int r = 0; r < height; ++r) {
+        const int y = area.top() + r;
+        auto* line = reinterpret_cast<QRgb*>(coverage.scanLine(r));
+        const int* tops = tops_of.data();
+        const int* bottoms = bottoms_of.data();
+        int c = 0;
+        const Ints row = {y, y, y, y};
+        const Ints fill = {static_cast<int>(pixel), static_cast<int>(pixel), static_cast<int>(pixel),
+                           static_cast<int>(pixel)};
+        for (; c + 4 <= width; c += 4) {
+            Ints t;
+            Ints b;
+            std::memcpy(&t, tops + c, sizeof t);
+            std::memcpy(&b, bottoms + c, sizeof b);
+            const Ints inside = (t <= row) & (row <= b);  // all ones where covered
+            const Ints out = fill & inside;
+            std::memcpy(line + c, &out, sizeof out);
+        }
+        for (; c < width; ++c) line[c] = tops[c] <= y && y <= bottoms[c] ? pixel : 0u;
+    }
+    for (const ColumnStroke* s : apart) {
+        const int b = std::min(s->bottom, area.bottom());
+        for (int y = std::max(s->top, area.top()); y <= b; ++y)
+            reinterpret_cast<QRgb*>(coverage.scanLine(y - area.top()))[s->x - area.left()] = pixel;
+    }
+    painter->drawImage(area.topLeft(), coverage);
+}
+
 }  // namespace
 
 void LinearAxisPixels::convert(const float* values, double* out, std::size_t n, double limit) const {
@@ -313,12 +426,13 @@ void SampleCurve::draw(QCPPainter* painter) {
         // Each stroke covers the pixel rows from its minimum to its maximum in its pixel column; strokes that
         // overlap in one column are filled as their union (the same pixels, without painting a column once per
         // bucket: a long recording has several buckets per pixel).
-        const QColor colour = mPen.color();
+        thread_local std::vector<ColumnStroke> strokes;  // kept for its capacity
+        strokes.clear();
         int column = std::numeric_limits<int>::min();
         int top = 0;
         int bottom = -1;
         auto flush = [&] {
-            if (bottom >= top) painter->fillRect(QRect(column, top, 1, bottom - top + 1), colour);
+            if (bottom >= top) strokes.push_back({column, top, bottom});
         };
         for (std::size_t from = begin; from < end; from += BLOCK) {
             const std::size_t n = std::min(BLOCK, end - from);
@@ -343,6 +457,7 @@ void SampleCurve::draw(QCPPainter* painter) {
             }
         }
         flush();
+        fill_strokes(painter, strokes, mPen.color());
         return;
     }
     QVector<QPointF> run;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "views/plot/plot_items.h"
@@ -165,7 +167,8 @@ TEST(SampleCurvePixels, TheBlockConversionIsQCustomPlotsOwnCoordinateBitForBit) 
     }
 }
 
-// The same curve in two identical plots, once as a SampleCurve and once point by point: the same image.
+// The same curve in two identical plots, once as a SampleCurve and once point by point: the same image, drawn
+// antialiased (QCustomPlot's half-pixel offset) and not (as the track plots draw), opaque and translucent.
 TEST(SampleCurvePixels, ACurveDrawsThePixelsOfAPointByPointDrawing) {
     struct Case {
         const char* name;
@@ -175,6 +178,9 @@ TEST(SampleCurvePixels, ACurveDrawsThePixelsOfAPointByPointDrawing) {
         QCPRange x;
         bool reversed;
         bool log_values;
+        // Pairs that alternate between the top and the bottom of the range, several to a pixel column, so
+        // that one column holds strokes apart from each other.
+        bool apart = false;
     };
     const Case cases[] = {
         {"min/max pairs of a long recording",
@@ -203,13 +209,45 @@ TEST(SampleCurvePixels, ACurveDrawsThePixelsOfAPointByPointDrawing) {
          false},
         {"a line on a reversed axis", SampleCurve::Connect::all, 3001, 1.0, 0.0, {0.01, 0.05}, true, false},
         {"a logarithmic value axis", SampleCurve::Connect::pairs, 4000, 720.0, 360.0, {0.0, 60.0}, false, true},
+        {"pairs apart in one column",
+         SampleCurve::Connect::pairs,
+         16000,
+         7200.0,
+         3600.0,
+         {0.0, 600.0},
+         false,
+         false,
+         true},
+        {"pairs on a reversed value axis",
+         SampleCurve::Connect::pairs,
+         8000,
+         7200.0,
+         3600.0,
+         {0.0, 600.0},
+         true,
+         false},
     };
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> any(-1.2f, 1.2f);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    struct Look {
+        const char* name;
+        bool antialiased;
+        QColor colour;
+    };
+    const Look looks[] = {{"antialiased", true, QColor(0x4e, 0xa1, 0xff)},
+                          {"not antialiased", false, QColor(0x4e, 0xa1, 0xff)},
+                          {"not antialiased, translucent", false, QColor(0x4e, 0xa1, 0xff, 0x80)}};
+    for (const auto& [c, look] : [&] {
+             std::vector<std::pair<Case, Look>> all;
+             for (const Case& c : cases)
+                 for (const Look& look : looks) all.emplace_back(c, look);
+             return all;
+         }()) {
+        SCOPED_TRACE(std::string(c.name) + ", " + look.name);
         std::vector<float> ys(c.points);
         for (std::size_t i = 0; i < ys.size(); ++i) ys[i] = c.log_values ? 1e-3f + std::fabs(any(rng)) : any(rng);
+        if (c.apart)
+            for (std::size_t i = 0; i < ys.size(); ++i) ys[i] = (i / 2) % 2 == 0 ? 0.9f + 0.05f * any(rng) : -0.9f;
         for (std::size_t i = 0; i < ys.size(); i += 97) ys[i] = std::nanf("");  // gaps
         ys[5] = std::numeric_limits<float>::infinity();
         const QCPRange y_range = c.log_values ? QCPRange(1e-3, 2.0) : QCPRange(-1.0, 1.0);
@@ -220,11 +258,13 @@ TEST(SampleCurvePixels, ACurveDrawsThePixelsOfAPointByPointDrawing) {
             reference.plot.yAxis->setScaleType(QCPAxis::stLogarithmic);
         }
         auto* curve = new SampleCurve(ours.plot.xAxis, ours.plot.yAxis);
-        curve->setPen(QPen(QColor(0x4e, 0xa1, 0xff), 1));
+        curve->setPen(QPen(look.colour, 1));
+        curve->setAntialiased(look.antialiased);
         curve->set_data(ys, c.connect, 48000.0, c.step, c.offset);
         auto* drawn =
             new PointByPointCurve(reference.plot.xAxis, reference.plot.yAxis, ys, c.connect, 48000.0, c.step, c.offset);
-        drawn->setPen(QPen(QColor(0x4e, 0xa1, 0xff), 1));
+        drawn->setPen(QPen(look.colour, 1));
+        drawn->setAntialiased(look.antialiased);
         const QImage image = ours.drawn();
         EXPECT_EQ(image, reference.drawn());
         EXPECT_NE(image, Canvas({1200, 110}, c.x, y_range, c.reversed).drawn());  // something was drawn
