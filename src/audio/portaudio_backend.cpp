@@ -148,6 +148,7 @@ void PortAudioBackend::terminate() {
 
 std::vector<HostApiInfo> PortAudioBackend::host_apis() const {
     std::lock_guard lock(mutex_);
+    if (!pa_initialised()) return {};
     std::vector<HostApiInfo> out;
     const int n = Pa_GetHostApiCount();
     for (int i = 0; i < n; ++i)
@@ -158,6 +159,7 @@ std::vector<HostApiInfo> PortAudioBackend::host_apis() const {
 
 std::vector<DeviceInfo> PortAudioBackend::devices() const {
     std::lock_guard lock(mutex_);
+    if (!pa_initialised()) return {};
     std::vector<DeviceInfo> out;
     const int n = Pa_GetDeviceCount();
     for (int i = 0; i < n; ++i) {
@@ -173,12 +175,14 @@ std::vector<DeviceInfo> PortAudioBackend::devices() const {
 
 std::optional<int> PortAudioBackend::default_input_device() const {
     std::lock_guard lock(mutex_);
+    if (!pa_initialised()) return std::nullopt;
     const PaDeviceIndex i = Pa_GetDefaultInputDevice();
     return i == paNoDevice ? std::nullopt : std::optional<int>(i);
 }
 
 std::optional<int> PortAudioBackend::default_output_device() const {
     std::lock_guard lock(mutex_);
+    if (!pa_initialised()) return std::nullopt;
     const PaDeviceIndex i = Pa_GetDefaultOutputDevice();
     return i == paNoDevice ? std::nullopt : std::optional<int>(i);
 }

@@ -2,7 +2,8 @@
 // AudioBackend over PortAudio. The GUI initialises the process's instance once, on a worker after its window is
 // first shown (device probing never delays the window); it is terminated when the process exits. PortAudio's
 // process-wide calls (initialise, terminate, device queries, format checks, opening streams) are serialised by
-// the backend's lock, so a query from the GUI thread waits for a probe running on a worker. Callbacks run on
+// the backend's lock, so a query from the GUI thread waits for a probe running on a worker; one before
+// PortAudio is initialised answers as PortAudio would (nothing) without opening it. Callbacks run on
 // PortAudio's threads; an exception escaping one aborts that stream and is reported as an unraisable failure.
 // PortAudio is not terminated while a stream's stop is still running on the stream reaper (stream_reaper.h).
 #include "audio/audio_backend.h"
@@ -33,6 +34,10 @@ public:
                                                     unsigned long frames_per_buffer, OutputCallback callback) override;
 
 private:
+    // Whether PortAudio is initialised; mutex_ held. Before it is, PortAudio lists no host API and no device,
+    // and the queries answer so without calling it, which leaves its libraries unopened until the probe.
+    bool pa_initialised() const { return initialized_ > 0 || deferred_ > 0; }
+
     mutable std::mutex mutex_;  // serialises PortAudio's process-wide calls
     int initialized_ = 0;       // balanced initialize/terminate calls; guarded by mutex_
     int deferred_ = 0;          // terminations PortAudio still owes (a stop was pending); guarded by mutex_

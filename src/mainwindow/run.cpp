@@ -291,21 +291,27 @@ int run(int& argc, char** argv, const RunServices& services) {
     QApplication::restoreOverrideCursor();
     window->show();  // 15
     // Device probing on a worker, joined before the window goes (declared after it); the pickers are refilled
-    // on the GUI thread when it is done.
+    // on the GUI thread when it is done. It starts from the event loop's first turn, after the work the window's
+    // first show queued: that work asks for the devices, and asked while the probe initialises PortAudio it
+    // would wait for it before the window's first frame (before the probe, the answer is that there are none,
+    // as it is until the probe's refill).
     std::jthread probe;
     if (services.probe_audio_devices) {
-        probe = std::jthread([probe_devices = services.probe_audio_devices, target = window.get()] {
-            logging_setup::run_guarded("audio-probe", [&] {
-                try {
-                    probe_devices();
-                } catch (const std::exception& failure) {
-                    diagnostic("[audio] device probing failed: " + failure_text(failure));
-                    return;
-                }
-                QMetaObject::invokeMethod(
-                    target, [target] { target->_on_devices_probed(); }, Qt::QueuedConnection);
-            });
-        });
+        QTimer::singleShot(0, window.get(),
+                           [&probe, probe_devices = services.probe_audio_devices, target = window.get()] {
+                               probe = std::jthread([probe_devices, target] {
+                                   logging_setup::run_guarded("audio-probe", [&] {
+                                       try {
+                                           probe_devices();
+                                       } catch (const std::exception& failure) {
+                                           diagnostic("[audio] device probing failed: " + failure_text(failure));
+                                           return;
+                                       }
+                                       QMetaObject::invokeMethod(
+                                           target, [target] { target->_on_devices_probed(); }, Qt::QueuedConnection);
+                                   });
+                               });
+                           });
     }
 
     const QStringList recordings = command_line_recordings_(paths);  // 16

@@ -2,6 +2,8 @@
 // device that does not exist with PortAudio's own words, terminate.
 #include <gtest/gtest.h>
 
+#include <portaudio.h>
+
 #include "audio/portaudio_backend.h"
 
 namespace kvr::audio {
@@ -28,6 +30,27 @@ TEST(PortAudioBackend, EnumeratesAndRefusesAMissingDevice) {
     }
     backend.terminate();
     backend.terminate();  // balanced: a second terminate does nothing
+}
+
+// Not initialised (before the probe, after the last terminate), the queries give PortAudio's own answer then:
+// no host API, no device, no default device.
+TEST(PortAudioBackend, AnswersAsAnUninitialisedPortAudioDoesBeforeAndAfter) {
+    ASSERT_LT(Pa_GetHostApiCount(), 0);
+    ASSERT_LT(Pa_GetDeviceCount(), 0);
+    ASSERT_EQ(Pa_GetDefaultInputDevice(), paNoDevice);
+    PortAudioBackend backend;
+    const auto expect_uninitialised = [&] {
+        EXPECT_TRUE(backend.host_apis().empty());
+        EXPECT_TRUE(backend.devices().empty());
+        EXPECT_EQ(backend.default_input_device(), std::nullopt);
+        EXPECT_EQ(backend.default_output_device(), std::nullopt);
+    };
+    expect_uninitialised();
+    backend.initialize();
+    EXPECT_FALSE(backend.host_apis().empty());
+    backend.terminate();
+    ASSERT_LT(Pa_GetHostApiCount(), 0);
+    expect_uninitialised();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/fake_audio_backend.h"
 #include "command_line_files.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/run.h"
@@ -250,6 +251,83 @@ TEST(Run, DevicesAreProbedOnAWorkerAfterTheWindowIsShownThenThePickersRefill) {
     EXPECT_TRUE(shown_before_probe);
     const std::vector<std::string> tail(std::find(spy.calls.begin(), spy.calls.end(), "show"), spy.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"show", "_on_devices_probed", "cleanup", "shutdown_logging"}));
+}
+
+// A fake backend that notes, on a shared count of steps, when the GUI thread first asks for the devices once
+// the window is made.
+class FirstShownQuery final : public audio::AudioBackend {
+public:
+    FirstShownQuery(std::atomic<int>& steps, const std::atomic<bool>& made) : steps_(steps), made_(made) {}
+    mutable std::atomic<int> asked_at{0};  // 0: not asked
+
+    void initialize() override { fake_.initialize(); }
+    void terminate() override { fake_.terminate(); }
+    std::vector<audio::HostApiInfo> host_apis() const override {
+        int none = 0;
+        if (made_ && QThread::currentThread() == qApp->thread()) asked_at.compare_exchange_strong(none, ++steps_);
+        return fake_.host_apis();
+    }
+    std::vector<audio::DeviceInfo> devices() const override { return fake_.devices(); }
+    std::optional<int> default_input_device() const override { return fake_.default_input_device(); }
+    std::optional<int> default_output_device() const override { return fake_.default_output_device(); }
+    std::pair<bool, std::string> is_format_supported(const std::optional<audio::StreamParameters>& input,
+                                                     const std::optional<audio::StreamParameters>& output,
+                                                     double sample_rate) const override {
+        return fake_.is_format_supported(input, output, sample_rate);
+    }
+    std::unique_ptr<audio::AudioStream> open_input_stream(const audio::StreamParameters& params, double sample_rate,
+                                                          unsigned long frames,
+                                                          audio::InputCallback callback) override {
+        return fake_.open_input_stream(params, sample_rate, frames, std::move(callback));
+    }
+    std::unique_ptr<audio::AudioStream> open_output_stream(const audio::StreamParameters& params, double sample_rate,
+                                                           unsigned long frames,
+                                                           audio::OutputCallback callback) override {
+        return fake_.open_output_stream(params, sample_rate, frames, std::move(callback));
+    }
+
+private:
+    audio::FakeAudioBackend fake_;
+    std::atomic<int>& steps_;
+    const std::atomic<bool>& made_;
+};
+
+// The device check the window's first show queues asks before the probe starts: asked while the probe
+// initialises the backend, it would wait for it before the window's first frame.
+TEST(Run, TheFirstShowsDeviceCheckAsksBeforeTheProbeStarts) {
+    test::DataDir dir;
+    Spy spy;
+    RunServices s = spy_services(spy, dir, {});
+    std::atomic<int> steps{0};
+    std::atomic<bool> made{false};
+    FirstShownQuery backend(steps, made);
+    s.window_context = [&backend] {
+        MainWindowContext context;
+        context.audio = &backend;
+        return context;
+    };
+    QWidget* window = nullptr;
+    s.make_main_window = [&](MainWindowContext context) {
+        MainWindowParts parts;
+        parts.device_selection = [&](MainWindowContext& c) {
+            return std::make_unique<ProbeSpyDevices>(c, spy, window);
+        };
+        auto made_window = std::make_unique<MainWindow>(std::move(context), std::move(parts));
+        window = made_window.get();
+        QTimer::singleShot(20000, window, [w = window] { w->close(); });  // the refill never came
+        made = true;
+        return made_window;
+    };
+    std::atomic<int> probed_at{0};
+    s.probe_audio_devices = [&] { probed_at = ++steps; };
+    std::vector<std::string> args = {"KelvarinthVantrelInterface"};
+    std::vector<char*> argv = {args[0].data(), nullptr};
+    int argc = 1;
+    EXPECT_EQ(run(argc, argv.data(), s), 0);
+    QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, nullptr, nullptr);
+    ASSERT_GT(backend.asked_at, 0);
+    ASSERT_GT(probed_at, 0);
+    EXPECT_LT(backend.asked_at, probed_at);
 }
 
 // Records the refill once the kits are bound; the drop that follows it closes the window (a few turns later).
