@@ -1,12 +1,16 @@
 #pragma once
 // The start-up bench's hook in its child programs: once the watched top-level window's platform window is
 // first exposed (the window is on the screen) and that turn of the event loop is over, prints one line on
-// standard output, "shown <monotonic ns> <shared objects loaded> <video stack loaded: 1, 0 or ->", and ends the
-// process at once (no teardown is measured).
+// standard output, "shown <monotonic ns> <shared objects loaded> <video stack loaded: 1, 0 or ->", closes its
+// standard output (the bench reads to its end) and quits the event loop. The program then ends as it does when
+// closed, joining its workers: ended at once, a device probe inside an audio host's client library (JACK keeps
+// a database shared by the user's processes) could be cut off holding its lock, and every later probe on the
+// machine would wait for it. The teardown is not measured.
 #include <link.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -55,7 +59,8 @@ private:
         const int video = video_loaded_ ? video_loaded_() : -1;
         std::printf("shown %lld %d %s\n", ns, loaded_shared_objects(), video < 0 ? "-" : video ? "1" : "0");
         std::fflush(stdout);
-        _exit(0);
+        ::close(STDOUT_FILENO);
+        QCoreApplication::quit();
     }
 
     QWidget* window_;

@@ -124,6 +124,8 @@ private:
 
 PortAudioBackend::~PortAudioBackend() = default;
 
+void PortAudioBackend::open_library() const { static_cast<void>(Pa_GetVersion()); }
+
 void PortAudioBackend::initialize() {
     std::lock_guard lock(mutex_);
     check(Pa_Initialize());

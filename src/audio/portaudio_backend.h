@@ -19,6 +19,9 @@ public:
     PortAudioBackend(const PortAudioBackend&) = delete;
     PortAudioBackend& operator=(const PortAudioBackend&) = delete;
 
+    // Opens PortAudio and the sound libraries it links (ALSA, JACK) where the program opens them on first use,
+    // without initialising it: their message handlers can then be routed (native_audio_messages.h).
+    void open_library() const;
     void initialize() override;
     void terminate() override;
     std::vector<HostApiInfo> host_apis() const override;

@@ -206,6 +206,7 @@ RunServices default_run_services() {
     s.make_main_window = [](MainWindowContext context) { return std::make_unique<MainWindow>(std::move(context)); };
     s.bind_kits = [] { kit_registry::registry().bind_shipped_kits(); };
     s.probe_audio_devices = [] {
+        audio::portaudio_backend().open_library();  // the sound libraries' messages are routed once they are in
         audio::route_native_audio_messages([](std::string_view line) { logging_setup::write_log_only(line); });
         audio::portaudio_backend().initialize();
     };
@@ -246,6 +247,7 @@ int run(int& argc, char** argv, const RunServices& services) {
     QFont font = QApplication::font();                                            // 7
     font.setFamilies(QStringList{font.family()} + FALLBACK_FONT_FAMILIES);
     QApplication::setFont(font);
+    const std::jthread font_database = views::load_font_database_ahead(font);
 
     QSettings settings(QString::fromStdString(services.settings_file().string()), QSettings::IniFormat);  // 8
     const std::string lang = services.detect_initial_language(settings);                                  // 9
