@@ -236,6 +236,16 @@ struct StrokeScratch {
 };
 thread_local StrokeScratch stroke_scratch;
 
+// Whether `device` holds premultiplied or opaque 32-bit pixels, which an image drawn over it with SourceOver
+// leaves as they were where the image is transparent (a raster pixmap of depth 32 holds one of the two).
+bool premultiplied_or_opaque(const QPaintDevice& device) {
+    if (device.devType() == QInternal::Image) {
+        const QImage::Format format = static_cast<const QImage&>(device).format();
+        return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32;
+    }
+    return device.devType() == QInternal::Pixmap && device.depth() == 32;
+}
+
 // Fills the strokes in `colour`.
 void fill_strokes(QCPPainter* painter, const std::vector<ColumnStroke>& strokes, const QColor& colour) {
     if (strokes.empty()) return;
@@ -247,7 +257,7 @@ void fill_strokes(QCPPainter* painter, const std::vector<ColumnStroke>& strokes,
     const QPaintDevice* device = painter->device();
     const QTransform to_device = painter->deviceTransform();
     const bool one_image = engine != nullptr && engine->type() == QPaintEngine::Raster && device != nullptr &&
-                           device->depth() == 32 && colour.alpha() == 255 && painter->opacity() == 1.0 &&
+                           premultiplied_or_opaque(*device) && colour.alpha() == 255 && painter->opacity() == 1.0 &&
                            painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
                            to_device.type() <= QTransform::TxTranslate &&
                            to_device.dx() == std::floor(to_device.dx()) && to_device.dy() == std::floor(to_device.dy());

@@ -271,5 +271,42 @@ TEST(SampleCurvePixels, ACurveDrawsThePixelsOfAPointByPointDrawing) {
     }
 }
 
+// Drawn through QCustomPlot::toPainter onto images of other formats, over a translucent background: the same
+// pixels as the point-by-point drawing on each.
+TEST(SampleCurvePixels, ACurveOnAnImageOfAnyFormatDrawsThePixelsOfAPointByPointDrawing) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> any(-1.2f, 1.2f);
+    std::vector<float> ys(8000);
+    for (float& y : ys) y = any(rng);
+    const QSize size(640, 110);
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                        QImage::Format_RGB32, QImage::Format_RGB16, QImage::Format_RGBA8888}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const auto drawn = [&](bool point_by_point) {
+            Canvas canvas(size, {0.0, 600.0}, {-1.0, 1.0}, false);
+            canvas.plot.setBackground(Qt::NoBrush);
+            PlotItem* curve = nullptr;
+            if (point_by_point) {
+                curve = new PointByPointCurve(canvas.plot.xAxis, canvas.plot.yAxis, ys, SampleCurve::Connect::pairs,
+                                              48000.0, 7200.0, 3600.0);
+            } else {
+                auto* ours = new SampleCurve(canvas.plot.xAxis, canvas.plot.yAxis);
+                ours->set_data(ys, SampleCurve::Connect::pairs, 48000.0, 7200.0, 3600.0);
+                curve = ours;
+            }
+            curve->setPen(QPen(QColor(0x4e, 0xa1, 0xff), 1));
+            curve->setAntialiased(false);
+            canvas.plot.replot();
+            QImage image(size, format);
+            image.fill(QColor(10, 200, 30, 77));
+            QCPPainter painter(&image);
+            canvas.plot.toPainter(&painter, size.width(), size.height());
+            painter.end();
+            return image;
+        };
+        EXPECT_EQ(drawn(false), drawn(true));
+    }
+}
+
 }  // namespace
 }  // namespace kvr::views
