@@ -228,11 +228,12 @@ struct ColumnStroke {
     int x, top, bottom;
 };
 
-// fill_strokes' working storage, kept for its capacity (one image for all the plots a thread draws).
+// fill_strokes' working storage, kept for its capacity (one for all the plots a thread draws, whatever their
+// sizes: a plot's image is a view of `pixels`).
 struct StrokeScratch {
     std::vector<int> column_top, column_bottom;
     std::vector<const ColumnStroke*> apart;
-    QImage coverage;
+    std::vector<QRgb> pixels;
 };
 thread_local StrokeScratch stroke_scratch;
 
@@ -287,14 +288,19 @@ void fill_strokes(QCPPainter* painter, const std::vector<ColumnStroke>& strokes,
     StrokeScratch& scratch = stroke_scratch;
     std::vector<int>& tops_of = scratch.column_top;
     std::vector<int>& bottoms_of = scratch.column_bottom;
-    QImage& coverage = scratch.coverage;
     tops_of.assign(static_cast<std::size_t>(width), std::numeric_limits<int>::max());
     bottoms_of.assign(static_cast<std::size_t>(width), std::numeric_limits<int>::min());
-    if (coverage.size() != area.size()) coverage = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-    if (coverage.isNull()) {
-        for (const ColumnStroke& s : strokes) painter->fillRect(QRect(s.x, s.top, 1, s.bottom - s.top + 1), colour);
-        return;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Grown as needed; given back when it is large and far larger than this plot (after an export at a large
+    // size), not between the window's plots of different sizes.
+    constexpr std::size_t LARGE = std::size_t{1} << 22;  // pixels: 16 MiB
+    if (scratch.pixels.size() < count || (scratch.pixels.size() > LARGE && scratch.pixels.size() > 4 * count)) {
+        scratch.pixels.clear();
+        scratch.pixels.shrink_to_fit();
+        scratch.pixels.resize(count);
     }
+    QRgb* const pixels = scratch.pixels.data();
+    const auto line_of = [&](int r) { return pixels + static_cast<std::size_t>(r) * static_cast<std::size_t>(width); };
     const QRgb pixel = colour.rgba();  // opaque, so premultiplied as it is
     std::vector<const ColumnStroke*>& apart = scratch.apart;
     apart.clear();
@@ -319,7 +325,7 @@ void fill_strokes(QCPPainter* painter, const std::vector<ColumnStroke>& strokes,
     typedef int Ints __attribute__((vector_size(16)));
     for (int r = 0; r < height; ++r) {
         const int y = area.top() + r;
-        auto* line = reinterpret_cast<QRgb*>(coverage.scanLine(r));
+        QRgb* const line = line_of(r);
         const int* tops = tops_of.data();
         const int* bottoms = bottoms_of.data();
         int c = 0;
@@ -339,9 +345,11 @@ void fill_strokes(QCPPainter* painter, const std::vector<ColumnStroke>& strokes,
     }
     for (const ColumnStroke* s : apart) {
         const int b = std::min(s->bottom, area.bottom());
-        for (int y = std::max(s->top, area.top()); y <= b; ++y)
-            reinterpret_cast<QRgb*>(coverage.scanLine(y - area.top()))[s->x - area.left()] = pixel;
+        for (int y = std::max(s->top, area.top()); y <= b; ++y) line_of(y - area.top())[s->x - area.left()] = pixel;
     }
+    const QImage coverage(reinterpret_cast<const uchar*>(pixels), width, height,
+                          static_cast<qsizetype>(width) * static_cast<qsizetype>(sizeof(QRgb)),
+                          QImage::Format_ARGB32_Premultiplied);
     painter->drawImage(area.topLeft(), coverage);
 }
 
