@@ -231,6 +231,7 @@ struct ColumnStroke {
 // fill_strokes' working storage, kept for its capacity (one for all the plots a thread draws, whatever their
 // sizes: a plot's image is a view of `pixels`).
 struct StrokeScratch {
+    std::vector<ColumnStroke> strokes;  // gathered by SampleCurve::draw
     std::vector<int> column_top, column_bottom;
     std::vector<const ColumnStroke*> apart;
     std::vector<QRgb> pixels;
@@ -444,7 +445,7 @@ void SampleCurve::draw(QCPPainter* painter) {
         // Each stroke covers the pixel rows from its minimum to its maximum in its pixel column; strokes that
         // overlap in one column are filled as their union (the same pixels, without painting a column once per
         // bucket: a long recording has several buckets per pixel).
-        thread_local std::vector<ColumnStroke> strokes;  // kept for its capacity
+        std::vector<ColumnStroke>& strokes = stroke_scratch.strokes;
         strokes.clear();
         int column = std::numeric_limits<int>::min();
         int top = 0;
