@@ -11,8 +11,9 @@
 //                   (libsndfile), shown as a spectrogram (FFTW), its first track exported to KVR_DRIVER_EXPORT,
 //                   and KVR_DRIVER_CALIBRATION read as a camera calibration (OpenCV, whose error it holds is
 //                   logged); with KVR_DRIVER_AMBISONICS (milliseconds, on a display) an Ambisonics window shows
-//                   its room (Qt 3D) once exposed and that much longer (0 in the tests; longer to look at); then the window closes and each of those libraries the
-//                   process has loaded is named on standard output ("[driver] loaded <soname>")
+//                   its room (Qt 3D) once exposed and that much longer (0 in the tests; longer to look at); then the
+//                   window closes and each of those libraries the process has loaded is named on standard output
+//                   ("[driver] loaded <soname>")
 // Except in first-use mode, the file part is a spy that prints each _on_drop call on standard output.
 #include <dlfcn.h>
 
