@@ -112,11 +112,11 @@ TEST(JsonNestingDepth, CountsTheDeepestBracketsOutsideStrings) {
         {"42", 0},
         {"\"[{\"", 0},  // brackets in a string
         {"[]", 1},
-        {"{\"a\": [1, {\"b\": []}]}", 3},  // the deepest branch, not the sum
-        {"[[]] [[[]]]", 3},                // text after a value counts as well
-        {"[\"\\\"]\", [[]]]", 3},          // an escaped quote keeps the string open past its bracket
-        {"[\"\\\\\", [[]]]", 3},           // an escaped backslash closes it
-        {"[[[", 3},                        // never closed
+        {"{\"a\": [[1]], \"b\": [[[2]]]}", 4},  // the deepest branch, not the sum
+        {"[[]] [[[]]]", 3},                     // text after a value counts as well
+        {"[\"\\\"]\", [[]]]", 3},               // an escaped quote keeps the string open past its bracket
+        {"[\"\\\\\", [[]]]", 3},                // an escaped backslash closes it
+        {"[[[", 3},                             // never closed
     };
     for (const Case& c : cases) EXPECT_EQ(nesting_depth(c.text), c.depth) << c.text;
     EXPECT_EQ(nesting_depth(nested(MAX_DEPTH)), MAX_DEPTH);
