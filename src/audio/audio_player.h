@@ -69,7 +69,7 @@ public:
 
 private:
     struct Source {
-        AudioSource block;  // the buffer played from
+        AudioSource block;     // the buffer played from
         dsp::SampleGain gain;  // what its samples are read through
         bool stereo = false;
         std::int64_t frames = 0;
@@ -83,8 +83,8 @@ private:
         std::int64_t max_in;      // source frames of one refill at most
         std::vector<float> fifo;  // frames at the stream rate not yet written out
         std::int64_t fifo_frames = 0;
-        std::vector<float> zeros;  // K - 1 zero frames: the tail flush
-        std::vector<float> out;    // one refill's output
+        std::vector<float> zeros;   // K - 1 zero frames: the tail flush
+        std::vector<float> out;     // one refill's output
         std::vector<float> gained;  // one refill's source frames read through the gain (max_in frames)
         bool flushed = false;
         Resampling(int in_rate, int out_rate, std::size_t channels, std::int64_t block);

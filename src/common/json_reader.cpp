@@ -4,6 +4,7 @@
 
 #include "common/unicode.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -256,6 +257,27 @@ bool truthy(const nlohmann::ordered_json& value) {
     if (value.is_number_float()) return value.get<double>() != 0.0;
     if (value.is_string()) return !value.get_ref<const std::string&>().empty();
     return !value.empty();
+}
+
+int nesting_depth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 }  // namespace kvr::json_reader

@@ -38,6 +38,12 @@ private:
 // values at byte M") before its memory grows past them; a reader of files from outside passes its own bound.
 nlohmann::ordered_json parse(std::string_view text, std::size_t max_values = SIZE_MAX);
 
+// The deepest nesting of arrays and objects in `text`, counted without parsing it (a top-level array is 1): each
+// "[" or "{" outside a string opens a level and each "]" or "}" closes one; a backslash inside a string skips
+// the byte after it. Text that is no JSON gives what its brackets say. For readers whose limit is tighter than
+// MAX_DEPTH, to refuse a document before parse() reads it.
+int nesting_depth(std::string_view text);
+
 // A value read as a yes/no setting: null, false, a zero number, an empty text, list or object are false;
 // everything else is true.
 bool truthy(const nlohmann::ordered_json& value);

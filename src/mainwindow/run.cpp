@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -76,13 +75,7 @@ QStringList command_line_recordings_(const std::vector<std::string>& args) {
             out.push_back(QString::fromStdString(arg));
             continue;
         }
-        std::string ext = path.filename().string();
-        const auto dot = ext.rfind('.');
-        if (dot == std::string::npos) continue;
-        ext = ext.substr(dot);
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (std::find(SUPPORTED_INPUT_EXTS.begin(), SUPPORTED_INPUT_EXTS.end(), ext) != SUPPORTED_INPUT_EXTS.end())
-            out.push_back(QString::fromStdString(arg));
+        if (is_recording_name(path.filename().string())) out.push_back(QString::fromStdString(arg));
     }
     return out;
 }

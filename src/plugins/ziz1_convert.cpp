@@ -109,28 +109,6 @@ std::vector<std::int64_t> int_list(const Json& list, std::string_view what) {
     return out;
 }
 
-// The deepest nesting of lists and objects in JSON text (strings skipped), without parsing it.
-int json_depth(std::string_view s) {
-    int depth = 0, deepest = 0;
-    bool in_string = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 }  // namespace
 
 std::variant<Ziz1Parts, Ziz1Fault> split_ziz1(std::string_view raw) {
@@ -156,7 +134,7 @@ Calibration from_ziz1(std::span<const std::uint8_t> raw, std::string_view stem) 
     const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(data_text.data()), data_text.size());
 
     if (!unicode::is_valid_utf8(header_text)) throw ZizError("the header is not UTF-8 text");
-    if (json_depth(header_text) > MAX_HEADER_DEPTH) throw ZizError("the header is nested too deeply");
+    if (json_reader::nesting_depth(header_text) > MAX_HEADER_DEPTH) throw ZizError("the header is nested too deeply");
     if (header_text.substr(0, 3) == "\xEF\xBB\xBF") throw ZizError("the header is not valid JSON");
     Json header;
     try {

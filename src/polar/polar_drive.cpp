@@ -122,7 +122,8 @@ Differences reference_differences(const std::vector<plugin_params::ParamDesc>* p
     const Labels labels = config_labels(params, config);
     Differences out;
     for (const auto& [name, ref_label] : reference) {
-        const auto it = std::find_if(labels.begin(), labels.end(), [&](const auto& l) { return l.first == name; });
+        const auto it =
+            std::find_if(labels.begin(), labels.end(), [&wanted = name](const auto& l) { return l.first == wanted; });
         if (it == labels.end())
             out.push_back({name, {"?", ref_label}});
         else if (it->second != ref_label)

@@ -100,6 +100,28 @@ TEST(JsonReaderTest, TheNestingLimitHoldsForTheReaderTheWriterAndRepr) {
     EXPECT_THROW(json_writer::dump(very_deep, json_writer::indented(2)), InvalidValueError);
 }
 
+// The depth counted without parsing: the deepest level of brackets outside strings (escapes inside them
+// skipped), whatever the text's validity, for readers whose limit is tighter than the parser's.
+TEST(JsonNestingDepth, CountsTheDeepestBracketsOutsideStrings) {
+    struct Case {
+        std::string text;
+        int depth;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"42", 0},
+        {"\"[{\"", 0},  // brackets in a string
+        {"[]", 1},
+        {"{\"a\": [[1]], \"b\": [[[2]]]}", 4},  // the deepest branch, not the sum
+        {"[[]] [[[]]]", 3},                     // text after a value counts as well
+        {"[\"\\\"]\", [[]]]", 3},               // an escaped quote keeps the string open past its bracket
+        {"[\"\\\\\", [[]]]", 3},                // an escaped backslash closes it
+        {"[[[", 3},                             // never closed
+    };
+    for (const Case& c : cases) EXPECT_EQ(nesting_depth(c.text), c.depth) << c.text;
+    EXPECT_EQ(nesting_depth(nested(MAX_DEPTH)), MAX_DEPTH);
+}
+
 }  // namespace
 }  // namespace kvr::json_reader
 

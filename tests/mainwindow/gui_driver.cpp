@@ -8,12 +8,15 @@
 //                   player, the live monitor and the input broker each hold one when the window closes; the
 //                   time of the close goes to standard output ("[driver] closing at <steady ns>")
 //   first-use       the libraries linked on first use at work: the recording KVR_DRIVER_RECORDING is loaded
-//                   (libsndfile), shown as a spectrogram (FFTW), its first track exported to KVR_DRIVER_EXPORT,
-//                   and KVR_DRIVER_CALIBRATION read as a camera calibration (OpenCV, whose error it holds is
-//                   logged); with KVR_DRIVER_AMBISONICS (milliseconds, on a display) an Ambisonics window shows
-//                   its room (Qt 3D) once exposed and that much longer (0 in the tests; longer to look at); then the window closes and each of those libraries the
+//                   (libsndfile), shown as a spectrogram (FFTW; "[driver] spectrogram shown" once it is), its
+//                   first track exported to KVR_DRIVER_EXPORT, and KVR_DRIVER_CALIBRATION read as a camera
+//                   calibration (OpenCV, whose error it holds is logged); with KVR_DRIVER_AMBISONICS (milliseconds,
+//                   on a display) an Ambisonics window shows its room (Qt 3D) once exposed and that much longer
+//                   (0 in the tests; longer to look at); once the start-up probe of the sound libraries
+//                   (PortAudio) has refilled the device pickers, the window closes and each of those libraries the
 //                   process has loaded is named on standard output ("[driver] loaded <soname>")
-// Except in first-use mode, the file part is a spy that prints each _on_drop call on standard output.
+// Except in first-use mode, the file part is a spy that prints each _on_drop call on standard output; in it, the
+// device part notes the probe.
 #include <dlfcn.h>
 
 #include <QCoreApplication>
@@ -39,6 +42,7 @@
 #include "doa/doa_calibration.h"
 #include "mainwindow/gui_module.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/devices/device_selection.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/run.h"
@@ -47,8 +51,21 @@
 #include "shell/entry.h"
 #include "support/qt_pool_unchecked.h"
 #include "views/panes/track_pane.h"
+#include "views/plot_access.h"
 
 namespace {
+
+// The device part as the program makes it, noting when the start-up probe of the sound libraries has refilled
+// the pickers (first-use mode waits for it: PortAudio is loaded by then).
+class ProbeNotingDevices final : public kvr::gui::DeviceSelection {
+public:
+    using DeviceSelection::DeviceSelection;
+    void _on_devices_probed() override {
+        DeviceSelection::_on_devices_probed();
+        probed = true;
+    }
+    static inline bool probed = false;
+};
 
 class PrintingLoadedFiles final : public kvr::gui::LoadedFiles {
 public:
@@ -131,6 +148,11 @@ private:
             return QString::fromStdString(exported);
         };
         pump_until([&] { return pane->export_btn->isEnabled(); }, "the track's export");
+        // The track's spectrogram made (by FFTW) and shown.
+        kvr::views::WaveformPlot& plot = *pane->plot;
+        pump_until([&] { return kvr::views::WaveformPlotAccess{plot}.has_cache() && !plot.spectrogram_pending(); },
+                   "the spectrogram");
+        std::cout << "[driver] spectrogram shown" << std::endl;
         pane->export_btn->click();
         pump_until([&] { return std::filesystem::exists(exported); }, "the exported file");
         const auto calibration = kvr::doa_calibration::read_calibration(std::getenv("KVR_DRIVER_CALIBRATION"));
@@ -149,6 +171,7 @@ private:
             std::cout << "[driver] ambisonics room shown" << std::endl;
             delete room.data();
         }
+        pump_until([] { return ProbeNotingDevices::probed; }, "the probe of the sound libraries");
         for (const char* soname :
              {"libsndfile.so.1", "libfftw3f.so.3", "libopencv_core.so.406", "libportaudio.so.2", "libQt63DRender.so.6"})
             if (void* handle = ::dlopen(soname, RTLD_NOW | RTLD_NOLOAD)) {
@@ -207,6 +230,10 @@ int main(int argc, char** argv) {
                     if (mode != "first-use")
                         parts.loaded_files = [](kvr::gui::MainWindowContext& c) {
                             return std::make_unique<PrintingLoadedFiles>(c);
+                        };
+                    else
+                        parts.device_selection = [](kvr::gui::MainWindowContext& c) {
+                            return std::make_unique<ProbeNotingDevices>(c);
                         };
                     auto window = std::make_unique<kvr::gui::MainWindow>(std::move(context), std::move(parts));
                     window->installEventFilter(new CloseOnceShown(window.get(), mode));

@@ -86,8 +86,8 @@ TEST(MainWindowHub, AKitFileRefusedOnAnyThreadIsSaidOnTheErrorLine) {
                                 QString::fromStdString((folder / "doa_mic_array.json").string()) +
                                 QStringLiteral(" was not used: ")))
         << text.toStdString();
-    profile_on_worker();  // once per file per run
-    test::pump_until([] { return false; }, std::chrono::milliseconds(100));
+    profile_on_worker();      // once per file per run
+    window._drain_results();  // had the repeat posted a refusal, it would be said now
     EXPECT_EQ(line->text(), text);
 }
 

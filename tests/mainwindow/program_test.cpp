@@ -262,9 +262,10 @@ void write_test_recording(const std::filesystem::path& path) {
 }
 
 // The program's calls into the libraries it links on first use, each library's first call made after the
-// window is shown: a recording loaded (libsndfile) and shown as a spectrogram (FFTW), its track exported, and a
+// window is shown: a recording loaded (libsndfile) and shown as a spectrogram (FFTW), its track exported, a
 // camera calibration OpenCV refuses read (its error, thrown through OpenCV's trampolines, named as OpenCV's in
-// the log). The driver is linked as the program is; it names the libraries the process has loaded at the end.
+// the log), and the devices probed (PortAudio). The driver is linked as the program is; once each of those is
+// done it names the libraries the process has loaded.
 TEST(GuiProgram, TheLibrariesLinkedOnFirstUseWorkFromTheirFirstCall) {
     test::DataDir dir;
     const std::filesystem::path recording = dir.root() / "tone.wav";
@@ -285,6 +286,7 @@ TEST(GuiProgram, TheLibrariesLinkedOnFirstUseWorkFromTheirFirstCall) {
         EXPECT_NE(run.out.find(std::string("[driver] loaded ") + library + "\n"), std::string::npos)
             << library << " in:\n"
             << run.out;
+    EXPECT_NE(run.out.find("[driver] spectrogram shown\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("[driver] calibration none\n"), std::string::npos) << run.out;
     const std::string log = read_file(dir.log());
     EXPECT_NE(log.find("[doa-calib] read failed (" + calibration.string() + "): cv::Exception: "), std::string::npos)

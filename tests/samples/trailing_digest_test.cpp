@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <thread>
 
 #include "samples/trailing_digest_internal.h"
 #include "support/temp_dir.h"
@@ -78,13 +81,39 @@ TEST_F(TrailingDigestTest, AFileThatCannotBeReadBackFailsFinishWithItsError) {
     }
 }
 
+// The threads of this process, as the kernel lists them.
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// True once `condition` holds; false when it still does not after a generous deadline.
+template <class Condition>
+bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 TEST_F(TrailingDigestTest, LeavingWithoutFinishingStopsTheWorker) {
     open_part();
+    const std::size_t before = thread_count();
     for (const bool report : {false, true}) {
-        TrailingDigest digest(stream, part);
-        append(test::clip_bytes(8 * CHUNK_BYTES_));
-        if (report) digest.wrote(written);
-    }  // joined here; a worker left running would read a closed stream
+        SCOPED_TRACE(report ? "with bytes reported" : "with nothing reported");
+        {
+            TrailingDigest digest(stream, part);
+            EXPECT_EQ(thread_count(), before + 1);  // its worker
+            append(test::clip_bytes(8 * CHUNK_BYTES_));
+            if (report) digest.wrote(written);
+        }
+        // The worker is gone: left to itself it would wait for more bytes for ever. (The kernel drops a joined
+        // thread's entry just after the join returns.)
+        EXPECT_TRUE(eventually([&] { return thread_count() == before; }));
+    }
 }
 
 }  // namespace

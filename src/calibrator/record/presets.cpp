@@ -110,7 +110,8 @@ PresetTable make_presets() {
 
 void merge_overrides(ConfigMap& target, const ConfigMap& entries) {
     for (const auto& [key, value] : entries) {
-        auto it = std::find_if(target.begin(), target.end(), [&](const auto& entry) { return entry.first == key; });
+        auto it = std::find_if(target.begin(), target.end(),
+                               [&wanted = key](const auto& entry) { return entry.first == wanted; });
         if (it != target.end()) {
             it->second = value;
         } else {

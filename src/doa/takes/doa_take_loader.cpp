@@ -186,25 +186,8 @@ bool is_bare_file_name(const std::string& name) {
 
 // Refuses JSON text nested deeper than MAX_SIDECAR_DEPTH (a sidecar's own, tighter limit) before the reader sees it.
 void check_nesting(std::string_view text) {
-    int depth = 0;
-    bool in_string = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MAX_SIDECAR_DEPTH) {
-                throw InvalidValueError("JSON nested deeper than " + std::to_string(MAX_SIDECAR_DEPTH) + " levels");
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
+    if (json_reader::nesting_depth(text) > MAX_SIDECAR_DEPTH)
+        throw InvalidValueError("JSON nested deeper than " + std::to_string(MAX_SIDECAR_DEPTH) + " levels");
 }
 
 // A regular file (links followed) holding at least one byte; a folder of that name is no video.

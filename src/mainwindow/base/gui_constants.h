@@ -1,8 +1,9 @@
 #pragma once
-// The main-window module's constants that the main window and its subsystems share. Fixed at load; any thread
-// may read them. Private constants are in gui_constants_internal.h.
+// The main-window module's constants that the main window and its subsystems share, and the rules that read
+// them. Fixed at load; any thread may read them. Private constants are in gui_constants_internal.h.
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "config/platform_support.h"
@@ -61,5 +62,10 @@ inline constexpr std::string_view TOOLBAR_QSS =
 
 // File types taken as recordings (compared case-insensitively).
 inline constexpr std::array<std::string_view, 2> SUPPORTED_INPUT_EXTS = {".wav", ".flac"};
+// Whether `name` (a file name or a path) ends in one of those extensions: its text from the last "." on, in
+// any ASCII letter case.
+bool is_recording_name(std::string_view name);
+// The text before the last "." of `name`, or the whole name.
+std::string stem_of(std::string_view name);
 
 }  // namespace kvr::gui

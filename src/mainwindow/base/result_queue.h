@@ -112,6 +112,11 @@ public:
         items_.pop_front();
         return message;
     }
+    // Any thread: whether no message waits.
+    bool empty() {
+        std::lock_guard lock(mutex_);
+        return items_.empty();
+    }
     // GUI thread: every message posted so far, oldest first.
     std::vector<ResultMessage> take_all() {
         std::lock_guard lock(mutex_);

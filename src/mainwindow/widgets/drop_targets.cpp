@@ -19,12 +19,6 @@ namespace kvr::gui {
 
 namespace {
 
-bool ends_with_any(const QString& lower, auto suffixes) {
-    return std::any_of(suffixes.begin(), suffixes.end(), [&](std::string_view s) {
-        return lower.endsWith(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
-    });
-}
-
 // Drag enter and drag move: accept the proposed action only while the drag holds something acceptable.
 void accept_if_droppable(QDropEvent* event) {
     if (!_dropped_paths_from_mime(event->mimeData()).isEmpty())
@@ -68,8 +62,7 @@ QStringList _dropped_paths_from_mime(const QMimeData* mime) {
         // A path that is no regular file (a folder, a special file, one gone missing) is taken too, so that
         // the batch says why it is not opened.
         const QFileInfo info(path);
-        if (!info.isFile() || ends_with_any(path.toLower(), SUPPORTED_INPUT_EXTS) || _is_plugin_path(path) ||
-            _is_ziz_path(path))
+        if (!info.isFile() || is_recording_name(path.toStdString()) || _is_plugin_path(path) || _is_ziz_path(path))
             accepted << path;
     }
     return accepted;

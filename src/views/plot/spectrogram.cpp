@@ -113,7 +113,7 @@ SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, 
     const std::vector<float> window = hann_symmetric(static_cast<int>(n));
     const int batch = static_cast<int>(std::min<std::int64_t>(SPECTROGRAM_FFT_BATCH_, n_frames));
     SpectrogramFft fft(static_cast<int>(n), batch);
-    std::vector<float> db(static_cast<std::size_t>(batch) * rows);  // the batch's decibels, frame-major
+    std::vector<float> db(static_cast<std::size_t>(batch) * rows);              // the batch's decibels, frame-major
     std::vector<float> gained(gain.applied ? static_cast<std::size_t>(n) : 0);  // one frame read through the gain
     SpectrogramResult result;
     result.rows = rows;

@@ -80,16 +80,32 @@ KVR_INLINE F db_of(F power) {
     return power != power ? splat<F>(-120.0f) : db;  // NaN
 }
 
+// The even lanes of a followed by b (odd: the odd lanes), in their order: the real (imaginary) parts of
+// interleaved pairs. __builtin_shufflevector, which GCC and clang both have, takes the lanes as constants.
+template <class F>
+KVR_INLINE F even_lanes(F a, F b) {
+    if constexpr (sizeof(F) == 16)
+        return __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    else
+        return __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+}
+template <class F>
+KVR_INLINE F odd_lanes(F a, F b) {
+    if constexpr (sizeof(F) == 16)
+        return __builtin_shufflevector(a, b, 1, 3, 5, 7);
+    else
+        return __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
+}
+
 // Decibels of the interleaved (re, im) pairs of one vector's width of bins.
 template <class F, class I>
 KVR_INLINE F bins_db_of(const float* pairs) {
     constexpr int lanes = sizeof(F) / sizeof(float);
+    static_assert(lanes == 4 || lanes == 8);
     const F a = load<F>(pairs);
     const F b = load<F>(pairs + lanes);
-    I even;
-    for (int i = 0; i < lanes; ++i) even[i] = 2 * i;
-    const F re = __builtin_shuffle(a, b, even);
-    const F im = __builtin_shuffle(a, b, even + 1);
+    const F re = even_lanes(a, b);
+    const F im = odd_lanes(a, b);
     return db_of<F, I>(re * re + im * im);
 }
 

@@ -102,47 +102,48 @@ public:
 
     // A card's DoA button: raises the card's visible DoA window, else builds one (camera window for a DoA-camera
     // kit, else the sphere window), registers it and shows it. A wait cursor shows during the build.
-    virtual void on_doa_clicked(const std::string& file_path);
+    void on_doa_clicked(const std::string& file_path) override;
     // A card's Ambisonics button (companion_launch.cpp): refused while the audio devices are busy or without the
     // Pellavine interface; else an application-modal Ambisonics window on the card's recording and the live inputs,
     // the main window's Space shortcut off until it finishes.
-    virtual void on_ambisonics_clicked(const std::string& file_path);
+    void on_ambisonics_clicked(const std::string& file_path) override;
     // A card's Transcription button (companion_launch.cpp): the card's registered window re-read and presented
     // again, else (when the speech engine can be used, else its hint in the status bar) a new one registered.
-    virtual void on_transcription_clicked(const std::string& file_path);
+    void on_transcription_clicked(const std::string& file_path) override;
     // A finished take's video is kept; a failed take's is deleted with its sidecar.
-    virtual void finalize_doa_video_capture(const std::string& file_path);
-    virtual void discard_doa_video_capture(const std::string& file_path);
+    void finalize_doa_video_capture(const std::string& file_path) override;
+    void discard_doa_video_capture(const std::string& file_path) override;
     // Whether a card shows its DoA button (a live slot on "Pellavine" or a DoA-camera kit) and its Transcription
     // button (a card with tracks when the speech engine can be used).
-    virtual bool doa_button_applies(FileWidget* card);
-    virtual bool ambisonics_button_applies(FileWidget* card);
-    virtual bool transcription_button_applies(FileWidget* card);
+    bool doa_button_applies(FileWidget* card) override;
+    bool ambisonics_button_applies(FileWidget* card) override;
+    bool transcription_button_applies(FileWidget* card) override;
     // Closes the card's live DoA window when it no longer fits the card (a live slot on the camera kit the
     // window was built for, still in the registry); never opens one. Failures reach the caller.
-    virtual void sync_live_doa_window(FileWidget* card);
+    void sync_live_doa_window(FileWidget* card) override;
     // The card's Transcription window, when registered and alive, re-reads its rows.
-    virtual void resync_transcription_window(const std::string& file_path);
+    void resync_transcription_window(const std::string& file_path) override;
     // A take started on the live slot `path`: its DoA video starts with the take's first captured block when the
     // slot has a running DoA camera.
-    virtual void arm_doa_video_capture(const std::string& path, const std::shared_ptr<LoadedFile>& lf, int sample_rate);
+    void arm_doa_video_capture(const std::string& path, const std::shared_ptr<LoadedFile>& lf,
+                               int sample_rate) override;
     // Restores the card's DoA window when minimised, raises and activates it ("[doa-cam] raise failed: ...").
-    virtual void raise_doa_window(const std::string& path);
+    void raise_doa_window(const std::string& path) override;
     // Closes the card's DoA window for real and forgets it ("[doa-cam] close failed: ..."); nothing without one.
-    virtual void close_doa_window(const std::string& file_path);
+    void close_doa_window(const std::string& file_path) override;
     // Closes the card's Transcription window for real (silently when it is gone) and releases it.
-    virtual void close_transcription_window(const std::string& file_path);
+    void close_transcription_window(const std::string& file_path) override;
 
     // A take's sample 0 moved (its start was trimmed): the card's running DoA take writer dates its video against
     // `audio_t0` from now on.
-    virtual void set_doa_take_audio_t0(const std::string& file_path, double audio_t0);
+    void set_doa_take_audio_t0(const std::string& file_path, double audio_t0) override;
     // Export Raw Audio of a DoA-camera take: copies the slot's pending video and a sidecar naming its siblings
     // beside `wav_path`; the status suffix (" Video: N frames, M MB.") and no error, or an empty suffix and the
     // error text; ("", none) when nothing is pending.
-    virtual std::pair<std::string, std::optional<std::string>> export_doa_take(const std::string& file_path,
-                                                                               const std::string& wav_path);
+    std::pair<std::string, std::optional<std::string>> export_doa_take(const std::string& file_path,
+                                                                       const std::string& wav_path) override;
     // Whether any Transcription window is registered (Clear Cache is refused while one is).
-    virtual bool has_transcription_windows() const { return !_transcription_windows.empty(); }
+    bool has_transcription_windows() const override { return !_transcription_windows.empty(); }
     // After a track's settings were saved: a camera window of that kit gets the configuration resolved again.
     void sync_doa_engine_spec(FileWidget* card, const std::string& kit_id) override;
 

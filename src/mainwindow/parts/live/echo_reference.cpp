@@ -64,20 +64,6 @@ std::pair<std::vector<float>, int> read_mono(const std::string& path) {
     return {std::move(mono), stream.sr()};
 }
 
-bool is_supported_audio(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::find(SUPPORTED_INPUT_EXTS.begin(), SUPPORTED_INPUT_EXTS.end(), ext) != SUPPORTED_INPUT_EXTS.end();
-}
-
-std::string without_extension(const std::string& name) {
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 kit_registry::Registry& LiveRecording::_registry() const {
@@ -291,11 +277,11 @@ std::map<std::string, LiveRecording::AecClip> LiveRecording::_aec_sample_choices
         if (!key.starts_with(prefix)) continue;
         const std::string rel = sl::cache_rel_path(key);
         const std::string name = fs::path(rel).filename().string();
-        if (!is_supported_audio(name)) continue;
+        if (!is_recording_name(name)) continue;
         AecClip clip;
         if (sl::is_cached(entry, cache, index)) clip.local = cache / rel;
         clip.remote = entry;
-        clips[without_extension(name)] = std::move(clip);
+        clips[stem_of(name)] = std::move(clip);
     }
     if (const auto mirror = samples.samples_dir()) {
         const fs::path folder = *mirror / prefix.substr(0, prefix.size() - 1);
@@ -306,8 +292,8 @@ std::map<std::string, LiveRecording::AecClip> LiveRecording::_aec_sample_choices
             if (!it->is_regular_file(kind_ec)) continue;
             const std::string name = it->path().filename().string();
             const std::string clean = sl::strip_hash_token(name);
-            if (clean == name || !is_supported_audio(clean)) continue;
-            AecClip& clip = clips[without_extension(clean)];
+            if (clean == name || !is_recording_name(clean)) continue;
+            AecClip& clip = clips[stem_of(clean)];
             clip.local = folder / it->path().filename();
         }
     }

@@ -79,16 +79,16 @@ public:
 
     // Enables the Live Recording button exactly when a capture device is selected and no live slot exists, and
     // sets its status tip to the matching explanation.
-    virtual void update_add_recorder_btn_state();
+    void update_add_recorder_btn_state() override;
     // The Live Recording button: refusals in the status bar, else every card closed the ordinary way (undo
     // brings them back) and a new slot.
     virtual void _on_add_recorder_clicked();
     // Space and a right click: plays or pauses, or starts the first rendered track.
-    virtual void toggle_play_pause();
+    void toggle_play_pause() override;
     // The slot of the 33 ms playhead timer.
     virtual void _tick_playhead();
     // The L and Settings rules of every track; a take in flight stops the standalone monitor (the hand-off).
-    virtual void apply_monitor_visibility();
+    void apply_monitor_visibility() override;
     // The window's close: cancels the running take and waits for its capture thread.
     void cancel_and_join_capture();
     // After a take that its input device ended (kept as after Stop): says how long it is and why it ended.
@@ -127,14 +127,14 @@ private:
     // Sets the recording slot's cancel flag; the capture's final message ends the take.
     virtual void _stop_recording();
     // The first ten seconds (or the buffer) as every track's initial range while the slot records.
-    virtual void reassert_live_initial_range(const std::string& path);
+    void reassert_live_initial_range(const std::string& path) override;
 
     // ---- Transport (live_transport.cpp)
     // A click on a track: plays its shown buffer from the time (or from the lock line); when the output stream
     // cannot open, says so in the status bar and plays nothing.
-    virtual void on_proc_clicked(int proc_id, double time_seconds);
+    void on_proc_clicked(int proc_id, double time_seconds) override;
     // A double-click on any pane sets the lock line at the time (0 at least), or clears it.
-    virtual void on_proc_double_clicked(int proc_id, double seconds);
+    void on_proc_double_clicked(int proc_id, double seconds) override;
     virtual void _apply_lock_to_all_panes();
     // Record, "+ Add Track", Export Raw Audio, Ambisonics, the device pickers and Automatic Normalization as the
     // current take and playback allow.
@@ -145,16 +145,16 @@ private:
     // else the chosen file (live slot); the kit's first loopback column of the active section (a recording).
     EchoTrackAudio _echo_ref_track_audio(FileWidget* card, const LoadedFile& lf) const;
     // Shows, hides or redraws a card's Echo Reference track (`card` null: only the AEC output's visibility).
-    virtual void refresh_echo_ref_pane(FileWidget* card);
+    void refresh_echo_ref_pane(FileWidget* card) override;
     // Load Audio File…: the chooser, then `_set_echo_reference`. Refused while the slot records.
-    virtual void on_echo_ref_load_clicked(const std::string& file_path);
+    void on_echo_ref_load_clicked(const std::string& file_path) override;
     // Reads `ref_path` through the recording reader (its truncation and memory rules), mixes it to mono,
     // resamples a rate other than 16, 32 or 48 kHz to 48 kHz and makes it the slot's reference; false (status
     // message) when it cannot be read.
     virtual bool _set_echo_reference(const std::string& path, const std::string& ref_path);
-    virtual void on_echo_ref_clear_clicked(const std::string& file_path);
+    void on_echo_ref_clear_clicked(const std::string& file_path) override;
     // A click on the track plays what it shows from the time (or the lock line).
-    virtual void on_echo_ref_pane_clicked(const std::string& file_path, double seconds);
+    void on_echo_ref_pane_clicked(const std::string& file_path, double seconds) override;
     // The first card's Echo Reference pane with that id, or null.
     virtual views::EchoReferencePane* _find_echo_ref_pane(int proc_id);
 
@@ -163,7 +163,7 @@ private:
     // the stamped files of the mirror's aec_playback/ folder; sorted by label (code points).
     std::map<std::string, AecClip> _aec_sample_choices() const;
     // Refills the card's sample menu as it opens.
-    virtual void populate_aec_sample_menu(const std::string& file_path);
+    void populate_aec_sample_menu(const std::string& file_path) override;
     // A clip on disk loads at once; else it is downloaded first (one-entry batch), then loaded.
     virtual void _on_aec_sample_clicked(const std::string& file_path, const std::string& label);
 
@@ -183,9 +183,9 @@ private:
     void _rerender_trimmed_take(const std::string& path, const LoadedFilePtr& lf);
     // At the take's end: a calibration whose playback never started can no longer be measured, so it fails now
     // (nothing played, nothing to trim) instead of holding the take's echo-cancelled tracks back.
-    void fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf);
+    void fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf) override;
     // Stops the reference player; with a key, only when it plays for that take.
-    virtual void stop_echo_ref_playback(const std::string& file_path);
+    void stop_echo_ref_playback(const std::string& file_path) override;
     void stop_echo_ref_playback();
     std::shared_ptr<audio::ReferencePlayer> _ref_player;
     std::optional<std::string> _ref_player_path;
@@ -199,22 +199,22 @@ private:
     // ---- The live monitor of a track (live_monitor_track.cpp). One track at a time: a standalone monitor outside
     // a take, the track's own live render job during one. L buttons unchecked here have their signals blocked.
     // A track's L toggled (the track's `monitor_toggled`).
-    virtual void on_proc_monitor_toggled(int proc_id, bool enabled);
+    void on_proc_monitor_toggled(int proc_id, bool enabled) override;
     // Starts monitoring the track (the hand-off during a take); false with a status message on any failure,
     // an output stream that did not open included.
     virtual bool _start_mic_monitor(int proc_id);
     // The pass-through of the channel a track of a card without a kit selects, or none.
     processors::SourceFactory _raw_channel_factory(int proc_id) const;
     // After a mode or rate change of the monitored track: the stream swapped in place, else stop (and start).
-    virtual void restart_mic_monitor_if_active(int proc_id);
+    void restart_mic_monitor_if_active(int proc_id) override;
     // The slot's Export Raw Audio button: the save chooser, then the take in the kit's layout with the
     // reference at the kit's first loopback column, as 32-bit float (a temporary file renamed into place).
     virtual void _on_recorder_export_clicked(const std::string& path);
-    virtual void update_monitor_btn_enabled_states();
+    void update_monitor_btn_enabled_states() override;
     // After a take: the monitored track's standalone monitor again (its L unchecked when that fails).
-    virtual void resume_mic_monitor_after_recording();
+    void resume_mic_monitor_after_recording() override;
     // Whether a track's monitor plays: a standalone monitor runs, or the live output is active.
-    virtual bool mic_monitor_running() const;
+    bool mic_monitor_running() const override;
     // Stops and forgets the standalone live monitor and deactivates the shared one.
     virtual void _stop_mic_monitor();
 

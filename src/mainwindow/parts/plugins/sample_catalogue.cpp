@@ -25,22 +25,6 @@ namespace {
 
 constexpr long long UNLISTED_POSITION = 1000000000;
 
-// A final extension that the window opens as a recording (".wav", ".flac"), in any letter case.
-bool is_audio_name(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    std::string ext = name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::find(SUPPORTED_INPUT_EXTS.begin(), SUPPORTED_INPUT_EXTS.end(), ext) != SUPPORTED_INPUT_EXTS.end();
-}
-
-// The text before the last ".", or the whole name.
-std::string stem_of(const std::string& name) {
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 bool is_folder(const fs::path& path) {
     std::error_code ec;
     return fs::is_directory(path, ec);
@@ -76,7 +60,7 @@ void Samples::_overlay_sample_files(SampleCatalogue& files, const fs::path& dire
         const std::string name = it->path().filename().string();
         if (name.starts_with('.')) continue;
         const std::string key = sl::strip_hash_token(name);
-        if (!is_audio_name(key)) continue;
+        if (!is_recording_name(key)) continue;
         if (allowed && !allowed->contains(key)) continue;
         SampleFileInfo& info = files[key];
         (attr == SampleField::local ? info.local : info.cached) = directory / it->path().filename();
@@ -98,7 +82,7 @@ SampleCatalogue Samples::_collect_sample_files() const {
     for (const auto& [key, entry] : _sample_manifest) {
         if (key.find('/') != std::string::npos) continue;
         const std::string name = sl::strip_hash_token(key);
-        if (!is_audio_name(name)) continue;
+        if (!is_recording_name(name)) continue;
         files[name].remote = entry;
     }
     return files;
@@ -116,8 +100,7 @@ std::pair<std::optional<fs::path>, std::optional<sl::RemoteSample>> Samples::_re
 
 std::vector<sl::RemoteSample> Samples::_sample_sidecar_entries(const std::string& rel_path) const {
     const std::string clean = sl::cache_rel_path(rel_path);
-    const auto dot = clean.rfind('.');
-    const std::string stem = dot == std::string::npos ? clean : clean.substr(0, dot);
+    const std::string stem = stem_of(clean);
     std::vector<sl::RemoteSample> out;
     for (const char* suffix : {"_labels.txt", "_transcript.txt"}) {
         for (const auto& [key, entry] : _sample_manifest) {

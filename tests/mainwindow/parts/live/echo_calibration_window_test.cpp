@@ -72,7 +72,9 @@ protected:
         EXPECT_TRUE(wait_subscribed(1));
         return slot;
     }
-    // Runs the room for `frames` capture frames, the GUI's timers between blocks.
+    // Runs the room for `frames` capture frames, the GUI thread idle between blocks. Once the take holds what its
+    // calibration measures, the room waits for the measurement, which a real device's capture would go on
+    // through: the trim then reaches the callback with the next block, mid-take.
     void run_room(test::VirtualRoom& room, std::int64_t frames) {
         for (std::int64_t done = 0; done < frames; done += BLOCK) {
             audio::FakeStream* output =
@@ -80,8 +82,11 @@ protected:
             const std::vector<float> block = room.next_block(output, BLOCK);
             backend().last_input_stream()->pump_input(block);
             polls_.run_pending();
-            const bool first = room.frames() <= static_cast<std::int64_t>(BLOCK);
-            test::pump_until([] { return false; }, std::chrono::milliseconds(first ? 40 : 1));
+            EXPECT_TRUE(test::pump_until_idle());
+            const LoadedFilePtr lf = slot_record();
+            if (lf->echo_cal_state.pending() && lf->valid_frames() >= echo_calibration::samples_needed(48000)) {
+                EXPECT_TRUE(test::pump_until([&] { return lf->echo_cal_trim || !lf->echo_cal_state.pending(); }));
+            }
         }
     }
     void stop_and_wait(FileWidget* slot) {

@@ -193,7 +193,7 @@ TEST_F(EchoTrack, LoadAsksForAFileAndAClickPlaysFromTheLockLine) {
     window_->player->pause();
     window_->showNormal();
     window_->resize(1400, 800);
-    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(test::settle_for_grab(*window_));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_slot_echo_reference.png"));
 }
 

@@ -123,7 +123,7 @@ TEST_F(LiveMonitorTrack, DuringATakeAnOutputThatDoesNotOpenIsAFailureToo) {
     EXPECT_FALSE(LiveRecordingInternals::mic_monitor_running(live()));
     window_->showNormal();
     window_->resize(1400, 800);
-    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(test::settle_for_grab(*window_));
     window_->grab().save(
         QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_monitor_dead_output_take.png"));
     slot_->record_btn->click();  // Stop

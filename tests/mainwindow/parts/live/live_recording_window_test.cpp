@@ -22,6 +22,7 @@
 #include "audio/monotonic_clock.h"
 #include "audio/stream_reaper.h"
 #include "live_window_support.h"
+#include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
@@ -162,9 +163,29 @@ TEST_F(LiveWindow, ATakeRecordsThePumpedFramesAndStopEndsIt) {
     first[1] = 0.5f;
     backend().last_stream()->pump_input(first);
     const std::int64_t pumped = 128 + pump(128, 2 * 75 - 1, 12);
-    test::pump_until([&] { return false; }, std::chrono::milliseconds(300));  // let the live tracks draw
+    // The live tracks drawn to within one live chunk of the last pumped frame (each at its rate; a mode holds back
+    // the few frames of its latency).
+    Tracks& tracks = window_->tracks();
+    const auto drawn = [&] {
+        const auto chunk = static_cast<std::int64_t>(LIVE_CHUNK_SECONDS * 48000);
+        bool any = false;
+        for (const auto& [key, valid] : TracksInternals::partial_valid_end(tracks)) {
+            if (key.path != "<live>/Recording 1") continue;
+            if (valid * 48000 < (pumped - chunk) * key.sample_rate) return false;
+            any = true;
+        }
+        return any;
+    };
+    EXPECT_TRUE(test::pump_until(drawn)) << [&] {
+        std::string listed;
+        for (const auto& [key, valid] : TracksInternals::partial_valid_end(tracks))
+            listed += key.path + " " + key.source_label + " @" + std::to_string(key.sample_rate) + ": " +
+                      std::to_string(valid) + "\n";
+        return listed;
+    }();
     window_->showNormal();
     window_->resize(1400, 800);
+    EXPECT_TRUE(test::settle_for_grab(*window_));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_slot_recording.png"));
     slot->record_btn->click();  // Stop
     ASSERT_TRUE(wait_status("Loaded Corvane_2026-12-18_104500."));
@@ -274,7 +295,7 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
     window_->showNormal();
     window_->resize(1400, 800);
-    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(test::settle_for_grab(*window_));
     // The message stays in the error area (the tracks' "ready" may take the message area), whole in its tooltip.
     const QLabel* held = window_->status_bar_items().error_status;
     EXPECT_TRUE(held->isVisible());
@@ -290,7 +311,7 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     EXPECT_TRUE(
         held->text().contains(QString::fromUtf8("le dernier : La prise s\u2019est arr\u00eat\u00e9e apr\u00e8s 2.5 s")))
         << held->text().toStdString();
-    test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(test::settle_for_grab(*window_));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost_fr.png"));
     QCoreApplication::removeTranslator(&french);
 }
@@ -484,7 +505,7 @@ TEST_F(LiveWindow, AClosedSlotsLastMessageNeverReachesANewSlotUnderItsKey) {
     ASSERT_EQ(fresh->file_path, "<live>/Recording 1");
     ASSERT_TRUE(test::pump_until([&] { return LiveRecordingInternals::capture(live())->finished(); }));
     statuses_.clear();
-    test::pump_until([&] { return false; }, std::chrono::milliseconds(200));  // several drains
+    drain_every_result();  // the old take's final message among them
     EXPECT_EQ(fresh->_record_state, "idle");
     EXPECT_EQ(slot_record()->frames(), 0);
     for (const std::string& s : statuses_) EXPECT_FALSE(s.starts_with("Loaded")) << s;

@@ -190,7 +190,7 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     EXPECT_TRUE(window_->toolbar().device_combo->isEnabled());
     window_->showNormal();
     window_->resize(1400, 800);
-    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(test::settle_for_grab(*window_));
     slot->record_btn->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/record_btn_disabled.png"));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_slot_record_disabled.png"));
 
@@ -225,7 +225,7 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     EXPECT_TRUE(slot->record_btn->isEnabled());
     window_->showNormal();
     window_->resize(1400, 800);
-    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(test::settle_for_grab(*window_));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/track_click_no_output.png"));
 
     // An output device appears: the next click plays.
@@ -264,7 +264,7 @@ TEST_F(LiveTransport, AnOutputLostMidPlaybackStopsItSaysWhatFailedAndGivesRecord
     EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
     window_->showNormal();
     window_->resize(1400, 800);
-    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(test::settle_for_grab(*window_));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/playback_output_lost.png"));
 
     // The next click opens a fresh stream and plays.
@@ -298,7 +298,7 @@ TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
     for (const std::string& s : statuses_) EXPECT_NE(s, "Playing");
     window_->showNormal();
     window_->resize(1400, 800);
-    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(test::settle_for_grab(*window_));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/space_no_output.png"));
     {
         QTranslator french;
@@ -307,7 +307,7 @@ TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
         window_->toggle_play_pause();
         EXPECT_TRUE(QString::fromStdString(last_status()).startsWith(QString::fromUtf8("Lecture impossible : ")))
             << last_status();
-        test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_TRUE(test::settle_for_grab(*window_));
         window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/space_no_output_fr.png"));
         QCoreApplication::removeTranslator(&french);
     }

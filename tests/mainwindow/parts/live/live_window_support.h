@@ -26,6 +26,7 @@
 #include "registry/kit_registry.h"
 #include "shipped_window_fixture.h"
 #include "support/pump_events.h"
+#include "support/settle_for_grab.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
 #include "views/selector/cascading_combo.h"
@@ -156,6 +157,13 @@ protected:
         return cards().empty() ? nullptr : cards().front();
     }
     LoadedFilePtr slot_record() { return records().at("<live>/Recording 1"); }
+    // Every message posted so far handled now, as the window's next drains would handle it.
+    void drain_every_result() {
+        EXPECT_TRUE(test::pump_until([&] {
+            window_->_drain_results();
+            return window_->context().results->empty();
+        }));
+    }
 
     // Pumps `blocks` blocks of 128 frames from frame `first` of the generated signal into the capture stream.
     std::int64_t pump(std::int64_t first, int blocks, int channels) {
