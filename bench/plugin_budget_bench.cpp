@@ -1,5 +1,6 @@
 // What the plugin budget costs a program that meets a hostile module: the console program's --dump-kvp on a file
-// of ten interfaces whose accessors each spin a while (together past the file's time budget) and on a module whose
+// of ten interfaces whose accessors each spin a while (in the interpreter seconds each, together past the file's
+// time budget; in the compiled tier a heavier one, together past its steps) and on a module whose
 // allocator grows its memory without end, in the compiled tier, in the interpreter, and where the compiled tier
 // declines the module (the interpreter fallback). Runs the staged executable as a user would and prints, per case,
 // the wall time, the program's peak resident memory (its own, not the C compiler's: each module is compiled once
@@ -83,6 +84,7 @@ int main() {
     };
     const Case cases[] = {
         {"spin_interfaces.kvp2", "compiled", "compiled tier"},
+        {"spin_interfaces_heavy.kvp2", "compiled", "compiled tier"},
         {"spin_interfaces.kvp2", "interpreter", "interpreter"},
         {"spin_interfaces_declined.kvp2", "", "fallback (compiled tier declines the module)"},
         {"grows_memory.kvp2", "compiled", "compiled tier"},
