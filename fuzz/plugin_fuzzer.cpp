@@ -1,8 +1,8 @@
 // Loading a WebAssembly plugin as the console program's --dump-kvp and --plugin do: the bytes as a .kvp2 file,
 // every interface read (instantiation, accessors, descriptor calls, the record and its strings and tables), then
-// a stream opened (creation and configuration) and closed on the first ones. The module's code runs, in the interpreter,
-// under the loader's bounds (tighter here, so that a module that spins to its bound costs a second, not ten).
-// Refusals are PluginError, traps and other engine failures EngineError (both UserError).
+// a stream opened (creation and configuration) and closed on the first ones. The module's code runs, in the
+// interpreter, under the loader's bounds (tighter here, so that a module that spins to its bound costs a second, not
+// ten). Refusals are PluginError, traps and other engine failures EngineError (both UserError).
 #include <unistd.h>
 
 #include <chrono>
