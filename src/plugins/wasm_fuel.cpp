@@ -363,6 +363,9 @@ void retarget(wabt::ExprList& list, wabt::Index first_defined, const std::map<wa
 void add_unguarded_copies(wabt::Module& module, wabt::Module& pristine) {
     const auto slots = fixed_table(pristine);
     if (!slots || slots->empty()) return;
+    // A module of its own exporting a name of that form keeps its exports as they are (no name may be exported twice).
+    for (const wabt::Export* e : pristine.exports)
+        if (e->name.rfind(UNGUARDED_PREFIX, 0) == 0) return;
     const wabt::Index first_defined = pristine.num_func_imports;
     std::map<wabt::Index, wabt::Index> copies;  // original index -> index of its copy
     std::vector<wabt::Index> pending;

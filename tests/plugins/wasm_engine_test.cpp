@@ -588,6 +588,13 @@ TEST(WasmEngine, TableSlotsHaveCopiesThatNoBoundStops) {
       (func (export "clear") (table.set 0 (i32.const 0) (ref.null func)))))");
     EXPECT_TRUE(changing.inst.table("table").find(0).has_value());
     EXPECT_FALSE(changing.inst.unguarded_table_func(0).has_value());
+    // A module that itself exports a name of the copies' form keeps it, and has no copies.
+    Fixture own_name(R"((module
+      (table 1 funcref)
+      (elem (i32.const 0) $f)
+      (func $f (export "kvr.unguarded.0") (result i32) (i32.const 5))))");
+    EXPECT_EQ(own_name.inst.func("kvr.unguarded.0").call({}), std::vector<Val>{Val::i32(5)});
+    EXPECT_FALSE(own_name.inst.unguarded_table_func(0).has_value());
 }
 
 }  // namespace
