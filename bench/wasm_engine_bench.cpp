@@ -2,9 +2,9 @@
 // over 48000 samples in module memory, native code against the compiled tier and the interpreter (each also
 // metered). Then kit DSP: streams of the lightest and the heaviest built-in kit of the shipped kit module, and the
 // heaviest 8-channel 48 kHz kit (by the native C's measured cost; or the kits named as arguments) in the compiled tier,
-// against the same C compiled natively (a native .kvp built from the kit module's sources with the project's C flags)
-// and the interpreter; and the time of a first compilation of the whole kit module. Measured figures only; nothing is
-// asserted.
+// against the same C compiled natively (a native .kvp built from the kit module's sources with the project's C flags),
+// the same streams processing through the guarded code (as before the copies without the guard) and the interpreter;
+// and the time of a first compilation of the whole kit module. Measured figures only; nothing is asserted.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,6 +25,7 @@
 
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_wasm.h"
+#include "plugins/plugin_wasm_internal.h"
 #include "plugins/wasm_engine.h"
 #include "plugins/wasm_native_tier_internal.h"
 #include "plugins/wasm_runtime.h"
@@ -299,11 +300,15 @@ void kit_bench(int argc, char** argv) {
         const kvr::plugin::Plugin* p = chosen[k];
         const std::string block = p->info().block;
         const std::size_t frames = static_cast<std::size_t>(p->info().sample_rate) * 10;
-        std::vector<float> out_native, out_compiled, out_interp, out_compiled_short;
-        double t_native = 1e300, t_compiled = 1e300;
+        std::vector<float> out_native, out_compiled, out_interp, out_compiled_short, out_guarded;
+        double t_native = 1e300, t_compiled = 1e300, t_guarded = 1e300;
         for (int r = 0, runs = kit_runs(); r < runs; ++r) {
             t_native = std::min(t_native, stream_seconds(*by_block(natives, block), frames, 1, &out_native));
             t_compiled = std::min(t_compiled, stream_seconds(*p, frames, 1, &out_compiled));
+            // The same stream through the guarded code, as every stream processed before the copies without it.
+            kvr::plugin_wasm::use_guarded_processing_for_testing(true);
+            t_guarded = std::min(t_guarded, stream_seconds(*p, frames, 1, &out_guarded));
+            kvr::plugin_wasm::use_guarded_processing_for_testing(false);
         }
         const double t_interp = 10 * stream_seconds(*by_block(interpreted, block), frames / 10, 1, &out_interp);
         stream_seconds(*p, frames / 10, 1, &out_compiled_short);
@@ -312,6 +317,8 @@ void kit_bench(int argc, char** argv) {
         std::printf("    native C      %8.1f x real time\n", 10 / t_native);
         std::printf("    compiled tier %8.1f x real time   speed relative to native %.2fx (target 0.9x)\n",
                     10 / t_compiled, t_native / t_compiled);
+        std::printf("    compiled tier, guarded processing %8.1f x real time   relative to native %.2fx (output %s)\n",
+                    10 / t_guarded, t_native / t_guarded, out_guarded == out_compiled ? "identical" : "DIFFERENT");
         std::printf("    interpreter   %8.1f x real time   speed relative to native %.4fx\n", 10 / t_interp,
                     t_native / t_interp);
         std::printf("    compiled output bit-identical to the interpreter: %s; to native C: %s\n",

@@ -4,15 +4,19 @@
  *   1  the interface accessor itself
  *   2  the version function (a descriptor call made while the interface is read)
  *   3  create (the instance's creation, when a stream opens)
+ * and, for the native loader, accessors that do not return another way:
+ *   4  the accessor crashes (a write through a null pointer)
+ *   5  the accessor ends the process (exit(7))
  */
 #include <stdint.h>
+#include <stdlib.h>
 
 #include "kvblock_abi_interface.h"
 #include "kit_export.h"
 #include "fixture_base.h"
 
 #ifndef HANG_IN
-#error "HANG_IN must be 1, 2 or 3"
+#error "HANG_IN must be 1, 2, 3, 4 or 5"
 #endif
 
 static volatile uint32_t g_spins;
@@ -36,6 +40,8 @@ static const char *const OUT_NAMES[] = {"Out"};
 
 KIT_EXPORT("hang_get_abi_interface") abi_interface_t hang_get_abi_interface(void) {
     if (HANG_IN == 1) spin();
+    if (HANG_IN == 4) *(volatile uint32_t *)(uintptr_t)g_spins = 1u; /* g_spins is 0: a null pointer */
+    if (HANG_IN == 5) exit(7);
     abi_interface_t r = fixture_base("Hangs", OUT_NAMES, hang_version);
     r.name = "Hang";
     r.create = hang_create;

@@ -176,9 +176,8 @@ void register_cli_plugins(KitServices& kits, const std::vector<std::string>& pat
             std::vector<PluginPtr> ifaces;
             for (auto& l : load_plugins_any(fs::path(path))) ifaces.push_back(l.iface);
             kits.register_plugin_kit(ifaces);
-        } catch (const plugin::PluginError& e) {
-            throw JobFailure("cli: --plugin " + path_text(path) + ": " + e.what());
-        } catch (const InvalidValueError& e) {
+        } catch (const UserError& e) {
+            // A refusal, a bad value, or the engine's own failure (a trap in the module's code): all name the file.
             throw JobFailure("cli: --plugin " + path_text(path) + ": " + e.what());
         } catch (const fs::filesystem_error& e) {
             throw JobFailure("cli: --plugin " + path_text(path) + ": " + e.what());

@@ -102,9 +102,8 @@ int dump_kvp(const std::string& path, bool as_json, std::ostream& out) {
     std::vector<LoadedIface> ifaces;
     try {
         ifaces = load_plugins_any(std::filesystem::path(path));
-    } catch (const plugin::PluginError& e) {
-        throw JobFailure("cli: --dump-kvp " + path + ": " + e.what());
-    } catch (const InvalidValueError& e) {
+    } catch (const UserError& e) {
+        // A refusal, a bad value, or the engine's own failure (a trap in the module's code): all name the file.
         throw JobFailure("cli: --dump-kvp " + path + ": " + e.what());
     } catch (const std::filesystem::filesystem_error& e) {
         throw JobFailure("cli: --dump-kvp " + path + ": " + e.what());

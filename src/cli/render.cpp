@@ -16,6 +16,8 @@
 #include "pipeline/offline_driver.h"
 #include "pipeline/recording_reader.h"
 #include "pipeline/source_stream.h"
+#include "plugins/plugin_error.h"
+#include "plugins/wasm_engine.h"
 
 namespace kvr::cli {
 namespace fs = std::filesystem;
@@ -25,6 +27,17 @@ namespace {
 // The most samples held of a recording of unknown length, which is read whole before it is processed (its
 // frame count leads the summary lines): 2 GiB of float32, 15 minutes of 12 channels at 48 kHz.
 constexpr std::int64_t UNKNOWN_LENGTH_MAX_SAMPLES = std::int64_t{1} << 29;
+
+// A failure of the kit's plugin while it runs (its stream refused, a trap in its code), naming the plugin's file
+// first unless the message already does.
+JobFailure plugin_failure(const Resolved& resolved, const std::string& message) {
+    const LoadedIface d = describe_iface(resolved.iface);
+    const std::optional<fs::path>& file = d.wasm_path ? d.wasm_path : d.dll_path;
+    if (!file) return JobFailure("cli: " + message);
+    const std::string name = file->filename().string();
+    if (message.rfind(name + ":", 0) == 0) return JobFailure("cli: " + message);
+    return JobFailure("cli: " + name + ": " + message);
+}
 
 JobFailure read_failure(const std::string& path, const recording_reader::RecordingReadError& e) {
     return JobFailure("cli: failed to read " + path_text(path) + ": " + e.what());
@@ -176,6 +189,10 @@ std::int64_t render_audio(Input& in, const std::string& input_path, const Resolv
         throw JobFailure(std::string("cli: algorithm input error: ") + e.what());
     } catch (const recording_reader::RecordingReadError& e) {
         throw read_failure(input_path, e);
+    } catch (const plugin::PluginError& e) {
+        throw plugin_failure(resolved, e.what());
+    } catch (const wasm_engine::EngineError& e) {
+        throw plugin_failure(resolved, e.what());
     }
 }
 

@@ -699,6 +699,8 @@ std::vector<std::shared_ptr<Plugin>> load_plugins_for(platform::OsKind os, const
         throw PluginError(path.filename().string() +
                           " exports no *get_abi_interface* function \xE2\x80\x94 not a plugin built against the "
                           "kvblock ABI interface.");
+    // Native code cannot be stopped from outside once called: a child process runs it first, under the deadline.
+    probe_in_child(path, abi_exports);
     std::vector<std::shared_ptr<Plugin>> out;
     for (const std::string& name : abi_exports) out.push_back(std::make_shared<Plugin>(path, name, private_copy));
     return out;

@@ -149,8 +149,11 @@ private:
 };
 
 // Every ABI interface of the plugin file `dll` (or the one .kvp in the folder `dll`): one Plugin per export
-// whose name contains "get_abi_interface", in export-name order. A file loads whole or not at all. Throws
-// PluginError; on a system without native plugins the refusal comes before the path is looked at.
+// whose name contains "get_abi_interface", in export-name order. A file loads whole or not at all. The file's
+// accessors run first in a child process under the plugins' time limit (probe_in_child in
+// plugin_native_internal.h), so a plugin whose accessor never returns, crashes or ends the process is refused
+// instead of holding or ending the caller. Throws PluginError; on a system without native plugins the refusal
+// comes before the path is looked at.
 std::vector<std::shared_ptr<Plugin>> load_plugins(const std::filesystem::path& dll, bool private_copy = false);
 
 // A snapshot of the native plugins (owned by a shared_ptr) whose module is mapped: a new list that later

@@ -114,6 +114,15 @@ std::filesystem::path resolve_plugin_path(const std::filesystem::path& dll);
 std::vector<std::shared_ptr<Plugin>> load_plugins_for(platform::OsKind os, const std::filesystem::path& dll,
                                                       bool private_copy);
 
+// Maps the plugin file `path` in a child process and calls each accessor of `symbols` there (and the version
+// function of every record with the ABI magic that names one), waiting up to the plugins' time limit
+// (plugin_wasm::setup_bounds().limit). Returns once the child has ended normally; throws PluginError "{name}:
+// {what} did not return (it ran past its time limit of {limit}); the plugin is refused", "{name}: {what} crashed
+// (signal {n}, {text}); the plugin is refused" or "{name}: {what} ended the process (exit status {n}); the plugin
+// is refused", {what} naming the call the child was in ("the interface accessor {symbol}", "the version function
+// of {symbol}" or "mapping the plugin"). The child is killed at the limit. Does nothing on Windows.
+void probe_in_child(const std::filesystem::path& path, const std::vector<std::string>& symbols);
+
 // A BLOB value as memory a plugin can read: the address, its size in bytes and the storage to keep alive
 // (the buffer and everything it points into). None for no value (null, an EQ description, anything that is
 // neither a calibration nor bytes). Throws PluginError "'{name}' takes a buffer" (a calibration for another

@@ -370,6 +370,7 @@ std::shared_ptr<Core> begin_core(const fs::path& wasm, std::optional<std::string
 Plugin::Plugin(const fs::path& wasm, std::optional<std::string> symbol) {
     std::shared_ptr<Core> core = begin_core(wasm, std::move(symbol), std::nullopt);
     auto state = std::make_shared<OpenState>();
+    const SetupBudget budget;  // one for the instantiation and every call that reads the interface
     wasm_runtime::Instantiated meta = run_bounded(core->file_name, "the module's start-up code", [&] {
         return wasm_runtime::instantiate(core->loaded.module, *core->loaded.linker);
     });
@@ -652,6 +653,8 @@ std::vector<std::shared_ptr<Plugin>> load_plugins(const fs::path& wasm, bool for
         throw PluginError(path.filename().string() +
                           " exports no *get_abi_interface* function -- not a plugin built against the kvblock ABI "
                           "interface.");
+    // One budget for the whole file: its start-up code and every call that reads any of its interfaces.
+    const SetupBudget budget;
     wasm_runtime::Instantiated ctx_instance = run_bounded(path.filename().string(), "the module's start-up code", [&] {
         return wasm_runtime::instantiate(loaded.module, *loaded.linker);
     });

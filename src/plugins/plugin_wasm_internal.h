@@ -47,22 +47,43 @@ inline constexpr std::string_view BUNDLED_MODULE_NAME = "kvblock_vantrel_kits.kv
 
 // Every call into a module while its interfaces are read (instantiation, the accessor, the descriptor calls),
 // while an instance is made and configured, and the allocator calls around them, runs under these bounds; the
-// processing calls of a stream run unbounded. Over either, the plugin is refused.
+// processing calls of a stream run unbounded. The steps and the time are one budget for the whole reading of a
+// file (every interface it holds) and one for each stream's opening, summed over all their calls; the memory
+// bound caps each linear memory of the module during those calls. Over any of them, the plugin is refused.
+// 128 MiB of memory: the interpreter's memory is one buffer that doubles as it grows, so a memory that has grown
+// past 128 MiB has held twice that, the old buffer and the new, while it moved.
 struct SetupBounds {
     std::uint64_t steps;
     std::chrono::milliseconds limit;
+    std::uint64_t memory_bytes = std::uint64_t{128} << 20;
 };
 inline constexpr SetupBounds SETUP_BOUNDS{std::uint64_t{1} << 29, std::chrono::milliseconds(10000)};
 // The bounds in force: SETUP_BOUNDS unless a test set others (nothing: SETUP_BOUNDS again). Any thread.
 SetupBounds setup_bounds();
 void set_setup_bounds_for_testing(std::optional<SetupBounds> bounds);
 
-// Runs `job` under the bounds; a bound exceeded becomes PluginError "<file>: <what> did not return (it ran past
-// ...); the plugin is refused".
+// Makes streams opened from now on process through the guarded code even where the module has copies without
+// the guard (true), or through the copies again (false, the default): for the bench that compares the two.
+void use_guarded_processing_for_testing(bool guarded);
+
+// The budget of one file's reading or one stream's opening: while it lives, every bounded call of its thread
+// (run_bounded, call_bounded) counts against it. Stack object of one thread.
+class SetupBudget {
+public:
+    SetupBudget() : SetupBudget(setup_bounds()) {}
+
+private:
+    explicit SetupBudget(const SetupBounds& b) : bound_(b.steps, b.limit, b.memory_bytes) {}
+    wasm_engine::CallBound bound_;
+};
+
+// Runs `job` under the budget in force on this thread (a SetupBudget), or under a budget of its own when there is
+// none; a bound exceeded becomes PluginError "<file>: <what> did not return (it ran past ...); the plugin is
+// refused".
 template <class Job>
 decltype(auto) run_bounded(const std::string& file, std::string_view what, Job&& job) {
-    const SetupBounds bounds = setup_bounds();
-    wasm_engine::CallBound bound(bounds.steps, bounds.limit);
+    std::optional<SetupBudget> own;
+    if (!wasm_engine::CallBound::active()) own.emplace();
     try {
         return job();
     } catch (const wasm_engine::BoundExceeded& e) {

@@ -1,12 +1,15 @@
 // The WebAssembly plugin stream: one ABI instance in a store of its own, fed column by column, framed into
 // whole blocks by the shared block framer, many blocks per call into the module through the batching loop module.
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "common/text_forms.h"
 #include "plugins/plugin_abi.h"
 #include "plugins/eq_design.h"
 #include "plugins/plugin_wasm.h"
+
+#include <atomic>
 #include "plugins/plugin_wasm_internal.h"
 #include "plugins/wasm_runtime_internal.h"
 
@@ -15,6 +18,12 @@ namespace kvr::plugin_wasm {
 using plugin::SampleFrames;
 using plugin_params::ParamConfig;
 using wasm_engine::Val;
+
+namespace {
+std::atomic<bool> g_guarded_processing{false};
+}  // namespace
+
+void use_guarded_processing_for_testing(bool guarded) { g_guarded_processing.store(guarded); }
 
 std::string PluginStream::quoted_version() const { return text_forms::quoted(core_->info.version); }
 
@@ -26,6 +35,8 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
     plugin.ensure_open();
 
     const std::string& file = core_->file_name;
+    // One budget for the whole opening: instantiation, creation, configuration and the allocator calls.
+    const SetupBudget budget;
     wasm_runtime::Instantiated inst = run_bounded(file, "the module's start-up code", [&] {
         return wasm_runtime::instantiate(core_->loaded.module, *core_->loaded.linker);
     });
@@ -50,7 +61,11 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
     blob_ptrs_ = std::move(created.keep);
     blob_ptrs_.insert(blob_ptrs_.end(), borrowed.begin(), borrowed.end());
 
-    const wasm_engine::Func proc = table.get(core_->call_indices[1]);
+    // The processing calls run unbounded: through the copy without the guard's steps where the module has one.
+    std::optional<wasm_engine::Func> unguarded;
+    if (!g_guarded_processing.load(std::memory_order_relaxed))
+        unguarded = exports_->unguarded_table_func(core_->call_indices[1]);
+    const wasm_engine::Func proc = unguarded.value_or(table.get(core_->call_indices[1]));
     dtor_.emplace(table.get(core_->call_indices[2]));
     wasm_engine::Linker loop_linker;
     loop_linker.define_func("abi", "process_block", proc);

@@ -164,6 +164,9 @@ std::unique_ptr<ModuleState> read_module(std::span<const std::uint8_t> wasm, con
         state->exports.push_back(std::move(d));
     }
     state->has_start = !state->desc.starts.empty();
+    for (const auto& memory : state->desc.memories)
+        state->initial_memory_bytes =
+            std::max<std::uint64_t>(state->initial_memory_bytes, memory.type.limits.initial * std::uint64_t{65536});
     return state;
 }
 
@@ -318,7 +321,15 @@ ModulePtr Engine::compile(std::span<const std::uint8_t> wasm, const CompileOptio
     auto state = read_module(fuel::guard(run), features, "fuel instrumentation failed: ");
     state->counter_global = counter_global;
     state->guarded = true;
-    state->imports.pop_back();  // the guard's import; the module's own imports and exports are as given
+    state->imports.resize(state->imports.size() - 2);  // the guard's; the module's own imports and exports are as given
+    const std::string_view prefix = fuel::UNGUARDED_PREFIX;
+    for (std::size_t i = export_count; i < state->exports.size(); ++i) {
+        const std::string& name = state->exports[i].name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        state->unguarded.emplace_back(static_cast<std::uint32_t>(std::stoul(name.substr(prefix.size()))),
+                                      static_cast<std::uint32_t>(i));
+    }
+    state->exports.resize(export_count);
     if (config_.backend == Backend::Compiled) {
         // The compiled tier translates the very code the interpreter would run (the instrumented module when
         // metering, its counter exported so the host can read it), so counts do not depend on the back end.

@@ -77,11 +77,12 @@ private:
     TrapCode code_;
 };
 
-// A call ran past the bound its thread had set (CallBound): out of steps, or past the deadline. The module's
-// code was stopped where it was; its instance holds whatever it left, so the caller drops it.
+// A call ran past the bound its thread had set (CallBound): out of steps, past the deadline, or asking for more
+// linear memory than the bound allows. The module's code was stopped where it was; its instance holds whatever
+// it left, so the caller drops it.
 class BoundExceeded : public EngineError {
 public:
-    enum class Reason { Steps, Deadline, Cancelled };
+    enum class Reason { Steps, Deadline, Memory, Cancelled };
     BoundExceeded(Reason reason, const std::string& message) : EngineError(message), reason_(reason) {}
     Reason reason() const { return reason_; }
 
@@ -91,20 +92,33 @@ private:
 
 // A bound on the WebAssembly code that the thread creating it runs, in any store and either back end, while the
 // bound lives: at most `steps` steps (a step is one loop iteration or one entry into a function that calls
-// others: every unbounded run takes steps without end), and nothing past `limit` of wall-clock time. Past either,
-// the running call fails with BoundExceeded (checked every STEP_SLICE steps). Bounds nest: an inner one counts
-// on its own while it lives. Without a bound a thread's calls run unbounded. Stack object of one thread.
+// others: every unbounded run takes steps without end), nothing past `limit` of wall-clock time, and no linear
+// memory (one memory's size, at instantiation or after a memory.grow) larger than `memory_bytes`. The steps and
+// the time are summed over every call made while the bound lives. Past any of them the running call fails with
+// BoundExceeded (steps and time checked every STEP_SLICE steps, memory at each growth). Bounds nest: an inner
+// one counts on its own while it lives. Without a bound a thread's calls run unbounded. Stack object of one
+// thread.
 class CallBound {
 public:
     static constexpr std::uint32_t STEP_SLICE = 4096;
-    CallBound(std::uint64_t steps, std::chrono::milliseconds limit);
+    static constexpr std::uint64_t NO_MEMORY_LIMIT = ~std::uint64_t{0};
+    CallBound(std::uint64_t steps, std::chrono::milliseconds limit, std::uint64_t memory_bytes = NO_MEMORY_LIMIT);
     ~CallBound();
     CallBound(const CallBound&) = delete;
     CallBound& operator=(const CallBound&) = delete;
 
+    // True while a bound lives on this thread.
+    static bool active();
+
     // The next slice of steps for a guarded module (the engine's refuel), or BoundExceeded; STEP_SLICE when no
     // bound is set on this thread and no cancel flag is set for it.
     static std::uint32_t refuel();
+
+    // A guarded module's memory.grow of `delta` pages on a memory of `pages` pages: `delta` when the grown memory
+    // fits the bound in force (or no bound is set), else BoundExceeded (Memory).
+    static std::uint32_t grow(std::uint32_t delta, std::uint32_t pages);
+    // BoundExceeded (Memory) when a memory of `bytes` does not fit the bound in force.
+    static void check_memory(std::uint64_t bytes);
 
     // While a CancelOn lives, the calls of the thread creating it stop with BoundExceeded (Cancelled) once
     // `flag` is true (another thread may set it), bounded or not. Stack object of one thread.
@@ -125,6 +139,7 @@ private:
     std::uint64_t spent_ = 0;
     std::chrono::milliseconds limit_;
     std::chrono::steady_clock::time_point deadline_;
+    std::uint64_t memory_bytes_;
 };
 
 // The host read or wrote module memory out of range: an address or length handed over by the module (or
@@ -314,6 +329,11 @@ public:
     Memory memory(std::string_view name = "memory") const;
     Table table(std::string_view name) const;
     Global global(std::string_view name) const;
+
+    // The function in slot `index` of the module's table in its copy without the guard's code (see
+    // wasm_fuel_internal.h): the same results and fuel, faster, but no CallBound or cancel flag can stop it. For
+    // calls that run unbounded anyway. Nothing when the module has no such copy for that slot.
+    std::optional<Func> unguarded_table_func(std::uint32_t index) const;
 
     const ModulePtr& module() const { return module_; }
 

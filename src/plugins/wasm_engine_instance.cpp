@@ -49,7 +49,11 @@ interp::Ref native_export_ref(StoreState& state, std::size_t instance_ref, const
     const detail::NativeInstance& inst = *state.native_instances.at(instance_ref & ~detail::NATIVE_REF);
     const native::Object& object = *module.state().native;
     void* ptr = object.export_ptr(inst.block, static_cast<std::uint32_t>(index));
-    if (!ptr) throw EngineError("export '" + module.exports()[index].name + "' is not reachable in compiled code");
+    const auto label = [&] {
+        return index < module.exports().size() ? "export '" + module.exports()[index].name + "'"
+                                               : std::string("an unguarded copy");
+    };
+    if (!ptr) throw EngineError(label() + " is not reachable in compiled code");
     auto find_or_add = [&](auto& list, auto value) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (list[i] == value) return interp::Ref{detail::NATIVE_REF | i};
@@ -83,7 +87,7 @@ interp::Ref native_export_ref(StoreState& state, std::size_t instance_ref, const
         }
         default: break;
     }
-    throw EngineError("export '" + module.exports()[index].name + "' has a kind the compiled tier does not expose");
+    throw EngineError(label() + " has a kind the compiled tier does not expose");
 }
 
 // The store object behind export `name` of an instance when it has the wanted kind.
@@ -110,6 +114,23 @@ std::optional<Func> Instance::find_func(std::string_view name) const {
     auto ref = export_ref(*store_, ref_, *module_, name, ExternKind::Func);
     if (!ref) return std::nullopt;
     return Func(store_, ref->index, *module_->find_export(name)->func_type);
+}
+
+std::optional<Func> Instance::unguarded_table_func(std::uint32_t index) const {
+    const detail::ModuleState& ms = module_->state();
+    for (const auto& [slot, export_index] : ms.unguarded) {
+        if (slot != index) continue;
+        const auto* type = wabt::dyn_cast<interp::FuncType>(ms.desc.exports.at(export_index).type.type.get());
+        if (!type) return std::nullopt;
+        if (detail::is_native(ref_)) {
+            const std::size_t object_index = export_index + (ms.native_counter_export ? 1 : 0);
+            const interp::Ref ref = native_export_ref(*store_, ref_, *module_, object_index, ExternKind::Func);
+            return Func(store_, ref.index, from_wabt(*type));
+        }
+        auto instance = store_->store.UnsafeGet<interp::Instance>(interp::Ref{ref_});
+        return Func(store_, instance->exports().at(export_index).index, from_wabt(*type));
+    }
+    return std::nullopt;
 }
 
 std::optional<Memory> Instance::find_memory(std::string_view name) const {

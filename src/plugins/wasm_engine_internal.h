@@ -25,16 +25,25 @@ struct ModuleState {
     std::vector<ExportDesc> exports;
     bool has_start = false;
     std::optional<std::uint32_t> counter_global;  // the fuel counter's global index, when metered
-    // The guard's refuel import follows `imports` (which leaves it out): bound by the store itself.
+    // The guard's imports (refuel, then grow) follow `imports` (which leaves them out): bound by the store itself.
     bool guarded = false;
+    // Table slots whose function has a copy without the guard (wasm_fuel_internal.h), with the copy's export index
+    // in `desc` (which lists them after the module's own exports; `exports` leaves them out). The compiled object
+    // exports them in the same order, after the fuel counter when it has one.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> unguarded;
+    // Bytes of the module's own memories at instantiation (the largest).
+    std::uint64_t initial_memory_bytes = 0;
     // Set when the compiled tier runs this module (then `desc` only describes it).
     native::ObjectPtr native;
     std::optional<std::uint32_t> native_counter_export;  // export index of the fuel counter, when metered
 };
 
-// The guard's refuel import: its type and the host function behind it (CallBound::refuel).
+// The guard's imports: refuel, its type and the host function behind it (CallBound::refuel), and the check
+// before each memory.grow (CallBound::grow).
 const FuncType& guard_refuel_type();
 const HostFunction& guard_refuel();
+const FuncType& guard_grow_type();
+const HostFunction& guard_grow();
 
 // References of compiled-tier objects carry this bit; the others are interpreter store references.
 inline constexpr std::size_t NATIVE_REF = std::size_t{1} << 62;

@@ -124,12 +124,40 @@ CallBound::CancelOn::CancelOn(const std::atomic<bool>& flag) : outer_(g_cancel) 
 
 CallBound::CancelOn::~CancelOn() { g_cancel = outer_; }
 
-CallBound::CallBound(std::uint64_t steps, std::chrono::milliseconds limit)
-    : outer_(g_bound), steps_(steps), limit_(limit), deadline_(std::chrono::steady_clock::now() + limit) {
+CallBound::CallBound(std::uint64_t steps, std::chrono::milliseconds limit, std::uint64_t memory_bytes)
+    : outer_(g_bound),
+      steps_(steps),
+      limit_(limit),
+      deadline_(std::chrono::steady_clock::now() + limit),
+      memory_bytes_(memory_bytes) {
     g_bound = this;
 }
 
 CallBound::~CallBound() { g_bound = outer_; }
+
+bool CallBound::active() { return g_bound != nullptr; }
+
+namespace {
+// "256 MiB", "640 KiB" or "1000 bytes".
+std::string byte_text(std::uint64_t bytes) {
+    if (bytes != 0 && bytes % (std::uint64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes != 0 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+}  // namespace
+
+void CallBound::check_memory(std::uint64_t bytes) {
+    const CallBound* bound = g_bound;
+    if (!bound || bytes <= bound->memory_bytes_) return;
+    throw BoundExceeded(BoundExceeded::Reason::Memory,
+                        "ran past its memory limit of " + byte_text(bound->memory_bytes_));
+}
+
+std::uint32_t CallBound::grow(std::uint32_t delta, std::uint32_t pages) {
+    constexpr std::uint64_t PAGE_BYTES = 65536;
+    check_memory((static_cast<std::uint64_t>(pages) + delta) * PAGE_BYTES);
+    return delta;
+}
 
 std::uint32_t CallBound::refuel() {
     if (g_cancel && g_cancel->load(std::memory_order_relaxed))
@@ -157,6 +185,18 @@ const FuncType& detail::guard_refuel_type() {
 const HostFunction& detail::guard_refuel() {
     static const HostFunction fn = [](const Caller&, std::span<const Val>, std::span<Val> results) {
         results[0] = Val::u32(CallBound::refuel());
+    };
+    return fn;
+}
+
+const FuncType& detail::guard_grow_type() {
+    static const FuncType type{{ValType::I32, ValType::I32}, {ValType::I32}};
+    return type;
+}
+
+const HostFunction& detail::guard_grow() {
+    static const HostFunction fn = [](const Caller&, std::span<const Val> args, std::span<Val> results) {
+        results[0] = Val::u32(CallBound::grow(args[0].as_u32(), args[1].as_u32()));
     };
     return fn;
 }
@@ -274,6 +314,23 @@ Instance detail::StoreState::instantiate(const ModulePtr& module, const Linker& 
                                   });
         imports.push_back(refuel.ref());
         host_funcs.push_back(std::move(refuel));
+        auto grow = interp::HostFunc::New(
+            store, to_wabt(guard_grow_type()),
+            [self = this](interp::Thread& thread, const interp::Values& args, interp::Values& results,
+                          interp::Trap::Ptr* out_trap) -> wabt::Result {
+                try {
+                    results.resize(1);
+                    results[0] =
+                        to_wabt(Val::u32(CallBound::grow(args[0].Get<std::uint32_t>(), args[1].Get<std::uint32_t>())));
+                    return wabt::Result::Ok;
+                } catch (...) {
+                    if (!self->pending_error) self->pending_error = std::current_exception();
+                    *out_trap = interp::Trap::New(thread.store(), "host function failed");
+                    return wabt::Result::Error;
+                }
+            });
+        imports.push_back(grow.ref());
+        host_funcs.push_back(std::move(grow));
     }
     auto wabt_module = interp::Module::New(store, ms.desc);  // this store's own copy of the code
     interp::Trap::Ptr trap;
@@ -301,6 +358,8 @@ Store::~Store() = default;
 
 Instance Store::instantiate(const ModulePtr& module, const Linker& linker) {
     if (!state_) throw EngineError("the store has been moved from");
+    // Refused before anything is allocated: a memory declared larger than the bound in force.
+    CallBound::check_memory(module->state().initial_memory_bytes);
     return state_->instantiate(module, linker);
 }
 

@@ -4,7 +4,9 @@
 #include "plugins/wasm_fuel_internal.h"
 
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wabt/binary-reader-ir.h>
@@ -137,9 +139,12 @@ std::vector<std::uint8_t> write_ir(const wabt::Module& module) {
 
 // ---- the guard
 
-// A function index at or past the first defined function moves up by one (the guard's import comes before).
+// The guard's imports: refuel, then grow.
+constexpr wabt::Index GUARD_IMPORTS = 2;
+
+// A function index at or past the first defined function moves up past the guard's imports, which come before.
 void shift_func(wabt::Var& var, wabt::Index first_defined) {
-    if (var.is_index() && var.index() >= first_defined) var.set_index(var.index() + 1);
+    if (var.is_index() && var.index() >= first_defined) var.set_index(var.index() + GUARD_IMPORTS);
 }
 
 // Moves every function index in `list` (at any depth) past the new import; reports whether it calls.
@@ -198,10 +203,20 @@ void insert_step(wabt::ExprList& list, wabt::ExprList::iterator pos, wabt::Index
     list.insert(pos, std::make_unique<wabt::GlobalSetExpr>(g));
 }
 
-// A step at the head of every loop body in `list`, at any depth.
+// `memory.size; call grow` before the memory.grow at `pos`: the delta on the stack goes through the host's check
+// with the memory's current pages, which hands it back unchanged or stops the module. Stack-neutral.
+void insert_grow_check(wabt::ExprList& list, wabt::ExprList::iterator pos, wabt::Index grow) {
+    const wabt::Var memory = wabt::cast<wabt::MemoryGrowExpr>(&*pos)->memidx;
+    list.insert(pos, std::make_unique<wabt::MemorySizeExpr>(memory));
+    list.insert(pos, std::make_unique<wabt::CallExpr>(wabt::Var(grow, wabt::Location())));
+}
+
+// A step at the head of every loop body in `list`, at any depth, and the check before every memory.grow.
 void guard_loops(wabt::ExprList& list, wabt::Index left, wabt::Index refuel) {
-    for (wabt::Expr& expr : list) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        wabt::Expr& expr = *it;
         switch (expr.type()) {
+            case wabt::ExprType::MemoryGrow: insert_grow_check(list, it, refuel + 1); break;
             case wabt::ExprType::Block:
                 guard_loops(wabt::cast<wabt::BlockExpr>(&expr)->block.exprs, left, refuel);
                 break;
@@ -225,6 +240,166 @@ void guard_loops(wabt::ExprList& list, wabt::Index left, wabt::Index refuel) {
             }
             default: break;
         }
+    }
+}
+
+// ---- the unguarded copies
+
+// True when `list` (at any depth) changes a table or holds a call the copies cannot follow.
+bool touches_tables(const wabt::ExprList& list) {
+    for (const wabt::Expr& expr : list) {
+        switch (expr.type()) {
+            case wabt::ExprType::TableSet:
+            case wabt::ExprType::TableGrow:
+            case wabt::ExprType::TableFill:
+            case wabt::ExprType::TableCopy:
+            case wabt::ExprType::TableInit:
+            case wabt::ExprType::ElemDrop:
+            case wabt::ExprType::CallRef:
+            case wabt::ExprType::ReturnCallIndirect: return true;
+            case wabt::ExprType::Block:
+                if (touches_tables(wabt::cast<wabt::BlockExpr>(&expr)->block.exprs)) return true;
+                break;
+            case wabt::ExprType::Loop:
+                if (touches_tables(wabt::cast<wabt::LoopExpr>(&expr)->block.exprs)) return true;
+                break;
+            case wabt::ExprType::If: {
+                const auto* if_expr = wabt::cast<wabt::IfExpr>(&expr);
+                if (touches_tables(if_expr->true_.exprs) || touches_tables(if_expr->false_)) return true;
+                break;
+            }
+            case wabt::ExprType::Try: return true;
+            default: break;
+        }
+    }
+    return false;
+}
+
+// The function in each slot of the module's one table as its element segments leave it, when the table can only
+// ever hold that: one table of the module's own, active segments at constant offsets, no code that changes a
+// table. Nothing otherwise.
+std::optional<std::map<std::uint32_t, wabt::Index>> fixed_table(const wabt::Module& module) {
+    if (module.tables.size() != 1 || module.num_table_imports != 0) return std::nullopt;
+    for (const wabt::Func* f : module.funcs)
+        if (touches_tables(f->exprs)) return std::nullopt;
+    std::map<std::uint32_t, wabt::Index> slots;
+    for (const wabt::ElemSegment* segment : module.elem_segments) {
+        if (segment->kind != wabt::SegmentKind::Active) return std::nullopt;
+        if (!segment->table_var.is_index() || segment->table_var.index() != 0) return std::nullopt;
+        if (segment->offset.size() != 1 || segment->offset.front().type() != wabt::ExprType::Const) return std::nullopt;
+        const wabt::Const& at = wabt::cast<wabt::ConstExpr>(&segment->offset.front())->const_;
+        if (at.type() != wabt::Type::I32) return std::nullopt;
+        std::uint32_t slot = at.u32();
+        for (const wabt::ExprList& e : segment->elem_exprs) {
+            if (e.size() != 1) return std::nullopt;
+            if (e.front().type() == wabt::ExprType::RefFunc) {
+                const wabt::Var& var = wabt::cast<wabt::RefFuncExpr>(&e.front())->var;
+                if (!var.is_index()) return std::nullopt;
+                slots[slot] = var.index();
+            } else if (e.front().type() == wabt::ExprType::RefNull) {
+                slots.erase(slot);
+            } else {
+                return std::nullopt;
+            }
+            ++slot;
+        }
+    }
+    return slots;
+}
+
+// The direct callees of `list` (at any depth).
+void direct_callees(const wabt::ExprList& list, std::vector<wabt::Index>& out) {
+    for (const wabt::Expr& expr : list) {
+        switch (expr.type()) {
+            case wabt::ExprType::Call: out.push_back(wabt::cast<wabt::CallExpr>(&expr)->var.index()); break;
+            case wabt::ExprType::ReturnCall: out.push_back(wabt::cast<wabt::ReturnCallExpr>(&expr)->var.index()); break;
+            case wabt::ExprType::Block: direct_callees(wabt::cast<wabt::BlockExpr>(&expr)->block.exprs, out); break;
+            case wabt::ExprType::Loop: direct_callees(wabt::cast<wabt::LoopExpr>(&expr)->block.exprs, out); break;
+            case wabt::ExprType::If: {
+                const auto* if_expr = wabt::cast<wabt::IfExpr>(&expr);
+                direct_callees(if_expr->true_.exprs, out);
+                direct_callees(if_expr->false_, out);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+// Renumbers the function indices of a copy's body: a direct call to a copied function goes to its copy, every
+// other defined function moves past the guard's imports (as in the guarded code).
+void retarget(wabt::ExprList& list, wabt::Index first_defined, const std::map<wabt::Index, wabt::Index>& copies) {
+    const auto to = [&](wabt::Var& var, bool call) {
+        if (!var.is_index() || var.index() < first_defined) return;
+        const auto found = call ? copies.find(var.index()) : copies.end();
+        var.set_index(found != copies.end() ? found->second : var.index() + GUARD_IMPORTS);
+    };
+    for (wabt::Expr& expr : list) {
+        switch (expr.type()) {
+            case wabt::ExprType::Call: to(wabt::cast<wabt::CallExpr>(&expr)->var, true); break;
+            case wabt::ExprType::ReturnCall: to(wabt::cast<wabt::ReturnCallExpr>(&expr)->var, true); break;
+            case wabt::ExprType::RefFunc: to(wabt::cast<wabt::RefFuncExpr>(&expr)->var, false); break;
+            case wabt::ExprType::Block:
+                retarget(wabt::cast<wabt::BlockExpr>(&expr)->block.exprs, first_defined, copies);
+                break;
+            case wabt::ExprType::Loop:
+                retarget(wabt::cast<wabt::LoopExpr>(&expr)->block.exprs, first_defined, copies);
+                break;
+            case wabt::ExprType::If: {
+                auto* if_expr = wabt::cast<wabt::IfExpr>(&expr);
+                retarget(if_expr->true_.exprs, first_defined, copies);
+                retarget(if_expr->false_, first_defined, copies);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+// Adds to the guarded `module` a copy without the guard of every function its table's slots hold and of every
+// function those reach by direct calls (their calls among themselves go to the copies; calls through the table
+// reach the guarded functions), each slot's copy exported as UNGUARDED_PREFIX + slot. `pristine` is the same
+// module as read before the guard, whose bodies are taken. Nothing is added where the table can change.
+void add_unguarded_copies(wabt::Module& module, wabt::Module& pristine) {
+    const auto slots = fixed_table(pristine);
+    if (!slots || slots->empty()) return;
+    // A module of its own exporting a name of that form keeps its exports as they are (no name may be exported twice).
+    for (const wabt::Export* e : pristine.exports)
+        if (e->name.rfind(UNGUARDED_PREFIX, 0) == 0) return;
+    const wabt::Index first_defined = pristine.num_func_imports;
+    std::map<wabt::Index, wabt::Index> copies;  // original index -> index of its copy
+    std::vector<wabt::Index> pending;
+    for (const auto& [slot, f] : *slots)
+        if (f >= first_defined) pending.push_back(f);
+    std::vector<wabt::Index> order;
+    std::vector<bool> seen(pristine.funcs.size(), false);
+    while (!pending.empty()) {
+        const wabt::Index f = pending.back();
+        pending.pop_back();
+        if (f < first_defined || f >= pristine.funcs.size() || seen[f]) continue;
+        seen[f] = true;
+        order.push_back(f);
+        direct_callees(pristine.funcs[f]->exprs, pending);
+    }
+    auto next = static_cast<wabt::Index>(module.funcs.size());
+    for (const wabt::Index f : order) copies[f] = next++;
+    for (const wabt::Index f : order) {
+        wabt::Func& source = *pristine.funcs[f];
+        auto field = std::make_unique<wabt::FuncModuleField>();
+        field->func.decl = source.decl;
+        field->func.local_types = source.local_types;
+        field->func.exprs = std::move(source.exprs);
+        retarget(field->func.exprs, first_defined, copies);
+        module.AppendField(std::move(field));
+    }
+    for (const auto& [slot, f] : *slots) {
+        const auto found = copies.find(f);
+        if (found == copies.end()) continue;
+        auto exp = std::make_unique<wabt::ExportModuleField>();
+        exp->export_.name = std::string(UNGUARDED_PREFIX) + std::to_string(slot);
+        exp->export_.kind = wabt::ExternalKind::Func;
+        exp->export_.var = wabt::Var(found->second, wabt::Location());
+        module.AppendField(std::move(exp));
     }
 }
 
@@ -264,25 +439,43 @@ std::vector<std::uint8_t> guard(std::span<const std::uint8_t> wasm) {
     type_field->type = std::move(type);
     module.AppendField(std::move(type_field));
 
-    auto import_field = std::make_unique<wabt::ImportModuleField>();
-    auto import = std::make_unique<wabt::FuncImport>();
-    import->module_name = GUARD_MODULE;
-    import->field_name = GUARD_REFUEL;
-    import->func.decl.has_func_type = true;
-    import->func.decl.type_var = wabt::Var(type_index, wabt::Location());
-    import->func.decl.sig.result_types.push_back(wabt::Type::I32);
-    import_field->import = std::move(import);
-    module.AppendField(std::move(import_field));
-    // AppendField put the import's function last; it belongs right after the other imported functions.
-    wabt::Func* imported = module.funcs.back();
-    module.funcs.pop_back();
-    module.funcs.insert(module.funcs.begin() + refuel, imported);
+    // The grow check's type, (i32 delta, i32 pages) -> i32, after that.
+    const auto grow_type_index = static_cast<wabt::Index>(module.types.size());
+    auto grow_type_field = std::make_unique<wabt::TypeModuleField>();
+    auto grow_type = std::make_unique<wabt::FuncType>();
+    grow_type->sig.param_types = {wabt::Type::I32, wabt::Type::I32};
+    grow_type->sig.result_types.push_back(wabt::Type::I32);
+    grow_type_field->type = std::move(grow_type);
+    module.AppendField(std::move(grow_type_field));
 
-    for (std::size_t i = refuel + 1; i < module.funcs.size(); ++i) {
+    const auto add_import = [&](const char* name, wabt::Index type_var, std::vector<wabt::Type> params,
+                                wabt::Index at) {
+        auto import_field = std::make_unique<wabt::ImportModuleField>();
+        auto import = std::make_unique<wabt::FuncImport>();
+        import->module_name = GUARD_MODULE;
+        import->field_name = name;
+        import->func.decl.has_func_type = true;
+        import->func.decl.type_var = wabt::Var(type_var, wabt::Location());
+        import->func.decl.sig.param_types = std::move(params);
+        import->func.decl.sig.result_types.push_back(wabt::Type::I32);
+        import_field->import = std::move(import);
+        module.AppendField(std::move(import_field));
+        // AppendField put the import's function last; it belongs right after the other imported functions.
+        wabt::Func* imported = module.funcs.back();
+        module.funcs.pop_back();
+        module.funcs.insert(module.funcs.begin() + at, imported);
+    };
+    add_import(GUARD_REFUEL, type_index, {}, refuel);
+    add_import(GUARD_GROW, grow_type_index, {wabt::Type::I32, wabt::Type::I32}, refuel + 1);
+
+    for (std::size_t i = refuel + GUARD_IMPORTS; i < module.funcs.size(); ++i) {
         wabt::ExprList& body = module.funcs[i]->exprs;
         guard_loops(body, left, refuel);
-        if (calls[i - 1]) insert_step(body, body.begin(), left, refuel);
+        if (calls[i - GUARD_IMPORTS]) insert_step(body, body.begin(), left, refuel);
     }
+    wabt::Module pristine;
+    read_ir(wasm, pristine);
+    add_unguarded_copies(module, pristine);
     return write_ir(module);
 }
 

@@ -219,6 +219,36 @@ TEST(CliProgram, APluginThatNeverReturnsIsRefusedNamingTheFile) {
     }
 }
 
+// A native plugin whose accessor never returns, a module whose allocator grows its memory without end (in both
+// back ends, and where the compiled tier declines the module), one that traps in its accessor: --dump-kvp ends
+// with status 1 and a message naming the file and what it passed.
+TEST(CliProgram, DumpingAPluginThatDoesNotReturnOrTrapsEndsNamingTheFile) {
+    ScratchDir dir;
+    const std::string budget = KVR_BUDGET_FIXTURE_DIR;
+    const std::string grown = "calloc did not return (it ran past its memory limit of 128 MiB); the plugin is refused";
+    struct Case {
+        std::string file;
+        std::string env;
+        std::string message;
+    };
+    const Case cases[] = {
+        {budget + "/hang_in_accessor.kvp", "",
+         "hang_in_accessor.kvp: the interface accessor hang_get_abi_interface did not return (it ran past its time "
+         "limit of 10 s); the plugin is refused"},
+        {budget + "/grows_memory.kvp2", "KVR_WASM_BACKEND=compiled", "grows_memory.kvp2: " + grown},
+        {budget + "/grows_memory.kvp2", "KVR_WASM_BACKEND=interpreter", "grows_memory.kvp2: " + grown},
+        {budget + "/grows_memory_declined.kvp2", "", "grows_memory_declined.kvp2: " + grown},
+        {KVR_CLI_TRAPPING_PLUGIN, "", "unreachable executed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.env);
+        const ProgramRun r = run_program({"--dump-kvp", c.file}, dir, c.env);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("cli: --dump-kvp " + c.file + ": " + c.message + "\n"), std::string::npos) << r.err;
+    }
+}
+
 TEST(CliProgram, NativePluginFromFileAndArchive) {
     ScratchDir dir;
     write_wav(dir.file("take.wav"), 2, 48000, 4800);

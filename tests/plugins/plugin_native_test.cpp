@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,6 +17,7 @@
 #include "support/error_of.h"
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_native_internal.h"
+#include "plugins/plugin_wasm_internal.h"
 #include "ziz_test_support.h"
 
 namespace kvr::plugin_native {
@@ -308,6 +311,37 @@ TEST_F(NativePluginTest, AFileLoadsWholeOrNotAtAll) {
                   ": loopback_to_algo_channel_map leaves no microphone input (every one of the 2 inputs is "
                   "a loopback). With no loopback, set it to KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID");
     EXPECT_EQ(open_plugins().size(), before);
+}
+
+// A native plugin's code runs first in a child process: an accessor that never returns is refused at the time limit,
+// one that crashes or ends the process is refused naming how, and the program goes on to load plugins as before.
+TEST_F(NativePluginTest, AnAccessorThatDoesNotReturnIsRefusedAndTheProgramGoesOn) {
+    const fs::path budget = KVR_BUDGET_FIXTURE_DIR;
+    plugin_wasm::set_setup_bounds_for_testing(
+        plugin_wasm::SetupBounds{std::uint64_t{1} << 29, std::chrono::milliseconds(300)});
+    struct Case {
+        const char* file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"hang_in_accessor.kvp",
+         "hang_in_accessor.kvp: the interface accessor hang_get_abi_interface did not return (it ran past its time "
+         "limit of 300 ms); the plugin is refused"},
+        {"crash_in_accessor.kvp",
+         "crash_in_accessor.kvp: the interface accessor hang_get_abi_interface crashed (signal 11, " +
+             std::string(strsignal(SIGSEGV)) + "); the plugin is refused"},
+        {"exit_in_accessor.kvp",
+         "exit_in_accessor.kvp: the interface accessor hang_get_abi_interface ended the process (exit status 7); the "
+         "plugin is refused"},
+    };
+    const std::size_t before = open_plugins().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(error_of([&] { load_plugins(budget / c.file); }), c.message);
+    }
+    plugin_wasm::set_setup_bounds_for_testing(std::nullopt);
+    EXPECT_EQ(open_plugins().size(), before);
+    EXPECT_FALSE(load_plugins(native_test::demo_kits_kvp()).empty());
 }
 
 TEST_F(NativePluginTest, RegistryAndClose) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -433,6 +434,33 @@ TEST(PluginWasmStream, AllocatorResultsAreCheckedBeforeUse) {
 }
 
 // ---- threads -----------------------------------------------------------------------------------------------
+
+// A stream processes through its module's copy of the code without the guard: under a bound that the guarded code
+// of a beam kit passes within its first thousands of frames, a second of 8-channel audio goes through with the very
+// output it has unbounded; the same stream through the guarded code is stopped.
+TEST(PluginWasmStream, ProcessingRunsThroughTheCodeWithoutTheGuard) {
+    const auto shipped = load_plugins(KVR_KIT_MODULE_PATH);
+    std::shared_ptr<Plugin> beam;
+    for (const auto& p : shipped)
+        if (p->info().block == "drasken_ceiling_04") beam = p;
+    ASSERT_NE(beam, nullptr);
+    const auto x = signal(beam->info().n_inputs, 48000);
+    const std::vector<std::span<const float>> cols(x.begin(), x.end());
+    const SampleFrames expected = beam->open_stream()->chunk(cols);
+    for (const bool guarded : {false, true}) {
+        SCOPED_TRACE(guarded ? "guarded" : "unguarded");
+        kvr::plugin_wasm::use_guarded_processing_for_testing(guarded);
+        auto s = beam->open_stream();
+        kvr::plugin_wasm::use_guarded_processing_for_testing(false);
+        const kvr::wasm_engine::CallBound bound(16 * kvr::wasm_engine::CallBound::STEP_SLICE,
+                                                std::chrono::milliseconds(600000));
+        if (guarded) {
+            EXPECT_THROW(s->chunk(cols), kvr::wasm_engine::BoundExceeded);
+        } else {
+            EXPECT_EQ(s->chunk(cols).data, expected.data);
+        }
+    }
+}
 
 TEST(PluginWasmStream, TwoThreadsGiveTheSameResultsAsOneAfterTheOther) {
     const auto xa = signal(2, 30000, 1);

@@ -540,6 +540,46 @@ TEST(PluginWasmFiles, APluginThatNeverReturnsIsRefusedNamingTheFileAndTheCall) {
     EXPECT_NE(stream, nullptr);
 }
 
+// The bounds hold for the whole file, not for each call: ten interfaces whose accessors each stay well under the
+// steps allowed are refused once together they pass them, and load when the file's budget holds all ten. A memory
+// grown or declared past its bound refuses the file naming the limit, also where the compiled tier declines the
+// module and the interpreter runs it.
+TEST(PluginWasmFiles, TheBoundsAreOneBudgetPerFileAndCapItsMemory) {
+    using kvr::plugin_wasm::SetupBounds;
+    const fs::path budget = KVR_BUDGET_FIXTURE_DIR;
+    const std::uint64_t spin = 65536;  // each accessor's loop turns
+    kvr::plugin_wasm::set_setup_bounds_for_testing(SetupBounds{4 * spin, std::chrono::milliseconds(600000)});
+    const std::string msg = error_of([&] { load_plugins(budget / "spin_interfaces_short.kvp2", true); });
+    EXPECT_EQ(msg.rfind("spin_interfaces_short.kvp2: the interface accessor spin", 0), 0u) << msg;
+    EXPECT_NE(
+        msg.find("_get_abi_interface did not return (it ran past its fuel of 262144 steps); the plugin is refused"),
+        std::string::npos)
+        << msg;
+    kvr::plugin_wasm::set_setup_bounds_for_testing(SetupBounds{16 * spin, std::chrono::milliseconds(600000)});
+    EXPECT_EQ(load_plugins(budget / "spin_interfaces_short.kvp2", true).size(), 10u);
+
+    kvr::plugin_wasm::set_setup_bounds_for_testing(
+        SetupBounds{std::uint64_t{1} << 29, std::chrono::milliseconds(600000), std::uint64_t{16} << 20});
+    struct Case {
+        const char* file;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"grows_memory.kvp2", "calloc"},
+        {"grows_memory_declined.kvp2", "calloc"},
+        {"large_memory.kvp2", "the module's start-up code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(error_of([&] { load_plugins(budget / c.file, true); }),
+                  std::string(c.file) + ": " + c.what +
+                      " did not return (it ran past its memory limit of 16 MiB); the plugin is refused");
+    }
+    EXPECT_EQ(kvr::wasm_runtime::load_module(budget / "grows_memory_declined.kvp2").module->backend(),
+              kvr::wasm_engine::Backend::Interpreter);
+    kvr::plugin_wasm::set_setup_bounds_for_testing(std::nullopt);
+}
+
 TEST(PluginWasmFiles, NotWebAssemblyIsRefused) {
     TempDir dir;
     const fs::path bogus = dir.path() / "bogus.kvp2";

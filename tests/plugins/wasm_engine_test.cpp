@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -508,6 +509,92 @@ TEST(WasmEngine, ASecondThreadEnteringABusyStoreIsRefused) {
     release.set_value();
     runner.join();
     EXPECT_EQ(inst.func("one").call({}), std::vector<Val>{Val::i32(1)});  // free again
+}
+
+// Both back ends, the compiled tier where this machine can build it (else the interpreter runs the module again).
+constexpr Backend kBackends[] = {Backend::Interpreter, Backend::Compiled};
+
+// A bound caps each memory a module makes or grows while the bound lives, in both back ends; the growth past it
+// stops the call, a growth within it and any growth without a bound succeed.
+TEST(WasmEngine, ABoundCapsTheMemoryAModuleMakesOrGrows) {
+    constexpr const char* kGrowWat = R"((module
+      (memory (export "memory") 1)
+      (func (export "grow") (param i32) (result i32) (memory.grow (local.get 0)))))";
+    for (const Backend backend : kBackends) {
+        SCOPED_TRACE(backend == Backend::Compiled ? "compiled" : "interpreter");
+        Fixture f(kGrowWat, EngineConfig{false, backend});
+        const Func grow = f.inst.func("grow");
+        {
+            const CallBound bound(~std::uint64_t{0}, std::chrono::milliseconds(60000), std::uint64_t{1} << 20);
+            EXPECT_EQ(grow.call({Val::i32(15)}), std::vector<Val>{Val::i32(1)});  // 16 pages: exactly 1 MiB
+            try {
+                grow.call({Val::i32(1)});
+                ADD_FAILURE() << "the growth past the bound returned";
+            } catch (const BoundExceeded& e) {
+                EXPECT_EQ(e.reason(), BoundExceeded::Reason::Memory);
+                EXPECT_STREQ(e.what(), "ran past its memory limit of 1 MiB");
+            }
+            EXPECT_EQ(f.inst.memory().size(), std::uint64_t{1} << 20);
+        }
+        EXPECT_EQ(grow.call({Val::i32(16)}), std::vector<Val>{Val::i32(16)});  // no bound: grows
+        // A memory declared larger than the bound is refused before it is made.
+        const ModulePtr large = f.engine.compile_wat(R"((module (memory 17)))");
+        Store store(f.engine);
+        const CallBound bound(~std::uint64_t{0}, std::chrono::milliseconds(60000), std::uint64_t{1} << 20);
+        EXPECT_THROW(store.instantiate(large, Linker{}), BoundExceeded);
+    }
+}
+
+// Where a module's table can hold only what its segments put there, each slot's function has a copy without the
+// guard: the same results and fuel as the guarded function, and no bound stops it. A module whose code can change
+// its table has none.
+TEST(WasmEngine, TableSlotsHaveCopiesThatNoBoundStops) {
+    constexpr const char* kSpinWat = R"((module
+      (table (export "table") 3 funcref)
+      (elem (i32.const 1) $spin)
+      (func $step (param i32) (result i32) (i32.add (local.get 0) (i32.const 1)))
+      (func $spin (param i32) (result i32) (local i32)
+        (block $done
+          (loop $next
+            (br_if $done (i32.ge_u (local.get 1) (local.get 0)))
+            (local.set 1 (call $step (local.get 1)))
+            (br $next)))
+        (local.get 1))))";
+    for (const Backend backend : kBackends) {
+        SCOPED_TRACE(backend == Backend::Compiled ? "compiled" : "interpreter");
+        Fixture f(kSpinWat, EngineConfig{true, backend});
+        f.store.set_fuel(std::uint64_t{1} << 40);
+        const Func guarded = f.inst.table("table").get(1);
+        const std::optional<Func> copy = f.inst.unguarded_table_func(1);
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_EQ(copy->type(), guarded.type());
+        EXPECT_FALSE(f.inst.unguarded_table_func(0).has_value());  // an empty slot
+        EXPECT_FALSE(f.inst.unguarded_table_func(3).has_value());  // past the end
+
+        const std::uint64_t start = *f.store.fuel_remaining();
+        EXPECT_EQ(guarded.call({Val::i32(100000)}), std::vector<Val>{Val::i32(100000)});
+        const std::uint64_t guarded_fuel = start - *f.store.fuel_remaining();
+        EXPECT_EQ(copy->call({Val::i32(100000)}), std::vector<Val>{Val::i32(100000)});
+        EXPECT_EQ(start - *f.store.fuel_remaining(), 2 * guarded_fuel);
+
+        const CallBound bound(2 * CallBound::STEP_SLICE, std::chrono::milliseconds(60000));
+        EXPECT_THROW(guarded.call({Val::i32(1000000)}), BoundExceeded);
+        EXPECT_EQ(copy->call({Val::i32(1000000)}), std::vector<Val>{Val::i32(1000000)});
+    }
+    Fixture changing(R"((module
+      (table (export "table") 2 funcref)
+      (elem (i32.const 0) $f)
+      (func $f)
+      (func (export "clear") (table.set 0 (i32.const 0) (ref.null func)))))");
+    EXPECT_TRUE(changing.inst.table("table").find(0).has_value());
+    EXPECT_FALSE(changing.inst.unguarded_table_func(0).has_value());
+    // A module that itself exports a name of the copies' form keeps it, and has no copies.
+    Fixture own_name(R"((module
+      (table 1 funcref)
+      (elem (i32.const 0) $f)
+      (func $f (export "kvr.unguarded.0") (result i32) (i32.const 5))))");
+    EXPECT_EQ(own_name.inst.func("kvr.unguarded.0").call({}), std::vector<Val>{Val::i32(5)});
+    EXPECT_FALSE(own_name.inst.unguarded_table_func(0).has_value());
 }
 
 }  // namespace
