@@ -372,12 +372,10 @@ void TrackPane::set_audio(const std::optional<PlotAudio>& mono, int sample_rate,
     show_plot(*mono, sample_rate, valid_end);
 }
 
-void TrackPane::show_processing() {
-    show_placeholder(PaneText::tr("(processing\u2026)"));
-    export_btn->setEnabled(false);
-}
+void TrackPane::show_processing() { show_placeholder(PaneText::tr("(processing\u2026)")); }
 
 void TrackPane::show_waiting_for_recording() {
+    // No audio yet (a slot before its first take, or after a failed take replaced the kept one): nothing to export.
     show_placeholder(PaneText::tr("(waiting for recording\u2026)"));
     export_btn->setEnabled(false);
 }

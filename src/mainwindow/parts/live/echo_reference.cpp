@@ -252,6 +252,7 @@ void LiveRecording::on_echo_ref_pane_clicked(const std::string& path, double sec
     block->channels = 1;
     block->one_d = true;
     audio::AudioPlayer& player = *links_->window.player;
+    _clear_faults_for_act();
     player.load_mono(std::move(block), track.sample_rate);
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
