@@ -186,7 +186,7 @@ TEST(InputBrokerWatchdog, TheFirstCallbackDeadlineCountsFromTheStreamsStart) {
     ASSERT_EQ(clock.now_s(), 12.0);
     clock.set(15.0);
     EXPECT_FALSE(broker.check_first_callback_timeout());  // 5 s after the open began, exactly 3 s after the start
-    backend.last_stream()->pump_input(std::vector<float>(128 * 12, 0.25f));
+    backend.last_stream()->pump_input(std::vector<float>(std::size_t{128} * 12, 0.25f));
     EXPECT_FALSE(broker.check_first_callback_timeout());
     broker.unsubscribe(sub);
     // The same slow start with a device that never delivers: stuck 3 s after its start.
