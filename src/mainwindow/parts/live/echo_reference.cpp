@@ -35,7 +35,6 @@ struct MwText {
 };
 
 constexpr int LOADED_MS = 8000;
-constexpr int FAILED_MS = 10000;
 
 // The last path component with its content token removed.
 std::string display_name(const std::string& path) { return sl::strip_hash_token(fs::path(path).filename().string()); }
@@ -202,9 +201,8 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
             rate = 48000;
         }
     } catch (const std::exception& e) {
-        _show_status_for(placeholders::fill(MwText::tr("Couldn't read the AEC Speaker Playback: {error}"),
-                                            {{"error", QString::fromUtf8(e.what())}}),
-                         FAILED_MS);
+        _show_fault(path, placeholders::fill(MwText::tr("Couldn't read the AEC Speaker Playback: {error}"),
+                                             {{"error", QString::fromUtf8(e.what())}}));
         return false;
     }
     LoadedFile& lf = *found->second;
