@@ -166,6 +166,10 @@ Le plus spatial, et le moins net.</translation>
         <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
         <translation>Aucun périphérique de sortie n’est disponible. Branchez des haut-parleurs ou un casque, ou choisissez un périphérique dans la liste Sortie, puis réessayez.</translation>
     </message>
+    <message>
+        <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
+        <translation>Le périphérique de sortie n’est pas disponible — il a peut-être été débranché, ou son serveur de son s’est arrêté. Choisissez un périphérique dans la liste Sortie, puis réessayez.</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -283,6 +287,37 @@ Le plus spatial, et le moins net.</translation>
     <message>
         <source>No benchmarks for this mode.</source>
         <translation>Aucune mesure de performances pour ce mode.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: KelvarinthVantrelInterface [options] [file ...]
+
+Captures or loads multichannel recordings, runs them through Vantrel kits and compares the results.
+
+Arguments:
+  file           a recording (.wav, .flac) to open at start, or a plugin to load
+
+Options:
+  -h, --help     show this help and exit
+  --version      show the version and exit
+
+Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a display the program says so and exits with status 1.
+</source>
+        <translation>Utilisation : KelvarinthVantrelInterface [options] [fichier ...]
+
+Enregistre ou charge des enregistrements multicanaux, les fait passer par des kits Vantrel et compare les résultats.
+
+Arguments :
+  fichier        un enregistrement (.wav, .flac) à ouvrir au démarrage, ou un plugin à charger
+
+Options :
+  -h, --help     affiche cette aide et quitte
+  --version      affiche la version et quitte
+
+Les options propres à Qt (-platform, -style, ...) sont aussi acceptées. Sans affichage, le programme le signale et se termine avec le code 1.
+</translation>
     </message>
 </context>
 <context>
@@ -1431,14 +1466,6 @@ Pour corriger cela :
         <translation>Lecture arrêtée à {time_seconds:.3f} s : le périphérique de sortie ne joue plus — il a peut-être été débranché, ou son serveur de son s’est arrêté. Choisissez un périphérique dans la liste Sortie, puis cliquez sur une piste pour relancer la lecture.</translation>
     </message>
     <message>
-        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
-        <translation>Le périphérique d’entrée s’est ouvert mais n’a fourni aucun son en {seconds} s — il est peut-être suspendu, coupé ou utilisé par un autre programme. Rien n’a été enregistré : vérifiez le périphérique, puis réessayez.</translation>
-    </message>
-    <message>
-        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
-        <translation>La prise s’est arrêtée après {captured} s : le périphérique d’entrée n’a plus fourni de son pendant {seconds} s — il a peut-être été débranché, ou son serveur de son s’est arrêté. Ce qui a été capturé est conservé.</translation>
-    </message>
-    <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>Rien n’a été enregistré : le périphérique d’entrée n’a fourni aucun son avant la fin de la prise. Vérifiez qu’il est branché et non coupé, puis réessayez.</translation>
     </message>
@@ -1485,6 +1512,38 @@ Pour corriger cela :
     <message>
         <source>The kit file {file} was not used: {reason}</source>
         <translation>Le fichier de kit {file} n’a pas été utilisé : {reason}</translation>
+    </message>
+    <message>
+        <source>No output device</source>
+        <translation>Aucun périphérique de sortie</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server could not be reached. Check the internet connection, then try again.</source>
+        <translation>L’échantillon n’a pas pu être téléchargé : son serveur est injoignable. Vérifiez la connexion à Internet, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: the transfer broke off before it ended. Check the internet connection, then try again.</source>
+        <translation>L’échantillon n’a pas pu être téléchargé : le transfert s’est interrompu avant la fin. Vérifiez la connexion à Internet, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server refused the request. Try again later; if it keeps failing, check for an application update.</source>
+        <translation>L’échantillon n’a pas pu être téléchargé : son serveur a refusé la demande. Réessayez plus tard ; si l’échec persiste, recherchez une mise à jour de l’application.</translation>
+    </message>
+    <message>
+        <source>The sample was downloaded damaged (it did not match its checksum) and was not kept. Try again; if it keeps failing, check for an application update.</source>
+        <translation>L’échantillon est arrivé endommagé (il ne correspondait pas à sa somme de contrôle) et n’a pas été conservé. Réessayez ; si l’échec persiste, recherchez une mise à jour de l’application.</translation>
+    </message>
+    <message>
+        <source>It is in your calibrations folder {folder}, from which calibrations load at every start.</source>
+        <translation>Il se trouve dans votre dossier de calibrations {folder}, d’où les calibrations se chargent à chaque démarrage.</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds} s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>Le périphérique d’entrée s’est ouvert mais n’a fourni aucun son en {seconds} s — il est peut-être suspendu, coupé ou utilisé par un autre programme. Rien n’a été enregistré : vérifiez le périphérique, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>La prise s’est arrêtée après {captured} s : le périphérique d’entrée n’a plus fourni de son pendant {seconds} s — il a peut-être été débranché, ou son serveur de son s’est arrêté. Ce qui a été capturé est conservé.</translation>
     </message>
 </context>
 <context>
@@ -2364,10 +2423,6 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <translation>Ouvrir la boîte de réglages de la piste : la fréquence d&apos;échantillonnage de la chaîne, plus les paramètres du plugin lorsque cette piste exécute un plugin. L&apos;enregistrement recrée l&apos;instance du plugin avec les nouveaux réglages.</translation>
     </message>
     <message>
-        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
-        <translation>Écoute en direct : envoie en temps réel l&apos;audio micro traité de cette piste vers le périphérique de sortie — comme « Écouter ce périphérique » de Windows. Une seule piste à la fois ; désactivé pendant un enregistrement.</translation>
-    </message>
-    <message>
         <source>(processing…)</source>
         <translation>(traitement…)</translation>
     </message>
@@ -2479,6 +2534,10 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <source>N/A</source>
         <translation>N/D</translation>
     </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
+        <translation>Écoute en direct : envoie en temps réel l&apos;audio micro traité de cette piste vers le périphérique de sortie. Une seule piste à la fois ; elle continue pendant l’enregistrement d’une prise.</translation>
+    </message>
 </context>
 <context>
     <name>RefusalTexts</name>
@@ -2553,6 +2612,18 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>not found</source>
         <translation>introuvable</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: you may not write there. Choose a folder of yours (or make this one writable), then try again.</source>
+        <translation>Rien n’a pu être enregistré dans {folder} : vous n’avez pas le droit d’y écrire. Choisissez un de vos dossiers (ou rendez celui-ci accessible en écriture), puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: its disk is full. Free some space or choose another folder, then try again.</source>
+        <translation>Rien n’a pu être enregistré dans {folder} : son disque est plein. Libérez de l’espace ou choisissez un autre dossier, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
+        <translation>Rien n’a pu être enregistré dans {folder}. Vérifiez que le dossier existe et que vous avez le droit d’y écrire, puis réessayez.</translation>
     </message>
 </context>
 <context>
@@ -3167,10 +3238,6 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>Fermer</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>Aucune image de firmware Orv intégrée n&apos;a été trouvée. Veuillez réinstaller l&apos;application.</translation>
-    </message>
-    <message>
         <source>Looking for the Orv bootloader…</source>
         <translation>Recherche du chargeur d&apos;amorçage de l&apos;Orv…</translation>
     </message>
@@ -3185,6 +3252,14 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>Flashage réussi — vous pouvez maintenant débrancher votre Orv, puis le rebrancher normalement.</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;This build of the program carries no Orv firmware image, so it cannot update an Orv.&lt;/p&gt;&lt;p&gt;To update your Orv, get its firmware image (a file named orv-&amp;lt;version&amp;gt;.bin) from the Orv&apos;s maker and put it into the folder {folder}, or install a build of the program that carries the image. Then open this window again.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Cette version du programme ne contient aucune image de firmware Orv : elle ne peut donc pas mettre à jour un Orv.&lt;/p&gt;&lt;p&gt;Pour mettre à jour votre Orv, procurez-vous son image de firmware (un fichier nommé orv-&amp;lt;version&amp;gt;.bin) auprès du fabricant de l’Orv et placez-la dans le dossier {folder}, ou installez une version du programme qui contient l’image. Rouvrez ensuite cette fenêtre.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>No firmware image: this build cannot update an Orv.</source>
+        <translation>Aucune image de firmware : cette version ne peut pas mettre à jour un Orv.</translation>
     </message>
 </context>
 <context>

@@ -166,6 +166,10 @@ The most spatial, and the least clear.</source>
         <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
         <translation>कोई आउटपुट डिवाइस उपलब्ध नहीं है। स्पीकर या हेडफ़ोन जोड़ें, या आउटपुट सूची में कोई डिवाइस चुनें, फिर से कोशिश करें।</translation>
     </message>
+    <message>
+        <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
+        <translation>आउटपुट डिवाइस उपलब्ध नहीं है — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। आउटपुट सूची में कोई डिवाइस चुनें, फिर से कोशिश करें।</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -283,6 +287,37 @@ The most spatial, and the least clear.</source>
     <message>
         <source>No benchmarks for this mode.</source>
         <translation>इस मोड के लिए कोई बेंचमार्क नहीं है।</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: KelvarinthVantrelInterface [options] [file ...]
+
+Captures or loads multichannel recordings, runs them through Vantrel kits and compares the results.
+
+Arguments:
+  file           a recording (.wav, .flac) to open at start, or a plugin to load
+
+Options:
+  -h, --help     show this help and exit
+  --version      show the version and exit
+
+Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a display the program says so and exits with status 1.
+</source>
+        <translation>उपयोग: KelvarinthVantrelInterface [विकल्प] [फ़ाइल ...]
+
+मल्टीचैनल रिकॉर्डिंग कैप्चर या लोड करता है, उन्हें Vantrel किट से गुज़ारता है और परिणामों की तुलना करता है।
+
+आर्ग्युमेंट:
+  फ़ाइल          शुरू में खोलने के लिए एक रिकॉर्डिंग (.wav, .flac), या लोड करने के लिए एक प्लगइन
+
+विकल्प:
+  -h, --help     यह सहायता दिखाएँ और बाहर निकलें
+  --version      संस्करण दिखाएँ और बाहर निकलें
+
+Qt के अपने विकल्प (-platform, -style, ...) भी स्वीकार किए जाते हैं। डिस्प्ले न होने पर प्रोग्राम यह बताता है और स्थिति 1 के साथ बाहर निकलता है।
+</translation>
     </message>
 </context>
 <context>
@@ -1431,14 +1466,6 @@ To fix this issue:
         <translation>प्लेबैक {time_seconds:.3f} सेकंड पर रुका: आउटपुट डिवाइस ने बजाना बंद कर दिया — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। आउटपुट सूची में कोई डिवाइस चुनें, फिर दोबारा चलाने के लिए किसी ट्रैक पर क्लिक करें।</translation>
     </message>
     <message>
-        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
-        <translation>इनपुट डिवाइस खुला, पर {seconds} सेकंड में कोई ऑडियो नहीं आया — हो सकता है वह निलंबित, म्यूट या किसी दूसरे प्रोग्राम के उपयोग में हो। कुछ भी रिकॉर्ड नहीं हुआ: डिवाइस जाँचें, फिर से कोशिश करें।</translation>
-    </message>
-    <message>
-        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
-        <translation>टेक {captured} सेकंड के बाद समाप्त हुआ: इनपुट डिवाइस ने {seconds} सेकंड तक ऑडियो नहीं दिया — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। जो कैप्चर हुआ वह रखा गया है।</translation>
-    </message>
-    <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>कुछ भी रिकॉर्ड नहीं हुआ: टेक समाप्त होने से पहले इनपुट डिवाइस ने कोई ऑडियो नहीं दिया। जाँचें कि वह जुड़ा है और म्यूट नहीं है, फिर से कोशिश करें।</translation>
     </message>
@@ -1485,6 +1512,38 @@ To fix this issue:
     <message>
         <source>The kit file {file} was not used: {reason}</source>
         <translation>किट फ़ाइल {file} का उपयोग नहीं किया गया: {reason}</translation>
+    </message>
+    <message>
+        <source>No output device</source>
+        <translation>कोई आउटपुट डिवाइस नहीं</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server could not be reached. Check the internet connection, then try again.</source>
+        <translation>सैंपल डाउनलोड नहीं हो सका: उसके सर्वर तक नहीं पहुँचा जा सका। इंटरनेट कनेक्शन जाँचें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: the transfer broke off before it ended. Check the internet connection, then try again.</source>
+        <translation>सैंपल डाउनलोड नहीं हो सका: ट्रांसफ़र पूरा होने से पहले टूट गया। इंटरनेट कनेक्शन जाँचें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server refused the request. Try again later; if it keeps failing, check for an application update.</source>
+        <translation>सैंपल डाउनलोड नहीं हो सका: उसके सर्वर ने अनुरोध अस्वीकार कर दिया। बाद में फिर से कोशिश करें; अगर यह विफल होता रहे, तो ऐप्लिकेशन अपडेट देखें।</translation>
+    </message>
+    <message>
+        <source>The sample was downloaded damaged (it did not match its checksum) and was not kept. Try again; if it keeps failing, check for an application update.</source>
+        <translation>सैंपल क्षतिग्रस्त होकर डाउनलोड हुआ (वह अपने चेकसम से मेल नहीं खाया) और रखा नहीं गया। फिर से कोशिश करें; अगर यह विफल होता रहे, तो ऐप्लिकेशन अपडेट देखें।</translation>
+    </message>
+    <message>
+        <source>It is in your calibrations folder {folder}, from which calibrations load at every start.</source>
+        <translation>यह आपके कैलिब्रेशन फ़ोल्डर {folder} में है, जहाँ से कैलिब्रेशन हर शुरुआत में लोड होते हैं।</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds} s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>इनपुट डिवाइस खुला, पर {seconds} सेकंड में कोई ऑडियो नहीं आया — हो सकता है वह निलंबित, म्यूट या किसी दूसरे प्रोग्राम के उपयोग में हो। कुछ भी रिकॉर्ड नहीं हुआ: डिवाइस जाँचें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>टेक {captured} सेकंड के बाद समाप्त हुआ: इनपुट डिवाइस ने {seconds} सेकंड तक ऑडियो नहीं दिया — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। जो कैप्चर हुआ वह रखा गया है।</translation>
     </message>
 </context>
 <context>
@@ -2335,10 +2394,6 @@ does. Both stay at 0 in silence.</source>
         <translation>ट्रैक-सेटिंग्स संवाद खोलें: पाइपलाइन सैंपल रेट, और जब यह ट्रैक कोई प्लगइन चलाता है तो प्लगइन के पैरामीटर। सहेजने पर नई सेटिंग्स के साथ प्लगइन इंस्टेंस फिर से बनता है।</translation>
     </message>
     <message>
-        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
-        <translation>लाइव मॉनिटर: इस ट्रैक का प्रोसेस किया गया माइक ऑडियो वास्तविक समय में आउटपुट डिवाइस पर भेजें — Windows के “इस डिवाइस को सुनें” जैसा। एक समय में केवल एक ट्रैक; रिकॉर्डिंग चलते समय अक्षम।</translation>
-    </message>
-    <message>
         <source>(processing…)</source>
         <translation>(प्रोसेस हो रहा है…)</translation>
     </message>
@@ -2450,6 +2505,10 @@ does. Both stay at 0 in silence.</source>
         <source>N/A</source>
         <translation>लागू नहीं</translation>
     </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
+        <translation>लाइव मॉनिटर: इस ट्रैक का प्रोसेस किया गया माइक ऑडियो वास्तविक समय में आउटपुट डिवाइस पर भेजें। एक समय में केवल एक ट्रैक; टेक रिकॉर्ड होते समय भी चलता रहता है।</translation>
+    </message>
 </context>
 <context>
     <name>RefusalTexts</name>
@@ -2524,6 +2583,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>not found</source>
         <translation>नहीं मिली</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: you may not write there. Choose a folder of yours (or make this one writable), then try again.</source>
+        <translation>{folder} में कुछ भी सहेजा नहीं जा सका: आपको वहाँ लिखने की अनुमति नहीं है। अपना कोई फ़ोल्डर चुनें (या इसे लिखने योग्य बनाएँ), फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: its disk is full. Free some space or choose another folder, then try again.</source>
+        <translation>{folder} में कुछ भी सहेजा नहीं जा सका: उसकी डिस्क भर गई है। कुछ जगह खाली करें या दूसरा फ़ोल्डर चुनें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
+        <translation>{folder} में कुछ भी सहेजा नहीं जा सका। जाँचें कि फ़ोल्डर मौजूद है और आपको उसमें लिखने की अनुमति है, फिर से कोशिश करें।</translation>
     </message>
 </context>
 <context>
@@ -3138,10 +3209,6 @@ or click Load Recording</source>
         <translation>बंद करें</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>साथ में दी गई Orv फ़र्मवेयर इमेज नहीं मिली। कृपया ऐप्लिकेशन फिर से इंस्टॉल करें।</translation>
-    </message>
-    <message>
         <source>Looking for the Orv bootloader…</source>
         <translation>Orv बूटलोडर खोजा जा रहा है…</translation>
     </message>
@@ -3156,6 +3223,14 @@ or click Load Recording</source>
     <message>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>फ़्लैशिंग सफल — अब आप अपना Orv निकाल सकते हैं, फिर उसे सामान्य तरीके से दोबारा लगाएँ।</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;This build of the program carries no Orv firmware image, so it cannot update an Orv.&lt;/p&gt;&lt;p&gt;To update your Orv, get its firmware image (a file named orv-&amp;lt;version&amp;gt;.bin) from the Orv&apos;s maker and put it into the folder {folder}, or install a build of the program that carries the image. Then open this window again.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;प्रोग्राम के इस बिल्ड में कोई Orv फ़र्मवेयर इमेज नहीं है, इसलिए यह Orv को अपडेट नहीं कर सकता।&lt;/p&gt;&lt;p&gt;अपना Orv अपडेट करने के लिए, Orv के निर्माता से उसकी फ़र्मवेयर इमेज (orv-&amp;lt;version&amp;gt;.bin नाम की फ़ाइल) लें और उसे फ़ोल्डर {folder} में रखें, या प्रोग्राम का ऐसा बिल्ड इंस्टॉल करें जिसमें इमेज हो। फिर यह विंडो दोबारा खोलें।&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>No firmware image: this build cannot update an Orv.</source>
+        <translation>कोई फ़र्मवेयर इमेज नहीं: यह बिल्ड Orv को अपडेट नहीं कर सकता।</translation>
     </message>
 </context>
 <context>

@@ -166,6 +166,10 @@ The most spatial, and the least clear.</source>
         <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
         <translation>使用できる出力デバイスがありません。スピーカーかヘッドホンを接続するか、「出力」一覧でデバイスを選んでから、もう一度お試しください。</translation>
     </message>
+    <message>
+        <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
+        <translation>出力デバイスを使用できません。取り外されたか、サウンドサーバーが停止した可能性があります。「出力」一覧でデバイスを選んでから、もう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -283,6 +287,37 @@ The most spatial, and the least clear.</source>
     <message>
         <source>No benchmarks for this mode.</source>
         <translation>このモードのベンチマークはありません。</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: KelvarinthVantrelInterface [options] [file ...]
+
+Captures or loads multichannel recordings, runs them through Vantrel kits and compares the results.
+
+Arguments:
+  file           a recording (.wav, .flac) to open at start, or a plugin to load
+
+Options:
+  -h, --help     show this help and exit
+  --version      show the version and exit
+
+Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a display the program says so and exits with status 1.
+</source>
+        <translation>使い方: KelvarinthVantrelInterface [オプション] [ファイル ...]
+
+マルチチャンネル録音を取り込むか読み込み、Vantrel キットで処理して結果を比較します。
+
+引数:
+  ファイル       起動時に開く録音 (.wav, .flac)、または読み込むプラグイン
+
+オプション:
+  -h, --help     このヘルプを表示して終了します
+  --version      バージョンを表示して終了します
+
+Qt 自身のオプション (-platform, -style, ...) も使えます。ディスプレイがない場合、プログラムはその旨を表示し、終了ステータス 1 で終了します。
+</translation>
     </message>
 </context>
 <context>
@@ -1431,14 +1466,6 @@ To fix this issue:
         <translation>{time_seconds:.3f} 秒で再生を停止しました。出力デバイスが再生を止めました。取り外されたか、サウンドサーバーが停止した可能性があります。「出力」一覧でデバイスを選び、トラックをクリックして再生し直してください。</translation>
     </message>
     <message>
-        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
-        <translation>入力デバイスは開きましたが、{seconds} 秒以内に音声が届きませんでした。一時停止中、ミュート中、または別のプログラムが使用中の可能性があります。何も録音されていません。デバイスを確認してから、もう一度お試しください。</translation>
-    </message>
-    <message>
-        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
-        <translation>テイクは {captured} 秒で終了しました。入力デバイスから {seconds} 秒間音声が届いていません。取り外されたか、サウンドサーバーが停止した可能性があります。取り込んだ分は保持されています。</translation>
-    </message>
-    <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>何も録音されていません。テイクの終了までに入力デバイスから音声が届きませんでした。接続されていてミュートされていないことを確認してから、もう一度お試しください。</translation>
     </message>
@@ -1485,6 +1512,38 @@ To fix this issue:
     <message>
         <source>The kit file {file} was not used: {reason}</source>
         <translation>キットのファイル {file} は使用されませんでした: {reason}</translation>
+    </message>
+    <message>
+        <source>No output device</source>
+        <translation>出力デバイスなし</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server could not be reached. Check the internet connection, then try again.</source>
+        <translation>サンプルをダウンロードできませんでした。サーバーに接続できません。インターネット接続を確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: the transfer broke off before it ended. Check the internet connection, then try again.</source>
+        <translation>サンプルをダウンロードできませんでした。転送が途中で途切れました。インターネット接続を確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server refused the request. Try again later; if it keeps failing, check for an application update.</source>
+        <translation>サンプルをダウンロードできませんでした。サーバーが要求を拒否しました。しばらくしてからもう一度お試しください。失敗が続く場合は、アプリケーションの更新を確認してください。</translation>
+    </message>
+    <message>
+        <source>The sample was downloaded damaged (it did not match its checksum) and was not kept. Try again; if it keeps failing, check for an application update.</source>
+        <translation>サンプルは破損した状態でダウンロードされたため (チェックサムが一致しません)、保存されませんでした。もう一度お試しください。失敗が続く場合は、アプリケーションの更新を確認してください。</translation>
+    </message>
+    <message>
+        <source>It is in your calibrations folder {folder}, from which calibrations load at every start.</source>
+        <translation>キャリブレーションフォルダー {folder} に保存されました。このフォルダーのキャリブレーションは起動のたびに読み込まれます。</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds} s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>入力デバイスは開きましたが、{seconds} 秒以内に音声が届きませんでした。一時停止中、ミュート中、または別のプログラムが使用中の可能性があります。何も録音されていません。デバイスを確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>テイクは {captured} 秒で終了しました。入力デバイスから {seconds} 秒間音声が届いていません。取り外されたか、サウンドサーバーが停止した可能性があります。取り込んだ分は保持されています。</translation>
     </message>
 </context>
 <context>
@@ -2295,10 +2354,6 @@ does. Both stay at 0 in silence.</source>
         <translation>トラック設定ダイアログを開きます: パイプラインのサンプルレートと、このトラックがプラグインを実行している場合はプラグインのパラメーター。保存すると新しい設定でプラグインのインスタンスを作り直します。</translation>
     </message>
     <message>
-        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
-        <translation>ライブモニター: このトラックの処理済みマイク音声をリアルタイムで出力デバイスへ送ります — Windows の「このデバイスを聴く」と同様です。一度に 1 トラックのみ。録音中は無効です。</translation>
-    </message>
-    <message>
         <source>(processing…)</source>
         <translation>（処理中…）</translation>
     </message>
@@ -2410,6 +2465,10 @@ does. Both stay at 0 in silence.</source>
         <source>N/A</source>
         <translation>該当なし</translation>
     </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
+        <translation>ライブモニター: このトラックの処理済みマイク音声をリアルタイムで出力デバイスへ送ります。一度に 1 トラックのみ。テイクの録音中も続きます。</translation>
+    </message>
 </context>
 <context>
     <name>RefusalTexts</name>
@@ -2484,6 +2543,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>not found</source>
         <translation>見つかりません</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: you may not write there. Choose a folder of yours (or make this one writable), then try again.</source>
+        <translation>{folder} には何も保存できませんでした。そこに書き込む権限がありません。自分のフォルダーを選ぶか (またはこのフォルダーを書き込み可能にして)、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: its disk is full. Free some space or choose another folder, then try again.</source>
+        <translation>{folder} には何も保存できませんでした。ディスクがいっぱいです。空き容量を作るか別のフォルダーを選んでから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
+        <translation>{folder} には何も保存できませんでした。フォルダーが存在し、書き込む権限があることを確認してから、もう一度お試しください。</translation>
     </message>
 </context>
 <context>
@@ -3098,10 +3169,6 @@ or click Load Recording</source>
         <translation>閉じる</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>同梱の Orv ファームウェアイメージが見つかりません。アプリケーションを再インストールしてください。</translation>
-    </message>
-    <message>
         <source>Looking for the Orv bootloader…</source>
         <translation>Orv のブートローダーを検索しています…</translation>
     </message>
@@ -3116,6 +3183,14 @@ or click Load Recording</source>
     <message>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>書き込みに成功しました — Orv を取り外し、通常どおり接続し直してください。</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;This build of the program carries no Orv firmware image, so it cannot update an Orv.&lt;/p&gt;&lt;p&gt;To update your Orv, get its firmware image (a file named orv-&amp;lt;version&amp;gt;.bin) from the Orv&apos;s maker and put it into the folder {folder}, or install a build of the program that carries the image. Then open this window again.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;このビルドには Orv ファームウェアイメージが含まれていないため、Orv を更新できません。&lt;/p&gt;&lt;p&gt;Orv を更新するには、Orv のメーカーからファームウェアイメージ (orv-&amp;lt;version&amp;gt;.bin という名前のファイル) を入手してフォルダー {folder} に置くか、イメージを含むビルドをインストールしてください。その後、このウィンドウをもう一度開いてください。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>No firmware image: this build cannot update an Orv.</source>
+        <translation>ファームウェアイメージがありません。このビルドでは Orv を更新できません。</translation>
     </message>
 </context>
 <context>

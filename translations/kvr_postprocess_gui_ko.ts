@@ -166,6 +166,10 @@ The most spatial, and the least clear.</source>
         <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
         <translation>사용할 수 있는 출력 장치가 없습니다. 스피커나 헤드폰을 연결하거나 출력 목록에서 장치를 고른 후 다시 시도하세요.</translation>
     </message>
+    <message>
+        <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
+        <translation>출력 장치를 사용할 수 없습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 출력 목록에서 장치를 고른 후 다시 시도하세요.</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -283,6 +287,37 @@ The most spatial, and the least clear.</source>
     <message>
         <source>No benchmarks for this mode.</source>
         <translation>이 모드에 대한 벤치마크가 없습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: KelvarinthVantrelInterface [options] [file ...]
+
+Captures or loads multichannel recordings, runs them through Vantrel kits and compares the results.
+
+Arguments:
+  file           a recording (.wav, .flac) to open at start, or a plugin to load
+
+Options:
+  -h, --help     show this help and exit
+  --version      show the version and exit
+
+Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a display the program says so and exits with status 1.
+</source>
+        <translation>사용법: KelvarinthVantrelInterface [옵션] [파일 ...]
+
+멀티채널 녹음을 캡처하거나 불러와 Vantrel 키트로 처리하고 결과를 비교합니다.
+
+인수:
+  파일           시작할 때 열 녹음(.wav, .flac) 또는 불러올 플러그인
+
+옵션:
+  -h, --help     이 도움말을 표시하고 종료합니다
+  --version      버전을 표시하고 종료합니다
+
+Qt 자체 옵션(-platform, -style, ...)도 사용할 수 있습니다. 디스플레이가 없으면 프로그램이 그렇게 알리고 상태 1로 종료합니다.
+</translation>
     </message>
 </context>
 <context>
@@ -1431,14 +1466,6 @@ To fix this issue:
         <translation>{time_seconds:.3f}초에서 재생이 중지되었습니다. 출력 장치가 재생을 멈췄습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 출력 목록에서 장치를 고른 후 트랙을 클릭해 다시 재생하세요.</translation>
     </message>
     <message>
-        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
-        <translation>입력 장치가 열렸지만 {seconds}초 안에 오디오를 전달하지 않았습니다. 일시 중지되었거나 음소거되었거나 다른 프로그램이 사용 중일 수 있습니다. 아무것도 녹음되지 않았습니다. 장치를 확인한 후 다시 시도하세요.</translation>
-    </message>
-    <message>
-        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
-        <translation>{captured}초 후 테이크가 끝났습니다. 입력 장치가 {seconds}초 동안 오디오를 전달하지 않았습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 캡처된 내용은 보존됩니다.</translation>
-    </message>
-    <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>아무것도 녹음되지 않았습니다. 테이크가 끝나기 전에 입력 장치가 오디오를 전달하지 않았습니다. 연결되어 있고 음소거되지 않았는지 확인한 후 다시 시도하세요.</translation>
     </message>
@@ -1485,6 +1512,38 @@ To fix this issue:
     <message>
         <source>The kit file {file} was not used: {reason}</source>
         <translation>키트 파일 {file}이(가) 사용되지 않았습니다: {reason}</translation>
+    </message>
+    <message>
+        <source>No output device</source>
+        <translation>출력 장치 없음</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server could not be reached. Check the internet connection, then try again.</source>
+        <translation>샘플을 다운로드할 수 없습니다. 서버에 연결할 수 없습니다. 인터넷 연결을 확인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: the transfer broke off before it ended. Check the internet connection, then try again.</source>
+        <translation>샘플을 다운로드할 수 없습니다. 전송이 끝나기 전에 끊겼습니다. 인터넷 연결을 확인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server refused the request. Try again later; if it keeps failing, check for an application update.</source>
+        <translation>샘플을 다운로드할 수 없습니다. 서버가 요청을 거부했습니다. 나중에 다시 시도하세요. 계속 실패하면 애플리케이션 업데이트를 확인하세요.</translation>
+    </message>
+    <message>
+        <source>The sample was downloaded damaged (it did not match its checksum) and was not kept. Try again; if it keeps failing, check for an application update.</source>
+        <translation>샘플이 손상된 채로 다운로드되어(체크섬이 일치하지 않음) 보관하지 않았습니다. 다시 시도하세요. 계속 실패하면 애플리케이션 업데이트를 확인하세요.</translation>
+    </message>
+    <message>
+        <source>It is in your calibrations folder {folder}, from which calibrations load at every start.</source>
+        <translation>보정 폴더 {folder}에 있으며, 이 폴더의 보정은 시작할 때마다 불러옵니다.</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds} s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>입력 장치가 열렸지만 {seconds}초 안에 오디오를 전달하지 않았습니다. 일시 중지되었거나 음소거되었거나 다른 프로그램이 사용 중일 수 있습니다. 아무것도 녹음되지 않았습니다. 장치를 확인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>{captured}초 후 테이크가 끝났습니다. 입력 장치가 {seconds}초 동안 오디오를 전달하지 않았습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 캡처된 내용은 보존됩니다.</translation>
     </message>
 </context>
 <context>
@@ -2302,10 +2361,6 @@ does. Both stay at 0 in silence.</source>
         <translation>트랙 설정 대화 상자를 엽니다: 파이프라인 샘플 레이트와, 이 트랙이 플러그인을 실행할 때는 플러그인 매개변수. 저장하면 새 설정으로 플러그인 인스턴스를 다시 만듭니다.</translation>
     </message>
     <message>
-        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
-        <translation>실시간 모니터: 이 트랙의 처리된 마이크 오디오를 출력 장치로 실시간 전송합니다 — Windows의 “이 장치로 듣기”와 비슷합니다. 한 번에 한 트랙만 가능하며 녹음 중에는 비활성화됩니다.</translation>
-    </message>
-    <message>
         <source>(processing…)</source>
         <translation>(처리 중…)</translation>
     </message>
@@ -2417,6 +2472,10 @@ does. Both stay at 0 in silence.</source>
         <source>N/A</source>
         <translation>해당 없음</translation>
     </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
+        <translation>실시간 모니터: 이 트랙의 처리된 마이크 오디오를 출력 장치로 실시간 전송합니다. 한 번에 한 트랙만 가능하며 테이크를 녹음하는 동안에도 계속됩니다.</translation>
+    </message>
 </context>
 <context>
     <name>RefusalTexts</name>
@@ -2491,6 +2550,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>not found</source>
         <translation>찾을 수 없음</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: you may not write there. Choose a folder of yours (or make this one writable), then try again.</source>
+        <translation>{folder}에 아무것도 저장할 수 없습니다. 그곳에 쓸 권한이 없습니다. 본인의 폴더를 고르거나(또는 이 폴더를 쓰기 가능하게 만든 후) 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: its disk is full. Free some space or choose another folder, then try again.</source>
+        <translation>{folder}에 아무것도 저장할 수 없습니다. 디스크가 가득 찼습니다. 공간을 확보하거나 다른 폴더를 고른 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
+        <translation>{folder}에 아무것도 저장할 수 없습니다. 폴더가 있고 쓸 권한이 있는지 확인한 후 다시 시도하세요.</translation>
     </message>
 </context>
 <context>
@@ -3105,10 +3176,6 @@ or click Load Recording</source>
         <translation>닫기</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>번들된 Orv 펌웨어 이미지를 찾을 수 없습니다. 애플리케이션을 다시 설치하세요.</translation>
-    </message>
-    <message>
         <source>Looking for the Orv bootloader…</source>
         <translation>Orv 부트로더를 찾는 중…</translation>
     </message>
@@ -3123,6 +3190,14 @@ or click Load Recording</source>
     <message>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>플래시 성공 — 이제 Orv를 분리한 다음 평소처럼 다시 연결하세요.</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;This build of the program carries no Orv firmware image, so it cannot update an Orv.&lt;/p&gt;&lt;p&gt;To update your Orv, get its firmware image (a file named orv-&amp;lt;version&amp;gt;.bin) from the Orv&apos;s maker and put it into the folder {folder}, or install a build of the program that carries the image. Then open this window again.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;이 빌드에는 Orv 펌웨어 이미지가 없어 Orv를 업데이트할 수 없습니다.&lt;/p&gt;&lt;p&gt;Orv를 업데이트하려면 Orv 제조사에서 펌웨어 이미지(orv-&amp;lt;version&amp;gt;.bin 이름의 파일)를 받아 {folder} 폴더에 넣거나, 이미지가 포함된 빌드를 설치하세요. 그런 다음 이 창을 다시 여세요.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>No firmware image: this build cannot update an Orv.</source>
+        <translation>펌웨어 이미지 없음: 이 빌드는 Orv를 업데이트할 수 없습니다.</translation>
     </message>
 </context>
 <context>

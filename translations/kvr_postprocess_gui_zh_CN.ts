@@ -166,6 +166,10 @@ The most spatial, and the least clear.</source>
         <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
         <translation>没有可用的输出设备。请连接扬声器或耳机，或在“输出”列表中选择设备，然后重试。</translation>
     </message>
+    <message>
+        <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
+        <translation>输出设备不可用——它可能已被拔出，或其声音服务器已停止。请在“输出”列表中选择设备，然后重试。</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -283,6 +287,37 @@ The most spatial, and the least clear.</source>
     <message>
         <source>No benchmarks for this mode.</source>
         <translation>此模式没有基准测试数据。</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: KelvarinthVantrelInterface [options] [file ...]
+
+Captures or loads multichannel recordings, runs them through Vantrel kits and compares the results.
+
+Arguments:
+  file           a recording (.wav, .flac) to open at start, or a plugin to load
+
+Options:
+  -h, --help     show this help and exit
+  --version      show the version and exit
+
+Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a display the program says so and exits with status 1.
+</source>
+        <translation>用法：KelvarinthVantrelInterface [选项] [文件 ...]
+
+采集或加载多声道录音，用 Vantrel 套件处理并比较结果。
+
+参数：
+  文件           启动时打开的录音（.wav、.flac），或要加载的插件
+
+选项：
+  -h, --help     显示此帮助并退出
+  --version      显示版本并退出
+
+也接受 Qt 自身的选项（-platform、-style 等）。没有显示器时，程序会说明这一点并以状态 1 退出。
+</translation>
     </message>
 </context>
 <context>
@@ -1431,14 +1466,6 @@ To fix this issue:
         <translation>播放在 {time_seconds:.3f} 秒处停止：输出设备已停止播放——它可能已被拔出，或其声音服务器已停止。请在“输出”列表中选择设备，然后点击音轨重新播放。</translation>
     </message>
     <message>
-        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
-        <translation>输入设备已打开，但在 {seconds} 秒内没有提供任何音频——它可能已挂起、静音或正被其他程序使用。未录制任何内容：请检查设备后重试。</translation>
-    </message>
-    <message>
-        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
-        <translation>录音在 {captured} 秒后结束：输入设备已有 {seconds} 秒未提供音频——它可能已被拔出，或其声音服务器已停止。已采集的内容已保留。</translation>
-    </message>
-    <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>未录制任何内容：在录音结束前，输入设备没有提供任何音频。请确认设备已连接且未静音，然后重试。</translation>
     </message>
@@ -1485,6 +1512,38 @@ To fix this issue:
     <message>
         <source>The kit file {file} was not used: {reason}</source>
         <translation>未使用套件文件 {file}：{reason}</translation>
+    </message>
+    <message>
+        <source>No output device</source>
+        <translation>无输出设备</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server could not be reached. Check the internet connection, then try again.</source>
+        <translation>无法下载该示例：无法连接到其服务器。请检查网络连接，然后重试。</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: the transfer broke off before it ended. Check the internet connection, then try again.</source>
+        <translation>无法下载该示例：传输在完成前中断。请检查网络连接，然后重试。</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server refused the request. Try again later; if it keeps failing, check for an application update.</source>
+        <translation>无法下载该示例：其服务器拒绝了请求。请稍后重试；如果一直失败，请检查应用程序更新。</translation>
+    </message>
+    <message>
+        <source>The sample was downloaded damaged (it did not match its checksum) and was not kept. Try again; if it keeps failing, check for an application update.</source>
+        <translation>下载的示例已损坏（与其校验和不符），未予保留。请重试；如果一直失败，请检查应用程序更新。</translation>
+    </message>
+    <message>
+        <source>It is in your calibrations folder {folder}, from which calibrations load at every start.</source>
+        <translation>它位于您的校准文件夹 {folder} 中，每次启动时都会从该文件夹加载校准。</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds} s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>输入设备已打开，但在 {seconds} 秒内没有提供任何音频——它可能已挂起、静音或正被其他程序使用。未录制任何内容：请检查设备后重试。</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>录音在 {captured} 秒后结束：输入设备已有 {seconds} 秒未提供音频——它可能已被拔出，或其声音服务器已停止。已采集的内容已保留。</translation>
     </message>
 </context>
 <context>
@@ -2238,10 +2297,6 @@ does. Both stay at 0 in silence.</source>
         <translation>打开音轨设置对话框：处理链采样率，以及此音轨运行插件时的插件参数。保存后将以新设置重新创建插件实例。</translation>
     </message>
     <message>
-        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
-        <translation>实时监听：将此音轨处理后的麦克风音频实时送到输出设备 — 类似 Windows 的“侦听此设备”。一次仅一个音轨；录音进行中时不可用。</translation>
-    </message>
-    <message>
         <source>(processing…)</source>
         <translation>（处理中…）</translation>
     </message>
@@ -2353,6 +2408,10 @@ does. Both stay at 0 in silence.</source>
         <source>N/A</source>
         <translation>不适用</translation>
     </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
+        <translation>实时监听：将此音轨处理后的麦克风音频实时送到输出设备。一次仅一个音轨；录制录音时也会继续。</translation>
+    </message>
 </context>
 <context>
     <name>RefusalTexts</name>
@@ -2427,6 +2486,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>not found</source>
         <translation>未找到</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: you may not write there. Choose a folder of yours (or make this one writable), then try again.</source>
+        <translation>无法在 {folder} 中保存任何内容：您没有写入权限。请选择您自己的文件夹（或使此文件夹可写），然后重试。</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: its disk is full. Free some space or choose another folder, then try again.</source>
+        <translation>无法在 {folder} 中保存任何内容：其磁盘已满。请释放一些空间或选择其他文件夹，然后重试。</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
+        <translation>无法在 {folder} 中保存任何内容。请检查该文件夹是否存在以及您是否有写入权限，然后重试。</translation>
     </message>
 </context>
 <context>
@@ -3041,10 +3112,6 @@ or click Load Recording</source>
         <translation>关闭</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>未找到随附的 Orv 固件映像。请重新安装应用程序。</translation>
-    </message>
-    <message>
         <source>Looking for the Orv bootloader…</source>
         <translation>正在查找 Orv 引导加载程序…</translation>
     </message>
@@ -3059,6 +3126,14 @@ or click Load Recording</source>
     <message>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>刷写成功 — 现在可以拔下 Orv，然后按常规方式重新插入。</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;This build of the program carries no Orv firmware image, so it cannot update an Orv.&lt;/p&gt;&lt;p&gt;To update your Orv, get its firmware image (a file named orv-&amp;lt;version&amp;gt;.bin) from the Orv&apos;s maker and put it into the folder {folder}, or install a build of the program that carries the image. Then open this window again.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;此版本的程序不包含 Orv 固件映像，因此无法更新 Orv。&lt;/p&gt;&lt;p&gt;要更新您的 Orv，请从 Orv 的制造商处获取其固件映像（名为 orv-&amp;lt;version&amp;gt;.bin 的文件）并放入文件夹 {folder}，或安装包含该映像的程序版本。然后重新打开此窗口。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>No firmware image: this build cannot update an Orv.</source>
+        <translation>没有固件映像：此版本无法更新 Orv。</translation>
     </message>
 </context>
 <context>

@@ -166,6 +166,10 @@ The most spatial, and the least clear.</source>
         <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
         <translation>沒有可用的輸出裝置。請連接喇叭或耳機，或在「輸出」清單中選擇裝置，然後重試。</translation>
     </message>
+    <message>
+        <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
+        <translation>輸出裝置無法使用——它可能已被拔除，或其聲音伺服器已停止。請在「輸出」清單中選擇裝置，然後重試。</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -283,6 +287,37 @@ The most spatial, and the least clear.</source>
     <message>
         <source>No benchmarks for this mode.</source>
         <translation>此模式沒有基準測試資料。</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: KelvarinthVantrelInterface [options] [file ...]
+
+Captures or loads multichannel recordings, runs them through Vantrel kits and compares the results.
+
+Arguments:
+  file           a recording (.wav, .flac) to open at start, or a plugin to load
+
+Options:
+  -h, --help     show this help and exit
+  --version      show the version and exit
+
+Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a display the program says so and exits with status 1.
+</source>
+        <translation>用法：KelvarinthVantrelInterface [選項] [檔案 ...]
+
+擷取或載入多聲道錄音，以 Vantrel 套件處理並比較結果。
+
+引數：
+  檔案           啟動時開啟的錄音（.wav、.flac），或要載入的外掛程式
+
+選項：
+  -h, --help     顯示此說明並結束
+  --version      顯示版本並結束
+
+也接受 Qt 本身的選項（-platform、-style 等）。沒有顯示器時，程式會說明此事並以狀態 1 結束。
+</translation>
     </message>
 </context>
 <context>
@@ -1431,14 +1466,6 @@ To fix this issue:
         <translation>播放在 {time_seconds:.3f} 秒處停止：輸出裝置已停止播放——它可能已被拔除，或其聲音伺服器已停止。請在「輸出」清單中選擇裝置，然後點擊音軌重新播放。</translation>
     </message>
     <message>
-        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
-        <translation>輸入裝置已開啟，但在 {seconds} 秒內沒有提供任何音訊——它可能已暫停、靜音或正被其他程式使用。未錄製任何內容：請檢查裝置後重試。</translation>
-    </message>
-    <message>
-        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
-        <translation>錄音在 {captured} 秒後結束：輸入裝置已有 {seconds} 秒未提供音訊——它可能已被拔除，或其聲音伺服器已停止。已擷取的內容已保留。</translation>
-    </message>
-    <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>未錄製任何內容：在錄音結束前，輸入裝置沒有提供任何音訊。請確認裝置已連接且未靜音，然後重試。</translation>
     </message>
@@ -1485,6 +1512,38 @@ To fix this issue:
     <message>
         <source>The kit file {file} was not used: {reason}</source>
         <translation>未使用套件檔案 {file}：{reason}</translation>
+    </message>
+    <message>
+        <source>No output device</source>
+        <translation>無輸出裝置</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server could not be reached. Check the internet connection, then try again.</source>
+        <translation>無法下載此範例：無法連線到其伺服器。請檢查網路連線，然後重試。</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: the transfer broke off before it ended. Check the internet connection, then try again.</source>
+        <translation>無法下載此範例：傳輸在完成前中斷。請檢查網路連線，然後重試。</translation>
+    </message>
+    <message>
+        <source>The sample could not be downloaded: its server refused the request. Try again later; if it keeps failing, check for an application update.</source>
+        <translation>無法下載此範例：其伺服器拒絕了要求。請稍後重試；如果一直失敗，請檢查應用程式更新。</translation>
+    </message>
+    <message>
+        <source>The sample was downloaded damaged (it did not match its checksum) and was not kept. Try again; if it keeps failing, check for an application update.</source>
+        <translation>下載的範例已損毀（與其檢查碼不符），未予保留。請重試；如果一直失敗，請檢查應用程式更新。</translation>
+    </message>
+    <message>
+        <source>It is in your calibrations folder {folder}, from which calibrations load at every start.</source>
+        <translation>它位於您的校準資料夾 {folder} 中，每次啟動時都會從該資料夾載入校準。</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds} s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>輸入裝置已開啟，但在 {seconds} 秒內沒有提供任何音訊——它可能已暫停、靜音或正被其他程式使用。未錄製任何內容：請檢查裝置後重試。</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>錄音在 {captured} 秒後結束：輸入裝置已有 {seconds} 秒未提供音訊——它可能已被拔除，或其聲音伺服器已停止。已擷取的內容已保留。</translation>
     </message>
 </context>
 <context>
@@ -2238,10 +2297,6 @@ does. Both stay at 0 in silence.</source>
         <translation>開啟音軌設定對話框：處理鏈取樣率，以及此音軌執行外掛時的外掛參數。儲存後會以新設定重新建立外掛實例。</translation>
     </message>
     <message>
-        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
-        <translation>即時監聽：將此音軌處理後的麥克風音訊即時送到輸出裝置 — 類似 Windows 的「聆聽此裝置」。一次僅一個音軌；錄音進行中時停用。</translation>
-    </message>
-    <message>
         <source>(processing…)</source>
         <translation>（處理中…）</translation>
     </message>
@@ -2353,6 +2408,10 @@ does. Both stay at 0 in silence.</source>
         <source>N/A</source>
         <translation>不適用</translation>
     </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
+        <translation>即時監聽：將此音軌處理後的麥克風音訊即時送到輸出裝置。一次僅一個音軌；錄製錄音時也會繼續。</translation>
+    </message>
 </context>
 <context>
     <name>RefusalTexts</name>
@@ -2427,6 +2486,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>not found</source>
         <translation>找不到</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: you may not write there. Choose a folder of yours (or make this one writable), then try again.</source>
+        <translation>無法在 {folder} 中儲存任何內容：您沒有寫入權限。請選擇您自己的資料夾（或使此資料夾可寫入），然後重試。</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}: its disk is full. Free some space or choose another folder, then try again.</source>
+        <translation>無法在 {folder} 中儲存任何內容：其磁碟已滿。請釋放一些空間或選擇其他資料夾，然後重試。</translation>
+    </message>
+    <message>
+        <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
+        <translation>無法在 {folder} 中儲存任何內容。請檢查該資料夾是否存在以及您是否有寫入權限，然後重試。</translation>
     </message>
 </context>
 <context>
@@ -3041,10 +3112,6 @@ or click Load Recording</source>
         <translation>關閉</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>找不到隨附的 Orv 韌體映像檔。請重新安裝應用程式。</translation>
-    </message>
-    <message>
         <source>Looking for the Orv bootloader…</source>
         <translation>正在尋找 Orv 開機載入程式…</translation>
     </message>
@@ -3059,6 +3126,14 @@ or click Load Recording</source>
     <message>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>燒錄成功 — 現在可以拔下 Orv，然後以一般方式重新插入。</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;This build of the program carries no Orv firmware image, so it cannot update an Orv.&lt;/p&gt;&lt;p&gt;To update your Orv, get its firmware image (a file named orv-&amp;lt;version&amp;gt;.bin) from the Orv&apos;s maker and put it into the folder {folder}, or install a build of the program that carries the image. Then open this window again.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;此版本的程式不包含 Orv 韌體映像檔，因此無法更新 Orv。&lt;/p&gt;&lt;p&gt;若要更新您的 Orv，請向 Orv 的製造商取得其韌體映像檔（名為 orv-&amp;lt;version&amp;gt;.bin 的檔案）並放入資料夾 {folder}，或安裝包含該映像檔的程式版本。然後重新開啟此視窗。&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>No firmware image: this build cannot update an Orv.</source>
+        <translation>沒有韌體映像檔：此版本無法更新 Orv。</translation>
     </message>
 </context>
 <context>

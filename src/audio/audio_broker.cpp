@@ -82,7 +82,6 @@ SubscriberCallback InputBroker::subscribe(SubscriberCallback callback, int devic
 
 void InputBroker::open_locked() {
     first_cb_.store(false);
-    t_opened_ = clock_.now_s();
     [[maybe_unused]] const auto extra = platform_support::raw_input_extra_settings();
     void* host_api_settings = nullptr;
 #if defined(__APPLE__)
@@ -109,6 +108,8 @@ void InputBroker::open_locked() {
             ctx->t_win = stamp;
             ctx->cur = stamp;
             stream->start();
+            // The first-callback watchdog counts from here: opening and starting may take long on a loaded machine.
+            t_opened_ = clock_.now_s();
             const std::string latency = text_forms::format_fixed(stream->input_latency() * 1000.0, 0);
             stream_ = std::move(stream);
             dtype_ = name;

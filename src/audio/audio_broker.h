@@ -78,7 +78,8 @@ public:
     double chunk_capture_time() const;
     // Seconds since the most recent callback; none while closed or before the first block.
     std::optional<double> seconds_since_last_callback() const;
-    // True while an open stream has delivered no block for more than 1.5 s since its open began.
+    // True while an open stream has delivered no block for more than FIRST_CALLBACK_TIMEOUT_S (3 s) since its
+    // start returned.
     bool check_first_callback_timeout() const;
     // True while an open stream that has delivered blocks has delivered none for more than 1.5 s (its device
     // went away, or its sound server stopped).
@@ -104,7 +105,7 @@ private:
     int n_channels_ = 0;                   // guarded by lock_
     int sample_rate_ = 0;                  // guarded by lock_
     std::optional<std::string> dtype_;     // guarded by lock_
-    double t_opened_ = 0.0;                // guarded by lock_
+    double t_opened_ = 0.0;                // guarded by lock_; when the stream's start returned
     // Published under lock_, read by the callback without a lock: an immutable list, replaced whole.
     SnapshotSlot<const SubscriberList> subs_;
     // Written by the callback, read by other threads.

@@ -113,6 +113,7 @@ private:
 };
 
 void FakeStream::start() {
+    if (device_.on_start) device_.on_start();
     std::lock_guard lock(mutex_);
     if (closed_) throw AudioBackendError("Stream is closed");
     if (device_.fail_start) throw AudioBackendError("Unanticipated host error (start refused by the fake device)");

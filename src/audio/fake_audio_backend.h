@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,9 @@ struct FakeDevice {
     // stop() hangs, as in a driver that never returns, until the test calls unblock_stop() on the stream or
     // the backend is destroyed; callbacks pumped meanwhile still run (the stream is still active).
     bool stop_blocks = false;
+    // Called inside start(), before the stream runs: a test lets time pass there, as a start that takes long on a
+    // loaded machine.
+    std::function<void()> on_start;
     double reported_input_latency = 0.0;  // what an open stream reports, seconds
     double reported_output_latency = 0.0;
 };

@@ -87,9 +87,15 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     if (!context_.resident_set_bytes) context_.resident_set_bytes = [] { return resident_set_bytes(); };
     context_.show_status = [this](const QString& text) { statusBar()->showMessage(text); };
     context_.show_error_status = [this](const QString& text) { _show_error_status(text); };
+    context_.show_error_status_about = [this](const std::string& subject, const QString& text) {
+        _show_error_status(text, subject);
+    };
+    context_.withdraw_error_status = [this](const std::string& subject) {
+        _take_off_error_line([&](ErrorLine& line) { return line.withdraw(subject); });
+    };
     context_.error_status_mark = [this] { return error_line_.mark(); };
     context_.clear_error_status_before = [this](std::uint64_t mark) {
-        if (error_line_.clear_before(mark)) _refresh_error_line();
+        _take_off_error_line([mark](ErrorLine& line) { return line.clear_before(mark); });
     };
     context_.show_status_for = [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); };
     // A kit file refused on any thread reaches the window through the result queue.
@@ -330,11 +336,19 @@ void MainWindow::_build_card_area() {
     card_area_.files_stack_host->setCurrentIndex(0);
 }
 
-void MainWindow::_show_error_status(const QString& text) {
+void MainWindow::_show_error_status(const QString& text, std::string subject) {
     statusBar()->showMessage(text);
-    error_line_.add(text);
+    error_line_.add(text, std::move(subject));
     _refresh_error_line();
-    if (status_bar_.error_status_timer) status_bar_.error_status_timer->start(ERROR_STATUS_HOLD_MS);
+}
+
+void MainWindow::_take_off_error_line(const std::function<bool(ErrorLine&)>& drop) {
+    const QStringList before = error_line_.texts();
+    if (!drop(error_line_)) return;
+    const QStringList after = error_line_.texts();
+    const QString shown = statusBar()->currentMessage();
+    if (!shown.isEmpty() && before.contains(shown) && !after.contains(shown)) statusBar()->clearMessage();
+    _refresh_error_line();
 }
 
 void MainWindow::_refresh_error_line() {
@@ -343,7 +357,6 @@ void MainWindow::_refresh_error_line() {
     status_bar_.error_status->setToolTip(error_line_.texts().join(QLatin1Char('\n')));
     status_bar_.error_status->setVisible(!error_line_.empty());
     status_bar_.error_details->setVisible(error_line_.count() > 1);
-    if (error_line_.empty() && status_bar_.error_status_timer) status_bar_.error_status_timer->stop();
 }
 
 void MainWindow::_show_error_details() {
@@ -390,12 +403,6 @@ void MainWindow::_build_status_bar_and_shortcuts() {
         status_bar_.status->setToolTip(
             text.isEmpty() ? QString() : QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
     });
-    status_bar_.error_status_timer = new QTimer(this);
-    status_bar_.error_status_timer->setSingleShot(true);
-    connect(status_bar_.error_status_timer, &QTimer::timeout, this, [this] {
-        error_line_.clear();
-        _refresh_error_line();
-    });
 
     status_bar_.space_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
     status_bar_.space_shortcut->setContext(Qt::ApplicationShortcut);
@@ -420,6 +427,8 @@ void MainWindow::_retranslate_ui() {
         toolbar_.chipset_label->setText(QCoreApplication::translate("MainWindow", "Benchmark Platform:"));
     toolbar_.input_label->setText(QCoreApplication::translate("MainWindow", "Input:"));
     toolbar_.output_label->setText(QCoreApplication::translate("MainWindow", "Output:"));
+    if (toolbar_.device_combo)
+        toolbar_.device_combo->setPlaceholderText(QCoreApplication::translate("MainWindow", "No output device"));
     toolbar_.aec_output_label->setText(QCoreApplication::translate("MainWindow", "AEC Speaker:"));
     if (toolbar_.aec_device_combo->count() > 0)
         toolbar_.aec_device_combo->setItemText(0, QCoreApplication::translate("MainWindow", "Same as Output"));

@@ -89,9 +89,9 @@ struct CardArea {
 struct StatusBarItems {
     QStatusBar* status = nullptr;          // transient messages, shown without a timeout
     QLabel* right_status = nullptr;        // the drop hint or the hovered widget's status tip
-    QLabel* error_status = nullptr;        // the error line's summary, for ERROR_STATUS_HOLD_MS; hidden when empty
+    QLabel* error_status = nullptr;        // the error line's summary (error_line.h: until an act or a change of
+                                           // what it describes); hidden when empty
     QPushButton* error_details = nullptr;  // "Details…": every report on the error line; shown from two reports
-    QTimer* error_status_timer = nullptr;  // clears `error_status`
     QShortcut* space_shortcut = nullptr;   // Space, application-wide: play or pause
 };
 
@@ -223,9 +223,12 @@ private:
     void _add_chipset_picker(QBoxLayout* row);
     void _attach_toolbar_row();
     void _build_status_bar_and_shortcuts();
-    // Shows `text` in the message area and adds it to the error line (`status_bar_.error_status`), which keeps
-    // its reports for ERROR_STATUS_HOLD_MS after the latest.
-    void _show_error_status(const QString& text);
+    // Shows `text` in the message area and adds it to the error line (`status_bar_.error_status`) about
+    // `subject` (empty: none), where it stays until the user acts or its subject is withdrawn.
+    void _show_error_status(const QString& text, std::string subject = {});
+    // Takes reports off the error line (`drop` changes `error_line_`); a message area still showing one of them
+    // is cleared, so that no withdrawn failure stays in sight.
+    void _take_off_error_line(const std::function<bool(ErrorLine&)>& drop);
     // The error line's label and Details button as `error_line_` holds them.
     void _refresh_error_line();
     // The Details button: a window listing every report on the error line (object name "error_details_dialog").

@@ -60,6 +60,42 @@ std::string update_feed_url_(const std::string& stored_channel, const PlatformFl
     return url;
 }
 
+namespace {
+
+const char* const HELP_TEXT = QT_TRANSLATE_NOOP(
+    "CommandLine",
+    "Usage: KelvarinthVantrelInterface [options] [file ...]\n"
+    "\n"
+    "Captures or loads multichannel recordings, runs them through Vantrel kits and compares the results.\n"
+    "\n"
+    "Arguments:\n"
+    "  file           a recording (.wav, .flac) to open at start, or a plugin to load\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "Qt's own options (-platform, -style, ...) are accepted too. Without a display the program says so and exits "
+    "with status 1.\n");
+
+}  // namespace
+
+std::optional<int> answer_information_options(const std::vector<std::string>& args, std::ostream& out) {
+    for (const std::string& arg : args) {
+        if (arg == "--") break;  // what follows is a path
+        if (arg == "--version") {
+            out << APP_NAME << " " << version::VERSION << "\n" << std::flush;
+            return 0;
+        }
+        if (arg == "--help" || arg == "-h") {
+            out << APP_NAME << " " << version::VERSION << "\n"
+                << display_check::stored_language_text("CommandLine", HELP_TEXT) << std::flush;
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
 QStringList command_line_recordings_(const std::vector<std::string>& args) {
     QStringList out;
     for (const std::string& arg : args) {

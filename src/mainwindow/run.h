@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "mainwindow/main_window.h"
 #include "shell/winsparkle.h"
@@ -76,5 +78,9 @@ int run(int& argc, char** argv, const RunServices& services = default_run_servic
 // be opened) is no crash: the waiting lines go to the log only, the display line of display_check to standard
 // error, and the process ends with status 1.
 void _qt_message_handler(QtMsgType mode, const QMessageLogContext& context, const QString& message);
+
+// The GUI program's answer to --help (-h) and --version among `args` (the program's name left out): the usage or
+// the version written to `out`, with exit status 0; no value when neither is asked (the program starts).
+std::optional<int> answer_information_options(const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace kvr::gui

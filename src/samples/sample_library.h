@@ -99,16 +99,24 @@ bool is_cached(const RemoteSample& entry, const std::filesystem::path& cache, co
 // A transfer into the cache failed. what() is the whole message. `not_found` is true when the store no longer
 // holds what the manifest names (HTTP 404, or content that does not match its token); `cause` is the
 // underlying error, when there is one.
+// `reason` tells the failures a user acts on differently apart: the store could not be reached (no network, a
+// name that does not resolve, a refused connection, a failed TLS exchange), the transfer broke off or stalled
+// once it had begun, the store answered with an HTTP failure other than 404, it no longer holds the file (404), or
+// what came did not match its SHA-256; anything else (the cache folder, a size limit) is Other.
 class SampleDownloadError : public UserError {
 public:
-    explicit SampleDownloadError(const std::string& message, bool not_found = false, std::exception_ptr cause = nullptr)
-        : UserError(message), not_found_(not_found), cause_(std::move(cause)) {}
+    enum class Reason { Other, Unreachable, Interrupted, Refused, NotFound, Damaged };
+    explicit SampleDownloadError(const std::string& message, bool not_found = false, std::exception_ptr cause = nullptr,
+                                 Reason reason = Reason::Other)
+        : UserError(message), not_found_(not_found), cause_(std::move(cause)), reason_(reason) {}
     bool not_found() const { return not_found_; }
     const std::exception_ptr& cause() const { return cause_; }
+    Reason reason() const { return reason_; }
 
 private:
     bool not_found_;
     std::exception_ptr cause_;
+    Reason reason_;
 };
 
 // A transfer stopped because its cancel flag was set. Not a kind of SampleDownloadError; what() is empty.

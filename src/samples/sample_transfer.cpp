@@ -303,9 +303,11 @@ int stop_when_set(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const CancelFlag*>(user)->load() ? 1 : 0;
 }
 
+using Reason = SampleDownloadError::Reason;
+
 [[noreturn]] void fail_exchange(const RemoteSample& entry, const std::string& text, std::exception_ptr cause,
-                                bool not_found = false) {
-    throw SampleDownloadError("download failed for " + entry.path() + ": " + text, not_found, std::move(cause));
+                                bool not_found = false, Reason reason = Reason::Other) {
+    throw SampleDownloadError("download failed for " + entry.path() + ": " + text, not_found, std::move(cause), reason);
 }
 
 // Runs the GET; returns with the whole body in the part file (closed) or throws after removing the part.
@@ -338,12 +340,18 @@ void fetch_body(Download& t, CurlHandle& handle, const RemoteSample& entry) {
     if (t.error_status || (code == CURLE_OK && !is_success(status))) {
         t.part.discard();
         const std::string text = "HTTP " + std::to_string(status);
-        fail_exchange(entry, text, std::make_exception_ptr(TransferError(text, status)), status == 404);
+        fail_exchange(entry, text, std::make_exception_ptr(TransferError(text, status)), status == 404,
+                      status == 404 ? Reason::NotFound : Reason::Refused);
     }
     if (code != CURLE_OK) {
         t.part.discard();
         const std::string text = curl_error_text(handle, code);
-        fail_exchange(entry, text, std::make_exception_ptr(TransferError(text, 0)));
+        // Before the first byte (no address, no connection, no TLS) the store was not reached; after it the
+        // transfer broke off.
+        const Reason reason = t.n_read == 0 && code != CURLE_PARTIAL_FILE && code != CURLE_RECV_ERROR
+                                  ? Reason::Unreachable
+                                  : Reason::Interrupted;
+        fail_exchange(entry, text, std::make_exception_ptr(TransferError(text, 0)), false, reason);
     }
     try {
         if (!t.part.is_open()) t.part.open();  // an empty body
@@ -412,7 +420,8 @@ std::filesystem::path download(const RemoteSample& entry, const std::filesystem:
     if (t.digest != entry.sha256()) {
         t.part.discard();
         throw SampleDownloadError(
-            "integrity check failed for " + entry.path() + " (" + std::to_string(t.n_read) + " bytes received)", true);
+            "integrity check failed for " + entry.path() + " (" + std::to_string(t.n_read) + " bytes received)", true,
+            nullptr, Reason::Damaged);
     }
     put_in_place(d, cache, entry, t.n_read);
     log_().info("sample cached: " + entry.path() + " -> " + d.rel + " (" + std::to_string(t.n_read) + " bytes)");

@@ -34,22 +34,27 @@ std::string env_text(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-// The stored interface language's text for `source`, or `source` itself (English, or no catalogue).
-QString translated(const char* source) {
+}  // namespace
+
+std::string stored_language_text(const char* context, const char* source) {
     try {
         QSettings settings(QString::fromStdString(runtime_paths::settings_file().string()), QSettings::IniFormat);
         const std::string lang = i18n::detect_initial_language(&settings);
-        if (lang == "en") return QString::fromUtf8(source);
+        if (lang == "en") return source;
         const auto catalogue = i18n::_qm_path(lang);
         QTranslator translator;
         if (catalogue && translator.load(QString::fromStdString(catalogue->string()))) {
-            const QString text = translator.translate(CONTEXT, source);
-            if (!text.isEmpty()) return text;
+            const QString text = translator.translate(context, source);
+            if (!text.isEmpty()) return text.toStdString();
         }
     } catch (...) {  // no settings folder, no catalogue: English
     }
-    return QString::fromUtf8(source);
+    return source;
 }
+
+namespace {
+
+QString translated(const char* source) { return QString::fromStdString(stored_language_text(CONTEXT, source)); }
 
 }  // namespace
 

@@ -19,6 +19,11 @@ struct DisplayEnvironment {
 
 DisplayEnvironment environment();
 
+// The stored interface language's text for `source` under `context`, read without an application object (the
+// settings file's language, else the system's, and its catalogue), or `source` itself (English, or no
+// catalogue). Never throws.
+std::string stored_language_text(const char* context, const char* source);
+
 enum class Problem { none, unset, cannot_connect };
 
 // What stands in the way of a display: `unset` when DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are all

@@ -159,18 +159,43 @@ TEST_F(InputBrokerFixture, WatchdogsFollowTheFirstBlock) {
     EXPECT_EQ(broker->seconds_since_last_callback(), std::nullopt);
     Recorder r;
     broker->subscribe(r.handle, 0, CH, RATE);
-    clock.set(101.5);
-    EXPECT_FALSE(broker->check_first_callback_timeout());  // exactly 1.5 s
+    clock.set(103.0);
+    EXPECT_FALSE(broker->check_first_callback_timeout());  // exactly 3 s
     EXPECT_EQ(broker->seconds_since_last_callback(), std::nullopt);
-    clock.set(101.5001);
+    clock.set(103.0001);
     EXPECT_TRUE(broker->check_first_callback_timeout());
     pump();
     EXPECT_FALSE(broker->check_first_callback_timeout());
-    clock.set(101.75);
+    clock.set(103.25);
     ASSERT_TRUE(broker->seconds_since_last_callback().has_value());
     EXPECT_NEAR(*broker->seconds_since_last_callback(), 0.2499, 1e-9);
     broker->unsubscribe(r.handle);
     EXPECT_EQ(broker->seconds_since_last_callback(), std::nullopt);
+}
+
+// On a loaded machine opening and starting the stream take their time: the first-callback deadline counts from
+// the start's return, so a stream whose start took 2 s still has its 3 s for the first block.
+TEST(InputBrokerWatchdog, TheFirstCallbackDeadlineCountsFromTheStreamsStart) {
+    ManualClock clock(10.0);
+    FakeDevice device = raw_capture_device();
+    device.on_start = [&clock] { clock.advance(2.0); };
+    FakeAudioBackend backend({device}, {}, clock);
+    InputBroker broker(backend, clock);
+    const SubscriberCallback sub = make_subscriber([](const CaptureBlock&, std::string_view) {});
+    broker.subscribe(sub, 0, 12, 48000);
+    ASSERT_EQ(clock.now_s(), 12.0);
+    clock.set(15.0);
+    EXPECT_FALSE(broker.check_first_callback_timeout());  // 5 s after the open began, exactly 3 s after the start
+    backend.last_stream()->pump_input(std::vector<float>(std::size_t{128} * 12, 0.25f));
+    EXPECT_FALSE(broker.check_first_callback_timeout());
+    broker.unsubscribe(sub);
+    // The same slow start with a device that never delivers: stuck 3 s after its start.
+    broker.subscribe(sub, 0, 12, 48000);
+    clock.advance(3.0);
+    EXPECT_FALSE(broker.check_first_callback_timeout());
+    clock.advance(0.001);
+    EXPECT_TRUE(broker.check_first_callback_timeout());
+    broker.unsubscribe(sub);
 }
 
 TEST_F(InputBrokerFixture, CaptureClockDatesBlocksFromTheStampAndRestartsWindowsAtExactlyOneSecond) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "command_line_files.h"
+#include "config/version.h"
 #include "support/child_process.h"
 #include "support/data_dir.h"
 
@@ -165,6 +166,38 @@ TEST(GuiProgram, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
         EXPECT_EQ(run.out, "") << label;
         EXPECT_TRUE(dir.crash_logs().empty()) << label;
         EXPECT_EQ(std::filesystem::exists(dir.log()), c.log_opened) << label;
+    }
+}
+
+// --help and --version need no display: the usage or the version on standard output, exit status 0, no window,
+// no log; the usage in the interface's language.
+TEST(GuiProgram, HelpAndVersionPrintAndExitZeroWithoutADisplay) {
+    const std::string version_line = std::string("Kelvarinth Vantrel Interface ") + version::VERSION + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string lang;
+        std::string out_start;
+    };
+    const Case cases[] = {
+        {{"--version"}, "C.UTF-8", version_line},
+        {{"--help"}, "C.UTF-8", version_line + "Usage: KelvarinthVantrelInterface [options] [file ...]\n"},
+        {{"-h", "take.wav"}, "C.UTF-8", version_line + "Usage: "},
+        {{"--help"}, "fr_FR.UTF-8", version_line + "Utilisation : KelvarinthVantrelInterface"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.lang);
+        test::DataDir dir;
+        const auto run =
+            test::run_child(KVR_GUI_PROGRAM, c.args, {{"XDG_DATA_HOME", dir.root().string()}, {"LC_ALL", c.lang}},
+                            {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LANG"});
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.starts_with(c.out_start)) << run.out;
+        if (c.args.front() != "--version") {
+            EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.log()));
     }
 }
 

@@ -14,6 +14,13 @@ bool ErrorLine::clear_before(std::uint64_t mark) {
     return entries_.size() != before;
 }
 
+bool ErrorLine::withdraw(const std::string& subject) {
+    if (subject.empty()) return false;
+    const auto before = entries_.size();
+    std::erase_if(entries_, [&subject](const Entry& entry) { return entry.subject == subject; });
+    return entries_.size() != before;
+}
+
 QStringList ErrorLine::texts() const {
     QStringList out;
     for (const Entry& entry : entries_) out.append(entry.text);

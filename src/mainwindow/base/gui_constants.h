@@ -40,9 +40,6 @@ inline constexpr std::string_view WINSPARKLE_PUBLIC_KEY = KVR_UPDATE_PUBLIC_KEY;
 // The organisation domain set on the application object (a build constant).
 inline constexpr std::string_view ORGANISATION_DOMAIN = KVR_ORGANISATION_DOMAIN;
 
-// How long a failure the user must read (a recording that cannot be opened or loaded, a skipped path) stays in
-// the status bar's error field, milliseconds; routine messages meanwhile go to the message area beside it.
-inline constexpr int ERROR_STATUS_HOLD_MS = 30000;
 // Seconds of audio per chunk when a file loads and when a track renders.
 inline constexpr double CHUNK_SECONDS = 10.0;
 // Least seconds between two redraws of a track while its file loads or it renders; the same while a take records.

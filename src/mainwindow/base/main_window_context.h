@@ -60,9 +60,14 @@ struct MainWindowContext {
     std::function<std::optional<std::uint64_t>()> available_memory_bytes;
     // Shows a status-bar message that goes after `ms` milliseconds (GUI thread). Set by the window.
     std::function<void(const QString&, int)> show_status_for;
-    // Shows a failure the user must read in the status bar and keeps it there a while, beside the earlier ones
-    // still on the error line (GUI thread). Set by the window.
+    // Shows a failure the user must read in the status bar and keeps it on the error line, beside the earlier
+    // ones still there, until the user acts (plays, records, loads: `clear_error_status_before` the act's mark) or
+    // the state it describes changes (GUI thread). Set by the window.
     std::function<void(const QString&)> show_error_status;
+    // The same for a failure about `subject` (a record's key, "playback"), and the withdrawal of every failure
+    // about a subject whose state changed (a kept take replaced or closed). Set by the window; empty: none.
+    std::function<void(const std::string& subject, const QString&)> show_error_status_about;
+    std::function<void(const std::string& subject)> withdraw_error_status;
     // The error line's mark for a batch that starts now, and the clearing of what was reported before a mark
     // (a good load of that batch). Set by the window; empty: no error line.
     std::function<std::uint64_t()> error_status_mark;

@@ -98,7 +98,7 @@ std::string first_callback_timeout_message() {
     return placeholders::fill(
                QCoreApplication::translate(
                    "MainWindow",
-                   "The input device opened but delivered no audio within {seconds}s \u2014 it may be suspended, "
+                   "The input device opened but delivered no audio within {seconds} s \u2014 it may be suspended, "
                    "muted or in use by another program. Nothing was recorded: check the device, then try again."),
                {{"seconds", QString::fromStdString(
                                 text_forms::format_fixed(audio::broker_internal::FIRST_CALLBACK_TIMEOUT_S, 1))}})
@@ -109,7 +109,7 @@ std::string device_lost_message(double captured_s) {
     return placeholders::fill(
                QCoreApplication::translate(
                    "MainWindow",
-                   "The take ended after {captured} s: the input device stopped delivering audio for {seconds}s "
+                   "The take ended after {captured} s: the input device stopped delivering audio for {seconds} s "
                    "\u2014 it may have been unplugged, or its sound server stopped. What was captured is kept."),
                {{"captured", QString::fromStdString(text_forms::format_fixed(captured_s, 1))},
                 {"seconds",

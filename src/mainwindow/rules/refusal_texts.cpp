@@ -108,4 +108,25 @@ QString skipped_path_text(const std::string& reason, const QString& file) {
                     QString::fromStdString(reason));
 }
 
+QString write_failure_text(const std::error_code& code, const QString& folder) {
+    if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted ||
+        code == std::errc::read_only_file_system)
+        return placeholders::fill(
+            QCoreApplication::translate("RefusalTexts",
+                                        "Nothing could be saved in {folder}: you may not write there. Choose a folder "
+                                        "of yours (or make this one writable), then try again."),
+            {{"folder", folder}});
+    if (code == std::errc::no_space_on_device || code == std::errc::file_too_large)
+        return placeholders::fill(
+            QCoreApplication::translate("RefusalTexts",
+                                        "Nothing could be saved in {folder}: its disk is full. Free some space or "
+                                        "choose another folder, then try again."),
+            {{"folder", folder}});
+    return placeholders::fill(
+        QCoreApplication::translate("RefusalTexts",
+                                    "Nothing could be saved in {folder}. Check that the folder exists and that you "
+                                    "may write there, then try again."),
+        {{"folder", folder}});
+}
+
 }  // namespace kvr::gui

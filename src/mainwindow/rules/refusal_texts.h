@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <system_error>
 #include <string>
 
 namespace kvr::gui {
@@ -25,5 +26,9 @@ QString reason_text(const std::string& reason);
 // A path's skip reason (`skipped_path_reason`: "not found", "it is a folder", ...) as a translated sentence
 // keeping `file`; a reason it does not know (the system's own text) becomes the detail of the last form above.
 QString skipped_path_text(const std::string& reason, const QString& file);
+
+// The sentence for a file or folder that could not be written in `folder` (shown as given), by the system's
+// error: no right to write there, a full disk, anything else. The system's own words belong in the log.
+QString write_failure_text(const std::error_code& code, const QString& folder);
 
 }  // namespace kvr::gui

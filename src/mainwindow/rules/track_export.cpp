@@ -4,12 +4,18 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <system_error>
 
+#include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "common/unicode.h"
 #include "mainwindow/records/file_registry.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/rules/user_folders.h"
 #include "pipeline/float_audio_writer.h"
 
@@ -118,6 +124,23 @@ void _remember_export_dir(QSettings& settings, const std::string& out_path) {
     if (!folder.empty()) settings.setValue(kLastExportDirKey, qtext(folder));
 }
 
+QString export_failure_text(const std::exception& error, const fs::path& out_path) {
+    const fs::path folder = out_path.parent_path();
+    std::error_code code;
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+        code = system->code();
+    } else if (!folder.empty()) {
+        // The writer's own words do not say whether the folder was at fault: the folder itself does.
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec))
+            code = ec ? ec : std::make_error_code(std::errc::not_a_directory);
+        else if (::access(folder.c_str(), W_OK) != 0)
+            code = std::error_code(errno, std::generic_category());
+    }
+    const QString detail = code ? write_failure_text(code, qtext(folder.string())) : QString::fromUtf8(error.what());
+    return placeholders::fill(QCoreApplication::translate("MainWindow", "Export failed: {error}"), {{"error", detail}});
+}
+
 void TrackExport::show(const QString& text) const {
     if (services_.show_status) services_.show_status(text);
 }
@@ -162,8 +185,8 @@ void TrackExport::_on_proc_export(int proc_id) {
     try {
         float_audio_writer::write_float_audio(fs::path(out_path), buf->data, channels, rate);
     } catch (const std::exception& e) {
-        show(placeholders::fill(QCoreApplication::translate("MainWindow", "Export failed: {error}"),
-                                {{"error", QString::fromUtf8(e.what())}}));
+        diagnostic("[export] " + out_path + ": " + e.what());
+        show(export_failure_text(e, fs::path(out_path)));
         return;
     }
     if (settings) _remember_export_dir(*settings, out_path);

@@ -10,6 +10,7 @@
 // and never written. GUI thread only.
 #include <QString>
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -105,6 +106,9 @@ std::string _slug(const std::string& s);
 // The folder of the last successful export (settings key "last_export_dir") while it exists, else
 // `fallback_dir`, joined with `filename`; `filename` alone when both are empty.
 std::string _suggested_export_path(QSettings& settings, const std::string& filename, const std::string& fallback_dir);
+// "Export failed: ..." for a write of `out_path` that threw `error`: a folder that does not exist, is no folder
+// or may not be written gives its sentence (refusal_texts.h), any other failure the writer's own reason.
+QString export_failure_text(const std::exception& error, const std::filesystem::path& out_path);
 // Stores the folder part of `out_path` under "last_export_dir" when it is not empty.
 void _remember_export_dir(QSettings& settings, const std::string& out_path);
 

@@ -43,11 +43,18 @@ bool in_any(const fs::path& dir, const std::vector<fs::path>& own) {
 
 }  // namespace
 
-std::vector<fs::path> program_folders() {
+std::vector<fs::path> installation_folders() {
     std::vector<fs::path> out;
     const AssetRoots roots = asset_roots_();
     if (roots.bundle) out.push_back(*roots.bundle);
     if (roots.source_tree) out.push_back(*roots.source_tree);
+    return out;
+}
+
+bool lies_in(const fs::path& dir, const std::vector<fs::path>& roots) { return in_any(dir, roots); }
+
+std::vector<fs::path> program_folders() {
+    std::vector<fs::path> out = installation_folders();
     try {
         out.push_back(runtime_paths::user_data_dir());
     } catch (...) {}
@@ -56,7 +63,9 @@ std::vector<fs::path> program_folders() {
 
 fs::path documents_folder() {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return (docs.isEmpty() ? QDir::homePath() : docs).toStdString();
+    // The location is named even where the folder was never made.
+    if (!docs.isEmpty() && existing_dir(docs.toStdString())) return docs.toStdString();
+    return QDir::homePath().toStdString();
 }
 
 bool is_users_folder(const fs::path& dir, const std::vector<fs::path>& own) {
@@ -67,6 +76,9 @@ fs::path chooser_start_folder(const fs::path& recording_dir, const fs::path& las
                               const fs::path& documents) {
     if (is_users_folder(recording_dir, own)) return recording_dir;
     if (existing_dir(last_dir) && !in_any(last_dir, own)) return last_dir;
+    if (existing_dir(documents) && !in_any(documents, own)) return documents;
+    const fs::path home = QDir::homePath().toStdString();
+    if (existing_dir(home)) return home;
     return documents;
 }
 

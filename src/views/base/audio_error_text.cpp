@@ -38,9 +38,14 @@ std::string_view without_kind(std::string_view failure) {
     return failure;
 }
 
-QString sentence(Cause cause) {
+QString sentence(Cause cause, AudioDirection direction) {
     switch (cause) {
         case Cause::Unavailable:
+            if (direction == AudioDirection::Output)
+                return QCoreApplication::translate(
+                    "AudioErrorText",
+                    "The output device is not available \u2014 it may have been unplugged, or its sound server "
+                    "stopped. Pick a device in the Output list, then try again.");
             return QCoreApplication::translate(
                 "AudioErrorText",
                 "The audio device is not available \u2014 it may have been unplugged, or its sound server stopped. "
@@ -78,11 +83,11 @@ std::optional<int> audio_error_code(std::string_view failure) {
     return code;
 }
 
-QString audio_error_sentence(std::string_view failure) {
+QString audio_error_sentence(std::string_view failure, AudioDirection direction) {
     const std::string_view message = without_kind(failure);
     if (const std::optional<int> code = audio_error_code(message))
-        if (const std::optional<Cause> cause = cause_of_code(*code)) return sentence(*cause);
-    if (message == "no default output device") return sentence(Cause::NoOutput);
+        if (const std::optional<Cause> cause = cause_of_code(*code)) return sentence(*cause, direction);
+    if (message == "no default output device") return sentence(Cause::NoOutput, direction);
     return QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
 }
 

@@ -14,9 +14,12 @@ namespace kvr::views {
 // The PortAudio error code a backend text carries ("... [PaErrorCode -9993]"), or none.
 std::optional<int> audio_error_code(std::string_view failure);
 
+// Which stream failed: an output stream's sentences send the user to the Output list only.
+enum class AudioDirection { Any, Output };
+
 // The sentence for `failure`, the text an audio object keeps of a refused or lost stream: the backend's message
 // with or without the exception's kind before it ("AudioBackendError: no default output device"). A code or a
 // message it knows gives its sentence; any other text is shown as it is, without the kind.
-QString audio_error_sentence(std::string_view failure);
+QString audio_error_sentence(std::string_view failure, AudioDirection direction = AudioDirection::Any);
 
 }  // namespace kvr::views

@@ -11,6 +11,7 @@
 
 #include "common/cpu_state.h"
 #include "common/qt_text/placeholders.h"
+#include "config/runtime_paths.h"
 #include "devices/orv.h"
 
 namespace kvr::views {
@@ -52,14 +53,23 @@ OrvUpdateDialog::OrvUpdateDialog(QWidget* parent, std::shared_ptr<OrvFlasher> fl
     layout->setSpacing(10);
 
     // The template is translated first and filled afterwards; the name is escaped, the label being rich text.
+    // Without an image (none ships with this build, on purpose) the window says so and how to get one instead of
+    // steps that cannot be followed.
     _instructions = new QLabel(
-        placeholders::fill(
-            tr("<p>To update the Orv's firmware ({fw_name}):</p><ol><li>Hold down the “+” (volume up) button on Orv "
-               "while you plug it into your computer's USB port. After it is plugged in, you can release the "
-               "button.</li><li>Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found "
-               "automatically.</li><li>Click on “Update Orv” to flash the newest firmware version.</li><li>Wait for "
-               "the message “Flashing successful” to appear, then unplug your Orv.</li></ol>"),
-            {{"fw_name", firmware_name().toHtmlEscaped()}}),
+        !_firmware
+            ? placeholders::fill(
+                  tr("<p>This build of the program carries no Orv firmware image, so it cannot update an Orv.</p>"
+                     "<p>To update your Orv, get its firmware image (a file named orv-&lt;version&gt;.bin) from the "
+                     "Orv's maker and put it into the folder {folder}, or install a build of the program that "
+                     "carries the image. Then open this window again.</p>"),
+                  {{"folder", no_image_folder().toHtmlEscaped()}})
+            : placeholders::fill(
+                  tr("<p>To update the Orv's firmware ({fw_name}):</p><ol><li>Hold down the “+” (volume up) button on Orv "
+                     "while you plug it into your computer's USB port. After it is plugged in, you can release the "
+                     "button.</li><li>Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found "
+                     "automatically.</li><li>Click on “Update Orv” to flash the newest firmware version.</li><li>Wait for "
+                     "the message “Flashing successful” to appear, then unplug your Orv.</li></ol>"),
+                  {{"fw_name", firmware_name().toHtmlEscaped()}}),
         this);
     _instructions->setObjectName(QStringLiteral("instructions"));
     _instructions->setTextFormat(Qt::RichText);
@@ -104,7 +114,7 @@ OrvUpdateDialog::OrvUpdateDialog(QWidget* parent, std::shared_ptr<OrvFlasher> fl
 
     if (!_firmware) {
         _connect_btn->setEnabled(false);
-        _set_status(tr("No bundled Orv firmware image was found. Please reinstall the application."), true);
+        _set_status(tr("No firmware image: this build cannot update an Orv."), true);
     }
 }
 
@@ -112,6 +122,13 @@ OrvUpdateDialog::~OrvUpdateDialog() {
     // A worker still running (the program exits) ends its one conversation; what it emits is dropped with
     // the dialog's pending events.
     if (worker_.joinable()) worker_.join();
+}
+
+QString OrvUpdateDialog::no_image_folder() {
+    // The first folder the flasher looks in (the bundle's).
+    const std::vector<std::filesystem::path> dirs = runtime_paths::data_dirs();
+    return dirs.empty() ? QStringLiteral("assets/firmware")
+                        : QString::fromStdU16String((dirs.front() / "assets" / "firmware").u16string());
 }
 
 QString OrvUpdateDialog::firmware_name() const {

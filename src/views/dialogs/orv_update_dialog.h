@@ -78,6 +78,8 @@ private:
     // Joins the previous worker (it has already sent its done signal) and starts `body` on a new one.
     void start_worker(std::function<void()> body);
     QString firmware_name() const;
+    // The folder an image is looked for first, as the window names it when there is none.
+    static QString no_image_folder();
 
     std::jthread worker_;
 };

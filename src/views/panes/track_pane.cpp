@@ -203,10 +203,9 @@ void TrackPane::_retranslate_ui() {
         "Open the track-settings dialog: the pipeline sample rate, plus the plugin's parameters when this track "
         "runs a plugin. Saving re-creates the plugin instance with the new settings."));
     monitor_btn->setToolTip(QString());
-    monitor_btn->setStatusTip(PaneText::tr(
-        "Live monitor: route this track's processed mic audio to the output device in real time \u2014 similar "
-        "to Windows' \u201cListen to this device\u201d. Only one track at a time; disabled while a recording is "
-        "in flight."));
+    monitor_btn->setStatusTip(
+        PaneText::tr("Live monitor: route this track's processed mic audio to the output device in real time. Only "
+                     "one track at a time; it goes on while a take records."));
     _apply_metric_labels();
     for (int i = 0; i < option_combo->count(); ++i) {
         const QVariant key = option_combo->itemData(i, SourceKeyRole);
@@ -367,13 +366,19 @@ void TrackPane::set_audio(const std::optional<PlotAudio>& mono, int sample_rate,
         export_btn->setEnabled(false);
         return;
     }
-    export_btn->setEnabled(!valid_end.has_value());
+    // Export only what is whole and holds audio: a track of an empty take (a failed one replaced the kept take)
+    // has nothing to write.
+    export_btn->setEnabled(!valid_end.has_value() && mono->frames > 0);
     show_plot(*mono, sample_rate, valid_end);
 }
 
 void TrackPane::show_processing() { show_placeholder(PaneText::tr("(processing\u2026)")); }
 
-void TrackPane::show_waiting_for_recording() { show_placeholder(PaneText::tr("(waiting for recording\u2026)")); }
+void TrackPane::show_waiting_for_recording() {
+    // No audio yet (a slot before its first take, or after a failed take replaced the kept one): nothing to export.
+    show_placeholder(PaneText::tr("(waiting for recording\u2026)"));
+    export_btn->setEnabled(false);
+}
 
 void TrackPane::show_render_error(const QString& message) {
     placeholder->setWordWrap(true);  // a failure's text can be long

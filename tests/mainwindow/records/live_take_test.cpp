@@ -209,10 +209,10 @@ TEST_F(LiveTake, FailuresEndWithLoadErrorAndTheirText) {
     {
         const LoadedFilePtr lf = take_record(48000, 12);
         start(lf, 0);
-        clock.advance(1.6);
+        clock.advance(3.1);
         const std::vector<ResultMessage> messages = final_messages();
         EXPECT_EQ(std::get<LoadErrorMsg>(messages.back()).msg,
-                  "The input device opened but delivered no audio within 1.5s \u2014 it may be suspended, muted or in "
+                  "The input device opened but delivered no audio within 3.0 s \u2014 it may be suspended, muted or in "
                   "use by another program. Nothing was recorded: check the device, then try again.");
         EXPECT_FALSE(broker->is_open());
         ASSERT_EQ(log.starting("[recorder] worker aborted: ").size(), 1u);
@@ -318,7 +318,7 @@ TEST_F(LiveTake, ADeviceLostMidTakeEndsItWithWhatWasCapturedOnceTheStallTimeoutP
     EXPECT_EQ(lf->valid_frames(), 120000);
     EXPECT_EQ(lf->audio->data()[(120000 - 1) * 12 + 11], sample(120000 - 1, 11));
     EXPECT_EQ(device_lost_message(2.5),
-              "The take ended after 2.5 s: the input device stopped delivering audio for 1.5s \u2014 it may have "
+              "The take ended after 2.5 s: the input device stopped delivering audio for 1.5 s \u2014 it may have "
               "been unplugged, or its sound server stopped. What was captured is kept.");
     EXPECT_FALSE(broker->is_open());
     EXPECT_EQ(log.starting("[broker] close error (ignored): ").size(), 1u);
@@ -335,7 +335,7 @@ TEST_F(LiveTake, ATakeEndsAndStopWorksWhileTheStreamsStopHangs) {
         const LoadedFilePtr lf = take_record(48000, 12);
         start(lf, 0);
         stuck.push_back(backend->last_stream());
-        clock.advance(1.6);
+        clock.advance(3.1);
         EXPECT_EQ(std::get<LoadErrorMsg>(final_messages().back()).msg, first_callback_timeout_message());
         EXPECT_EQ(stuck.back()->stops_blocked(), 1);
         EXPECT_FALSE(broker->is_open());

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
+#include <QFileDialog>
+
+#include "file_dialog_probe.h"
 #include "pipeline/float_audio_writer.h"
 #include "support/temp_dir.h"
 
@@ -86,6 +90,7 @@ struct ExportFixture : ::testing::Test {
     // Track 1: a recording rec/take1.wav in mode "Linear Fixed" at 16 kHz.
     void SetUp() override {
         fs::create_directories(dir / "rec");
+        fs::create_directories(dir / "docs");
         tracks.infos[1] =
             TrackAudioInfo{dir.file("rec/take1.wav"), ExportRecord{dir.file("rec/take1.wav"), "take1.wav"},
                            key_of(dir.file("rec/take1.wav")), 16000, "Linear Fixed"};
@@ -241,7 +246,9 @@ TEST_F(ExportFixture, AFailedWriteKeepsTheOldFileAndTheRememberedFolder) {
     dir.write("old.xyz", "old bytes");
     const std::pair<std::string, std::string> cases[] = {
         {dir.file("old.xyz"), "Export failed: no audio container is known for the extension '.xyz'"},
-        {dir.file("blocker/out.wav"), "Export failed: Not a directory"},
+        {dir.file("blocker/out.wav"), "Export failed: Nothing could be saved in " + dir.file("blocker") +
+                                          ". Check that the folder exists and that you may write there, then try "
+                                          "again."},
     };
     for (const auto& [path, message] : cases) {
         answer = QString::fromStdString(path);
@@ -277,6 +284,49 @@ TEST_F(ExportFixture, SuggestedNamesOfLiveTakesCardsWithoutRecordAndEmptySlugs) 
     EXPECT_EQ(dialog_starts[0].toStdString(), dir.file("docs/Take 3_AI_Medium_16k.wav"));
     EXPECT_EQ(dialog_starts[1].toStdString(), dir.file("rec/card_output.wav"));
     EXPECT_EQ(slurp(dir / "c.wav"), written_by_writer({0.3f}, 1, 48000));
+}
+
+// The toolkit's own chooser, as the program runs it, for a shipped recording (its folder the program's) while the
+// working folder is the program's too: it lists the documents when they exist, else the home folder (never the
+// working folder, which a folder that does not exist would give), with the proposed file name in its name field.
+TEST(ExportChooser, TheShownFolderIsTheDocumentsElseHomeNeverTheProgramsWorkingFolder) {
+    TempDir dir;
+    fs::create_directories(dir / "shipped/assets");
+    const WorkingFolder working(dir / "shipped");
+    QSettings settings{QString::fromStdString(dir.file("settings.ini")), QSettings::IniFormat};
+    FakeTracks tracks;
+    const std::string shipped = dir.file("shipped/assets/demo.wav");
+    tracks.infos[1] = TrackAudioInfo{shipped, ExportRecord{shipped, "demo.wav"}, key_of(shipped), 16000, "(None)"};
+    tracks.cache.put(key_of(shipped), block({0.1f}), 1.0);
+    const fs::path documents = dir / "Documents";
+    const auto shown_by_chooser = [&] {
+        TrackExport exporter{tracks,
+                             {&settings,
+                              {},
+                              [](QWidget* parent, const QString& title, const QString& start, const QString& filter) {
+                                  return QFileDialog::getSaveFileName(parent, title, start, filter);
+                              },
+                              nullptr,
+                              documents,
+                              std::vector<fs::path>{dir / "shipped"}}};
+        FileDialogProbe probe;
+        exporter._on_proc_export(1);
+        return probe.shown();
+    };
+    // No Documents folder: the home folder.
+    ASSERT_FALSE(fs::exists(documents));
+    std::optional<ShownChooser> shown = shown_by_chooser();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->folder, canonical_text(QDir::homePath().toStdString()));
+    EXPECT_NE(shown->folder, canonical_text(dir / "shipped"));
+    EXPECT_EQ(shown->name, "demo_raw.wav");
+    // With one: the documents.
+    fs::create_directories(documents);
+    shown = shown_by_chooser();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->folder, canonical_text(documents));
+    EXPECT_EQ(shown->name, "demo_raw.wav");
+    EXPECT_FALSE(settings.contains("last_export_dir"));  // both cancelled
 }
 
 }  // namespace

@@ -48,6 +48,21 @@ TEST(AudioErrorText, BackendTextsBecomeSentencesAndOthersLoseOnlyTheirKind) {
     for (const Case& c : cases) EXPECT_EQ(audio_error_sentence(c.failure).toStdString(), c.sentence) << c.failure;
 }
 
+// A failed output stream sends the user to the Output list only: the Input list has nothing to do with playback.
+TEST(AudioErrorText, AnOutputStreamsSentencesNameTheOutputListOnly) {
+    const std::string unavailable =
+        "The output device is not available \u2014 it may have been unplugged, or its sound server stopped. Pick a "
+        "device in the Output list, then try again.";
+    for (const char* failure : {"Invalid device [PaErrorCode -9996]",
+                                "AudioBackendError: Device unavailable "
+                                "[PaErrorCode -9985]"})
+        EXPECT_EQ(audio_error_sentence(failure, AudioDirection::Output).toStdString(), unavailable) << failure;
+    // The sentences that name no list are the same for both.
+    EXPECT_EQ(audio_error_sentence("no default output device", AudioDirection::Output),
+              audio_error_sentence("no default output device"));
+    EXPECT_EQ(audio_error_sentence("odd text", AudioDirection::Output).toStdString(), "odd text");
+}
+
 TEST(AudioErrorText, TheCodeIsReadOnlyFromItsMark) {
     EXPECT_EQ(audio_error_code("Illegal combination of I/O devices [PaErrorCode -9993]"), -9993);
     EXPECT_EQ(audio_error_code("a [PaErrorCode -1] then [PaErrorCode -9996]"), -9996);

@@ -136,12 +136,21 @@ TEST_F(OrvUpdateDialogTest, ReadyShowsTheImageNameAndTheLayout) {
     d->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/orv_update_ready.png"));
 }
 
+// No image ships with this build (on purpose): the window says so and how to get one, with no steps to follow
+// and no image name to stand in for.
 TEST_F(OrvUpdateDialogTest, NoImageIsFinalWithARedBoldStatus) {
     fake_->firmware.reset();
     auto d = make();
-    EXPECT_TRUE(d->_instructions->text().contains("(?):"));
+    const QString text = d->_instructions->text();
+    EXPECT_TRUE(
+        text.startsWith("<p>This build of the program carries no Orv firmware image, so it cannot update an "
+                        "Orv.</p><p>To update your Orv, get its firmware image"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("assets/firmware")) << text.toStdString();
+    EXPECT_FALSE(text.contains("(?)"));
+    EXPECT_FALSE(text.contains("<ol>"));
     EXPECT_EQ(buttons_of(*d), (Buttons{false, false, true}));
-    EXPECT_EQ(d->_status->text(), "No bundled Orv firmware image was found. Please reinstall the application.");
+    EXPECT_EQ(d->_status->text(), "No firmware image: this build cannot update an Orv.");
     EXPECT_EQ(d->_status->styleSheet(), "color:#c0392b; font-weight:bold;");
     d->_on_update_clicked();  // nothing to flash
     EXPECT_FALSE(d->_busy);

@@ -189,8 +189,12 @@ TEST(TrackPane, DisplayPlaceholdersExportAndViewMode) {
     EXPECT_EQ(pane.placeholder->text(), "(processing\u2026)");
     pane.show_waiting_for_recording();
     EXPECT_EQ(pane.placeholder->text(), "(waiting for recording\u2026)");
+    EXPECT_FALSE(pane.export_btn->isEnabled());  // no audio at all: nothing to export
 
     pane.set_view_mode("waveform");
+    // An empty buffer has nothing to export either.
+    pane.set_audio(PlotAudio::mono(samples(0)), 48000);
+    EXPECT_FALSE(pane.export_btn->isEnabled());
     pane.set_x_limits(0.0, 4.0);
     pane.set_audio(PlotAudio::mono(buf), 48000);
     pane.set_initial_x_range(1.0, 3.0);

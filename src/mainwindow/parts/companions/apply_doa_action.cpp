@@ -14,6 +14,7 @@
 #include "common/text_forms.h"
 #include "doa/doa_calibration.h"
 #include "doa/doa_projection.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/rules/user_folders.h"
 #include "samples/sample_library.h"
 
@@ -98,7 +99,13 @@ std::optional<fs::path> ApplyDoaAction::out_dir_for(const fs::path& folder) cons
     fs::create_directories(out, ec);
     if (!ec) return out;
     diagnostic("[doa-post] results folder " + out.string() + " could not be made: " + ec.message());
-    return std::nullopt;
+    // Never beside a recording of the program's own: its folder may be the read-only installation.
+    throw fs::filesystem_error("cannot create the results folder", out, ec);
+}
+
+void ApplyDoaAction::report_write_failure(const fs::filesystem_error& e, const fs::path& folder) const {
+    diagnostic(std::string("[doa-post] results not written: ") + e.what());
+    message(MessageKind::Warning, MwText::tr("Can't apply DoA"), write_failure_text(e.code(), q(folder.string())));
 }
 
 void ApplyDoaAction::_on_apply_doa_clicked() {
@@ -203,7 +210,11 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
     options.hold_latency_s = hold;
     options.search = search;
     options.settings_note = Json{{"settings_from", source}, {"calibration", calib_file->filename().string()}};
-    options.out_dir = out_dir_for(audio.parent_path());
+    try {
+        options.out_dir = out_dir_for(audio.parent_path());
+    } catch (const fs::filesystem_error& e) {
+        return report_write_failure(e, e.path1());
+    }
     const fs::path audio_copy = audio;
     const Job job = [audio_copy, options](const doa_postprocess::PassProgress& progress,
                                           const doa_postprocess::PassCancel& cancel) -> std::optional<Summary> {
@@ -275,7 +286,11 @@ void ApplyDoaAction::_apply_doa_to_pellavine(const fs::path& audio_path) {
     options.algorithm = algorithm;
     options.search = search;
     options.settings_note = Json{{"settings_from", source}};
-    options.out_dir = out_dir_for(audio_path.parent_path());
+    try {
+        options.out_dir = out_dir_for(audio_path.parent_path());
+    } catch (const fs::filesystem_error& e) {
+        return report_write_failure(e, e.path1());
+    }
     const fs::path audio_copy = audio_path;
     const Job job = [audio_copy, options](const doa_postprocess::PassProgress& progress,
                                           const doa_postprocess::PassCancel& cancel) -> std::optional<Summary> {

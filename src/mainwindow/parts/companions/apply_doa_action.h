@@ -86,9 +86,13 @@ private:
     void message(MessageKind kind, const QString& title, const QString& text) const;
     std::vector<std::filesystem::path> own_folders() const;
     std::filesystem::path documents() const;
-    // Where the results of a recording in `folder` go: beside it when it is the user's, else the user's
-    // documents (made when missing; none when even that fails: beside it, as the pass then reports).
+    // Where the results of a recording in `folder` go: beside it when it is the user's (none), else the user's
+    // documents (made when missing). Throws std::filesystem::filesystem_error naming that folder when it cannot be
+    // made: the results never go beside a recording of the program's own.
     std::optional<std::filesystem::path> out_dir_for(const std::filesystem::path& folder) const;
+    // A results file or folder that could not be written in `folder`: its sentence in a warning, the system's
+    // words in the log.
+    void report_write_failure(const std::filesystem::filesystem_error& e, const std::filesystem::path& folder) const;
     void camera_flow(const std::filesystem::path& audio, const std::filesystem::path& picked);
 
     MainWindowContext& context_;

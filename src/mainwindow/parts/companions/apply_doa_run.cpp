@@ -107,6 +107,9 @@ std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::
             std::rethrow_exception(error);
         } catch (const doa_postprocess::MissingPairError& e) {
             message(MessageKind::Warning, MwText::tr("Can't apply DoA"), q(e.what()));
+        } catch (const std::filesystem::filesystem_error& e) {
+            // A results file: named by its folder.
+            report_write_failure(e, e.path1().parent_path());
         } catch (const std::exception& e) {
             message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
                     placeholders::fill(MwText::tr("{kind}: {err}"),

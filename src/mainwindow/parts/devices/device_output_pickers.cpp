@@ -81,6 +81,8 @@ void OutputPickers::_populate_devices() {
             if (!saved.empty() && saved.find(d.name) != std::string::npos) saved_row = row;
         }
     if (saved_row >= 0) selected_row = saved_row;
+    // Without an output device the picker says so, as the Input side does, instead of standing empty.
+    combo->setPlaceholderText(QCoreApplication::translate("MainWindow", "No output device"));
     combo->setCurrentIndex(selected_row >= 0 ? selected_row : (combo->count() > 0 ? 0 : -1));
     combo->blockSignals(false);
     common_.steps.on_device_changed(combo->currentIndex());

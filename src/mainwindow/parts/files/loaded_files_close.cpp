@@ -123,6 +123,8 @@ void LoadedFiles::on_file_remove_requested(const std::string& file_path) {
         links_->devices->refresh_aec_output_visible();
         links_->live->update_add_recorder_btn_state();
     }
+    // What the line said about this record (a take kept or failed) no longer describes anything open.
+    if (context_.withdraw_error_status) context_.withdraw_error_status(file_path);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Closed {basename}."),
                                     {{"basename", qstr(lf ? lf->basename : file_name_of(file_path))}}));
 }

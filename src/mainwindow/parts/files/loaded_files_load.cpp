@@ -185,8 +185,14 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
     live.update_monitor_btn_enabled_states();
     live.resume_mic_monitor_after_recording();
     diagnostic("[recorder] " + name + ": recording error: " + msg);
-    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}"),
-                                    {{"name", qstr(name)}, {"msg", qstr(msg)}}));
+    // A failure of the slot's take: on the error line until the user acts or the slot closes.
+    const QString text =
+        placeholders::fill(QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}"),
+                           {{"name", qstr(name)}, {"msg", qstr(msg)}});
+    if (context_.show_error_status_about)
+        context_.show_error_status_about(path, text);
+    else
+        _show_status(text);
 }
 
 void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg) {

@@ -19,6 +19,7 @@
 #include "common/qt_text/placeholders.h"
 #include "dsp/resampler.h"
 #include "mainwindow/parts/live/live_recording.h"
+#include "views/base/audio_error_text.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "pipeline/loopback_routing.h"
 #include "views/panes/track_pane.h"
@@ -77,9 +78,10 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
     if (!links_ || !lf || !lf->echo_cal_played || _recording_path != path) return;
     const auto fail_to_start = [&](const std::exception& e) {
         lf->echo_cal_state = "failed";
-        _show_status_for(placeholders::fill(MwText::tr("Couldn't start the AEC Speaker Playback: {error}"),
-                                            {{"error", QString::fromUtf8(e.what())}}),
-                         MESSAGE_MS);
+        diagnostic(std::string("[aec-cal] the AEC Speaker Playback did not start: ") + e.what());
+        _show_fault(path, placeholders::fill(
+                              MwText::tr("Couldn't start the AEC Speaker Playback: {error}"),
+                              {{"error", views::audio_error_sentence(e.what(), views::AudioDirection::Output)}}));
     };
     if (!player) {
         try {
@@ -148,10 +150,8 @@ void LiveRecording::_poll_echo_calibration(const std::string& path, const Loaded
         lf->echo_cal_next = "failed";
         diagnostic("[aec-cal] " + lf->basename + ": no clear echo of the sweep (confidence " + fixed(m.confidence, 1) +
                    "); reference left unaligned");
-        _show_status_for(
-            MwText::tr("AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker "
-                       "on? The playback is left unaligned."),
-            MESSAGE_MS);
+        _show_fault(path, MwText::tr("AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the "
+                                     "AEC Speaker on? The playback is left unaligned."));
     } else {
         const int lag = *m.lag;
         lf->echo_cal_latency = lag;

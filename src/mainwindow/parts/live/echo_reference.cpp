@@ -35,7 +35,6 @@ struct MwText {
 };
 
 constexpr int LOADED_MS = 8000;
-constexpr int FAILED_MS = 10000;
 
 // The last path component with its content token removed.
 std::string display_name(const std::string& path) { return sl::strip_hash_token(fs::path(path).filename().string()); }
@@ -188,9 +187,8 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
             rate = 48000;
         }
     } catch (const std::exception& e) {
-        _show_status_for(placeholders::fill(MwText::tr("Couldn't read the AEC Speaker Playback: {error}"),
-                                            {{"error", QString::fromUtf8(e.what())}}),
-                         FAILED_MS);
+        _show_fault(path, placeholders::fill(MwText::tr("Couldn't read the AEC Speaker Playback: {error}"),
+                                             {{"error", QString::fromUtf8(e.what())}}));
         return false;
     }
     LoadedFile& lf = *found->second;
@@ -238,6 +236,7 @@ void LiveRecording::on_echo_ref_pane_clicked(const std::string& path, double sec
     block->channels = 1;
     block->one_d = true;
     audio::AudioPlayer& player = *links_->window.player;
+    _clear_faults_for_act();
     player.load_mono(std::move(block), track.sample_rate);
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;

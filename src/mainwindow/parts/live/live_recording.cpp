@@ -52,6 +52,18 @@ void LiveRecording::_show_status(const QString& text) const {
     if (context_.show_status) context_.show_status(text);
 }
 
+void LiveRecording::_show_fault(const std::string& subject, const QString& text) const {
+    if (context_.show_error_status_about)
+        context_.show_error_status_about(subject, text);
+    else
+        _show_status(text);
+}
+
+void LiveRecording::_clear_faults_for_act() const {
+    if (context_.error_status_mark && context_.clear_error_status_before)
+        context_.clear_error_status_before(context_.error_status_mark());
+}
+
 // ---- The slot
 
 void LiveRecording::update_add_recorder_btn_state() {
@@ -213,6 +225,9 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
         return;
     }
 
+    // A new take: what the line said about the last one (a kept take this one replaces) and earlier failures give
+    // way to this take's own messages.
+    _clear_faults_for_act();
     // The previous take's capture has posted its final message; its thread is joined before the record is reset.
     _capture.reset();
     lf->audio = buffer;
@@ -290,11 +305,9 @@ void LiveRecording::_report_device_lost(const std::string& path) {
     const double seconds = lf.sample_rate > 0 ? static_cast<double>(lf.frames()) / lf.sample_rate : 0.0;
     const std::string text = device_lost_message(seconds);
     diagnostic("[recorder] " + lf.basename + ": " + text);
-    // Held in the error area: the tracks' renders of the kept take report themselves in the message area.
-    if (context_.show_error_status)
-        context_.show_error_status(qstr(text));
-    else
-        _show_status(qstr(text));
+    // Held on the error line until the user acts or the take is replaced or closed: the tracks' renders of the
+    // kept take report themselves in the message area.
+    _show_fault(path, qstr(text));
 }
 
 void LiveRecording::reassert_live_initial_range(const std::string& path) {

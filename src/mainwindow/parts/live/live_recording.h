@@ -58,6 +58,8 @@ class FileWidget;
 
 class LiveRecording : public LiveSlot {
 public:
+    // The error line's subject of the player's own failures.
+    static constexpr const char* PLAYBACK_SUBJECT = "playback";
     // Seconds of capture preallocated for a take (the window's RECORDER_MAX_SEC).
     static constexpr int DEFAULT_MAX_SEC = 300;
     // The channel-map value meaning "no channel" (a runtime plugin's file layout).
@@ -247,6 +249,11 @@ private:
     // gives Record back.
     void _on_output_lost();
     void _show_status(const QString& text) const;
+    // A failure about `subject` (the slot's key, PLAYBACK_SUBJECT) on the window's error line, where it stays
+    // until the user acts or the state it describes changes.
+    void _show_fault(const std::string& subject, const QString& text) const;
+    // The user plays or records: the failures reported before give way to what this act reports.
+    void _clear_faults_for_act() const;
     // A status message that goes after `ms` milliseconds.
     void _show_status_for(const QString& text, int ms) const;
     kit_registry::Registry& _registry() const;

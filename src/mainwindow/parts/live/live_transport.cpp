@@ -66,6 +66,7 @@ void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
     }
     const double t = _lock_time.value_or(time_seconds);
     audio::AudioPlayer& player = *links_->window.player;
+    _clear_faults_for_act();
     if (player.stream_lost()) player.close();  // the source below opens a fresh one
     player.load_mono(buf, out_sr, shown.gain);
     player.seek(std::max(0.0, t));
@@ -89,8 +90,9 @@ bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player) {
     if (!failure) return false;
     player.pause();
     diagnostic("[playback] output stream did not open: " + *failure);
-    _show_status(
-        placeholders::fill(MwText::tr("Can't play: {error}"), {{"error", views::audio_error_sentence(*failure)}}));
+    _show_fault(PLAYBACK_SUBJECT,
+                placeholders::fill(MwText::tr("Can't play: {error}"),
+                                   {{"error", views::audio_error_sentence(*failure, views::AudioDirection::Output)}}));
     return true;
 }
 
@@ -102,11 +104,14 @@ void LiveRecording::_on_output_lost() {
     char when[64];
     std::snprintf(when, sizeof when, "%.3f", at);
     diagnostic(std::string("[playback] the output stream stopped running at ") + when + " s: playback stopped");
-    _show_status(placeholders::fill(
-        MwText::tr("Playback stopped at {time_seconds:.3f} s: the output device stopped playing \u2014 it may have "
-                   "been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track "
-                   "to play again."),
-        {{"time_seconds:.3f", QString::fromLatin1(when)}}));
+    _show_fault(
+        PLAYBACK_SUBJECT,
+        placeholders::fill(
+            MwText::tr(
+                "Playback stopped at {time_seconds:.3f} s: the output device stopped playing \u2014 it may have "
+                "been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track "
+                "to play again."),
+            {{"time_seconds:.3f", QString::fromLatin1(when)}}));
     _update_record_btns_enabled();
 }
 
@@ -147,6 +152,7 @@ void LiveRecording::toggle_play_pause() {
         return;
     }
     playback.clear_resume_after_render();
+    if (!player.is_playing()) _clear_faults_for_act();
     // As a click: without a running output stream nothing would be heard, so it is said instead of "Playing".
     if (!player.is_playing() && !player.ensure_stream() && _refuse_without_output(player)) return;
     _show_status(player.toggle() ? MwText::tr("Playing") : MwText::tr("Paused"));

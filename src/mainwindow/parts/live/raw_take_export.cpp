@@ -12,6 +12,7 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/rules/track_export.h"
+#include "mainwindow/rules/user_folders.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "pipeline/float_audio_writer.h"
 #include "pipeline/loopback_routing.h"
@@ -131,8 +132,12 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
     const kit_registry::EntryPtr cfg = hw_id ? _registry().hardware_config(*hw_id) : nullptr;
     const std::vector<int> cols = _recorder_export_cols(cfg, lf);
     QSettings* settings = context_.settings;
+    // A take has no folder of its own: the last folder used, else the documents, else the home folder; never a
+    // folder of the program's own, nor the working folder a bare file name would open in.
+    const std::string last_dir =
+        settings ? settings->value(QStringLiteral("last_export_dir"), QString()).toString().toStdString() : "";
     const std::string suggested =
-        settings ? _suggested_export_path(*settings, lf.basename + ".wav", "") : lf.basename + ".wav";
+        (chooser_start_folder({}, last_dir, program_folders(), documents_folder()) / (lf.basename + ".wav")).string();
     const QString caption = QStringLiteral("Export recording");
     const QString filter = QStringLiteral("WAV files (*.wav)");
     const QString chosen =
@@ -148,8 +153,8 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
         n_export = _write_raw_take(fs::path(out_path), lf, cols,
                                    ref_cols.empty() ? std::nullopt : std::optional<int>(ref_cols.front()));
     } catch (const std::exception& e) {
-        _show_status(
-            placeholders::fill(MwText::tr("Export failed: {error}"), {{"error", QString::fromUtf8(e.what())}}));
+        diagnostic("[export] " + out_path + ": " + e.what());
+        _show_status(export_failure_text(e, fs::path(out_path)));
         return;
     }
     if (settings) _remember_export_dir(*settings, out_path);

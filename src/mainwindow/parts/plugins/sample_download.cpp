@@ -85,7 +85,7 @@ void run_batch(const WindowLinks& window, const std::vector<sl::RemoteSample>& e
     } catch (const sl::SampleDownloadCancelled&) {
         outcome = SampleDlOutcome{true, false, QString()};
     } catch (const sl::SampleDownloadError& error) {
-        outcome = SampleDlOutcome{false, error.not_found(), QString::fromUtf8(error.what())};
+        outcome = SampleDlOutcome{false, error.not_found(), QString::fromUtf8(error.what()), error.reason()};
     } catch (const std::exception& error) {
         outcome = SampleDlOutcome{false, false, QString::fromUtf8(error.what())};
     } catch (...) {
@@ -99,6 +99,34 @@ void run_batch(const WindowLinks& window, const std::vector<sl::RemoteSample>& e
 }
 
 }  // namespace
+
+QString _sample_failure_text(const SampleDlOutcome& outcome) {
+    using Reason = sl::SampleDownloadError::Reason;
+    if (outcome.cancelled) return MwText::tr("Sample download cancelled.");
+    switch (outcome.reason) {
+        case Reason::Unreachable:
+            return MwText::tr(
+                "The sample could not be downloaded: its server could not be reached. Check the internet "
+                "connection, then try again.");
+        case Reason::Interrupted:
+            return MwText::tr(
+                "The sample could not be downloaded: the transfer broke off before it ended. Check the internet "
+                "connection, then try again.");
+        case Reason::Refused:
+            return MwText::tr(
+                "The sample could not be downloaded: its server refused the request. Try again later; if it keeps "
+                "failing, check for an application update.");
+        case Reason::Damaged:
+            return MwText::tr(
+                "The sample was downloaded damaged (it did not match its checksum) and was not kept. Try again; if "
+                "it keeps failing, check for an application update.");
+        case Reason::NotFound:
+        case Reason::Other: break;
+    }
+    if (outcome.not_found)
+        return MwText::tr("This sample is no longer available online — check for an application update.");
+    return placeholders::fill(MwText::tr("Sample download failed: {error}"), {{"error", outcome.msg}});
+}
 
 Samples::Samples(PluginShared& shared) : shared_(shared) {}
 
@@ -152,14 +180,8 @@ void Samples::_on_sample_dl_finished(const QVariant& result) {
             return;
         }
         const auto outcome = result.value<SampleDlOutcome>();
-        if (outcome.cancelled)
-            shared_.show_status(MwText::tr("Sample download cancelled."));
-        else if (outcome.not_found)
-            shared_.show_status(
-                MwText::tr("This sample is no longer available online — check for an application update."));
-        else
-            shared_.show_status(
-                placeholders::fill(MwText::tr("Sample download failed: {error}"), {{"error", outcome.msg}}));
+        if (!outcome.cancelled) diagnostic("[samples] download failed: " + outcome.msg.toStdString());
+        shared_.show_status(_sample_failure_text(outcome));
         if (batch->on_fail) batch->on_fail();
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());

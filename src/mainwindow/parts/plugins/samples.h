@@ -49,8 +49,13 @@ using SampleSortKey = std::tuple<int, long long, SortKey3Quest>;
 struct SampleDlOutcome {
     bool cancelled = false;
     bool not_found = false;
-    QString msg;
+    QString msg;  // the failure's own words, for the log
+    sample_library::SampleDownloadError::Reason reason = sample_library::SampleDownloadError::Reason::Other;
 };
+
+// What the window says of a batch that did not finish (cancelled or failed): a sentence per kind of failure; the
+// failure's own words go to the log.
+QString _sample_failure_text(const SampleDlOutcome& outcome);
 
 class Samples {
 public:

@@ -24,6 +24,7 @@
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/ziz_calibrations.h"
+#include "mainwindow/rules/user_folders.h"
 #include "registry/kit_registry.h"
 #include "registry/template_kits.h"
 #include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
@@ -87,8 +88,11 @@ void ZizCalibrations::_generate_ziz_calibration() {
     QSettings* settings = shared_.context.settings;
     const QString out_text =
         settings ? settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString() : QString();
-    const fs::path out_dir =
-        out_text.isEmpty() ? kit_registry::standard_user_ziz_dir() : fs::path(out_text.toStdString());
+    // The folder last chosen, unless it lies in the installation (a shipped calibration was loaded from there, or
+    // the program runs from it): the default is the user's calibrations folder, which is read at every start.
+    const fs::path out_dir = out_text.isEmpty() || lies_in(out_text.toStdString(), installation_folders())
+                                 ? kit_registry::standard_user_ziz_dir()
+                                 : fs::path(out_text.toStdString());
     const QString start =
         settings ? settings->value(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY), QString()).toString() : QString();
     std::optional<views::ZizCalibrationValues> values;
@@ -142,7 +146,14 @@ void ZizCalibrations::_generate_ziz_calibration() {
     QString message = placeholders::fill(
         QCoreApplication::translate("MainWindow", "Saved {file}.\n\nChoose Vantrel > {kit} to use it."),
         {{"file", file}, {"kit", qstr(label).replace(sep, QStringLiteral(" > "))}});
-    if (!_in_user_ziz_dir(*written))
+    if (_in_user_ziz_dir(*written))
+        message += QStringLiteral("\n\n") +
+                   placeholders::fill(QCoreApplication::translate(
+                                          "MainWindow",
+                                          "It is in your calibrations folder {folder}, from which calibrations load "
+                                          "at every start."),
+                                      {{"folder", qpath(kit_registry::standard_user_ziz_dir())}});
+    else
         message += QStringLiteral("\n\n") +
                    placeholders::fill(
                        QCoreApplication::translate(

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTranslator>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "doa/mic_array.h"
+#include "file_dialog_probe.h"
 #include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
 
@@ -145,6 +147,7 @@ TEST_F(ApplyFixture, TheShippedPellavineClipIsApplied) {
 TEST_F(ApplyFixture, AShippedRecordingsResultsGoToTheDocumentsAndTheChooserNeverOpensInTheProgram) {
     fs::create_directories(dir / "shipped/assets/demo");
     fs::create_directories(dir / "mine");
+    fs::create_directories(dir / "docs");
     lookups.own_folders = [this] { return std::vector<fs::path>{dir / "shipped"}; };
     lookups.documents = [this] { return dir / "docs"; };
     const fs::path wav = dir / "shipped/assets/demo/Pellavine_2024-05-01_120000.wav";
@@ -172,6 +175,52 @@ TEST_F(ApplyFixture, AShippedRecordingsResultsGoToTheDocumentsAndTheChooserNever
     loaded = {{(dir / "mine/take.wav").string(), "Corvane"}};
     action()._on_apply_doa_clicked();
     EXPECT_EQ(starts.back(), (dir / "mine").string());
+}
+
+// The toolkit's own chooser, as the program runs it, from the installation (the working folder is the program's)
+// for a user without a Documents folder: it lists the home folder and its name field stays empty (no folder name
+// taken for a file name).
+TEST_F(ApplyFixture, TheChooserShownListsHomeWithAnEmptyNameWithoutDocuments) {
+    fs::create_directories(dir / "shipped");
+    const WorkingFolder working(dir / "shipped");
+    lookups.own_folders = [this] { return std::vector<fs::path>{dir / "shipped"}; };
+    lookups.documents = [this] { return dir / "Documents"; };  // never made
+    ApplyDoaAction::Dialogs d;
+    d.message = [this](QWidget*, Kind k, const QString& t, const QString& x) {
+        shown.push_back({k, t.toStdString(), x.toStdString()});
+    };
+    ApplyDoaAction a(context, nullptr, lookups, d);
+    FileDialogProbe probe;
+    a._on_apply_doa_clicked();
+    ASSERT_TRUE(probe.shown());
+    EXPECT_EQ(probe.shown()->folder, canonical_text(QDir::homePath().toStdString()));
+    EXPECT_EQ(probe.shown()->name, "");
+    EXPECT_TRUE(shown.empty());
+}
+
+// A shipped recording whose results folder cannot be made (here a plain file stands where the documents would
+// be): the warning is a sentence naming the folder, the system's words go to the log, and nothing is written
+// beside the recording.
+TEST_F(ApplyFixture, AResultsFolderThatCannotBeMadeIsASentenceAndNothingGoesBesideTheRecording) {
+    fs::create_directories(dir / "shipped/assets/demo");
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    lookups.own_folders = [this] { return std::vector<fs::path>{dir / "shipped"}; };
+    lookups.documents = [this] { return dir / "plain"; };
+    const fs::path wav = dir / "shipped/assets/demo/Pellavine_2024-05-01_120000.wav";
+    at::write_float_wav(wav, at::pellavine_recording(60.0, -10.0, 1.5), 4);
+    std::vector<std::pair<std::string, std::string>> loaded{{wav.string(), "Pellavine"}};
+    lookups.loaded_recordings = [&loaded] { return loaded; };
+    pick = QString::fromStdString(wav.string());
+    action()._on_apply_doa_clicked();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, Kind::Warning);
+    EXPECT_EQ(shown[0].title, "Can't apply DoA");
+    EXPECT_EQ(shown[0].text, "Nothing could be saved in " + (dir / "plain/Kelvarinth Vantrel Interface").string() +
+                                 ". Check that the folder exists and that you may write there, then try again.");
+    EXPECT_EQ(shown[0].text.find("filesystem"), std::string::npos);
+    EXPECT_EQ(log.starting("[doa-post] results not written: ").size(), 1u);
+    for (const auto& entry : fs::directory_iterator(dir / "shipped/assets/demo"))
+        EXPECT_EQ(entry.path(), wav) << entry.path();
 }
 
 TEST_F(ApplyFixture, WhichRecordingsArePellavines) {

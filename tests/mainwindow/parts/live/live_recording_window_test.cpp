@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTranslator>
 
 #include <memory>
@@ -277,7 +278,7 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     backend().last_stream()->lose_device();
     clock_.advance(1.6);
     ASSERT_TRUE(
-        wait_status("The take ended after 2.5 s: the input device stopped delivering audio for 1.5s \u2014 "
+        wait_status("The take ended after 2.5 s: the input device stopped delivering audio for 1.5 s \u2014 "
                     "it may have been unplugged, or its sound server stopped. What was captured is kept."));
     EXPECT_EQ(slot->_record_state, "recorded");
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
@@ -316,6 +317,142 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     QCoreApplication::removeTranslator(&french);
 }
 
+// One take's faults in the order a user meets them, with input sent to the window as a display sends it: the lost
+// device's message stays until the user plays; playing shows "▶ from" with no fault left on the line; the output
+// dying mid-play reaches the line; Record clears it, and when that take fails the line says so and no longer says
+// the replaced take is kept, and no track of the empty take offers Export. Screenshots of each step, English and
+// French.
+TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescribes) {
+    make_window(default_devices(), 20);
+    FileWidget* slot = add_slot();
+    window_->showNormal();
+    window_->resize(1400, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    const QLabel* line = window_->status_bar_items().error_status;
+    const auto click = [this](QWidget* widget) {
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          widget->mapTo(window_.get(), widget->rect().center()));
+    };
+    const auto shot = [this](const std::string& name) {
+        test::pump_until([] { return false; }, std::chrono::milliseconds(250));
+        window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/" + name + ".png"));
+    };
+    const auto export_enabled = [slot] {
+        for (views::TrackPane* pane : slot->processor_panes())
+            if (pane->export_btn->isEnabled()) return true;
+        return false;
+    };
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french ? "fr" : "en");
+        QTranslator catalogue;
+        if (french) {
+            ASSERT_TRUE(catalogue.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        const std::string suffix = french ? "_fr" : "";
+        const auto tr = [](const char* text) { return QCoreApplication::translate("MainWindow", text); };
+        // 1. A take whose device goes away after 2.5 s: kept, and said on the line.
+        statuses_.clear();
+        click(slot->record_btn);
+        ASSERT_TRUE(wait_subscribed(1));
+        pump(0, 937, 12);
+        backend().last_stream()->lose_device();
+        clock_.advance(1.6);
+        ASSERT_TRUE(test::pump_until([&] { return slot->_record_state == "recorded" && line->isVisible(); }));
+        const QString lost = QString::fromStdString(device_lost_message(937 * 128 / 48000.0));
+        EXPECT_EQ(line->text(), lost);
+        ASSERT_TRUE(test::pump_until([&] {
+            for (views::TrackPane* pane : slot->processor_panes())
+                if (!window_->tracks().shown_buffer(pane->proc_id)) return false;
+            return true;
+        }));
+        // The kept take's renders finish under it: the fault stays.
+        test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(line->text(), lost);
+        EXPECT_TRUE(export_enabled());
+        shot("fault_1_device_lost" + suffix);
+
+        // 2. A click on a track plays it: the fault gives way to "▶ from".
+        views::TrackPane* pane = slot->processor_panes().front();
+        click(pane->plot);
+        ASSERT_TRUE(window_->player->is_playing());
+        EXPECT_FALSE(line->isVisible());
+        EXPECT_TRUE(QString::fromStdString(last_status()).contains(QString::fromUtf8("\u25b6"))) << last_status();
+        shot("fault_2_playing" + suffix);
+
+        // 3. The output dies mid-play: its own failure reaches the line.
+        backend().last_output_stream()->pull_output(4800);
+        backend().last_output_stream()->lose_device();
+        live()._tick_playhead();
+        EXPECT_FALSE(window_->player->is_playing());
+        ASSERT_TRUE(line->isVisible());
+        const QString stopped =
+            tr("Playback stopped at {time_seconds:.3f} s: the output device stopped playing "
+               "\u2014 it may have been unplugged, or its sound server stopped. Pick a device in "
+               "the Output list, then click a track to play again.");
+        EXPECT_TRUE(line->text().startsWith(stopped.left(stopped.indexOf(QLatin1Char('{')))))
+            << line->text().toStdString();
+        EXPECT_FALSE(window_->status_bar_items().error_details->isVisible());
+        shot("fault_3_output_lost" + suffix);
+
+        // 4. Record: the line clears for the new take, which replaces the kept one and then fails (a silent
+        // device). The line says why and nothing about a kept take; no track offers Export.
+        live()._tick_playhead();
+        click(slot->record_btn);
+        ASSERT_EQ(slot->_record_state, "recording");
+        EXPECT_FALSE(line->isVisible());
+        ASSERT_TRUE(wait_subscribed(1));
+        clock_.advance(3.1);
+        ASSERT_TRUE(test::pump_until([&] { return slot->_record_state == "idle" && line->isVisible(); }));
+        const QString failed = line->text();
+        EXPECT_TRUE(failed.contains(QString::fromStdString(first_callback_timeout_message()))) << failed.toStdString();
+        EXPECT_FALSE(line->toolTip().contains(lost)) << line->toolTip().toStdString();
+        if (!french) {
+            EXPECT_FALSE(line->toolTip().contains("What was captured is kept"));
+        }
+        EXPECT_EQ(slot_record()->frames(), 0);
+        EXPECT_FALSE(export_enabled());
+        EXPECT_FALSE(slot->recorder_export_btn->isEnabled());
+        shot("fault_4_take_failed" + suffix);
+        if (french) QCoreApplication::removeTranslator(&catalogue);
+    }
+    // Closing the slot: the failure about its take leaves the line with it.
+    LoadedFilesInternals::on_file_remove_requested(files(), "<live>/Recording 1");
+    EXPECT_FALSE(line->isVisible());
+}
+
+// A machine so loaded that the stream's start takes 2 s and the first block comes 2.5 s after it: the take
+// records, since the deadline counts from the start and allows for that. A silent device on the same machine
+// still fails, 3 s after its start.
+TEST_F(LiveWindow, ASlowStartAndALateFirstBlockStillRecordAndASilentDeviceStillFails) {
+    std::vector<audio::FakeDevice> devices = default_devices();
+    devices[0].on_start = [this] { clock_.advance(2.0); };
+    make_window(devices, 20);
+    FileWidget* slot = add_slot();
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    clock_.advance(2.5);
+    // Several polls of the capture thread see the silent stream 4.5 s after the click.
+    test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_EQ(slot->_record_state, "recording");
+    pump(0, 40, 12);
+    slot->record_btn->click();  // Stop
+    ASSERT_TRUE(wait_status("Loaded Corvane_2026-12-18_104500."));
+    EXPECT_EQ(slot_record()->frames(), 40 * 128);
+
+    statuses_.clear();
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    clock_.advance(2.9);
+    test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(slot->_record_state, "recording");
+    clock_.advance(0.2);
+    ASSERT_TRUE(
+        wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device opened but "
+                           "delivered no audio within 3.0 s"));
+    EXPECT_EQ(slot->_record_state, "idle");
+}
+
 TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
     make_window(default_devices(), 5);
     FileWidget* slot = add_slot();
@@ -331,9 +468,9 @@ TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
     // A device that opens but stays silent past the broker's first-callback timeout.
     slot->record_btn->click();
     ASSERT_TRUE(wait_subscribed(1));
-    clock_.advance(1.6);
+    clock_.advance(3.1);
     expect_failure(
-        "The input device opened but delivered no audio within 1.5s \u2014 it may be suspended, muted or in "
+        "The input device opened but delivered no audio within 3.0 s \u2014 it may be suspended, muted or in "
         "use by another program. Nothing was recorded: check the device, then try again.");
     // A device lost mid-take: the stream delivers what the take cannot hold.
     slot->record_btn->click();
@@ -448,7 +585,7 @@ TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
     };
     // A device that never delivers: the take fails with the first-callback timeout's text.
     record();
-    clock_.advance(1.6);
+    clock_.advance(3.1);
     ASSERT_TRUE(
         wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device opened but "
                            "delivered no audio"));
@@ -458,7 +595,7 @@ TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
     pump(0, 4, 12);
     stuck.back()->lose_device();
     clock_.advance(1.6);
-    ASSERT_TRUE(wait_status_prefix("The take ended after 0.0 s: the input device stopped delivering audio for 1.5s"));
+    ASSERT_TRUE(wait_status_prefix("The take ended after 0.0 s: the input device stopped delivering audio for 1.5 s"));
     EXPECT_EQ(slot->_record_state, "recorded");
     EXPECT_EQ(slot_record()->frames(), 4 * 128);
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));

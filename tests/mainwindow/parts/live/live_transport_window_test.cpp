@@ -338,7 +338,7 @@ TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
 
 TEST(LiveDeviceCatalogues, EveryLanguageTranslatesTheDeviceFailureTexts) {
     const std::vector<std::pair<const char*, const char*>> texts = {
-        {"The take ended after {captured} s: the input device stopped delivering audio for {seconds}s \u2014 it may "
+        {"The take ended after {captured} s: the input device stopped delivering audio for {seconds} s \u2014 it may "
          "have been unplugged, or its sound server stopped. What was captured is kept.",
          "{captured}"},
         {"Can't play: {error}", "{error}"},

@@ -4,9 +4,14 @@
 
 #include <fstream>
 
+#include <QDir>
+#include <QTest>
+
 #include "audio/reference_player.h"
+#include "file_dialog_probe.h"
 #include "live_window_support.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/rules/user_folders.h"
 #include "support/fake_plugin.h"
 
 namespace kvr::gui {
@@ -160,6 +165,9 @@ TEST_F(RawExport, ATakeThatPlayedNoReferenceGetsAZeroColumn) {
 }
 
 TEST_F(RawExport, TextsAndFailures) {
+    // A take has no folder: with nothing remembered and no Documents folder, the chooser proposes the home folder.
+    const fs::path home = QDir::homePath().toStdString();
+    fs::remove_all(home / "Documents");
     LiveRecordingInternals::on_recorder_export_clicked(live(), SLOT);
     EXPECT_EQ(last_status(), "Nothing to export \u2014 record first.");
 
@@ -175,7 +183,7 @@ TEST_F(RawExport, TextsAndFailures) {
     EXPECT_EQ(last_status(), "Exported x.wav (7 ch, 30.00s).");
     const std::string remembered = dir_.path().string();
     EXPECT_EQ(settings().value("last_export_dir").toString().toStdString(), remembered);
-    EXPECT_EQ(proposed_, lf.basename + ".wav");  // nothing remembered yet when it was proposed
+    EXPECT_EQ(proposed_, (home / (lf.basename + ".wav")).string());  // nothing remembered yet when it was proposed
 
     // A path under a plain file: the message, the folder kept.
     std::ofstream(dir_.file("plain")) << "x";
@@ -194,7 +202,7 @@ TEST_F(RawExport, TextsAndFailures) {
     EXPECT_EQ(fs::file_size(out), before);
     lf.sample_rate = 48000;
 
-    // A cancel writes nothing; a deleted folder proposes the bare name.
+    // A cancel writes nothing; a deleted folder proposes the home folder, never a bare name (the working folder).
     LiveRecordingInternals::get_save_file_name(live()) = [this](QWidget*, const QString&, const QString& start,
                                                                 const QString&) {
         proposed_ = start.toStdString();
@@ -202,8 +210,45 @@ TEST_F(RawExport, TextsAndFailures) {
     };
     settings().setValue("last_export_dir", QString::fromStdString(dir_.file("gone")));
     LiveRecordingInternals::on_recorder_export_clicked(live(), SLOT);
-    EXPECT_EQ(proposed_, lf.basename + ".wav");
+    EXPECT_EQ(proposed_, (home / (lf.basename + ".wav")).string());
     EXPECT_FALSE(fs::exists(dir_.path() / (lf.basename + ".wav")));
+}
+
+// The toolkit's own chooser, as the program runs it, started from the installation (the working folder is the
+// program's) by a user without a Documents folder: it lists the home folder, with the take's file name, and once
+// a folder was used, that folder.
+TEST_F(RawExport, TheChooserShownListsHomeElseTheLastFolderNeverTheWorkingFolder) {
+    const fs::path home = QDir::homePath().toStdString();
+    fs::remove_all(home / "Documents");
+    const std::vector<fs::path> installation = installation_folders();
+    ASSERT_FALSE(installation.empty());
+    const WorkingFolder working(installation.front());
+    record_take(4);
+    LiveRecordingInternals::get_save_file_name(live()) = nullptr;  // the program's own chooser
+    const std::string name = slot_record()->basename + ".wav";
+    const auto shown_by_chooser = [&] {
+        FileDialogProbe probe;
+        QTest::mouseClick(
+            window_->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+            slot_->recorder_export_btn->mapTo(window_.get(), slot_->recorder_export_btn->rect().center()));
+        EXPECT_TRUE(test::pump_until([&] { return probe.shown().has_value(); }));
+        return probe.shown();
+    };
+    window_->showNormal();
+    window_->resize(1400, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    std::optional<ShownChooser> shown = shown_by_chooser();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->folder, canonical_text(home));
+    EXPECT_NE(shown->folder, canonical_text(installation.front()));
+    EXPECT_EQ(shown->name.toStdString(), name);
+    const fs::path used = dir_.path() / "exports";
+    fs::create_directories(used);
+    settings().setValue("last_export_dir", QString::fromStdString(used.string()));
+    shown = shown_by_chooser();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->folder, canonical_text(used));
+    EXPECT_EQ(shown->name.toStdString(), name);
 }
 
 }  // namespace

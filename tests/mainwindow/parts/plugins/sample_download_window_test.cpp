@@ -140,9 +140,24 @@ TEST_F(DownloadBatch, FailuresEndInTheirStatusTextAndOnFail) {
         sl::RemoteSample entry;
         std::string status_start;
     };
+    const std::string busy_bytes = clip_bytes(2000, 3);
+    const auto busy = entry_for("Busy.wav", busy_bytes);
+    store_.serve(sl::url_for_("", busy.path()), test::HttpsStore::Reply(503, "try later"));
+    const std::string altered_bytes = clip_bytes(2000, 4);
+    const auto altered = entry_for("Altered.wav", altered_bytes);
+    store_.serve(sl::url_for_("", altered.path()),
+                 test::HttpsStore::Reply(200, altered_bytes, test::HttpsStore::Reply::Length::Exact, true));
     for (const Case& c : std::vector<Case>{
              {gone, "This sample is no longer available online \xE2\x80\x94 check for an application update."},
-             {broken, "Sample download failed: download failed for " + broken.path() + ": "}}) {
+             {broken,
+              "The sample could not be downloaded: the transfer broke off before it ended. Check the "
+              "internet connection, then try again."},
+             {busy,
+              "The sample could not be downloaded: its server refused the request. Try again later; if it "
+              "keeps failing, check for an application update."},
+             {altered,
+              "The sample was downloaded damaged (it did not match its checksum) and was not kept. Try "
+              "again; if it keeps failing, check for an application update."}}) {
         SCOPED_TRACE(c.status_start);
         watch_ = {};
         start({c.entry});
@@ -155,6 +170,24 @@ TEST_F(DownloadBatch, FailuresEndInTheirStatusTextAndOnFail) {
     start({gone}, {}, false);  // no on_fail: only the message
     ASSERT_TRUE(wait_batch_end());
     EXPECT_EQ(watch_.done + watch_.failed, 0);
+}
+
+// No network: the store cannot be reached (here nothing listens at its address). The sentence says so and what to
+// do; the transfer's own words go to the log.
+TEST_F(DownloadBatch, AStoreThatCannotBeReachedSaysSoAndLogsTheCause) {
+    open_window();
+    const auto entry = publish("Far.wav", clip_bytes(1000, 5));
+    sl::set_default_base_url_("https://127.0.0.1:1");
+    test::DiagnosticLines lines;
+    start({entry});
+    ASSERT_TRUE(wait_batch_end());
+    sl::set_default_base_url_(store_.base_url());
+    EXPECT_EQ(status(),
+              "The sample could not be downloaded: its server could not be reached. Check the internet connection, "
+              "then try again.");
+    const auto logged = lines.starting("[samples] download failed: download failed for " + entry.path() + ": ");
+    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_EQ(watch_.failed, 1);
 }
 
 TEST_F(DownloadBatch, ALocalCopyThatDoesNotVerifyIsDownloadedWithOneLine) {

@@ -19,6 +19,7 @@
 #include "common/errors.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/rules/user_folders.h"
 #include "plugins/ziz_calib.h"
 #include "registry/template_kits.h"
 #include "support/calibration_fixture.h"
@@ -282,13 +283,33 @@ TEST_F(GenerateWindow, SavedInTheCalibrationsFolderItIsListedAndNamedByItsEntry)
     EXPECT_TRUE(warnings_.empty());
     ASSERT_EQ(infos_.size(), 1u);
     EXPECT_EQ(infos_[0], "Generate Calibration|Saved " + out.string() +
-                             ".\n\nChoose Vantrel > Generalized Beamformer > My Device to use it.");
+                             ".\n\nChoose Vantrel > Generalized Beamformer > My Device to use it.\n\nIt is in your "
+                             "calibrations folder " +
+                             user_ziz().string() + ", from which calibrations load at every start.");
     EXPECT_EQ(window_->findChild<QProgressDialog*>("zizCalibrationProgress"), nullptr) << "the progress window is gone";
     // The next run starts where this one saved.
     answer_.reset();
     calibrations()._on_ziz_calibrate_clicked();
     EXPECT_EQ(dialog_args_[1], (user_ziz() / "sub").string() + "|" + takes_.string());
     EXPECT_EQ(infos_.size(), 1u) << "a cancelled dialog shows nothing";
+}
+
+// A remembered output folder inside the installation (a shipped calibration was loaded from there) is no
+// default: the dialog proposes the user's calibrations folder, which is read at every start.
+TEST_F(GenerateWindow, AnOutputFolderInTheInstallationFallsBackToTheUsersCalibrations) {
+    open_generate_window();
+    const std::vector<fs::path> installation = installation_folders();
+    ASSERT_FALSE(installation.empty());
+    settings().setValue("last_ziz_out_dir",
+                        QString::fromStdString((installation.front() / "ziz_calibrations").string()));
+    answer_.reset();
+    calibrations()._on_ziz_calibrate_clicked();
+    ASSERT_EQ(dialog_args_.size(), 1u);
+    EXPECT_EQ(dialog_args_[0], user_ziz().string() + "|");
+    // A folder of the user's own stays the default.
+    settings().setValue("last_ziz_out_dir", QString::fromStdString((dir_.path() / "cal").string()));
+    calibrations()._on_ziz_calibrate_clicked();
+    EXPECT_EQ(dialog_args_[1], (dir_.path() / "cal").string() + "|");
 }
 
 TEST_F(GenerateWindow, SavedElsewhereTheMessageSaysHowToHaveItAtEveryStart) {
