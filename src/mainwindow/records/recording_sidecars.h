@@ -23,9 +23,9 @@ struct SidecarRefusal {
 };
 
 struct RecordingSidecars {
-    std::optional<std::vector<AudacitySection>> sections;  // none: no label file, or none usable
-    std::shared_ptr<const doa_take::DoaTake> doa_take;     // null: no take
-    std::vector<SidecarRefusal> refusals;                  // in reading order: label file, then take sidecar
+    std::optional<std::vector<LabelSection>> sections;  // none: no label file, or none usable
+    std::shared_ptr<const doa_take::DoaTake> doa_take;  // null: no take
+    std::vector<SidecarRefusal> refusals;               // in reading order: label file, then take sidecar
 };
 
 // The sidecars of the recording at `wav_path` (sections at `sample_rate`). Each refusal is also written to the

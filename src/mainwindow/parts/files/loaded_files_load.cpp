@@ -25,7 +25,7 @@ double extent_seconds(std::int64_t frames, int sample_rate) {
     return std::max(seconds, MIN_X_EXTENT_S);
 }
 
-int default_section_index(const std::vector<AudacitySection>& sections) {
+int default_section_index(const std::vector<LabelSection>& sections) {
     for (std::size_t i = 0; i < sections.size(); ++i)
         if (qstr(sections[i].name).toLower().contains(QStringLiteral("standard 3quest"))) return static_cast<int>(i);
     return 0;
@@ -132,7 +132,7 @@ void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const
         card->set_recording_actions_enabled(true);
         if (lf.sections) {
             QStringList names;
-            for (const AudacitySection& section : *lf.sections) names.append(qstr(section.name));
+            for (const LabelSection& section : *lf.sections) names.append(qstr(section.name));
             card->set_sections(names, lf.section_idx);
             _fit_tracks_to_section(card, path, lf);
         } else {
