@@ -1,6 +1,7 @@
 #include "mainwindow/records/label_sections.h"
 
 #include <QChar>
+#include <QString>
 
 #include <algorithm>
 #include <charconv>
@@ -203,13 +204,24 @@ std::string _clean_section_name(std::string_view s) {
     return text.empty() ? std::string(s) : unicode::encode_utf8(text);
 }
 
+std::string _bounded_section_name(std::string_view name) {
+    std::size_t at = 0;
+    for (std::size_t kept = 0; at < name.size() && kept < MAX_SECTION_NAME_CHARS; ++kept) {
+        const unicode::Decoded d = unicode::decode_at(name, at);
+        at += d.length;
+    }
+    if (at >= name.size()) return std::string(name);
+    return std::string(name.substr(0, at)) + "\u2026";
+}
+
 std::vector<LabelSection> _group_label_sections(const std::vector<LabelRow>& rows, int sample_rate) {
     std::vector<LabelSection> sections;
     if (rows.empty()) return sections;
     std::string common = rows.front().name;
     double start = rows.front().start, end = rows.front().end;
     const auto close = [&] {
-        sections.push_back({_clean_section_name(common), text_forms::round_half_even_to_int(start * sample_rate),
+        sections.push_back({_bounded_section_name(_clean_section_name(common)),
+                            text_forms::round_half_even_to_int(start * sample_rate),
                             text_forms::round_half_even_to_int(end * sample_rate)});
     };
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -247,6 +259,13 @@ std::optional<std::vector<LabelSection>> _load_label_sections(const std::string&
     std::vector<LabelSection> sections = _group_label_sections(rows, sample_rate);
     if (sections.empty()) return std::nullopt;
     return sections;
+}
+
+int _default_section_index(const std::vector<LabelSection>& sections) {
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        if (QString::fromStdString(sections[i].name).toLower().contains(QStringLiteral("standard 3quest")))
+            return static_cast<int>(i);
+    return 0;
 }
 
 }  // namespace kvr::gui

@@ -49,6 +49,11 @@ public:
 
 inline constexpr int SECTION_LCP_THRESHOLD = 5;
 
+// The longest section name kept, in characters (code points): longer than any Section picker row shows. A longer
+// name is cut there and ends with "…", so that with at most MAX_LABEL_ROWS sections the names hold at most
+// MAX_LABEL_ROWS x (4 x MAX_SECTION_NAME_CHARS + 3) bytes, whatever the label file's names hold.
+inline constexpr std::size_t MAX_SECTION_NAME_CHARS = 120;
+
 // The sidecar of `wav_path` in its own folder: `<stem><suffix>` (content token removed, a trailing "_dut"
 // dropped), else a folder entry equal to that name once its own token is removed, else the first candidate.
 // Always a path; it need not exist.
@@ -68,11 +73,18 @@ SortKey3Quest _3quest_sort_key(std::string_view name);
 
 bool _lcp_at_token_boundary(std::string_view lcp, std::string_view full_a, std::string_view full_b);
 std::string _clean_section_name(std::string_view s);
+// `name` (UTF-8) as a section keeps it: its first MAX_SECTION_NAME_CHARS characters and "…" when it is longer,
+// else whole.
+std::string _bounded_section_name(std::string_view name);
 // Consecutive rows merge while their common beginning is at least 5 characters long and ends at a word
-// boundary; sorted stably by the 3QUEST key. Throws InvalidValueError for a time that gives no sample index
-// (not finite, or out of range).
+// boundary; each section's name is the cleaned common beginning, bounded (`_bounded_section_name`); sorted
+// stably by the 3QUEST key. Throws InvalidValueError for a time that gives no sample index (not finite, or out
+// of range).
 std::vector<LabelSection> _group_label_sections(const std::vector<LabelRow>& rows, int sample_rate);
 // The sections of a recording, or none when it has no sidecar or no usable row. Reading errors pass through.
 std::optional<std::vector<LabelSection>> _load_label_sections(const std::string& wav_path, int sample_rate);
+// The Section picker's row selected at first: the first section whose name holds "standard 3quest" in any
+// case, else the first.
+int _default_section_index(const std::vector<LabelSection>& sections);
 
 }  // namespace kvr::gui

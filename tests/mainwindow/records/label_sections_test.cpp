@@ -181,5 +181,48 @@ TEST(LabelSections, TheReaderBoundsTheLabelsItBuilds) {
     EXPECT_LT(*test::peak_kib() - before, 100 * 1024);
 }
 
+// A section's name is cut at MAX_SECTION_NAME_CHARS characters (code points, never inside one), so the sections
+// of a label file of long names stay small whatever the file holds; the picker's rows come with them.
+TEST(LabelSections, NamesAreBoundedInCharacters) {
+    const std::string e_acute = "\xC3\xA9";
+    const auto repeat = [](const std::string& piece, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    const std::size_t most = MAX_SECTION_NAME_CHARS;
+    const struct Case {
+        const char* name;
+        std::string given;
+        std::string kept;
+    } cases[] = {
+        {"short", "Quiet room", "Quiet room"},
+        {"at the bound", std::string(most, 'a'), std::string(most, 'a')},
+        {"one past it", std::string(most + 1, 'a'), std::string(most, 'a') + "\xE2\x80\xA6"},
+        {"two-byte letters", repeat(e_acute, most + 30), repeat(e_acute, most) + "\xE2\x80\xA6"},
+        {"four-byte letters at the bound", repeat("\xF0\x9F\x8E\xA4", most), repeat("\xF0\x9F\x8E\xA4", most)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(_bounded_section_name(c.given), c.kept);
+    }
+
+    // Three labels of 10,000 letters (the first two sharing a long beginning), then a standard 3QUEST one.
+    const std::string shared = "Shared beginning " + std::string(9000, 's') + " ";
+    const std::vector<LabelRow> rows{{0, 1, shared + std::string(983, 'x')},
+                                     {1, 2, shared + std::string(983, 'y')},
+                                     {2, 3, "Zulu " + std::string(9995, 'z')},
+                                     {3, 4, "Standard 3Quest (SNR=26dB)"}};
+    const std::vector<LabelSection> sections = _group_label_sections(rows, 10);
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[0], (LabelSection{"Standard 3Quest (SNR=26dB)", 30, 40}));
+    EXPECT_EQ(sections[1], (LabelSection{_bounded_section_name(shared), 0, 20}));
+    EXPECT_EQ(sections[1].name.size(), most + 3);
+    EXPECT_EQ(sections[2].name, "Zulu " + std::string(most - 5, 'z') + "\xE2\x80\xA6");
+    EXPECT_EQ(_default_section_index(sections), 0);
+    EXPECT_EQ(_default_section_index({{"a", 0, 1}, {"x STANDARD 3quest", 1, 2}}), 1);
+    EXPECT_EQ(_default_section_index({{"a", 0, 1}}), 0);
+}
+
 }  // namespace
 }  // namespace kvr::gui
