@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItem>
@@ -103,6 +104,8 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
     if (!_is_recorder) {
         _section_label = new QLabel(QCoreApplication::translate("FileWidget", "Section:"), this);
         _section_combo = new views::NoWheelComboBox(this);
+        // Every row is one line of text: the list lays out its rows from the first one's size, not each one's.
+        if (auto* rows = qobject_cast<QListView*>(_section_combo->view())) rows->setUniformItemSizes(true);
         _section_combo->setStatusTip(QCoreApplication::translate(
             "FileWidget",
             "Restrict every track of this recording to the selected section. Detected from a matching "
