@@ -7,10 +7,12 @@
 // minutes: the longest stall of each, which must not grow with the length (target at most 50 ms each); the
 // stall counts the load, the tracks' finished displays and the file's closing.
 // Last, the files beside or inside a recording that cost more than their size would suggest: a 1-minute 2-channel
-// WAV with a label file at the label files' cap (16 MiB of rows "0<TAB>1<TAB>x", refused past its label cap), and a
-// WAV of 64 KB of audio whose iXML chunk holds 300 MB (a sparse file): for each, the window's peak resident growth
-// with it and with the same recording opened without it (target: at most 100 MiB added) and the longest stall
-// (target at most 50 ms).
+// WAV with a label file at the label files' cap (16 MiB of rows "0<TAB>1<TAB>x", refused past its label cap), with
+// one of 1,600 labels of 10,000 letters each (16.0 MB, under the cap) and with one of 9,999 labels of 600 letters
+// (6.2 MB, under the label count's cap); a WAV of 64 KB of audio whose iXML chunk holds 300 MB (a sparse file), and
+// one whose iXML chunk of 16.5 MB, just under its cap, names 50,000 tracks: for each, the window's peak resident
+// growth with it and with the same recording opened without it (target: at most 100 MiB added) and the longest
+// stall (target at most 50 ms). The window is shown for that last part.
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./file_open_bench [scratch folder]
 // [--sidecars] (that last part alone)
 // The files take up to 2 GB at a time in the scratch folder (default: the system's temporary folder) and are
@@ -24,10 +26,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +230,42 @@ int main(int argc, char** argv) {
         std::function<void(const std::string& wav)> remove;
     };
     const std::string labels = (scratch / "long_labels.txt").string();
+    // A label file of `count` labels whose names are `letters` letters long, none sharing a beginning with the
+    // next (each its own section).
+    const auto write_long_labels = [&](const std::string& wav, int count, int letters) {
+        if (!write_recording(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, sf_count_t{RATE} * 60)) return false;
+        std::string rows;
+        std::uint32_t state = 7;
+        for (int i = 0; i < count; ++i) {
+            rows += std::to_string(i * 0.005) + "\t" + std::to_string(i * 0.005 + 0.004) + "\t";
+            rows.push_back(static_cast<char>('A' + i % 26));
+            for (int k = 1; k < letters; ++k) {
+                state = state * 1664525u + 1013904223u;
+                rows.push_back(static_cast<char>('a' + (state >> 24) % 26));
+            }
+            rows += "\n";
+        }
+        std::ofstream(labels, std::ios::binary) << rows;
+        return true;
+    };
+    // A WAV of 64 KB of audio followed by an iXML chunk of `text`.
+    const auto write_ixml = [&](const std::string& wav, const std::string& text) {
+        if (!write_recording(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 32768)) return false;
+        std::string data;
+        {
+            std::ifstream in(wav, std::ios::binary);
+            data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const auto size = static_cast<std::uint32_t>(text.size());
+        data += "iXML";
+        for (int i = 0; i < 4; ++i) data.push_back(static_cast<char>((size >> (8 * i)) & 0xFF));
+        data += text;
+        if (text.size() % 2 == 1) data.push_back('\0');
+        const auto riff = static_cast<std::uint32_t>(data.size() - 8);
+        for (int i = 0; i < 4; ++i) data[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xFF);
+        std::ofstream(wav, std::ios::binary) << data;
+        return true;
+    };
     const Sidecar sidecars[] = {
         {"label file at its 16 MiB cap beside a 1-minute 2-channel WAV",
          [&](const std::string& wav) {
@@ -236,6 +276,23 @@ int main(int argc, char** argv) {
              return true;
          },
          [&](const std::string&) { std::filesystem::remove(labels); }},
+        {"label file of 1,600 labels of 10,000 letters (16.0 MB) beside a 1-minute 2-channel WAV",
+         [&](const std::string& wav) { return write_long_labels(wav, 1600, 10000); },
+         [&](const std::string&) { std::filesystem::remove(labels); }},
+        {"label file of 9,999 labels of 600 letters (6.1 MB) beside a 1-minute 2-channel WAV",
+         [&](const std::string& wav) { return write_long_labels(wav, 9999, 600); },
+         [&](const std::string&) { std::filesystem::remove(labels); }},
+        {"16.5 MB iXML chunk (just under its cap) naming 50,000 tracks in a WAV of 64 KB of audio",
+         [&](const std::string& wav) {
+             std::string text = "<?xml version=\"1.0\"?>\n<BWFXML><TRACK_LIST>\n";
+             const std::string name(260, 'n');  // 16.5 MB in all
+             for (int i = 1; i <= 50000; ++i)
+                 text += "<TRACK><INTERLEAVE_INDEX>" + std::to_string(i) + "</INTERLEAVE_INDEX><NAME>" + name +
+                         "</NAME></TRACK>\n";
+             text += "</TRACK_LIST></BWFXML>\n";
+             return write_ixml(wav, text);
+         },
+         [](const std::string&) {}},
         {"300 MB iXML chunk in a WAV of 64 KB of audio",
          [&](const std::string& wav) {
              if (!write_recording(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 32768)) return false;
@@ -259,6 +316,9 @@ int main(int argc, char** argv) {
          },
          [](const std::string&) {}},
     };
+    // Shown from here on, as a user's window is: the Section picker's rows are laid out as they come.
+    window.show();
+    QCoreApplication::processEvents();
     for (const Sidecar& sidecar : sidecars) {
         const std::string wav = (scratch / "long.wav").string();
         if (!sidecar.write(wav)) return 1;

@@ -9,9 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        const auto rows =
-            kvr::gui::_parse_audacity_label_text(std::string_view(reinterpret_cast<const char*>(data), size));
-        (void)kvr::gui::_group_audacity_labels(rows, 48000);
+        const auto rows = kvr::gui::_parse_label_text(std::string_view(reinterpret_cast<const char*>(data), size));
+        (void)kvr::gui::_group_label_sections(rows, 48000);
     } catch (const kvr::UserError&) {}
     return 0;
 }

@@ -7,18 +7,22 @@
 #include "common/text_forms.h"
 #include "common/unicode.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QXmlStreamEntityDeclaration>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <fstream>
+#include <map>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
 namespace kvr::wav_metadata {
 namespace {
@@ -108,39 +112,69 @@ std::optional<Pair> finish_track(const TrackState& track, FieldTexts* texts) {
     return Pair{track.ordinal, *index, std::move(name)};
 }
 
-// How many characters the references to the document's own entities in `rest` expand to, saturating just
-// above `limit`: checked before the parser expands them, so a few bytes of references cannot grow into
-// gigabytes of text.
-std::size_t declared_entity_expansion(QStringView rest, const QXmlStreamEntityDeclarations& declarations,
+// How many characters the references to the document's own entities in `rest` (UTF-8) expand to, saturating
+// just above `limit`: checked before the parser expands them, so a few bytes of references cannot grow into
+// gigabytes of text. Every other byte counts one.
+std::size_t declared_entity_expansion(std::string_view rest, const QXmlStreamEntityDeclarations& declarations,
                                       std::size_t limit) {
+    QHash<QString, const QXmlStreamEntityDeclaration*> by_name;
+    std::size_t longest_name = 0;  // in UTF-8 bytes: no reference to a declared entity is longer
+    for (const QXmlStreamEntityDeclaration& declaration : declarations) {
+        by_name.insert(declaration.name().toString(), &declaration);
+        longest_name = std::max(longest_name, static_cast<std::size_t>(declaration.name().toUtf8().size()));
+    }
     std::map<QString, std::size_t> memo;
-    const auto value_of = [&](QStringView name) -> const QXmlStreamEntityDeclaration* {
-        for (const QXmlStreamEntityDeclaration& declaration : declarations) {
-            if (declaration.name() == name) return &declaration;
-        }
-        return nullptr;
-    };
+    std::function<std::size_t(const QXmlStreamEntityDeclaration&, int)> expansion_of;
     // Characters of `text` with every reference to a declared entity replaced by its expansion.
-    std::function<std::size_t(QStringView, int)> expanded_length = [&](QStringView text, int depth) -> std::size_t {
+    const auto expanded_length = [&](QStringView text, int depth) -> std::size_t {
         std::size_t total = 0;
         for (qsizetype i = 0; i < text.size() && total <= limit; ++i) {
             const qsizetype end = text[i] == u'&' ? text.indexOf(u';', i) : -1;
-            const QXmlStreamEntityDeclaration* declaration = end > i ? value_of(text.mid(i + 1, end - i - 1)) : nullptr;
-            if (declaration == nullptr) {
+            const auto found = end > i ? by_name.constFind(text.mid(i + 1, end - i - 1).toString()) : by_name.cend();
+            if (found == by_name.cend()) {
                 ++total;
                 continue;
             }
-            const QString name = declaration->name().toString();
-            if (!memo.contains(name)) {
-                memo[name] = limit + 1;  // a reference cycle or a chain too deep counts as too much
-                if (depth < 16) memo[name] = expanded_length(declaration->value(), depth + 1);
-            }
-            total += memo[name];
+            total += expansion_of(**found, depth);
             i = end;
         }
         return std::min(total, limit + 1);
     };
-    return expanded_length(rest, 0);
+    expansion_of = [&](const QXmlStreamEntityDeclaration& declaration, int depth) -> std::size_t {
+        const QString name = declaration.name().toString();
+        if (!memo.contains(name)) {
+            memo[name] = limit + 1;  // a reference cycle or a chain too deep counts as too much
+            if (depth < 16) memo[name] = expanded_length(declaration.value(), depth + 1);
+        }
+        return memo[name];
+    };
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < rest.size() && total <= limit; ++i) {
+        const std::size_t end =
+            rest[i] == '&' ? rest.substr(i + 1, longest_name + 1).find(';') : std::string_view::npos;
+        const auto found = end != std::string_view::npos && end > 0
+                               ? by_name.constFind(QString::fromUtf8(rest.data() + i + 1, static_cast<qsizetype>(end)))
+                               : by_name.cend();
+        if (found == by_name.cend()) {
+            ++total;
+            continue;
+        }
+        total += expansion_of(**found, 0);
+        i += end + 1;
+    }
+    return std::min(total, limit + 1);
+}
+
+// Where the text after its first `units` UTF-16 code units begins in `text` (valid UTF-8), in bytes.
+std::size_t byte_offset_of(std::string_view text, std::uint64_t units) {
+    std::size_t at = 0;
+    for (std::uint64_t seen = 0; at < text.size() && seen < units;) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        seen += length == 4 ? 2 : 1;
+        at += length;
+    }
+    return std::min(at, text.size());
 }
 
 }  // namespace
@@ -163,14 +197,19 @@ std::optional<ChunkRef> _iter_chunks::next() {
 
 std::optional<std::vector<std::string>> _names_from_ixml(std::string_view payload) {
     while (!payload.empty() && payload.back() == '\0') payload.remove_suffix(1);
-    // Parsed as text: a declared encoding is ignored. Collected text is capped so that entity expansion
-    // cannot grow it far beyond the payload.
-    const QString text = unicode::is_valid_utf8(payload)
-                             ? QString::fromUtf8(payload.data(), static_cast<qsizetype>(payload.size()))
-                             : QString::fromStdString(text_forms::utf8_replace_invalid(payload));
+    // Parsed as text: a declared encoding is ignored (the encoding is locked to UTF-8 before the parse starts).
+    // The reader is handed the payload's own bytes without a copy and holds one decoded copy of the text (twice
+    // the payload's bytes at most); a payload that is not UTF-8 is replaced by its repaired copy first.
+    // Collected text is capped so that entity expansion cannot grow it far beyond the payload.
+    std::string repaired;
+    if (!unicode::is_valid_utf8(payload)) {
+        repaired = text_forms::utf8_replace_invalid(payload);
+        payload = repaired;
+    }
     const std::size_t text_budget = 4 * payload.size() + 4096;
     std::size_t collected = 0;
-    QXmlStreamReader xml(text);
+    QXmlStreamReader xml(QByteArray::fromRawData(payload.data(), static_cast<qsizetype>(payload.size())));
+    xml.addData(QString());               // locks the encoding; adds nothing
     std::vector<TrackState> open_tracks;  // innermost last
     std::vector<FieldTexts> field_texts;  // slots of the open tracks that have a field child; freed as they close
     // The field the innermost open element collects its leading text into, or none.
@@ -187,7 +226,8 @@ std::optional<std::vector<std::string>> _names_from_ixml(std::string_view payloa
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty()) {
-            const QStringView rest = QStringView(text).mid(static_cast<qsizetype>(xml.characterOffset()));
+            const std::string_view rest =
+                payload.substr(byte_offset_of(payload, static_cast<std::uint64_t>(xml.characterOffset())));
             if (declared_entity_expansion(rest, xml.entityDeclarations(), text_budget) > text_budget)
                 return std::nullopt;
         } else if (token == QXmlStreamReader::StartElement) {

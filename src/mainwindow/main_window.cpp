@@ -476,6 +476,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (context_.closing) context_.closing();
     device_selection_->_remove_coreaudio_listener();
     companion_windows_->close_all();
+    plugins_->loading().cancel_and_join_folder_load();
     plugins_->samples().cancel_and_join_sample_download();
     tracks_->cancel_and_join_jobs();
     live_recording_->cancel_and_join_capture();

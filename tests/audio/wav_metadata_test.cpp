@@ -138,6 +138,42 @@ TEST(WavChannelNames, ReaderEdgeCases) {
     EXPECT_EQ(read_channel_names(dir / "missing.wav"), std::nullopt);
 }
 
+// A document far longer than the parser's own buffers: characters of several bytes throughout, what follows the
+// root far past its end, and the check of the document's own entities seeing references far in (where it starts
+// is counted in characters of one and two UTF-16 units).
+TEST(WavChannelNames, ALongDocumentReadsAsItWouldWhole) {
+    std::string tracks;
+    Names expected;
+    for (int i = 1; i <= 3000; ++i) {
+        const std::string name = "\xE5\x90\x8D\xF0\x9F\x8E\xA4 " + std::to_string(i) + " &amp; more";
+        tracks += named(std::to_string(i), name);
+        expected.push_back("\xE5\x90\x8D\xF0\x9F\x8E\xA4 " + std::to_string(i) + " & more");
+    }
+    const std::string document = ixml(tracks);
+    ASSERT_GT(document.size(), 4u * 65536u);
+    const std::string bomb_entities =
+        "<!DOCTYPE T [<!ENTITY a \"" + std::string(500, 'a') + "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>";
+    std::string bomb_refs;
+    for (int i = 0; i < 600; ++i) bomb_refs += "&b;";
+    const struct Case {
+        const char* what;
+        std::string payload;
+        std::optional<Names> expected;
+    } cases[] = {
+        {"whole", document, expected},
+        {"a trailing comment far past the root's end", document + "<!-- " + std::string(200000, 'c') + " -->",
+         expected},
+        {"stray text far past the root's end", document + std::string(200000, ' ') + "junk", std::nullopt},
+        {"entities expanding far beyond the payload, used after a long stretch",
+         bomb_entities + ixml(tracks + named("3001", bomb_refs)), std::nullopt},
+        {"cut short far in", document.substr(0, document.size() - 40), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(_names_from_ixml(c.payload), c.expected);
+    }
+}
+
 TEST(WavChannelNames, ChunkWalkYieldsStoredSizesAndRefusesOtherForms) {
     const std::string file = riff_wave(chunk("odd ", "abc") + "data" + u32le(999) + "xy");
     _iter_chunks walk(file);

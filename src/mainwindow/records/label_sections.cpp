@@ -1,6 +1,7 @@
 #include "mainwindow/records/label_sections.h"
 
 #include <QChar>
+#include <QString>
 
 #include <algorithm>
 #include <charconv>
@@ -119,7 +120,7 @@ std::string decode_error_text(std::string_view text) {
 
 TooManyLabelsError::TooManyLabelsError(std::size_t most) : UserError(too_many_labels_text(most)) {}
 
-std::string _audacity_labels_path_for(const std::string& wav_path, const std::string& suffix) {
+std::string _label_file_path_for(const std::string& wav_path, const std::string& suffix) {
     const fs::path wav(wav_path);
     std::string stem = fs::path(sample_library::strip_hash_token(wav.filename().string())).stem().string();
     if (stem.ends_with("_dut")) stem.resize(stem.size() - 4);
@@ -136,7 +137,7 @@ std::string _audacity_labels_path_for(const std::string& wav_path, const std::st
     return candidate.string();
 }
 
-std::vector<LabelRow> _parse_audacity_label_text(std::string_view text) {
+std::vector<LabelRow> _parse_label_text(std::string_view text) {
     if (!unicode::is_valid_utf8(text)) throw LabelDecodeError(decode_error_text(text));
     std::vector<LabelRow> rows;
     for_each_line(text, [&rows](std::string_view line) {
@@ -155,7 +156,7 @@ std::vector<LabelRow> _parse_audacity_label_text(std::string_view text) {
     return rows;
 }
 
-std::vector<LabelRow> _parse_audacity_label_file(const std::string& path) {
+std::vector<LabelRow> _parse_label_file(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return {};
     std::string text;
@@ -164,7 +165,7 @@ std::vector<LabelRow> _parse_audacity_label_file(const std::string& path) {
     } catch (const fs::filesystem_error&) {
         return {};
     }
-    return _parse_audacity_label_text(text);
+    return _parse_label_text(text);
 }
 
 std::string _longest_common_prefix(std::string_view a, std::string_view b) {
@@ -203,13 +204,24 @@ std::string _clean_section_name(std::string_view s) {
     return text.empty() ? std::string(s) : unicode::encode_utf8(text);
 }
 
-std::vector<AudacitySection> _group_audacity_labels(const std::vector<LabelRow>& rows, int sample_rate) {
-    std::vector<AudacitySection> sections;
+std::string _bounded_section_name(std::string_view name) {
+    std::size_t at = 0;
+    for (std::size_t kept = 0; at < name.size() && kept < MAX_SECTION_NAME_CHARS; ++kept) {
+        const unicode::Decoded d = unicode::decode_at(name, at);
+        at += d.length;
+    }
+    if (at >= name.size()) return std::string(name);
+    return std::string(name.substr(0, at)) + "\u2026";
+}
+
+std::vector<LabelSection> _group_label_sections(const std::vector<LabelRow>& rows, int sample_rate) {
+    std::vector<LabelSection> sections;
     if (rows.empty()) return sections;
     std::string common = rows.front().name;
     double start = rows.front().start, end = rows.front().end;
     const auto close = [&] {
-        sections.push_back({_clean_section_name(common), text_forms::round_half_even_to_int(start * sample_rate),
+        sections.push_back({_bounded_section_name(_clean_section_name(common)),
+                            text_forms::round_half_even_to_int(start * sample_rate),
                             text_forms::round_half_even_to_int(end * sample_rate)});
     };
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -232,21 +244,28 @@ std::vector<AudacitySection> _group_audacity_labels(const std::vector<LabelRow>&
     keyed.reserve(sections.size());
     for (std::size_t i = 0; i < sections.size(); ++i) keyed.emplace_back(_3quest_sort_key(sections[i].name), i);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<AudacitySection> sorted;
+    std::vector<LabelSection> sorted;
     sorted.reserve(sections.size());
     for (const auto& entry : keyed) sorted.push_back(std::move(sections[entry.second]));
     return sorted;
 }
 
-std::optional<std::vector<AudacitySection>> _load_audacity_sections(const std::string& wav_path, int sample_rate) {
-    const std::string path = _audacity_labels_path_for(wav_path);
+std::optional<std::vector<LabelSection>> _load_label_sections(const std::string& wav_path, int sample_rate) {
+    const std::string path = _label_file_path_for(wav_path);
     std::error_code ec;
     if (!fs::exists(path, ec)) return std::nullopt;
-    const std::vector<LabelRow> rows = _parse_audacity_label_file(path);
+    const std::vector<LabelRow> rows = _parse_label_file(path);
     if (rows.empty()) return std::nullopt;
-    std::vector<AudacitySection> sections = _group_audacity_labels(rows, sample_rate);
+    std::vector<LabelSection> sections = _group_label_sections(rows, sample_rate);
     if (sections.empty()) return std::nullopt;
     return sections;
+}
+
+int _default_section_index(const std::vector<LabelSection>& sections) {
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        if (QString::fromStdString(sections[i].name).toLower().contains(QStringLiteral("standard 3quest")))
+            return static_cast<int>(i);
+    return 0;
 }
 
 }  // namespace kvr::gui

@@ -130,7 +130,7 @@ std::string LoadedFile::display_label() const {
            std::to_string(sample_rate / 1000) + "k)";
 }
 
-std::optional<AudacitySection> LoadedFile::active_section() const {
+std::optional<LabelSection> LoadedFile::active_section() const {
     if (!sections || sections->empty()) return std::nullopt;
     const int last = static_cast<int>(sections->size()) - 1;
     return (*sections)[static_cast<std::size_t>(std::clamp(section_idx, 0, last))];
@@ -138,7 +138,7 @@ std::optional<AudacitySection> LoadedFile::active_section() const {
 
 std::pair<std::int64_t, std::int64_t> LoadedFile::section_slice() const {
     const std::int64_t rows = frames();
-    const std::optional<AudacitySection> section = active_section();
+    const std::optional<LabelSection> section = active_section();
     if (!section) return {0, rows};
     const std::int64_t start = std::clamp<std::int64_t>(section->start_sample, 0, rows);
     return {start, std::clamp<std::int64_t>(section->end_sample, start, rows)};

@@ -142,7 +142,7 @@ struct LoadedFile {
     std::atomic<bool> cancel{false};              // set to stop the loader or capture
     std::atomic<bool> live{false};                // the capture writes into this record now
     bool capture_is_torvu = true;
-    std::optional<std::vector<AudacitySection>> sections;
+    std::optional<std::vector<LabelSection>> sections;
     int section_idx = 0;
     std::optional<std::vector<std::string>> channel_names;
     AtomicOptional<double> capture_t0;  // seconds on the input broker's clock; written by the capture callback
@@ -179,7 +179,7 @@ struct LoadedFile {
     // "take.wav (12 channels, 48k)".
     std::string display_label() const;
     // The section at `section_idx` clamped into the list; none without sections.
-    std::optional<AudacitySection> active_section() const;
+    std::optional<LabelSection> active_section() const;
     // [start, end) of the active section, else of the whole buffer; always within the buffer, end >= start
     // (labels are stored as read, so times before 0, past the end or reversed are clamped here).
     std::pair<std::int64_t, std::int64_t> section_slice() const;

@@ -29,11 +29,19 @@ RecordingSidecars read_recording_sidecars(const std::string& wav_path, int sampl
     RecordingSidecars out;
     try {
         try {
-            out.sections = _load_audacity_sections(wav_path, sample_rate);
+            out.sections = _load_label_sections(wav_path, sample_rate);
+            if (out.sections) {
+                out.section_names.reserve(static_cast<qsizetype>(out.sections->size()));
+                for (const LabelSection& section : *out.sections)
+                    out.section_names.append(QString::fromStdString(section.name));
+                out.section_idx = _default_section_index(*out.sections);
+            }
         } catch (const std::exception& e) {
             out.sections.reset();
+            out.section_names.clear();
+            out.section_idx = 0;
             refuse(out, "[sections] parse failed for " + wav_path + ": " + failure_text(e),
-                   file_name(_audacity_labels_path_for(wav_path)), e.what());
+                   file_name(_label_file_path_for(wav_path)), e.what());
         }
         try {
             std::string refusal;

@@ -2,6 +2,8 @@
 // The files beside a recording that the window reads once its audio is in: the label file (its sections) and
 // the DoA take sidecar (its take). Read on the loader's thread, never the GUI thread; what was read, and why a
 // file that is there was not used, go back in the loader's "load_done". Plain function; any thread.
+#include <QStringList>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +25,13 @@ struct SidecarRefusal {
 };
 
 struct RecordingSidecars {
-    std::optional<std::vector<AudacitySection>> sections;  // none: no label file, or none usable
-    std::shared_ptr<const doa_take::DoaTake> doa_take;     // null: no take
-    std::vector<SidecarRefusal> refusals;                  // in reading order: label file, then take sidecar
+    std::optional<std::vector<LabelSection>> sections;  // none: no label file, or none usable
+    // The Section picker's rows for `sections`, made with them off the GUI thread (which only hands them over):
+    // every section's name in order, and the row selected at first (`_default_section_index`).
+    QStringList section_names;
+    int section_idx = 0;
+    std::shared_ptr<const doa_take::DoaTake> doa_take;  // null: no take
+    std::vector<SidecarRefusal> refusals;               // in reading order: label file, then take sidecar
 };
 
 // The sidecars of the recording at `wav_path` (sections at `sample_rate`). Each refusal is also written to the

@@ -18,10 +18,10 @@ constexpr const char* SIDECAR_SUFFIX = "_transcript.txt";
 
 // The sidecar's rows; none when nothing exists at the path the naming rule gives.
 std::optional<std::vector<LabelRow>> sidecar_rows(const std::string& wav_path) {
-    const std::string path = _audacity_labels_path_for(wav_path, SIDECAR_SUFFIX);
+    const std::string path = _label_file_path_for(wav_path, SIDECAR_SUFFIX);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return std::nullopt;
-    return _parse_audacity_label_file(path);
+    return _parse_label_file(path);
 }
 
 // Every tag replaced by one space (tags do not nest: an opening bracket pairs with the next closing one).

@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItem>
@@ -102,6 +104,8 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
     if (!_is_recorder) {
         _section_label = new QLabel(QCoreApplication::translate("FileWidget", "Section:"), this);
         _section_combo = new views::NoWheelComboBox(this);
+        // Every row is one line of text: the list lays out its rows from the first one's size, not each one's.
+        if (auto* rows = qobject_cast<QListView*>(_section_combo->view())) rows->setUniformItemSizes(true);
         _section_combo->setStatusTip(QCoreApplication::translate(
             "FileWidget",
             "Restrict every track of this recording to the selected section. Detected from a matching "
@@ -380,6 +384,17 @@ void FileWidget::set_sections(const QStringList& names, int default_idx) {
     {
         const QSignalBlocker block(_section_combo);
         _section_combo->clear();
+        // As wide as its longest name (by characters), measured once, up to the room of 48 capitals (a longer
+        // name shows cut in the picker, whole in its list): a label file may hold thousands of sections, and
+        // measuring every row would hold the window that long.
+        const QString* longest = &names.front();
+        for (const QString& name : names)
+            if (name.size() > longest->size()) longest = &name;
+        const QFontMetrics metrics = _section_combo->fontMetrics();
+        const int x_width = std::max(1, metrics.horizontalAdvance(QLatin1Char('X')));
+        _section_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        _section_combo->setMinimumContentsLength(
+            std::min(48, (metrics.horizontalAdvance(*longest) + x_width - 1) / x_width));
         _section_combo->addItems(names);
         _section_combo->setCurrentIndex(std::clamp(default_idx, 0, static_cast<int>(names.size()) - 1));
     }

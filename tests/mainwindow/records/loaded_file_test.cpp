@@ -106,9 +106,9 @@ TEST(LoadedFileRecord, SectionsAreChosenClampedAndSlicedInsideTheBuffer) {
     LoadedFilePtr lf = record_with(1000, 2);
     fill_rows(*lf);
     EXPECT_EQ(lf->section_slice(), (std::pair<std::int64_t, std::int64_t>{0, 1000}));
-    lf->sections = std::vector<AudacitySection>{};
+    lf->sections = std::vector<LabelSection>{};
     EXPECT_FALSE(lf->active_section());  // an empty list counts as none
-    lf->sections = std::vector<AudacitySection>{{"a", 100, 200}, {"b", 300, 400}, {"c", 500, 600}};
+    lf->sections = std::vector<LabelSection>{{"a", 100, 200}, {"b", 300, 400}, {"c", 500, 600}};
     lf->section_idx = 7;
     EXPECT_EQ(lf->active_section()->name, "c");
     lf->section_idx = -2;
@@ -123,7 +123,7 @@ TEST(LoadedFileRecord, SectionsAreChosenClampedAndSlicedInsideTheBuffer) {
     };
     for (const Case& c : {Case{-480, 200, 0, 200}, Case{900, 5000, 900, 1000}, Case{700, 300, 700, 700},
                           Case{2000, 3000, 1000, 1000}, Case{-50, -10, 0, 0}}) {
-        lf->sections = std::vector<AudacitySection>{{"x", c.start, c.end}};
+        lf->sections = std::vector<LabelSection>{{"x", c.start, c.end}};
         EXPECT_EQ(lf->section_slice(), (std::pair<std::int64_t, std::int64_t>{c.want_start, c.want_end}))
             << c.start << ".." << c.end;
         EXPECT_EQ(lf->section_audio().frames, static_cast<std::size_t>(c.want_end - c.want_start));
@@ -133,7 +133,7 @@ TEST(LoadedFileRecord, SectionsAreChosenClampedAndSlicedInsideTheBuffer) {
 TEST(LoadedFileRecord, SilentChannelsAreJudgedInsideTheSectionOnly) {
     LoadedFilePtr lf = record_with(100, 3);
     EXPECT_TRUE(lf->silent_channels_in_section().empty());  // no section: every channel is listed
-    lf->sections = std::vector<AudacitySection>{{"s", 10, 20}};
+    lf->sections = std::vector<LabelSection>{{"s", 10, 20}};
     lf->audio->data()[15 * 3 + 0] = 0.5f;  // channel 0: one non-zero sample inside
     lf->audio->data()[50 * 3 + 1] = 0.5f;  // channel 1: non-zero only outside
     lf->audio->data()[5 * 3 + 2] = 0.5f;   // channel 2: non-zero only outside

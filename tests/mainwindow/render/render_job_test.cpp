@@ -307,7 +307,7 @@ TEST(RenderJobHelpers, EchoReferenceColumnIsZeroPaddedAndChunkLengthsAreWholeFra
 TEST(RenderJobHelpers, AJobFixesItsValuesFromTheRecordAtItsStart) {
     // A labelled 48 kHz recording rendered at 16 kHz: the active section, its output length.
     const LoadedFilePtr file = recording(1000, 2);
-    file->sections = std::vector<AudacitySection>{{"a", 0, 500}, {"b", 600, 700}};
+    file->sections = std::vector<LabelSection>{{"a", 0, 500}, {"b", 600, 700}};
     file->section_idx = 1;
     const ProcCacheKey key{"x.wav", "kit", "Beam", 1, std::nullopt, 16000};
     RenderJobSpec spec = render_job_spec_for(file, 3, key, processors::channel_factory(0), 16000);

@@ -73,7 +73,7 @@ std::optional<amb::AmbisonicsTrack> _ambisonics_track(const LoadedFile& lf, cons
             track.capsules.values[static_cast<std::size_t>(f) * 4 + c] = row[(*columns)[c]];
     }
     if (lf.sections)
-        for (const AudacitySection& s : *lf.sections) track.sections.push_back({s.name, s.start_sample, s.end_sample});
+        for (const LabelSection& s : *lf.sections) track.sections.push_back({s.name, s.start_sample, s.end_sample});
     if (!is_recorder) track.sources = _load_source_spans(lf.path, lf.sample_rate);
     return track;
 }

@@ -102,7 +102,7 @@ std::optional<std::string> _transcription_carried_reference(const PartLinks& lin
     const LoadedFile& record = *it->second;
     if (record.live.load() || record.path.empty()) return std::nullopt;
     std::optional<std::pair<long long, long long>> span;
-    if (const std::optional<AudacitySection> section = record.active_section())
+    if (const std::optional<LabelSection> section = record.active_section())
         span =
             std::make_pair(static_cast<long long>(section->start_sample), static_cast<long long>(section->end_sample));
     return _transcript_text(record.path, span, record.sample_rate);

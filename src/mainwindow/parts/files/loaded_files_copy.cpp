@@ -66,7 +66,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     card->set_recording_actions_enabled(true);
     if (copy->sections && !copy->sections->empty()) {
         QStringList names;
-        for (const AudacitySection& section : *copy->sections) names.append(qstr(section.name));
+        for (const LabelSection& section : *copy->sections) names.append(qstr(section.name));
         card->set_sections(names, copy->section_idx);
         _fit_tracks_to_section(card, key, *copy);
     }

@@ -25,12 +25,6 @@ double extent_seconds(std::int64_t frames, int sample_rate) {
     return std::max(seconds, MIN_X_EXTENT_S);
 }
 
-int default_section_index(const std::vector<AudacitySection>& sections) {
-    for (std::size_t i = 0; i < sections.size(); ++i)
-        if (qstr(sections[i].name).toLower().contains(QStringLiteral("standard 3quest"))) return static_cast<int>(i);
-    return 0;
-}
-
 }  // namespace
 
 void LoadedFiles::on_load_progress(const std::string& path, std::int64_t samples_so_far) {
@@ -125,15 +119,13 @@ void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samp
 void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const RecordingSidecars& sidecars) {
     lf.sections = sidecars.sections;
     lf.doa_take = sidecars.doa_take;
-    if (lf.sections) lf.section_idx = default_section_index(*lf.sections);
+    if (lf.sections) lf.section_idx = sidecars.section_idx;
 
     FileWidget* card = file_widget_for(path);
     if (card) {
         card->set_recording_actions_enabled(true);
         if (lf.sections) {
-            QStringList names;
-            for (const AudacitySection& section : *lf.sections) names.append(qstr(section.name));
-            card->set_sections(names, lf.section_idx);
+            card->set_sections(sidecars.section_names, lf.section_idx);
             _fit_tracks_to_section(card, path, lf);
         } else {
             card->set_sections({}, 0);

@@ -7,11 +7,14 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -69,7 +72,7 @@ void close_all(const std::vector<PluginLoading::PluginPtr>& interfaces) noexcept
 
 PluginLoading::PluginLoading(PluginShared& shared) : shared_(shared) {}
 
-PluginLoading::~PluginLoading() = default;
+PluginLoading::~PluginLoading() { cancel_and_join_folder_load(); }
 
 // ---- One file
 
@@ -123,7 +126,9 @@ struct PluginLoading::LoadRun {
 namespace {
 
 // Holds back user input meant for anything but the progress window while a load runs (the window-modal
-// progress window blocks the rest only once it shows).
+// progress window blocks the rest only once it shows). What the window system delivers reaches the
+// application addressed to the progress window's own window first, and only then its widgets; its Escape
+// shortcut is an object of the dialog's own: all of these go through.
 class InputHold final : public QObject {
 public:
     explicit InputHold(QWidget* allowed) : allowed_(allowed) { qApp->installEventFilter(this); }
@@ -133,13 +138,18 @@ protected:
     bool eventFilter(QObject* target, QEvent* event) override {
         if (!event->isInputEvent() && event->type() != QEvent::Shortcut && event->type() != QEvent::ShortcutOverride)
             return false;
-        auto* widget = qobject_cast<QWidget*>(target);
-        if (allowed_ && allowed_->isVisible() && widget && (widget == allowed_ || allowed_->isAncestorOf(widget)))
-            return false;
-        return true;
+        return !addressed_to_allowed(target);
     }
 
 private:
+    bool addressed_to_allowed(const QObject* target) const {
+        if (!allowed_ || !allowed_->isVisible() || !target) return false;
+        if (target->isWindowType()) return target == allowed_->windowHandle();
+        for (const QObject* object = target; object; object = object->parent())
+            if (object == allowed_) return true;
+        return false;
+    }
+
     QPointer<QWidget> allowed_;
 };
 
@@ -384,33 +394,100 @@ void PluginLoading::_on_load_plugin_clicked() {
 
 fs::path PluginLoading::_plugins_dir() const { return runtime_paths::user_data_dir() / "plugins"; }
 
+// What the folder load's worker shares with the GUI thread: the candidates (fixed before it starts), each
+// one's interfaces or failure (written by the worker before it posts its end, read on the GUI thread after the
+// join), and the cancel request.
+struct PluginLoading::FolderLoad {
+    std::vector<fs::path> candidates;
+    std::vector<std::vector<PluginPtr>> reads;
+    std::vector<std::exception_ptr> errors;
+    std::atomic<bool> cancel{false};
+    QString status;  // the status bar's text while it runs
+    std::jthread worker;
+};
+
 void PluginLoading::_autoload_plugins() {
+    if (_folder_load) return;
     const fs::path folder = _plugins_dir();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;
-    const std::vector<fs::path> candidates = _autoload_candidates(folder, shared_._windows_path_rules);
+    std::vector<fs::path> candidates = _autoload_candidates(folder, shared_._windows_path_rules);
     if (candidates.empty()) return;
-    // Every file is read on the worker, then registered here in path order.
-    std::vector<std::vector<PluginPtr>> reads(candidates.size());
-    std::vector<std::exception_ptr> errors(candidates.size());
-    const std::size_t cancelled_from = _read_on_worker(candidates.size(), [&](std::size_t i) {
+    auto load = std::make_shared<FolderLoad>();
+    load->candidates = std::move(candidates);
+    load->reads.resize(load->candidates.size());
+    load->errors.resize(load->candidates.size());
+    load->status = QCoreApplication::translate("MainWindow", "Loading plugins…");
+    _folder_load = load;
+    shared_.show_status(load->status);
+    // The end is posted to the window (the application when there is none); it does nothing once the load has
+    // been cancelled and dropped, or this piece has gone.
+    QObject* target = shared_.window_widget() ? static_cast<QObject*>(shared_.window_widget()) : qApp;
+    const std::weak_ptr<FolderLoad> landing = load;
+    FolderLoad* run = load.get();
+    load->worker = std::jthread([this, run, target, landing] {
         try {
-            reads[i] = _load_plugin_file(candidates[i]);
+            const wasm_engine::CallBound::CancelOn cancel_on(run->cancel);
+            for (std::size_t i = 0; i < run->candidates.size(); ++i) {
+                if (run->cancel.load(std::memory_order_relaxed)) break;
+                try {
+                    run->reads[i] = _load_plugin_file(run->candidates[i]);
+                } catch (...) {
+                    run->errors[i] = std::current_exception();
+                }
+            }
+            QMetaObject::invokeMethod(
+                target,
+                [this, landing] {
+                    const std::shared_ptr<FolderLoad> alive = landing.lock();
+                    if (alive && alive == _folder_load) _folder_load_landed();
+                },
+                Qt::QueuedConnection);
         } catch (...) {
-            errors[i] = std::current_exception();
-            return ReadEnd::Failed;
+            // Only the post itself can fail here (memory): the load then stays unregistered until the close.
         }
-        return ReadEnd::Done;
     });
+}
+
+void PluginLoading::cancel_and_join_folder_load() noexcept {
+    const std::shared_ptr<FolderLoad> load = std::exchange(_folder_load, nullptr);
+    if (!load) return;
+    load->cancel.store(true, std::memory_order_relaxed);
+    if (load->worker.joinable()) load->worker.join();
+    for (const auto& interfaces : load->reads) close_all(interfaces);
+}
+
+void PluginLoading::_folder_load_landed() {
+    if (!_folder_load) return;
+    if (shared_._ziz_run_active) {
+        QObject* target = shared_.window_widget() ? static_cast<QObject*>(shared_.window_widget()) : qApp;
+        QTimer::singleShot(PLUGIN_PROGRESS_TICK_MS, target, [this, landing = std::weak_ptr<FolderLoad>(_folder_load)] {
+            const std::shared_ptr<FolderLoad> alive = landing.lock();
+            if (alive && alive == _folder_load) _folder_load_landed();
+        });
+        return;
+    }
+    const std::shared_ptr<FolderLoad> load = std::exchange(_folder_load, nullptr);
+    if (load->worker.joinable()) load->worker.join();
+    const std::vector<fs::path>& candidates = load->candidates;
+    std::vector<std::vector<PluginPtr>>& reads = load->reads;
+    const std::vector<std::exception_ptr>& errors = load->errors;
+    bool any_loaded = false;
     QStringList refused;  // "• <the refusal's sentence>" for the warning
-    for (std::size_t i = 0; i < cancelled_from; ++i) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
         const std::string file = candidates[i].filename().string();
         std::string reason;
         std::exception_ptr failure;
         try {
             if (errors[i]) std::rethrow_exception(errors[i]);
             shared_.registry().register_plugin_kit(reads[i]);
-            if (!reads[i].empty()) _remember_plugin(reads[i].front()->info().version, candidates[i]);
+            if (reads[i].empty()) continue;  // the loaders never return an empty list
+            const std::string version = reads[i].front()->info().version;
+            _remember_plugin(version, candidates[i]);
+            std::vector<std::string> names;
+            for (const PluginPtr& iface : reads[i]) names.push_back(iface->info().name);
+            diagnostic("[plugin] loaded " + text_forms::quoted(version) + ": " + text_forms::list_repr(names));
+            any_loaded = true;
             continue;
         } catch (const plugin::PluginError& e) {
             reason = e.what();
@@ -431,7 +508,11 @@ void PluginLoading::_autoload_plugins() {
         diagnostic("[plugin] skipped " + file + ": " + reason);
         refused.append(QStringLiteral("\u2022 ") + refusal_text(failure, qstr(file)));
     }
-    if (cancelled_from < candidates.size()) _report_cancelled(candidates.size() - cancelled_from);
+    // The status bar's progress goes, unless something else has been said there since.
+    if (auto* window = qobject_cast<QMainWindow*>(shared_.window_widget()))
+        if (window->statusBar()->currentMessage() == load->status) window->statusBar()->clearMessage();
+    // Cards opened before the folder landed (those of the command line among them) offer its kits too.
+    if (any_loaded) shared_.regate_cards();
     if (!refused.isEmpty())
         shared_.warn(QCoreApplication::translate("MainWindow", "Plugins folder"),
                      placeholders::fill(

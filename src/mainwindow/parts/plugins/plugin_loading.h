@@ -1,9 +1,10 @@
 #pragma once
-// Plugin loading, one piece of the plugin part (plugin_part.h). GUI thread only. Every road (File > Load Plugin,
-// a drop, the per-user plugins folder at start-up) reads its files through `_load_plugin_file` on one worker
-// thread behind the window's progress (joined before the handler goes on) and then registers each in the kit
-// registry as one build, on the GUI thread; the loaded-plugin table remembers where each build came from;
-// Reload Plugins reads every one of them again (plugin_reload.cpp). Tests derive from this class to spy on it.
+// Plugin loading, one piece of the plugin part (plugin_part.h). GUI thread only. Every road reads its files
+// through `_load_plugin_file` on a worker and then registers each in the kit registry as one build, on the GUI
+// thread: File > Load Plugin and drops behind the window's progress (the worker joined before the handler goes
+// on), the per-user plugins folder at start-up on a worker of its own while the window goes on (nothing modal;
+// its progress in the status bar). The loaded-plugin table remembers where each build came from; Reload Plugins
+// reads every one of them again (plugin_reload.cpp). Tests derive from this class to spy on it.
 #include <QObject>
 #include <QStringList>
 
@@ -42,15 +43,23 @@ public:
 
     // The per-user plugins folder; computed, never created.
     std::filesystem::path _plugins_dir() const;
-    // Loads and registers every *.kvp and *.kvp2 below the plugins folder, in path order (read on a worker);
-    // a file that fails is one "[plugin] skipped ..." line, and every refused file is named in one warning.
-    // Nothing when the folder does not exist (it is not created).
+    // Starts loading every *.kvp and *.kvp2 below the plugins folder, read in path order on a worker of its
+    // own, and returns: the window stays usable meanwhile (no progress window, no input held back; the status
+    // bar says the plugins load). Once the reading ends the files register on the GUI thread, in path order
+    // (`_folder_load_landed`), every card's kit list is refreshed, a plugin that loaded is one "[plugin] loaded
+    // ..." line, a file that fails one "[plugin] skipped ..." line, and every refused file is named in one
+    // warning. Nothing when the folder does not exist (it is not created) or a folder load still runs.
     virtual void _autoload_plugins();
     // The start-up scan, run on the window's first turn of the event loop (once it shows), not in its
     // constructor: a slow or hanging plugin never keeps the window from opening.
     void _schedule_autoload(QObject* window);
     // True from `_schedule_autoload` until its scan starts.
     bool _autoload_pending = false;
+    // Whether a folder load has started and not yet registered its files.
+    bool _folder_load_running() const { return static_cast<bool>(_folder_load); }
+    // Stops the folder load's plugin code (its calls fail as cancelled), waits for its worker and drops what it
+    // read, registering nothing. The window's close and the destructor call it.
+    void cancel_and_join_folder_load() noexcept;
 
     // Menu handlers; a failure outside their own kinds goes to the context's `report_unhandled`; nothing leaves
     // them.
@@ -97,6 +106,13 @@ private:
     // The running load's shared state (set before its worker starts, cleared after the join).
     struct LoadRun;
     std::shared_ptr<LoadRun> _active_load;
+    // The folder load: its candidates, what its worker read and the worker itself; set while it runs.
+    struct FolderLoad;
+    std::shared_ptr<FolderLoad> _folder_load;
+    // On the GUI thread once the folder load's worker has ended: joins it and registers what it read. Put off
+    // while a handler further up the stack waits for a worker behind the progress window (the warning it may
+    // show would sit under that window's input hold).
+    void _folder_load_landed();
     // Reload Plugins' steps: the built-in module (on the worker), one external plugin (version, source path),
     // every card.
     struct ReloadRun;

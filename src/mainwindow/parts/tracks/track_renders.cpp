@@ -101,7 +101,7 @@ void TrackRenders::refresh_proc(int proc_id) {
         double initial_zoom = duration;
         if (lf->sections && !lf->sections->empty()) {
             initial_zoom = 0.0;
-            for (const AudacitySection& s : *lf->sections)
+            for (const LabelSection& s : *lf->sections)
                 initial_zoom = std::max(initial_zoom, static_cast<double>(s.end_sample - s.start_sample) / sr);
         }
         if (live) {

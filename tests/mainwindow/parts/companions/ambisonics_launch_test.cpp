@@ -72,7 +72,7 @@ TEST(AmbisonicsTrack, CapsuleColumnsSectionsAndSourcesOfALoadedRecording) {
     const std::string path = dir.file("take.wav");
     std::ofstream(dir.file("take_transcript.txt")) << "0.5\t1.0\ttalker: hello\n0\t2\tfront_left\n";
     auto lf = record(path, 3, 5);
-    lf->sections = std::vector<AudacitySection>{{"Quiet", 0, 2}, {"Loud", 2, 3}};
+    lf->sections = std::vector<LabelSection>{{"Quiet", 0, 2}, {"Loud", 2, 3}};
     const auto iface = pellavine_like({4, 2, 0, 1}, {0, 1, 2, 3});
     const std::optional<amb::AmbisonicsTrack> track = _ambisonics_track(*lf, *iface, false);
     ASSERT_TRUE(track);

@@ -218,12 +218,38 @@ TEST_F(PluginWindow, StartUpLoadsTheFoldersPluginsAndSkipsABrokenOneWithOneLine)
     place(plugins_dir(), "good.tar.bz2", "kvblock-good_kvp.tar.bz2");
     open_window();
     const Log lines = plugin_lines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines.front().rfind("[plugin] skipped bad.kvp: ", 0), 0u) << lines.front();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("[plugin] skipped bad.kvp: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "[plugin] loaded '1.0': ['Alpha', 'Beta']");
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", plugins_dir() / "vendor" / "good.kvp2"}}));
     EXPECT_EQ(registry_->plugin_kit_labels().size(), 2u);
     EXPECT_EQ(last_plugin_dir(), "<unset>");
     EXPECT_TRUE(window_->statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(PluginWindow, AFolderPluginsKitsReachACardOpenedFromTheCommandLine) {
+    place(plugins_dir(), "good.kvp2", "good.kvp2");
+    const std::string wav = dir_.file("take.wav");
+    test::write_wav(wav, 2, 48000, 4800);
+    // As the program starts: the window waits for the shipped kits; once they are bound, the command line's
+    // recordings are dropped in the same turn, and the plugins folder lands after them.
+    open_window({.kits_later = true, .wait_for_folder = false});
+    window_->_on_shipped_kits_bound();
+    window_->_on_drop({QString::fromStdString(wav)});
+    FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), wav);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(enabled_rows_of_family(*card, "Window Kit A (1.0)").empty()) << "the folder has not landed yet";
+    ASSERT_TRUE(test::pump_until([&] {
+        const auto& files = LoadedFilesInternals::files(window_->loaded_files());
+        return !plugins()._autoload_pending && !plugins()._folder_load_running() && !files.at(wav)->loading;
+    }));
+
+    const std::vector<QString> rows = enabled_rows_of_family(*card, "Window Kit A (1.0)");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(card->set_selected_hardware(rows.front()));
+    EXPECT_EQ(card->selected_hardware(), rows.front());
+    EXPECT_EQ(plugin_lines(), (Log{"[plugin] loaded '1.0': ['Alpha', 'Beta']"}));
+    EXPECT_TRUE(warnings_.empty());
 }
 
 TEST_F(PluginWindow, TwoCopiesOfOneBuildRegisterTheFirstInPathOrder) {
@@ -231,7 +257,8 @@ TEST_F(PluginWindow, TwoCopiesOfOneBuildRegisterTheFirstInPathOrder) {
     place(plugins_dir(), "good.kvp2", "a/good.kvp2");
     open_window();
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", plugins_dir() / "a" / "good.kvp2"}}));
-    EXPECT_EQ(plugin_lines(), (Log{std::string("[plugin] skipped good.kvp2: ") + DUPLICATE_1_0}));
+    EXPECT_EQ(plugin_lines(), (Log{"[plugin] loaded '1.0': ['Alpha', 'Beta']",
+                                   std::string("[plugin] skipped good.kvp2: ") + DUPLICATE_1_0}));
 }
 
 TEST_F(PluginWindow, TheScanFollowsThePlatformsCaseRule) {
@@ -242,10 +269,10 @@ TEST_F(PluginWindow, TheScanFollowsThePlatformsCaseRule) {
     dir_.write(plugins_dir().lexically_relative(dir_.path()) / "c" / "Model.KVP", "not a library");
 
     shared()._windows_path_rules = false;
-    plugins()._autoload_plugins();
+    load_plugins_folder();
     EXPECT_EQ(loaded_plugin_paths(),
               (Table{{"2.0", plugins_dir() / "B.kvp2"}, {"1.0", plugins_dir() / "a" / "x.kvp2"}}));
-    Log lines = plugin_lines();
+    Log lines = skipped_lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("[plugin] skipped a.kvp: ", 0), 0u);
 
@@ -255,10 +282,10 @@ TEST_F(PluginWindow, TheScanFollowsThePlatformsCaseRule) {
     loaded_plugin_paths().clear();
     diagnostics_.clear();
     shared()._windows_path_rules = true;
-    plugins()._autoload_plugins();
+    load_plugins_folder();
     EXPECT_EQ(loaded_plugin_paths(),
               (Table{{"1.0", plugins_dir() / "a" / "x.kvp2"}, {"2.0", plugins_dir() / "B.kvp2"}}));
-    lines = plugin_lines();
+    lines = skipped_lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("[plugin] skipped a.kvp: ", 0), 0u);
     EXPECT_EQ(lines[1].rfind("[plugin] skipped Model.KVP: ", 0), 0u);
@@ -278,8 +305,8 @@ TEST_F(PluginWindow, TheScanNamesTheTypeOfAFaultAndGoesOn) {
         const auto list = plugin_wasm::load_plugins(path, force);
         return {list.begin(), list.end()};
     };
-    plugins()._autoload_plugins();
-    const Log lines = plugin_lines();
+    load_plugins_folder();
+    const Log lines = skipped_lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[plugin] skipped a.kvp2: logic_error: loader fault");
     EXPECT_EQ(lines[1].rfind("[plugin] skipped b.kvp2: ", 0), 0u);

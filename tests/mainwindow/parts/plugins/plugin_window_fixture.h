@@ -85,6 +85,13 @@ private:
     std::optional<std::string> old_;
 };
 
+// How a test's window starts: `kits_later`, built as the program builds it (the start's changes of the kits wait
+// for `_on_shipped_kits_bound`); `wait_for_folder`, the start returns once the plugins folder has landed.
+struct WindowStart {
+    bool kits_later = false;
+    bool wait_for_folder = true;
+};
+
 class PluginWindow : public WindowTestBase {
 protected:
     // Compiled WebAssembly modules stay in the cache every other suite uses (the per-user one, taken before a
@@ -99,9 +106,10 @@ protected:
         WindowTestBase::TearDown();
     }
 
-    void open_window() {
+    void open_window(WindowStart start = {}) {
         MainWindowContext c = base_context();
         c.registry = registry_.get();
+        c.shipped_kits_later = start.kits_later;
         c.report_unhandled = [this](std::exception_ptr e) {
             try {
                 std::rethrow_exception(e);
@@ -127,9 +135,17 @@ protected:
             dialogs_.push_back(caption.toStdString() + "|" + start.toStdString() + "|" + filter.toStdString());
             return chosen_;
         };
-        // The plugins folder loads on the window's first turn of the event loop.
+        // The plugins folder starts loading on the window's first turn of the event loop, and lands later.
         EXPECT_TRUE(test::pump_until([this] { return !plugins()._autoload_pending; }));
+        if (start.wait_for_folder) {
+            EXPECT_TRUE(test::pump_until([this] { return !plugins()._folder_load_running(); }));
+        }
         log_.clear();
+    }
+    // The plugins folder loaded again, once it has landed.
+    void load_plugins_folder() {
+        plugins()._autoload_plugins();
+        EXPECT_TRUE(test::pump_until([this] { return !plugins()._folder_load_running(); }));
     }
 
     PluginLoading& plugins() { return window_->plugins().loading(); }
@@ -180,6 +196,7 @@ protected:
         return out;
     }
     std::vector<std::string> plugin_lines() const { return diagnostics_.starting("[plugin]"); }
+    std::vector<std::string> skipped_lines() const { return diagnostics_.starting("[plugin] skipped "); }
 
     ScopedEnv xdg_{"XDG_DATA_HOME", data_home().string()};
     ScopedEnv local_app_data_{"LOCALAPPDATA", std::nullopt};

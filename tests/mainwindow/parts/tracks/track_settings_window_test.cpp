@@ -496,7 +496,7 @@ TEST_F(TrackSettingsWindow, ALabelledRecordingsExportedSectionEqualsTheConsolePr
     views::TrackPane* pane = linear_fixed_track(card);
 
     // The user picks a section that is neither the selected one nor at the recording's start.
-    const auto others = std::find_if(lf.sections->begin(), lf.sections->end(), [&](const AudacitySection& s) {
+    const auto others = std::find_if(lf.sections->begin(), lf.sections->end(), [&](const LabelSection& s) {
         return s.start_sample > 0 && &s != &(*lf.sections)[static_cast<std::size_t>(lf.section_idx)];
     });
     ASSERT_NE(others, lf.sections->end());
