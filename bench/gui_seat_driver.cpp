@@ -5,7 +5,8 @@
 // Pattern window, from the program's own event loop (the Polar Pattern button clicked through its window as the
 // display sends a click); it reads the program's own GUI-thread heartbeat (KVR_GUI_HEARTBEAT must be set) for
 // each step's longest gap. The recordings lie in the folder KVR_SEAT_DIR (written by gui_seat_bench);
-// KVR_SEAT_STEPS=short runs the first card, the mode picks, the 12-track load and the Polar Pattern window only.
+// KVR_SEAT_STEPS=short runs the first card, memory, the 12-track load, the mode picks and the Polar Pattern window
+// only, KVR_SEAT_STEPS=picks the mode picks only.
 // One line per figure on standard output, "seat <step> <value>" or "seat-mode <mode> <ms>", then the window
 // closes.
 #include <QApplication>
@@ -386,7 +387,8 @@ private:
         report("rss-after-close-mib", rss_mib());
     }
 
-    // KVR_SEAT_STEPS=short: the first card, the mode picks, the 12-track load and the Polar Pattern window only.
+    // KVR_SEAT_STEPS=short: the first card, memory, the 12-track load, the mode picks and the Polar Pattern
+    // window only; KVR_SEAT_STEPS=picks: the mode picks only (for a profile of them).
     void script() {
         shell::Heartbeat* beat = shell::Heartbeat::current();
         if (!beat) fail("no heartbeat: set KVR_GUI_HEARTBEAT=1");
@@ -396,6 +398,11 @@ private:
         pump_for(2000.0);
         report("after-start", beat->longest_gap_ms());
         report("rss-empty-mib", rss_mib());
+        if (steps != nullptr && std::string(steps) == "picks") {
+            mode_picks();
+            window_->close();
+            return;
+        }
         after(0, [this, short_run] {
             first_card([this, short_run] {
                 memory();
