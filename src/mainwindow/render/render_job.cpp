@@ -208,10 +208,10 @@ private:
     }
     std::size_t output_samples() const { return static_cast<std::size_t>(spec_.n_out_cap) * output_->channels; }
     // The zeroed output buffer of a job that writes it, and its display's assembly. Its pages are faulted in
-    // beside the render (on the handoff's thread), in small pages: the compaction a huge-page advice can set off
-    // would hold the first chunks' posts far longer than the small pages' faults take.
+    // beside the render (on the handoff's thread): the system may have to compact memory for the first huge
+    // pages a process asks for, which takes far longer than a chunk's render.
     void make_output() {
-        output_->data.assign(output_samples(), 0.0f);
+        zeroed_samples(output_->data, output_samples());
         assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize);
     }
     dsp::AudioBlock process(processors::SourceStream& source, std::int64_t start, std::int64_t end);

@@ -34,7 +34,7 @@ class ChunkHandoff {
 public:
     using Post = std::function<void(std::int64_t out_start, int idx, dsp::AudioBlock data)>;
     static constexpr std::size_t DEPTH = 2;
-    static constexpr std::size_t PRELUDE_BYTES = std::size_t{64} << 20;
+    static constexpr std::size_t PRELUDE_BYTES = std::size_t{32} << 20;
 
     // Throws std::system_error when no thread can be started.
     explicit ChunkHandoff(Post post, std::function<void()> prelude = {});
