@@ -304,7 +304,8 @@ TEST(ChunkHandoff, APreludeRunsBeforeThePostsWhileChunksWait) {
             prelude_ran.store(true);
         });
         const int waiting = 4 * static_cast<int>(detail::ChunkHandoff::DEPTH);
-        for (int i = 0; i < waiting; ++i) handoff.hand(3 * i, i, chunk_of(i));  // none of them waits for room
+        for (int i = 0; i < waiting; ++i)
+            handoff.hand(std::int64_t{3} * i, i, chunk_of(i));  // none of them waits for room
         EXPECT_EQ(log.attempts.load(), 0);
         release.store(true);
         handoff.drain();
@@ -319,7 +320,7 @@ TEST(ChunkHandoff, APreludeRunsBeforeThePostsWhileChunksWait) {
         detail::ChunkHandoff handoff(failing.post(), [] { throw std::runtime_error("no room for the output"); });
         EXPECT_THROW(
             {
-                for (int i = 0; i < 3; ++i) handoff.hand(3 * i, i, chunk_of(i));
+                for (int i = 0; i < 3; ++i) handoff.hand(std::int64_t{3} * i, i, chunk_of(i));
                 handoff.drain();
             },
             std::runtime_error);
