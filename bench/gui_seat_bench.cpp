@@ -1,10 +1,15 @@
 // The window from the user's seat: the GUI program itself (its entry, services and main window, on the
 // display) driven through a session, with the program's own GUI-thread heartbeat switched on
 // (KVR_GUI_HEARTBEAT): the start against a bare Qt window (startup_bench's rounds), then, in each of several
-// sessions, what follows the start, the first load after it, the load and close of 1, 10 and 60 minutes of
-// 2 channels and 10 minutes of 12, a full redraw of the 12 plots, a Mode pick until "... ready" against the
-// console program on the same file in the same run, and the Polar Pattern window. Prints each step's longest
-// GUI-thread gap (best and median of the sessions; target at most 50 ms) and the ratios. Run it on a display
+// sessions, what follows the start, the first card after it, the load and close of 1, 10 and 60 minutes of
+// 2 channels and 10 minutes of 12, a full redraw of the 12 plots, the first pick of each mode of a camera kit
+// until "... ready", and the Polar Pattern window through its button. Each session runs in an empty profile (no
+// compiled-module cache, no settings: a user's first run), then again in the same profile (warm) for the first
+// card, the picks, the 12-track load and the Polar Pattern window; the console program then processes the same
+// file in each mode picked, and its --profile wall time (the kit's run alone, not the file's reading) is what a
+// pick is held against. The same sessions run a second time beside 16 busy threads (the "loaded" column;
+// KVR_SEAT_LOADED=0 leaves it out, KVR_SEAT_SESSIONS sets the count, 3 by default). Prints each step's longest
+// GUI-thread gap and each pick, best and median of the sessions, and the ratios. Run it on a display
 // (xvfb-run); it writes about 2 GB of recordings to the temporary folder. A plain main printing figures.
 //
 // Where the other benches' probes differ: file_open_bench and tracks_window_bench build the main window in
@@ -18,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +34,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -94,6 +101,77 @@ double median(std::vector<double> v) {
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
+// Sixteen threads spinning beside the sessions, for the loaded column.
+class BusyMachine {
+public:
+    explicit BusyMachine(int threads) {
+        for (int i = 0; i < threads; ++i)
+            threads_.emplace_back([this] {
+                volatile std::uint64_t x = 1;
+                while (!stop_.load(std::memory_order_relaxed)) x = x * 6364136223846793005ULL + 1;
+            });
+    }
+    ~BusyMachine() {
+        stop_.store(true);
+        for (std::thread& t : threads_) t.join();
+    }
+    BusyMachine(const BusyMachine&) = delete;
+    BusyMachine& operator=(const BusyMachine&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+// What one column (quiet or loaded) gathered over its sessions.
+struct Column {
+    std::map<std::string, std::vector<double>> steps;       // "seat <step> <value>" lines
+    std::map<std::string, std::vector<double>> fresh_pick;  // mode -> ms, with an empty profile
+    std::map<std::string, std::vector<double>> warm_pick;   // mode -> ms, the same profile again
+    std::map<std::string, std::vector<double>> console;     // mode -> the console's --profile wall time, ms
+    std::vector<std::string> modes;                         // in the order picked
+    std::vector<double> load_average;
+};
+
+// Reads a session's lines into `steps` and the mode picks into `picks`.
+void read_session(const std::string& out, Column& column, std::map<std::string, std::vector<double>>& picks) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word, step;
+        double value = 0;
+        if (!(words >> word)) continue;
+        if (word == "seat" && words >> step >> value) column.steps[step].push_back(value);
+        if (word == "seat-mode") {
+            const std::size_t last = line.find_last_of(' ');
+            const std::string mode = line.substr(10, last - 10);
+            picks[mode].push_back(std::atof(line.c_str() + last + 1));
+            if (std::find(column.modes.begin(), column.modes.end(), mode) == column.modes.end())
+                column.modes.push_back(mode);
+        }
+    }
+}
+
+double one_minute_load() {
+    std::ifstream loadavg("/proc/loadavg");
+    double one = 0;
+    loadavg >> one;
+    return one;
+}
+
+std::string environment_of(const fs::path& home) {
+    return "XDG_DATA_HOME=" + quoted(home / "data") + " XDG_CONFIG_HOME=" + quoted(home / "config") +
+           " XDG_CACHE_HOME=" + quoted(home / "cache") + " XDG_RUNTIME_DIR=" + quoted(home) + " HOME=" + quoted(home);
+}
+
+fs::path fresh_home(const fs::path& dir, const std::string& name) {
+    const fs::path home = dir / name;
+    fs::remove_all(home);
+    fs::create_directories(home);
+    fs::permissions(home, fs::perms::owner_all);  // a runtime folder is private
+    return home;
+}
+
 }  // namespace
 
 int main() {
@@ -104,9 +182,9 @@ int main() {
     }
     const fs::path dir = fs::temp_directory_path() / "kvr_gui_seat_bench";
     fs::create_directories(dir);
-    const fs::path home = dir / ("home_" + std::to_string(::getpid()));
-    fs::create_directories(home);
-    fs::permissions(home, fs::perms::owner_all);  // a runtime folder is private
+    const fs::path base = dir / ("run_" + std::to_string(::getpid()));
+    fs::create_directories(base);
+    const fs::path home = fresh_home(base, "start");
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
@@ -117,11 +195,10 @@ int main() {
     write_recording(dir / "take_10m_12ch.wav", 600, 12);
     write_recording(dir / "take_10m_8ch.wav", 600, 8);
     write_recording(dir / "take_20s_4ch.wav", 20, 4);
-    write_recording(dir / "take_1s_8ch.wav", 1, 8);
 
     // The driver runs from a folder laid out as the bundle (every entry linked), so that it finds the shipped
     // kit module, configuration and data beside itself as the program does.
-    const fs::path program = home / "program";
+    const fs::path program = base / "program";
     fs::create_directories(program);
     for (const fs::directory_entry& entry : fs::directory_iterator(KVR_BENCH_BUNDLE_DIR))
         fs::create_symlink(entry.path(), program / entry.path().filename());
@@ -133,48 +210,85 @@ int main() {
     // The start: startup_bench's alternating rounds against a bare Qt window.
     const std::string start = run(quoted(KVR_BENCH_STARTUP_BENCH) + " 2>&1");
 
-    // The sessions, each followed by the console program on the mode pick's file. The development channel
+    const char* sessions_variable = std::getenv("KVR_SEAT_SESSIONS");
+    const int sessions = sessions_variable ? std::max(1, std::atoi(sessions_variable)) : SESSIONS;
+    const char* loaded_variable = std::getenv("KVR_SEAT_LOADED");
+    const bool with_loaded = loaded_variable == nullptr || std::string(loaded_variable) != "0";
+
+    // A session of the program in `profile`, whole or short (KVR_SEAT_STEPS=short). The development channel
     // shows the Polar Pattern button in a build laid out as shipped.
-    std::map<std::string, std::vector<double>> figures;
-    std::vector<double> console_s;
-    const std::string session = "KVR_GUI_HEARTBEAT=1 KVR_UPDATE_CHANNEL=development KVR_SEAT_DIR=" + quoted(dir) + " " +
-                                quoted(driver) + " 2>>" + quoted(home / "driver.log");
-    // The console program's processing: its run on the file less its run on one second of the same kind (its
-    // start, the kit binding and its ending).
-    const auto console = [&](const char* input) {
-        return quoted(KVR_BENCH_CLI) + " --input " + quoted(dir / input) + " --output " +
-               quoted(dir / "console_out.wav") +
-               " --vantrel 'Camera Vantrel (Halvek)' --mode 'Manual Beam' > /dev/null 2>&1";
-    };
-    std::vector<double> console_short_s;
-    std::vector<double> start_ms;
-    for (int s = 0; s < SESSIONS; ++s) {
+    std::vector<double> start_ms;  // launch to the window shown, whole sessions in an empty profile
+    const auto session = [&](const fs::path& profile, bool whole) {
         timespec launched{};
         clock_gettime(CLOCK_MONOTONIC, &launched);
-        std::istringstream lines(run(session));
-        for (std::string word, step; lines >> word;) {
-            double value = 0;
-            if (word == "seat" && lines >> step >> value) figures[step].push_back(value);
-        }
-        if (const auto shown = figures.find("shown-at-ns"); shown != figures.end())
-            start_ms.push_back((shown->second.back() -
+        std::string out =
+            run(environment_of(profile) +
+                " KVR_GUI_HEARTBEAT=1 KVR_UPDATE_CHANNEL=development KVR_SEAT_DIR=" + quoted(dir) +
+                (whole ? "" : " KVR_SEAT_STEPS=short") + " " + quoted(driver) + " 2>>" + quoted(base / "driver.log"));
+        const std::size_t at = out.find("seat shown-at-ns ");
+        if (whole && at != std::string::npos)
+            start_ms.push_back((std::atof(out.c_str() + at + 17) -
                                 (static_cast<double>(launched.tv_sec) * 1e9 + static_cast<double>(launched.tv_nsec))) /
                                1e6);
-        double seconds = 0;
-        run(console("take_10m_8ch.wav"), &seconds);
-        console_s.push_back(seconds);
-        run(console("take_1s_8ch.wav"), &seconds);
-        console_short_s.push_back(seconds);
+        return out;
+    };
+    // The console program's processing of the same file in the same mode: the wall time its --profile report
+    // gives (the kit's run over the recording, not the file's reading or writing).
+    const auto console_ms = [&](const fs::path& profile, const std::string& mode) {
+        const std::string out = run(environment_of(profile) + " " + quoted(KVR_BENCH_CLI) + " --input " +
+                                    quoted(dir / "take_10m_8ch.wav") + " --output " + quoted(base / "console_out.wav") +
+                                    " --vantrel 'Camera Vantrel (Halvek)' --mode '" + mode + "' --profile 2>&1");
+        const std::size_t at = out.find("wall time");
+        const std::size_t colon = at == std::string::npos ? at : out.find(':', at);
+        if (colon == std::string::npos) {
+            std::fprintf(stderr, "gui_seat_bench: no wall time in the console's profile:\n%s", out.c_str());
+            std::exit(1);
+        }
+        return std::atof(out.c_str() + colon + 1) * 1000.0;
+    };
+    // Each session: an empty profile (no compiled-module cache, no settings) for the whole script, then the same
+    // profile again for the short one; then the console program in each mode the window picked.
+    const auto gather = [&](Column& column, bool whole, const std::string& tag) {
+        for (int s = 0; s < sessions; ++s) {
+            column.load_average.push_back(one_minute_load());
+            const fs::path profile = fresh_home(base, tag + "_" + std::to_string(s));
+            read_session(session(profile, whole), column, column.fresh_pick);
+            read_session(session(profile, false), column, column.warm_pick);
+            for (const std::string& mode : column.modes) column.console[mode].push_back(console_ms(profile, mode));
+            column.load_average.push_back(one_minute_load());
+            fs::remove_all(profile);
+        }
+    };
+    Column quiet;
+    gather(quiet, true, "quiet");
+    Column loaded;
+    if (with_loaded) {
+        const BusyMachine busy(16);
+        gather(loaded, false, "loaded");
     }
 
-    std::ifstream loadavg("/proc/loadavg");
-    double one = 0, five = 0, fifteen = 0;
-    if (loadavg >> one >> five >> fifteen) std::printf("load average: %.2f, %.2f, %.2f\n", one, five, fifteen);
+    std::printf("load average at the start: %.2f\n", quiet.load_average.front());
     std::printf("%s", start.c_str());
     std::printf(
         "(startup_bench's GUI program runs from the build's bench folder: no shipped kit module lies beside "
         "it, so its start binds none)\n");
-    std::printf("\n%d sessions of the GUI program (DISPLAY %s)\n", SESSIONS, display);
+    std::printf("\n%d sessions of the GUI program in each column (DISPLAY %s); \"loaded\": beside 16 busy threads\n",
+                sessions, display);
+    const auto loads = [](const Column& c) {
+        if (c.load_average.empty()) return std::string("-");
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f-%.1f", *std::min_element(c.load_average.begin(), c.load_average.end()),
+                      *std::max_element(c.load_average.begin(), c.load_average.end()));
+        return std::string(text);
+    };
+    std::printf("load average during the sessions: quiet %s, loaded %s\n", loads(quiet).c_str(), loads(loaded).c_str());
+    const auto cell = [](const std::map<std::string, std::vector<double>>& m, const std::string& key) {
+        const auto found = m.find(key);
+        if (found == m.end() || found->second.empty()) return std::string("-");
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f / %.1f", best(found->second), median(found->second));
+        return std::string(text);
+    };
     double bare_best = 0, bare_median = 0;
     if (const auto at = start.find("bare Qt Widgets window:");
         at != std::string::npos && !start_ms.empty() &&
@@ -184,27 +298,68 @@ int main() {
             "start with the shipped kits, to the window shown: best %.1f ms, median %.1f ms; against the bare "
             "window above: best %.2fx, median %.2fx (target at most 2.5x)\n",
             best(start_ms), median(start_ms), best(start_ms) / bare_best, median(start_ms) / bare_median);
-    std::printf("%-34s %10s %10s\n", "step: longest GUI-thread gap", "best ms", "median ms");
-    for (const char* step : {"after-start", "first-load", "first-close", "load-1m-2ch", "close-1m-2ch", "load-10m-2ch",
+    std::printf("%-34s %20s %20s\n", "step: longest GUI-thread gap, ms", "quiet best / median", "loaded best / median");
+    for (const char* step : {"after-start", "first-card", "first-close", "load-1m-2ch", "close-1m-2ch", "load-10m-2ch",
                              "close-10m-2ch", "load-60m-2ch", "close-60m-2ch", "load-10m-12ch", "close-10m-12ch",
                              "load-10m-8ch", "pick-to-ready-gap", "close-10m-8ch", "polar"}) {
-        const auto found = figures.find(step);
-        if (found == figures.end()) continue;
-        std::printf("%-34s %10.1f %10.1f\n", step, best(found->second), median(found->second));
+        if (quiet.steps.find(step) == quiet.steps.end()) continue;
+        std::printf("%-34s %20s %20s\n", step, cell(quiet.steps, step).c_str(), cell(loaded.steps, step).c_str());
     }
-    std::printf("(target: every gap at most 50 ms)\n");
-    if (const auto found = figures.find("redraw-12-plots-ms"); found != figures.end())
-        std::printf("full redraw of 12 plots: best %.2f ms, median %.2f ms (target at most 12 ms)\n",
-                    best(found->second), median(found->second));
-    if (const auto found = figures.find("pick-to-ready-ms"); found != figures.end()) {
-        const double window = best(found->second) / 1000.0;
-        const double processing = best(console_s) - best(console_short_s);
-        std::printf(
-            "Manual Beam on 10 min of 8 channels: pick to \"... ready\" best %.2f s; console program best "
-            "%.2f s whole run, %.2f s on 1 s of the same, so %.2f s processing; the window at %.2fx the "
-            "console program's processing (target at least 0.9x), %.2fx its whole run\n",
-            window, best(console_s), best(console_short_s), processing, processing / window, best(console_s) / window);
+    std::printf(
+        "(target: every gap at most 50 ms; the first card, the 12-track load and the Polar Pattern window at "
+        "most 30 ms quiet)\n");
+    std::printf("%-34s %20s %20s\n", "full redraw of 12 plots, ms", cell(quiet.steps, "redraw-12-plots-ms").c_str(),
+                cell(loaded.steps, "redraw-12-plots-ms").c_str());
+    std::printf("(target: at most 12 ms)\n");
+    // Memory: each session's own ratios, best and median.
+    const auto memory = [](const Column& c, bool after_close) {
+        const auto get = [&](const char* key) {
+            const auto found = c.steps.find(key);
+            return found == c.steps.end() ? std::vector<double>{} : found->second;
+        };
+        const std::vector<double> two = get("rss-two-renders-mib"), data = get("data-mib"),
+                                  empty = get("rss-empty-mib"), closed = get("rss-after-close-mib");
+        const std::size_t n = std::min({two.size(), data.size(), empty.size(), closed.size()});
+        if (n == 0) return std::string("-");
+        std::vector<double> values;
+        for (std::size_t i = 0; i < n; ++i) values.push_back(after_close ? closed[i] - empty[i] : two[i] / data[i]);
+        char text[64];
+        std::snprintf(text, sizeof text, after_close ? "%.1f / %.1f MiB" : "%.3fx / %.3fx", best(values),
+                      median(values));
+        return std::string(text);
+    };
+    std::printf("%-34s %20s %20s\n", "two renders, whole RSS / data", memory(quiet, false).c_str(),
+                memory(loaded, false).c_str());
+    std::printf("%-34s %20s %20s\n", "after the close, over the empty", memory(quiet, true).c_str(),
+                memory(loaded, true).c_str());
+    std::printf("(10 min of 8 channels as float32; targets: at most 1.25x, within 30 MiB)\n");
+
+    std::printf(
+        "\nFirst pick of each mode of Camera Vantrel (Halvek) on 10 min of 8 channels, to \"... ready\", ms (best / "
+        "median), against the console program's processing (its --profile wall time); the ratio is the console's "
+        "over the window's (target at least 0.9x), of the bests and of the medians\n");
+    const auto ratio = [](const std::map<std::string, std::vector<double>>& console,
+                          const std::map<std::string, std::vector<double>>& window, const std::string& mode) {
+        const auto c = console.find(mode);
+        const auto w = window.find(mode);
+        if (c == console.end() || w == window.end() || c->second.empty() || w->second.empty()) return std::string("-");
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2fx / %.2fx", best(c->second) / best(w->second),
+                      median(c->second) / median(w->second));
+        return std::string(text);
+    };
+    for (const Column* column : {&quiet, &loaded}) {
+        if (column->modes.empty()) continue;
+        std::printf("%s:\n", column == &quiet ? "quiet" : "loaded (16 busy threads)");
+        std::printf("  %-24s %16s %16s %16s %16s %16s\n", "mode", "console", "fresh profile", "ratio", "warm profile",
+                    "ratio");
+        for (const std::string& mode : column->modes)
+            std::printf("  %-24s %16s %16s %16s %16s %16s\n", mode.c_str(), cell(column->console, mode).c_str(),
+                        cell(column->fresh_pick, mode).c_str(),
+                        ratio(column->console, column->fresh_pick, mode).c_str(), cell(column->warm_pick, mode).c_str(),
+                        ratio(column->console, column->warm_pick, mode).c_str());
     }
-    fs::remove_all(home);
+    std::printf("(the kit's first mode is picked with the kit itself; each other mode once after it)\n");
+    fs::remove_all(base);
     return 0;
 }

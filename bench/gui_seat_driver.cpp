@@ -1,13 +1,18 @@
 // The seat bench's GUI program: the program's own entry and services (the shipped kit registry, the audio
 // back end, the settings file, the real main window on the display), linked as the program is, with the bench's
 // script on the main window once it is shown. The script drives the window as a user does, through the slots
-// its controls reach (a drop, a card's close button, a Mode pick, a button click), and reads the program's own
-// GUI-thread heartbeat (KVR_GUI_HEARTBEAT must be set) for each step's longest gap. The recordings lie in the
-// folder KVR_SEAT_DIR (written by gui_seat_bench). One line per figure on standard output,
-// "seat <step> <value>", then the window closes.
+// its controls reach (a drop, a card's close button, a Mode or kit pick) and, for the first card and the Polar
+// Pattern window, from the program's own event loop (the Polar Pattern button clicked through its window as the
+// display sends a click); it reads the program's own GUI-thread heartbeat (KVR_GUI_HEARTBEAT must be set) for
+// each step's longest gap. The recordings lie in the folder KVR_SEAT_DIR (written by gui_seat_bench);
+// KVR_SEAT_STEPS=short runs the first card, memory, the 12-track load, the mode picks and the Polar Pattern window
+// only, KVR_SEAT_STEPS=picks the mode picks only.
+// One line per figure on standard output, "seat <step> <value>" or "seat-mode <mode> <ms>", then the window
+// closes.
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -15,12 +20,14 @@
 #include <QWindow>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,48 +184,103 @@ private:
         report("redraw-12-plots-ms", times[times.size() / 2]);
     }
 
-    // From the pick of a mode to "... ready" in the status bar.
-    double pick_until_ready(views::TrackPane* pane, const QString& mode) {
+    // From `pick` (a Mode or kit pick) to "... ready" in the status bar.
+    double until_ready(const std::function<void()>& pick) {
         bool ready = false;
         const QMetaObject::Connection watch =
             connect(window_->status_bar_items().status, &QStatusBar::messageChanged, this,
                     [&](const QString& text) { ready = ready || text.endsWith(QStringLiteral(" ready")); });
         const auto t0 = Clock::now();
-        if (!pane->set_selected_source(mode)) fail(mode.toStdString() + " is not in the Mode list");
-        pump_until([&] { return ready; }, mode.toStdString() + " ready");
+        pick();
+        pump_until([&] { return ready; }, "\"... ready\"");
         const double ms = ms_since(t0);
         disconnect(watch);
         settle();
         return ms;
     }
-
-    void mode_pick() {
-        const std::string path = path_of("take_10m_8ch.wav");
-        report("load-10m-8ch", load(path, 1));
-        gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
-        card->set_selected_hardware(QStringLiteral("Ostrel"));
-        settle();
-        views::TrackPane* pane = card->processor_panes().front();
-        const QString first_mode = pane->option_combo->itemText(0);
-        shell::Heartbeat& beat = *shell::Heartbeat::current();
-        double best = 1e300;
-        double longest = 0.0;
-        // The kit's first mode is shown; each run picks Manual Beam, then the first mode again, with nothing
-        // cached (the first run warms what the kit needs).
-        for (int run = 0; run < 3; ++run) {
-            TracksInternals::proc_cache(window_->tracks()).clear();
-            beat.mark();
-            best = std::min(best, pick_until_ready(pane, QStringLiteral("Manual Beam")));
-            longest = std::max(longest, beat.longest_gap_ms());
-            TracksInternals::proc_cache(window_->tracks()).clear();
-            pick_until_ready(pane, first_mode);
-        }
-        report("pick-to-ready-ms", best);
-        report("pick-to-ready-gap", longest);
-        report("close-10m-8ch", close(path));
+    double pick_until_ready(views::TrackPane* pane, const QString& mode) {
+        return until_ready([&] {
+            if (!pane->set_selected_source(mode)) fail(mode.toStdString() + " is not in the Mode list");
+        });
     }
 
-    void polar() {
+    // Steps that start in the program's own event loop (a timer's turn at the outer loop, not a nested
+    // loop of the script) and wait there: `done` is polled each turn; `next` runs once it holds.
+    void wait_then(std::function<bool()> done, std::string what, std::function<void()> next,
+                   double timeout_ms = 600000.0) {
+        auto* poll = new QTimer(this);
+        const auto t0 = Clock::now();
+        connect(poll, &QTimer::timeout, this,
+                [this, poll, t0, done = std::move(done), what = std::move(what), next = std::move(next), timeout_ms] {
+                    if (!done()) {
+                        if (ms_since(t0) > timeout_ms) fail("timed out waiting for " + what);
+                        return;
+                    }
+                    poll->stop();
+                    poll->deleteLater();
+                    guarded(next);
+                });
+        poll->start(0);
+    }
+    void after(int ms, std::function<void()> next) {
+        QTimer::singleShot(ms, this, [this, next = std::move(next)] { guarded(next); });
+    }
+    static void guarded(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+    }
+    bool settled() {
+        gui::Tracks& tracks = window_->tracks();
+        return TracksInternals::display_prep(tracks).threads() == 0 &&
+               TracksInternals::display_pending(tracks).empty() && TracksInternals::in_flight(tracks).keys().empty();
+    }
+
+    // A left click on `button` as the display sends it: a press and a release on its top-level window.
+    static void click(QWidget* button) {
+        QWidget* top = button->window();
+        QWindow* handle = top->windowHandle();
+        if (!handle) fail("the button's window has no native window");
+        const QPointF local = QPointF(button->mapTo(top, button->rect().center()));
+        const QPointF global = QPointF(top->mapToGlobal(local.toPoint()));
+        QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &release);
+    }
+
+    // The first card after the start: the drop and the second track, a user's click later, each from the
+    // program's own loop, until the load and the tracks' displays are done.
+    void first_card(std::function<void()> next) {
+        const std::string path = path_of("take_1m_2ch.wav");
+        shell::Heartbeat& beat = *shell::Heartbeat::current();
+        beat.mark();
+        window_->_on_drop({QString::fromStdString(path)});
+        const auto found = Files::files(window_->loaded_files()).find(path);
+        if (found == Files::files(window_->loaded_files()).end()) fail("not opened: " + path);
+        const gui::LoadedFilePtr record = found->second;
+        after(static_cast<int>(CLICK_MS), [this, path, record, next = std::move(next)] {
+            gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
+            card->processor_panes().front()->set_selected_source(QStringLiteral("Channel 0"));
+            window_->tracks().add_processor_pane(card);
+            card->processor_panes().back()->set_selected_source(QStringLiteral("Channel 1"));
+            wait_then([this, record] { return !record->loading && settled(); }, "the first card",
+                      [this, path, next] {
+                          after(200, [this, path, next] {
+                              report("first-card", shell::Heartbeat::current()->longest_gap_ms());
+                              report("first-close", close(path));
+                              next();
+                          });
+                      });
+        });
+    }
+
+    // The Polar Pattern window through its button, clicked and waited for in the program's own loop.
+    void polar(std::function<void()> next) {
         const std::string path = path_of("take_20s_4ch.wav");
         load(path, 1);
         gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
@@ -227,51 +289,141 @@ private:
         views::TrackPane* pane = card->processor_panes().front();
         pick_until_ready(pane, QStringLiteral("Linear Fixed"));
         if (pane->polar_btn->isHidden()) fail("no Polar Pattern button on Pellavine / Linear Fixed");
-        shell::Heartbeat& beat = *shell::Heartbeat::current();
-        beat.mark();
-        pane->polar_btn->click();
-        views::PolarPatternWindow* polar = nullptr;
-        pump_until(
-            [&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* p = qobject_cast<views::PolarPatternWindow*>(w); p && p->isVisible()) polar = p;
-                return polar != nullptr;
-            },
-            "the Polar Pattern window");
-        auto* progress = polar->findChild<QLabel*>(QStringLiteral("polarProgressText"));
-        pump_until([&] { return progress->text() == "Done." || progress->text() == "Failed."; }, "the polar run");
-        pump_for(300.0);
-        report("polar", beat.longest_gap_ms());
-        polar->close();
-        pump_for(100.0);
-        close(path);
+        QPointer<QPushButton> button = pane->polar_btn;
+        after(0, [this, button, path, next = std::move(next)] {
+            if (!button) fail("the Polar Pattern button went away");
+            shell::Heartbeat::current()->mark();
+            click(button);
+            auto polar = std::make_shared<QPointer<views::PolarPatternWindow>>();
+            wait_then(
+                [polar] {
+                    if (!*polar)
+                        for (QWidget* w : QApplication::topLevelWidgets())
+                            if (auto* p = qobject_cast<views::PolarPatternWindow*>(w); p && p->isVisible()) *polar = p;
+                    if (!*polar) return false;
+                    auto* progress = (*polar)->findChild<QLabel*>(QStringLiteral("polarProgressText"));
+                    return progress && (progress->text() == "Done." || progress->text() == "Failed.");
+                },
+                "the Polar Pattern window's run",
+                [this, polar, path, next] {
+                    after(300, [this, polar, path, next] {
+                        report("polar", shell::Heartbeat::current()->longest_gap_ms());
+                        if (*polar) (*polar)->close();
+                        pump_for(100.0);
+                        close(path);
+                        next();
+                    });
+                });
+        });
     }
 
+    // The first pick of each of the camera kit's modes: the kit's pick shows its first mode, then each other
+    // mode once, each from the pick to "... ready" with nothing of it cached ("pick <mode> <ms>").
+    void mode_picks() {
+        const std::string path = path_of("take_10m_8ch.wav");
+        report("load-10m-8ch", load(path, 1));
+        gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
+        views::TrackPane* pane = card->processor_panes().front();
+        shell::Heartbeat& beat = *shell::Heartbeat::current();
+        beat.mark();
+        double longest = 0.0;
+        const double kit_ms = until_ready([&] {
+            if (!card->set_selected_hardware(QStringLiteral("Ostrel"))) fail("no Ostrel kit");
+        });
+        const QString first_mode = pane->selected_source();
+        std::printf("seat-mode %s %.3f\n", first_mode.toStdString().c_str(), kit_ms);
+        longest = std::max(longest, beat.longest_gap_ms());
+        QStringList modes;
+        for (int i = 0; i < pane->option_combo->count(); ++i) {
+            const QString mode = pane->option_combo->itemText(i);
+            if (mode != first_mode && !mode.startsWith(QStringLiteral("Channel ")) && !modes.contains(mode))
+                modes << mode;
+        }
+        for (const QString& mode : modes) {
+            beat.mark();
+            const double ms = pick_until_ready(pane, mode);
+            std::printf("seat-mode %s %.3f\n", mode.toStdString().c_str(), ms);
+            std::fflush(stdout);
+            longest = std::max(longest, beat.longest_gap_ms());
+        }
+        report("pick-to-ready-gap", longest);
+        report("close-10m-8ch", close(path));
+    }
+
+    // Whole resident memory of the process, MiB.
+    static double rss_mib() {
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        long pages = 0, resident = 0;
+        if (!statm || std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) fail("no /proc/self/statm");
+        std::fclose(statm);
+        return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    }
+
+    // Two renders of 10 minutes of 8 channels (the camera kit's first mode, and a second track in another
+    // mode): whole resident memory against the recording's float32 data, and after its close against the
+    // empty window.
+    void memory() {
+        const std::string path = path_of("take_10m_8ch.wav");
+        load(path, 1);
+        gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
+        until_ready([&] {
+            if (!card->set_selected_hardware(QStringLiteral("Ostrel"))) fail("no Ostrel kit");
+        });
+        views::TrackPane* first = card->processor_panes().front();
+        window_->tracks().add_processor_pane(card);
+        views::TrackPane* second = card->processor_panes().back();
+        QString other;
+        for (int i = 0; i < second->option_combo->count() && other.isEmpty(); ++i)
+            if (const QString mode = second->option_combo->itemText(i);
+                mode != first->selected_source() && !mode.startsWith(QStringLiteral("Channel ")))
+                other = mode;
+        pick_until_ready(second, other);
+        pump_for(500.0);
+        const double data_mib = 600.0 * 48000.0 * 8.0 * 4.0 / (1024.0 * 1024.0);
+        report("rss-two-renders-mib", rss_mib());
+        report("data-mib", data_mib);
+        close(path);
+        pump_for(1000.0);
+        report("rss-after-close-mib", rss_mib());
+    }
+
+    // KVR_SEAT_STEPS=short: the first card, memory, the 12-track load, the mode picks and the Polar Pattern
+    // window only; KVR_SEAT_STEPS=picks: the mode picks only (for a profile of them).
     void script() {
         shell::Heartbeat* beat = shell::Heartbeat::current();
         if (!beat) fail("no heartbeat: set KVR_GUI_HEARTBEAT=1");
+        const char* steps = std::getenv("KVR_SEAT_STEPS");
+        const bool short_run = steps != nullptr && std::string(steps) == "short";
         beat->mark();
         pump_for(2000.0);
         report("after-start", beat->longest_gap_ms());
-        const std::string first = path_of("take_1m_2ch.wav");
-        report("first-load", load(first, 2));
-        report("first-close", close(first));
-        struct Recording {
-            const char* step;
-            const char* file;
-            int channels;
-        };
-        for (const Recording r :
-             {Recording{"1m-2ch", "take_1m_2ch.wav", 2}, Recording{"10m-2ch", "take_10m_2ch.wav", 2},
-              Recording{"60m-2ch", "take_60m_2ch.wav", 2}, Recording{"10m-12ch", "take_10m_12ch.wav", 12}}) {
-            const std::string path = path_of(r.file);
-            report(std::string("load-") + r.step, load(path, r.channels));
-            if (r.channels == 12) redraw_twelve(path);
-            report(std::string("close-") + r.step, close(path));
+        report("rss-empty-mib", rss_mib());
+        if (steps != nullptr && std::string(steps) == "picks") {
+            mode_picks();
+            window_->close();
+            return;
         }
-        mode_pick();
-        polar();
-        window_->close();
+        after(0, [this, short_run] {
+            first_card([this, short_run] {
+                memory();
+                struct Recording {
+                    const char* step;
+                    const char* file;
+                    int channels;
+                };
+                for (const Recording r :
+                     {Recording{"1m-2ch", "take_1m_2ch.wav", 2}, Recording{"10m-2ch", "take_10m_2ch.wav", 2},
+                      Recording{"60m-2ch", "take_60m_2ch.wav", 2}, Recording{"10m-12ch", "take_10m_12ch.wav", 12}}) {
+                    if (short_run && r.channels != 12) continue;
+                    const std::string path = path_of(r.file);
+                    report(std::string("load-") + r.step, load(path, r.channels));
+                    if (r.channels == 12) redraw_twelve(path);
+                    report(std::string("close-") + r.step, close(path));
+                }
+                mode_picks();
+                polar([this] { window_->close(); });
+            });
+        });
     }
 
     gui::MainWindow* window_;

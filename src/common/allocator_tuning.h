@@ -12,4 +12,9 @@ namespace kvr::allocator_tuning {
 // thread before other threads start.
 void settle_thresholds() noexcept;
 
+// Gives the free memory of every heap back to the system (what freed blocks under the mapping threshold left
+// inside the heaps; the heaps' own bookkeeping stays). It takes each heap's lock in turn, for a time that grows
+// with the free memory it returns: call it on a worker, after large frees. Nothing on another C library.
+void release_free_memory() noexcept;
+
 }  // namespace kvr::allocator_tuning

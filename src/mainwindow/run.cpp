@@ -29,6 +29,7 @@
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/run_internal.h"
 #include "mainwindow/widgets/drop_targets.h"
+#include "plugins/wasm_runtime_internal.h"
 #include "registry/kit_registry.h"
 #include "shell/display_check.h"
 #include "shell/guarded_application.h"
@@ -234,6 +235,12 @@ RunServices default_run_services() {
     };
     s.make_main_window = [](MainWindowContext context) { return std::make_unique<MainWindow>(std::move(context)); };
     s.bind_kits = [] { kit_registry::registry().bind_shipped_kits(); };
+    s.prepare_kit_streams = [] {
+        // A module stream runs its blocks through one of two loop modules (one or several instances per call);
+        // both are small, and which one a kit needs is known only once its stream is made.
+        wasm_runtime::loop_module(false);
+        wasm_runtime::loop_module(true);
+    };
     s.probe_audio_devices = [] {
         audio::portaudio_backend().open_library();  // the sound libraries' messages are routed once they are in
         audio::route_native_audio_messages([](std::string_view line) { logging_setup::write_log_only(line); });
@@ -351,24 +358,33 @@ int run(int& argc, char** argv, const RunServices& services) {
     // without the GUI thread waiting for them.
     std::jthread kits;
     if (services.bind_kits) {
-        kits = std::jthread([bind = services.bind_kits, target = window.get(), recordings] {
-            logging_setup::run_guarded("kit-binding", [&] {
-                try {
-                    bind();
-                } catch (const std::exception& failure) {
-                    diagnostic("[vantrel_kit] kit binding failed: " + failure_text(failure));
-                } catch (...) {
-                    diagnostic("[vantrel_kit] kit binding failed: unknown error");
-                }
-                QMetaObject::invokeMethod(
-                    target,
-                    [target, recordings] {
-                        target->_on_shipped_kits_bound();
-                        if (!recordings.isEmpty()) target->_on_drop(recordings);  // 17
-                    },
-                    Qt::QueuedConnection);
+        kits = std::jthread(
+            [bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window.get(), recordings] {
+                logging_setup::run_guarded("kit-binding", [&] {
+                    try {
+                        bind();
+                    } catch (const std::exception& failure) {
+                        diagnostic("[vantrel_kit] kit binding failed: " + failure_text(failure));
+                    } catch (...) {
+                        diagnostic("[vantrel_kit] kit binding failed: unknown error");
+                    }
+                    QMetaObject::invokeMethod(
+                        target,
+                        [target, recordings] {
+                            target->_on_shipped_kits_bound();
+                            if (!recordings.isEmpty()) target->_on_drop(recordings);  // 17
+                        },
+                        Qt::QueuedConnection);
+                    if (!prepare) return;
+                    try {
+                        prepare();
+                    } catch (const std::exception& failure) {
+                        diagnostic("[vantrel_kit] kit stream preparation failed: " + failure_text(failure));
+                    } catch (...) {
+                        diagnostic("[vantrel_kit] kit stream preparation failed: unknown error");
+                    }
+                });
             });
-        });
     } else if (!recordings.isEmpty()) {  // 17
         QTimer::singleShot(0, window.get(), [w = window.get(), recordings] { w->_on_drop(recordings); });
     }

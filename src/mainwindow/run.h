@@ -64,6 +64,11 @@ struct RunServices {
     // command line are dropped; a failure is one "[vantrel_kit] kit binding failed: " line and the same follows.
     // Empty: nothing to bind, and the recordings are dropped right after the show.
     std::function<void()> bind_kits;
+    // What a kit's first stream would otherwise build at the user's first pick (the compiled tier's block
+    // loops, compiled or read from the cache), made on the kit-binding worker once the kits are bound and the
+    // window was told; a failure is one "[vantrel_kit] kit stream preparation failed: " line, and the pick
+    // makes what is missing as before. Empty: nothing made ahead.
+    std::function<void()> prepare_kit_streams;
 };
 
 // The program's own services.

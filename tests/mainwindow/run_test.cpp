@@ -346,18 +346,31 @@ private:
 };
 
 // The shipped kits are bound on a worker after the show, whatever the binding's outcome; then the kit lists are
-// refilled and the command-line recordings dropped, once, in that order.
+// refilled and the command-line recordings dropped, once, in that order. What the kits' streams need is made on
+// the same worker after the binding, whatever the outcome of either; a failure of it is one line.
 TEST(Run, TheKitsAreBoundOnAWorkerAfterTheShowThenTheListsRefillAndTheRecordingsDrop) {
     const struct Case {
         const char* name;
         std::function<void()> outcome;
         std::vector<std::string> lines;
+        std::function<void()> preparation = [] {};
+        std::vector<std::string> preparation_lines = {};
     } cases[] = {
         {"bound", [] {}, {}},
         {"a failure",
          [] { throw std::runtime_error("the module was refused"); },
          {"[vantrel_kit] kit binding failed: runtime_error: the module was refused"}},
         {"an unknown failure", [] { throw 7; }, {"[vantrel_kit] kit binding failed: unknown error"}},
+        {"a failing preparation",
+         [] {},
+         {},
+         [] { throw std::runtime_error("no compiler"); },
+         {"[vantrel_kit] kit stream preparation failed: runtime_error: no compiler"}},
+        {"an unknown failure of the preparation",
+         [] {},
+         {},
+         [] { throw 7; },
+         {"[vantrel_kit] kit stream preparation failed: unknown error"}},
     };
     for (const Case& c : cases) {
         test::DataDir dir;
@@ -376,11 +389,20 @@ TEST(Run, TheKitsAreBoundOnAWorkerAfterTheShowThenTheListsRefillAndTheRecordings
             QTimer::singleShot(20000, made.get(), [w = made.get()] { w->close(); });  // the binding never landed
             return made;
         };
+        std::atomic<bool> binding_ended{false};
+        std::atomic<bool> prepared_after_binding{false};
+        std::atomic<bool> prepared_off_gui_thread{false};
         // The binding waits for the show: run before it on the GUI thread, it would wait in vain.
         s.bind_kits = [&, shown_future = shown.get_future().share()] {
             bound_off_gui_thread = QThread::currentThread() != qApp->thread();
             shown_before_binding = shown_future.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            binding_ended = true;
             c.outcome();
+        };
+        s.prepare_kit_streams = [&] {
+            prepared_off_gui_thread = QThread::currentThread() != qApp->thread();
+            prepared_after_binding = binding_ended.load();
+            c.preparation();
         };
         std::vector<std::string> args = files.args;
         args.insert(args.begin(), "KelvarinthVantrelInterface");
@@ -398,6 +420,9 @@ TEST(Run, TheKitsAreBoundOnAWorkerAfterTheShowThenTheListsRefillAndTheRecordings
         ASSERT_EQ(spy.drops.size(), 1u) << c.name;
         EXPECT_EQ(spy.drops[0].front(), QString::fromStdString(files.accepted_wav)) << c.name;
         EXPECT_EQ(log.starting("[vantrel_kit] kit binding"), c.lines) << c.name;
+        EXPECT_TRUE(prepared_after_binding) << c.name;
+        EXPECT_TRUE(prepared_off_gui_thread) << c.name;
+        EXPECT_EQ(log.starting("[vantrel_kit] kit stream preparation"), c.preparation_lines) << c.name;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/allocator_tuning.h"
 #include "common/diagnostics.h"
 
 namespace kvr::gui::page_release {
@@ -77,9 +78,17 @@ private:
                 if (front.bytes == 0) queue_.erase(queue_.begin());
             }
             if (munmap(slice.data, slice.bytes) != 0) diagnostic("[memory] returning a buffer's pages failed");
+            // The last of the buffers let go of (a file's close, as a rule): the smaller blocks freed with it
+            // and since (a render's chunks, displays) go back too, while its last bytes still count as pending.
+            if (idle()) allocator_tuning::release_free_memory();
             std::lock_guard lock(mutex_);
             pending_ -= slice.bytes;
         }
+    }
+
+    bool idle() const {
+        std::lock_guard lock(mutex_);
+        return queue_.empty();
     }
 
     mutable std::mutex mutex_;

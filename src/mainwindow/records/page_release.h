@@ -4,6 +4,8 @@
 // process's address space (no other thread can map memory or take a page fault). So a large buffer comes from
 // a mapping of its own, and when it is let go of, the mapping is handed to a worker that unmaps it a slice at a
 // time: the thread that dropped it pays only a short lock, and no single unmap holds the address space long.
+// Once it has taken back all it was handed, the worker also gives the heaps' free memory back to the system
+// (the smaller blocks a render or a display freed stay in the allocator's heaps otherwise).
 //
 // Threads: `map_zeroed` and `unmap_later` may be called from any thread. The worker (std::jthread) belongs to
 // one process-wide object, started on first use; at process exit it unmaps what it still holds and is joined.

@@ -45,7 +45,12 @@ dsp::AudioBlock with_echo_ref_column(const dsp::AudioView& rows, const std::vect
     return block;
 }
 
-ChunkHandoff::ChunkHandoff(Post post) : post_(std::move(post)), thread_([this] { run(); }) {}
+ChunkHandoff::ChunkHandoff(Post post, std::function<void()> prelude)
+    : post_(std::move(post)),
+      prelude_(std::move(prelude)),
+      busy_(static_cast<bool>(prelude_)),
+      prelude_done_(!prelude_),
+      thread_([this] { run(); }) {}
 
 ChunkHandoff::~ChunkHandoff() {
     {
@@ -58,8 +63,12 @@ ChunkHandoff::~ChunkHandoff() {
 
 void ChunkHandoff::hand(std::int64_t out_start, int idx, dsp::AudioBlock data) {
     std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return items_.size() < DEPTH || failure_; });
+    const std::size_t bytes = data.data.size() * sizeof(float);
+    cv_.wait(lock, [&] {
+        return items_.size() < DEPTH || failure_ || (!prelude_done_ && waiting_bytes_ + bytes <= PRELUDE_BYTES);
+    });
     if (failure_) std::rethrow_exception(failure_);
+    waiting_bytes_ += bytes;
     items_.push_back(Item{out_start, idx, std::move(data)});
     lock.unlock();
     cv_.notify_all();
@@ -74,11 +83,26 @@ void ChunkHandoff::drain() {
 void ChunkHandoff::run() noexcept {
     cpu_state::clear_upper_vector_state();  // started from the job's thread: its register state
     std::unique_lock lock(mutex_);
+    if (prelude_) {
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+            prelude_();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        lock.lock();
+        prelude_done_ = true;
+        busy_ = false;
+        if (failed) failure_ = failed;
+        cv_.notify_all();
+    }
     for (;;) {
         cv_.wait(lock, [this] { return !items_.empty() || closing_; });
         if (items_.empty()) return;
         Item item = std::move(items_.front());
         items_.pop_front();
+        waiting_bytes_ -= item.data.data.size() * sizeof(float);
         const bool drop = static_cast<bool>(failure_);
         busy_ = true;
         lock.unlock();
@@ -182,6 +206,14 @@ private:
     bool trimmed() const {
         return spec_.append_echo_ref && spec_.record->echo_cal_epoch.load(std::memory_order_acquire) != spec_.cal_epoch;
     }
+    std::size_t output_samples() const { return static_cast<std::size_t>(spec_.n_out_cap) * output_->channels; }
+    // The zeroed output buffer of a job that writes it, and its display's assembly. Its pages are faulted in
+    // beside the render (on the handoff's thread): the system may have to compact memory for the first huge
+    // pages a process asks for, which takes far longer than a chunk's render.
+    void make_output() {
+        zeroed_samples(output_->data, output_samples());
+        assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize);
+    }
     dsp::AudioBlock process(processors::SourceStream& source, std::int64_t start, std::int64_t end);
     void feed_monitor(const dsp::AudioBlock& out);
     void pause() const;
@@ -229,9 +261,10 @@ void Worker::run() noexcept {
             output_ = std::make_shared<dsp::AudioBlock>();
             output_->channels = std::max<std::size_t>(spec_.out_channels, 1);
             output_->one_d = spec_.out_one_d;
-            zeroed_samples(output_->data, static_cast<std::size_t>(spec_.n_out_cap) * output_->channels);
             writes_output_ = !spec_.live_at_start;
-            if (writes_output_) assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize);
+            // A live job's buffer is the GUI thread's to fill from the first message; a job that writes its
+            // output makes it beside its first chunks (make_output).
+            if (!writes_output_) zeroed_samples(output_->data, output_samples());
         }
         loop(source);
     } catch (const processors::AlgoInputError& e) {
@@ -255,11 +288,14 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
     std::optional<detail::ChunkHandoff> handoff;
     if (writes_output_) {
         try {
-            // Each chunk is handed once it passed the checks that come before a post.
+            // Each chunk is handed once it passed the checks that come before a post. The output's pages are
+            // touched on the handoff's thread while the first chunks render.
             handoff.emplace(
-                [this](std::int64_t at, int i, dsp::AudioBlock data) { post_chunk(at, i, std::move(data), false); });
+                [this](std::int64_t at, int i, dsp::AudioBlock data) { post_chunk(at, i, std::move(data), false); },
+                [this] { make_output(); });
         } catch (const std::system_error&) {
             handoff.reset();
+            make_output();
         }
     }
     for (;;) {

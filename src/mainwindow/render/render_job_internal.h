@@ -27,13 +27,17 @@ dsp::AudioBlock with_echo_ref_column(const dsp::AudioView& rows, const std::vect
 // that failure. `drain` returns once every chunk handed is posted or dropped. The destructor lets the thread post
 // or drop the chunks still waiting, then joins it. Used by one thread (the job's); `post` runs on the handoff's
 // thread, so what it touches is the user's again only after the next `drain` or the destructor.
+// A `prelude` runs on the handoff's thread before the first post (making the output the posts write into, while
+// the job renders its first chunks); until it returns, chunks wait while they hold at most PRELUDE_BYTES or are
+// fewer than DEPTH. A failing prelude fails the handoff as a failing post does.
 class ChunkHandoff {
 public:
     using Post = std::function<void(std::int64_t out_start, int idx, dsp::AudioBlock data)>;
     static constexpr std::size_t DEPTH = 2;
+    static constexpr std::size_t PRELUDE_BYTES = std::size_t{32} << 20;
 
     // Throws std::system_error when no thread can be started.
-    explicit ChunkHandoff(Post post);
+    explicit ChunkHandoff(Post post, std::function<void()> prelude = {});
     ~ChunkHandoff();
     ChunkHandoff(const ChunkHandoff&) = delete;
     ChunkHandoff& operator=(const ChunkHandoff&) = delete;
@@ -50,13 +54,16 @@ private:
     void run() noexcept;
 
     const Post post_;
+    const std::function<void()> prelude_;
     std::mutex mutex_;
     std::condition_variable cv_;
-    std::deque<Item> items_;      // guarded by mutex_
-    bool busy_ = false;           // guarded by mutex_: an item is being posted
-    bool closing_ = false;        // guarded by mutex_
-    std::exception_ptr failure_;  // guarded by mutex_
-    std::thread thread_;          // last: started once the rest is set up
+    std::deque<Item> items_;         // guarded by mutex_
+    bool busy_ = false;              // guarded by mutex_: an item is being posted, or the prelude runs
+    bool prelude_done_ = false;      // guarded by mutex_
+    std::size_t waiting_bytes_ = 0;  // guarded by mutex_: the samples of the items waiting
+    bool closing_ = false;           // guarded by mutex_
+    std::exception_ptr failure_;     // guarded by mutex_
+    std::thread thread_;             // last: started once the rest is set up
 };
 
 }  // namespace kvr::gui::detail

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -286,6 +287,46 @@ TEST(ChunkHandoff, AFailureIsRethrownAndLaterChunksAreDropped) {
     }
     EXPECT_EQ(failing.seen(), (std::vector<int>{0}));
     EXPECT_EQ(failing.attempts.load(), 2);  // chunk 2 dropped unposted
+}
+
+// The prelude runs on the handoff's thread before any post; while it runs, more than DEPTH chunks can wait (up to
+// PRELUDE_BYTES); drain waits for it. A failing prelude fails the handoff as a post does:
+// nothing is posted and hand and drain rethrow.
+TEST(ChunkHandoff, APreludeRunsBeforeThePostsWhileChunksWait) {
+    HandoffLog log;
+    std::atomic<bool> release{false};
+    std::atomic<bool> prelude_ran{false};
+    const std::thread::id handing = std::this_thread::get_id();
+    {
+        detail::ChunkHandoff handoff(log.post(), [&] {
+            EXPECT_NE(std::this_thread::get_id(), handing);
+            EXPECT_TRUE(wait_until([&] { return release.load(); }));
+            prelude_ran.store(true);
+        });
+        const int waiting = 4 * static_cast<int>(detail::ChunkHandoff::DEPTH);
+        for (int i = 0; i < waiting; ++i)
+            handoff.hand(std::int64_t{3} * i, i, chunk_of(i));  // none of them waits for room
+        EXPECT_EQ(log.attempts.load(), 0);
+        release.store(true);
+        handoff.drain();
+        EXPECT_TRUE(prelude_ran.load());
+        std::vector<int> all(static_cast<std::size_t>(waiting));
+        std::iota(all.begin(), all.end(), 0);
+        EXPECT_EQ(log.seen(), all);
+    }
+
+    HandoffLog failing;
+    {
+        detail::ChunkHandoff handoff(failing.post(), [] { throw std::runtime_error("no room for the output"); });
+        EXPECT_THROW(
+            {
+                for (int i = 0; i < 3; ++i) handoff.hand(std::int64_t{3} * i, i, chunk_of(i));
+                handoff.drain();
+            },
+            std::runtime_error);
+        EXPECT_THROW(handoff.drain(), std::runtime_error);
+    }
+    EXPECT_EQ(failing.attempts.load(), 0);
 }
 
 // ---- sanitize and echo column helpers -----------------------------------------------------------------------
