@@ -433,6 +433,10 @@ Le plus spatial, et le moins net.</translation>
         <source>Remove this track</source>
         <translation>Supprimer cette piste</translation>
     </message>
+    <message>
+        <source>DoA</source>
+        <translation>DoA</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1486,6 +1490,38 @@ Pour corriger cela :
         <source>The kit file {file} was not used: {reason}</source>
         <translation>Le fichier de kit {file} n’a pas été utilisé : {reason}</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>erreur inconnue</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>&lt;b&gt;{product_name}&lt;/b&gt; détecté, qui n&apos;est pas en mode brut.&lt;br&gt;&lt;br&gt;L&apos;enregistreur a besoin de l&apos;appareil en mode brut (12 canaux, 48 kHz). Le basculer maintenant en envoyant &lt;code&gt;{cmd}&lt;/code&gt; sur {com_port} ?&lt;br&gt;&lt;br&gt;L&apos;appareil redémarrera et réapparaîtra sous le nom « Kelvarinth Raw ». Si vous refusez, l&apos;appareil est laissé hors de la liste Entrée.</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>Échec de l&apos;envoi de « {cmd} » : {error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>Enregistrement {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>Exporter l&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>Fichiers WAV (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>Exporter le .wav traité</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1572,6 +1608,10 @@ afin de juger les modes non linéaires et IA.</translation>
     <message>
         <source>PNG image (*.png)</source>
         <translation>Image PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>erreur inconnue</translation>
     </message>
 </context>
 <context>
@@ -2589,6 +2629,10 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <source>EQ: Off</source>
         <translation>EQ : désactivé</translation>
     </message>
+    <message>
+        <source>On</source>
+        <translation>Activé</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2768,12 +2812,24 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <source>re-scoring…</source>
         <translation>nouveau calcul du score…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>erreur inconnue</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>Clic gauche : lire depuis le curseur  •  Double clic : verrouiller/déverrouiller le repère de lecture  •  Clic droit / Espace : pause  •  Molette : zoom  •  Glisser : déplacer</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>Can. 1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>Can. 2</translation>
     </message>
 </context>
 <context>
@@ -3018,6 +3074,10 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>Impossible de démarrer le flux DoA : {error_type} : {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>Fenêtre DoA créée sans InputBroker — c&apos;est une erreur de câblage du programme ; merci de la signaler.</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3186,6 +3246,10 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>Flashage réussi — vous pouvez maintenant débrancher votre Orv, puis le rebrancher normalement.</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>Échec du flashage : {error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3217,6 +3281,10 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Sample Rate:</source>
         <translation>Fréquence d&apos;échantillonnage :</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>Coller la direction</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3247,6 +3315,10 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Start</source>
         <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  ({n_channels} can.)</translation>
     </message>
 </context>
 <context>

@@ -433,6 +433,10 @@ The most spatial, and the least clear.</source>
         <source>Remove this track</source>
         <translation>यह ट्रैक हटाएँ</translation>
     </message>
+    <message>
+        <source>DoA</source>
+        <translation>DoA</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1486,6 +1490,38 @@ To fix this issue:
         <source>The kit file {file} was not used: {reason}</source>
         <translation>किट फ़ाइल {file} का उपयोग नहीं किया गया: {reason}</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>अज्ञात त्रुटि</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>&lt;b&gt;{product_name}&lt;/b&gt; मिला, जो रॉ मोड में नहीं है।&lt;br&gt;&lt;br&gt;रिकॉर्डर को डिवाइस रॉ मोड (12 चैनल, 48 kHz) में चाहिए। क्या अभी {com_port} पर &lt;code&gt;{cmd}&lt;/code&gt; भेजकर इसे बदलें?&lt;br&gt;&lt;br&gt;डिवाइस फिर से चालू होकर &quot;Kelvarinth Raw&quot; के रूप में दिखेगा। मना करने पर डिवाइस इनपुट सूची से बाहर रहेगा।</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>&apos;{cmd}&apos; भेजा नहीं जा सका: {error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>रिकॉर्डिंग {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>रिकॉर्डिंग</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>रिकॉर्डिंग निर्यात करें</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV फ़ाइलें (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>संसाधित .wav निर्यात करें</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1572,6 +1608,10 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>PNG image (*.png)</source>
         <translation>PNG छवि (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>अज्ञात त्रुटि</translation>
     </message>
 </context>
 <context>
@@ -2560,6 +2600,10 @@ does. Both stay at 0 in silence.</source>
         <source>EQ: Off</source>
         <translation>EQ: बंद</translation>
     </message>
+    <message>
+        <source>On</source>
+        <translation>चालू</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2739,12 +2783,24 @@ does. Both stay at 0 in silence.</source>
         <source>re-scoring…</source>
         <translation>स्कोर फिर से निकाला जा रहा है…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>अज्ञात त्रुटि</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>बायाँ क्लिक: कर्सर से चलाएँ  •  डबल क्लिक: यहाँ-से-चलाएँ मार्कर लॉक/अनलॉक करें  •  दायाँ क्लिक / Space: रोकें  •  स्क्रॉल: ज़ूम  •  खींचें: पैन</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>चैनल 1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>चैनल 2</translation>
     </message>
 </context>
 <context>
@@ -2989,6 +3045,10 @@ or click Load Recording</source>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>DoA स्ट्रीम शुरू नहीं हो सकी: {error_type}: {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>DoA विंडो InputBroker के बिना बनी — यह प्रोग्राम की जोड़ की गड़बड़ी है; कृपया इसकी रिपोर्ट करें।</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3157,6 +3217,10 @@ or click Load Recording</source>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>फ़्लैशिंग सफल — अब आप अपना Orv निकाल सकते हैं, फिर उसे सामान्य तरीके से दोबारा लगाएँ।</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>फ़्लैश करना विफल: {error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3188,6 +3252,10 @@ or click Load Recording</source>
         <source>Sample Rate:</source>
         <translation>सैंपल रेट:</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>दिशा चिपकाएँ</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3218,6 +3286,10 @@ or click Load Recording</source>
     <message>
         <source>Start</source>
         <translation>शुरू करें</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  ({n_channels} चैनल)</translation>
     </message>
 </context>
 <context>

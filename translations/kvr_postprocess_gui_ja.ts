@@ -433,6 +433,10 @@ The most spatial, and the least clear.</source>
         <source>Remove this track</source>
         <translation>このトラックを削除</translation>
     </message>
+    <message>
+        <source>DoA</source>
+        <translation>到来方向</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1486,6 +1490,38 @@ To fix this issue:
         <source>The kit file {file} was not used: {reason}</source>
         <translation>キットのファイル {file} は使用されませんでした: {reason}</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>不明なエラー</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>&lt;b&gt;{product_name}&lt;/b&gt; を検出しましたが、RAW モードではありません。&lt;br&gt;&lt;br&gt;レコーダーにはデバイスの RAW モード（12 ch、48 kHz）が必要です。{com_port} で &lt;code&gt;{cmd}&lt;/code&gt; を送信して今すぐ切り替えますか？&lt;br&gt;&lt;br&gt;デバイスは再起動し、「Kelvarinth Raw」として再認識されます。拒否すると、このデバイスは入力の一覧に表示されません。</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>「{cmd}」を送信できませんでした: {error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>録音 {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>録音</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>録音を書き出す</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV ファイル (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>処理済みの .wav を書き出す</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1572,6 +1608,10 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>PNG image (*.png)</source>
         <translation>PNG 画像 (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>不明なエラー</translation>
     </message>
 </context>
 <context>
@@ -2520,6 +2560,10 @@ does. Both stay at 0 in silence.</source>
         <source>EQ: Off</source>
         <translation>EQ: オフ</translation>
     </message>
+    <message>
+        <source>On</source>
+        <translation>オン</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2699,12 +2743,24 @@ does. Both stay at 0 in silence.</source>
         <source>re-scoring…</source>
         <translation>スコアを再計算中…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>不明なエラー</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左クリック：カーソル位置から再生  •  ダブルクリック：ここから再生マーカーの固定/解除  •  右クリック / Space：一時停止  •  スクロール：ズーム  •  ドラッグ：パン</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>ch1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>ch2</translation>
     </message>
 </context>
 <context>
@@ -2949,6 +3005,10 @@ or click Load Recording</source>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>DoA ストリームを開始できませんでした: {error_type}: {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>InputBroker なしで DoA ウィンドウが作成されました — プログラムの接続の不具合です。問題を報告してください。</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3117,6 +3177,10 @@ or click Load Recording</source>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>書き込みに成功しました — Orv を取り外し、通常どおり接続し直してください。</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>書き込みに失敗しました: {error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3148,6 +3212,10 @@ or click Load Recording</source>
         <source>Sample Rate:</source>
         <translation>サンプルレート:</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>方向を貼り付け</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3178,6 +3246,10 @@ or click Load Recording</source>
     <message>
         <source>Start</source>
         <translation>開始</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  （{n_channels} ch）</translation>
     </message>
 </context>
 <context>

@@ -433,6 +433,10 @@ The most spatial, and the least clear.</source>
         <source>Remove this track</source>
         <translation>이 트랙 제거</translation>
     </message>
+    <message>
+        <source>DoA</source>
+        <translation>도래 방향</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1486,6 +1490,38 @@ To fix this issue:
         <source>The kit file {file} was not used: {reason}</source>
         <translation>키트 파일 {file}이(가) 사용되지 않았습니다: {reason}</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>알 수 없는 오류</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>&lt;b&gt;{product_name}&lt;/b&gt;이(가) 감지되었지만 원시 모드가 아닙니다.&lt;br&gt;&lt;br&gt;레코더에는 원시 모드(12채널, 48 kHz)의 장치가 필요합니다. 지금 {com_port}에서 &lt;code&gt;{cmd}&lt;/code&gt;을(를) 보내 전환할까요?&lt;br&gt;&lt;br&gt;장치가 재부팅되어 &quot;Kelvarinth Raw&quot;로 다시 인식됩니다. 거절하면 이 장치는 입력 목록에서 빠집니다.</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>&apos;{cmd}&apos; 전송 실패: {error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>녹음 {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>녹음</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>녹음 내보내기</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV 파일 (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>처리된 .wav 내보내기</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1572,6 +1608,10 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>PNG image (*.png)</source>
         <translation>PNG 이미지 (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>알 수 없는 오류</translation>
     </message>
 </context>
 <context>
@@ -2527,6 +2567,10 @@ does. Both stay at 0 in silence.</source>
         <source>EQ: Off</source>
         <translation>EQ: 끔</translation>
     </message>
+    <message>
+        <source>On</source>
+        <translation>켜짐</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2706,12 +2750,24 @@ does. Both stay at 0 in silence.</source>
         <source>re-scoring…</source>
         <translation>점수 다시 계산 중…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>알 수 없는 오류</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>왼쪽 클릭: 커서 위치부터 재생  •  더블 클릭: 여기서부터 재생 표시 고정/해제  •  오른쪽 클릭 / Space: 일시 정지  •  스크롤: 확대/축소  •  드래그: 이동</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>채널1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>채널2</translation>
     </message>
 </context>
 <context>
@@ -2956,6 +3012,10 @@ or click Load Recording</source>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>DoA 스트림을 시작하지 못했습니다: {error_type}: {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>InputBroker 없이 DoA 창이 만들어졌습니다 — 프로그램 연결 오류입니다. 문제를 보고해 주세요.</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3124,6 +3184,10 @@ or click Load Recording</source>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>플래시 성공 — 이제 Orv를 분리한 다음 평소처럼 다시 연결하세요.</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>플래싱 실패: {error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3155,6 +3219,10 @@ or click Load Recording</source>
         <source>Sample Rate:</source>
         <translation>샘플 레이트:</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>방향 붙여넣기</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3185,6 +3253,10 @@ or click Load Recording</source>
     <message>
         <source>Start</source>
         <translation>시작</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  ({n_channels}채널)</translation>
     </message>
 </context>
 <context>

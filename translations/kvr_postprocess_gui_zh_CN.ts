@@ -433,6 +433,10 @@ The most spatial, and the least clear.</source>
         <source>Remove this track</source>
         <translation>移除此音轨</translation>
     </message>
+    <message>
+        <source>DoA</source>
+        <translation>声源方向</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1486,6 +1490,38 @@ To fix this issue:
         <source>The kit file {file} was not used: {reason}</source>
         <translation>未使用套件文件 {file}：{reason}</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>检测到 &lt;b&gt;{product_name}&lt;/b&gt;，它不在原始模式。&lt;br&gt;&lt;br&gt;录音器需要设备处于原始模式（12 声道，48 kHz）。现在通过在 {com_port} 上发送 &lt;code&gt;{cmd}&lt;/code&gt; 切换吗？&lt;br&gt;&lt;br&gt;设备将重启并以“Kelvarinth Raw”重新枚举。如果拒绝，该设备不会出现在输入下拉列表中。</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>发送“{cmd}”失败：{error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>录音 {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>录音</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>导出录音</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV 文件 (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>导出处理后的 .wav</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1572,6 +1608,10 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>PNG image (*.png)</source>
         <translation>PNG 图像 (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知错误</translation>
     </message>
 </context>
 <context>
@@ -2463,6 +2503,10 @@ does. Both stay at 0 in silence.</source>
         <source>EQ: Off</source>
         <translation>EQ：关</translation>
     </message>
+    <message>
+        <source>On</source>
+        <translation>开</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2642,12 +2686,24 @@ does. Both stay at 0 in silence.</source>
         <source>re-scoring…</source>
         <translation>正在重新评分…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知错误</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左键单击：从光标处播放  •  双击：锁定/解锁“从此处播放”标记  •  右键单击 / 空格：暂停  •  滚轮：缩放  •  拖动：平移</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>声道1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>声道2</translation>
     </message>
 </context>
 <context>
@@ -2892,6 +2948,10 @@ or click Load Recording</source>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>无法启动 DoA 流：{error_type}: {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>DoA 窗口创建时没有 InputBroker — 这是程序连接错误；请提交问题报告。</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3060,6 +3120,10 @@ or click Load Recording</source>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>刷写成功 — 现在可以拔下 Orv，然后按常规方式重新插入。</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>烧录失败：{error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3091,6 +3155,10 @@ or click Load Recording</source>
         <source>Sample Rate:</source>
         <translation>采样率：</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>粘贴方向</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3121,6 +3189,10 @@ or click Load Recording</source>
     <message>
         <source>Start</source>
         <translation>开始</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  （{n_channels} 声道）</translation>
     </message>
 </context>
 <context>

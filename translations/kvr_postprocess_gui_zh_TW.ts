@@ -433,6 +433,10 @@ The most spatial, and the least clear.</source>
         <source>Remove this track</source>
         <translation>移除此音軌</translation>
     </message>
+    <message>
+        <source>DoA</source>
+        <translation>聲源方向</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1486,6 +1490,38 @@ To fix this issue:
         <source>The kit file {file} was not used: {reason}</source>
         <translation>未使用套件檔案 {file}：{reason}</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知錯誤</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>偵測到 &lt;b&gt;{product_name}&lt;/b&gt;，它不在原始模式。&lt;br&gt;&lt;br&gt;錄音器需要裝置處於原始模式（12 聲道，48 kHz）。現在透過在 {com_port} 上傳送 &lt;code&gt;{cmd}&lt;/code&gt; 切換嗎？&lt;br&gt;&lt;br&gt;裝置將重新啟動並以「Kelvarinth Raw」重新列舉。如果拒絕，該裝置不會出現在輸入下拉式清單中。</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>傳送「{cmd}」失敗：{error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>錄音 {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>錄音</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>匯出錄音</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV 檔案 (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>匯出處理後的 .wav</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1572,6 +1608,10 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>PNG image (*.png)</source>
         <translation>PNG 影像 (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知錯誤</translation>
     </message>
 </context>
 <context>
@@ -2463,6 +2503,10 @@ does. Both stay at 0 in silence.</source>
         <source>EQ: Off</source>
         <translation>EQ：關</translation>
     </message>
+    <message>
+        <source>On</source>
+        <translation>開</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2642,12 +2686,24 @@ does. Both stay at 0 in silence.</source>
         <source>re-scoring…</source>
         <translation>正在重新評分…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知錯誤</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左鍵按一下：從游標處播放  •  按兩下：鎖定/解鎖「從此處播放」標記  •  右鍵按一下 / 空白鍵：暫停  •  滾輪：縮放  •  拖曳：平移</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>聲道1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>聲道2</translation>
     </message>
 </context>
 <context>
@@ -2892,6 +2948,10 @@ or click Load Recording</source>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>無法啟動 DoA 串流：{error_type}: {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>DoA 視窗建立時沒有 InputBroker — 這是程式連接錯誤；請回報問題。</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3060,6 +3120,10 @@ or click Load Recording</source>
         <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
         <translation>燒錄成功 — 現在可以拔下 Orv，然後以一般方式重新插入。</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>燒錄失敗：{error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3091,6 +3155,10 @@ or click Load Recording</source>
         <source>Sample Rate:</source>
         <translation>取樣率：</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>貼上方向</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3121,6 +3189,10 @@ or click Load Recording</source>
     <message>
         <source>Start</source>
         <translation>開始</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  （{n_channels} 聲道）</translation>
     </message>
 </context>
 <context>

@@ -321,7 +321,7 @@ std::vector<tx::TrackAudio> TranscriptionWindow::_safe_tracks() {
         } catch (const std::exception& e) {
             reason = QString::fromStdString(e.what());
         } catch (...) {
-            reason = QStringLiteral("unknown error");
+            reason = Text::tr("unknown error");
         }
         _fail(placeholders::fill(Text::tr("Could not read the tracks: {error}"), {{"error", reason}}));
         return {};

@@ -113,7 +113,8 @@ std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::
                                        {{"kind", q(exception_type_name(e))}, {"err", q(e.what())}}));
         } catch (...) {
             message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
-                    placeholders::fill(MwText::tr("{kind}: {err}"), {{"kind", "unknown"}, {"err", QString()}}));
+                    placeholders::fill(MwText::tr("{kind}: {err}"),
+                                       {{"kind", MwText::tr("unknown error")}, {"err", QString()}}));
         }
         return std::nullopt;
     }
