@@ -336,6 +336,13 @@ Le plus spatial, et le moins net.</translation>
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} octets</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -2593,6 +2600,42 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>not found</source>
         <translation>introuvable</translation>
+    </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file} n&apos;est pas dans un format d&apos;enregistrement que le programme lit.</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file} est tronqué : il contient moins de son que n&apos;en déclare son en-tête.</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file} ne déclare aucun canal audio.</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file} a une fréquence d&apos;échantillonnage hors de celles d&apos;un enregistrement ({min} à {max} Hz).</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file} ne contient aucun son.</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file} est plus long que ce que le programme peut contenir.</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>{file} ne peut pas être lu : le système l&apos;a refusé.</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file} est endommagé ou dans une forme que le programme ne sait pas lire.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>Le plugin {file} a été refusé : ce n&apos;est pas un module de plugin.</translation>
     </message>
 </context>
 <context>

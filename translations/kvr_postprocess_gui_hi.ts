@@ -336,6 +336,13 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} बाइट</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -2564,6 +2571,42 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>not found</source>
         <translation>नहीं मिली</translation>
+    </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file} ऐसे रिकॉर्डिंग फ़ॉर्मेट में नहीं है जिसे प्रोग्राम पढ़ता है।</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file} अधूरी है: इसमें हेडर में बताए गए से कम ऑडियो है।</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file} में कोई ऑडियो चैनल घोषित नहीं है।</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file} की सैंपल रेट रिकॉर्डिंग की दरों ({min} से {max} Hz) से बाहर है।</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file} में कोई ऑडियो नहीं है।</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file} प्रोग्राम की क्षमता से अधिक लंबी है।</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>{file} पढ़ी नहीं जा सकती: सिस्टम ने इसे अस्वीकार किया।</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file} खराब है या ऐसे रूप में है जिसे प्रोग्राम पढ़ नहीं सकता।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: यह प्लगइन मॉड्यूल नहीं है।</translation>
     </message>
 </context>
 <context>

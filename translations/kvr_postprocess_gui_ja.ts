@@ -336,6 +336,13 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} バイト</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -2524,6 +2531,42 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>not found</source>
         <translation>見つかりません</translation>
+    </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file} はこのプログラムが読める録音形式ではありません。</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file} は途中で切れています: ヘッダーが示すより音声が少なくなっています。</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file} にはオーディオチャンネルがありません。</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file} のサンプルレートは録音のサンプルレートの範囲（{min}～{max} Hz）外です。</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file} には音声がありません。</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file} はこのプログラムが保持できる長さを超えています。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>{file} を読み込めません: システムが拒否しました。</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file} は破損しているか、このプログラムが読めない形式です。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>プラグイン {file} は拒否されました: プラグインのモジュールではありません。</translation>
     </message>
 </context>
 <context>

@@ -336,6 +336,13 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n}바이트</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -2531,6 +2538,42 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>not found</source>
         <translation>찾을 수 없음</translation>
+    </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file}은(는) 프로그램이 읽을 수 있는 녹음 형식이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file}이(가) 잘렸습니다: 헤더에 선언된 것보다 오디오가 적습니다.</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file}에 오디오 채널이 선언되어 있지 않습니다.</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file}의 샘플 레이트가 녹음의 범위({min}~{max} Hz)를 벗어납니다.</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file}에 오디오가 없습니다.</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file}이(가) 프로그램이 담을 수 있는 길이보다 깁니다.</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>{file}을(를) 읽을 수 없습니다: 시스템이 거부했습니다.</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file}이(가) 손상되었거나 프로그램이 읽을 수 없는 형식입니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 플러그인 모듈이 아닙니다.</translation>
     </message>
 </context>
 <context>

@@ -336,6 +336,13 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} 字节</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -2467,6 +2474,42 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>not found</source>
         <translation>未找到</translation>
+    </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file} 不是本程序可读取的录音格式。</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file} 已被截断：其音频少于文件头声明的长度。</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file} 未声明任何音频声道。</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file} 的采样率超出录音的采样率范围（{min} 至 {max} Hz）。</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file} 不含任何音频。</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file} 超出本程序能容纳的长度。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>无法读取 {file}：系统拒绝了读取。</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file} 已损坏，或其形式本程序无法读取。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>插件 {file} 被拒绝：它不是插件模块。</translation>
     </message>
 </context>
 <context>

@@ -336,6 +336,13 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} 位元組</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -2467,6 +2474,42 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>not found</source>
         <translation>找不到</translation>
+    </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file} 不是本程式可讀取的錄音格式。</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file} 已被截斷：其音訊少於檔頭宣告的長度。</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file} 未宣告任何音訊聲道。</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file} 的取樣率超出錄音的取樣率範圍（{min} 至 {max} Hz）。</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file} 不含任何音訊。</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file} 超出本程式能容納的長度。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>無法讀取 {file}：系統拒絕了讀取。</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file} 已損毀，或其形式本程式無法讀取。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>外掛 {file} 被拒絕：它不是外掛模組。</translation>
     </message>
 </context>
 <context>

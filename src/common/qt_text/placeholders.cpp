@@ -1,5 +1,7 @@
 #include "common/qt_text/placeholders.h"
 
+#include <QLocale>
+
 namespace kvr::placeholders {
 
 QString fill(QStringView text, std::initializer_list<Value> values) {
@@ -35,5 +37,7 @@ QString fill(QStringView text, std::initializer_list<Value> values) {
     out += text.sliced(i);
     return out;
 }
+
+QString number(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
 
 }  // namespace kvr::placeholders

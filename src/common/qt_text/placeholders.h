@@ -21,4 +21,8 @@ struct Value {
 // stay as they are.
 QString fill(QStringView text, std::initializer_list<Value> values);
 
+// A number for a placeholder, with `decimals` digits after the point, as the default locale writes it (the
+// interface language's, set on every language switch): "3,1" in French, "3.1" in English.
+QString number(double value, int decimals);
+
 }  // namespace kvr::placeholders

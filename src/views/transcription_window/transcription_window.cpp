@@ -58,11 +58,7 @@ double steady_seconds() {
 
 namespace transcription_window_support {
 
-QString fixed(double value, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    return QString::fromLatin1(buf);
-}
+QString fixed(double value, int decimals) { return placeholders::number(value, decimals); }
 
 }  // namespace transcription_window_support
 

@@ -26,7 +26,7 @@ struct MwText {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 };
 QString q(const std::string& s) { return QString::fromStdString(s); }
-QString fixed(double v, int decimals) { return q(format_fixed(v, decimals)); }
+QString fixed(double v, int decimals) { return placeholders::number(v, decimals); }
 QString name_of(const fs::path& p) { return q(p.filename().string()); }
 
 // The progress shared by the job's threads (writers) and the GUI thread (reader).
