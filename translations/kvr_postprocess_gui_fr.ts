@@ -341,6 +341,26 @@ Le plus spatial, et le moins net.</translation>
         <source>{n} bytes</source>
         <translation>{n} octets</translation>
     </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>audio WAV</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>audio FLAC</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>archive Zip</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>archive tar (compressée bzip)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>image PNG</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>

@@ -341,6 +341,26 @@ The most spatial, and the least clear.</source>
         <source>{n} bytes</source>
         <translation>{n} बाइट</translation>
     </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>WAV ऑडियो</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>FLAC ऑडियो</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>Zip आर्काइव</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>Tar आर्काइव (bzip-संपीडित)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG चित्र</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>

@@ -341,6 +341,26 @@ The most spatial, and the least clear.</source>
         <source>{n} bytes</source>
         <translation>{n} バイト</translation>
     </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>WAV オーディオ</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>FLAC オーディオ</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>Zip アーカイブ</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>Tar アーカイブ (bzip 圧縮)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 画像</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>

@@ -341,6 +341,26 @@ The most spatial, and the least clear.</source>
         <source>{n} bytes</source>
         <translation>{n}바이트</translation>
     </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>WAV 오디오</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>FLAC 오디오</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>Zip 압축 파일</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>Tar 묶음 파일(BZIP 압축)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 그림</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>

@@ -341,6 +341,26 @@ The most spatial, and the least clear.</source>
         <source>{n} bytes</source>
         <translation>{n} 字节</translation>
     </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>WAV 音频</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>FLAC 音频</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>Zip 归档文件</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>Tar 归档文件(bzip 压缩)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 图像</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>

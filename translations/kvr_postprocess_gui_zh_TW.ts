@@ -341,6 +341,26 @@ The most spatial, and the least clear.</source>
         <source>{n} bytes</source>
         <translation>{n} 位元組</translation>
     </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>WAV 音訊</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>FLAC 音訊</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>Zip 封存檔</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>Tar 封存檔 (bzip 格式壓縮)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 影像</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>

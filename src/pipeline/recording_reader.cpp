@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include <sndfile.h>
@@ -230,8 +231,22 @@ SNDFILE* open_recording(const std::string& path, SF_INFO& info) {
         throw RecordingReadError(e.what(), ReadFailure::NotAFile);
     }
     fd = spooled_if_flac(fd);
-    SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes the descriptor when it fails
-    if (!f) throw RecordingReadError(sf_strerror(nullptr), open_failure(sf_error(nullptr), sf_strerror(nullptr)));
+    // The library keeps a failed open's error in one variable of the process, which every other open sets too
+    // (a refused file read beside loading ones was reported as "No Error."): the readers' opens and the reading
+    // of that error are one step at a time.
+    static std::mutex library_open;
+    int code = SF_ERR_NO_ERROR;
+    std::string text;
+    SNDFILE* f = nullptr;
+    {
+        const std::lock_guard lock(library_open);
+        f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes the descriptor when it fails
+        if (!f) {
+            code = sf_error(nullptr);
+            text = sf_strerror(nullptr);
+        }
+    }
+    if (!f) throw RecordingReadError(text, open_failure(code, text.c_str()));
     return f;
 }
 

@@ -32,6 +32,13 @@ TEST(FileDialogLocale, SizesUnderAKibAreTheCataloguesAndLargerOnesTheDefaultLoca
     EXPECT_EQ(file_size_text(0), "0 bytes");
 }
 
+TEST(FileDialogLocale, DatesHaveNoLetterLeftOfTheDayPeriodField) {
+    const DefaultLocale taiwan(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+    const QString shown = date_text(QDateTime(QDate(2026, 12, 29), QTime(15, 4)));
+    EXPECT_FALSE(shown.contains(QLatin1Char('B'))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLocale().pmText())) << shown.toStdString();
+}
+
 TEST(FileDialogLocale, AShownDialogWritesSizesAndDatesInTheDefaultLocale) {
     install_file_dialog_locale(*qobject_cast<QApplication*>(QCoreApplication::instance()));
     install_file_dialog_locale(*qobject_cast<QApplication*>(QCoreApplication::instance()));  // once is enough
@@ -52,6 +59,8 @@ TEST(FileDialogLocale, AShownDialogWritesSizesAndDatesInTheDefaultLocale) {
     EXPECT_EQ(proxy->index(row.row(), 1, row.parent()).data().toString(), "1,95 Kio");
     EXPECT_EQ(proxy->index(row.row(), 3, row.parent()).data().toString(),
               QLocale().toString(QFileInfo(path).lastModified(), QLocale::ShortFormat));
+    EXPECT_EQ(proxy->index(row.row(), 2, row.parent()).data().toString(), "WAV audio")
+        << "a type the program opens, through the catalogue (none installed: the source text)";
     EXPECT_EQ(proxy->index(row.row(), 0, row.parent()).data().toString(), "take.wav") << "the name as Qt's";
     dialog.hide();
     dialog.show();
