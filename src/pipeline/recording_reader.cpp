@@ -206,6 +206,13 @@ int spooled_if_flac(int fd) {
     return spool;
 }
 
+// The kind of a failed system call's refusal by its error number.
+ReadFailure system_failure(int error) {
+    if (error == ENOENT || error == ENOTDIR) return ReadFailure::Missing;
+    if (error == EACCES || error == EPERM) return ReadFailure::NoPermission;
+    return ReadFailure::System;
+}
+
 // The kind of the library's refusal to open a file: its code for a format it does not recognise or a failed
 // system call; its own text for a header counting no channel (libsndfile has no public code for it).
 ReadFailure open_failure(int code, const char* text) {
@@ -224,7 +231,7 @@ SNDFILE* open_recording(const std::string& path, SF_INFO& info) {
         fd = file_opening::open_for_reading(path, file_opening::Pipes::accepted);
     } catch (const file_opening::OpenForReadingError& e) {
         if (e.error != 0)
-            throw RecordingReadError("System error : " + std::string(e.what()) + ".", ReadFailure::System);
+            throw RecordingReadError("System error : " + std::string(e.what()) + ".", system_failure(e.error));
         // An empty pipe (standard input at its end, nothing written) is an empty recording.
         if (std::string_view(e.what()) == file_opening::PIPE_WITHOUT_WRITER && file_opening::is_anonymous_pipe(path))
             throw RecordingReadError(EMPTY_RECORDING, ReadFailure::Empty);

@@ -29,8 +29,8 @@ inline constexpr int MAX_RECORDING_RATE = 768000;
 // What kind of refusal a RecordingReadError is, for the sentence a window shows in its language (what() stays
 // the log's): a file the library reads no recording format in, a header promising more audio than the file
 // holds, no channels, a sample rate outside MIN_RECORDING_RATE..MAX_RECORDING_RATE, no frame, a recording of
-// unknown length over the cap, a path that is no file (a folder, a FIFO, a device), a failed system call, or
-// another fault the library reports in the file's contents.
+// unknown length over the cap, a path that is no file (a folder, a FIFO, a device), a missing file, one the user
+// may not read, another failed system call, or another fault the library reports in the file's contents.
 enum class ReadFailure {
     Damaged,
     NotRecognised,
@@ -40,6 +40,8 @@ enum class ReadFailure {
     Empty,
     TooLong,
     NotAFile,
+    Missing,
+    NoPermission,
     System
 };
 

@@ -68,6 +68,9 @@ QString recording_refusal(recording_reader::ReadFailure kind, const std::string&
         case ReadFailure::TooLong:
             return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is longer than the program can hold."), file);
         case ReadFailure::NotAFile: return not_a_file(reason, file);
+        case ReadFailure::Missing: return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} does not exist."), file);
+        case ReadFailure::NoPermission:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be read: permission denied."), file);
         case ReadFailure::System:
             return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be read: the system refused it."), file);
         case ReadFailure::Damaged: break;

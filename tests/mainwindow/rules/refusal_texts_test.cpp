@@ -71,6 +71,8 @@ TEST(RefusalTexts, ReadersAndLoadersRefusalsAreSentencesOfTheirKind) {
          "x.wav has a sample rate outside the rates of a recording (1,000 to 768,000 Hz)."},
         {ReadFailure::Empty, "x.wav holds no audio."},
         {ReadFailure::TooLong, "x.wav is longer than the program can hold."},
+        {ReadFailure::Missing, "x.wav does not exist."},
+        {ReadFailure::NoPermission, "x.wav cannot be read: permission denied."},
         {ReadFailure::System, "x.wav cannot be read: the system refused it."},
         {ReadFailure::Damaged, "x.wav is damaged or in a form the program cannot read."},
     };
