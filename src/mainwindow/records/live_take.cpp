@@ -242,7 +242,9 @@ void TakeCapture::_input_stream_worker() noexcept {
             results_->put(LoadErrorMsg{state_->lf->key, e.what(), state_->lf->load_id});
         } catch (...) {
             diagnostic("[recorder] worker aborted: unknown error");
-            results_->put(LoadErrorMsg{state_->lf->key, "unknown error", state_->lf->load_id});
+            results_->put(LoadErrorMsg{state_->lf->key,
+                                       QCoreApplication::translate("MainWindow", "unknown error").toStdString(),
+                                       state_->lf->load_id});
         }
     } catch (...) {
         // Logging or posting failed (out of memory): the take ends without a message.
