@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "common/text_forms.h"
+
 namespace kvr::placeholders {
 
 QString fill(QStringView text, std::initializer_list<Value> values) {
@@ -38,6 +40,13 @@ QString fill(QStringView text, std::initializer_list<Value> values) {
     return out;
 }
 
-QString number(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
+QString number(double value, int decimals) {
+    // The digits as the program rounds them everywhere (half to even, text_forms), then the locale's signs.
+    QString text = QString::fromStdString(text_forms::format_fixed(value, decimals));
+    const QLocale locale;
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    text.replace(QLatin1Char('-'), locale.negativeSign());
+    return text;
+}
 
 }  // namespace kvr::placeholders
