@@ -16,14 +16,19 @@ language:
     const char* argument whose body returns a translation): lupdate cannot follow it, so the text
     is in no catalogue, or only under the calling class's context, which the helper never asks. Mark it
     (QT_TRANSLATE_NOOP) or call tr() of a class that declares the context (Q_DECLARE_TR_FUNCTIONS);
-  - every string literal with words in it that reaches setText, showMessage, setToolTip, setWindowTitle or a
-    message box outside a translate call (tr, QCoreApplication::translate): lupdate never sees it, so it shows
-    in English in every language. Placeholder names ({"name", value}), markup and escapes are no words;
-    ALLOWED_LITERALS lists the few texts shown as they are.
+  - every string literal with words in it that reaches the screen outside a translate call (tr,
+    QCoreApplication::translate): a Qt text setter (setText, setToolTip, setStatusTip, setPlaceholderText, ...),
+    addItem and addAction, a constructor that takes a text (new QLabel(...), the project's CornerText), a file
+    dialog's caption or filter, a message box; straight, through a local name it was given in the same function,
+    or through a project function or named lambda that passes its parameter on to one of those (the save-dialog
+    and warning helpers, the status line's callbacks). lupdate never sees such a literal, so it shows in English
+    in every language. Placeholder names ({"name", value}), markup, escapes, file patterns, units, keys looked up
+    and compared literals are no words; ALLOWED_LITERALS and ALLOWED_FILES list the few texts shown as they are.
 With --mnemonics, checks only the mnemonics of the given catalogues (ours and the toolkit's we ship): an "&"
-whose letter a combining mark follows (a vowel sign, a virama, a nukta) makes Qt underline the letter alone and
-draw its mark on a dotted circle. Such a catalogue puts the mnemonic as the source's Latin letter in
-parentheses at the end of the text ("फ़ाइल (&F)"), as the CJK catalogues do.
+that splits a grapheme cluster (on a letter a combining mark follows, before the mark itself, after a virama
+that binds the next letter) makes Qt underline a part of the cluster and draw a mark on a dotted circle. Such a
+catalogue puts the mnemonic as the source's Latin letter in parentheses at the end of the text ("फ़ाइल (&F)"),
+as the CJK catalogues do.
 Exits 1 when anything is listed. With --table, also writes the missing texts as a translation table
 for scripts/fill_ts.py ("Context\\u0004Source" keys, one empty entry per language to fill in).
 """
@@ -91,23 +96,118 @@ def hidden_texts(folders):
     return found
 
 
-# The calls whose text argument a user reads: a label's or button's text, the status bar, a tooltip, a title,
-# and the message boxes (the static functions and a box built with its texts).
-SHOWN_CALL = re.compile(r"(?<![\w:.])(?:(?:\w+(?:\.|->))*(setText|showMessage|setToolTip|setWindowTitle)"
-                        r"|QMessageBox::(information|warning|critical|question|about)"
-                        r"|QMessageBox\s+\w+)\s*\(")
-TRANSLATE_CALL = re.compile(r"(?<![\w.])(?:\w+::)?(?:tr|translate|QT_TR_NOOP|QT_TRANSLATE_NOOP)\s*\(")
+# What a user reads: the calls that show a text (name -> the indices of the arguments that are texts; None: all),
+# reached as a method (label->setText(...), menu.addAction(...)) or a function (setWindowTitle(...)).
+SHOWN_SETTERS = {name: None for name in (
+    "setText", "showMessage", "setToolTip", "setStatusTip", "setWhatsThis", "setPlaceholderText", "setWindowTitle",
+    "setTitle", "setLabelText", "setInformativeText", "setDetailedText", "setPrefix", "setSuffix",
+    "setSpecialValueText", "setTabText", "setTabToolTip", "setItemText", "setItemToolTip", "setButtonText",
+    "setCancelButtonText", "setOkButtonText", "setNameFilter", "setNameFilters", "setHeaderLabels",
+    "setHorizontalHeaderLabels", "setVerticalHeaderLabels", "setPlainText", "setHtml", "addItems", "addAction",
+    "addMenu", "addSection", "insertSection", "addTab", "insertTab", "addRow", "insertRow", "addButton", "drawText")}
+# addItem(text, data) and addItem(icon, text, data); insertItem(index, [icon,] text, data): the data is no text.
+ITEM_CALLS = {"addItem": 0, "insertItem": 1}
+# Qualified functions: the message boxes, the file dialogs (caption and filter; the start folder is no text), the
+# input dialogs (title and label, and a list's items).
+SHOWN_FUNCTIONS = {
+    **{f"QMessageBox::{name}": None for name in ("information", "warning", "critical", "question", "about")},
+    **{f"QFileDialog::{name}": (1, 3) for name in (
+        "getSaveFileName", "getOpenFileName", "getOpenFileNames", "getSaveFileUrl", "getOpenFileUrl",
+        "getOpenFileUrls")},
+    "QFileDialog::getExistingDirectory": (1,), "QFileDialog::getExistingDirectoryUrl": (1,),
+    **{f"QInputDialog::{name}": (1, 2, 3) for name in ("getText", "getMultiLineText", "getItem", "getInt",
+                                                         "getDouble")},
+}
+# Classes whose constructor takes a shown text: `new QLabel(...)`, `QMessageBox box(...)`, `QAction{...}`. The
+# project's own (CornerText draws the text it is made with) are named here too.
+SHOWN_CLASSES = {
+    **{name: None for name in (
+        "QLabel", "QPushButton", "QCheckBox", "QRadioButton", "QGroupBox", "QAction", "QMenu", "QCommandLinkButton",
+        "QMessageBox", "QProgressDialog", "QTableWidgetItem", "QListWidgetItem", "QTreeWidgetItem", "QStandardItem",
+        "QWidgetAction", "QDockWidget", "QToolBar")},
+    "QFileDialog": (1, 3),
+    "CornerText": (2,),
+}
+SETTER_CALL = re.compile(r"(?<![\w:])(" + "|".join(sorted({*SHOWN_SETTERS, *ITEM_CALLS})) + r")\s*\(")
+FUNCTION_CALL = re.compile(r"(?<![\w:])(" + "|".join(re.escape(name) for name in SHOWN_FUNCTIONS) + r")\s*\(")
+CLASS_CALL = re.compile(r"(?<![\w:])(" + "|".join(SHOWN_CLASSES) + r")(?:\s+\w+)?\s*[({]")
+TRANSLATE_CALL = re.compile(r"(?<![\w.])(?:\w+::)?(?:tr|translate|QT_TR_NOOP|QT_TRANSLATE_NOOP)\s*\("
+                            # a key, a name looked up or compared, an object's name: never shown
+                            r"|(?:\.|->)(?:value|contains|startsWith|endsWith|indexOf|compare|property|setProperty"
+                            r"|find|findChild|findChildren|objectName|setObjectName|remove|count)\s*\(")
+# A literal compared (stage == "analyze"): no text shown.
+COMPARED = re.compile(r'(?:[=!]=\s*(?:QStringLiteral|QLatin1String|QString)?\s*\(?\s*"(?:[^"\\]|\\.)*"\s*\)?)'
+                      r'|(?:"(?:[^"\\]|\\.)*"\s*\)?\s*[=!]=)')
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 PLACEHOLDER_KEY = re.compile(r'\{\s*"(?:[^"\\]|\\.)*"\s*,')
-NO_WORDS = re.compile(r"<[^>]*>?|&\w+;|\\u[0-9a-fA-F]{4}|\\.")
+# No words: markup, entities and escapes, a qualified C++ name (a translation context), a file pattern or
+# extension ("*.wav", ".ziz") and the units every language writes so.
+NO_WORDS = re.compile(r"<[^>]*>?|&\w+;|\\u[0-9a-fA-F]{4}|\\.|^\w+(?:::\w+)+$|\*?\.[A-Za-z0-9]{1,5}\b"
+                      r"|\b(?:[kMG]?Hz|dB(?:FS|A)?|[KMG]i?B|ms|\u00b5s)\b"
+                      r"|^(?:yyyy|yy|MM|dd|HH|hh|mm|ss|zzz|[-_:. T])+$")  # a date format
 WORD = re.compile(r"[A-Za-z]{2,}")
+IDENTIFIER = re.compile(r"(?<![\w.:>\"])([A-Za-z_]\w*)\b(?!\s*\()")
+KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof", "static_assert",
+            "noexcept", "requires", "operator", "throw", "new", "delete", "case", "do", "else", "co_return"}
+# The calls whose result holds the texts of their arguments.
+TEXT_BUILDERS = {"QString", "QStringLiteral", "QLatin1String", "QLatin1StringView", "QStringView", "QStringList",
+                 "fromLatin1", "fromUtf8", "fromStdString", "fromLocal8Bit", "fromUcs4", "qstr", "q", "qtext", "arg",
+                 "fill", "join", "toHtmlEscaped", "html_escape", "trimmed", "simplified", "toUpper", "toLower",
+                 "string", "append", "prepend", "insert", "replace", "pair", "make_pair", "tuple", "optional", "move",
+                 "elidedText"}
+CALL = re.compile(r"\b(\w+)\s*\(")
+# What follows a definition's parameters up to its body: qualifiers, a return type, a constructor's initialisers.
+DEFINITION_TAIL = re.compile(r"(?:\s*(?:const|noexcept|override|final|mutable|->\s*[\w:<>*&\s]+?))*\s*"
+                             r"(?::[^;{]*?(?:\{[^{}]*\}[^;{]*?)*)?\{")
+# A definition's head: a function, member, constructor or a lambda given a name (`name = [...](...)`).
+FUNCTION_HEAD = re.compile(r"(?:(?<![\w.>])~?(\w+)|(?<!\w)(\w+)\s*=\s*\[[^\]\n]*\])\s*\(")
+# A local text: `QString name = ...`, `name = ...`, `name += ...`, `char name[] = ...`, `QString name(...)`.
+ASSIGNMENT = re.compile(r"(?<![\w.:>])([A-Za-z_]\w*)\s*(?:\[\s*\]\s*)?\+?=(?!=)")
+CONSTRUCTED = re.compile(r"\b(?:QString|QLatin1String|QStringView|QStringList|std::string|std::string_view)"
+                         r"\s+([A-Za-z_]\w*)\s*[({]")
+RANGE_FOR = re.compile(r"\bfor\s*\(")
 
 # (file name, literal) shown as it is in every language: names a kit or the system gives, file names, units.
-ALLOWED_LITERALS = set()
+ALLOWED_LITERALS = {
+    ("make_manual.cpp", "Kelvarinth Vantrel Interface"),  # the product's name, in the manual's PDF properties
+    ("ziz_calibration_dialog.cpp", "calibration"),  # the file name a new calibration is proposed under
+    ("polar_pattern_window.cpp", " \\u00B7 ID "),  # before a measurement's number, as its figures write it
+}
+# Files whose drawn texts are fixed English in every language: the directivity figures (PNG images whose titles,
+# axes and notes read as the measurement reports do).
+ALLOWED_FILES = {"figure_frame.cpp", "figure_frequency.cpp", "figure_polar.cpp", "polar_figures.cpp"}
+# A base class (class X : public QLabel {): no constructor call.
+BASE_CLASS = re.compile(r"(?:\bpublic|\bprotected|\bprivate|\bvirtual|:|,)\s*$")
+
+
+def without_comments(code):
+    """`code` with its comments blanked (line breaks kept), string and character literals left whole."""
+    out = []
+    i = 0
+    while i < len(code):
+        ch = code[i]
+        if ch in "\"'":
+            j = i + 1
+            while j < len(code) and code[j] != ch and code[j] != "\n":
+                j += 2 if code[j] == "\\" else 1
+            out.append(code[i:j + 1])
+            i = j + 1
+        elif code.startswith("//", i):
+            j = code.find("\n", i)
+            i = len(code) if j < 0 else j
+        elif code.startswith("/*", i):
+            j = code.find("*/", i + 2)
+            j = len(code) if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", code[i:j]))
+            i = j
+        else:
+            out.append(ch)
+            i += 1
+    return "".join(out)
 
 
 def closing(code, start):
-    """The index of the parenthesis closing the one at `start`, skipping string and character literals."""
+    """The index of the bracket closing the one at `start` ("(" or "{"), skipping string and character literals."""
     depth = 0
     i = start
     while i < len(code):
@@ -116,9 +216,9 @@ def closing(code, start):
             i += 1
             while i < len(code) and code[i] != ch:
                 i += 2 if code[i] == "\\" else 1
-        elif ch == "(":
+        elif ch in "({[":
             depth += 1
-        elif ch == ")":
+        elif ch in ")}]":
             depth -= 1
             if depth == 0:
                 return i
@@ -126,43 +226,335 @@ def closing(code, start):
     return len(code)
 
 
-def untranslated(arguments):
-    """The literals of a call's arguments outside translate calls and placeholder names that hold words."""
+def split_arguments(inside):
+    """The top-level comma-separated arguments of a call's text between its brackets."""
+    arguments, depth, at, i = [], 0, 0, 0
+    while i < len(inside):
+        ch = inside[i]
+        if ch in "\"'":
+            i += 1
+            while i < len(inside) and inside[i] != ch:
+                i += 2 if inside[i] == "\\" else 1
+        elif ch in "({[":
+            depth += 1
+        elif ch in ")}]":
+            depth -= 1
+        elif ch == "<" and re.match(r"\w", inside[i - 1:i] or " ") and re.match(r"[\w:]+\s*[*&]*\s*>", inside[i + 1:]):
+            i = inside.index(">", i)  # a template argument list (std::pair<int, int>)
+        elif ch == "," and depth == 0:
+            arguments.append(inside[at:i])
+            at = i + 1
+        i += 1
+    arguments.append(inside[at:])
+    return [] if len(arguments) == 1 and not arguments[0].strip() else arguments
+
+
+def outside_translation(text):
+    """`text` without its translate calls and placeholder names: what reaches the screen untranslated."""
     kept = []
     at = 0
-    for call in TRANSLATE_CALL.finditer(arguments):
+    for call in TRANSLATE_CALL.finditer(text):
         if call.start() < at:
             continue
-        kept.append(arguments[at:call.start()])
-        at = closing(arguments, call.end() - 1) + 1
-    kept.append(arguments[at:])
-    outside = PLACEHOLDER_KEY.sub("{", "".join(kept))
-    return [text for text in LITERAL.findall(outside) if WORD.search(NO_WORDS.sub(" ", text))]
+        kept.append(text[at:call.start()])
+        at = closing(text, call.end() - 1) + 1
+    kept.append(text[at:])
+    return COMPARED.sub(" ", PLACEHOLDER_KEY.sub("{", "".join(kept)))
 
 
-def untranslated_literals(folders):
-    """(file, line, call, literal) for each text with words that reaches a shown call untranslated."""
-    found = []
+def untranslated(arguments):
+    """The literals of a call's arguments outside translate calls and placeholder names that hold words."""
+    return [text for text in LITERAL.findall(outside_translation(arguments)) if WORD.search(NO_WORDS.sub(" ", text))]
+
+
+class Source:
+    """One source file read for the check: its code without comments and its brace blocks."""
+
+    def __init__(self, path, code):
+        self.path = path
+        self.patterns = []
+        self._definitions = None
+        self.code = without_comments(code)
+        self.blocks = []  # (open, close) of each {...}
+        stack = []
+        i = 0
+        code = self.code
+        while i < len(code):
+            ch = code[i]
+            if ch in "\"'":
+                i += 1
+                while i < len(code) and code[i] != ch and code[i] != "\n":
+                    i += 2 if code[i] == "\\" else 1
+            elif ch == "{":
+                stack.append(i)
+            elif ch == "}" and stack:
+                self.blocks.append((stack.pop(), i))
+            i += 1
+        self.blocks.sort()
+
+    def line(self, at):
+        return self.code.count("\n", 0, at) + 1
+
+    def body_around(self, at):
+        """The function body holding `at`: the outermost block around it that is no namespace, class or enum."""
+        for start, end in self.blocks:
+            if start < at < end:
+                head = self.code[max(self.code.rfind(";", 0, start), self.code.rfind("}", 0, start),
+                                     self.code.rfind("{", 0, start)) + 1:start]
+                if not re.search(r"\b(namespace|class|struct|union|enum)\b|extern\s*\"C\"", head):
+                    return start, end
+        return None
+
+    def calls(self, pattern, table):
+        """(position, name, [(argument, position)]) for each call `pattern` finds, with the text arguments."""
+        for call in pattern.finditer(self.code):
+            name = call.group(1)
+            if pattern is CLASS_CALL and BASE_CLASS.search(self.code[max(0, call.start() - 40):call.start()]):
+                continue
+            bracket = call.end() - 1
+            inside = self.code[bracket + 1:closing(self.code, bracket)]
+            arguments = split_arguments(inside)
+            positions = table(name, arguments) if callable(table) else table.get(name)
+            chosen = arguments if positions is None else [arguments[i] for i in positions if i < len(arguments)]
+            yield call.start(), name, chosen
+
+    def local_texts(self, name, before, seen):
+        """The untranslated literals that `name`, a local text of the function around `before`, was given there."""
+        body = self.body_around(before)
+        if not body or name in seen:
+            return []
+        seen = seen | {name}
+        start = body[0]
+        region = self.code[start:before]
+        found = []
+        values = []
+        # A name declared with a type that holds no text (QHBoxLayout* row = ...) carries none.
+        declared = re.search(r"([\w:]+(?:<[^;{}()]*>)?)\s*[*&]*\s*\b" + re.escape(name) + r"\s*(?:\[\s*\]\s*)?[=({;]",
+                             region)
+        if declared and not re.search(r"QString|char|string|QLatin1|auto|QByteArray|QStringList|QVariant",
+                                      declared.group(1)) and declared.group(1) not in ("const", "return"):
+            return []
+        for pattern in (ASSIGNMENT, CONSTRUCTED):
+            for assigned in pattern.finditer(region):
+                if assigned.group(1) != name:
+                    continue
+                end = assigned.end()
+                if pattern is CONSTRUCTED:
+                    values.append(region[end - 1:closing(region, end - 1) + 1])
+                    continue
+                depth, i = 0, end
+                while i < len(region):
+                    ch = region[i]
+                    if ch in "\"'":
+                        i += 1
+                        while i < len(region) and region[i] != ch:
+                            i += 2 if region[i] == "\\" else 1
+                    elif ch in "({[":
+                        depth += 1
+                    elif ch in ")}]":
+                        depth -= 1
+                        if depth < 0:
+                            break
+                    elif ch in ";," and depth == 0:
+                        break
+                    i += 1
+                values.append(region[end:i])
+        # for (auto [lane, text] : {...}), for (const char* text : {...}): each name takes the range's values.
+        for loop in RANGE_FOR.finditer(region):
+            inside = region[loop.end():closing(region, loop.end() - 1)]
+            head, colon, range_text = inside.partition(" : ")
+            if colon and re.search(r"\b" + re.escape(name) + r"\b", head):
+                values.append(range_text)
+        for value in values:
+            value = self.without_shown_calls(value)
+            found += untranslated(value)
+            found += self.texts_through(value, before, seen)
+        return found
+
+    def without_shown_calls(self, text):
+        """`text` without the shown and wrapper calls in it (their texts are checked where they are called, and what
+        they return, a chosen file name or an answer, is none of them) and without the arguments of the other calls
+        that build no text from theirs (a key looked up, a path handed to a reader)."""
+        for pattern in self.patterns:
+            while True:
+                call = pattern.search(text)
+                if not call:
+                    break
+                text = text[:call.start()] + " " + text[closing(text, call.end() - 1) + 1:]
+        literals = LITERAL.findall(text)  # kept aside while the calls are read: "files (*.wav)" is no call
+        numbers = iter(range(len(literals)))
+        text = LITERAL.sub(lambda found: f'"{next(numbers)}"', text)
+        at = 0
+        while True:
+            call = CALL.search(text, at)
+            if not call:
+                break
+            if call.group(1) in TEXT_BUILDERS or call.group(1) in KEYWORDS:
+                at = call.end()
+            else:
+                text = text[:call.end()] + text[closing(text, call.end() - 1):]
+                at = call.end() + 1
+        return re.sub(r'"(\d+)"', lambda kept: '"' + literals[int(kept.group(1))] + '"', text)
+
+    def texts_through(self, text, at, seen=frozenset()):
+        """The untranslated literals that the local names in `text` (outside translate calls) carry at `at`."""
+        found = []
+        for identifier in IDENTIFIER.findall(LITERAL.sub('""', outside_translation(text))):
+            if identifier not in KEYWORDS:
+                found += self.local_texts(identifier, at, seen)
+        return found
+
+    def shown_arguments(self, wrappers):
+        """(position, call, [argument]) for each shown call and each call of a wrapper, with its text arguments."""
+        def items(name, arguments):
+            if name not in ITEM_CALLS:
+                return SHOWN_SETTERS[name]
+            first = ITEM_CALLS[name]
+            if len(arguments) > first and re.search(r"[Ii]con|QPixmap", arguments[first]):
+                first += 1
+            return (first,)
+        searches = [(SETTER_CALL, items), (FUNCTION_CALL, SHOWN_FUNCTIONS), (CLASS_CALL, SHOWN_CLASSES)]
+        if wrappers:
+            wrapper_call = re.compile(r"(?<![\w:])(" + "|".join(sorted(wrappers)) + r")\s*\(")
+            searches.append((wrapper_call, {name: sorted(indices) for name, indices in wrappers.items()}))
+        self.patterns = [pattern for pattern, _ in searches]
+        for pattern, table in searches:
+            yield from self.calls(pattern, table)
+
+    def shown_texts(self, wrappers):
+        """(position, call, literal) for each untranslated literal that reaches a shown call or a wrapper."""
+        found = []
+        for at, name, arguments in list(self.shown_arguments(wrappers)):
+            for argument in arguments:
+                for text in untranslated(argument) + self.texts_through(argument, at):
+                    if (at, name, text) not in found:
+                        found.append((at, name, text))
+        return found
+
+    def file_local(self, at):
+        """Whether `at` lies in an unnamed namespace: what is defined there is seen in this file only."""
+        return any(start < at < end and re.search(r"\bnamespace\s*$", self.code[max(0, start - 30):start])
+                   for start, end in self.blocks)
+
+    def definitions(self):
+        """(name, file-local, [(index, parameter)], body) of each function, constructor and named lambda here."""
+        if self._definitions is None:
+            self._definitions = []
+            for head in FUNCTION_HEAD.finditer(self.code):
+                name = head.group(1) or head.group(2)
+                if name in KEYWORDS:
+                    continue
+                bracket = head.end() - 1
+                close = closing(self.code, bracket)
+                after = DEFINITION_TAIL.match(self.code, close + 1)
+                if not after:
+                    continue
+                body = self.code[after.end():closing(self.code, after.end() - 1)]
+                parameters = []
+                for index, parameter in enumerate(split_arguments(self.code[bracket + 1:close])):
+                    names = re.findall(r"([A-Za-z_]\w*)\s*(?:=.*)?$", parameter.strip())
+                    if names and names[0] not in ("const", "void"):
+                        parameters.append((index, names[0]))
+                if parameters:
+                    self._definitions.append((name, self.file_local(head.start()), parameters, Source("", body)))
+        return self._definitions
+
+    def wrapper_parameters(self, wrappers, local):
+        """{name: {index}}: the definitions here that pass their parameter `index` on to a shown call or one of
+        `wrappers`; `local` chooses those of an unnamed namespace (seen in this file only) or the others."""
+        found = {}
+        for name, file_local, parameters, body in self.definitions():
+            if file_local != local:
+                continue
+            shown = outside_translation(" ".join(" ".join(arguments)
+                                                 for _, _, arguments in body.shown_arguments(wrappers)))
+            for index, parameter in parameters:
+                if re.search(r"(?<![\w.:>])" + parameter + r"\b", shown):
+                    found.setdefault(name, set()).add(index)
+        return found
+
+
+def read_sources(folders):
+    sources = []
+    seen = set()
     for folder in folders:
         for root, _, files in os.walk(folder):
             for name in sorted(files):
-                if not name.endswith(".cpp"):
-                    continue
                 path = os.path.join(root, name)
-                with open(path, encoding="utf-8") as source:
-                    code = re.sub(r"//[^\n]*", "", source.read())
-                for call in SHOWN_CALL.finditer(code):
-                    arguments = code[call.end() - 1:closing(code, call.end() - 1) + 1]
-                    for text in untranslated(arguments):
-                        if (name, text) in ALLOWED_LITERALS:
-                            continue
-                        line = code.count("\n", 0, call.start()) + 1
-                        found.append((path, line, call.group(1) or call.group(2) or "QMessageBox", text))
+                if name.endswith((".cpp", ".h")) and os.path.realpath(path) not in seen:
+                    seen.add(os.path.realpath(path))
+                    with open(path, encoding="utf-8") as source:
+                        sources.append(Source(path, source.read()))
+    return sources
+
+
+def merged(wrappers, found):
+    out = {name: set(indices) for name, indices in wrappers.items()}
+    for name, indices in found.items():
+        out.setdefault(name, set()).update(indices)
+    return out
+
+
+def project_wrappers(sources):
+    """{name: {index}} of the project's functions and named lambdas that show a text parameter: the save-dialog and
+    warning helpers, the status line's callbacks. Followed through wrappers of wrappers."""
+    wrappers = {}
+    while True:
+        found = {}
+        for source in sources:
+            found = merged(found, source.wrapper_parameters(wrappers, local=False))
+        grown = merged(wrappers, found)
+        if grown == wrappers:
+            return wrappers
+        wrappers = grown
+
+
+def file_wrappers(source, wrappers):
+    """The project's wrappers and those of `source`'s unnamed namespace, followed as project_wrappers does."""
+    while True:
+        grown = merged(wrappers, source.wrapper_parameters(wrappers, local=True))
+        if grown == wrappers:
+            return wrappers
+        wrappers = grown
+
+
+def untranslated_literals(folders):
+    """(file, line, call, literal) for each text with words that reaches a shown call untranslated: straight, through
+    a local name, or through a project function that shows its parameter."""
+    sources = read_sources(folders)
+    wrappers = project_wrappers(sources)
+    found = []
+    for source in sources:
+        if os.path.basename(source.path) in ALLOWED_FILES:
+            continue
+        for at, call, text in source.shown_texts(file_wrappers(source, wrappers)):
+            if (os.path.basename(source.path), text) in ALLOWED_LITERALS:
+                continue
+            found.append((source.path, source.line(at), call, text))
     return found
 
 
+def joins_previous(ch):
+    """Whether `ch` belongs to the grapheme cluster of the character before it: a combining mark (a vowel sign, a
+    virama, a nukta), a zero-width joiner, a Hangul vowel or final jamo, an emoji modifier."""
+    code = ord(ch)
+    return (unicodedata.category(ch).startswith("M") or ch in "\u200c\u200d" or 0x1160 <= code <= 0x11FF
+            or 0xD7B0 <= code <= 0xD7FF or 0x1F3FB <= code <= 0x1F3FF)
+
+
+def splits_cluster(plain, at):
+    """Whether the mnemonic "&" at `at` of `plain` splits a grapheme cluster: it stands before a mark (taking the
+    mark off its letter), on a letter a mark follows, or after a virama or joiner that binds the next letter."""
+    if at + 1 >= len(plain):
+        return False
+    if joins_previous(plain[at + 1]) or (at + 2 < len(plain) and joins_previous(plain[at + 2])):
+        return True
+    before = plain[at - 1] if at else ""
+    return bool(before) and (unicodedata.combining(before) == 9 or before == "\u200d") and plain[at + 1].isalpha()
+
+
 def mnemonic_faults(path):
-    """(source, translation) for each translation whose "&" letter a combining mark follows."""
+    """(source, translation) for each translation whose "&" splits a grapheme cluster."""
     with open(path, encoding="utf-8") as catalogue:
         text = catalogue.read()
     faults = []
@@ -173,11 +565,9 @@ def mnemonic_faults(path):
                 shown_text = html.unescape(translation.group(2))
                 for form in NUMERUS_FORM.findall(translation.group(2)) or [shown_text]:
                     form = html.unescape(form)
-                    plain = form.replace("&&", "")
-                    for at in range(len(plain) - 2):
-                        if plain[at] == "&" and unicodedata.category(plain[at + 2]).startswith("M"):
-                            faults.append((html.unescape(source.group(1)) if source else "", form))
-                            break
+                    plain = form.replace("&&", "\u0000")
+                    if any(ch == "&" and splits_cluster(plain, at) for at, ch in enumerate(plain)):
+                        faults.append((html.unescape(source.group(1)) if source else "", form))
     return faults
 
 
@@ -185,13 +575,13 @@ def check_mnemonics(paths):
     count = 0
     for path in paths:
         for source, form in mnemonic_faults(path):
-            print(f"mnemonic splits a letter from its mark: {os.path.basename(path)}: {shown(source)} -> {shown(form)}")
+            print(f"mnemonic splits a grapheme cluster: {os.path.basename(path)}: {shown(source)} -> {shown(form)}")
             count += 1
     if count:
-        print(f"{count} mnemonic(s) split a letter from its marks. Fix: put the source's letter in parentheses at"
+        print(f"{count} mnemonic(s) split a grapheme cluster. Fix: put the source's letter in parentheses at"
               " the end of the translation (\"फ़ाइल (&F)\").")
         return 1
-    print(f"no mnemonic splits a letter from its marks in {len(paths)} catalogue(s)")
+    print(f"no mnemonic splits a grapheme cluster in {len(paths)} catalogue(s)")
     return 0
 
 

@@ -371,6 +371,33 @@ Les options propres à Qt (-platform, -style, ...) sont aussi acceptées. Sans a
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} octets</translation>
+    </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>audio WAV</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>audio FLAC</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>archive Zip</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>archive tar (compressée bzip)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>image PNG</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -467,6 +494,10 @@ Les options propres à Qt (-platform, -style, ...) sont aussi acceptées. Sans a
     <message>
         <source>Remove this track</source>
         <translation>Supprimer cette piste</translation>
+    </message>
+    <message>
+        <source>DoA</source>
+        <translation>DoA</translation>
     </message>
 </context>
 <context>
@@ -1545,6 +1576,38 @@ Pour corriger cela :
         <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
         <translation>La prise s’est arrêtée après {captured} s : le périphérique d’entrée n’a plus fourni de son pendant {seconds} s — il a peut-être été débranché, ou son serveur de son s’est arrêté. Ce qui a été capturé est conservé.</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>erreur inconnue</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>&lt;b&gt;{product_name}&lt;/b&gt; détecté, qui n&apos;est pas en mode brut.&lt;br&gt;&lt;br&gt;L&apos;enregistreur a besoin de l&apos;appareil en mode brut (12 canaux, 48 kHz). Le basculer maintenant en envoyant &lt;code&gt;{cmd}&lt;/code&gt; sur {com_port} ?&lt;br&gt;&lt;br&gt;L&apos;appareil redémarrera et réapparaîtra sous le nom « Kelvarinth Raw ». Si vous refusez, l&apos;appareil est laissé hors de la liste Entrée.</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>Échec de l&apos;envoi de « {cmd} » : {error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>Enregistrement {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Enregistrement</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>Exporter l&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>Fichiers WAV (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>Exporter le .wav traité</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1631,6 +1694,10 @@ afin de juger les modes non linéaires et IA.</translation>
     <message>
         <source>PNG image (*.png)</source>
         <translation>Image PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>erreur inconnue</translation>
     </message>
 </context>
 <context>
@@ -2625,6 +2692,42 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
         <translation>Rien n’a pu être enregistré dans {folder}. Vérifiez que le dossier existe et que vous avez le droit d’y écrire, puis réessayez.</translation>
     </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file} n&apos;est pas dans un format d&apos;enregistrement que le programme lit.</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file} est tronqué : il contient moins de son que n&apos;en déclare son en-tête.</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file} ne déclare aucun canal audio.</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file} a une fréquence d&apos;échantillonnage hors de celles d&apos;un enregistrement ({min} à {max} Hz).</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file} ne contient aucun son.</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file} est plus long que ce que le programme peut contenir.</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>{file} ne peut pas être lu : le système l&apos;a refusé.</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file} est endommagé ou dans une forme que le programme ne sait pas lire.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>Le plugin {file} a été refusé : ce n&apos;est pas un module de plugin.</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -2659,6 +2762,10 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>EQ: Off</source>
         <translation>EQ : désactivé</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Activé</translation>
     </message>
 </context>
 <context>
@@ -2839,12 +2946,24 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <source>re-scoring…</source>
         <translation>nouveau calcul du score…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>erreur inconnue</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>Clic gauche : lire depuis le curseur  •  Double clic : verrouiller/déverrouiller le repère de lecture  •  Clic droit / Espace : pause  •  Molette : zoom  •  Glisser : déplacer</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>Can. 1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>Can. 2</translation>
     </message>
 </context>
 <context>
@@ -3089,6 +3208,10 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>Impossible de démarrer le flux DoA : {error_type} : {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>Fenêtre DoA créée sans InputBroker — c&apos;est une erreur de câblage du programme ; merci de la signaler.</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3261,6 +3384,10 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>No firmware image: this build cannot update an Orv.</source>
         <translation>Aucune image de firmware : cette version ne peut pas mettre à jour un Orv.</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>Échec du flashage : {error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3292,6 +3419,10 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Sample Rate:</source>
         <translation>Fréquence d&apos;échantillonnage :</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>Coller la direction</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3322,6 +3453,10 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Start</source>
         <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  ({n_channels} can.)</translation>
     </message>
 </context>
 <context>

@@ -371,6 +371,33 @@ Qt के अपने विकल्प (-platform, -style, ...) भी स्
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} बाइट</translation>
+    </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>WAV ऑडियो</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>FLAC ऑडियो</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>Zip आर्काइव</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>Tar आर्काइव (bzip-संपीडित)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG चित्र</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -467,6 +494,10 @@ Qt के अपने विकल्प (-platform, -style, ...) भी स्
     <message>
         <source>Remove this track</source>
         <translation>यह ट्रैक हटाएँ</translation>
+    </message>
+    <message>
+        <source>DoA</source>
+        <translation>DoA</translation>
     </message>
 </context>
 <context>
@@ -1545,6 +1576,38 @@ To fix this issue:
         <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
         <translation>टेक {captured} सेकंड के बाद समाप्त हुआ: इनपुट डिवाइस ने {seconds} सेकंड तक ऑडियो नहीं दिया — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। जो कैप्चर हुआ वह रखा गया है।</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>अज्ञात त्रुटि</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>&lt;b&gt;{product_name}&lt;/b&gt; मिला, जो रॉ मोड में नहीं है।&lt;br&gt;&lt;br&gt;रिकॉर्डर को डिवाइस रॉ मोड (12 चैनल, 48 kHz) में चाहिए। क्या अभी {com_port} पर &lt;code&gt;{cmd}&lt;/code&gt; भेजकर इसे बदलें?&lt;br&gt;&lt;br&gt;डिवाइस फिर से चालू होकर &quot;Kelvarinth Raw&quot; के रूप में दिखेगा। मना करने पर डिवाइस इनपुट सूची से बाहर रहेगा।</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>&apos;{cmd}&apos; भेजा नहीं जा सका: {error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>रिकॉर्डिंग {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>रिकॉर्डिंग</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>रिकॉर्डिंग निर्यात करें</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV फ़ाइलें (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>संसाधित .wav निर्यात करें</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1631,6 +1694,10 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>PNG image (*.png)</source>
         <translation>PNG छवि (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>अज्ञात त्रुटि</translation>
     </message>
 </context>
 <context>
@@ -2596,6 +2663,42 @@ does. Both stay at 0 in silence.</source>
         <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
         <translation>{folder} में कुछ भी सहेजा नहीं जा सका। जाँचें कि फ़ोल्डर मौजूद है और आपको उसमें लिखने की अनुमति है, फिर से कोशिश करें।</translation>
     </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file} ऐसे रिकॉर्डिंग फ़ॉर्मेट में नहीं है जिसे प्रोग्राम पढ़ता है।</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file} अधूरी है: इसमें हेडर में बताए गए से कम ऑडियो है।</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file} में कोई ऑडियो चैनल घोषित नहीं है।</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file} की सैंपल रेट रिकॉर्डिंग की दरों ({min} से {max} Hz) से बाहर है।</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file} में कोई ऑडियो नहीं है।</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file} प्रोग्राम की क्षमता से अधिक लंबी है।</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>{file} पढ़ी नहीं जा सकती: सिस्टम ने इसे अस्वीकार किया।</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file} खराब है या ऐसे रूप में है जिसे प्रोग्राम पढ़ नहीं सकता।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: यह प्लगइन मॉड्यूल नहीं है।</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -2630,6 +2733,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>EQ: Off</source>
         <translation>EQ: बंद</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>चालू</translation>
     </message>
 </context>
 <context>
@@ -2810,12 +2917,24 @@ does. Both stay at 0 in silence.</source>
         <source>re-scoring…</source>
         <translation>स्कोर फिर से निकाला जा रहा है…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>अज्ञात त्रुटि</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>बायाँ क्लिक: कर्सर से चलाएँ  •  डबल क्लिक: यहाँ-से-चलाएँ मार्कर लॉक/अनलॉक करें  •  दायाँ क्लिक / Space: रोकें  •  स्क्रॉल: ज़ूम  •  खींचें: पैन</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>चैनल 1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>चैनल 2</translation>
     </message>
 </context>
 <context>
@@ -3060,6 +3179,10 @@ or click Load Recording</source>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>DoA स्ट्रीम शुरू नहीं हो सकी: {error_type}: {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>DoA विंडो InputBroker के बिना बनी — यह प्रोग्राम की जोड़ की गड़बड़ी है; कृपया इसकी रिपोर्ट करें।</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3232,6 +3355,10 @@ or click Load Recording</source>
         <source>No firmware image: this build cannot update an Orv.</source>
         <translation>कोई फ़र्मवेयर इमेज नहीं: यह बिल्ड Orv को अपडेट नहीं कर सकता।</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>फ़्लैश करना विफल: {error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3263,6 +3390,10 @@ or click Load Recording</source>
         <source>Sample Rate:</source>
         <translation>सैंपल रेट:</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>दिशा चिपकाएँ</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3293,6 +3424,10 @@ or click Load Recording</source>
     <message>
         <source>Start</source>
         <translation>शुरू करें</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  ({n_channels} चैनल)</translation>
     </message>
 </context>
 <context>

@@ -371,6 +371,33 @@ Qt 自身のオプション (-platform, -style, ...) も使えます。ディス
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} バイト</translation>
+    </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>WAV オーディオ</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>FLAC オーディオ</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>Zip アーカイブ</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>Tar アーカイブ (bzip 圧縮)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 画像</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -467,6 +494,10 @@ Qt 自身のオプション (-platform, -style, ...) も使えます。ディス
     <message>
         <source>Remove this track</source>
         <translation>このトラックを削除</translation>
+    </message>
+    <message>
+        <source>DoA</source>
+        <translation>到来方向</translation>
     </message>
 </context>
 <context>
@@ -1545,6 +1576,38 @@ To fix this issue:
         <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
         <translation>テイクは {captured} 秒で終了しました。入力デバイスから {seconds} 秒間音声が届いていません。取り外されたか、サウンドサーバーが停止した可能性があります。取り込んだ分は保持されています。</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>不明なエラー</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>&lt;b&gt;{product_name}&lt;/b&gt; を検出しましたが、RAW モードではありません。&lt;br&gt;&lt;br&gt;レコーダーにはデバイスの RAW モード（12 ch、48 kHz）が必要です。{com_port} で &lt;code&gt;{cmd}&lt;/code&gt; を送信して今すぐ切り替えますか？&lt;br&gt;&lt;br&gt;デバイスは再起動し、「Kelvarinth Raw」として再認識されます。拒否すると、このデバイスは入力の一覧に表示されません。</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>「{cmd}」を送信できませんでした: {error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>録音 {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>録音</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>録音を書き出す</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV ファイル (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>処理済みの .wav を書き出す</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1631,6 +1694,10 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>PNG image (*.png)</source>
         <translation>PNG 画像 (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>不明なエラー</translation>
     </message>
 </context>
 <context>
@@ -2556,6 +2623,42 @@ does. Both stay at 0 in silence.</source>
         <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
         <translation>{folder} には何も保存できませんでした。フォルダーが存在し、書き込む権限があることを確認してから、もう一度お試しください。</translation>
     </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file} はこのプログラムが読める録音形式ではありません。</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file} は途中で切れています: ヘッダーが示すより音声が少なくなっています。</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file} にはオーディオチャンネルがありません。</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file} のサンプルレートは録音のサンプルレートの範囲（{min}～{max} Hz）外です。</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file} には音声がありません。</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file} はこのプログラムが保持できる長さを超えています。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>{file} を読み込めません: システムが拒否しました。</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file} は破損しているか、このプログラムが読めない形式です。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>プラグイン {file} は拒否されました: プラグインのモジュールではありません。</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -2590,6 +2693,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>EQ: Off</source>
         <translation>EQ: オフ</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>オン</translation>
     </message>
 </context>
 <context>
@@ -2770,12 +2877,24 @@ does. Both stay at 0 in silence.</source>
         <source>re-scoring…</source>
         <translation>スコアを再計算中…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>不明なエラー</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左クリック：カーソル位置から再生  •  ダブルクリック：ここから再生マーカーの固定/解除  •  右クリック / Space：一時停止  •  スクロール：ズーム  •  ドラッグ：パン</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>ch1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>ch2</translation>
     </message>
 </context>
 <context>
@@ -3020,6 +3139,10 @@ or click Load Recording</source>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>DoA ストリームを開始できませんでした: {error_type}: {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>InputBroker なしで DoA ウィンドウが作成されました — プログラムの接続の不具合です。問題を報告してください。</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3192,6 +3315,10 @@ or click Load Recording</source>
         <source>No firmware image: this build cannot update an Orv.</source>
         <translation>ファームウェアイメージがありません。このビルドでは Orv を更新できません。</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>書き込みに失敗しました: {error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3223,6 +3350,10 @@ or click Load Recording</source>
         <source>Sample Rate:</source>
         <translation>サンプルレート:</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>方向を貼り付け</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3253,6 +3384,10 @@ or click Load Recording</source>
     <message>
         <source>Start</source>
         <translation>開始</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  （{n_channels} ch）</translation>
     </message>
 </context>
 <context>

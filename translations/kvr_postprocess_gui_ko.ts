@@ -371,6 +371,33 @@ Qt 자체 옵션(-platform, -style, ...)도 사용할 수 있습니다. 디스�
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n}바이트</translation>
+    </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>WAV 오디오</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>FLAC 오디오</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>Zip 압축 파일</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>Tar 묶음 파일(BZIP 압축)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 그림</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -467,6 +494,10 @@ Qt 자체 옵션(-platform, -style, ...)도 사용할 수 있습니다. 디스�
     <message>
         <source>Remove this track</source>
         <translation>이 트랙 제거</translation>
+    </message>
+    <message>
+        <source>DoA</source>
+        <translation>도래 방향</translation>
     </message>
 </context>
 <context>
@@ -1545,6 +1576,38 @@ To fix this issue:
         <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
         <translation>{captured}초 후 테이크가 끝났습니다. 입력 장치가 {seconds}초 동안 오디오를 전달하지 않았습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 캡처된 내용은 보존됩니다.</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>알 수 없는 오류</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>&lt;b&gt;{product_name}&lt;/b&gt;이(가) 감지되었지만 원시 모드가 아닙니다.&lt;br&gt;&lt;br&gt;레코더에는 원시 모드(12채널, 48 kHz)의 장치가 필요합니다. 지금 {com_port}에서 &lt;code&gt;{cmd}&lt;/code&gt;을(를) 보내 전환할까요?&lt;br&gt;&lt;br&gt;장치가 재부팅되어 &quot;Kelvarinth Raw&quot;로 다시 인식됩니다. 거절하면 이 장치는 입력 목록에서 빠집니다.</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>&apos;{cmd}&apos; 전송 실패: {error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>녹음 {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>녹음</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>녹음 내보내기</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV 파일 (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>처리된 .wav 내보내기</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1631,6 +1694,10 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>PNG image (*.png)</source>
         <translation>PNG 이미지 (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>알 수 없는 오류</translation>
     </message>
 </context>
 <context>
@@ -2563,6 +2630,42 @@ does. Both stay at 0 in silence.</source>
         <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
         <translation>{folder}에 아무것도 저장할 수 없습니다. 폴더가 있고 쓸 권한이 있는지 확인한 후 다시 시도하세요.</translation>
     </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file}은(는) 프로그램이 읽을 수 있는 녹음 형식이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file}이(가) 잘렸습니다: 헤더에 선언된 것보다 오디오가 적습니다.</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file}에 오디오 채널이 선언되어 있지 않습니다.</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file}의 샘플 레이트가 녹음의 범위({min}~{max} Hz)를 벗어납니다.</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file}에 오디오가 없습니다.</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file}이(가) 프로그램이 담을 수 있는 길이보다 깁니다.</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>{file}을(를) 읽을 수 없습니다: 시스템이 거부했습니다.</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file}이(가) 손상되었거나 프로그램이 읽을 수 없는 형식입니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 플러그인 모듈이 아닙니다.</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -2597,6 +2700,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>EQ: Off</source>
         <translation>EQ: 끔</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>켜짐</translation>
     </message>
 </context>
 <context>
@@ -2777,12 +2884,24 @@ does. Both stay at 0 in silence.</source>
         <source>re-scoring…</source>
         <translation>점수 다시 계산 중…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>알 수 없는 오류</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>왼쪽 클릭: 커서 위치부터 재생  •  더블 클릭: 여기서부터 재생 표시 고정/해제  •  오른쪽 클릭 / Space: 일시 정지  •  스크롤: 확대/축소  •  드래그: 이동</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>채널1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>채널2</translation>
     </message>
 </context>
 <context>
@@ -3027,6 +3146,10 @@ or click Load Recording</source>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>DoA 스트림을 시작하지 못했습니다: {error_type}: {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>InputBroker 없이 DoA 창이 만들어졌습니다 — 프로그램 연결 오류입니다. 문제를 보고해 주세요.</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3199,6 +3322,10 @@ or click Load Recording</source>
         <source>No firmware image: this build cannot update an Orv.</source>
         <translation>펌웨어 이미지 없음: 이 빌드는 Orv를 업데이트할 수 없습니다.</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>플래싱 실패: {error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3230,6 +3357,10 @@ or click Load Recording</source>
         <source>Sample Rate:</source>
         <translation>샘플 레이트:</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>방향 붙여넣기</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3260,6 +3391,10 @@ or click Load Recording</source>
     <message>
         <source>Start</source>
         <translation>시작</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  ({n_channels}채널)</translation>
     </message>
 </context>
 <context>

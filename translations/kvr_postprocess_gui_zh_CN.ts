@@ -371,6 +371,33 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} 字节</translation>
+    </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>WAV 音频</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>FLAC 音频</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>Zip 归档文件</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>Tar 归档文件(bzip 压缩)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 图像</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -467,6 +494,10 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
     <message>
         <source>Remove this track</source>
         <translation>移除此音轨</translation>
+    </message>
+    <message>
+        <source>DoA</source>
+        <translation>声源方向</translation>
     </message>
 </context>
 <context>
@@ -1545,6 +1576,38 @@ To fix this issue:
         <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
         <translation>录音在 {captured} 秒后结束：输入设备已有 {seconds} 秒未提供音频——它可能已被拔出，或其声音服务器已停止。已采集的内容已保留。</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>检测到 &lt;b&gt;{product_name}&lt;/b&gt;，它不在原始模式。&lt;br&gt;&lt;br&gt;录音器需要设备处于原始模式（12 声道，48 kHz）。现在通过在 {com_port} 上发送 &lt;code&gt;{cmd}&lt;/code&gt; 切换吗？&lt;br&gt;&lt;br&gt;设备将重启并以“Kelvarinth Raw”重新枚举。如果拒绝，该设备不会出现在输入下拉列表中。</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>发送“{cmd}”失败：{error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>录音 {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>录音</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>导出录音</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV 文件 (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>导出处理后的 .wav</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1631,6 +1694,10 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>PNG image (*.png)</source>
         <translation>PNG 图像 (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知错误</translation>
     </message>
 </context>
 <context>
@@ -2499,6 +2566,42 @@ does. Both stay at 0 in silence.</source>
         <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
         <translation>无法在 {folder} 中保存任何内容。请检查该文件夹是否存在以及您是否有写入权限，然后重试。</translation>
     </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file} 不是本程序可读取的录音格式。</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file} 已被截断：其音频少于文件头声明的长度。</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file} 未声明任何音频声道。</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file} 的采样率超出录音的采样率范围（{min} 至 {max} Hz）。</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file} 不含任何音频。</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file} 超出本程序能容纳的长度。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>无法读取 {file}：系统拒绝了读取。</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file} 已损坏，或其形式本程序无法读取。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>插件 {file} 被拒绝：它不是插件模块。</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -2533,6 +2636,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>EQ: Off</source>
         <translation>EQ：关</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>开</translation>
     </message>
 </context>
 <context>
@@ -2713,12 +2820,24 @@ does. Both stay at 0 in silence.</source>
         <source>re-scoring…</source>
         <translation>正在重新评分…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知错误</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左键单击：从光标处播放  •  双击：锁定/解锁“从此处播放”标记  •  右键单击 / 空格：暂停  •  滚轮：缩放  •  拖动：平移</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>声道1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>声道2</translation>
     </message>
 </context>
 <context>
@@ -2963,6 +3082,10 @@ or click Load Recording</source>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>无法启动 DoA 流：{error_type}: {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>DoA 窗口创建时没有 InputBroker — 这是程序连接错误；请提交问题报告。</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3135,6 +3258,10 @@ or click Load Recording</source>
         <source>No firmware image: this build cannot update an Orv.</source>
         <translation>没有固件映像：此版本无法更新 Orv。</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>烧录失败：{error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3166,6 +3293,10 @@ or click Load Recording</source>
         <source>Sample Rate:</source>
         <translation>采样率：</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>粘贴方向</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3196,6 +3327,10 @@ or click Load Recording</source>
     <message>
         <source>Start</source>
         <translation>开始</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  （{n_channels} 声道）</translation>
     </message>
 </context>
 <context>

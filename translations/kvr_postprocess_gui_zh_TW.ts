@@ -371,6 +371,33 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
     </message>
 </context>
 <context>
+    <name>FileDialog</name>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} 位元組</translation>
+    </message>
+    <message>
+        <source>WAV audio</source>
+        <translation>WAV 音訊</translation>
+    </message>
+    <message>
+        <source>FLAC audio</source>
+        <translation>FLAC 音訊</translation>
+    </message>
+    <message>
+        <source>Zip archive</source>
+        <translation>Zip 封存檔</translation>
+    </message>
+    <message>
+        <source>Tar archive (bzip-compressed)</source>
+        <translation>Tar 封存檔 (bzip 格式壓縮)</translation>
+    </message>
+    <message>
+        <source>PNG image</source>
+        <translation>PNG 影像</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -467,6 +494,10 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
     <message>
         <source>Remove this track</source>
         <translation>移除此音軌</translation>
+    </message>
+    <message>
+        <source>DoA</source>
+        <translation>聲源方向</translation>
     </message>
 </context>
 <context>
@@ -1545,6 +1576,38 @@ To fix this issue:
         <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds} s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
         <translation>錄音在 {captured} 秒後結束：輸入裝置已有 {seconds} 秒未提供音訊——它可能已被拔除，或其聲音伺服器已停止。已擷取的內容已保留。</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知錯誤</translation>
+    </message>
+    <message>
+        <source>Detected &lt;b&gt;{product_name}&lt;/b&gt;, which is not in raw mode.&lt;br&gt;&lt;br&gt;The recorder needs the device in raw mode (12 ch, 48 kHz). Switch it now by sending &lt;code&gt;{cmd}&lt;/code&gt; on {com_port}?&lt;br&gt;&lt;br&gt;The device will reboot and re-enumerate as &quot;Kelvarinth Raw&quot;. If you decline, the device is left out of the Input dropdown.</source>
+        <translation>偵測到 &lt;b&gt;{product_name}&lt;/b&gt;，它不在原始模式。&lt;br&gt;&lt;br&gt;錄音器需要裝置處於原始模式（12 聲道，48 kHz）。現在透過在 {com_port} 上傳送 &lt;code&gt;{cmd}&lt;/code&gt; 切換嗎？&lt;br&gt;&lt;br&gt;裝置將重新啟動並以「Kelvarinth Raw」重新列舉。如果拒絕，該裝置不會出現在輸入下拉式清單中。</translation>
+    </message>
+    <message>
+        <source>Failed to send &apos;{cmd}&apos;: {error}</source>
+        <translation>傳送「{cmd}」失敗：{error}</translation>
+    </message>
+    <message>
+        <source>Recording {n}</source>
+        <translation>錄音 {n}</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>錄音</translation>
+    </message>
+    <message>
+        <source>Export recording</source>
+        <translation>匯出錄音</translation>
+    </message>
+    <message>
+        <source>WAV files (*.wav)</source>
+        <translation>WAV 檔案 (*.wav)</translation>
+    </message>
+    <message>
+        <source>Export processed .wav</source>
+        <translation>匯出處理後的 .wav</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1631,6 +1694,10 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>PNG image (*.png)</source>
         <translation>PNG 影像 (*.png)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知錯誤</translation>
     </message>
 </context>
 <context>
@@ -2499,6 +2566,42 @@ does. Both stay at 0 in silence.</source>
         <source>Nothing could be saved in {folder}. Check that the folder exists and that you may write there, then try again.</source>
         <translation>無法在 {folder} 中儲存任何內容。請檢查該資料夾是否存在以及您是否有寫入權限，然後重試。</translation>
     </message>
+    <message>
+        <source>{file} is not in a recording format the program reads.</source>
+        <translation>{file} 不是本程式可讀取的錄音格式。</translation>
+    </message>
+    <message>
+        <source>{file} is truncated: it holds less audio than its header declares.</source>
+        <translation>{file} 已被截斷：其音訊少於檔頭宣告的長度。</translation>
+    </message>
+    <message>
+        <source>{file} declares no audio channels.</source>
+        <translation>{file} 未宣告任何音訊聲道。</translation>
+    </message>
+    <message>
+        <source>{file} has a sample rate outside the rates of a recording ({min} to {max} Hz).</source>
+        <translation>{file} 的取樣率超出錄音的取樣率範圍（{min} 至 {max} Hz）。</translation>
+    </message>
+    <message>
+        <source>{file} holds no audio.</source>
+        <translation>{file} 不含任何音訊。</translation>
+    </message>
+    <message>
+        <source>{file} is longer than the program can hold.</source>
+        <translation>{file} 超出本程式能容納的長度。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: the system refused it.</source>
+        <translation>無法讀取 {file}：系統拒絕了讀取。</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or in a form the program cannot read.</source>
+        <translation>{file} 已損毀，或其形式本程式無法讀取。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is not a plugin module.</source>
+        <translation>外掛 {file} 被拒絕：它不是外掛模組。</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -2533,6 +2636,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>EQ: Off</source>
         <translation>EQ：關</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>開</translation>
     </message>
 </context>
 <context>
@@ -2713,12 +2820,24 @@ does. Both stay at 0 in silence.</source>
         <source>re-scoring…</source>
         <translation>正在重新評分…</translation>
     </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知錯誤</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左鍵按一下：從游標處播放  •  按兩下：鎖定/解鎖「從此處播放」標記  •  右鍵按一下 / 空白鍵：暫停  •  滾輪：縮放  •  拖曳：平移</translation>
+    </message>
+    <message>
+        <source>Ch1</source>
+        <translation>聲道1</translation>
+    </message>
+    <message>
+        <source>Ch2</source>
+        <translation>聲道2</translation>
     </message>
 </context>
 <context>
@@ -2963,6 +3082,10 @@ or click Load Recording</source>
         <source>Failed to start DoA stream: {error_type}: {error}</source>
         <translation>無法啟動 DoA 串流：{error_type}: {error}</translation>
     </message>
+    <message>
+        <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
+        <translation>DoA 視窗建立時沒有 InputBroker — 這是程式連接錯誤；請回報問題。</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -3135,6 +3258,10 @@ or click Load Recording</source>
         <source>No firmware image: this build cannot update an Orv.</source>
         <translation>沒有韌體映像檔：此版本無法更新 Orv。</translation>
     </message>
+    <message>
+        <source>Flashing failed: {error}</source>
+        <translation>燒錄失敗：{error}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::PluginConfigDialog</name>
@@ -3166,6 +3293,10 @@ or click Load Recording</source>
         <source>Sample Rate:</source>
         <translation>取樣率：</translation>
     </message>
+    <message>
+        <source>Paste Direction</source>
+        <translation>貼上方向</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::RecordingDialog</name>
@@ -3196,6 +3327,10 @@ or click Load Recording</source>
     <message>
         <source>Start</source>
         <translation>開始</translation>
+    </message>
+    <message>
+        <source>{name}  ({n_channels} ch)</source>
+        <translation>{name}  （{n_channels} 聲道）</translation>
     </message>
 </context>
 <context>

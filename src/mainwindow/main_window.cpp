@@ -564,7 +564,10 @@ void MainWindow::_dispatch(ResultMessage message) {
                 loaded_files_->_on_load_done(m.key, m.total_samples);
                 if (m.device_lost) live_recording_->_report_device_lost(m.key);
             } else {
-                loaded_files_->_on_load_error(m.key, m.msg);
+                if (m.error)
+                    loaded_files_->_on_load_refused(m.key, m.msg, m.error);
+                else
+                    loaded_files_->_on_load_error(m.key, m.msg);
             }
         },
         std::move(message));

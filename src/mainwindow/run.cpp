@@ -36,6 +36,7 @@
 #include "shell/heartbeat.h"
 #include "shell/i18n.h"
 #include "shell/logging_setup.h"
+#include "views/base/file_dialog_locale.h"
 #include "views/base/font_configuration.h"
 
 namespace kvr::gui {
@@ -288,6 +289,7 @@ int run(int& argc, char** argv, const RunServices& services) {
     QSettings settings(QString::fromStdString(services.settings_file().string()), QSettings::IniFormat);  // 8
     const std::string lang = services.detect_initial_language(settings);                                  // 9
     services.install_translator(*app, lang);
+    views::install_file_dialog_locale(*app);                // Qt's file dialogs in the interface language's locale
     const QString channel_key = qstr(UPDATE_CHANNEL_KEY_);  // 10
     if (!settings.contains(channel_key)) {
         settings.setValue(channel_key, QStringLiteral("stable"));

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include <sndfile.h>
@@ -66,13 +67,15 @@ std::uintmax_t regular_file_size(const std::string& path) {
 // The refusal of a file whose header declares more frames than it holds.
 RecordingReadError truncated(std::int64_t frames_read, std::int64_t declared) {
     return RecordingReadError("the file is truncated (" + std::to_string(frames_read) + " of " +
-                              std::to_string(declared) + " frames could be read)");
+                                  std::to_string(declared) + " frames could be read)",
+                              ReadFailure::Truncated);
 }
 
 // The refusal of a file whose data chunk is declared longer than what the file holds.
 RecordingReadError data_cut(std::int64_t frames_read) {
-    return RecordingReadError("the file is truncated (" + std::to_string(frames_read) +
-                              " frames present, more declared in its header)");
+    return RecordingReadError(
+        "the file is truncated (" + std::to_string(frames_read) + " frames present, more declared in its header)",
+        ReadFailure::Truncated);
 }
 
 // The decimal number that follows `key` in `log` at or after `from`, or -1.
@@ -96,7 +99,7 @@ std::int64_t header_value(const std::string& log, std::string_view key) { return
 void check_header_log(const std::string& log, std::int64_t frames_read) {
     const std::size_t short_read = log.find("psf_fread returned short count");
     if (short_read != std::string::npos && short_read < log.find("\nEnd\n")) {
-        throw RecordingReadError("the file is truncated inside its headers");
+        throw RecordingReadError("the file is truncated inside its headers", ReadFailure::Truncated);
     }
     const std::int64_t block_align = header_value(log, "Block Align   : ");
     if (const std::size_t ds64 = log.find("\nds64 : "); ds64 != std::string::npos) {
@@ -121,7 +124,8 @@ void check_header_log(const std::string& log, std::int64_t frames_read) {
         const std::int64_t bytes = number_after(log, "data : ", at);
         if (frames_read == 0 && bytes > 0 && bytes < block_align) {
             throw RecordingReadError("the file is truncated (its data chunk holds " + std::to_string(bytes) +
-                                     " bytes, less than one frame of " + std::to_string(block_align) + " bytes)");
+                                         " bytes, less than one frame of " + std::to_string(block_align) + " bytes)",
+                                     ReadFailure::Truncated);
         }
     }
 }
@@ -157,13 +161,13 @@ int spooled_if_flac(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return fd;
     const std::string head = peek_pipe(fd, 4);
-    const auto refuse = [fd](const std::string& reason) {
+    const auto refuse = [fd](const std::string& reason, ReadFailure kind = ReadFailure::System) {
         ::close(fd);
-        throw RecordingReadError(reason);
+        throw RecordingReadError(reason, kind);
     };
     if (head.empty()) {
         char probe = 0;
-        if (::read(fd, &probe, 1) == 0) refuse(EMPTY_RECORDING);
+        if (::read(fd, &probe, 1) == 0) refuse(EMPTY_RECORDING, ReadFailure::Empty);
     }
     if (head != "fLaC") return fd;
     const std::string folder = std::filesystem::temp_directory_path().string();
@@ -184,7 +188,7 @@ int spooled_if_flac(int fd) {
         total += got;
         if (total > MAX_SPOOLED_FLAC_BYTES) {
             ::close(spool);
-            refuse("the FLAC stream on the pipe holds more than 2 GiB");
+            refuse("the FLAC stream on the pipe holds more than 2 GiB", ReadFailure::TooLong);
         }
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = ::write(spool, buffer.data() + done, static_cast<std::size_t>(got - done));
@@ -202,6 +206,22 @@ int spooled_if_flac(int fd) {
     return spool;
 }
 
+// The kind of a failed system call's refusal by its error number.
+ReadFailure system_failure(int error) {
+    if (error == ENOENT || error == ENOTDIR) return ReadFailure::Missing;
+    if (error == EACCES || error == EPERM) return ReadFailure::NoPermission;
+    return ReadFailure::System;
+}
+
+// The kind of the library's refusal to open a file: its code for a format it does not recognise or a failed
+// system call; its own text for a header counting no channel (libsndfile has no public code for it).
+ReadFailure open_failure(int code, const char* text) {
+    if (code == SF_ERR_UNRECOGNISED_FORMAT) return ReadFailure::NotRecognised;
+    if (code == SF_ERR_SYSTEM) return ReadFailure::System;
+    if (text && std::string_view(text) == "Channel count is zero.") return ReadFailure::NoChannels;
+    return ReadFailure::Damaged;
+}
+
 // The file at `path` opened by the library, through a descriptor opened without waiting on a FIFO (one that
 // no program writes to is refused, as are folders and devices). Throws RecordingReadError: the library's text
 // when it cannot read the file, and its form of a failed system call ("System error : <reason>.").
@@ -210,15 +230,30 @@ SNDFILE* open_recording(const std::string& path, SF_INFO& info) {
     try {
         fd = file_opening::open_for_reading(path, file_opening::Pipes::accepted);
     } catch (const file_opening::OpenForReadingError& e) {
-        if (e.error != 0) throw RecordingReadError("System error : " + std::string(e.what()) + ".");
+        if (e.error != 0)
+            throw RecordingReadError("System error : " + std::string(e.what()) + ".", system_failure(e.error));
         // An empty pipe (standard input at its end, nothing written) is an empty recording.
         if (std::string_view(e.what()) == file_opening::PIPE_WITHOUT_WRITER && file_opening::is_anonymous_pipe(path))
-            throw RecordingReadError(EMPTY_RECORDING);
-        throw RecordingReadError(e.what());
+            throw RecordingReadError(EMPTY_RECORDING, ReadFailure::Empty);
+        throw RecordingReadError(e.what(), ReadFailure::NotAFile);
     }
     fd = spooled_if_flac(fd);
-    SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes the descriptor when it fails
-    if (!f) throw RecordingReadError(sf_strerror(nullptr));
+    // The library keeps a failed open's error in one variable of the process, which every other open sets too
+    // (a refused file read beside loading ones was reported as "No Error."): the readers' opens and the reading
+    // of that error are one step at a time.
+    static std::mutex library_open;
+    int code = SF_ERR_NO_ERROR;
+    std::string text;
+    SNDFILE* f = nullptr;
+    {
+        const std::lock_guard lock(library_open);
+        f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes the descriptor when it fails
+        if (!f) {
+            code = sf_error(nullptr);
+            text = sf_strerror(nullptr);
+        }
+    }
+    if (!f) throw RecordingReadError(text, open_failure(code, text.c_str()));
     return f;
 }
 
@@ -227,8 +262,9 @@ SNDFILE* open_recording(const std::string& path, SF_INFO& info) {
 void check_recording_rate(std::int64_t sr) {
     if (sr < MIN_RECORDING_RATE || sr > MAX_RECORDING_RATE) {
         throw RecordingReadError("sample rate " + std::to_string(sr) + " Hz is outside the rates of a recording (" +
-                                 std::to_string(MIN_RECORDING_RATE) + " to " + std::to_string(MAX_RECORDING_RATE) +
-                                 " Hz)");
+                                     std::to_string(MIN_RECORDING_RATE) + " to " + std::to_string(MAX_RECORDING_RATE) +
+                                     " Hz)",
+                                 ReadFailure::RateOutOfRange);
     }
 }
 
@@ -302,7 +338,8 @@ struct RecordingStream::File {
 RecordingStream::RecordingStream(const std::string& path) : file_(std::make_unique<File>()) {
     SF_INFO info{};
     file_->sf.f = open_recording(path, info);
-    if (info.channels <= 0 || info.frames < 0) throw RecordingReadError("the file declares no audio channels");
+    if (info.channels <= 0 || info.frames < 0)
+        throw RecordingReadError("the file declares no audio channels", ReadFailure::NoChannels);
     check_recording_rate(info.samplerate);
     channels_ = info.channels;
     sr_ = info.samplerate;
@@ -370,8 +407,9 @@ Recording read_to_end(RecordingStream& stream, const std::string& path, std::opt
     std::vector<float> chunk(static_cast<std::size_t>(chunk_frames * channels));
     while (const std::int64_t got = stream.read(chunk.data(), chunk_frames)) {
         if (max_samples && static_cast<std::int64_t>(r.samples.size()) + got * channels > *max_samples) {
-            throw RecordingReadError("the recording's length is unknown and it holds more than " +
-                                     std::to_string(*max_samples) + " samples");
+            throw RecordingReadError(
+                "the recording's length is unknown and it holds more than " + std::to_string(*max_samples) + " samples",
+                ReadFailure::TooLong);
         }
         r.samples.insert(r.samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got * channels));
     }

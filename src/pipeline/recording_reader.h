@@ -26,11 +26,35 @@ namespace kvr::recording_reader {
 inline constexpr int MIN_RECORDING_RATE = 1000;
 inline constexpr int MAX_RECORDING_RATE = 768000;
 
+// What kind of refusal a RecordingReadError is, for the sentence a window shows in its language (what() stays
+// the log's): a file the library reads no recording format in, a header promising more audio than the file
+// holds, no channels, a sample rate outside MIN_RECORDING_RATE..MAX_RECORDING_RATE, no frame, a recording of
+// unknown length over the cap, a path that is no file (a folder, a FIFO, a device), a missing file, one the user
+// may not read, another failed system call, or another fault the library reports in the file's contents.
+enum class ReadFailure {
+    Damaged,
+    NotRecognised,
+    Truncated,
+    NoChannels,
+    RateOutOfRange,
+    Empty,
+    TooLong,
+    NotAFile,
+    Missing,
+    NoPermission,
+    System
+};
+
 // A recording that cannot be read: what() is the reason alone (no path), for example
-// "the file is truncated (16000 of 268435456 frames could be read)".
+// "the file is truncated (16000 of 268435456 frames could be read)", and kind() its kind.
 class RecordingReadError : public UserError {
 public:
-    explicit RecordingReadError(const std::string& reason) : UserError(reason) {}
+    explicit RecordingReadError(const std::string& reason, ReadFailure kind = ReadFailure::Damaged)
+        : UserError(reason), kind_(kind) {}
+    ReadFailure kind() const { return kind_; }
+
+private:
+    ReadFailure kind_;
 };
 
 // What the programs say of a recording that holds no frame.

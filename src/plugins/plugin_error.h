@@ -9,9 +9,18 @@
 
 namespace kvr::plugin {
 
+// The kinds of refusal a window words in the user's language: a file that is no plugin module (not a wasm
+// module, not a loadable library); any other refusal keeps the author's text.
+enum class PluginFailure { Refused, NotAModule };
+
 class PluginError : public UserError {
 public:
-    explicit PluginError(const std::string& message) : UserError(message) {}
+    explicit PluginError(const std::string& message, PluginFailure kind = PluginFailure::Refused)
+        : UserError(message), kind_(kind) {}
+    PluginFailure kind() const { return kind_; }
+
+private:
+    PluginFailure kind_;
 };
 
 }  // namespace kvr::plugin

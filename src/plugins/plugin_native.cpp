@@ -254,14 +254,14 @@ std::shared_ptr<Module> Module::load(const fs::path& path, const std::string& sy
                                LOAD_LIBRARY_SEARCH_DEFAULT_DIRS | LOAD_LIBRARY_SEARCH_USER_DIRS);
     const std::string err = h ? std::string() : loader_error();
     if (cookie) RemoveDllDirectory(cookie);
-    if (!h) throw PluginError("failed to load " + name + ": " + err);
+    if (!h) throw PluginError("failed to load " + name + ": " + err, plugin::PluginFailure::NotAModule);
     m->handle_ = h;
     void* sym = reinterpret_cast<void*>(GetProcAddress(h, symbol.c_str()));
 #else
     (void)directory;  // the ELF loader has no per-mapping search folder (a plugin's RUNPATH serves instead)
     dlerror();
     void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) throw PluginError("failed to load " + name + ": " + loader_error());
+    if (!h) throw PluginError("failed to load " + name + ": " + loader_error(), plugin::PluginFailure::NotAModule);
     m->handle_ = h;
     dlerror();
     void* sym = dlsym(h, symbol.c_str());

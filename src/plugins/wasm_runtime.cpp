@@ -30,6 +30,7 @@ WasmAbort::WasmAbort(int exit_code)
 namespace kvr::wasm_runtime {
 
 using plugin::PluginError;
+using plugin::PluginFailure;
 using wasm_engine::FuncType;
 using wasm_engine::Memory;
 using wasm_engine::ModulePtr;
@@ -122,7 +123,7 @@ LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
     try {
         module = engine().compile(bytes, options);
     } catch (const wasm_engine::CompileError& e) {
-        std::throw_with_nested(PluginError(name + ": not a valid wasm module: " + e.what()));
+        std::throw_with_nested(PluginError(name + ": not a valid wasm module: " + e.what(), PluginFailure::NotAModule));
     }
     LoadedModule loaded{module, make_linker(module, name)};
     if (found != module_cache.end()) {

@@ -1,6 +1,7 @@
 #include "shell/i18n.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QSettings>
 #include <QTranslator>
@@ -23,6 +24,10 @@ QPointer<QTranslator>& installed_translator() {
     return translator;
 }
 QPointer<QTranslator>& installed_qt_translator() {
+    static QPointer<QTranslator> translator;
+    return translator;
+}
+QPointer<QTranslator>& installed_qt_overlay() {
     static QPointer<QTranslator> translator;
     return translator;
 }
@@ -115,11 +120,16 @@ std::string detect_initial_language(QSettings* settings) { return detect_languag
 
 bool install_translator(QCoreApplication& app, const std::string& lang_code) {
     remove(installed_translator());
+    remove(installed_qt_overlay());
     remove(installed_qt_translator());
+    // Numbers, sizes and dates (the file dialog's among them) in the interface language.
+    QLocale::setDefault(lang_code == "en" ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                          : QLocale(QString::fromStdString(lang_code)));
     if (lang_code == "en") return false;
     // Qt's first: the translator installed last is asked first, so our catalogue has the last word.
     if (const auto qt_catalogue = _qm_path(lang_code, QT_CATALOGUE_PREFIX_))
         install(app, installed_qt_translator(), *qt_catalogue);
+    if (const auto overlay = _qm_path(lang_code, QT_OVERLAY_PREFIX_)) install(app, installed_qt_overlay(), *overlay);
     const auto catalogue = _qm_path(lang_code);
     return catalogue && install(app, installed_translator(), *catalogue);
 }

@@ -2,7 +2,8 @@
 // Interface translations: the offered languages, the language the interface starts in, the translators
 // installed in the application (ours and Qt's, for the toolkit's own texts), and the user's choice in the
 // settings store ("ui_language").
-// Catalogues "kvr_postprocess_gui_<code>.qm" and Qt's "qtbase_<code>.qm" are looked for in
+// Catalogues "kvr_postprocess_gui_<code>.qm", Qt's "qtbase_<code>.qm" and our overlay of it "qtoverlay_<code>.qm" (the
+// toolkit's texts Qt's catalogue lacks) are looked for in
 // POSTPROCESS_TRANSLATIONS_DIR when it is set, else in the bundle's "translations" folder, else in the source
 // tree's (runs from the build tree only).
 // GUI thread only. Writes no diagnostics; nothing here throws for a missing language or catalogue.

@@ -15,6 +15,8 @@ inline constexpr char TRANSLATIONS_ENV_VAR_[] = "POSTPROCESS_TRANSLATIONS_DIR";
 inline constexpr char CATALOGUE_PREFIX_[] = "kvr_postprocess_gui_";
 // Qt's catalogue of its own texts (dialogs, standard buttons, context menus), staged in the same folder.
 inline constexpr char QT_CATALOGUE_PREFIX_[] = "qtbase_";
+// Ours, over Qt's: the toolkit's texts its catalogue of a language lacks (translations/qt/qtoverlay_<code>.ts).
+inline constexpr char QT_OVERLAY_PREFIX_[] = "qtoverlay_";
 
 // The translations folder from its three sources: `env_value` when set and not empty (unchanged, existing or
 // not); else `bundle`/translations when that is a directory; else `source_root`/translations when that is a

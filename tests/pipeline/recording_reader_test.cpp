@@ -9,8 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,16 @@ std::vector<float> read_in_chunks(RecordingStream& stream, std::int64_t chunk) {
         all.insert(all.end(), buf.begin(), buf.begin() + got * stream.channels());
     stream.finish();
     return all;
+}
+
+// The kind of `f`'s refusal, or none.
+std::optional<ReadFailure> kind_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RecordingReadError& e) {
+        return e.kind();
+    }
+    return std::nullopt;
 }
 
 std::string error_of(const std::function<void()>& f) {
@@ -113,6 +127,57 @@ TEST(RecordingStream, RefusalsAndEmptyRecordings) {
         while (stream.read(buf.data(), 1024) > 0) {}
         EXPECT_EQ(error_of([&] { stream.finish(); }), c.error);
     }
+}
+
+// Each refusal carries its kind, for the sentence a window shows in its language.
+TEST(RecordingStream, RefusalsCarryTheirKind) {
+    test::TempDir dir;
+    const std::vector<float> audio = test::noise_frames(2, 4800);
+    const std::string wav = test::encoded(dir.file("t"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, audio);
+    std::string no_channels = wav;
+    test::put_le(no_channels, 22, 0, 2);
+    std::string rate = wav;
+    test::put_le(rate, 24, 9999991, 4);
+    const std::pair<std::string, ReadFailure> cases[] = {
+        {"not audio at all, just words", ReadFailure::NotRecognised},
+        {wav.substr(0, wav.size() - 400), ReadFailure::Truncated},
+        {no_channels, ReadFailure::NoChannels},
+        {rate, ReadFailure::RateOutOfRange},
+    };
+    for (const auto& [bytes, kind] : cases) {
+        test::write_bytes(dir.file("x.wav"), bytes);
+        EXPECT_EQ(kind_of([&] { read_recording(dir.file("x.wav")); }), kind) << static_cast<int>(kind);
+    }
+    std::filesystem::create_directory(dir.file("folder.wav"));
+    EXPECT_EQ(kind_of([&] { read_recording(dir.file("folder.wav")); }), ReadFailure::NotAFile);
+}
+
+// A file the library does not recognise keeps its reason while other threads open recordings at the same time
+// (the library's error of a failed open is one variable of the process).
+TEST(RecordingStream, ARefusalsReasonHoldsWhileOtherThreadsOpenRecordings) {
+    test::TempDir dir;
+    test::write_audio(dir.file("good.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, test::noise_frames(2, 480));
+    test::write_bytes(dir.file("bad.wav"), "not audio at all, just words");
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                if ((i + t) % 2 == 0) {
+                    RecordingStream good(dir.file("good.wav"));
+                    continue;
+                }
+                try {
+                    RecordingStream bad(dir.file("bad.wav"));
+                    ++wrong;
+                } catch (const RecordingReadError& e) {
+                    if (e.kind() != ReadFailure::NotRecognised || std::string(e.what()) != "Format not recognised.")
+                        ++wrong;
+                }
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 // A length that holds (WAV, RF64, FLAC) is trusted and the stream is back at the first frame, with the same

@@ -36,10 +36,80 @@ class ShownLiterals(unittest.TestCase):
             ('label->setText(QStringLiteral("%1 %2").arg(a, b));', []),
             ('// label->setText(QStringLiteral("Commented out"));', []),
             ('int width = text.size(); label->setText(text);', []),
+            # the other setters and the item lists
+            ('edit->setPlaceholderText(QStringLiteral("Search tracks"));', ["Search tracks"]),
+            ('action->setStatusTip(QString::fromUtf8("Open the log"));', ["Open the log"]),
+            ('combo->addItem(QStringLiteral("Stereo"), QStringLiteral("stereo"));', ["Stereo"]),
+            ('combo->addItem(icon, QString::fromLatin1("Mono"), 1);', ["Mono"]),
+            ('combo->addItem(tr("Stereo"), QStringLiteral("stereo_mode"));', []),
+            ('menu->addAction(QStringLiteral("Open Log"));', ["Open Log"]),
+            ('form->addRow(QStringLiteral("Paste Direction"), field);', ["Paste Direction"]),
+            # constructors: Qt's and the project's
+            ('auto* label = new QLabel(QStringLiteral("Gain"), this);', ["Gain"]),
+            ('QPushButton button(QStringLiteral("Apply"));', ["Apply"]),
+            ('auto* text = new CornerText(x, y, QString::fromLatin1("Left lane"), font, colour, offset);',
+             ["Left lane"]),
+            ('auto* text = new CornerText(x, y, tr("Ch1"), font, colour, offset);', []),
+            ('class Canvas : public QLabel {', []),
+            # file dialogs: the caption and the filter, not the start folder
+            ('QFileDialog::getSaveFileName(this, QStringLiteral("Export recording"), start, tr("WAV (*.wav)"));',
+             ["Export recording"]),
+            ('QFileDialog::getSaveFileName(this, tr("Export"), start, QStringLiteral("WAV files (*.wav)"));',
+             ["WAV files (*.wav)"]),
+            ('QFileDialog::getSaveFileName(this, tr("Export"), QStringLiteral("/tmp/take one"), tr("WAV"));', []),
+            ('QFileDialog dialog(this, QStringLiteral("Open recording"), start, tr("WAV"));', ["Open recording"]),
+            # through a local name
+            ('const QString caption = QStringLiteral("Export recording");\n'
+             '    QFileDialog::getSaveFileName(this, caption, start, tr("WAV (*.wav)"));', ["Export recording"]),
+            ('QString reason;\n    if (!ok) reason = "unknown error";\n'
+             '    label->setText(fill(tr("Failed: {error}"), {{"error", qstr(reason)}}));', ["unknown error"]),
+            ('for (auto [lane, text] : {std::pair{left, "Ch1"}, std::pair{right, "Ch2"}})\n'
+             '        new CornerText(x, y, QString::fromLatin1(text), font, colour, offset);', ["Ch1", "Ch2"]),
+            ('const QString caption = tr("Export recording");\n    setWindowTitle(caption);', []),
+            ('QHBoxLayout* row = browse_row(edit, QStringLiteral("save_as"));\n    form->addRow(tr("Save as:"), row);',
+             []),
+            ('const QString mode = settings.value(QStringLiteral("mode")).toString();\n    setWindowTitle(mode);', []),
+            ('dialog.setLabelText(stage == "analyze" ? tr("Analyzing") : tr("Rendering"));', []),
+            ('const QString chosen = chooser(this, caption);\n    label->setText(chosen);', []),
         ]
         for code, expected in cases:
             with self.subTest(code=code):
                 self.assertEqual(literals_in("void f() {\n    " + code + "\n}\n"), expected)
+
+    def test_a_project_wrapper_is_followed_to_its_callers(self):
+        wrappers = """
+void Part::warn(const QString& title, const QString& text) const { QMessageBox::warning(parent(), title, text); }
+void Part::report(const QString& text) { warn(tr("Failed"), text); }
+void Part::setup() {
+    services.save_file_dialog = [this](QWidget* parent, const QString& title, const QString& start,
+                                       const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, title, start, filter);
+    };
+}
+"""
+        cases = [  # (a line of code calling the wrappers above, the literals the check must report)
+            ('warn(tr("Title"), QStringLiteral("Failed to send \'") + command);', ["Failed to send '"]),
+            ('report(QStringLiteral("Flashing failed: ") + reason);', ["Flashing failed: "]),
+            ('services.save_file_dialog(parent, QStringLiteral("Export processed .wav"), start, tr("WAV"));',
+             ["Export processed .wav"]),
+            ('services.save_file_dialog(parent, tr("Export"), QStringLiteral("take one.wav"), tr("WAV"));', []),
+            ('const QString text = QStringLiteral("Flashing failed");\n    report(text);', ["Flashing failed"]),
+            ('warn(tr("Title"), tr("Failed to send {command}"));', []),
+        ]
+        for code, expected in cases:
+            with self.subTest(code=code):
+                self.assertEqual(literals_in(wrappers + "void f() {\n    " + code + "\n}\n"), expected)
+
+    def test_a_helper_of_an_unnamed_namespace_is_a_wrapper_in_its_file_only(self):
+        helper = 'namespace {\nvoid fill(QTextDocument& doc, const QString& text) { doc.setHtml(text); }\n}\n'
+        call = 'void f() {\n    fill(doc, QStringLiteral("Loading"));\n}\n'
+        with tempfile.TemporaryDirectory() as folder:
+            for name, code in (("row.cpp", helper + call), ("other.cpp", call.replace("fill(doc,", "fill(tmpl,"))):
+                with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
+                    out.write(code)
+            found = [(os.path.basename(path), text) for path, _, _, text in
+                     check_catalogues.untranslated_literals([folder])]
+        self.assertEqual(found, [("row.cpp", "Loading")])
 
     def test_a_call_over_several_lines_and_the_allowed_table(self):
         code = 'void f() {\n    label->setText(\n        QStringLiteral("first")\n        + tr("second"));\n}\n'
@@ -75,6 +145,11 @@ class Mnemonics(unittest.TestCase):
             ("&amp;Fichier", False),
             ("파일(&amp;F)", False),
             ("A &amp;&amp; विकल्प", False),  # a literal ampersand, no mnemonic
+            ("फ़&amp;ाइल", True),           # before the vowel sign: the mark taken off its letter
+            ("फ&amp;़ाइल", True),           # before the nukta
+            ("क्&amp;षमा", True),           # after the virama: the conjunct split
+            ("फ़ाइल&amp;", False),          # nothing after it
+            ("한&amp;글", False),            # between two whole syllables
         ]
         for text, refused in cases:
             with self.subTest(text=text):

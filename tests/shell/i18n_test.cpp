@@ -1,8 +1,9 @@
 // Interface translations: detection from the stored choice and the system locale, the translators (ours and
 // Qt's), the stored switch, and where catalogues are looked for. The bundle folder of this suite (its own
 // folder) holds a small French test catalogue of ours and one of Qt's in translations/; Qt's also translates
-// "&File", so which of the two answers shows.
+// "&File", so which of the two answers shows; beside them the program's own overlay of Qt's French catalogue.
 #include <QCoreApplication>
+#include <QLocale>
 #include <QSettings>
 #include <QTranslator>
 
@@ -22,6 +23,10 @@ namespace fs = std::filesystem;
 
 QString file_menu() { return QCoreApplication::translate("MainWindow", "&File"); }
 QString cancel_button() { return QCoreApplication::translate("QPlatformTheme", "Cancel"); }
+// What the file dialog's Type column shows for a folder (Qt's catalogue lacks it; our overlay holds it).
+QString folder_type() {
+    return QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
+}
 
 class I18n : public testing::Test {
 protected:
@@ -79,16 +84,38 @@ TEST_F(I18n, OursAndQtsTranslatorReplacedOnEveryCallAndRemovedForEnglish) {
     EXPECT_TRUE(i18n::install_translator(app, "fr")) << "the same code again";
     EXPECT_EQ(file_menu(), "&Fichier");
     EXPECT_EQ(cancel_button(), "Annuler");
-    EXPECT_EQ(app.findChildren<QTranslator*>().size(), 2) << "the previous ones are gone";
+    EXPECT_EQ(folder_type(), "Dossier") << "our overlay of Qt's catalogue";
+    EXPECT_EQ(app.findChildren<QTranslator*>().size(), 3) << "the previous ones are gone";
     EXPECT_FALSE(i18n::install_translator(app, "en"));
     EXPECT_EQ(file_menu(), "&File");
     EXPECT_EQ(cancel_button(), "Cancel");
+    EXPECT_EQ(folder_type(), "Folder");
     EXPECT_TRUE(app.findChildren<QTranslator*>().isEmpty());
 
     ASSERT_TRUE(i18n::install_translator(app, "fr"));
     EXPECT_FALSE(i18n::install_translator(app, "ko")) << "no catalogue";
     EXPECT_EQ(file_menu(), "&File") << "the French one was removed first";
     EXPECT_EQ(cancel_button(), "Cancel") << "and Qt's French one too";
+}
+
+// Numbers, sizes and dates follow the interface language on every switch, also to a language without a
+// catalogue here and back to English.
+TEST_F(I18n, TheDefaultLocaleFollowsEverySwitch) {
+    auto& app = *QCoreApplication::instance();
+    const std::pair<const char*, QLocale::Language> cases[] = {{"fr", QLocale::French},
+                                                               {"ko", QLocale::Korean},
+                                                               {"zh_TW", QLocale::Chinese},
+                                                               {"hi", QLocale::Hindi},
+                                                               {"en", QLocale::English}};
+    for (const auto& [code, language] : cases) {
+        i18n::install_translator(app, code);
+        EXPECT_EQ(QLocale().language(), language) << code;
+    }
+    EXPECT_EQ(QLocale().territory(), QLocale::UnitedStates);
+    i18n::install_translator(app, "zh_TW");
+    EXPECT_EQ(QLocale().script(), QLocale::TraditionalChineseScript);
+    i18n::install_translator(app, "fr");
+    EXPECT_EQ(QLocale().toString(3.1, 'f', 1), "3,1");
 }
 
 TEST_F(I18n, SetLanguageStoresEveryChoiceAndTheNextStartDetectsIt) {

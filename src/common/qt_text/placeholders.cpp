@@ -1,5 +1,9 @@
 #include "common/qt_text/placeholders.h"
 
+#include <QLocale>
+
+#include "common/text_forms.h"
+
 namespace kvr::placeholders {
 
 QString fill(QStringView text, std::initializer_list<Value> values) {
@@ -34,6 +38,15 @@ QString fill(QStringView text, std::initializer_list<Value> values) {
     }
     out += text.sliced(i);
     return out;
+}
+
+QString number(double value, int decimals) {
+    // The digits as the program rounds them everywhere (half to even, text_forms), then the locale's signs.
+    QString text = QString::fromStdString(text_forms::format_fixed(value, decimals));
+    const QLocale locale;
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    text.replace(QLatin1Char('-'), locale.negativeSign());
+    return text;
 }
 
 }  // namespace kvr::placeholders

@@ -21,4 +21,9 @@ struct Value {
 // stay as they are.
 QString fill(QStringView text, std::initializer_list<Value> values);
 
+// A number for a placeholder, with `decimals` digits after the point rounded half to even as text_forms rounds,
+// written with the default locale's decimal point and minus sign (the interface language's, set on every
+// language switch): "3,1" in French, "3.1" in English; no group separators.
+QString number(double value, int decimals);
+
 }  // namespace kvr::placeholders

@@ -6,6 +6,7 @@
 // The consumer takes them on a periodic pass of its own (the window's 30 ms drain timer): the queue's mutex is
 // the whole hand-over, one the thread checker sees, and no producer calls into the toolkit.
 #include <cstdint>
+#include <exception>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,8 @@ struct LoadErrorMsg {  // "load_error"
     std::string key;
     std::string msg;
     std::uint64_t load_id = 0;
+    // The loader's failure itself, when it refused the file (the window words it by its kind); none for a take.
+    std::exception_ptr error = nullptr;
 };
 struct PreparedDisplay;
 

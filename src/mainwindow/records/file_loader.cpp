@@ -20,9 +20,10 @@ namespace kvr::gui {
 
 namespace {
 
-void post_error(ResultQueue& results, const LoadedFile& lf, const std::string& message) noexcept {
+void post_error(ResultQueue& results, const LoadedFile& lf, const std::string& message,
+                std::exception_ptr error = nullptr) noexcept {
     try {
-        results.put(LoadErrorMsg{lf.key, message, lf.load_id});
+        results.put(LoadErrorMsg{lf.key, message, lf.load_id, std::move(error)});
     } catch (...) {  // nothing left to report with
     }
 }
@@ -111,7 +112,7 @@ bool load_to_end(const LoadedFile& lf, recording_reader::RecordingStream& stream
         results.put(LoadProgressMsg{lf.key, pos, lf.load_id});
     }
     stream.finish();
-    if (pos == 0) throw OpenRecordingError(recording_reader::EMPTY_RECORDING);
+    if (pos == 0) throw OpenRecordingError(recording_reader::EMPTY_RECORDING, recording_reader::ReadFailure::Empty);
     auto buffer = std::make_shared<AudioBuffer>(pos, static_cast<int>(channels));
     float* out = buffer->data();
     for (MappedChunk& data : chunks) {
@@ -150,9 +151,9 @@ void _file_load_worker(const LoadedFile& lf, AudioBuffer& buffer, ResultQueue& r
     } catch (const std::bad_alloc&) {
         post_error(results, lf, "cannot allocate the memory for the recording");
     } catch (const std::exception& e) {
-        post_error(results, lf, e.what());
+        post_error(results, lf, e.what(), std::current_exception());
     } catch (...) {
-        post_error(results, lf, "unknown error");
+        post_error(results, lf, "unknown error", std::current_exception());
     }
 }
 

@@ -94,7 +94,7 @@ RecordingHeader read_recording_header(const std::string& path) {
         if (!header.length_unknown && header.frames == 0) stream.finish();
         return header;
     } catch (const recording_reader::RecordingReadError& e) {
-        throw OpenRecordingError(e.what());
+        throw OpenRecordingError(e.what(), e.kind());
     }
 }
 
@@ -131,7 +131,8 @@ OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& 
     opened.path = path;
     opened.header = read_recording_header(path);
     RecordingHeader& header = opened.header;
-    if (!header.length_unknown && header.frames == 0) throw OpenRecordingError(recording_reader::EMPTY_RECORDING);
+    if (!header.length_unknown && header.frames == 0)
+        throw OpenRecordingError(recording_reader::EMPTY_RECORDING, recording_reader::ReadFailure::Empty);
     // A count no file of this size can hold is a header's lie: read to the end like a file of unknown length (its
     // memory follows the data), and the reader then refuses it with its own message.
     std::error_code ec;

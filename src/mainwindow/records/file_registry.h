@@ -10,13 +10,21 @@
 #include <vector>
 
 #include "mainwindow/records/loaded_file.h"
+#include "pipeline/recording_reader.h"
 
 namespace kvr::gui {
 
-// A recording that cannot be opened; what() is the failure's text.
+// A recording that cannot be opened; what() is the failure's text, kind() the reader's kind of refusal when the
+// reader refused it (none for the buffer's own failures).
 class OpenRecordingError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit OpenRecordingError(const std::string& what,
+                                std::optional<recording_reader::ReadFailure> kind = std::nullopt)
+        : std::runtime_error(what), kind_(kind) {}
+    std::optional<recording_reader::ReadFailure> kind() const { return kind_; }
+
+private:
+    std::optional<recording_reader::ReadFailure> kind_;
 };
 
 // The last path component with the sample library's content token removed.

@@ -100,8 +100,7 @@ std::string first_callback_timeout_message() {
                    "MainWindow",
                    "The input device opened but delivered no audio within {seconds} s \u2014 it may be suspended, "
                    "muted or in use by another program. Nothing was recorded: check the device, then try again."),
-               {{"seconds", QString::fromStdString(
-                                text_forms::format_fixed(audio::broker_internal::FIRST_CALLBACK_TIMEOUT_S, 1))}})
+               {{"seconds", placeholders::number(audio::broker_internal::FIRST_CALLBACK_TIMEOUT_S, 1)}})
         .toStdString();
 }
 
@@ -111,9 +110,8 @@ std::string device_lost_message(double captured_s) {
                    "MainWindow",
                    "The take ended after {captured} s: the input device stopped delivering audio for {seconds} s "
                    "\u2014 it may have been unplugged, or its sound server stopped. What was captured is kept."),
-               {{"captured", QString::fromStdString(text_forms::format_fixed(captured_s, 1))},
-                {"seconds",
-                 QString::fromStdString(text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1))}})
+               {{"captured", placeholders::number(captured_s, 1)},
+                {"seconds", placeholders::number(audio::broker_internal::STALL_TIMEOUT_S, 1)}})
         .toStdString();
 }
 
@@ -244,7 +242,9 @@ void TakeCapture::_input_stream_worker() noexcept {
             results_->put(LoadErrorMsg{state_->lf->key, e.what(), state_->lf->load_id});
         } catch (...) {
             diagnostic("[recorder] worker aborted: unknown error");
-            results_->put(LoadErrorMsg{state_->lf->key, "unknown error", state_->lf->load_id});
+            results_->put(LoadErrorMsg{state_->lf->key,
+                                       QCoreApplication::translate("MainWindow", "unknown error").toStdString(),
+                                       state_->lf->load_id});
         }
     } catch (...) {
         // Logging or posting failed (out of memory): the take ends without a message.

@@ -1,6 +1,7 @@
 #include "mainwindow/rules/refusal_texts.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <cerrno>
 #include <filesystem>
@@ -43,6 +44,48 @@ QString not_a_file(const std::string& reason, const QString& file) {
                     known.isEmpty() ? QString::fromStdString(reason) : known);
 }
 
+// A recording the reader refused, by its kind, in a sentence of its own (the reader's words go to the log).
+QString recording_refusal(recording_reader::ReadFailure kind, const std::string& reason, const QString& file) {
+    using recording_reader::ReadFailure;
+    switch (kind) {
+        case ReadFailure::NotRecognised:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is not in a recording format the program reads."),
+                            file);
+        case ReadFailure::Truncated:
+            return sentence(
+                QT_TRANSLATE_NOOP("RefusalTexts", "{file} is truncated: it holds less audio than its header declares."),
+                file);
+        case ReadFailure::NoChannels:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} declares no audio channels."), file);
+        case ReadFailure::RateOutOfRange:
+            return placeholders::fill(
+                QCoreApplication::translate(
+                    "RefusalTexts", "{file} has a sample rate outside the rates of a recording ({min} to {max} Hz)."),
+                {{"file", file},
+                 {"min", QLocale().toString(recording_reader::MIN_RECORDING_RATE)},
+                 {"max", QLocale().toString(recording_reader::MAX_RECORDING_RATE)}});
+        case ReadFailure::Empty: return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} holds no audio."), file);
+        case ReadFailure::TooLong:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is longer than the program can hold."), file);
+        case ReadFailure::NotAFile: return not_a_file(reason, file);
+        case ReadFailure::Missing: return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} does not exist."), file);
+        case ReadFailure::NoPermission:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be read: permission denied."), file);
+        case ReadFailure::System:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be read: the system refused it."), file);
+        case ReadFailure::Damaged: break;
+    }
+    return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is damaged or in a form the program cannot read."), file);
+}
+
+// `detail` without a leading "<file>: " or "failed to load <file>: ": the sentence names the file once.
+QString without_file(const QString& detail, const QString& file) {
+    for (const QString& lead :
+         {file + QStringLiteral(": "), QStringLiteral("failed to load ") + file + QStringLiteral(": ")})
+        if (!file.isEmpty() && detail.startsWith(lead)) return detail.mid(lead.size());
+    return detail;
+}
+
 }  // namespace
 
 QString refusal_text(const std::exception& error, const QString& file) {
@@ -62,16 +105,24 @@ QString refusal_text(const std::exception& error, const QString& file) {
     }
     if (dynamic_cast<const capped_read::FileTooLargeError*>(&error))
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is too large to open: {detail}"), file, detail);
-    if (dynamic_cast<const OpenRecordingError*>(&error) ||
-        dynamic_cast<const recording_reader::RecordingReadError*>(&error))
+    if (const auto* e = dynamic_cast<const recording_reader::RecordingReadError*>(&error))
+        return recording_refusal(e->kind(), e->what(), file);
+    if (const auto* e = dynamic_cast<const OpenRecordingError*>(&error); e && e->kind())
+        return recording_refusal(*e->kind(), e->what(), file);
+    if (dynamic_cast<const OpenRecordingError*>(&error))
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be opened as a recording: {detail}"), file,
                         detail);
     if (dynamic_cast<const npz::FormatError*>(&error))
         return sentence(
             QT_TRANSLATE_NOOP("RefusalTexts", "{file} is damaged or not in a form the program reads: {detail}"), file,
             detail);
-    if (dynamic_cast<const plugin::PluginError*>(&error))
-        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: {detail}"), file, detail);
+    if (const auto* e = dynamic_cast<const plugin::PluginError*>(&error)) {
+        if (e->kind() == plugin::PluginFailure::NotAModule)
+            return sentence(
+                QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: it is not a plugin module."), file);
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: {detail}"), file,
+                        without_file(detail, file));
+    }
     if (dynamic_cast<const wasm_engine::EngineError*>(&error))
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} failed in its sandbox: {detail}"), file,
                         detail);

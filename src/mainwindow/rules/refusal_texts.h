@@ -14,7 +14,10 @@ namespace kvr::gui {
 // The sentence for `error` about `file` (the name shown, not a path), by its kind: a path that is no file, a
 // missing or unreadable file, a file over its kind's size, a recording that cannot be opened, a damaged archive,
 // a refused plugin or a plugin failing in its sandbox, a value the program cannot use, no memory; any other
-// failure as "{file} could not be opened: {detail}". The detail is the error's own text.
+// failure as "{file} could not be opened: {detail}". The detail is the error's own text, less a leading
+// "<file>: " (the file is named once); a recording the reader refused and a file that is no plugin module get a
+// sentence of their kind (not recognised, truncated, no channels, a rate out of range, ...) without the lower
+// layer's words, which the caller logs.
 QString refusal_text(const std::exception& error, const QString& file);
 // The same for a stored failure; one that is no std::exception gives the last form with an empty detail.
 QString refusal_text(const std::exception_ptr& error, const QString& file);

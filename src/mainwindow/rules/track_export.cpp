@@ -178,8 +178,9 @@ void TrackExport::_on_proc_export(int proc_id) {
                              services_.documents.empty() ? documents_folder() : services_.documents);
     const std::string suggested = (start / default_name).string();
     if (!services_.save_file_dialog) return;
-    const QString chosen = services_.save_file_dialog(services_.dialog_parent, QStringLiteral("Export processed .wav"),
-                                                      qtext(suggested), QStringLiteral("WAV files (*.wav)"));
+    const QString chosen = services_.save_file_dialog(
+        services_.dialog_parent, QCoreApplication::translate("MainWindow", "Export processed .wav"), qtext(suggested),
+        QCoreApplication::translate("MainWindow", "WAV files (*.wav)"));
     if (chosen.isEmpty()) return;
     const std::string out_path = chosen.toStdString();
     try {

@@ -85,6 +85,14 @@ QString eq_summary(const eq_design::Eq* eq) {
     return parts.join(QStringLiteral(", "));
 }
 
+// A value as the line shows it: a kit's on/off option label in the interface language, any other text as the kit
+// gives it.
+QString shown_value(const std::string& text) {
+    if (text == "Off") return QCoreApplication::translate("TrackSettingsLine", "Off");
+    if (text == "On") return QCoreApplication::translate("TrackSettingsLine", "On");
+    return QString::fromStdString(text);
+}
+
 }  // namespace
 
 std::optional<std::vector<ParamDesc>> RegistryKitLookup::iface_params(const std::optional<std::string>& hw_id,
@@ -157,7 +165,7 @@ std::string settings_summary(const TrackKitLookup& kits, const std::optional<std
                 eq_done = true;
                 continue;
             }
-            items.push_back(item(p.name, QString::fromStdString(value_text(p, config))));
+            items.push_back(item(p.name, shown_value(value_text(p, config))));
         }
     }
     std::string line;

@@ -136,13 +136,13 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
     hardware_combo->refresh_display_width();
     header->addWidget(hardware_combo);
 
-    doa_btn = _make_plain_button(QStringLiteral("DoA"), &FileWidget::doa_clicked);
+    doa_btn = _make_plain_button(QString(), &FileWidget::doa_clicked);
     doa_btn->hide();
     header->addWidget(doa_btn);
-    ambisonics_btn = _make_plain_button(QStringLiteral("Ambisonics"), &FileWidget::ambisonics_clicked);
+    ambisonics_btn = _make_plain_button(QString(), &FileWidget::ambisonics_clicked);
     ambisonics_btn->hide();
     header->addWidget(ambisonics_btn);
-    transcription_btn = _make_plain_button(QStringLiteral("Transcription"), &FileWidget::transcription_clicked);
+    transcription_btn = _make_plain_button(QString(), &FileWidget::transcription_clicked);
     transcription_btn->hide();
     header->addWidget(transcription_btn);
 
@@ -205,6 +205,7 @@ void FileWidget::_retranslate_ui() {
                                         "Duplicate this recording: a copy with its Vantrel, section and every "
                                         "track's settings, added right below it."));
     }
+    doa_btn->setText(QCoreApplication::translate("FileWidget", "DoA"));
     doa_btn->setStatusTip(
         QCoreApplication::translate("FileWidget",
                                     "Open the DoA window for this recording — live while recording, or offline replay "

@@ -219,7 +219,8 @@ void OrvUpdateDialog::_on_update_clicked() {
             message = from_utf8(result.message);
         } catch (...) {
             ok = false;
-            message = QStringLiteral("Flashing failed: ") + failure_text(std::current_exception());
+            message =
+                placeholders::fill(tr("Flashing failed: {error}"), {{"error", failure_text(std::current_exception())}});
         }
         Q_EMIT _flash_done(ok, message);
     });

@@ -277,7 +277,7 @@ void PluginConfigDialog::_add_direction_paste_row(QFormLayout* form) {
     field->setObjectName(QStringLiteral("paste_direction"));
     field->setPlaceholderText(tr("Paste (x, y, z) from the DoA window"));
     connect(field, &QLineEdit::textChanged, this, &PluginConfigDialog::apply_direction);
-    form->addRow(QStringLiteral("Paste Direction"), field);
+    form->addRow(tr("Paste Direction"), field);
 }
 
 void PluginConfigDialog::apply_direction(const QString& text) {

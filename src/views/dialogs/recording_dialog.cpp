@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "common/qt_text/placeholders.h"
 #include "views/selector/cascading_combo.h"
 
 namespace kvr::views {
@@ -25,7 +26,8 @@ RecordingDialog::RecordingDialog(std::vector<InputDeviceChoice> input_devices, c
     device_combo->setObjectName(QStringLiteral("device_combo"));
     for (const InputDeviceChoice& device : _input_devices)
         device_combo->addItem(
-            device.name + QStringLiteral("  (") + QString::number(device.max_input_channels) + QStringLiteral(" ch)"),
+            placeholders::fill(tr("{name}  ({n_channels} ch)"),
+                               {{"name", device.name}, {"n_channels", QString::number(device.max_input_channels)}}),
             device.index);
     form->addRow(tr("Input device:"), device_combo);
 

@@ -159,9 +159,8 @@ bool DoaWindow::_has_doa_stream() const { return _run && _run->stream->stream !=
 
 bool DoaWindow::_subscribe_to_broker() {
     if (!_input_broker) {
-        show_status(
-            _status_label,
-            QStringLiteral("DoA window built without an InputBroker — this is a wiring bug; please file an issue."));
+        show_status(_status_label,
+                    tr("DoA window built without an InputBroker — this is a wiring bug; please file an issue."));
         return false;
     }
     std::optional<int> device_idx;

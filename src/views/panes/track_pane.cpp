@@ -75,7 +75,13 @@ QSize ElidedLabel::sizeHint() const {
     return {metrics.horizontalAdvance(_full), metrics.height()};
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
+// A readable minimum: the whole text when it is short, else about a dozen characters and the ellipsis (the tooltip
+// holds the rest), so that a narrow window still shows the line's start and a place to hover.
+QSize ElidedLabel::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    const int readable = metrics.averageCharWidth() * READABLE_CHARS + metrics.horizontalAdvance(QChar(0x2026));
+    return {std::min(metrics.horizontalAdvance(_full), readable), metrics.height()};
+}
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);

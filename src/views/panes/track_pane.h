@@ -37,6 +37,7 @@ public:
     const QString& full_text() const { return _full; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    static constexpr int READABLE_CHARS = 12;  // the least the line shows of a longer text
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

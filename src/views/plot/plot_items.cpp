@@ -624,6 +624,8 @@ CornerText::CornerText(QCPAxis* key_axis, QCPAxis* value_axis, QString text, con
                        QPoint offset)
     : PlotItem(key_axis, value_axis), text_(std::move(text)), font_(font), colour_(colour), offset_(offset) {}
 
+void CornerText::set_text(QString text) { text_ = std::move(text); }
+
 void CornerText::draw(QCPPainter* painter) {
     if (!mKeyAxis) return;
     const QRect lane = mKeyAxis->axisRect()->rect();

@@ -212,6 +212,7 @@ public:
     CornerText(QCPAxis* key_axis, QCPAxis* value_axis, QString text, const QFont& font, const QColor& colour,
                QPoint offset);
     const QString& text() const { return text_; }
+    void set_text(QString text);  // drawn at the next replot
 
 protected:
     void draw(QCPPainter* painter) override;

@@ -208,9 +208,9 @@ WaveformPlot::WaveformPlot(const QString& color) : _color(color) {
     connect(_plot_r, &PlotLane::user_range_changed, this, [this] { _on_view_changed_manually(); });
 
     const QColor label_colour(QStringLiteral("#aaaaaa"));
-    for (auto [lane, text] : {std::pair{_main, "Ch1"}, std::pair{_plot_r, "Ch2"}}) {
-        auto* label = new CornerText(lane->axis(QCPAxis::atBottom), lane->axis(QCPAxis::atLeft),
-                                     QString::fromLatin1(text), tick_font_(), label_colour, QPoint(4, 2));
+    for (PlotLane* lane : {_main, _plot_r}) {  // named in _retranslate_ui
+        auto* label = new CornerText(lane->axis(QCPAxis::atBottom), lane->axis(QCPAxis::atLeft), QString(),
+                                     tick_font_(), label_colour, QPoint(4, 2));
         label->setVisible(false);
         _lane_labels.push_back(label);
     }
@@ -225,6 +225,11 @@ WaveformPlot::WaveformPlot(const QString& color) : _color(color) {
 WaveformPlot::~WaveformPlot() { _stop_spectrogram_job(); }
 
 void WaveformPlot::_retranslate_ui() {
+    // The stereo lanes: the first channel above, the second below.
+    if (_lane_labels.size() == 2) {
+        _lane_labels[0]->set_text(QCoreApplication::translate("WaveformPlot", "Ch1"));
+        _lane_labels[1]->set_text(QCoreApplication::translate("WaveformPlot", "Ch2"));
+    }
     setStatusTip(QCoreApplication::translate(
         "WaveformPlot",
         "Left click: play from cursor  \u2022  Double click: lock/unlock play-from-here marker  \u2022  "

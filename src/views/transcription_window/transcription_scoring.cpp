@@ -43,7 +43,7 @@ QString message_of(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return QString::fromStdString(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return Text::tr("unknown error");
     }
 }
 

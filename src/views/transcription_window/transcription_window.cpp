@@ -58,11 +58,7 @@ double steady_seconds() {
 
 namespace transcription_window_support {
 
-QString fixed(double value, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    return QString::fromLatin1(buf);
-}
+QString fixed(double value, int decimals) { return placeholders::number(value, decimals); }
 
 }  // namespace transcription_window_support
 
@@ -321,7 +317,7 @@ std::vector<tx::TrackAudio> TranscriptionWindow::_safe_tracks() {
         } catch (const std::exception& e) {
             reason = QString::fromStdString(e.what());
         } catch (...) {
-            reason = QStringLiteral("unknown error");
+            reason = Text::tr("unknown error");
         }
         _fail(placeholders::fill(Text::tr("Could not read the tracks: {error}"), {{"error", reason}}));
         return {};

@@ -1,5 +1,7 @@
 // The worker side of a transcription run (its own thread: it touches no widget and no window field) and the
 // process-wide registry that keeps the worker threads.
+#include <QCoreApplication>
+
 #include <exception>
 #include <thread>
 
@@ -15,6 +17,10 @@ namespace tx = kvr::transcription;
 namespace msg = run_message;
 
 std::string message_of(const std::exception& e) { return e.what(); }
+// In the interface language: the window fills it into its translated templates.
+std::string unknown_error() {
+    return QCoreApplication::translate("TranscriptionWindow", "unknown error").toStdString();
+}
 
 struct RegisteredWorker {
     std::thread thread;
@@ -53,7 +59,7 @@ void decode_run(const std::shared_ptr<TranscriptionRun>& run, const std::vector<
             queue.push(msg::Fail{id, message_of(e)});
             return;
         } catch (...) {
-            queue.push(msg::Fail{id, "unknown error"});
+            queue.push(msg::Fail{id, unknown_error()});
             return;
         }
     }
@@ -78,7 +84,7 @@ void decode_run(const std::shared_ptr<TranscriptionRun>& run, const std::vector<
         } catch (const std::exception& e) {
             queue.push(msg::Note{id, idx, message_of(e)});
         } catch (...) {
-            queue.push(msg::Note{id, idx, "unknown error"});
+            queue.push(msg::Note{id, idx, unknown_error()});
         }
     }
 }

@@ -376,7 +376,7 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
         } catch (const std::exception& e) {
             shared->fail(run_id, QString::fromUtf8(e.what()));
         } catch (...) {
-            shared->fail(run_id, QStringLiteral("unknown error"));
+            shared->fail(run_id, PwText::tr("unknown error"));
         }
         finished->store(true);
     });
@@ -438,7 +438,7 @@ void PolarPatternWindow::_draw_next(int run_id) {
         return;
     } catch (...) {
         _drawing.reset();
-        _on_failed(run_id, QStringLiteral("unknown error"));
+        _on_failed(run_id, PwText::tr("unknown error"));
         return;
     }
     if (_drawing->images.size() < FIGURE_KINDS.size()) {
@@ -468,7 +468,7 @@ void PolarPatternWindow::_start_encoding() {
         } catch (const std::exception& e) {
             shared->fail(run_id, QString::fromUtf8(e.what()));
         } catch (...) {
-            shared->fail(run_id, QStringLiteral("unknown error"));
+            shared->fail(run_id, PwText::tr("unknown error"));
         }
         finished->store(true);
     });

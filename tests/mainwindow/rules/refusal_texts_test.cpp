@@ -3,6 +3,7 @@
 // filesystem error, a damaged archive also a value the program cannot use), and the same sentences through
 // the installed catalogue.
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/rules/refusal_texts.h"
 #include "npz/format_error.h"
+#include "pipeline/recording_reader.h"
 #include "plugins/plugin_error.h"
 #include "plugins/wasm_engine.h"
 
@@ -56,6 +58,39 @@ TEST(RefusalTexts, EachKindOfRefusalIsOneSentenceKeepingTheFileAndTheDetail) {
     EXPECT_EQ(refusal_text(std::make_exception_ptr(42), QStringLiteral("p.kvp2")), "p.kvp2 could not be opened: ");
 }
 
+// A recording the reader refused and a file that is no plugin module: a sentence of their kind, without the lower
+// layer's English words (the caller logs them), naming the file once.
+TEST(RefusalTexts, ReadersAndLoadersRefusalsAreSentencesOfTheirKind) {
+    using recording_reader::ReadFailure;
+    using recording_reader::RecordingReadError;
+    const std::pair<ReadFailure, const char*> cases[] = {
+        {ReadFailure::NotRecognised, "x.wav is not in a recording format the program reads."},
+        {ReadFailure::Truncated, "x.wav is truncated: it holds less audio than its header declares."},
+        {ReadFailure::NoChannels, "x.wav declares no audio channels."},
+        {ReadFailure::RateOutOfRange,
+         "x.wav has a sample rate outside the rates of a recording (1,000 to 768,000 Hz)."},
+        {ReadFailure::Empty, "x.wav holds no audio."},
+        {ReadFailure::TooLong, "x.wav is longer than the program can hold."},
+        {ReadFailure::Missing, "x.wav does not exist."},
+        {ReadFailure::NoPermission, "x.wav cannot be read: permission denied."},
+        {ReadFailure::System, "x.wav cannot be read: the system refused it."},
+        {ReadFailure::Damaged, "x.wav is damaged or in a form the program cannot read."},
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const auto& [kind, sentence] : cases) {
+        EXPECT_EQ(shown(RecordingReadError("the library's words", kind)), sentence);
+        EXPECT_EQ(shown(OpenRecordingError("the library's words", kind)), sentence);
+    }
+    EXPECT_EQ(shown(RecordingReadError(file_opening::FOLDER, ReadFailure::NotAFile)),
+              "x.wav cannot be opened: it is a folder");
+    EXPECT_EQ(refusal_text(plugin::PluginError("p.kvp2: not a valid wasm module: 0000004: error: bad magic value",
+                                               plugin::PluginFailure::NotAModule),
+                           QStringLiteral("p.kvp2")),
+              "The plugin p.kvp2 was refused: it is not a plugin module.");
+    EXPECT_EQ(refusal_text(plugin::PluginError("p.kvp2: nb_algo_inputs is 0"), QStringLiteral("p.kvp2")),
+              "The plugin p.kvp2 was refused: nb_algo_inputs is 0");
+}
+
 TEST(RefusalTexts, SkipReasonsOfTheFileChecks) {
     EXPECT_EQ(skipped_path_text("not found", QStringLiteral("a.kvp")), "a.kvp does not exist.");
     EXPECT_EQ(skipped_path_text("it is a folder", QStringLiteral("a.kvp")), "a.kvp cannot be opened: it is a folder");
@@ -71,6 +106,11 @@ TEST(RefusalTexts, TheSentencesComeFromTheCatalogue) {
     QCoreApplication::installTranslator(&translator);
     EXPECT_EQ(shown(OpenRecordingError("the recording is empty (0 frames)")),
               "x.wav ne peut pas être ouvert comme enregistrement : the recording is empty (0 frames)");
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(
+        shown(recording_reader::RecordingReadError("rate", recording_reader::ReadFailure::RateOutOfRange)),
+        "x.wav a une fréquence d'échantillonnage hors de celles d'un enregistrement (1\u202f000 à 768\u202f000 Hz).");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(reason_text("it is a folder"), "c'est un dossier");
     QCoreApplication::removeTranslator(&translator);
 }

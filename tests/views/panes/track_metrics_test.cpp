@@ -206,6 +206,26 @@ TEST(PaneMetrics, SettingsSummaryIsPlainText) {
     EXPECT_TRUE(labels[0]->toolTip().contains("&lt;i&gt;"));
 }
 
+// At the window's least width the line keeps a readable start (about a dozen characters, then the ellipsis) and
+// its tooltip holds the whole line; a short line keeps its whole width.
+TEST(PaneMetrics, SettingsLineKeepsAReadableMinimumElidedWithItsTooltip) {
+    ElidedLabel label;
+    const QString line = QStringLiteral("Sample Rate: 48000 \u00b7 Output EQ: Off \u00b7 AGC: Off \u00b7 Beam: Wide");
+    label.set_full_text(line);
+    const QFontMetrics metrics(label.font());
+    const int readable =
+        metrics.averageCharWidth() * ElidedLabel::READABLE_CHARS + metrics.horizontalAdvance(QChar(0x2026));
+    EXPECT_EQ(label.minimumSizeHint().width(), readable);
+    label.resize(label.minimumSizeHint());
+    label.show();
+    ASSERT_TRUE(test::pump_until([&] { return label.text() != line; }));
+    EXPECT_TRUE(label.text().startsWith(QStringLiteral("Sample"))) << label.text().toStdString();
+    EXPECT_TRUE(label.text().endsWith(QChar(0x2026))) << label.text().toStdString();
+    EXPECT_TRUE(label.toolTip().contains(QStringLiteral("Beam: Wide"))) << "the whole line";
+    label.set_full_text(QStringLiteral("48 kHz"));
+    EXPECT_EQ(label.minimumSizeHint().width(), metrics.horizontalAdvance(QStringLiteral("48 kHz")));
+}
+
 // The shipped report and platform list, loaded for the test's lifetime; the store is emptied afterwards.
 class ShippedReport : public ::testing::Test {
 protected:

@@ -26,7 +26,7 @@ struct MwText {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
 };
 QString q(const std::string& s) { return QString::fromStdString(s); }
-QString fixed(double v, int decimals) { return q(format_fixed(v, decimals)); }
+QString fixed(double v, int decimals) { return placeholders::number(v, decimals); }
 QString name_of(const fs::path& p) { return q(p.filename().string()); }
 
 // The progress shared by the job's threads (writers) and the GUI thread (reader).
@@ -116,7 +116,8 @@ std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::
                                        {{"kind", q(exception_type_name(e))}, {"err", q(e.what())}}));
         } catch (...) {
             message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
-                    placeholders::fill(MwText::tr("{kind}: {err}"), {{"kind", "unknown"}, {"err", QString()}}));
+                    placeholders::fill(MwText::tr("{kind}: {err}"),
+                                       {{"kind", MwText::tr("unknown error")}, {"err", QString()}}));
         }
         return std::nullopt;
     }

@@ -91,7 +91,7 @@ void CompanionWindows::on_ambisonics_clicked(const std::string& file_path) {
         diagnostic("[ambisonics] open failed: unknown error");
         return status(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Couldn't open the Ambisonics window: {error}"),
-            {{"error", QStringLiteral("unknown error")}}));
+            {{"error", QCoreApplication::translate("MainWindow", "unknown error")}}));
     }
     const QPointer<QShortcut> shortcut(links_->window.space_shortcut);
     if (shortcut) shortcut->setEnabled(false);

@@ -85,15 +85,16 @@ void InputPicker::_maybe_offer_set_vantrel_raw(const std::string& product_name) 
         return;
     }
     FlagGuard active(_set_raw_offer_active);
-    const QString text = QStringLiteral("Detected <b>") + qtext(product_name).toHtmlEscaped() +
-                         QStringLiteral(
-                             "</b>, which is not in raw mode.<br><br>The recorder needs the device in raw "
-                             "mode (12 ch, 48 kHz). Switch it now by sending <code>") +
-                         QString::fromLatin1(SET_RAW_CMD) + QStringLiteral("</code> on ") +
-                         qtext(*port).toHtmlEscaped() +
-                         QStringLiteral(
-                             "?<br><br>The device will reboot and re-enumerate as \"Kelvarinth Raw\". If you "
-                             "decline, the device is left out of the Input dropdown.");
+    const QString text = placeholders::fill(
+        QCoreApplication::translate(
+            "MainWindow",
+            "Detected <b>{product_name}</b>, which is not in raw mode.<br><br>The recorder needs the device in raw "
+            "mode (12 ch, 48 kHz). Switch it now by sending <code>{cmd}</code> on {com_port}?<br><br>The device will "
+            "reboot and re-enumerate as \"Kelvarinth Raw\". If you decline, the device is left out of the Input "
+            "dropdown."),
+        {{"product_name", qtext(product_name).toHtmlEscaped()},
+         {"cmd", QString::fromLatin1(SET_RAW_CMD)},
+         {"com_port", qtext(*port).toHtmlEscaped()}});
     const bool yes = common_.prompter().ask_yes_no(common_.widgets.window, QString::fromLatin1(WINDOW_TITLE), text);
     _set_raw_offer_handled.insert(key);
     if (!yes) {
@@ -112,9 +113,10 @@ void InputPicker::_maybe_offer_set_vantrel_raw(const std::string& product_name) 
         {{"product_name", qtext(product_name)}, {"com_port", qtext(*port)}}));
     const devices::DeviceResult sent = common_.boards().send_set_vantrel_raw(*port);
     if (!sent.ok) {
-        common_.prompter().warn(common_.widgets.window, QString::fromLatin1(WINDOW_TITLE),
-                                QStringLiteral("Failed to send '") + QString::fromLatin1(SET_RAW_CMD) +
-                                    QStringLiteral("': ") + qtext(sent.message));
+        common_.prompter().warn(
+            common_.widgets.window, QString::fromLatin1(WINDOW_TITLE),
+            placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to send '{cmd}': {error}"),
+                               {{"cmd", QString::fromLatin1(SET_RAW_CMD)}, {"error", qtext(sent.message)}}));
         _set_raw_offer_handled.erase(key);
         return;
     }

@@ -271,9 +271,10 @@ DeviceCommon::DeviceLists DeviceCommon::query_devices() const {
         lists.apis = backend().host_apis();
         lists.devices = backend().devices();
     } catch (const std::exception& e) {
-        return {{}, {}, e.what()[0] ? e.what() : "unknown error"};
+        return {
+            {}, {}, e.what()[0] ? e.what() : QCoreApplication::translate("MainWindow", "unknown error").toStdString()};
     } catch (...) {
-        return {{}, {}, "unknown error"};
+        return {{}, {}, QCoreApplication::translate("MainWindow", "unknown error").toStdString()};
     }
     return lists;
 }

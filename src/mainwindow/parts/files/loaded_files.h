@@ -69,6 +69,8 @@ public:
     void on_load_progress(const std::string& path, std::int64_t samples_so_far) override;
     virtual void _on_load_done(const std::string& path, std::int64_t total_samples);
     virtual void _on_load_error(const std::string& path, const std::string& msg);
+    // The same for a loader that refused the file: `error` worded by its kind, `msg` (its own words) to the log.
+    void _on_load_refused(const std::string& path, const std::string& msg, const std::exception_ptr& error);
     // The buffer a loader filled for a file of unknown length becomes its record's, before its "load_done".
     void _adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer);
     // The sidecars a loader read for its recording, used by the "load_done" that follows; without them (a live

@@ -11,6 +11,7 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/parts/files/loaded_files.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
 
@@ -188,6 +189,10 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
 }
 
 void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg) {
+    _on_load_refused(path, msg, nullptr);
+}
+
+void LoadedFiles::_on_load_refused(const std::string& path, const std::string& msg, const std::exception_ptr& error) {
     _reap_loaders();
     _pending_sidecars.erase(path);
     _batch_marks.erase(path);
@@ -201,10 +206,12 @@ void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg
         return;
     }
     on_file_remove_requested(path);
-    _report_load_failure(lf_path,
-                         placeholders::fill(QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}"),
-                                            {{"name", qstr(name)}, {"msg", qstr(msg)}}),
-                         msg);
+    _report_load_failure(
+        lf_path,
+        error ? refusal_text(error, qstr(name))
+              : placeholders::fill(QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}"),
+                                   {{"name", qstr(name)}, {"msg", qstr(msg)}}),
+        msg);
 }
 
 void LoadedFiles::_on_file_section_changed(const std::string& file_path, int section_idx) {

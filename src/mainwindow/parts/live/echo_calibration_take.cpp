@@ -165,8 +165,7 @@ void LiveRecording::_poll_echo_calibration(const std::string& path, const Loaded
             placeholders::fill(
                 MwText::tr("AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; "
                            "the playback now leads the echo by {lead:.1f} ms."),
-                {{"ms:.1f", QString::fromStdString(fixed(ms, 1))},
-                 {"lead:.1f", QString::fromStdString(fixed(lead, 1))}}),
+                {{"ms:.1f", placeholders::number(ms, 1)}, {"lead:.1f", placeholders::number(lead, 1)}}),
             MESSAGE_MS);
     }
     // Published after echo_cal_next (release): the callback that sees the trim sees the next state too.

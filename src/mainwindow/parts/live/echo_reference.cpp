@@ -248,12 +248,10 @@ void LiveRecording::on_echo_ref_pane_clicked(const std::string& path, double sec
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == pane->proc_id);
     pane->set_playhead(std::max(0.0, t));
     player.play();
-    char when[64];
-    std::snprintf(when, sizeof when, "%.3f", t);
     _show_status(placeholders::fill(MwText::tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s"),
                                     {{"basename", qstr(lf.basename)},
                                      {"source", MwText::tr("AEC Speaker Playback")},
-                                     {"time_seconds:.3f", QString::fromLatin1(when)}}));
+                                     {"time_seconds:.3f", placeholders::number(t, 3)}}));
 }
 
 views::EchoReferencePane* LiveRecording::_find_echo_ref_pane(int proc_id) {

@@ -134,8 +134,9 @@ void LiveRecording::_add_recorder_slot(bool preload_defaults) {
     int n = 1;
     for (FileWidget* card : files.cards())
         if (card && card->file_path.startsWith(QString::fromLatin1(LIVE_KEY_PREFIX))) ++n;
-    const std::string name = "Recording " + std::to_string(n);
-    const std::string key = files.new_file_key(std::string(LIVE_KEY_PREFIX) + name);
+    // The card's name in the interface language; its key stays the same in every language.
+    const std::string name = placeholders::fill(MwText::tr("Recording {n}"), {{"n", QString::number(n)}}).toStdString();
+    const std::string key = files.new_file_key(std::string(LIVE_KEY_PREFIX) + "Recording " + std::to_string(n));
 
     const SelectedCaptureDevice device = links_->devices->selected_capture_device();
     LoadedFilePtr lf = LoadedFile::make(key, name, device.rate, device.channels,
@@ -244,7 +245,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
 
     const std::string slug = _slug_inline(hw_label);
     const QDateTime now = local_now ? local_now() : QDateTime::currentDateTime();
-    const std::string take_name = (slug.empty() ? std::string("Recording") : slug) + "_" +
+    const std::string take_name = (slug.empty() ? MwText::tr("Recording").toStdString() : slug) + "_" +
                                   now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")).toStdString();
     lf->basename = take_name;
     fw->set_basename(qstr(take_name));

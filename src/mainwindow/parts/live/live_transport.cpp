@@ -77,12 +77,10 @@ void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == proc_id);
     pane->set_playhead(std::max(0.0, t));
     player.play();
-    char when[64];
-    std::snprintf(when, sizeof when, "%.3f", t);
     _show_status(placeholders::fill(MwText::tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s"),
                                     {{"basename", QString::fromStdString(record.basename)},
                                      {"source", pane->selected_source()},
-                                     {"time_seconds:.3f", QString::fromLatin1(when)}}));
+                                     {"time_seconds:.3f", placeholders::number(t, 3)}}));
 }
 
 bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player) {
@@ -111,7 +109,7 @@ void LiveRecording::_on_output_lost() {
                 "Playback stopped at {time_seconds:.3f} s: the output device stopped playing \u2014 it may have "
                 "been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track "
                 "to play again."),
-            {{"time_seconds:.3f", QString::fromLatin1(when)}}));
+            {{"time_seconds:.3f", placeholders::number(at, 3)}}));
     _update_record_btns_enabled();
 }
 

@@ -2,10 +2,10 @@
 // the take's echo reference at the kit's first loopback column. GUI thread.
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLocale>
 #include <QSettings>
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
 #include "common/diagnostics.h"
@@ -138,8 +138,8 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
         settings ? settings->value(QStringLiteral("last_export_dir"), QString()).toString().toStdString() : "";
     const std::string suggested =
         (chooser_start_folder({}, last_dir, program_folders(), documents_folder()) / (lf.basename + ".wav")).string();
-    const QString caption = QStringLiteral("Export recording");
-    const QString filter = QStringLiteral("WAV files (*.wav)");
+    const QString caption = MwText::tr("Export recording");
+    const QString filter = MwText::tr("WAV files (*.wav)");
     const QString chosen =
         get_save_file_name
             ? get_save_file_name(window_widget(), caption, QString::fromStdString(suggested), filter)
@@ -160,12 +160,10 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
     if (settings) _remember_export_dir(*settings, out_path);
     const double duration_s = lf.sample_rate > 0 ? static_cast<double>(frames) / lf.sample_rate : 0.0;
     const auto [video_note, video_err] = links_->companions->export_doa_take(path, out_path);
-    char seconds[64];
-    std::snprintf(seconds, sizeof seconds, "%.2f", duration_s);
     _show_status(placeholders::fill(MwText::tr("Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}"),
                                     {{"filename", QString::fromStdString(fs::path(out_path).filename().string())},
                                      {"n_export", QString::number(n_export)},
-                                     {"duration_s:.2f", QString::fromLatin1(seconds)},
+                                     {"duration_s:.2f", QLocale().toString(duration_s, 'f', 2)},
                                      {"extra", QString::fromStdString(video_note)}}));
     if (video_err) diagnostic("[doa-take] export of the video failed: " + *video_err);
 }

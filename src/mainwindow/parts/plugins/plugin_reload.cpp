@@ -42,7 +42,7 @@ std::string failure_text(std::exception_ptr error) {
     } catch (const std::exception& e) {
         return exception_type_name(e) + ": " + e.what();
     } catch (...) {
-        return "unknown error";
+        return QCoreApplication::translate("MainWindow", "unknown error").toStdString();
     }
 }
 

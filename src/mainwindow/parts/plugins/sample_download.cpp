@@ -89,7 +89,7 @@ void run_batch(const WindowLinks& window, const std::vector<sl::RemoteSample>& e
     } catch (const std::exception& error) {
         outcome = SampleDlOutcome{false, false, QString::fromUtf8(error.what())};
     } catch (...) {
-        outcome = SampleDlOutcome{false, false, QStringLiteral("unknown error")};
+        outcome = SampleDlOutcome{false, false, QCoreApplication::translate("MainWindow", "unknown error")};
     }
     try {
         window.sample_dl_finished(outcome ? QVariant::fromValue(*outcome) : QVariant());

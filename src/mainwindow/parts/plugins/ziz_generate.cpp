@@ -64,7 +64,7 @@ QString failure_message(std::exception_ptr error) {
     } catch (const std::exception& e) {
         return qstr(exception_type_name(e)) + QStringLiteral(": ") + QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return QCoreApplication::translate("MainWindow", "unknown error");
     }
 }
 

@@ -1,9 +1,10 @@
 // Hostile and odd recordings opened in an offscreen main window, the same files the console program's tests
-// refuse: each loads with every frame the file holds or is refused with the reader's message for that file (the
-// console program's), shown in the status bar's error field and written to the diagnostic log; a header's
-// claim is never allocated. Paths that are not files are skipped with their reason; the free-memory check
-// refuses what cannot fit.
+// refuse: each loads with every frame the file holds or is refused with a sentence of its kind, shown in the
+// status bar's error field, the reader's message for that file (the console program's) written to the
+// diagnostic log; a header's claim is never allocated. Paths that are not files are skipped with their reason;
+// the free-memory check refuses what cannot fit.
 #include <QLabel>
+#include <QLocale>
 #include <QStatusBar>
 
 #include <fcntl.h>
@@ -102,11 +103,14 @@ struct HostileCase {
     std::string name;  // the file's name in the test folder
     std::function<void(const std::string& path, const std::string& scratch)> make;
     std::string status;       // the error the window shows; "" when the file loads
-    std::string reason;       // the reader's words in it; "" for a path the window skips or a file that loads
+    std::string reason;       // the reader's words (in the log); "" for a path the window skips or a file that loads
     std::int64_t frames = 0;  // frames of a file that loads
 };
 
-TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMessage) {
+// A refused file's sentence says what kind of refusal it is (numbers in the interface language's locale); the
+// reader's own words go to the log.
+TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithASentenceOfItsKind) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const std::vector<float> audio = test::noise_frames(2, 4800);
     const auto wav = [&](const std::string& scratch) {
         return test::encoded(scratch, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, audio);
@@ -127,10 +131,10 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
          [&](const std::string& p, const std::string& s) {
              test::write_bytes(p, test::flac_claiming(flac(s), 1u << 28));
          },
-         "Load error (big2p28.flac): the file is truncated (4800 of 268435456 frames could be read)",
+         "big2p28.flac is truncated: it holds less audio than its header declares.",
          "the file is truncated (4800 of 268435456 frames could be read)"},
         {"big1e9.wav", edited_wav([&](std::string& b) { test::put_le(b, data_size(b), 1000000000ull * 4, 4); }),
-         "Load error (big1e9.wav): the file is truncated (4800 frames present, more declared in its header)",
+         "big1e9.wav is truncated: it holds less audio than its header declares.",
          "the file is truncated (4800 frames present, more declared in its header)"},
         {"rf64_ds64.wav",
          [&](const std::string& p, const std::string& s) {
@@ -140,36 +144,35 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
              test::put_le(b, b.find("ds64") + 24, 0, 8);
              test::write_bytes(p, b);
          },
-         "Load error (rf64_ds64.wav): the file is truncated (4800 frames present, more declared in its header)",
+         "rf64_ds64.wav is truncated: it holds less audio than its header declares.",
          "the file is truncated (4800 frames present, more declared in its header)"},
         {"unknown.flac",
          [&](const std::string& p, const std::string& s) { test::write_bytes(p, test::flac_claiming(flac(s), 0)); }, "",
          "", 4800},
         {"rate.wav", edited_wav([](std::string& b) { test::put_le(b, 24, 9999991, 4); }),
-         "rate.wav cannot be opened as a recording: sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)",
+         "rate.wav has a sample rate outside the rates of a recording (1,000 to 768,000 Hz).",
          "sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
         {"ch0.wav", edited_wav([](std::string& b) { test::put_le(b, 22, 0, 2); }),
-         "ch0.wav cannot be opened as a recording: Channel count is zero.", "Channel count is zero."},
+         "ch0.wav declares no audio channels.", "Channel count is zero."},
         {"ch65535.wav", edited_wav([](std::string& b) { test::put_le(b, 22, 65535, 2); }),
-         "ch65535.wav cannot be opened as a recording: Too many channels specified.", "Too many channels specified."},
+         "ch65535.wav is damaged or in a form the program cannot read.", "Too many channels specified."},
         {"truncated.wav",
          [&](const std::string& p, const std::string& s) {
              const std::string b = wav(s);
              test::write_bytes(p, b.substr(0, b.size() - 400));
          },
-         "Load error (truncated.wav): the file is truncated (4700 frames present, more declared in its header)",
+         "truncated.wav is truncated: it holds less audio than its header declares.",
          "the file is truncated (4700 frames present, more declared in its header)"},
         {"empty.wav",
          [&](const std::string& p, const std::string&) {
              test::write_audio(p, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, {});
          },
-         "empty.wav cannot be opened as a recording: the recording is empty (0 frames)",
-         "the recording is empty (0 frames)"},
+         "empty.wav holds no audio.", "the recording is empty (0 frames)"},
         {"empty.flac",
          [&](const std::string& p, const std::string& s) { test::write_bytes(p, test::flac_without_frames(flac(s))); },
-         "Load error (empty.flac): the recording is empty (0 frames)", "the recording is empty (0 frames)"},
+         "empty.flac holds no audio.", "the recording is empty (0 frames)"},
         {"short_chunk.wav", edited_wav([&](std::string& b) { test::put_le(b, data_size(b), 2, 4); }),
-         "short_chunk.wav cannot be opened as a recording: the file is truncated (its data chunk holds 2 bytes, less than one frame of 4 bytes)",
+         "short_chunk.wav is truncated: it holds less audio than its header declares.",
          "the file is truncated (its data chunk holds 2 bytes, less than one frame of 4 bytes)"},
         {"folder", [](const std::string& p, const std::string&) { std::filesystem::create_directory(p); },
          "Skipped folder: it is a folder", ""},
@@ -211,7 +214,8 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
         EXPECT_TRUE(cards().empty());
         EXPECT_EQ(error_field(), c.status);
         EXPECT_EQ(messages_.back(), c.status);
-        const std::string reason = c.status.substr(c.status.find(": ") + 2);
+        // The reader's own words stay in the log.
+        const std::string reason = c.reason.empty() ? c.status.substr(c.status.find(": ") + 2) : c.reason;
         EXPECT_EQ(log.starting("[load-error]"), (std::vector<std::string>{"[load-error] " + path + ": " + reason}));
     }
 }
@@ -253,7 +257,7 @@ TEST_F(HostileRecordingsWindow, AFileWithoutReadPermissionIsRefusedUnlessThisUse
         const std::string reason = reader_says(path);
         EXPECT_FALSE(reason.empty());
         EXPECT_TRUE(records().empty());
-        EXPECT_EQ(error_field(), "locked.wav cannot be opened as a recording: " + reason);
+        EXPECT_EQ(error_field(), "locked.wav cannot be read: permission denied.");
         EXPECT_EQ(log.starting("[load-error]"), (std::vector<std::string>{"[load-error] " + path + ": " + reason}));
     }
     ::chmod(path.c_str(), 0644);
@@ -275,7 +279,8 @@ TEST_F(HostileRecordingsWindow, ARecordingThatCannotFitTheFreeMemoryIsRefusedNam
     open(flac);
     EXPECT_TRUE(records().empty());
     EXPECT_EQ(error_field(),
-              "Load error (stream.flac): the recording needs more than 7.3 MiB of memory; 512.0 KiB is free");
+              "stream.flac cannot be opened as a recording: the recording needs more than 7.3 MiB of memory; 512.0 KiB "
+              "is free");
     // Unknown: no check.
     free_memory_.reset();
     open(wav);
@@ -302,7 +307,7 @@ TEST_F(HostileRecordingsWindow, AClaimBeyondTheFreeMemoryIsTruncatedWhenTheFileH
         test::DiagnosticLines log;
         open(claim);
         EXPECT_TRUE(records().empty());
-        EXPECT_EQ(error_field(), "Load error (claim.flac): " + reason);
+        EXPECT_EQ(error_field(), "claim.flac is truncated: it holds less audio than its header declares.");
         EXPECT_EQ(log.starting("[load-error]"), (std::vector<std::string>{"[load-error] " + claim + ": " + reason}));
     }
     free_memory_ = std::uint64_t{8} << 20;

@@ -520,7 +520,7 @@ TEST_F(RegistryChanges, RefusedSwapsChangeNothing) {
     LoadedFilesInternals::on_swap_recording(files(), quad);
     next_swap_file_ = dir_.file("missing.wav");
     LoadedFilesInternals::on_swap_recording(files(), quad);
-    EXPECT_EQ(messages_.back().rfind("missing.wav cannot be opened as a recording: ", 0), 0u);
+    EXPECT_EQ(messages_.back(), "missing.wav does not exist.");
     records().at(quad)->loading = true;
     dialogs_.clear();
     LoadedFilesInternals::on_swap_recording(files(), quad);
@@ -579,7 +579,7 @@ TEST_F(RegistryChanges, ASwappedInFileThatFailsToLoadClosesTheCard) {
     next_swap_file_ = bad;
     LoadedFilesInternals::on_swap_recording(files(), take);
     ASSERT_TRUE(test::pump_until([&] { return cards().empty(); }));
-    EXPECT_EQ(messages_.back().rfind("Load error (bad.flac): ", 0), 0u);
+    EXPECT_EQ(messages_.back(), "bad.flac is damaged or in a form the program cannot read.");
     settle();
 }
 

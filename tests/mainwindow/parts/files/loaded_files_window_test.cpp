@@ -169,8 +169,7 @@ TEST_F(LoadedFilesWindow, AnUnreadableFileFailsAloneAndTheBatchGoesOn) {
     drop({bad, dir_.file("missing.wav"), good});
     EXPECT_EQ(keys(), (std::vector<std::string>{good}));
     ASSERT_FALSE(messages_.empty());
-    EXPECT_EQ(messages_.front().rfind("bad.wav cannot be opened as a recording: ", 0), 0u) << messages_.front();
-    EXPECT_GT(messages_.front().size(), std::string("bad.wav cannot be opened as a recording: ").size());
+    EXPECT_EQ(messages_.front(), "bad.wav is not in a recording format the program reads.");
     settle();
     EXPECT_EQ(messages_.back(), "Loaded good.wav.");
 }
@@ -197,8 +196,7 @@ TEST_F(LoadedFilesWindow, ProgressThenDoneAsTheStatusBarShowsThem) {
     drop({z});
     EXPECT_EQ(LoadedFilesInternals::file_widget_for(files(), z), nullptr);
     settle();
-    EXPECT_EQ(messages_,
-              (std::vector<std::string>{"z.wav cannot be opened as a recording: the recording is empty (0 frames)"}));
+    EXPECT_EQ(messages_, (std::vector<std::string>{"z.wav holds no audio."}));
 }
 
 TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRerendersItsCardOnly) {
@@ -298,7 +296,7 @@ TEST_F(LoadedFilesWindow, FailuresOfABatchAreSummedUpAndALaterGoodLoadClearsThem
     ASSERT_NE(list, nullptr);
     const QStringList reasons = list->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(reasons.size(), 3) << list->toPlainText().toStdString();
-    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("bad.wav cannot be opened as a recording: ")))
+    EXPECT_EQ(reasons[0], QStringLiteral("bad.wav is not in a recording format the program reads."))
         << reasons[0].toStdString();
     const QString take_reason =
         QStringLiteral("take.wav: take.doatake.json was not used: invalid JSON: more than 1000000 values");
@@ -327,7 +325,8 @@ TEST_F(LoadedFilesWindow, CorruptFlacIsClosedWithALoadError) {
     ASSERT_NE(LoadedFilesInternals::file_widget_for(files(), path), nullptr);
     ASSERT_TRUE(test::pump_until([&] { return records().empty(); }));
     EXPECT_TRUE(cards().empty());
-    EXPECT_EQ(messages_.back().rfind("Load error (x.flac): ", 0), 0u) << messages_.back();
+    EXPECT_EQ(messages_.back(), "x.flac is damaged or in a form the program cannot read.")
+        << "the reader's words go to the log";
     // A failure for a key no longer registered still names the key's last component.
     files()._on_load_error(path + "#4", "boom");
     EXPECT_EQ(messages_.back(), "Load error (x.flac#4): boom");

@@ -193,7 +193,7 @@ TEST_F(PluginWindow, APluginThatNeverReturnsIsARefusalOfItsBatchAndTheRestLoads)
     load_plugins({hang, place("good.kvp2", "good.kvp2")});
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warning_line(warnings_[0], "hang_in_accessor.kvp2"),
-              "The plugin hang_in_accessor.kvp2 was refused: hang_in_accessor.kvp2: the interface accessor "
+              "The plugin hang_in_accessor.kvp2 was refused: the interface accessor "
               "hang_get_abi_interface did not return (it ran past its fuel of 1048576 steps); the plugin is refused");
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", dir_ / "good.kvp2"}}));
     EXPECT_TRUE(unhandled_.empty());
@@ -249,7 +249,7 @@ TEST_F(PluginWindow, APluginThatNeverReturnsInThePluginsFolderIsNamedOnceTheWind
     EXPECT_EQ(warnings_[0].rfind("Plugins folder|These plugins in the plugins folder could not be loaded:", 0), 0u)
         << warnings_[0];
     EXPECT_EQ(warning_line(warnings_[0], "a_hang.kvp2"),
-              "The plugin a_hang.kvp2 was refused: a_hang.kvp2: the interface accessor hang_get_abi_interface did "
+              "The plugin a_hang.kvp2 was refused: the interface accessor hang_get_abi_interface did "
               "not return (it ran past its fuel of 1048576 steps); the plugin is refused");
 }
 

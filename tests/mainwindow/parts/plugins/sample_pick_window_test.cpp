@@ -183,7 +183,7 @@ TEST_F(OpenSample, ABadFileIsReportedByTheDropPath) {
     forward_loads_ = true;
     const fs::path file = write(mirror() / "Broken.wav", "not audio at all");
     SamplesInternals::on_sample_clicked(samples(), QString::fromStdString(file.string()), std::nullopt);
-    EXPECT_TRUE(status().starts_with("Broken.wav cannot be opened as a recording: ")) << status();
+    EXPECT_EQ(status(), "Broken.wav is not in a recording format the program reads.");
 }
 
 TEST_F(OpenSample, AClipAlreadyOpenOpensASecondEntryAndAnUnlistedHintIsAPlainDrop) {
