@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     std::printf(
         "Speech (espeak-ng voices) in %zu rooms x 2 places, %zu directions each: tracker against SRP-PHAT "
         "200 Hz - 6 kHz (degrees)\n",
-        rooms.size(), dirs.size());
+        rooms.size() / 2, dirs.size());
     std::printf("%-8s %-10s %5s %-13s | %7s %7s | %7s %7s | %-13s %-13s | %s\n", "board", "room", "RT60", "condition",
                 "trk med", "trk p90", "ref med", "ref p90", "sides trk", "sides ref", "holds");
     for (Board b : boards)
@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
         std::printf("%-8s %-10s | %8.1f %8.1f | %7.1f%% %7.1f%% | %s\n", name_of(m.b), rooms[m.room].name.c_str(),
                     m.moving.tracker, m.moving.reference, 100.0 * m.turns.tracker, 100.0 * m.turns.reference, mark(ok));
     }
+    std::fflush(stdout);
 
     // Plane waves of speech: azimuths -60 .. 60 at elevations 0 and +-40.
     std::printf("\nPlane waves of speech: tracker error (degrees), median and worst per elevation\n");
