@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "doa_exports_internal.h"
 #include "dsp/doa_array.h"
@@ -154,22 +155,24 @@ std::vector<std::vector<float>> fixture(const std::vector<room::Capsule>& caps, 
     return out;
 }
 
-double tracker_error_deg(Board b, const std::vector<std::vector<float>>& mics, const Vec3& truth, double from_s) {
+std::vector<HopTrack> tracker_hops(Board b, const std::vector<std::vector<float>>& mics) {
     const std::vector<room::Capsule> caps = board_capsules(b);
+    // The exports keep their geometry in module globals: one run at a time in this process.
+    static std::mutex exports_lock;
+    const std::lock_guard<std::mutex> hold(exports_lock);
     kvblock_doa_exports_reset_globals();
     std::vector<float> geo;
     for (const room::Capsule& c : caps)
         geo.insert(geo.end(), {float(c.pos_m[0]), float(c.pos_m[1]), float(c.pos_m[2]), float(c.axis[0]),
                                float(c.axis[1]), float(c.axis[2]), c.pattern == room::Pattern::Cardioid ? 1.0f : 0.0f});
     const std::uint32_t cols[4] = {1, 3, 5, 7};
-    if (kvblock_spaced_cardioids_doa_set_mic_geometry(geo.data(), cols, 4, 8) != 0) return 180.0;
+    if (kvblock_spaced_cardioids_doa_set_mic_geometry(geo.data(), cols, 4, 8) != 0) return {};
     void* model = rnnoise_model_from_file_name_bin_heavy("mini");
     void* h = kvblock_spaced_cardioids_doa_create_v3(model);
-    if (!h) return 180.0;
+    if (!h) return {};
     kvblock_spaced_cardioids_doa_set_bypass_mask(h, 0);
     std::vector<float> feed(8 * kHop);
-    std::vector<double> errors;
-    const std::size_t from = frames_from(from_s);
+    std::vector<HopTrack> out;
     for (std::size_t f = 0; f + kHop <= mics[0].size(); f += kHop) {
         for (int m = 0; m < 4; ++m)
             for (int k = 0; k < kHop; ++k)
@@ -178,14 +181,28 @@ double tracker_error_deg(Board b, const std::vector<std::vector<float>>& mics, c
         TrackRecord tr[3];
         float dirs[8];
         kvblock_spaced_cardioids_doa_process_block(h, feed.data(), reinterpret_cast<float*>(tr), dirs);
-        if (f < from) continue;
         const TrackRecord* best = &tr[0];
         for (const TrackRecord& t : tr)
             if (t.energy > best->energy) best = &t;
-        if (best->energy > 0.0f) errors.push_back(room::angle_deg({best->x, best->y, best->z}, truth));
+        HopTrack ht;
+        if (best->energy > 0.0f) {
+            ht.energy = best->energy;
+            ht.u = {best->x / best->energy, best->y / best->energy, best->z / best->energy};
+        }
+        out.push_back(ht);
     }
     kvblock_spaced_cardioids_doa_destroy(h);
     rnnoise_model_free_heavy(model);
+    return out;
+}
+
+double tracker_error_deg(Board b, const std::vector<std::vector<float>>& mics, const Vec3& truth, double from_s) {
+    const std::vector<HopTrack> hops = tracker_hops(b, mics);
+    if (hops.empty()) return 180.0;
+    std::vector<double> errors;
+    const std::size_t from = frames_from(from_s);
+    for (std::size_t k = 0; k < hops.size(); ++k)
+        if (k * kHop >= from && hops[k].energy > 0.0) errors.push_back(room::angle_deg(hops[k].u, truth));
     return errors.empty() ? 90.0 : room::median(errors);
 }
 

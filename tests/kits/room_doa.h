@@ -47,6 +47,13 @@ std::vector<std::vector<float>> fixture(const std::vector<test::room::Capsule>& 
 // the default half-sphere grid, model "mini", gate on): the error of the strongest track over the hops from
 // `from_s` on that carry a track, median in degrees; 90 when no hop carries one.
 double tracker_error_deg(Board b, const std::vector<std::vector<float>>& mics, const Vec3& truth, double from_s);
+// The same run hop by hop: the strongest track's unit direction and energy after each hop (energy 0: none).
+struct HopTrack {
+    Vec3 u{0.0, 0.0, 0.0};
+    double energy = 0.0;
+};
+std::vector<HopTrack> tracker_hops(Board b, const std::vector<std::vector<float>>& mics);
+inline constexpr int kTrackerHop = 128;
 // SRP-PHAT (200 Hz - 6 kHz, 2 degree grid, front half-sphere) over the same samples from `from_s` on.
 double reference_error_deg(Board b, const std::vector<std::vector<float>>& mics, const Vec3& truth, double from_s);
 

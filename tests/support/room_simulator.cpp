@@ -50,18 +50,42 @@ std::size_t pow2_at_least(std::size_t n) {
     return p;
 }
 
-// Adds amplitude g at fractional sample position t of h.
+// The kernel's taps k = -kSincHalf + 1 .. kSincHalf: cos and sin of pi k / kSincHalf and of 2 pi k / kSincHalf, so
+// each impulse needs the trigonometry of its fraction only.
+struct KernelTable {
+    double c1[2 * kSincHalf], s1[2 * kSincHalf], c2[2 * kSincHalf], s2[2 * kSincHalf];
+    KernelTable() {
+        for (int j = 0; j < 2 * kSincHalf; ++j) {
+            const double a = kPi * static_cast<double>(j - kSincHalf + 1) / kSincHalf;
+            c1[j] = std::cos(a);
+            s1[j] = std::sin(a);
+            c2[j] = std::cos(2.0 * a);
+            s2[j] = std::sin(2.0 * a);
+        }
+    }
+};
+
+// Adds amplitude g at fractional sample position t of h: the Blackman-windowed sinc at d = k - frac, with
+// sin(pi d) = -(-1)^k sin(pi frac) and the window's cosines from the angle sums.
 void add_impulse(std::vector<float>& h, double t, double g) {
+    static const KernelTable table;
     const double fl = std::floor(t);
     const double frac = t - fl;
     const long base = static_cast<long>(fl);
     const long n = static_cast<long>(h.size());
+    const double sf = std::sin(kPi * frac);
+    const double a = kPi * frac / kSincHalf;
+    const double cf1 = std::cos(a), sf1 = std::sin(a), cf2 = std::cos(2.0 * a), sf2 = std::sin(2.0 * a);
     for (int k = -kSincHalf + 1; k <= kSincHalf; ++k) {
         const long i = base + k;
         if (i < 0 || i >= n) continue;
         const double d = static_cast<double>(k) - frac;
-        const double sinc = std::abs(d) < 1e-12 ? 1.0 : std::sin(kPi * d) / (kPi * d);
-        const double w = 0.42 + 0.5 * std::cos(kPi * d / kSincHalf) + 0.08 * std::cos(2.0 * kPi * d / kSincHalf);
+        const int j = k + kSincHalf - 1;
+        const double sin_pd = (k % 2 == 0 ? -1.0 : 1.0) * sf;
+        const double sinc = std::abs(d) < 1e-12 ? 1.0 : sin_pd / (kPi * d);
+        // cos(x - y) = cos x cos y + sin x sin y, x = pi k / K, y = pi frac / K (and twice both)
+        const double w =
+            0.42 + 0.5 * (table.c1[j] * cf1 + table.s1[j] * sf1) + 0.08 * (table.c2[j] * cf2 + table.s2[j] * sf2);
         h[static_cast<std::size_t>(i)] += static_cast<float>(g * sinc * w);
     }
 }

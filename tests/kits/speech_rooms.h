@@ -1,0 +1,86 @@
+// A family of rooms with real speech for the camera boards' tracker: shoebox rooms drawn with a fixed seed
+// (RT60 0.3 - 0.8 s), each with the array near a wall and in the middle; talkers read by espeak-ng voices
+// (support/espeak_speech.h) 1 - 3 m away from directions across the whole front, the sides included; quiet, or
+// babble (four other talkers) or a fan (broadband hum and whoosh) 10 dB below the talker; a talker walking 60
+// degrees in 10 s and two talkers taking turns. For the tracker's regression test and the accuracy bench.
+// Pure functions of their arguments (seeded, deterministic) except for espeak-ng's cached output; thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "room_doa.h"
+
+namespace kvr::kit_room {
+
+// One room and one place of the array in it.
+struct RoomCase {
+    std::string name;  // e.g. "R2 wall"
+    test::room::Shoebox box;
+    test::room::Placement where;
+    bool near_wall = false;
+    std::vector<Vec3> babble_m;  // the babble's talkers, room coordinates
+    Vec3 fan_m{0.0, 0.0, 0.0};
+    std::uint32_t seed = 0;
+};
+
+// `rooms` rooms drawn from `seed` (RT60 spread evenly over 0.3 - 0.8 s in drawing order), each twice: the array
+// 0.4 m from a wall looking into the room, then in the middle.
+std::vector<RoomCase> room_family(int rooms, std::uint32_t seed);
+
+enum class Noise { Quiet, Babble, Fan };
+const char* name_of(Noise n);
+
+// A talker in the room: direction (array frame) and distance, clipped to keep 0.3 m from every wall.
+struct Talker {
+    Vec3 u{0.0, 0.0, 1.0};
+    double distance_m = 2.0;
+};
+// The distance the talker can have from the array toward u, at most `wanted`, keeping 0.3 m from the walls.
+double fitted_distance(const RoomCase& rc, const Vec3& u, double wanted);
+
+// The board's capsule signals for `speech` from `t` in the room, scaled so the talker's power at capsule 0 is
+// that of an RMS of 0.05, plus `noise` 10 dB below it (babble and fan made and placed from the room's seed;
+// the speech's length), plus a little independent sensor noise.
+std::vector<std::vector<float>> speech_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
+                                               const Talker& t, Noise noise);
+
+// The same for a talker moving along azimuth from `from_az` to `to_az` (elevation 0, distance fitted at every
+// step) over the speech's length: rendered in overlapping pieces of 1/3 s, each from where the talker is then.
+std::vector<std::vector<float>> moving_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
+                                               double from_az, double to_az, double distance_m);
+
+// Two talkers, each signal already silent outside its turns, from a and b; scaled and noised as above.
+std::vector<std::vector<float>> two_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech_a,
+                                            const Talker& a, const std::vector<float>& speech_b, const Talker& c);
+
+// Speech from the family's voices: voice k (mod the voices) reading from sentence k on, `seconds` long.
+std::vector<float> family_speech(std::size_t k, double seconds);
+
+// The errors of the tracker and the reference on one file, degrees: the tracker's median over the hops from
+// `from_s` on; the reference over the same samples.
+struct FileErrors {
+    double tracker = 0.0, reference = 0.0;
+};
+FileErrors file_errors(Board b, const std::vector<std::vector<float>>& mics, const Vec3& truth, double from_s);
+
+// A moving talker (azimuth from_az to to_az over the file, elevation 0): the tracker's median error over the hops
+// from `from_s` on against where the talker is at each hop's end (a hop without a track counts 90), and the
+// reference's over windows of 0.5 s every 0.25 s against where the talker is at each window's centre.
+FileErrors moving_errors(Board b, const std::vector<std::vector<float>>& mics, double from_az, double to_az,
+                         double from_s);
+
+// Two talkers taking turns of `turn_s` (a first): the share of rows (every 0.1 s from `settle_s` into each turn to
+// its end) where the tracker's strongest track, and the reference over the 0.25 s before the row, point at the
+// active talker (within 20 degrees, and nearer to it than to the other).
+struct TurnShares {
+    double tracker = 0.0, reference = 0.0;
+};
+TurnShares turn_shares(Board b, const std::vector<std::vector<float>>& mics, const Vec3& a, const Vec3& c,
+                       double turn_s, double settle_s);
+
+// Silences x outside the turns of one talker (turns of `turn_s`, this talker's the even ones when `first`).
+std::vector<float> only_in_turns(std::vector<float> x, double turn_s, bool first);
+
+}  // namespace kvr::kit_room
