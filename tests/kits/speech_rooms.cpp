@@ -87,12 +87,12 @@ const std::vector<std::vector<float>>& noise_at(Board b, const RoomCase& rc, Noi
         const double seconds = static_cast<double>(n) / kFs;
         for (std::size_t k = 0; k < rc.babble_m.size(); ++k) {
             // other voices, reading other sentences, each entering at its own point
+            const double place = static_cast<double>(k);
             const std::vector<float> talk =
                 test::espeak_talk(test::speech_voices()[(k + 1) % test::speech_voices().size()],
-                                  3 * k + 5 + rc.seed % 4, seconds + 1.0 + 0.3 * k, kFs);
-            const std::vector<float> part(
-                talk.begin() + static_cast<std::ptrdiff_t>((0.3 * k + 0.2) * kFs),
-                talk.begin() + static_cast<std::ptrdiff_t>((0.3 * k + 0.2) * kFs) + static_cast<std::ptrdiff_t>(n));
+                                  3 * k + 5 + rc.seed % 4, seconds + 1.0 + 0.3 * place, kFs);
+            const auto entry = static_cast<std::ptrdiff_t>((0.3 * place + 0.2) * kFs);
+            const std::vector<float> part(talk.begin() + entry, talk.begin() + entry + static_cast<std::ptrdiff_t>(n));
             add_into(out, render_at(caps, rc, part, rc.babble_m[k]), 1.0);
         }
     } else if (noise == Noise::Fan) {

@@ -452,7 +452,7 @@ TEST(PluginWasmStream, ProcessingRunsThroughTheCodeWithoutTheGuard) {
         kvr::plugin_wasm::use_guarded_processing_for_testing(guarded);
         auto s = beam->open_stream();
         kvr::plugin_wasm::use_guarded_processing_for_testing(false);
-        const kvr::wasm_engine::CallBound bound(16 * kvr::wasm_engine::CallBound::STEP_SLICE,
+        const kvr::wasm_engine::CallBound bound(std::uint64_t{16} * kvr::wasm_engine::CallBound::STEP_SLICE,
                                                 std::chrono::milliseconds(600000));
         if (guarded) {
             EXPECT_THROW(s->chunk(cols), kvr::wasm_engine::BoundExceeded);

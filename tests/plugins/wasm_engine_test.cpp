@@ -577,7 +577,7 @@ TEST(WasmEngine, TableSlotsHaveCopiesThatNoBoundStops) {
         EXPECT_EQ(copy->call({Val::i32(100000)}), std::vector<Val>{Val::i32(100000)});
         EXPECT_EQ(start - *f.store.fuel_remaining(), 2 * guarded_fuel);
 
-        const CallBound bound(2 * CallBound::STEP_SLICE, std::chrono::milliseconds(60000));
+        const CallBound bound(std::uint64_t{2} * CallBound::STEP_SLICE, std::chrono::milliseconds(60000));
         EXPECT_THROW(guarded.call({Val::i32(1000000)}), BoundExceeded);
         EXPECT_EQ(copy->call({Val::i32(1000000)}), std::vector<Val>{Val::i32(1000000)});
     }
