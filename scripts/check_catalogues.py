@@ -180,6 +180,15 @@ ALLOWED_FILES = {"figure_frame.cpp", "figure_frequency.cpp", "figure_polar.cpp",
 BASE_CLASS = re.compile(r"(?:\bpublic|\bprotected|\bprivate|\bvirtual|:|,)\s*$")
 
 
+def literal_end(text, start, within_line=False):
+    """The index of the quote closing the string or character literal that opens at `start` (the text's end, or with
+    `within_line` the line's end, where it is left open)."""
+    quote, i = text[start], start + 1
+    while i < len(text) and text[i] != quote and not (within_line and text[i] == "\n"):
+        i += 2 if text[i] == "\\" else 1
+    return i
+
+
 def without_comments(code):
     """`code` with its comments blanked (line breaks kept), string and character literals left whole."""
     out = []
@@ -187,9 +196,7 @@ def without_comments(code):
     while i < len(code):
         ch = code[i]
         if ch in "\"'":
-            j = i + 1
-            while j < len(code) and code[j] != ch and code[j] != "\n":
-                j += 2 if code[j] == "\\" else 1
+            j = literal_end(code, i, within_line=True)
             out.append(code[i:j + 1])
             i = j + 1
         elif code.startswith("//", i):
@@ -213,9 +220,7 @@ def closing(code, start):
     while i < len(code):
         ch = code[i]
         if ch in "\"'":
-            i += 1
-            while i < len(code) and code[i] != ch:
-                i += 2 if code[i] == "\\" else 1
+            i = literal_end(code, i)
         elif ch in "({[":
             depth += 1
         elif ch in ")}]":
@@ -232,9 +237,7 @@ def split_arguments(inside):
     while i < len(inside):
         ch = inside[i]
         if ch in "\"'":
-            i += 1
-            while i < len(inside) and inside[i] != ch:
-                i += 2 if inside[i] == "\\" else 1
+            i = literal_end(inside, i)
         elif ch in "({[":
             depth += 1
         elif ch in ")}]":
@@ -282,9 +285,7 @@ class Source:
         while i < len(code):
             ch = code[i]
             if ch in "\"'":
-                i += 1
-                while i < len(code) and code[i] != ch and code[i] != "\n":
-                    i += 2 if code[i] == "\\" else 1
+                i = literal_end(code, i, within_line=True)
             elif ch == "{":
                 stack.append(i)
             elif ch == "}" and stack:
@@ -346,9 +347,7 @@ class Source:
                 while i < len(region):
                     ch = region[i]
                     if ch in "\"'":
-                        i += 1
-                        while i < len(region) and region[i] != ch:
-                            i += 2 if region[i] == "\\" else 1
+                        i = literal_end(region, i)
                     elif ch in "({[":
                         depth += 1
                     elif ch in ")}]":
