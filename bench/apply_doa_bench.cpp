@@ -27,6 +27,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "common/diagnostics.h"
+#include "common/sound_files/sound_file_open.h"
 #include "doa/offline/apply_doa.h"
 #include "doa/takes/doa_take.h"
 #include "plugins/plugin_wasm_internal.h"
@@ -57,8 +58,9 @@ void write_tiled(const fs::path& path, const std::vector<float>& piece, int chan
     info.channels = channels;
     info.samplerate = static_cast<int>(kFs);
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!f) throw std::runtime_error(sf_strerror(nullptr));
+    const kvr::sound_file_open::Opened opened = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info);
+    SNDFILE* f = opened.file;
+    if (!f) throw std::runtime_error(opened.text);
     const auto piece_frames = static_cast<sf_count_t>(piece.size() / static_cast<std::size_t>(channels));
     for (int k = 0; k < static_cast<int>(kSeconds / kPieceS); ++k) sf_writef_float(f, piece.data(), piece_frames);
     sf_close(f);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/sound_files/sound_file_open.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,9 +28,10 @@ void write_take(const fs::path& path, int channels) {
     info.samplerate = RATE_HZ;
     info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    const kvr::sound_file_open::Opened opened = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info);
+    SNDFILE* f = opened.file;
     if (!f) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), opened.text.c_str());
         std::exit(1);
     }
     std::mt19937 rng(7);

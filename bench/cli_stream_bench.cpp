@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/sound_files/sound_file_open.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,9 +37,10 @@ void write_take(const fs::path& path, long long seconds, int major_format = SF_F
     info.samplerate = RATE_HZ;
     info.channels = CHANNELS;
     info.format = major_format | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    const kvr::sound_file_open::Opened opened = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info);
+    SNDFILE* f = opened.file;
     if (!f) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), opened.text.c_str());
         std::exit(1);
     }
     const int block = 48000;
@@ -152,7 +155,7 @@ std::string load_average() {
 
 std::vector<float> samples_of(const fs::path& path) {
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* f = kvr::sound_file_open::open(path.c_str(), SFM_READ, info).file;
     if (!f) return {};
     std::vector<float> v(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
     sf_readf_float(f, v.data(), info.frames);

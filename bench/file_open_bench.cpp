@@ -38,6 +38,7 @@
 
 #include "audio/fake_audio_backend.h"
 #include "common/allocator_tuning.h"
+#include "common/sound_files/sound_file_open.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks.h"
@@ -61,9 +62,10 @@ bool write_recording(const std::string& path, int format, int channels, sf_count
     info.samplerate = RATE;
     info.channels = channels;
     info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    const kvr::sound_file_open::Opened opened = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info);
+    SNDFILE* file = opened.file;
     if (!file) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), opened.text.c_str());
         return false;
     }
     std::vector<float> block(static_cast<std::size_t>(RATE) * 10 * channels);
@@ -89,7 +91,7 @@ double plain_read_seconds(const std::string& path, int channels, sf_count_t fram
     if (touched) std::fill(buffer.data(), buffer.data() + frames * channels, 0.0f);
     SF_INFO info{};
     const Clock::time_point start = Clock::now();
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = kvr::sound_file_open::open(path.c_str(), SFM_READ, info).file;
     if (!file) return -1.0;
     const sf_count_t got = sf_readf_float(file, buffer.data(), frames);
     sf_close(file);

@@ -37,6 +37,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/sound_files/sound_file_open.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,7 +54,7 @@ void write_recording(const fs::path& path, int seconds, int channels) {
     info.samplerate = RATE_HZ;
     info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info).file;
     if (!file) {
         std::fprintf(stderr, "gui_seat_bench: cannot write %s\n", path.c_str());
         std::exit(1);

@@ -22,6 +22,7 @@
 
 #include "audio/audio_broker.h"
 #include "audio/fake_audio_backend.h"
+#include "common/sound_files/sound_file_open.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/records/live_take.h"
 
@@ -150,7 +151,7 @@ int main() {
     info.channels = CHANNELS;
     info.samplerate = SR;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* plain = sf_open((folder / "plain.wav").c_str(), SFM_WRITE, &info);
+    SNDFILE* plain = kvr::sound_file_open::open((folder / "plain.wav").c_str(), SFM_WRITE, info).file;
     if (plain) {
         sf_writef_float(plain, lf->audio->data(), FRAMES);
         sf_close(plain);

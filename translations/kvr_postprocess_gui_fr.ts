@@ -396,6 +396,16 @@ Les options propres à Qt (-platform, -style, ...) sont aussi acceptées. Sans a
         <source>PNG image</source>
         <translation>image PNG</translation>
     </message>
+    <message>
+        <source>AM</source>
+        <comment>the day period before noon</comment>
+        <translation>matin</translation>
+    </message>
+    <message>
+        <source>PM</source>
+        <comment>the day period after noon</comment>
+        <translation>après-midi</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>
@@ -2657,14 +2667,6 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <translation>{file} est endommagé ou dans une forme que le programme ne lit pas : {detail}</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused: {detail}</source>
-        <translation>Le plugin {file} a été refusé : {detail}</translation>
-    </message>
-    <message>
-        <source>The plugin {file} failed in its sandbox: {detail}</source>
-        <translation>Le plugin {file} a échoué dans son bac à sable : {detail}</translation>
-    </message>
-    <message>
         <source>{file} holds something the program cannot use: {detail}</source>
         <translation>{file} contient quelque chose que le programme ne peut pas utiliser : {detail}</translation>
     </message>
@@ -2727,6 +2729,30 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>The plugin {file} was refused: it is not a plugin module.</source>
         <translation>Le plugin {file} a été refusé : ce n&apos;est pas un module de plugin.</translation>
+    </message>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} octets</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory, which the system could not give.</source>
+        <translation>{file} nécessite {needed} de mémoire, que le système n&apos;a pas pu fournir.</translation>
+    </message>
+    <message>
+        <source>{file} needs more than {needed} of memory; {free} is free.</source>
+        <translation>{file} nécessite plus de {needed} de mémoire ; {free} sont libres.</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory; {free} is free.</source>
+        <translation>{file} nécessite {needed} de mémoire ; {free} sont libres.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
+        <translation>Le plugin {file} a été refusé. Pour son auteur, le chargeur indique : {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
+        <translation>Le plugin {file} a échoué dans son bac à sable. Pour son auteur, le bac à sable indique : {detail}</translation>
     </message>
 </context>
 <context>

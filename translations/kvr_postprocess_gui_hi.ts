@@ -396,6 +396,16 @@ Qt के अपने विकल्प (-platform, -style, ...) भी स्
         <source>PNG image</source>
         <translation>PNG चित्र</translation>
     </message>
+    <message>
+        <source>AM</source>
+        <comment>the day period before noon</comment>
+        <translation>पूर्वाह्न</translation>
+    </message>
+    <message>
+        <source>PM</source>
+        <comment>the day period after noon</comment>
+        <translation>अपराह्न</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>
@@ -2628,14 +2638,6 @@ does. Both stay at 0 in silence.</source>
         <translation>{file} क्षतिग्रस्त है या ऐसे रूप में नहीं है जिसे प्रोग्राम पढ़ता है: {detail}</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused: {detail}</source>
-        <translation>प्लगइन {file} अस्वीकार किया गया: {detail}</translation>
-    </message>
-    <message>
-        <source>The plugin {file} failed in its sandbox: {detail}</source>
-        <translation>प्लगइन {file} अपने सैंडबॉक्स में विफल हुआ: {detail}</translation>
-    </message>
-    <message>
         <source>{file} holds something the program cannot use: {detail}</source>
         <translation>{file} में ऐसा कुछ है जिसे प्रोग्राम उपयोग नहीं कर सकता: {detail}</translation>
     </message>
@@ -2698,6 +2700,30 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin {file} was refused: it is not a plugin module.</source>
         <translation>प्लगइन {file} अस्वीकार किया गया: यह प्लगइन मॉड्यूल नहीं है।</translation>
+    </message>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} बाइट</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory, which the system could not give.</source>
+        <translation>{file} को {needed} मेमोरी चाहिए, जो सिस्टम नहीं दे सका।</translation>
+    </message>
+    <message>
+        <source>{file} needs more than {needed} of memory; {free} is free.</source>
+        <translation>{file} को {needed} से अधिक मेमोरी चाहिए; {free} खाली है।</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory; {free} is free.</source>
+        <translation>{file} को {needed} मेमोरी चाहिए; {free} खाली है।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया। इसके लेखक के लिए लोडर की रिपोर्ट: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
+        <translation>प्लगइन {file} अपने सैंडबॉक्स में विफल हुआ। इसके लेखक के लिए सैंडबॉक्स की रिपोर्ट: {detail}</translation>
     </message>
 </context>
 <context>

@@ -396,6 +396,16 @@ Qt 自身のオプション (-platform, -style, ...) も使えます。ディス
         <source>PNG image</source>
         <translation>PNG 画像</translation>
     </message>
+    <message>
+        <source>AM</source>
+        <comment>the day period before noon</comment>
+        <translation>午前</translation>
+    </message>
+    <message>
+        <source>PM</source>
+        <comment>the day period after noon</comment>
+        <translation>午後</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>
@@ -2588,14 +2598,6 @@ does. Both stay at 0 in silence.</source>
         <translation>{file} は壊れているか、プログラムが読めない形式です: {detail}</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused: {detail}</source>
-        <translation>プラグイン {file} は拒否されました: {detail}</translation>
-    </message>
-    <message>
-        <source>The plugin {file} failed in its sandbox: {detail}</source>
-        <translation>プラグイン {file} がサンドボックス内で失敗しました: {detail}</translation>
-    </message>
-    <message>
         <source>{file} holds something the program cannot use: {detail}</source>
         <translation>{file} にはプログラムが使えない内容があります: {detail}</translation>
     </message>
@@ -2658,6 +2660,30 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin {file} was refused: it is not a plugin module.</source>
         <translation>プラグイン {file} は拒否されました: プラグインのモジュールではありません。</translation>
+    </message>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} バイト</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory, which the system could not give.</source>
+        <translation>{file} には {needed} のメモリが必要ですが、システムが確保できませんでした。</translation>
+    </message>
+    <message>
+        <source>{file} needs more than {needed} of memory; {free} is free.</source>
+        <translation>{file} には {needed} を超えるメモリが必要です。空きは {free} です。</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory; {free} is free.</source>
+        <translation>{file} には {needed} のメモリが必要です。空きは {free} です。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
+        <translation>プラグイン {file} は拒否されました。作成者向けのローダーの報告: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
+        <translation>プラグイン {file} がサンドボックス内で失敗しました。作成者向けのサンドボックスの報告: {detail}</translation>
     </message>
 </context>
 <context>

@@ -396,6 +396,16 @@ Qt 자체 옵션(-platform, -style, ...)도 사용할 수 있습니다. 디스�
         <source>PNG image</source>
         <translation>PNG 그림</translation>
     </message>
+    <message>
+        <source>AM</source>
+        <comment>the day period before noon</comment>
+        <translation>오전</translation>
+    </message>
+    <message>
+        <source>PM</source>
+        <comment>the day period after noon</comment>
+        <translation>오후</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>
@@ -2595,14 +2605,6 @@ does. Both stay at 0 in silence.</source>
         <translation>{file}이(가) 손상되었거나 프로그램이 읽을 수 없는 형식입니다: {detail}</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused: {detail}</source>
-        <translation>플러그인 {file}이(가) 거부되었습니다: {detail}</translation>
-    </message>
-    <message>
-        <source>The plugin {file} failed in its sandbox: {detail}</source>
-        <translation>플러그인 {file}이(가) 샌드박스에서 실패했습니다: {detail}</translation>
-    </message>
-    <message>
         <source>{file} holds something the program cannot use: {detail}</source>
         <translation>{file}에 프로그램이 사용할 수 없는 내용이 있습니다: {detail}</translation>
     </message>
@@ -2665,6 +2667,30 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin {file} was refused: it is not a plugin module.</source>
         <translation>플러그인 {file}이(가) 거부되었습니다: 플러그인 모듈이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n}바이트</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory, which the system could not give.</source>
+        <translation>{file}에는 {needed}의 메모리가 필요하지만 시스템이 제공하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>{file} needs more than {needed} of memory; {free} is free.</source>
+        <translation>{file}에는 {needed}보다 많은 메모리가 필요합니다. 사용 가능한 메모리는 {free}입니다.</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory; {free} is free.</source>
+        <translation>{file}에는 {needed}의 메모리가 필요합니다. 사용 가능한 메모리는 {free}입니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다. 작성자를 위한 로더 보고: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
+        <translation>플러그인 {file}이(가) 샌드박스에서 실패했습니다. 작성자를 위한 샌드박스 보고: {detail}</translation>
     </message>
 </context>
 <context>

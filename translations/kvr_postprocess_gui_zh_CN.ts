@@ -396,6 +396,16 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
         <source>PNG image</source>
         <translation>PNG 图像</translation>
     </message>
+    <message>
+        <source>AM</source>
+        <comment>the day period before noon</comment>
+        <translation>上午</translation>
+    </message>
+    <message>
+        <source>PM</source>
+        <comment>the day period after noon</comment>
+        <translation>下午</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>
@@ -2531,14 +2541,6 @@ does. Both stay at 0 in silence.</source>
         <translation>{file} 已损坏或不是程序可读取的格式：{detail}</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused: {detail}</source>
-        <translation>插件 {file} 被拒绝：{detail}</translation>
-    </message>
-    <message>
-        <source>The plugin {file} failed in its sandbox: {detail}</source>
-        <translation>插件 {file} 在其沙箱中失败：{detail}</translation>
-    </message>
-    <message>
         <source>{file} holds something the program cannot use: {detail}</source>
         <translation>{file} 含有程序无法使用的内容：{detail}</translation>
     </message>
@@ -2601,6 +2603,30 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin {file} was refused: it is not a plugin module.</source>
         <translation>插件 {file} 被拒绝：它不是插件模块。</translation>
+    </message>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} 字节</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory, which the system could not give.</source>
+        <translation>{file} 需要 {needed} 的内存，但系统无法提供。</translation>
+    </message>
+    <message>
+        <source>{file} needs more than {needed} of memory; {free} is free.</source>
+        <translation>{file} 需要超过 {needed} 的内存；可用内存为 {free}。</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory; {free} is free.</source>
+        <translation>{file} 需要 {needed} 的内存；可用内存为 {free}。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
+        <translation>插件 {file} 被拒绝。加载器给其作者的报告：{detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
+        <translation>插件 {file} 在其沙箱中失败。沙箱给其作者的报告：{detail}</translation>
     </message>
 </context>
 <context>

@@ -396,6 +396,16 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
         <source>PNG image</source>
         <translation>PNG 影像</translation>
     </message>
+    <message>
+        <source>AM</source>
+        <comment>the day period before noon</comment>
+        <translation>上午</translation>
+    </message>
+    <message>
+        <source>PM</source>
+        <comment>the day period after noon</comment>
+        <translation>下午</translation>
+    </message>
 </context>
 <context>
     <name>FileWidget</name>
@@ -2531,14 +2541,6 @@ does. Both stay at 0 in silence.</source>
         <translation>{file} 已損壞或不是程式可讀取的格式：{detail}</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused: {detail}</source>
-        <translation>外掛程式 {file} 遭到拒絕：{detail}</translation>
-    </message>
-    <message>
-        <source>The plugin {file} failed in its sandbox: {detail}</source>
-        <translation>外掛程式 {file} 在其沙箱中失敗：{detail}</translation>
-    </message>
-    <message>
         <source>{file} holds something the program cannot use: {detail}</source>
         <translation>{file} 含有程式無法使用的內容：{detail}</translation>
     </message>
@@ -2601,6 +2603,30 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin {file} was refused: it is not a plugin module.</source>
         <translation>外掛 {file} 被拒絕：它不是外掛模組。</translation>
+    </message>
+    <message>
+        <source>{n} bytes</source>
+        <translation>{n} 位元組</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory, which the system could not give.</source>
+        <translation>{file} 需要 {needed} 的記憶體，但系統無法提供。</translation>
+    </message>
+    <message>
+        <source>{file} needs more than {needed} of memory; {free} is free.</source>
+        <translation>{file} 需要超過 {needed} 的記憶體；可用記憶體為 {free}。</translation>
+    </message>
+    <message>
+        <source>{file} needs {needed} of memory; {free} is free.</source>
+        <translation>{file} 需要 {needed} 的記憶體；可用記憶體為 {free}。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
+        <translation>外掛程式 {file} 遭到拒絕。載入器給其作者的報告：{detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
+        <translation>外掛程式 {file} 在其沙箱中失敗。沙箱給其作者的報告：{detail}</translation>
     </message>
 </context>
 <context>

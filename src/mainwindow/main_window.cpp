@@ -493,6 +493,7 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         _retranslate_menubar();
         _retranslate_ui();
+        if (tracks_) tracks_->_refresh_all_metrics();  // the settings lines, written in the interface language
     }
     QMainWindow::changeEvent(event);
 }

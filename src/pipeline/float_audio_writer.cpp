@@ -17,6 +17,7 @@
 #endif
 
 #include "common/signal_cleanup.h"
+#include "common/sound_files/sound_file_open.h"
 #include "common/stale_files.h"
 #include "common/text_forms.h"
 
@@ -142,8 +143,9 @@ FloatAudioFile::FloatAudioFile(const fs::path& path, int channels, int sample_ra
     sweep_stale_parts(temp_folder, open_->destination);
     open_->temp.path = part_file_for(temp_folder, open_->destination, KVR_GETPID(), counter++);
     open_->interrupted = std::make_unique<signal_cleanup::RemoveOnSignal>(open_->temp.path);
-    open_->out.f = sf_open(open_->temp.path.c_str(), SFM_WRITE, &info);
-    if (!open_->out.f) throw FloatAudioWriteError(sf_strerror(nullptr));
+    const sound_file_open::Opened opened = sound_file_open::open(open_->temp.path.c_str(), SFM_WRITE, info);
+    open_->out.f = opened.file;
+    if (!open_->out.f) throw FloatAudioWriteError(opened.text);
     // No PEAK chunk: it carries the time of writing, and two writes of the same samples must give byte-identical
     // files.
     sf_command(open_->out.f, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 #include <sndfile.h>
@@ -20,6 +19,7 @@
 #endif
 
 #include "common/file_opening.h"
+#include "common/sound_files/sound_file_open.h"
 
 namespace kvr::recording_reader {
 namespace {
@@ -238,23 +238,10 @@ SNDFILE* open_recording(const std::string& path, SF_INFO& info) {
         throw RecordingReadError(e.what(), ReadFailure::NotAFile);
     }
     fd = spooled_if_flac(fd);
-    // The library keeps a failed open's error in one variable of the process, which every other open sets too
-    // (a refused file read beside loading ones was reported as "No Error."): the readers' opens and the reading
-    // of that error are one step at a time.
-    static std::mutex library_open;
-    int code = SF_ERR_NO_ERROR;
-    std::string text;
-    SNDFILE* f = nullptr;
-    {
-        const std::lock_guard lock(library_open);
-        f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes the descriptor when it fails
-        if (!f) {
-            code = sf_error(nullptr);
-            text = sf_strerror(nullptr);
-        }
-    }
-    if (!f) throw RecordingReadError(text, open_failure(code, text.c_str()));
-    return f;
+    // Closes the descriptor when it fails; the failure's code and text are this open's (sound_file_open.h).
+    const sound_file_open::Opened opened = sound_file_open::open_descriptor(fd, SFM_READ, info);
+    if (!opened.file) throw RecordingReadError(opened.text, open_failure(opened.error, opened.text.c_str()));
+    return opened.file;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "common/errors.h"
+#include "common/sound_files/sound_file_open.h"
 #include "common/text_forms.h"
 #include "polar/polar_drive.h"
 #include "polar/polar_index.h"
@@ -50,8 +51,9 @@ std::vector<double> pad(std::span<const double> signal, double fs, double second
 std::pair<std::vector<double>, int> load_speech(const std::optional<std::filesystem::path>& path) {
     const std::filesystem::path file = path ? *path : polar_dir() / SPEECH_NAME;
     SF_INFO info{};
-    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
-    if (!sf) throw UserError(file.string() + ": " + sf_strerror(nullptr));
+    const sound_file_open::Opened opened = sound_file_open::open(file.c_str(), SFM_READ, info);
+    SNDFILE* sf = opened.file;
+    if (!sf) throw UserError(file.string() + ": " + opened.text);
     const auto frames = static_cast<std::size_t>(info.frames), channels = static_cast<std::size_t>(info.channels);
     std::vector<double> interleaved(frames * channels);
     const sf_count_t got = sf_readf_double(sf, interleaved.data(), info.frames);

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 
 #include "audio/riff_bytes.h"
+#include "common/sound_files/sound_file_open.h"
 #include "support/error_of.h"
 #include "support/temp_dir.h"
 #include "support/wav_files.h"
@@ -245,8 +246,9 @@ TEST(WavChannelNames, RewrittenFileKeepsItsAudioBitIdentical) {
     write_channel_names(path, {"left", "right"});
     write_channel_names(path, {"L"});
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    const kvr::sound_file_open::Opened opened = kvr::sound_file_open::open(path.c_str(), SFM_READ, info);
+    SNDFILE* f = opened.file;
+    ASSERT_NE(f, nullptr) << opened.text;
     std::vector<float> back(samples.size());
     EXPECT_EQ(sf_readf_float(f, back.data(), 4801), 4801);
     sf_close(f);

@@ -1,3 +1,4 @@
+#include "common/sound_files/sound_file_open.h"
 #include "take_generator.h"
 
 #include <sndfile.h>
@@ -80,8 +81,9 @@ void write_float_wav(const fs::path& path, const std::vector<std::vector<float>>
     info.samplerate = sr;
     info.channels = static_cast<int>(channels.size());
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) throw std::runtime_error("cannot write " + path.string() + ": " + sf_strerror(nullptr));
+    const kvr::sound_file_open::Opened opened = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info);
+    SNDFILE* file = opened.file;
+    if (file == nullptr) throw std::runtime_error("cannot write " + path.string() + ": " + opened.text);
     const std::size_t frames = channels.empty() ? 0 : channels[0].size();
     std::vector<float> interleaved(frames * channels.size());
     for (std::size_t i = 0; i < frames; ++i) {

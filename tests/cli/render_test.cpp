@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/sound_files/sound_file_open.h"
 #include "config/vantrel_config.h"
 #include "plugins/ziz_calib.h"
 #include "transcription/model_catalogue.h"
@@ -44,7 +45,7 @@ TEST_F(CliRenderTest, PlainRenderWritesFloatWavAndSummaryLines) {
                          "cli: wrote " +
                          out + " (30000 samples, 48000 Hz)\n");
     SF_INFO info{};
-    SNDFILE* f = sf_open(out.c_str(), SFM_READ, &info);
+    SNDFILE* f = kvr::sound_file_open::open(out.c_str(), SFM_READ, info).file;
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     EXPECT_EQ(info.channels, 1);
@@ -54,7 +55,7 @@ TEST_F(CliRenderTest, PlainRenderWritesFloatWavAndSummaryLines) {
     sf_close(f);
     // The fake interface sums input 0 plus twice input 1.
     std::vector<float> src(60000);
-    SNDFILE* s = sf_open(in.c_str(), SFM_READ, &info);
+    SNDFILE* s = kvr::sound_file_open::open(in.c_str(), SFM_READ, info).file;
     sf_readf_float(s, src.data(), 30000);
     sf_close(s);
     for (int k : {0, 1, 4999, 29999}) EXPECT_FLOAT_EQ(got[k], src[2 * k] + 2.0f * src[2 * k + 1]) << k;
@@ -72,7 +73,7 @@ TEST_F(CliRenderTest, HigherRateInputIsDownsampledToTheKitRate) {
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.err.find("     wav rate 48000 Hz -> algorithm rate 16000 Hz (input downsampled)\n"), std::string::npos);
     SF_INFO info{};
-    SNDFILE* f = sf_open(dir.file("o.wav").c_str(), SFM_READ, &info);
+    SNDFILE* f = kvr::sound_file_open::open(dir.file("o.wav").c_str(), SFM_READ, info).file;
     ASSERT_NE(f, nullptr);
     sf_close(f);
     EXPECT_EQ(info.samplerate, 16000);
@@ -235,7 +236,7 @@ TEST_F(CliRenderTest, OutputThroughASymbolicLink) {
         }
         ASSERT_EQ(o.status, 0) << o.err;
         SF_INFO info{};
-        SNDFILE* f = sf_open(d.file(c.written).c_str(), SFM_READ, &info);
+        SNDFILE* f = kvr::sound_file_open::open(d.file(c.written).c_str(), SFM_READ, info).file;
         ASSERT_NE(f, nullptr);
         sf_close(f);
         EXPECT_EQ(info.frames, 4800);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sound_files/sound_file_open.h"
 #include "pipeline/recording_reader.h"
 #include "support/hostile_recordings.h"
 #include "support/temp_dir.h"
@@ -277,12 +278,13 @@ TEST(RecordingStream, SixteenBitSamplesReadAsTheLibraryReadsThem) {
         info.samplerate = 48000;
         info.channels = channels;
         info.format = c.format | SF_FORMAT_PCM_16;
-        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-        ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+        const kvr::sound_file_open::Opened opened = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info);
+        SNDFILE* f = opened.file;
+        ASSERT_NE(f, nullptr) << opened.text;
         ASSERT_EQ(sf_writef_short(f, pcm.data(), frames), frames);
         sf_close(f);
         std::vector<float> expected(pcm.size());
-        f = sf_open(path.c_str(), SFM_READ, &info);
+        f = kvr::sound_file_open::open(path.c_str(), SFM_READ, info).file;
         ASSERT_EQ(sf_readf_float(f, expected.data(), frames), frames);
         sf_close(f);
         for (const std::int64_t chunk : {std::int64_t{99999}, std::int64_t{777}, frames + 5}) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/sound_files/sound_file_open.h"
+
 namespace kvr::polar_pattern {
 
 inline std::filesystem::path write_clip(const std::filesystem::path& path, int rate, int channels,
@@ -14,7 +16,7 @@ inline std::filesystem::path write_clip(const std::filesystem::path& path, int r
     info.samplerate = rate;
     info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
-    SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* sf = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info).file;
     EXPECT_NE(sf, nullptr) << path;
     if (!sf) return path;
     sf_writef_double(sf, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));

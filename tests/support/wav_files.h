@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/sound_files/sound_file_open.h"
+
 namespace kvr::test {
 
 // Writes interleaved `data` (frames x channels) in libsndfile's `format` (e.g. SF_FORMAT_FLAC | SF_FORMAT_PCM_16).
@@ -16,8 +18,9 @@ inline void write_audio(const std::string& path, int format, int channels, int s
     info.channels = channels;
     info.samplerate = sr;
     info.format = format;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    const kvr::sound_file_open::Opened opened = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info);
+    SNDFILE* f = opened.file;
+    ASSERT_NE(f, nullptr) << opened.text;
     sf_writef_float(f, data.data(), static_cast<sf_count_t>(data.size() / static_cast<std::size_t>(channels)));
     sf_close(f);
 }

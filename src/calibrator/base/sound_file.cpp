@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "calibrator/base/sound_file_internal.h"
+#include "common/sound_files/sound_file_open.h"
 
 namespace kvr::calibrator {
 
@@ -13,8 +14,9 @@ struct OpenSoundFile {
     SNDFILE* file = nullptr;
     SF_INFO info{};
     explicit OpenSoundFile(const std::filesystem::path& path) {
-        file = sf_open(path.c_str(), SFM_READ, &info);
-        if (file == nullptr) throw SoundFileError("Error opening '" + path.string() + "': " + sf_strerror(nullptr));
+        const sound_file_open::Opened opened = sound_file_open::open(path.c_str(), SFM_READ, info);
+        file = opened.file;
+        if (file == nullptr) throw SoundFileError("Error opening '" + path.string() + "': " + opened.text);
     }
     ~OpenSoundFile() { sf_close(file); }
     OpenSoundFile(const OpenSoundFile&) = delete;

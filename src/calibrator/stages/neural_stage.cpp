@@ -18,6 +18,7 @@
 #include "calibrator/stages/neural_stage_internal.h"
 #include "calibrator/stages/child_process_internal.h"
 #include "calibrator/stages/stft.h"
+#include "common/sound_files/sound_file_open.h"
 #include "config/runtime_paths.h"
 
 namespace kvr::calibrator {
@@ -42,8 +43,8 @@ struct SndFile {
     }
 };
 
-[[noreturn]] void sound_file_error(const fs::path& path, SNDFILE* file) {
-    throw SoundFileError("Error opening '" + path.string() + "': " + sf_strerror(file));
+[[noreturn]] void sound_file_error(const fs::path& path, const std::string& reason) {
+    throw SoundFileError("Error opening '" + path.string() + "': " + reason);
 }
 
 // Mono 48 kHz 16-bit PCM of the values rounded to 32-bit floats.
@@ -53,8 +54,9 @@ void write_pcm16(const fs::path& path, const std::vector<double>& values) {
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SndFile out;
-    out.file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (out.file == nullptr) sound_file_error(path, nullptr);
+    const sound_file_open::Opened opened = sound_file_open::open(path.c_str(), SFM_WRITE, info);
+    out.file = opened.file;
+    if (out.file == nullptr) sound_file_error(path, opened.text);
     const std::vector<float> samples(values.begin(), values.end());
     const auto frames = static_cast<sf_count_t>(samples.size());
     if (sf_writef_float(out.file, samples.data(), frames) != frames) {

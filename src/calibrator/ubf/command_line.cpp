@@ -21,6 +21,7 @@
 #include "calibrator/record/kit_channel_presets.h"
 #include "calibrator/record/presets.h"
 #include "common/signal_cleanup.h"
+#include "common/sound_files/sound_file_open.h"
 #include "common/stale_files.h"
 #include "dsp/resampler.h"
 
@@ -264,8 +265,9 @@ void write_output(const std::string& path, const NdArray<double>& y) {
     const fs::path temporary =
         target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".part");
     const signal_cleanup::RemoveOnSignal interrupted(temporary);
-    SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) throw SoundFileError("Error opening '" + path + "': " + sf_strerror(nullptr));
+    const sound_file_open::Opened opened = sound_file_open::open(temporary.c_str(), SFM_WRITE, info);
+    SNDFILE* file = opened.file;
+    if (file == nullptr) throw SoundFileError("Error opening '" + path + "': " + opened.text);
     const std::vector<float> samples(y.values().begin(), y.values().end());
     const auto written = sf_write_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
     const int closed = sf_close(file);

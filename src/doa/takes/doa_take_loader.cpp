@@ -8,6 +8,7 @@
 #include "common/failure_name.h"
 #include "common/json_reader.h"
 #include "common/json_writer.h"
+#include "common/sound_files/sound_file_open.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
 
@@ -345,7 +346,7 @@ std::optional<DoaTake> infer_take(const fs::path& audio_path, const std::optiona
     double fps = header->fps;
     std::string rate_source = "the video header";
     SF_INFO info{};
-    if (SNDFILE* audio = sf_open(audio_path.c_str(), SFM_READ, &info)) {
+    if (SNDFILE* audio = sound_file_open::open(audio_path.c_str(), SFM_READ, info).file) {
         sf_close(audio);
         if (info.samplerate > 0) {
             sample_rate = info.samplerate;

@@ -72,7 +72,8 @@ void check_memory_for(std::uint64_t bytes, const MemoryQuery& available, bool at
     const std::optional<std::uint64_t> free = available ? available() : available_physical_memory();
     if (!free || bytes <= *free) return;
     throw OpenRecordingError(std::string("the recording needs ") + (at_least ? "more than " : "") +
-                             memory_size_text(bytes) + " of memory; " + memory_size_text(*free) + " is free");
+                                 memory_size_text(bytes) + " of memory; " + memory_size_text(*free) + " is free",
+                             MemoryShortfall{bytes, free, at_least});
 }
 
 std::int64_t most_frames_in(std::uintmax_t bytes, int channels) {
@@ -103,11 +104,15 @@ AudioBufferPtr allocate_recording_buffer(std::int64_t frames, int channels) {
     const auto max_elements = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(float);
     if (frames < 0 || channels <= 0 ||
         static_cast<std::uint64_t>(frames) > max_elements / static_cast<std::uint64_t>(channels))
-        throw OpenRecordingError("the audio buffer of " + shape + " is too large");
+        throw OpenRecordingError("the audio buffer of " + shape + " is too large",
+                                 recording_reader::ReadFailure::TooLong);
     try {
         return std::make_shared<AudioBuffer>(frames, channels);
     } catch (const std::bad_alloc&) {
-        throw OpenRecordingError("cannot allocate the audio buffer of " + shape);
+        throw OpenRecordingError(
+            "cannot allocate the audio buffer of " + shape,
+            MemoryShortfall{static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(channels) * sizeof(float),
+                            std::nullopt, false});
     }
 }
 

@@ -14,17 +14,31 @@
 
 namespace kvr::gui {
 
-// A recording that cannot be opened; what() is the failure's text, kind() the reader's kind of refusal when the
-// reader refused it (none for the buffer's own failures).
+// What a recording that cannot fit would need: `needed` bytes, more than that when `at_least` (a recording read
+// to its end stops at its first chunk that does not fit), and `free` bytes free (none when the allocation itself
+// failed).
+struct MemoryShortfall {
+    std::uint64_t needed = 0;
+    std::optional<std::uint64_t> free;
+    bool at_least = false;
+};
+
+// A recording that cannot be opened; what() is the failure's text (for the log), kind() the reader's kind of
+// refusal when the reader refused it, memory() what it needs when the memory is short; none of either for the
+// other failures of the buffer.
 class OpenRecordingError : public std::runtime_error {
 public:
     explicit OpenRecordingError(const std::string& what,
                                 std::optional<recording_reader::ReadFailure> kind = std::nullopt)
         : std::runtime_error(what), kind_(kind) {}
+    OpenRecordingError(const std::string& what, const MemoryShortfall& memory)
+        : std::runtime_error(what), memory_(memory) {}
     std::optional<recording_reader::ReadFailure> kind() const { return kind_; }
+    std::optional<MemoryShortfall> memory() const { return memory_; }
 
 private:
     std::optional<recording_reader::ReadFailure> kind_;
+    std::optional<MemoryShortfall> memory_;
 };
 
 // The last path component with the sample library's content token removed.
@@ -45,7 +59,8 @@ std::optional<std::uint64_t> available_physical_memory();
 // "7.45 GiB", "310.0 MiB", "750.0 KiB", "512 bytes".
 std::string memory_size_text(std::uint64_t bytes);
 // Throws OpenRecordingError "the recording needs <size> of memory; <free> is free" when `bytes` exceed what the
-// query answers ("needs more than" when `at_least`); nothing when it answers none. An empty query is the machine's.
+// query answers ("needs more than" when `at_least`), its shortfall in memory(); nothing when it answers none. An
+// empty query is the machine's.
 void check_memory_for(std::uint64_t bytes, const MemoryQuery& available, bool at_least = false);
 
 // The most frames any format the reader knows can pack into `bytes` bytes: a FLAC frame of 65535 frames takes
@@ -64,7 +79,7 @@ struct RecordingHeader {
 // declaring no frame the reader's check of its data chunk. Throws OpenRecordingError with the reader's text.
 RecordingHeader read_recording_header(const std::string& path);
 // A zeroed buffer for the whole recording. Throws OpenRecordingError when frames x channels x 4 bytes does
-// not fit the address space or the memory cannot be had.
+// not fit the address space (the reader's kind TooLong) or the memory cannot be had (its shortfall, no free size).
 AudioBufferPtr allocate_recording_buffer(std::int64_t frames, int channels);
 
 // What opening a recording reads before the record exists: its header, its zeroed buffer and its channel

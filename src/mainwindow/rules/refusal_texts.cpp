@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <new>
 
 #include "common/capped_read.h"
@@ -78,6 +81,32 @@ QString recording_refusal(recording_reader::ReadFailure kind, const std::string&
     return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is damaged or in a form the program cannot read."), file);
 }
 
+// A size of memory in the interface language: the locale's units from 1 KiB ("750,0 Kio" in French), a count of
+// bytes below it through the catalogue (the locale data's own word for bytes is English in some languages).
+QString memory_size(std::uint64_t bytes) {
+    if (bytes < 1024)
+        return placeholders::fill(QCoreApplication::translate("RefusalTexts", "{n} bytes"),
+                                  {{"n", QLocale().toString(static_cast<qulonglong>(bytes))}});
+    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<qint64>::max());
+    return QLocale().formattedDataSize(static_cast<qint64>(std::min(bytes, largest)), 1);
+}
+
+// A recording the memory cannot hold: what it needs and what is free, or that the memory could not be had.
+QString memory_refusal(const MemoryShortfall& memory, const QString& file) {
+    if (!memory.free)
+        return placeholders::fill(
+            QCoreApplication::translate("RefusalTexts",
+                                        "{file} needs {needed} of memory, which the system could not give."),
+            {{"file", file}, {"needed", memory_size(memory.needed)}});
+    const char* text =
+        memory.at_least
+            ? QT_TRANSLATE_NOOP("RefusalTexts", "{file} needs more than {needed} of memory; {free} is free.")
+            : QT_TRANSLATE_NOOP("RefusalTexts", "{file} needs {needed} of memory; {free} is free.");
+    return placeholders::fill(
+        QCoreApplication::translate("RefusalTexts", text),
+        {{"file", file}, {"needed", memory_size(memory.needed)}, {"free", memory_size(*memory.free)}});
+}
+
 // `detail` without a leading "<file>: " or "failed to load <file>: ": the sentence names the file once.
 QString without_file(const QString& detail, const QString& file) {
     for (const QString& lead :
@@ -107,6 +136,8 @@ QString refusal_text(const std::exception& error, const QString& file) {
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is too large to open: {detail}"), file, detail);
     if (const auto* e = dynamic_cast<const recording_reader::RecordingReadError*>(&error))
         return recording_refusal(e->kind(), e->what(), file);
+    if (const auto* e = dynamic_cast<const OpenRecordingError*>(&error); e && e->memory())
+        return memory_refusal(*e->memory(), file);
     if (const auto* e = dynamic_cast<const OpenRecordingError*>(&error); e && e->kind())
         return recording_refusal(*e->kind(), e->what(), file);
     if (dynamic_cast<const OpenRecordingError*>(&error))
@@ -120,12 +151,16 @@ QString refusal_text(const std::exception& error, const QString& file) {
         if (e->kind() == plugin::PluginFailure::NotAModule)
             return sentence(
                 QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: it is not a plugin module."), file);
-        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: {detail}"), file,
-                        without_file(detail, file));
+        return sentence(
+            QT_TRANSLATE_NOOP("RefusalTexts",
+                              "The plugin {file} was refused. For its author, the loader reports: {detail}"),
+            file, without_file(detail, file));
     }
     if (dynamic_cast<const wasm_engine::EngineError*>(&error))
-        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} failed in its sandbox: {detail}"), file,
-                        detail);
+        return sentence(
+            QT_TRANSLATE_NOOP("RefusalTexts",
+                              "The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}"),
+            file, detail);
     if (dynamic_cast<const InvalidValueError*>(&error))
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} holds something the program cannot use: {detail}"),
                         file, detail);

@@ -17,7 +17,9 @@ namespace kvr::gui {
 // failure as "{file} could not be opened: {detail}". The detail is the error's own text, less a leading
 // "<file>: " (the file is named once); a recording the reader refused and a file that is no plugin module get a
 // sentence of their kind (not recognised, truncated, no channels, a rate out of range, ...) without the lower
-// layer's words, which the caller logs.
+// layer's words, which the caller logs; a recording the memory cannot hold says what it needs and what is free, in
+// the locale's units. A refused plugin's detail (the loader's or the sandbox's words, in English, written for the
+// plugin's author) stands in a translated sentence that says so.
 QString refusal_text(const std::exception& error, const QString& file);
 // The same for a stored failure; one that is no std::exception gives the last form with an empty detail.
 QString refusal_text(const std::exception_ptr& error, const QString& file);

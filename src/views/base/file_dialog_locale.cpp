@@ -48,6 +48,21 @@ QString known_type_name(const QFileInfo& info) {
     return QString();
 }
 
+// `format` with CLDR's day-period field B outside its quoted parts (Traditional Chinese's "y/M/d Bh:mm", which
+// this Qt writes as the letter itself) as Qt's AP, so that its hours are on the 12-hour clock with a period.
+QString with_qt_day_period(const QString& format) {
+    QString out;
+    bool in_quotes = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) in_quotes = !in_quotes;
+        if (!in_quotes && c == QLatin1Char('B'))
+            out += QStringLiteral("AP");
+        else
+            out += c;
+    }
+    return out;
+}
+
 class FileDialogLocale : public QObject {
 public:
     using QObject::QObject;
@@ -66,11 +81,19 @@ protected:
 }  // namespace
 
 QString date_text(const QDateTime& when) {
-    // CLDR's day-period field "B" (Traditional Chinese's "y/M/d Bh:mm") is one this Qt writes as the letter
-    // itself: the morning or afternoon text stands in for it.
-    QString format = QLocale().dateTimeFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1Char('\''))) format.replace(QLatin1Char('B'), QStringLiteral("AP"));
-    return QLocale().toString(when, format);
+    const QLocale locale;
+    QString shown = locale.toString(when, with_qt_day_period(locale.dateTimeFormat(QLocale::ShortFormat)));
+    // The period as Qt wrote it (AP in upper case, ap in lower) gives way to the catalogue's word: Qt's locale data
+    // writes some languages' periods in Latin letters (Hindi's "AM" and "PM").
+    const bool afternoon = when.time().hour() >= 12;
+    const QString written = afternoon ? locale.pmText() : locale.amText();
+    const QString period = afternoon ? QCoreApplication::translate("FileDialog", "PM", "the day period after noon")
+                                     : QCoreApplication::translate("FileDialog", "AM", "the day period before noon");
+    if (!written.isEmpty() && written != period) {
+        shown.replace(written.toUpper(), period.toUpper());
+        shown.replace(written.toLower(), period.toLower());
+    }
+    return shown;
 }
 
 QString file_size_text(qint64 bytes) {

@@ -27,7 +27,8 @@ public:
 // locale's formattedDataSize ("175,78 Kio" in French).
 QString file_size_text(qint64 bytes);
 
-// A file's date as the model above writes it: the default locale's short date and time.
+// A file's date as the model above writes it: the default locale's short date and time, its day period ("AM",
+// "PM") through the catalogue, as Qt's locale data writes some languages' periods in Latin letters (Hindi's).
 QString date_text(const QDateTime& when);
 
 // Installs (once) the application-wide filter that gives each Qt file dialog, when first shown, an

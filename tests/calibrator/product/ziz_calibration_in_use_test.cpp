@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calibrator/product/ziz_calibrate.h"
+#include "common/sound_files/sound_file_open.h"
 #include "config/platform_internal.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -26,7 +27,7 @@ struct Recording {
 
 Recording read_recording(const fs::path& path) {
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = kvr::sound_file_open::open(path.c_str(), SFM_READ, info).file;
     if (file == nullptr) return {};
     Recording r{info.samplerate, info.channels,
                 std::vector<float>(static_cast<std::size_t>(info.frames * info.channels))};

@@ -19,6 +19,7 @@
 #include "calibrator/base/file_io_internal.h"
 #include "calibrator/record/calfile.h"
 #include "calibrator/ubf/command_line.h"
+#include "common/sound_files/sound_file_open.h"
 #include "scene.h"
 #include "take_generator.h"
 #include "support/temp_dir.h"
@@ -66,7 +67,7 @@ struct WavInfo {
 
 WavInfo wav_info(const fs::path& path) {
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* f = kvr::sound_file_open::open(path.c_str(), SFM_READ, info).file;
     if (f == nullptr) return {};
     sf_close(f);
     return {info.frames, info.channels, info.samplerate, info.format};

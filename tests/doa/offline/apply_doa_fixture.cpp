@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/sound_files/sound_file_open.h"
 #include "doa/doa_engine_test_support.h"
 #include "doa/takes/doa_take.h"
 #include "scene.h"
@@ -85,8 +86,9 @@ void write_float_wav(const fs::path& path, const std::vector<float>& samples, in
     info.channels = channels;
     info.samplerate = sr;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    const kvr::sound_file_open::Opened opened = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info);
+    SNDFILE* f = opened.file;
+    ASSERT_NE(f, nullptr) << opened.text;
     sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels)));
     sf_close(f);
 }

@@ -1,6 +1,7 @@
 // The offline Apply DoA pass over an Ostrel take: end to end through the real tracker (both searches, then
 // each alone), the refusals with nothing written, libsndfile's own errors, the gain choice, the run-settings
 // map, the labels beside the take, and cancels during the sweeps and before the 1D video.
+#include "common/sound_files/sound_file_open.h"
 #include "doa/offline/apply_doa.h"
 #include "doa/offline/apply_doa_internal.h"
 #include "doa/offline/doa_postprocess_internal.h"
@@ -301,8 +302,9 @@ TEST(ApplyDoa, AudioLibsndfileCannotReadFailsWithItsOwnText) {
     dir.write("take.wav", std::string(2000, 'z'));
     test::write_video(dir / "take.avi", 5, 10.0);
     SF_INFO info{};
-    ASSERT_EQ(sf_open((dir / "take.wav").c_str(), SFM_READ, &info), nullptr);
-    const std::string library_text = sf_strerror(nullptr);
+    const kvr::sound_file_open::Opened opened = kvr::sound_file_open::open((dir / "take.wav").c_str(), SFM_READ, info);
+    ASSERT_EQ(opened.file, nullptr);
+    const std::string library_text = opened.text;
     try {
         apply_doa(dir / "take.wav", camera_options());
         FAIL() << "no error";

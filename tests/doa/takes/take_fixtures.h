@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/sound_files/sound_file_open.h"
+
 namespace kvr::test {
 
 // A frame whose content tells its index apart: a bright bar at a position given by the index.
@@ -52,7 +54,7 @@ inline void write_silent_wav(const std::filesystem::path& path, double seconds, 
     info.channels = channels;
     info.samplerate = rate;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* f = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info).file;
     ASSERT_NE(f, nullptr);
     const auto frames = static_cast<sf_count_t>(seconds * rate);
     std::vector<float> zeros(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels), 0.0f);

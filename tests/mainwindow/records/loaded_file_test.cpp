@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/sound_files/sound_file_open.h"
 #include "mainwindow/records/file_loader.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/records/loaded_file.h"
@@ -274,7 +275,7 @@ TEST_F(LoaderBody, ReadsTenSecondChunksStraightIntoTheRows) {
 
     std::vector<float> expected(2400000);
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* f = kvr::sound_file_open::open(path.c_str(), SFM_READ, info).file;
     ASSERT_NE(f, nullptr);
     sf_readf_float(f, expected.data(), 1200000);
     sf_close(f);

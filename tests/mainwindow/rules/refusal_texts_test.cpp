@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -46,15 +49,16 @@ TEST(RefusalTexts, EachKindOfRefusalIsOneSentenceKeepingTheFileAndTheDetail) {
               "x.wav cannot be opened as a recording: the recording is empty (0 frames)");
     const npz::FormatError damaged(npz::Fault::crc_mismatch, {"a.npy", "", {}, 0});
     EXPECT_EQ(shown(damaged), "x.wav is damaged or not in a form the program reads: " + std::string(damaged.what()));
-    EXPECT_EQ(shown(plugin::PluginError("no interface")), "The plugin x.wav was refused: no interface");
+    EXPECT_EQ(shown(plugin::PluginError("no interface")),
+              "The plugin x.wav was refused. For its author, the loader reports: no interface");
     EXPECT_EQ(shown(wasm_engine::EngineError("trap: unreachable")),
-              "The plugin x.wav failed in its sandbox: trap: unreachable");
+              "The plugin x.wav failed in its sandbox. For its author, the sandbox reports: trap: unreachable");
     EXPECT_EQ(shown(InvalidValueError("gain out of range")),
               "x.wav holds something the program cannot use: gain out of range");
     EXPECT_EQ(shown(std::bad_alloc()), "There is not enough memory to open x.wav.");
     EXPECT_EQ(shown(std::runtime_error("odd")), "x.wav could not be opened: odd");
     EXPECT_EQ(refusal_text(std::make_exception_ptr(plugin::PluginError("no interface")), QStringLiteral("p.kvp2")),
-              "The plugin p.kvp2 was refused: no interface");
+              "The plugin p.kvp2 was refused. For its author, the loader reports: no interface");
     EXPECT_EQ(refusal_text(std::make_exception_ptr(42), QStringLiteral("p.kvp2")), "p.kvp2 could not be opened: ");
 }
 
@@ -88,7 +92,40 @@ TEST(RefusalTexts, ReadersAndLoadersRefusalsAreSentencesOfTheirKind) {
                            QStringLiteral("p.kvp2")),
               "The plugin p.kvp2 was refused: it is not a plugin module.");
     EXPECT_EQ(refusal_text(plugin::PluginError("p.kvp2: nb_algo_inputs is 0"), QStringLiteral("p.kvp2")),
-              "The plugin p.kvp2 was refused: nb_algo_inputs is 0");
+              "The plugin p.kvp2 was refused. For its author, the loader reports: nb_algo_inputs is 0");
+}
+
+// A recording the memory cannot hold: what it needs and what is free in the locale's units (a count of bytes under
+// one KiB through the catalogue), "more than" for one read to its end, and the allocation's own failure; the
+// registry's English line is kept for the log only.
+TEST(RefusalTexts, AShortfallOfMemoryIsASentenceWithBothSizes) {
+    struct Case {
+        MemoryShortfall memory;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {{768000, 512 * 1024, false}, "x.wav needs 750.0 KiB of memory; 512.0 KiB is free."},
+        {{7680000, 512 * 1024, true}, "x.wav needs more than 7.3 MiB of memory; 512.0 KiB is free."},
+        {{std::uint64_t{5} << 30, 900, false}, "x.wav needs 5.0 GiB of memory; 900 bytes is free."},
+        {{std::uint64_t{3} << 40, std::nullopt, false},
+         "x.wav needs 3.0 TiB of memory, which the system could not give."},
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Case& c : cases) EXPECT_EQ(shown(OpenRecordingError("the registry's words", c.memory)), c.sentence);
+    const std::optional<std::uint64_t> free = 1024;
+    try {
+        check_memory_for(4096, [&] { return free; });
+        ADD_FAILURE() << "not refused";
+    } catch (const OpenRecordingError& e) {
+        EXPECT_EQ(shown(e), "x.wav needs 4.0 KiB of memory; 1.0 KiB is free.");
+        EXPECT_EQ(std::string(e.what()), "the recording needs 4.0 KiB of memory; 1.0 KiB is free") << "for the log";
+    }
+    try {
+        allocate_recording_buffer(std::numeric_limits<std::int64_t>::max() / 2, 2);
+        ADD_FAILURE() << "not refused";
+    } catch (const OpenRecordingError& e) {
+        EXPECT_EQ(shown(e), "x.wav is longer than the program can hold.");
+    }
 }
 
 TEST(RefusalTexts, SkipReasonsOfTheFileChecks) {
@@ -110,6 +147,10 @@ TEST(RefusalTexts, TheSentencesComeFromTheCatalogue) {
     EXPECT_EQ(
         shown(recording_reader::RecordingReadError("rate", recording_reader::ReadFailure::RateOutOfRange)),
         "x.wav a une fréquence d'échantillonnage hors de celles d'un enregistrement (1\u202f000 à 768\u202f000 Hz).");
+    EXPECT_EQ(shown(OpenRecordingError("the registry's words", MemoryShortfall{768000, 512 * 1024, false})),
+              "x.wav nécessite 750,0 Kio de mémoire ; 512,0 Kio sont libres.");
+    EXPECT_EQ(shown(OpenRecordingError("the registry's words", MemoryShortfall{768000, 900, true})),
+              "x.wav nécessite plus de 750,0 Kio de mémoire ; 900 octets sont libres.");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(reason_text("it is a folder"), "c'est un dossier");
     QCoreApplication::removeTranslator(&translator);

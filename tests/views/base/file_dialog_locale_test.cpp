@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLocale>
+#include <QTranslator>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -32,11 +34,43 @@ TEST(FileDialogLocale, SizesUnderAKibAreTheCataloguesAndLargerOnesTheDefaultLoca
     EXPECT_EQ(file_size_text(0), "0 bytes");
 }
 
-TEST(FileDialogLocale, DatesHaveNoLetterLeftOfTheDayPeriodField) {
-    const DefaultLocale taiwan(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
-    const QString shown = date_text(QDateTime(QDate(2026, 12, 29), QTime(15, 4)));
-    EXPECT_FALSE(shown.contains(QLatin1Char('B'))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QLocale().pmText())) << shown.toStdString();
+// The day period in the interface language's words wherever the locale's format puts it: Qt's locale data writes
+// Hindi's in Latin letters ("AM") and Traditional Chinese's field "B" as the letter itself.
+TEST(FileDialogLocale, DatesWriteTheDayPeriodInTheInterfaceLanguage) {
+    struct Case {
+        QLocale locale;
+        const char* catalogue;
+        const char* morning;
+        const char* afternoon;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::Hindi, QLocale::India), "hi", "पूर्वाह्न", "अपराह्न"},
+        {QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "zh_TW", "上午", "下午"},
+        {QLocale(QLocale::Korean, QLocale::SouthKorea), "ko", "오전", "오후"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), nullptr, "AM", "PM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QTranslator translator;
+        if (c.catalogue) {
+            ASSERT_TRUE(translator.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_") +
+                                        QString::fromLatin1(c.catalogue)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const DefaultLocale locale(c.locale);
+        const QString morning = date_text(QDateTime(QDate(2026, 12, 29), QTime(9, 30)));
+        const QString afternoon = date_text(QDateTime(QDate(2026, 12, 29), QTime(15, 4)));
+        EXPECT_TRUE(morning.contains(QString::fromUtf8(c.morning))) << morning.toStdString();
+        EXPECT_TRUE(afternoon.contains(QString::fromUtf8(c.afternoon))) << afternoon.toStdString();
+        EXPECT_TRUE(afternoon.contains(QStringLiteral("3:04"))) << afternoon.toStdString();
+        if (c.catalogue) {
+            for (const QString& shown : {morning, afternoon})
+                EXPECT_FALSE(std::any_of(shown.begin(), shown.end(),
+                                         [](QChar ch) { return ch.isLetter() && ch.unicode() < 0x80; }))
+                    << "no Latin letter: " << shown.toStdString();
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 TEST(FileDialogLocale, AShownDialogWritesSizesAndDatesInTheDefaultLocale) {

@@ -55,6 +55,8 @@ public:
     // The benchmark-platform picker's slot (the row chosen): the chosen platform stored, every metrics row
     // refreshed.
     void _on_chipset_changed(int row);
+    // Every track's metrics row and settings line, cards and panes in order.
+    void _refresh_all_metrics();
 
 private:
     friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
@@ -67,8 +69,6 @@ private:
     void _on_proc_config_clicked(int proc_id);
     // Export button: the track's raw output written as a 32-bit float WAV file.
     void _on_proc_export(int proc_id);
-    // Every track's metrics row, cards and panes in order.
-    void _refresh_all_metrics();
     std::optional<std::string> _selected_chipset();
     bool _polar_button_applies();
     // The window (the dialogs' parent), null before `attach`.

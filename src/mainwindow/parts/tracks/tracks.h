@@ -81,6 +81,9 @@ public:
     virtual void _on_spectrogram_toggled(bool checked) { lifecycle_._on_spectrogram_toggled(checked); }
     // The benchmark-platform picker's slot (the row chosen).
     virtual void _on_chipset_changed(int row) { settings_._on_chipset_changed(row); }
+    // Every track's settings line and metrics written again, as after a language switch (the line is in the
+    // interface language).
+    virtual void _refresh_all_metrics() { settings_._refresh_all_metrics(); }
     // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
     void refresh_proc(int proc_id) override { renders_.refresh_proc(proc_id); }
     // The kit dropdown's labels that the release channel shows, in dropdown order (the same for every card).

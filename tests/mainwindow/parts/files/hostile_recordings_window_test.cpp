@@ -273,14 +273,11 @@ TEST_F(HostileRecordingsWindow, ARecordingThatCannotFitTheFreeMemoryIsRefusedNam
     free_memory_ = 512 * 1024;
     open(wav);
     EXPECT_TRUE(records().empty());
-    EXPECT_EQ(error_field(),
-              "take.wav cannot be opened as a recording: the recording needs 750.0 KiB of memory; 512.0 KiB is free");
+    EXPECT_EQ(error_field(), "take.wav needs 750.0 KiB of memory; 512.0 KiB is free.");
     // Of unknown length, read in 10 s chunks: the first chunk is already more than is free.
     open(flac);
     EXPECT_TRUE(records().empty());
-    EXPECT_EQ(error_field(),
-              "stream.flac cannot be opened as a recording: the recording needs more than 7.3 MiB of memory; 512.0 KiB "
-              "is free");
+    EXPECT_EQ(error_field(), "stream.flac needs more than 7.3 MiB of memory; 512.0 KiB is free.");
     // Unknown: no check.
     free_memory_.reset();
     open(wav);
@@ -313,8 +310,7 @@ TEST_F(HostileRecordingsWindow, AClaimBeyondTheFreeMemoryIsTruncatedWhenTheFileH
     free_memory_ = std::uint64_t{8} << 20;
     open(whole);
     EXPECT_TRUE(records().empty());
-    EXPECT_EQ(error_field(),
-              "whole.wav cannot be opened as a recording: the recording needs 9.2 MiB of memory; 8.0 MiB is free");
+    EXPECT_EQ(error_field(), "whole.wav needs 9.2 MiB of memory; 8.0 MiB is free.");
 }
 
 TEST_F(HostileRecordingsWindow, PeakMemoryOfARealRecordingStaysUnderTwiceItsFloatSize) {

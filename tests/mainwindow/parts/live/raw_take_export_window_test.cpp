@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "audio/reference_player.h"
+#include "common/sound_files/sound_file_open.h"
 #include "file_dialog_probe.h"
 #include "live_window_support.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
@@ -29,7 +30,7 @@ struct ReadBack {
 };
 ReadBack read_back(const std::string& path) {
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* f = kvr::sound_file_open::open(path.c_str(), SFM_READ, info).file;
     EXPECT_NE(f, nullptr) << path;
     if (!f) return {};
     ReadBack out{std::vector<float>(static_cast<std::size_t>(info.frames * info.channels)), info.channels,

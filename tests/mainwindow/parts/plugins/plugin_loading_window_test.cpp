@@ -100,13 +100,15 @@ TEST_F(PluginWindow, EveryFailureIsOneLineNamedByItsFile) {
     const std::string head = "Load Plugin|These plugins could not be loaded:\n\n";
     ASSERT_EQ(text.substr(0, head.size()), head);
     const std::string echo_line =
-        "\xE2\x80\xA2 The plugin echo.kvp was refused: Echo reads 2 loopback channels; this app plays 1\n";
+        "\xE2\x80\xA2 The plugin echo.kvp was refused. For its author, the loader reports: Echo reads 2 loopback channels; this app plays 1\n";
     EXPECT_EQ(text.substr(head.size(), echo_line.size()), echo_line);
-    const std::string two_line = "\xE2\x80\xA2 The plugin kvblock-two.zip was refused: ";  // the file named once
+    const std::string two_line =
+        "\xE2\x80\xA2 The plugin kvblock-two.zip was refused. For its author, the loader reports: ";  // the file named
+                                                                                                      // once
     EXPECT_EQ(text.substr(head.size() + echo_line.size(), two_line.size()), two_line);
     EXPECT_NE(text.substr(head.size() + echo_line.size() + two_line.size(), 15), "kvblock-two.zip");
     const std::string last_line =
-        "\n\xE2\x80\xA2 The plugin unnamed.kvp2 was refused: an interface reads 3 loopback channels; this "
+        "\n\xE2\x80\xA2 The plugin unnamed.kvp2 was refused. For its author, the loader reports: an interface reads 3 loopback channels; this "
         "app plays 1";
     EXPECT_EQ(text.substr(text.size() - last_line.size()), last_line);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
@@ -126,7 +128,9 @@ TEST_F(PluginWindow, AnArchiveIsRememberedByItsOwnPathAndTheLastPathsFolderIsKep
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", archive}}));
     EXPECT_EQ(last_plugin_dir(), (dir_ / "broken").string());
     ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_NE(warnings_.front().find("\xE2\x80\xA2 The plugin bad.kvp was refused: "), std::string::npos)
+    EXPECT_NE(
+        warnings_.front().find("\xE2\x80\xA2 The plugin bad.kvp was refused. For its author, the loader reports: "),
+        std::string::npos)
         << warnings_.front();
     EXPECT_EQ(status(),
               "Loaded plugin \xE2\x80\x9C"

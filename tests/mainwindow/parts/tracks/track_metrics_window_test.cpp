@@ -137,6 +137,37 @@ TEST_F(TrackMetricsWindow, ARecordingAndATrackRestoredByUndoShowTheirMetricsAsBe
     for (int i = 0; i < 2; ++i) EXPECT_EQ(MetricsView::of(back->processor_panes()[i]), before[i]) << "track " << i;
 }
 
+// A language switch writes every track's settings line again in the new language (and back), on a kit card and
+// on an External one.
+TEST_F(TrackMetricsWindow, ALanguageSwitchWritesEveryTracksSettingsLineInTheNewLanguage) {
+    qputenv("POSTPROCESS_TRANSLATIONS_DIR", KVR_TRANSLATIONS_DIR);
+    FileWidget* kit = open_on("kit.wav", QStringLiteral("Pellavine"));
+    FileWidget* external = open_on("external.wav", QStringLiteral("External"));
+    ASSERT_NE(kit, nullptr);
+    ASSERT_NE(external, nullptr);
+    auto lines = [&] {
+        std::vector<std::string> out;
+        for (FileWidget* card : {kit, external})
+            for (views::TrackPane* pane : card->processor_panes())
+                out.push_back(
+                    pane->findChild<views::ElidedLabel*>(QStringLiteral("settings_label"))->full_text().toStdString());
+        return out;
+    };
+    const std::vector<std::string> english = lines();
+    ASSERT_FALSE(english.empty());
+    for (const std::string& line : english) EXPECT_EQ(line.rfind("Sample Rate: 48000", 0), 0u) << line;
+
+    window_->_on_language_changed("fr");
+    QEvent announcement(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(window_.get(), &announcement);
+    for (const std::string& line : lines()) EXPECT_EQ(line.rfind("Fréquence d'échantillonnage : 48000", 0), 0u) << line;
+    for (views::TrackPane* pane : kit->processor_panes()) EXPECT_EQ(MetricsView::of(pane), refreshed(pane));
+
+    window_->_on_language_changed("en");
+    QCoreApplication::sendEvent(window_.get(), &announcement);
+    EXPECT_EQ(lines(), english);
+}
+
 // The Pellavine demonstration recording on the development channel: a "Linear Fixed" track's Polar Pattern
 // button opens the window, and the real computation (under the sweep, the quicker stimulus) shows five figures.
 TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {

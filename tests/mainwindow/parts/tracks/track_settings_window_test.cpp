@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include "common/sound_files/sound_file_open.h"
 #include "render/idle_render_job.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
@@ -468,7 +469,7 @@ TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteFo
 // Interleaved frames [start, end) of a sound file as floats; empty when it cannot be read.
 std::vector<float> read_frames(const std::string& path, std::int64_t start, std::int64_t end, SF_INFO& info) {
     info = SF_INFO{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* f = kvr::sound_file_open::open(path.c_str(), SFM_READ, info).file;
     if (!f) return {};
     std::vector<float> data(static_cast<std::size_t>(end - start) * static_cast<std::size_t>(info.channels));
     sf_seek(f, start, SEEK_SET);

@@ -20,6 +20,7 @@
 #include <sndfile.h>
 
 #include "audio/audio_player.h"
+#include "common/sound_files/sound_file_open.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
@@ -52,7 +53,7 @@ struct Audio {
 
 Audio read_audio(const std::string& path) {
     SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* f = kvr::sound_file_open::open(path.c_str(), SFM_READ, info).file;
     if (!f) return {};
     Audio out{std::vector<float>(static_cast<std::size_t>(info.frames * info.channels)), info.channels,
               info.samplerate};
