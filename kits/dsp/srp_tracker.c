@@ -99,7 +99,10 @@ static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
         second = 8 * ((63 + s->lag_reach) / 8 + 1);
     }
     if (obs_every >= 3) warm = s->warm;
-    const long per_obs = obs_every == 1 ? second * 29 : first * 26 + second * 29 + warm * 14;
+    /* the steep front end's two filter stages and tilt add about 22 per sample, warm-up included */
+    const long extra = s->steep ? 22 : 0;
+    const long per_obs = obs_every == 1 ? second * (29 + extra)
+                                        : first * (26 + extra) + second * (29 + extra) + warm * (14 + extra);
     const long front = (long)s->n_used * per_obs / (obs_every == 1 ? 1 : obs_every);
     const long table = s->n_ref > 0 ? (long)s->n_ref * 30 : entries * 21;
     const long sweep = table + (long)s->n_points * (9 * s->n_lead + 15 + 45);
@@ -107,16 +110,23 @@ static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
 }
 
 /* Hops per sweep and per observation: a sweep of 8 hops, longer (in steps of 8) while the map's share of the
- * budget would exceed half of it; then every hop observed when the budget allows, else every 2, 4, 8 or 16. */
+ * budget would exceed half of it; then every hop observed when the budget allows, else every 2, 4, 8 or 16, each
+ * with the sweep stretched by up to half again before the observations thin out (a missed onset costs more
+ * than a map refreshed a little later). */
 static void plan_schedule(kvdsp_srp_t *s) {
     int slices = KVDSP_SRP_SLICES;
     while (schedule_cost(s, KVDSP_SRP_MAX_OBS_HOPS, slices) - schedule_cost(s, KVDSP_SRP_MAX_OBS_HOPS, 1 << 30) >
                KVDSP_SRP_HOP_BUDGET / 2 &&
            slices < KVDSP_SRP_MAX_SLICES)
         slices += KVDSP_SRP_SLICES;
-    int k = 1;
-    while (k < KVDSP_SRP_MAX_OBS_HOPS && schedule_cost(s, k, slices) > KVDSP_SRP_HOP_BUDGET) k *= 2;
-    kvdsp_srp_set_schedule(s, k, slices);
+    const int longest = slices + slices / 2 < KVDSP_SRP_MAX_SLICES ? slices + slices / 2 : KVDSP_SRP_MAX_SLICES;
+    for (int k = 1; k < KVDSP_SRP_MAX_OBS_HOPS; k *= 2)
+        for (int n = slices; n <= longest; n += KVDSP_SRP_SLICES)
+            if (schedule_cost(s, k, n) <= KVDSP_SRP_HOP_BUDGET) {
+                kvdsp_srp_set_schedule(s, k, n);
+                return;
+            }
+    kvdsp_srp_set_schedule(s, KVDSP_SRP_MAX_OBS_HOPS, slices);
 }
 
 int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
@@ -271,8 +281,29 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         s->lp_a = (kvdsp_isfinite(hi) && hi > 0.0f && hi < 0.5f * s->fs)
                       ? (float)(1.0 - exp(-2.0 * KVDSP_PI * (double)hi / s->fs))
                       : 0.0f;
+        /* the high-pass's slowest pole: the first-order stage's, or the second-order stage's radius */
+        double radius = (double)s->dc_r;
+        s->steep = s->lp_a == 0.0f;
+        s->onset_ratio = s->steep ? KVDSP_SRP_HIGH_ONSET_RATIO : KVDSP_SRP_ONSET_RATIO;
+        /* a peak's confidence: its height over the map's mean against this share of the rest of the scale; the
+         * high band, tilted toward its top where the sensor noise lies, correlates less than a voice band at
+         * the same signal-to-noise ratio, and its confidence bends toward 1 rather than clamping (see refresh) */
+        s->conf_scale = s->steep ? 0.35f : 0.5f;
+        s->hp_a1 = s->hp_a2 = 0.0f;
+        if (s->steep) {
+            /* A high band alone: third-order, about Butterworth: the first-order stage and a second-order one
+             * of Q = 1 at the same corner (bilinear transform, the corner prewarped; the gain left out, as only
+             * the signs and level ratios are read). */
+            const double w0 = 2.0 * KVDSP_PI * (double)lo / s->fs;
+            const double w = w0 < 3.0 ? w0 : 3.0;
+            const double cw = cos(w), alpha = sin(w) / 2.0, a0 = 1.0 + alpha;
+            s->hp_a1 = (float)(-2.0 * cw / a0);
+            s->hp_a2 = (float)((1.0 - alpha) / a0);
+            const double pr = sqrt((double)s->hp_a2);
+            if (pr > radius) radius = pr;
+        }
         /* the high-pass's warm-up after a restart: its start-up error down to 1 % (whole blocks of 8) */
-        const double tc = -1.0 / log((double)s->dc_r);
+        const double tc = -1.0 / log(radius);
         s->warm = 8 * (int)ceil(log(100.0) * tc / 8.0);
     }
     plan_schedule(s);
@@ -286,8 +317,7 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
 void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->corr, 0, sizeof s->corr);
     memset(s->up, 0, sizeof s->up);
-    memset(s->dc_x1, 0, sizeof s->dc_x1);
-    memset(s->dc_y1, 0, sizeof s->dc_y1);
+    memset(s->hp, 0, sizeof s->hp);
     memset(s->lp_y1, 0, sizeof s->lp_y1);
     s->level = 0.0f;
     memset(s->bits, 0, sizeof s->bits);
@@ -343,8 +373,15 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->map_sum = 0.0;
     s->obs_phase = 0; /* the observation falls on the last hop of a sweep whenever the cycle divides it */
     s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CORR_TAU_S);
-    s->quiet_alpha = s->corr_alpha * KVDSP_SRP_QUIET_WEIGHT;
+    /* the high band's onsets stand out more sharply over its reverberation than the voice band's */
+    s->quiet_alpha = s->corr_alpha * (s->steep ? KVDSP_SRP_HIGH_QUIET_WEIGHT : KVDSP_SRP_QUIET_WEIGHT);
     s->level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
+    /* the high band's level follows a fall three times as fast as a rise: a syllable's start counts as an onset
+     * against the end of the one before it, also when the talker changes without a pause or the next talker
+     * reads weaker in the band */
+    s->level_fall_alpha =
+        s->steep ? kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S)
+                 : s->level_alpha;
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -405,7 +442,12 @@ static void refresh(kvdsp_srp_t *s) {
     int updated[KVDSP_SRP_SLOTS] = {0, 0, 0};
     for (int k = 0; k < n_peaks; ++k) {
         const float *u = s->grid[peak[k]];
-        const float conf = kvdsp_clampf((s->map[peak[k]] - m) / (0.5f * (1.0f - m) + 1e-6f), 0.0f, 1.0f);
+        const float over = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
+        /* the high band's confidence bends smoothly toward 1 above 0.9 instead of clamping there, so strong peaks
+         * keep their order: a band-limited source's side lobes on the long baselines come close to its peak and
+         * must not tie with it */
+        const float conf = !s->steep || over < 0.9f ? kvdsp_clampf(over, 0.0f, 1.0f)
+                                                    : 1.0f - 0.1f * expf(-(over - 0.9f) * 10.0f);
         if (k == 0) {
             memcpy(s->best_dir, u, sizeof s->best_dir);
             s->best_conf = conf;
@@ -473,65 +515,73 @@ static inline float wide_level(float sum, float sq, int n) {
     return v > 0.0f ? v : 0.0f;
 }
 
-/* DC blocker (the front end's high-pass) and sign bits of one microphone over blocks [b0, b1) of 8 samples of a
- * hop (x at the first sample of block b0, read at `step`): bit f of w = sample f > 0 (bits outside the blocks 0);
- * returns the sum of squares of the high-passed samples when `hi` (else 0), and in *wide the input's variance
- * over every other one of these samples (the whole band's level, for the voice-activity gate: below a quarter of
- * the rate, where voice lies, every other sample reads it as well as all of them). Eight samples per loop turn,
- * their bits packed in one expression; inlined, so the calls with hi 0 carry no sum for the high band. */
-static inline __attribute__((always_inline)) float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
-                                                            uint64_t w[2], int b0, int b1, const int hi,
-                                                            float *wide) {
-    float x1 = *x1p, y1 = *y1p, e = 0.0f, sum = 0.0f, sq = 0.0f;
-    const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step, s5 = 5 * step, s6 = 6 * step, s7 = 7 * step,
-              s8 = 8 * step;
+/* One sample of the steep front end on the caller's locals: the first-order stage y = x - x1 + r y1, the
+ * second-order stage q = (y - 2 y1 + y2) - a1 q1 - a2 q2 (its numerator as the difference of successive
+ * differences d = y - y1), then the band's tilt o = q - q2 (6 dB per octave up to a quarter of the rate and 0
+ * at half of it: a talker's spectrum, falling above the corner, reads flatter across the band, so its
+ * correlation peaks narrow and their side lobes, which fall on other directions of the long baselines, stay
+ * low, while the top of the band, where only the sensor noise is left, is not raised). */
+#define KVDSP_SRP_STEEP_SAMPLE(v, o)                                                                                \
+    do {                                                                                                           \
+        const float y_ = (v)-x1 + r * y1;                                                                          \
+        const float d_ = y_ - y1;                                                                                  \
+        const float q_ = (d_ - d1) - a1 * q1 - a2 * q2;                                                            \
+        x1 = (v);                                                                                                  \
+        y1 = y_;                                                                                                   \
+        d1 = d_;                                                                                                   \
+        (o) = q_ - q2;                                                                                             \
+        q2 = q1;                                                                                                   \
+        q1 = q_;                                                                                                   \
+    } while (0)
+
+/* The steep front end and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
+ * sample of block b0, read at `step`; state h, flushed at the end): bit f of w = filtered sample f > 0 (bits
+ * outside the blocks 0); returns the sum of squares of the filtered samples when `hi` (else 0), and in *wide the
+ * input's variance over every other one of these samples (the whole band's level, for the voice-activity gate:
+ * below a quarter of the rate, where voice lies, every other sample reads it as well as all of them). Inlined,
+ * so the calls with hi 0 carry no sum for the high band. */
+static inline __attribute__((always_inline)) float hop_bits(const float *x, int step, const kvdsp_srp_t *s,
+                                                            kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
+                                                            const int hi, float *wide) {
+    float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2, e = 0.0f, sum = 0.0f, sq = 0.0f;
+    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2;
     w[0] = w[1] = 0;
-    for (int b = b0; b < b1; ++b, x += s8) {
-        const float v0 = x[0], v1 = x[step], v2 = x[s2], v3 = x[s3], v4 = x[s4], v5 = x[s5], v6 = x[s6], v7 = x[s7];
-        const float y0 = v0 - x1 + r * y1;
-        const float ya = v1 - v0 + r * y0;
-        const float yb = v2 - v1 + r * ya;
-        const float yc = v3 - v2 + r * yb;
-        const float yd = v4 - v3 + r * yc;
-        const float ye = v5 - v4 + r * yd;
-        const float yf = v6 - v5 + r * ye;
-        const float yg = v7 - v6 + r * yf;
-        if (hi) {
-            e += y0 * y0;
-            e += ya * ya;
-            e += yb * yb;
-            e += yc * yc;
-            e += yd * yd;
-            e += ye * ye;
-            e += yf * yf;
-            e += yg * yg;
+    for (int b = b0; b < b1; ++b) {
+        uint32_t byte = 0;
+        for (int k = 0; k < 8; ++k, x += step) {
+            const float v = x[0];
+            float o;
+            KVDSP_SRP_STEEP_SAMPLE(v, o);
+            if (hi) e += o * o;
+            if (!(k & 1)) {
+                sum += v;
+                sq += v * v;
+            }
+            byte |= (uint32_t)(o > 0.0f) << k;
         }
-        sum += (v0 + v2) + (v4 + v6);
-        sq += (v0 * v0 + v2 * v2) + (v4 * v4 + v6 * v6);
-        const uint32_t byte = (uint32_t)(y0 > 0.0f) | (uint32_t)(ya > 0.0f) << 1 | (uint32_t)(yb > 0.0f) << 2 |
-                              (uint32_t)(yc > 0.0f) << 3 | (uint32_t)(yd > 0.0f) << 4 | (uint32_t)(ye > 0.0f) << 5 |
-                              (uint32_t)(yf > 0.0f) << 6 | (uint32_t)(yg > 0.0f) << 7;
         w[b >> 3] |= (uint64_t)byte << (8 * (b & 7));
-        x1 = v7;
-        y1 = yg;
     }
-    *x1p = x1;
-    *y1p = kvdsp_flush(y1);
+    h->x1 = x1;
+    h->y1 = kvdsp_flush(y1);
+    h->d1 = kvdsp_flush(d1);
+    h->q1 = kvdsp_flush(q1);
+    h->q2 = kvdsp_flush(q2);
     *wide = wide_level(sum, sq, 4 * (b1 - b0));
     return e;
 }
 
 /* The DC blocker of microphone m starts afresh from sample x0 (after hops without it). */
 static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
-    s->dc_x1[m] = x0;
-    s->dc_y1[m] = 0.0f;
+    kvdsp_srp_hp_t *h = &s->hp[m];
+    h->x1 = x0;
+    h->y1 = h->d1 = h->q1 = h->q2 = 0.0f;
     s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
 }
 
 /* hop_bits with the low-pass (two one-pole stages of factor a, states zp[0], zp[1]) after the high-pass. */
-static float hop_bits_lp(const float *x, int step, float r, float a, float *x1p, float *y1p, float *zp, uint64_t w[2],
+static float hop_bits_lp(const float *x, int step, float r, float a, kvdsp_srp_hp_t *h, float *zp, uint64_t w[2],
                          int b0, int b1) {
-    float x1 = *x1p, y1 = *y1p, q = zp[0], z = zp[1], e = 0.0f;
+    float x1 = h->x1, y1 = h->y1, q = zp[0], z = zp[1], e = 0.0f;
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b) {
         uint32_t byte = 0;
@@ -546,27 +596,41 @@ static float hop_bits_lp(const float *x, int step, float r, float a, float *x1p,
         }
         w[b >> 3] |= (uint64_t)byte << (8 * (b & 7));
     }
-    *x1p = x1;
-    *y1p = kvdsp_flush(y1);
+    h->x1 = x1;
+    h->y1 = kvdsp_flush(y1);
     zp[0] = kvdsp_flush(q);
     zp[1] = kvdsp_flush(z);
     return e;
 }
 
-/* The DC blocker alone over n samples (a multiple of 4) of one microphone. */
-static void dc_run(const float *x, int step, int n, float r, float *x1p, float *y1p) {
-    float x1 = *x1p, y1 = *y1p;
-    const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
-    for (int f = 0; f < n; f += 4, x += s4) {
-        const float v0 = x[0], v1 = x[step], v2 = x[s2], v3 = x[s3];
-        const float y0 = v0 - x1 + r * y1;
-        const float ya = v1 - v0 + r * y0;
-        const float yb = v2 - v1 + r * ya;
-        y1 = v3 - v2 + r * yb;
-        x1 = v3;
+/* The high-pass alone over n samples (a multiple of 8) of one microphone: its warm-up before the bits (the steep
+ * front end whole, else the first-order stage). */
+static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
+    float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2;
+    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2;
+    if (s->steep) {
+        for (int f = 0; f < n; ++f, x += step) {
+            const float v = x[0];
+            float o;
+            KVDSP_SRP_STEEP_SAMPLE(v, o);
+            (void)o;
+        }
+        h->d1 = kvdsp_flush(d1);
+        h->q1 = kvdsp_flush(q1);
+        h->q2 = kvdsp_flush(q2);
+    } else {
+        const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
+        for (int f = 0; f < n; f += 4, x += s4) {
+            const float v0 = x[0], v1 = x[step], v2 = x[s2], v3 = x[s3];
+            const float y0 = v0 - x1 + r * y1;
+            const float ya = v1 - v0 + r * y0;
+            const float yb = v2 - v1 + r * ya;
+            y1 = v3 - v2 + r * yb;
+            x1 = v3;
+        }
     }
-    *x1p = x1;
-    *y1p = kvdsp_flush(y1);
+    h->x1 = x1;
+    h->y1 = kvdsp_flush(y1);
 }
 
 /* Bits off .. off + 63 of the 256-bit string b[0..3] (b[4] = 0 pads it); off in [0, 191]. */
@@ -728,21 +792,21 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
             if (s->dc_cold) dc_restart(s, m, x[lead * step]);
-            if (b0 > 0) dc_run(x + lead * step, step, 8 * b0 - lead, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+            if (b0 > 0) dc_run(x + lead * step, step, 8 * b0 - lead, s, &s->hp[m]);
             uint64_t w[2];
             float wm;
             if (s->lp_a > 0.0f) {
                 /* The low-pass settles within a few samples: it runs only where bits are taken. A band-limited
                  * front end already reads the voice band: its gate reads the same band. */
                 if (b0 > 0) s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
-                const float e = hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m],
-                                            s->lp_y1[m], w, b0, b1);
+                const float e =
+                    hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->hp[m], s->lp_y1[m], w, b0, b1);
                 energy += e;
                 wm = e / (float)(8 * (b1 - b0));
             } else if (hi) {
-                energy += hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1, 1, &wm);
+                energy += hop_bits(x + 8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 1, &wm);
             } else {
-                hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1, 0, &wm);
+                hop_bits(x + 8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 0, &wm);
             }
             wide += wm;
             uint64_t *b = s->bits[m];
@@ -761,8 +825,8 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
              * bypassed every observation counts fully. */
             const float e_now = energy / (float)(s->n_used * 8 * (b1 - b0));
             const float alpha =
-                (s->bypass || e_now > KVDSP_SRP_ONSET_RATIO * s->level) ? s->corr_alpha : s->quiet_alpha;
-            s->level += s->level_alpha * (e_now - s->level);
+                (s->bypass || e_now > s->onset_ratio * s->level) ? s->corr_alpha : s->quiet_alpha;
+            s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
             for (int p = 0; p < s->n_eval; ++p)
                 pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha);
         }
@@ -777,7 +841,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
             if (s->dc_cold || from > 0) dc_restart(s, m, x[from * step]);
-            dc_run(x + from * step, step, KVDSP_SRP_HOP - from, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+            dc_run(x + from * step, step, KVDSP_SRP_HOP - from, s, &s->hp[m]);
             s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
         }
         s->dc_cold = 0;

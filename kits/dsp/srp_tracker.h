@@ -1,13 +1,15 @@
 /*
  * One-bit steered-response-power direction tracker: the engine behind the spaced-cardioid DoA exports and
  * the "Autosteered Cardioids" modes. Per 128-sample hop pair observed: sign bits of the microphones of the
- * evaluated pairs after a high-pass (3 kHz by default: where the room's diffuse sound no longer correlates
- * across the array) and an optional low-pass, polarity-coincidence correlation per pair (smoothed, 30 ms, onsets
- * weighted fully and other observations by 1/8 while the gate is on, so reverberant tails and steady sound
- * move it little); per sweep: a map over a search grid evaluated a slice per hop against the correlations
- * frozen at the sweep start, up to three local-maximum peaks at least 25 degrees apart, a voice-activity gate
- * from a tracked noise floor (judged per 8 hops), and three tracked source slots whose output vector length is
- * the slot's energy in [0, 1].
+ * evaluated pairs after the front end, either the high band (by default: a third-order high-pass at 2.5 kHz,
+ * above which the room's diffuse sound no longer correlates across the array, steep enough that a talker's far
+ * stronger low band cannot set the signs, and a tilt of 6 dB per octave up to 12 kHz so the talker's falling
+ * spectrum reads flatter across the band) or a voice band (first-order high-pass and a low-pass);
+ * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by
+ * 1/10 or 1/8 while the gate is on, so reverberant tails and steady sound move it little); per sweep: a map over
+ * a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up to three
+ * local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per 8
+ * hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1].
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule.
@@ -40,12 +42,15 @@ extern "C" {
 #define KVDSP_SRP_MAX_CANDIDATES 256
 #define KVDSP_SRP_MAX_OBS_HOPS 16
 #define KVDSP_SRP_MAX_SLICES 128
-#define KVDSP_SRP_HOP_BUDGET 18000 /* wasm instructions per hop the schedule aims for */
-#define KVDSP_SRP_BAND_LO_HZ 3000.0f  /* default corner of the front end's high-pass */
+#define KVDSP_SRP_HOP_BUDGET 18500 /* wasm instructions per hop the schedule aims for */
+#define KVDSP_SRP_BAND_LO_HZ 2500.0f  /* default corner of the front end's high-pass */
 #define KVDSP_SRP_CORR_TAU_S 0.030     /* correlation smoothing (onsets) */
-#define KVDSP_SRP_ONSET_RATIO 2.0f     /* an onset: level over twice the recent level */
-#define KVDSP_SRP_QUIET_WEIGHT 0.125f  /* weight of other observations */
+#define KVDSP_SRP_ONSET_RATIO 2.0f     /* an onset: level over twice the recent level, voice band */
+#define KVDSP_SRP_QUIET_WEIGHT 0.125f  /* weight of other observations, voice band */
+#define KVDSP_SRP_HIGH_ONSET_RATIO 2.5f    /* the same two for the high band (steep front end) */
+#define KVDSP_SRP_HIGH_QUIET_WEIGHT 0.1f
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
+#define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -62,8 +67,11 @@ typedef struct kvdsp_srp_config_t {
     int grid_id;                         /* KVDSP_GRID_* */
     int n_points;                        /* <= 0: the grid's default; clamped to KVDSP_SRP_MAX_POINTS */
     float vad_threshold_db;              /* level over the noise floor where voice activity starts */
-    /* Front end before the sign bits: a first-order high-pass at band_lo_hz (<= 0 or non-finite:
-     * KVDSP_SRP_BAND_LO_HZ) and, when band_hi_hz > 0, a low-pass there (two one-pole stages). */
+    /* Front end before the sign bits: a high-pass at band_lo_hz (<= 0 or non-finite: KVDSP_SRP_BAND_LO_HZ) and,
+     * when band_hi_hz > 0, a low-pass there (two one-pole stages). A high band alone (no low-pass) is read
+     * through a third-order (18 dB per octave) high-pass, a first-order stage and a second-order one of Q 1 at
+     * the same corner, and the tilt x[n] - x[n - 2] (6 dB per octave up to a quarter of the rate, 0 at half of
+     * it); under a low-pass (a voice band) the high-pass is the first-order stage alone. */
     float band_lo_hz, band_hi_hz;
 } kvdsp_srp_config_t;
 
@@ -74,6 +82,12 @@ typedef struct kvdsp_track_t {
 typedef struct kvdsp_peak_dir_t {
     float az_deg, el_deg, strength, unused; /* azimuth atan2(x, z), elevation asin(y), map value */
 } kvdsp_peak_dir_t;
+
+/* The front end's high-pass state of one microphone: the first-order stage's last input and output, the
+ * second-order stage's last input difference and its last two outputs. */
+typedef struct kvdsp_srp_hp_t {
+    float x1, y1, d1, q1, q2;
+} kvdsp_srp_hp_t;
 
 typedef struct kvdsp_srp_t {
     kvdsp_srp_config_t cfg;
@@ -100,11 +114,18 @@ typedef struct kvdsp_srp_t {
     int obs_every, obs_phase, slices;
     /* the microphones of the evaluated pairs */
     int n_used, used[KVDSP_SRP_MAX_MICS];
-    /* per microphone: DC blocker and the sign bits of the previous and the current hop */
-    float dc_x1[KVDSP_SRP_MAX_MICS], dc_y1[KVDSP_SRP_MAX_MICS], dc_r;
+    /* per microphone: the front end's high-pass and the sign bits of the previous and the current hop */
+    kvdsp_srp_hp_t hp[KVDSP_SRP_MAX_MICS];
+    float dc_r;         /* the first-order stage's pole */
+    float hp_a1, hp_a2; /* the second-order stage's denominator (steep front end) */
+    int steep;          /* the second-order stage runs: a high band alone (no low-pass) */
     float lp_y1[KVDSP_SRP_MAX_MICS][2], lp_a; /* the optional low-pass, two one-pole stages (lp_a 0: none) */
     float level, level_alpha; /* recent level of the observations (mean square, 100 ms) */
+    float level_fall_alpha;   /* the same as the level falls (the high band: 33 ms) */
     float quiet_alpha;        /* smoothing of observations that are no onset */
+    float onset_ratio;        /* an onset: the observation's level over this many times the recent level */
+    float conf_scale;         /* a peak's confidence from x = (value - mean) / (conf_scale (1 - mean)): x clamped to
+                               * [0, 1]; in the high band x bends toward 1 above 0.9 (1 - e^(-10 (x - 0.9)) / 10) */
     int dc_cold; /* the last hop went unfiltered: the blocker restarts */
     int warm;    /* samples the blocker runs ahead of the first bit after a restart (a multiple of 8) */
     uint64_t bits[KVDSP_SRP_MAX_MICS][4];

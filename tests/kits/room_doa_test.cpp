@@ -1,7 +1,7 @@
 // Directions in a reverberant room: the room simulator itself (reverberation, direct-to-reverberant ratio, the
 // reference locator), the camera boards' tracker against the SRP-PHAT reference on the same fixtures (median,
-// 90th percentile, the sides, plane waves kept), Autosteered Cardioids choosing a talker over a steady hiss, and
-// the Pellavine pass's azimuth without offset.
+// 90th percentile, the sides, plane waves kept; real speech from espeak-ng voices), Autosteered Cardioids choosing a
+// talker over a steady hiss, and the Pellavine pass's azimuth without offset.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "room_doa.h"
 #include "scene.h"
+#include "speech_rooms.h"
 
 namespace {
 
@@ -71,6 +72,35 @@ TEST(RoomTracker, CameraBoardsHoldUpInTheRoomAsWellAsTheReference) {
         const Summary st = summarise(trk), sr = summarise(ref);
         EXPECT_LE(st.median, sr.median + 2.25);
         EXPECT_LE(st.p90, 30.0);
+    }
+}
+
+// Real speech (espeak-ng voices, a female one and a fast one among them) in the first room of the speech family
+// (RT60 about 0.36 s, the array near a wall, talkers 1 - 3 m away): across the front and at both sides, the
+// tracker's median error is at most the SRP-PHAT reference's on the same files, and so is its error at the sides.
+// The whole family, with babble, a fan, a moving talker and turn-taking, is in doa_speech_rooms_bench.
+TEST(RoomTrackerSpeech, RealSpeechInARoomReadsAtLeastAsWellAsTheReferenceSidesIncluded) {
+    const RoomCase rc = room_family(4, 20261229).front();
+    const double azimuths[] = {-90, -45, -15, 30, 60, 90};
+    for (Board b : {Board::Halvek, Board::Drasken}) {
+        SCOPED_TRACE(name_of(b));
+        std::vector<double> trk, ref;
+        double sides_trk = 0.0, sides_ref = 0.0;
+        for (std::size_t k = 0; k < std::size(azimuths); ++k) {
+            const Vec3 u = room::array_direction(azimuths[k], 0.0);
+            const auto mics =
+                speech_in_room(b, rc, family_speech(k, 3.0), {u, 1.0 + 0.4 * static_cast<double>(k)}, Noise::Quiet);
+            const FileErrors e = file_errors(b, mics, u, 0.75);
+            SCOPED_TRACE(azimuths[k]);
+            trk.push_back(e.tracker);
+            ref.push_back(e.reference);
+            if (std::fabs(azimuths[k]) == 90.0) {
+                sides_trk += e.tracker;
+                sides_ref += e.reference;
+            }
+        }
+        EXPECT_LE(summarise(trk).median, summarise(ref).median);
+        EXPECT_LE(sides_trk, sides_ref);
     }
 }
 

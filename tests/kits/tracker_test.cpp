@@ -1,7 +1,7 @@
 // The spaced-cardioid tracker through its named exports, called in the host's order: geometry checks,
 // configuration record, model presets, search grids drawn as the host draws them, a talker found within half a
-// second and ten degrees, steady directional noise kept below the scoring threshold with the gate on, the
-// output hold, and track records written on every call.
+// second and ten degrees, a talker taking over from another without a pause, steady directional noise kept below
+// the scoring threshold with the gate on, the output hold, and track records written on every call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,9 +54,11 @@ protected:
         ASSERT_NE(h_, nullptr);
     }
 
-    // Runs the scene hop by hop (feed x 10, the host's default gain); returns the track records per hop.
+    // Runs the scene hop by hop (feed x 10, the host's default gain); returns the track records per hop. With
+    // `starts`, hops of digital silence are left out as the host's replay leaves them out, and starts receives
+    // the first frame of each hop fed.
     std::vector<std::vector<TrackRecord>> run(const std::vector<Source>& sources, double seconds,
-                                              double noise_rms = 0.002) {
+                                              double noise_rms = 0.002, std::vector<std::size_t>* starts = nullptr) {
         const std::size_t frames = static_cast<std::size_t>(seconds * kFs);
         auto chans = render(caps_, sources, kFs, frames);
         for (std::size_t c = 0; c < chans.size(); ++c)
@@ -64,6 +66,13 @@ protected:
         std::vector<std::vector<TrackRecord>> out;
         std::vector<float> feed(8 * 128);
         for (std::size_t f = 0; f + 128 <= frames; f += 128) {
+            if (starts) {
+                double sq = 0.0;
+                for (int m = 0; m < 4; ++m)
+                    for (int k = 0; k < 128; ++k) sq += double(chans[m][f + k]) * chans[m][f + k];
+                if (sq == 0.0) continue;
+                starts->push_back(f);
+            }
             std::fill(feed.begin(), feed.end(), 0.0f);
             for (int m = 0; m < 4; ++m)
                 for (int k = 0; k < 128; ++k) feed[(2 * m + 1) * 128 + k] = 10.0f * chans[m][f + k];
@@ -222,6 +231,40 @@ TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
     }
 }
 
+TEST_F(Tracker, FollowsATalkerWhoTakesOverWithoutAPause) {
+    // Two talkers 0.5 s apart in a take without a noise floor: the host's replay leaves the silent hops out, so
+    // the second talker's first syllable follows the first talker's last one directly, and reads weaker in the
+    // high band. From 0.44 s after the change on every confident track points at the second talker.
+    const Vec3 a = doa_direction(30, 0), b = doa_direction(-40, 0);
+    for (bool drasken : {false, true}) {
+        SCOPED_TRACE(drasken ? "Drasken board" : "Vantrel board");
+        kvblock_doa_exports_reset_globals();
+        if (h_) kvblock_spaced_cardioids_doa_destroy(h_);
+        h_ = nullptr;
+        push_board(drasken);
+        create();
+        kvblock_spaced_cardioids_doa_set_bypass_mask(h_, 0);
+        std::vector<float> second(static_cast<std::size_t>(2.0 * kFs), 0.0f);
+        const std::vector<float> talk = speech_like(kFs, 1.5, 22, 0.1);
+        second.insert(second.end(), talk.begin(), talk.end());
+        std::vector<std::size_t> starts;
+        const auto hops =
+            run({Source{speech_like(kFs, 1.5, 21, 0.1), a, 1.0}, Source{second, b, 1.0}}, 3.5, 0.0, &starts);
+        std::size_t change = 0;
+        while (change < starts.size() && starts[change] < static_cast<std::size_t>(2.0 * kFs)) ++change;
+        ASSERT_LT(change, starts.size());
+        const double from_s = static_cast<double>(starts[change]) / kFs + 0.44;
+        int confident = 0;
+        for (std::size_t k = change; k < hops.size(); ++k) {
+            const TrackRecord& t = strongest(hops[k]);
+            if (static_cast<double>(starts[k]) / kFs < from_s || t.energy < 0.5f) continue;
+            ++confident;
+            EXPECT_LE(angle_deg(t, b), 10.0) << "at " << static_cast<double>(starts[k]) / kFs << " s";
+        }
+        EXPECT_GT(confident, 100);
+    }
+}
+
 TEST_F(Tracker, SteadyDirectionalNoiseStaysBelowTheScoringThresholdWithTheGateOn) {
     push_board(false);
     create();
@@ -288,7 +331,7 @@ void line_tracker(kvdsp_srp_t& s, int n, double spacing, int np) {
 }
 
 TEST(TrackerCore, CorrelationsMatchBitByBitPolarityCoincidence) {
-    // Three hops through the engine against a count made sample by sample from the same DC blocker: each hop's
+    // Three hops through the engine against a count made sample by sample from the same front end: each hop's
     // observation takes mic i's signs at 64 .. 191 of the last two hops against mic j's shifted by the lag
     // (signs before the first sample are 0), r = (128 - 2 disagreements) / 128, c += alpha (r - c). Lags up
     // to 43 exercise the sliding window's refills.
@@ -315,16 +358,30 @@ TEST(TrackerCore, CorrelationsMatchBitByBitPolarityCoincidence) {
                     block[static_cast<std::size_t>(s.cfg.rows[m]) * 128 + f] = x[m][h * 128 + f];
             kvdsp_srp_process_hop(&s, block.data(), kvdsp_planar(128), t, nullptr);
         }
-        // Reference signs from the DC blocker as defined (state 0 at the start, flushed per hop).
+        // Reference signs from the front end as defined (state 0 at the start, flushed per hop): the first-order
+        // stage, the second-order one over its output's second difference, then the tilt (a difference over two
+        // samples).
+        ASSERT_EQ(s.steep, 1);
         std::vector<std::vector<int>> sign(c.n, std::vector<int>(kLen));
         for (int m = 0; m < c.n; ++m) {
-            float x1 = 0.0f, y1 = 0.0f;
+            float x1 = 0.0f, y1 = 0.0f, d1 = 0.0f, q1 = 0.0f, q2 = 0.0f;
             for (int f = 0; f < kLen; ++f) {
                 const float y = x[m][f] - x1 + s.dc_r * y1;
+                const float d = y - y1;
+                const float q = (d - d1) - s.hp_a1 * q1 - s.hp_a2 * q2;
+                const float o = q - q2;  // the band's tilt
                 x1 = x[m][f];
                 y1 = y;
-                sign[m][f] = y > 0.0f;
-                if (f % 128 == 127) y1 = kvdsp_flush(y1);
+                d1 = d;
+                q2 = q1;
+                q1 = q;
+                sign[m][f] = o > 0.0f;
+                if (f % 128 == 127) {
+                    y1 = kvdsp_flush(y1);
+                    d1 = kvdsp_flush(d1);
+                    q1 = kvdsp_flush(q1);
+                    q2 = kvdsp_flush(q2);
+                }
             }
         }
         auto at = [&](int m, int t) { return t >= 0 ? sign[m][t] : 0; };
