@@ -8,7 +8,10 @@
 // card, the picks, the 12-track load and the Polar Pattern window; the console program then processes the same
 // file in each mode picked, and its --profile wall time (the kit's run alone, not the file's reading) is what a
 // pick is held against. The same sessions run a second time beside 16 busy threads (the "loaded" column;
-// KVR_SEAT_LOADED=0 leaves it out, KVR_SEAT_SESSIONS sets the count, 3 by default). Prints each step's longest
+// KVR_SEAT_LOADED=0 leaves it out, KVR_SEAT_SESSIONS sets the count, 3 by default; KVR_SEAT_STEPS=margin runs
+// only the first card, the 12-track load and the Polar Pattern window, without the start's rounds and the console;
+// KVR_SEAT_PROGRAM names another build's bundle folder holding its gui_seat_driver, for runs paired with it).
+// Prints each step's longest
 // GUI-thread gap and each pick, best and median of the sessions, and the ratios. Run it on a display
 // (xvfb-run); it writes about 2 GB of recordings to the temporary folder. A plain main printing figures.
 //
@@ -200,17 +203,23 @@ int main() {
 
     // The driver runs from a folder laid out as the bundle (every entry linked), so that it finds the shipped
     // kit module, configuration and data beside itself as the program does.
+    const char* other_program = std::getenv("KVR_SEAT_PROGRAM");
+    const fs::path bundle = other_program ? fs::path(other_program) : fs::path(KVR_BENCH_BUNDLE_DIR);
+    const fs::path seat_driver = other_program ? bundle / "gui_seat_driver" : fs::path(KVR_BENCH_SEAT_DRIVER);
     const fs::path program = base / "program";
     fs::create_directories(program);
-    for (const fs::directory_entry& entry : fs::directory_iterator(KVR_BENCH_BUNDLE_DIR))
-        fs::create_symlink(entry.path(), program / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(bundle))
+        if (entry.path().filename() != "gui_seat_driver")
+            fs::create_symlink(entry.path(), program / entry.path().filename());
     const fs::path driver = program / "gui_seat_driver";
     std::error_code linked;
-    fs::create_hard_link(KVR_BENCH_SEAT_DRIVER, driver, linked);
-    if (linked) fs::copy_file(KVR_BENCH_SEAT_DRIVER, driver);
+    fs::create_hard_link(seat_driver, driver, linked);
+    if (linked) fs::copy_file(seat_driver, driver);
 
+    const char* steps_variable = std::getenv("KVR_SEAT_STEPS");
+    const bool margin = steps_variable != nullptr && std::string(steps_variable) == "margin";
     // The start: startup_bench's alternating rounds against a bare Qt window.
-    const std::string start = run(quoted(KVR_BENCH_STARTUP_BENCH) + " 2>&1");
+    const std::string start = margin ? std::string() : run(quoted(KVR_BENCH_STARTUP_BENCH) + " 2>&1");
 
     const char* sessions_variable = std::getenv("KVR_SEAT_SESSIONS");
     const int sessions = sessions_variable ? std::max(1, std::atoi(sessions_variable)) : SESSIONS;
@@ -223,10 +232,12 @@ int main() {
     const auto session = [&](const fs::path& profile, bool whole) {
         timespec launched{};
         clock_gettime(CLOCK_MONOTONIC, &launched);
-        std::string out =
-            run(environment_of(profile) +
-                " KVR_GUI_HEARTBEAT=1 KVR_UPDATE_CHANNEL=development KVR_SEAT_DIR=" + quoted(dir) +
-                (whole ? "" : " KVR_SEAT_STEPS=short") + " " + quoted(driver) + " 2>>" + quoted(base / "driver.log"));
+        std::string out = run(environment_of(profile) +
+                              " KVR_GUI_HEARTBEAT=1 KVR_UPDATE_CHANNEL=development KVR_SEAT_DIR=" + quoted(dir) +
+                              (margin  ? " KVR_SEAT_STEPS=margin"
+                               : whole ? ""
+                                       : " KVR_SEAT_STEPS=short") +
+                              " " + quoted(driver) + " 2>>" + quoted(base / "driver.log"));
         const std::size_t at = out.find("seat shown-at-ns ");
         if (whole && at != std::string::npos)
             start_ms.push_back((std::atof(out.c_str() + at + 17) -

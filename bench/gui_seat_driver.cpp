@@ -6,7 +6,8 @@
 // display sends a click); it reads the program's own GUI-thread heartbeat (KVR_GUI_HEARTBEAT must be set) for
 // each step's longest gap. The recordings lie in the folder KVR_SEAT_DIR (written by gui_seat_bench);
 // KVR_SEAT_STEPS=short runs the first card, memory, the 12-track load, the mode picks and the Polar Pattern window
-// only, KVR_SEAT_STEPS=picks the mode picks only.
+// only, KVR_SEAT_STEPS=picks the mode picks only, KVR_SEAT_STEPS=margin the first card, the 12-track load and the
+// Polar Pattern window only.
 // One line per figure on standard output, "seat <step> <value>" or "seat-mode <mode> <ms>", then the window
 // closes.
 #include <QApplication>
@@ -388,12 +389,14 @@ private:
     }
 
     // KVR_SEAT_STEPS=short: the first card, memory, the 12-track load, the mode picks and the Polar Pattern
-    // window only; KVR_SEAT_STEPS=picks: the mode picks only (for a profile of them).
+    // window only; KVR_SEAT_STEPS=picks: the mode picks only (for a profile of them); KVR_SEAT_STEPS=margin: the
+    // first card, the 12-track load and the Polar Pattern window only.
     void script() {
         shell::Heartbeat* beat = shell::Heartbeat::current();
         if (!beat) fail("no heartbeat: set KVR_GUI_HEARTBEAT=1");
         const char* steps = std::getenv("KVR_SEAT_STEPS");
         const bool short_run = steps != nullptr && std::string(steps) == "short";
+        const bool margin_run = steps != nullptr && std::string(steps) == "margin";
         beat->mark();
         pump_for(2000.0);
         report("after-start", beat->longest_gap_ms());
@@ -403,8 +406,15 @@ private:
             window_->close();
             return;
         }
-        after(0, [this, short_run] {
-            first_card([this, short_run] {
+        after(0, [this, short_run, margin_run] {
+            first_card([this, short_run, margin_run] {
+                if (margin_run) {
+                    const std::string path = path_of("take_10m_12ch.wav");
+                    report("load-10m-12ch", load(path, 12));
+                    report("close-10m-12ch", close(path));
+                    polar([this] { window_->close(); });
+                    return;
+                }
                 memory();
                 struct Recording {
                     const char* step;

@@ -502,8 +502,8 @@ void TrackPane::open_polar_window() {
         _polar_window = _windows->make_polar_window(this);
         connect(_polar_window, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
     }
+    present(_polar_window);  // the window's frame first, then its run
     _windows->set_polar_request(*_polar_window, *_polar);
-    present(_polar_window);
 }
 
 void TrackPane::_on_polar_window_closed(int) { forget(_polar_window); }

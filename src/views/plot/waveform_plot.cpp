@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "common/colour_maps.h"
+#include "views/plot/frame_pacer.h"
 #include "views/plot/plot_items.h"
 #include "views/base/views_module.h"
 #include "views/plot/waveform_plot_internal.h"
@@ -241,7 +242,23 @@ void WaveformPlot::changeEvent(QEvent* event) {
     PlotBase::changeEvent(event);
 }
 
-void WaveformPlot::schedule_replot() { replot(QCustomPlot::rpQueuedReplot); }
+void WaveformPlot::schedule_replot() {
+    if (_in_paced_redraw) return;  // the paced redraw replots once its strokes are drawn
+    FramePacer::instance().request(this, [this] { _paced_redraw(); });
+}
+
+void WaveformPlot::_paced_redraw() {
+    _in_paced_redraw = true;
+    if (_strokes_due && _mode == QStringLiteral("waveform")) _refresh();
+    _strokes_due = false;
+    _in_paced_redraw = false;
+    replot(QCustomPlot::rpQueuedRefresh);  // drawn now, shown with the window's next paint
+}
+
+void WaveformPlot::resizeEvent(QResizeEvent*) {
+    setViewport(rect());
+    schedule_replot();
+}
 
 // ---- lanes ---------------------------------------------------------------------------------------------------
 
@@ -381,8 +398,8 @@ void WaveformPlot::extend_summaries(std::int64_t valid_end) {
 }
 
 bool WaveformPlot::summaries_pending() const {
-    return std::any_of(_channels.begin(), _channels.end(),
-                       [](const Channel& channel) { return channel.feed && channel.feed->pending(); });
+    return _strokes_due || std::any_of(_channels.begin(), _channels.end(),
+                                       [](const Channel& channel) { return channel.feed && channel.feed->pending(); });
 }
 
 void WaveformPlot::_link_feeds() {
@@ -399,7 +416,10 @@ void WaveformPlot::_link_feeds() {
 void WaveformPlot::_on_summaries_extended() {
     if (!_awaiting_summaries) return;
     _awaiting_summaries = false;
-    if (_mode == QStringLiteral("waveform")) _refresh();
+    if (_mode != QStringLiteral("waveform")) return;
+    // Every plot of a loading recording hears each run of summaries: the strokes are drawn with the next frame.
+    _strokes_due = true;
+    schedule_replot();
 }
 
 void WaveformPlot::clear_audio() {
@@ -422,6 +442,7 @@ void WaveformPlot::clear_audio() {
 // ---- waveform ----------------------------------------------------------------------------------------------
 
 bool WaveformPlot::_refresh() {
+    _strokes_due = false;
     if (!_has_raw || _raw.frames == 0 || _channels.empty()) {
         curve->clear_data();
         _curve_r->clear_data();

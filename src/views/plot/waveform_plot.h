@@ -74,8 +74,9 @@ public:
     // Summarises the shown buffer's rows below `valid_end` ahead of the next redraw (a loading buffer's
     // summaries then grow with each chunk; many rows at once on a worker); the rows must not change afterwards.
     void extend_summaries(std::int64_t valid_end);
-    // Whether rows this plot is to draw are being summarised on a worker: until then it shows the strokes it
-    // drew last for this buffer, or those of the rows already summarised, and redraws once they are.
+    // Whether rows this plot is to draw are being summarised on a worker, or are summarised and wait for the
+    // next frame to be drawn: until then it shows the strokes it drew last for this buffer, or those of the rows
+    // already summarised, and redraws once they are.
     bool summaries_pending() const;
     // "waveform" or "spectrogram"; any other text is ignored. The spectrogram appears when its worker is done.
     void set_view_mode(const QString& mode);
@@ -112,6 +113,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The new size taken at once, the redraw at the next frame (QCustomPlot redraws on every resize, and a
+    // card's layout resizes all its plots in one turn).
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend struct WaveformPlotAccess;  // tests
@@ -157,7 +161,9 @@ private:
     std::vector<WaveformPlot*> _link_group();
     void _request_x(const QCPRange& range);
     void _show_x_request();
+    // A redraw at the next frame (FramePacer), with the strokes drawn anew first when summaries came in.
     void schedule_replot();
+    void _paced_redraw();
 
     QString _color;
     PlotLane* _main = nullptr;
@@ -183,6 +189,8 @@ private:
     std::size_t _summary_extent = 0;
     std::vector<QMetaObject::Connection> _feed_links;
     bool _awaiting_summaries = false;
+    bool _strokes_due = false;  // summaries came in: the strokes are drawn anew at the next frame
+    bool _in_paced_redraw = false;
     int _sr = 48000;
     QString _mode = QStringLiteral("waveform");
     // The spectrogram of the shown buffer once made; the worker making it, the id of its job (results of

@@ -160,17 +160,24 @@ FigureLabel::FigureLabel(QWidget* parent) : QLabel(parent) {
 
 void FigureLabel::set_png(const std::optional<QByteArray>& data) {
     _pixmap = QPixmap();
+    _picture = QImage();
     _png = data && !data->isEmpty() ? data : std::nullopt;
     _rescale();
 }
 
 void FigureLabel::set_picture(const QImage& picture) {
     _png.reset();
-    _pixmap = QPixmap::fromImage(picture);
+    _pixmap = QPixmap();
+    _picture = picture;
     _rescale();
 }
 
 const QPixmap& FigureLabel::pixmap_full() const {
+    if (!_picture.isNull()) {
+        // The picture becomes a pixmap when it is first shown: five figures arrive in one turn.
+        _pixmap = QPixmap::fromImage(_picture);
+        _picture = QImage();
+    }
     if (_png) {
         // Decoding is the costly step of a figure from its file: a label on a tab not shown waits for it.
         if (!_pixmap.loadFromData(*_png, "PNG")) _pixmap = QPixmap();
@@ -191,7 +198,7 @@ void FigureLabel::showEvent(QShowEvent* event) {
 
 void FigureLabel::_rescale() {
     _scale_on_show = false;
-    if (!_png && _pixmap.isNull()) {
+    if (!_png && _picture.isNull() && _pixmap.isNull()) {
         clear();
         return;
     }

@@ -49,7 +49,8 @@ public:
     // Shows these PNG bytes, decoded when the label is first drawn or asked for its picture; absent, empty or
     // undecodable bytes clear the label.
     void set_png(const std::optional<QByteArray>& data);
-    // Shows this picture as it is (a null one clears the label).
+    // Shows this picture as it is, made a pixmap when the label is first drawn or asked for its picture (a null
+    // one clears the label).
     void set_picture(const QImage& picture);
     const QPixmap& pixmap_full() const;
 
@@ -60,6 +61,7 @@ protected:
 private:
     void _rescale();
     mutable std::optional<QByteArray> _png;  // bytes not decoded yet
+    mutable QImage _picture;                 // a picture not made a pixmap yet
     mutable QPixmap _pixmap;                 // null: no figure (or not decoded yet)
     bool _scale_on_show = false;             // hidden in a shown window (another tab): scaled when it appears
 };
@@ -88,7 +90,7 @@ struct PolarEntryPoints {
 
     // The real ones: polar_pattern::load_measurement, compute, draw_figure (and FigureDrawing in slices of
     // SLICE_MS), crop_figure with encode_png, and STIMULI.
-    static constexpr int SLICE_MS = 25;
+    static constexpr int SLICE_MS = 6;
     static PolarEntryPoints defaults();
 };
 
