@@ -112,6 +112,14 @@ void DisplayAssembly::rows_final(std::size_t rows) {
     rows_ = rows;
 }
 
+std::shared_ptr<const views::SummaryBlocks> DisplayAssembly::take_new_blocks() {
+    const std::size_t now = summaries_.base_block_count();
+    auto blocks =
+        std::make_shared<const views::SummaryBlocks>(summaries_.base_blocks(blocks_taken_, now - blocks_taken_));
+    blocks_taken_ = now;
+    return blocks;
+}
+
 std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frames, const std::stop_token& stop) {
     frames = std::min(frames, output_->frames());
     rows_final(frames);

@@ -83,6 +83,9 @@ public:
 
     // Rows [0, rows) of the output are final (rows only grow).
     void rows_final(std::size_t rows);
+    // The summaries' base blocks completed since the last call (none new: an empty run), for the plots of the
+    // growing output to adopt instead of reading its rows again.
+    std::shared_ptr<const views::SummaryBlocks> take_new_blocks();
     // The display of the output's first `frames` rows (all final): as prepare_display makes it. None when `stop`
     // is requested.
     std::shared_ptr<const PreparedDisplay> finish(std::size_t frames, const std::stop_token& stop);
@@ -92,6 +95,7 @@ private:
     std::vector<int> gains_db_;
     bool auto_normalize_;
     std::size_t rows_ = 0;
+    std::size_t blocks_taken_ = 0;
     views::ColumnSummaries summaries_;
 };
 
