@@ -68,6 +68,8 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
 // on request (a page fault per 2 MiB instead of per 4 KiB: the zeroing of an hour's output no longer costs as
 // much as rendering it).
 void zeroed_samples(std::vector<float>& samples, std::size_t n);
+// `samples` emptied with room for `n` samples, asked for as zeroed_samples asks, for samples appended in place.
+void reserved_samples(std::vector<float>& samples, std::size_t n);
 
 // A render's display made while its output is written, on the render job's thread: the plot summaries of the
 // output grow as its rows become final, and `finish` reads the peak off them and adds the shown displays (the
