@@ -145,6 +145,15 @@ TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
         std::vector<std::vector<float>> copied;
         for (int col : c.columns)
             copied.push_back(col < 0 ? std::vector<float>(N, 0.0f) : x[static_cast<std::size_t>(col)]);
+        // The case's columns read in place from frame `pos` of the slice.
+        const auto columns_at = [&](std::size_t pos) {
+            std::vector<InputColumn> cols;
+            for (int col : c.columns)
+                cols.push_back(
+                    col < 0 ? InputColumn{&ZERO, 0}
+                            : InputColumn{slice.data() + pos * c.width + static_cast<std::size_t>(col), c.width});
+            return cols;
+        };
         for (const auto& sizes : chunkings) {
             SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(sizes[0]));
             FramedStream reference(c.interleaved, c.shape);
@@ -153,11 +162,7 @@ TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
             Outcome got;
             for (std::size_t pos = 0, k = 0; pos < N; ++k) {
                 const std::size_t len = std::min(sizes[k % sizes.size()], N - pos);
-                std::vector<InputColumn> cols;
-                for (int col : c.columns)
-                    cols.push_back(
-                        col < 0 ? InputColumn{&ZERO, 0}
-                                : InputColumn{slice.data() + pos * c.width + static_cast<std::size_t>(col), c.width});
+                const std::vector<InputColumn> cols = columns_at(pos);
                 const SampleFrames frames = s.chunk_columns(cols, len);
                 got.counts.push_back(frames.frames());
                 got.out.data.insert(got.out.data.end(), frames.data.begin(), frames.data.end());
@@ -179,11 +184,7 @@ TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
             std::size_t written = 0;
             for (std::size_t pos = 0, k = 0; pos < N; ++k) {
                 const std::size_t len = std::min(sizes[k % sizes.size()], N - pos);
-                std::vector<InputColumn> cols;
-                for (int col : c.columns)
-                    cols.push_back(
-                        col < 0 ? InputColumn{&ZERO, 0}
-                                : InputColumn{slice.data() + pos * c.width + static_cast<std::size_t>(col), c.width});
+                const std::vector<InputColumn> cols = columns_at(pos);
                 const std::size_t n = in_place.chunk_into(cols, len, placed.data() + written * width);
                 counts.push_back(n);
                 written += n;
