@@ -1,8 +1,8 @@
 // Render throughput of the GUI's render job: a 10-minute, 8-channel, 48 kHz recording through
 // "Camera Vantrel (Halvek)" / "Manual Beam", driven through the job class with the window's side played by this
-// thread (the result queue drained every 30 ms, each chunk copied into the output buffer), against the console
-// program's offline driver on the same recording in the same process. Prints seconds, multiples of real time,
-// the chunks seen and the longest drain pass. Measured and printed, never asserted.
+// thread (the result queue drained every 30 ms, each chunk the job did not place copied into the output buffer),
+// against the console program's offline driver on the same recording in the same process. Prints seconds, multiples of
+// real time, the chunks seen and the longest drain pass. Measured and printed, never asserted.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -31,7 +31,8 @@ struct GuiSide {
     bool failed = false;
 };
 
-// The window's side: drain every 30 ms, copy each chunk into the output buffer, stop at the last chunk.
+// The window's side: drain every 30 ms, copy each chunk the job did not write into its output buffer itself into
+// the output buffer (as the window does), stop at the last chunk.
 GuiSide drain_until_last(gui::ResultQueue& queue, std::int64_t cap, int width, Clock::time_point t0) {
     GuiSide side;
     std::vector<float> out(static_cast<std::size_t>(cap) * static_cast<std::size_t>(width), 0.0f);
@@ -41,10 +42,11 @@ GuiSide drain_until_last(gui::ResultQueue& queue, std::int64_t cap, int width, C
         for (gui::ResultMessage& m : queue.take_all()) {
             if (auto* chunk = std::get_if<gui::ChunkMsg>(&m)) {
                 ++side.chunks;
+                done = done || chunk->is_last;
+                if (chunk->written_into) continue;
                 const std::int64_t n =
                     std::min<std::int64_t>(static_cast<std::int64_t>(chunk->chunk_data.frames()), cap - chunk->start);
                 if (n > 0) std::copy_n(chunk->chunk_data.data.begin(), n * width, out.begin() + chunk->start * width);
-                done = done || chunk->is_last;
             } else {
                 side.failed = done = true;
             }

@@ -538,7 +538,8 @@ void MainWindow::_dispatch(ResultMessage message) {
             // A render message of any job but its key's current one is late (an abandoned job): dropped.
             if constexpr (std::is_same_v<M, ChunkMsg>) {
                 if (tracks_->_accepts_job_message(m.cache_key, m.job_id)) {
-                    tracks_->_adopt_job_output(m.cache_key, std::move(m.output), m.written_into, std::move(m.prepared));
+                    tracks_->_adopt_job_output(m.cache_key, std::move(m.output), m.written_into, std::move(m.prepared),
+                                               m.written_frames, std::move(m.summary_blocks));
                     tracks_->_on_chunk_done(m.cache_key, m.start, m.idx, m.n_chunks, std::move(m.chunk_data),
                                             m.is_last);
                 }

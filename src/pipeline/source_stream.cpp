@@ -21,6 +21,11 @@ std::span<const float> as_float32_1d(const dsp::AudioView& arr, std::string_view
 
 namespace kvr::processors {
 
+SourceStream::ChunkOutput SourceStream::chunk_into(const dsp::AudioView& audio_slice, int sr,
+                                                   const OutputRoom& /*into*/) {
+    return {std::nullopt, chunk(audio_slice, sr)};
+}
+
 void SourceStream::set_config(const std::optional<ParamConfig>&) {
     throw NoConfigSource("this source takes no parameter config");
 }
@@ -99,7 +104,7 @@ dsp::AudioBlock PluginSource::to_block(plugin::SampleFrames frames) const {
     return out;
 }
 
-dsp::AudioBlock PluginSource::chunk(const dsp::AudioView& audio_slice, int sr) {
+void PluginSource::take_slice(const dsp::AudioView& audio_slice, int sr) {
     const plugin::PluginInfo& info = plugin_->info();
     if (sr != sample_rate_) {
         throw AlgoInputError(info.version + " runs at " + std::to_string(sample_rate_) + " Hz; got " +
@@ -123,7 +128,24 @@ dsp::AudioBlock PluginSource::chunk(const dsp::AudioView& audio_slice, int sr) {
         else
             inputs_.push_back({audio_slice.data + static_cast<std::size_t>(c), n_ch});
     }
+}
+
+dsp::AudioBlock PluginSource::chunk(const dsp::AudioView& audio_slice, int sr) {
+    take_slice(audio_slice, sr);
     return to_block(stream_->chunk_columns(inputs_, audio_slice.frames));
+}
+
+SourceStream::ChunkOutput PluginSource::chunk_into(const dsp::AudioView& audio_slice, int sr, const OutputRoom& into) {
+    take_slice(audio_slice, sr);
+    const plugin::PluginInfo& info = plugin_->info();
+    const std::size_t width = info.polyphonic ? static_cast<std::size_t>(info.nb_algo_outputs) : 1;
+    // The block chunk would return has this shape (to_block), so the rows written are the ones it would hold.
+    if (into.first != nullptr && into.width == width && into.one_d == !info.polyphonic) {
+        const std::optional<std::size_t> written =
+            stream_->chunk_columns_into(inputs_, audio_slice.frames, {into.first, into.room * width}, width);
+        if (written) return {written, {}};
+    }
+    return {std::nullopt, to_block(stream_->chunk_columns(inputs_, audio_slice.frames))};
 }
 
 dsp::AudioBlock PluginSource::flush() {
@@ -153,6 +175,16 @@ dsp::AudioBlock ResampledSource::chunk(const dsp::AudioView& audio_slice, int sr
     }
     const dsp::AudioBlock down = rs_.process(audio_slice);
     return inner_->chunk(down.view(), out_rate_);
+}
+
+SourceStream::ChunkOutput ResampledSource::chunk_into(const dsp::AudioView& audio_slice, int sr,
+                                                      const OutputRoom& into) {
+    if (sr != in_rate_) {
+        throw AlgoInputError("resampled source expects " + std::to_string(in_rate_) + " Hz input; got " +
+                             std::to_string(sr) + " Hz.");
+    }
+    const dsp::AudioBlock down = rs_.process(audio_slice);
+    return inner_->chunk_into(down.view(), out_rate_, into);
 }
 
 dsp::AudioBlock ResampledSource::flush() {

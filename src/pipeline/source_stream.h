@@ -40,6 +40,22 @@ public:
     // Processes the next slice (at `sr` Hz) and returns what the source can emit now: possibly fewer frames
     // than the slice held, none included. 1-D output, or frames x output_channels for a polyphonic source.
     virtual dsp::AudioBlock chunk(const dsp::AudioView& audio_slice, int sr) = 0;
+    // Where chunk_into may write a slice's output: room for `room` frames of `width` samples from `first`, the
+    // layout of a block with that width and `one_d`.
+    struct OutputRoom {
+        float* first = nullptr;
+        std::size_t room = 0;
+        std::size_t width = 1;
+        bool one_d = true;
+    };
+    // What chunk_into did: the frames written into the room, or (none written) the output as chunk returns it.
+    struct ChunkOutput {
+        std::optional<std::size_t> written;
+        dsp::AudioBlock block;
+    };
+    // As chunk, the slice fed once either way, its output written straight into `into` where the source can
+    // (its output has that shape and fits); else returned in a block of its own. The default never writes.
+    virtual ChunkOutput chunk_into(const dsp::AudioView& audio_slice, int sr, const OutputRoom& into);
     // End of input: whatever output the source still holds. Called once, after the last chunk.
     virtual dsp::AudioBlock flush() { return dsp::AudioBlock::empty_1d(); }
     // Releases what the source holds.
@@ -93,6 +109,8 @@ public:
     ~PluginSource() override;
 
     dsp::AudioBlock chunk(const dsp::AudioView& audio_slice, int sr) override;
+    // Writes where the plugin stream can write in place (every output of a polyphonic interface, else one).
+    ChunkOutput chunk_into(const dsp::AudioView& audio_slice, int sr, const OutputRoom& into) override;
     dsp::AudioBlock flush() override;
     void close() override;
     plugin::PluginStream* plugin_stream() const override { return stream_.get(); }
@@ -110,6 +128,8 @@ public:
 
 private:
     dsp::AudioBlock to_block(plugin::SampleFrames frames) const;
+    // The slice's checks, the stream opened on first use and the slice's columns in `inputs_`.
+    void take_slice(const dsp::AudioView& audio_slice, int sr);
 
     std::shared_ptr<const plugin::Plugin> plugin_;
     std::vector<int> cols_;
@@ -128,6 +148,8 @@ public:
     ResampledSource(std::unique_ptr<SourceStream> inner, int in_rate, int out_rate);
 
     dsp::AudioBlock chunk(const dsp::AudioView& audio_slice, int sr) override;
+    // The downsampled slice goes to the inner source's chunk_into.
+    ChunkOutput chunk_into(const dsp::AudioView& audio_slice, int sr, const OutputRoom& into) override;
     // Runs the resampler's tail through the inner source, then flushes the inner source.
     dsp::AudioBlock flush() override;
     void close() override { inner_->close(); }

@@ -164,7 +164,17 @@ SampleFrames BlockFramer::chunk(std::span<const std::span<const float>> columns,
 
 SampleFrames BlockFramer::chunk(std::span<const InputColumn> columns, std::size_t n, BlockRunner& runner) {
     check_count(columns.size());
-    if (n == 0) return empty();
+    SampleFrames out = empty();
+    if (n == 0) return out;
+    out.data.resize(n * width());
+    out.data.resize(chunk_into(columns, n, runner, out.data.data()) * width());
+    return out;
+}
+
+std::size_t BlockFramer::chunk_into(std::span<const InputColumn> columns, std::size_t n, BlockRunner& runner,
+                                    float* dst) {
+    check_count(columns.size());
+    if (n == 0) return 0;
 
     const std::size_t nin = static_cast<std::size_t>(shape_.inputs);
     const std::vector<float> held = std::move(held_);
@@ -178,10 +188,10 @@ SampleFrames BlockFramer::chunk(std::span<const InputColumn> columns, std::size_
         for (std::size_t c = 0; c < nin; ++c)
             held_[(g - whole) * nin + c] =
                 g < held_frames ? held[g * nin + c] : columns[c].first[(g - held_frames) * columns[c].stride];
-    SampleFrames out = run(held, columns, whole, n, runner);
+    const std::size_t written = run(held, columns, whole, n, runner, dst);
     fed_ += n;
-    emitted_ += out.frames();
-    return out;
+    emitted_ += written;
+    return written;
 }
 
 SampleFrames BlockFramer::flush(BlockRunner& runner) {
@@ -193,25 +203,26 @@ SampleFrames BlockFramer::flush(BlockRunner& runner) {
         std::copy(held_.begin(), held_.end(), block.begin());
         held_.clear();
     }
-    SampleFrames out = run(block, {}, block.empty() ? 0 : static_cast<std::size_t>(shape_.block_size),
-                           static_cast<std::size_t>(owed), runner);
-    emitted_ += out.frames();
+    SampleFrames out = empty();
+    out.data.resize(static_cast<std::size_t>(owed) * width());
+    const std::size_t written = run(block, {}, block.empty() ? 0 : static_cast<std::size_t>(shape_.block_size),
+                                    static_cast<std::size_t>(owed), runner, out.data.data());
+    out.data.resize(written * width());
+    emitted_ += written;
     return out;
 }
 
-SampleFrames BlockFramer::run(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t whole,
-                              std::size_t wanted, BlockRunner& runner) {
+std::size_t BlockFramer::run(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t whole,
+                             std::size_t wanted, BlockRunner& runner, float* dst) {
     const std::size_t B = static_cast<std::size_t>(shape_.block_size);
     const std::size_t w = width();
     const std::size_t pending = pending_out_.size() / w;
     const std::size_t returned = std::min(wanted, pending + whole);
     const std::size_t from_pending = std::min(pending, returned);
-    SampleFrames out = empty();
-    out.data.resize(returned * w);
     // The new frames go after the pending ones; what does not fit waits in `kept`, which replaces the
     // pending frames only once every block has run (a failure drops the output of the whole call).
     std::vector<float> kept(pending_out_.begin() + static_cast<std::ptrdiff_t>(from_pending * w), pending_out_.end());
-    OutputSink sink{out.data.data() + from_pending * w, returned - from_pending, &kept, w,
+    OutputSink sink{dst + from_pending * w, returned - from_pending, &kept, w,
                     static_cast<std::size_t>(shape_.output_channel)};
     const std::size_t step = static_cast<std::size_t>(shape_.max_blocks_per_run) * B;
     for (std::size_t s = 0; s < whole; s += step) {
@@ -219,10 +230,9 @@ SampleFrames BlockFramer::run(const std::vector<float>& held, std::span<const In
         runner.run_blocks(Blocks(held, columns, s, frames / B, B, static_cast<std::size_t>(shape_.inputs),
                                  static_cast<std::size_t>(shape_.outputs), sink));
     }
-    std::copy(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(from_pending * w),
-              out.data.begin());
+    std::copy(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(from_pending * w), dst);
     pending_out_ = std::move(kept);
-    return out;
+    return returned;
 }
 
 void FramedStream::check_open() const {
@@ -237,6 +247,13 @@ SampleFrames FramedStream::chunk(std::span<const std::span<const float>> columns
 SampleFrames FramedStream::chunk_columns(std::span<const InputColumn> columns, std::size_t frames) {
     check_open();
     return framer_->chunk(columns, frames, *this);
+}
+
+std::optional<std::size_t> FramedStream::chunk_columns_into(std::span<const InputColumn> columns, std::size_t frames,
+                                                            std::span<float> dst, std::size_t width) {
+    check_open();
+    if (width != framer_->width() || dst.size() / width < frames) return std::nullopt;
+    return framer_->chunk_into(columns, frames, *this, dst.data());
 }
 
 SampleFrames FramedStream::flush() {

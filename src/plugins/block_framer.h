@@ -97,18 +97,23 @@ public:
     SampleFrames chunk(std::span<const std::span<const float>> columns, BlockRunner& runner);
     // The same for columns read in place, `frames` frames each (the count is checked as above).
     SampleFrames chunk(std::span<const InputColumn> columns, std::size_t frames, BlockRunner& runner);
+    // The same, the frames returned written to `dst` (room for `frames` frames of the returned width) instead of
+    // an array of their own; returns how many.
+    std::size_t chunk_into(std::span<const InputColumn> columns, std::size_t frames, BlockRunner& runner, float* dst);
     // End of input: runs the held-back frames zero-padded to a whole block and returns every frame owed.
     SampleFrames flush(BlockRunner& runner);
     // No frames, with the stream's output width.
     SampleFrames empty() const;
+    // Samples per returned frame: every output for a polyphonic interface, else 1.
+    std::size_t width() const;
 
 private:
     // Runs `whole` frames of held then columns and returns at most `wanted` frames: those computed before
     // and not yet returned, then the new ones; the rest are kept. A failed run changes nothing kept.
-    SampleFrames run(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t whole,
-                     std::size_t wanted, BlockRunner& runner);
+    // Writes them to dst (room for `wanted` frames) and returns how many.
+    std::size_t run(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t whole,
+                    std::size_t wanted, BlockRunner& runner, float* dst);
     void check_count(std::size_t columns) const;
-    std::size_t width() const;
 
     std::string quoted_version_;
     Shape shape_;
@@ -126,6 +131,8 @@ class FramedStream : public PluginStream, protected BlockRunner {
 public:
     SampleFrames chunk(std::span<const std::span<const float>> columns) final;
     SampleFrames chunk_columns(std::span<const InputColumn> columns, std::size_t frames) final;
+    std::optional<std::size_t> chunk_columns_into(std::span<const InputColumn> columns, std::size_t frames,
+                                                  std::span<float> dst, std::size_t width) final;
     SampleFrames flush() final;
 
 protected:

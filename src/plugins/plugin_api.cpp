@@ -21,4 +21,10 @@ SampleFrames PluginStream::chunk_columns(std::span<const InputColumn> columns, s
     return chunk(spans);
 }
 
+std::optional<std::size_t> PluginStream::chunk_columns_into(std::span<const InputColumn> /*columns*/,
+                                                            std::size_t /*frames*/, std::span<float> /*dst*/,
+                                                            std::size_t /*width*/) {
+    return std::nullopt;
+}
+
 }  // namespace kvr::plugin

@@ -97,6 +97,12 @@ public:
     // Loaders that frame blocks copy each sample once, straight into their block; the default gathers the
     // columns into arrays of their own and calls chunk.
     virtual SampleFrames chunk_columns(std::span<const InputColumn> columns, std::size_t frames);
+    // As chunk_columns, the frames returned written straight into `dst` (in the returned layout) when this stream
+    // returns frames `width` samples wide and `dst` holds room for every frame fed (frames x width samples):
+    // the count written. None, and nothing fed, where it cannot (then chunk_columns takes the columns); the
+    // refusals are chunk_columns'. The default never writes in place.
+    virtual std::optional<std::size_t> chunk_columns_into(std::span<const InputColumn> columns, std::size_t frames,
+                                                          std::span<float> dst, std::size_t width);
     // End of input: runs what still waits for a whole block (zero-padded) and returns every frame still
     // owed, so all chunk and flush results together hold exactly the frames fed.
     virtual SampleFrames flush() = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,43 @@ TEST(PluginSource, PolyphonicOutputIsTwoDimensional) {
     const AudioBlock rest = src.flush();
     EXPECT_EQ(rest.frames(), 2u);
     EXPECT_EQ(rest.channels, 3u);
+}
+
+// A plugin stream that cannot write in place (the fake's): chunk_into feeds the slice once, writes nothing into
+// the room and returns what chunk returns, mono and polyphonic, straight and through a resampler.
+TEST(PluginSource, ChunkIntoAStreamThatCannotWriteInPlaceReturnsTheBlock) {
+    struct Case {
+        const char* what;
+        int outputs;
+        bool polyphonic;
+        bool resampled;
+    };
+    for (const Case& c :
+         {Case{"mono", 1, false, false}, Case{"polyphonic", 3, true, false}, Case{"mono, resampled", 1, false, true}}) {
+        SCOPED_TRACE(c.what);
+        const auto make = [&](const std::shared_ptr<pipeline_test::FakePlugin>& fake) -> std::unique_ptr<SourceStream> {
+            auto inner = std::make_unique<PluginSource>(fake, std::vector<int>{0, 1}, 0, c.resampled ? 16000 : 48000);
+            if (!c.resampled) return inner;
+            return std::make_unique<ResampledSource>(std::move(inner), 48000, 16000);
+        };
+        auto fake = make_fake("i", 2, c.outputs, c.polyphonic, {16000, 48000}, 4);
+        auto reference = make_fake("r", 2, c.outputs, c.polyphonic, {16000, 48000}, 4);
+        fake->log().keep_inputs = true;
+        const std::unique_ptr<SourceStream> src = make(fake);
+        const std::unique_ptr<SourceStream> ref = make(reference);
+        const std::vector<float> x = ramp(96, 2);
+        const auto width = static_cast<std::size_t>(c.polyphonic ? c.outputs : 1);
+        std::vector<float> room(96 * width, -7.0f);
+        const SourceStream::ChunkOutput out =
+            src->chunk_into(AudioView::interleaved(x, 2), 48000, {room.data(), 96, width, !c.polyphonic});
+        const AudioBlock want = ref->chunk(AudioView::interleaved(x, 2), 48000);
+        EXPECT_FALSE(out.written);
+        EXPECT_EQ(out.block.data, want.data);
+        EXPECT_EQ(out.block.channels, want.channels);
+        EXPECT_EQ(out.block.one_d, want.one_d);
+        EXPECT_EQ(fake->log().chunk_inputs.size(), 1u);
+        EXPECT_EQ(room, std::vector<float>(96 * width, -7.0f));
+    }
 }
 
 TEST(ResampledSource, RateErrorLeavesTheResamplerAlone) {

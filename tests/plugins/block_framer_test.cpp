@@ -3,6 +3,7 @@
 // a run that fails part way through a call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
         return framer_.chunk(columns, frames, loader_);
     }
     SampleFrames flush() override { return framer_.flush(loader_); }
+    std::size_t chunk_into(std::span<const InputColumn> columns, std::size_t frames, float* dst) {
+        return framer_.chunk_into(columns, frames, loader_, dst);
+    }
     void close() override {}
     int block_size() const override { return block_; }
     int sample_rate() const override { return 48000; }
@@ -110,7 +114,7 @@ TEST(BlockFramer, EveryLayoutAndChunkingReturnsTheOutputInStepWithTheInput) {
 
 // Columns read in place from an interleaved slice (the whole slice in its own order, a permutation, a subset of
 // a wider slice, silence read from one zero) give what the same columns copied out give, in every layout and
-// chunking; a column count other than the interface's is refused alike.
+// chunking, also with the output written in place; a column count other than the interface's is refused alike.
 TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
     struct Case {
         const char* what;
@@ -141,6 +145,15 @@ TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
         std::vector<std::vector<float>> copied;
         for (int col : c.columns)
             copied.push_back(col < 0 ? std::vector<float>(N, 0.0f) : x[static_cast<std::size_t>(col)]);
+        // The case's columns read in place from frame `pos` of the slice.
+        const auto columns_at = [&](std::size_t pos) {
+            std::vector<InputColumn> cols;
+            for (int col : c.columns)
+                cols.push_back(
+                    col < 0 ? InputColumn{&ZERO, 0}
+                            : InputColumn{slice.data() + pos * c.width + static_cast<std::size_t>(col), c.width});
+            return cols;
+        };
         for (const auto& sizes : chunkings) {
             SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(sizes[0]));
             FramedStream reference(c.interleaved, c.shape);
@@ -149,11 +162,7 @@ TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
             Outcome got;
             for (std::size_t pos = 0, k = 0; pos < N; ++k) {
                 const std::size_t len = std::min(sizes[k % sizes.size()], N - pos);
-                std::vector<InputColumn> cols;
-                for (int col : c.columns)
-                    cols.push_back(
-                        col < 0 ? InputColumn{&ZERO, 0}
-                                : InputColumn{slice.data() + pos * c.width + static_cast<std::size_t>(col), c.width});
+                const std::vector<InputColumn> cols = columns_at(pos);
                 const SampleFrames frames = s.chunk_columns(cols, len);
                 got.counts.push_back(frames.frames());
                 got.out.data.insert(got.out.data.end(), frames.data.begin(), frames.data.end());
@@ -164,6 +173,31 @@ TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
             got.out.data.insert(got.out.data.end(), tail.data.begin(), tail.data.end());
             EXPECT_EQ(got.counts, want.counts);
             EXPECT_EQ(got.out.data, want.out.data);
+
+            // The same columns with the output written in place, one call after the other into one buffer (as a
+            // render job's output): the same frames, and nothing written past the frames each call returns.
+            const std::size_t width = c.shape.polyphonic ? static_cast<std::size_t>(c.shape.outputs) : 1;
+            constexpr float UNTOUCHED = -7.0f;
+            std::vector<float> placed(N * width, UNTOUCHED);
+            FramedStream in_place(c.interleaved, c.shape);
+            std::vector<std::size_t> counts;
+            std::size_t written = 0;
+            for (std::size_t pos = 0, k = 0; pos < N; ++k) {
+                const std::size_t len = std::min(sizes[k % sizes.size()], N - pos);
+                const std::vector<InputColumn> cols = columns_at(pos);
+                const std::size_t n = in_place.chunk_into(cols, len, placed.data() + written * width);
+                counts.push_back(n);
+                written += n;
+                ASSERT_TRUE(std::all_of(placed.begin() + static_cast<std::ptrdiff_t>(written * width), placed.end(),
+                                        [](float v) { return v == UNTOUCHED; }));
+                pos += len;
+            }
+            const SampleFrames rest = in_place.flush();
+            counts.push_back(rest.frames());
+            std::copy(rest.data.begin(), rest.data.end(),
+                      placed.begin() + static_cast<std::ptrdiff_t>(written * width));
+            EXPECT_EQ(counts, want.counts);
+            EXPECT_EQ(placed, want.out.data);
         }
     }
     FramedStream s(true, {2, 1, 4, 0, false, 1});

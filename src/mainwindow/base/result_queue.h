@@ -18,6 +18,10 @@
 #include "dsp/audio_block.h"
 #include "mainwindow/base/render_cache_key.h"
 
+namespace kvr::views {
+struct SummaryBlocks;
+}
+
 namespace kvr::gui {
 
 class AudioBuffer;
@@ -69,6 +73,12 @@ struct ChunkMsg {  // "chunk"
     // the job's thread; none: the window prepares it.
     const dsp::AudioBlock* written_into = nullptr;
     std::shared_ptr<const PreparedDisplay> prepared = nullptr;
+    // With `written_into`: the chunk's frames, written there (the job's stream may write them straight into the
+    // buffer, and `chunk_data` then holds none of them, only the chunk's shape).
+    std::size_t written_frames = 0;
+    // With `written_into`: the plot summaries' base blocks of the rows this chunk completed, made on the job's
+    // thread as it wrote them (the blocks after those of the job's earlier chunks); none: the plots read the rows.
+    std::shared_ptr<const views::SummaryBlocks> summary_blocks = nullptr;
 };
 struct ProcessingErrorMsg {  // "error"
     ProcCacheKey cache_key;

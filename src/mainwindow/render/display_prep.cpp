@@ -35,8 +35,10 @@ RenderBuffer trimmed_source(const DisplayPrepRequest& request) {
     }
     if (!request.column_data) return nullptr;
     auto column = std::make_shared<dsp::AudioBlock>();
-    zeroed_samples(column->data, frames);
-    for (std::size_t i = 0; i < frames; ++i) column->data[i] = request.column_data[i * request.column_stride];
+    // Written once, as the column is read: no zeros first.
+    reserved_samples(column->data, frames);
+    const float* at = request.column_data;
+    for (std::size_t i = 0; i < frames; ++i, at += request.column_stride) column->data.push_back(*at);
     return column;
 }
 
@@ -83,6 +85,11 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
 }
 
 void zeroed_samples(std::vector<float>& samples, std::size_t n) {
+    reserved_samples(samples, n);
+    samples.assign(n, 0.0f);
+}
+
+void reserved_samples(std::vector<float>& samples, std::size_t n) {
     samples.clear();
     samples.reserve(n);
 #ifdef MADV_HUGEPAGE
@@ -93,7 +100,6 @@ void zeroed_samples(std::vector<float>& samples, std::size_t n) {
     if (n * sizeof(float) >= 4 * HUGE && last > first)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only: no failure to report
 #endif
-    samples.assign(n, 0.0f);
 }
 
 // ---- DisplayAssembly ------------------------------------------------------------------------------------------
@@ -110,6 +116,14 @@ void DisplayAssembly::rows_final(std::size_t rows) {
     if (rows <= rows_) return;
     summaries_.extend(rows);
     rows_ = rows;
+}
+
+std::shared_ptr<const views::SummaryBlocks> DisplayAssembly::take_new_blocks() {
+    const std::size_t now = summaries_.base_block_count();
+    auto blocks =
+        std::make_shared<const views::SummaryBlocks>(summaries_.base_blocks(blocks_taken_, now - blocks_taken_));
+    blocks_taken_ = now;
+    return blocks;
 }
 
 std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frames, const std::stop_token& stop) {

@@ -68,6 +68,8 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
 // on request (a page fault per 2 MiB instead of per 4 KiB: the zeroing of an hour's output no longer costs as
 // much as rendering it).
 void zeroed_samples(std::vector<float>& samples, std::size_t n);
+// `samples` emptied with room for `n` samples, asked for as zeroed_samples asks, for samples appended in place.
+void reserved_samples(std::vector<float>& samples, std::size_t n);
 
 // A render's display made while its output is written, on the render job's thread: the plot summaries of the
 // output grow as its rows become final, and `finish` reads the peak off them and adds the shown displays (the
@@ -83,6 +85,9 @@ public:
 
     // Rows [0, rows) of the output are final (rows only grow).
     void rows_final(std::size_t rows);
+    // The summaries' base blocks completed since the last call (none new: an empty run), for the plots of the
+    // growing output to adopt instead of reading its rows again.
+    std::shared_ptr<const views::SummaryBlocks> take_new_blocks();
     // The display of the output's first `frames` rows (all final): as prepare_display makes it. None when `stop`
     // is requested.
     std::shared_ptr<const PreparedDisplay> finish(std::size_t frames, const std::stop_token& stop);
@@ -92,6 +97,7 @@ private:
     std::vector<int> gains_db_;
     bool auto_normalize_;
     std::size_t rows_ = 0;
+    std::size_t blocks_taken_ = 0;
     views::ColumnSummaries summaries_;
 };
 

@@ -9,6 +9,8 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -61,7 +63,7 @@ ChunkHandoff::~ChunkHandoff() {
     thread_.join();
 }
 
-void ChunkHandoff::hand(std::int64_t out_start, int idx, dsp::AudioBlock data) {
+void ChunkHandoff::hand(std::int64_t out_start, int idx, dsp::AudioBlock data, std::optional<std::size_t> placed) {
     std::unique_lock lock(mutex_);
     const std::size_t bytes = data.data.size() * sizeof(float);
     cv_.wait(lock, [&] {
@@ -69,7 +71,7 @@ void ChunkHandoff::hand(std::int64_t out_start, int idx, dsp::AudioBlock data) {
     });
     if (failure_) std::rethrow_exception(failure_);
     waiting_bytes_ += bytes;
-    items_.push_back(Item{out_start, idx, std::move(data)});
+    items_.push_back(Item{out_start, idx, std::move(data), placed});
     lock.unlock();
     cv_.notify_all();
 }
@@ -78,6 +80,11 @@ void ChunkHandoff::drain() {
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [this] { return (items_.empty() && !busy_) || failure_; });
     if (failure_) std::rethrow_exception(failure_);
+}
+
+bool ChunkHandoff::prelude_done() {
+    std::lock_guard lock(mutex_);
+    return prelude_done_;
 }
 
 void ChunkHandoff::run() noexcept {
@@ -110,7 +117,7 @@ void ChunkHandoff::run() noexcept {
         std::exception_ptr failed;
         if (!drop) {
             try {
-                post_(item.out_start, item.idx, std::move(item.data));
+                post_(item.out_start, item.idx, std::move(item.data), item.placed);
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -214,12 +221,23 @@ private:
         zeroed_samples(output_->data, output_samples());
         assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize);
     }
-    dsp::AudioBlock process(processors::SourceStream& source, std::int64_t start, std::int64_t end);
+    // A chunk's output: in `block`, or (`placed`) that many frames written into the output buffer from the
+    // chunk's first output frame, `block` then holding none, only the buffer's shape.
+    struct Rendered {
+        dsp::AudioBlock block;
+        std::optional<std::size_t> placed;
+        std::size_t frames() const { return placed ? *placed : block.frames(); }
+    };
+    // Whether the output buffer is there to be written (made by the prelude, or before the loop without one).
+    bool output_ready(std::optional<detail::ChunkHandoff>& handoff) const;
+    Rendered process(processors::SourceStream& source, std::int64_t start, std::int64_t end, std::int64_t out_start,
+                     bool into_output);
+    // The source's flush after a chunk: placed after the chunk's frames where they went into the buffer.
+    Rendered with_flush(Rendered out, std::int64_t out_start, dsp::AudioBlock tail);
     void feed_monitor(const dsp::AudioBlock& out);
     void pause() const;
-    void post_chunk(std::int64_t out_start, int idx, dsp::AudioBlock data, bool is_last);
-    void finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx,
-                dsp::AudioBlock data);
+    void post_chunk(std::int64_t out_start, int idx, Rendered out, bool is_last);
+    void finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx, Rendered out);
     template <typename Message>
     void post_failure(const std::string& msg) noexcept;
 
@@ -238,6 +256,10 @@ private:
     std::shared_ptr<dsp::AudioBlock> output_;
     bool output_posted_ = false;
     bool writes_output_ = false;
+    // The job's thread only: its chunks may be written straight into the output (a job that writes its output and
+    // feeds the section as it is), once the buffer is made.
+    bool into_output_ = false;
+    bool output_made_ = false;
     std::optional<DisplayAssembly> assembly_;
 };
 
@@ -262,6 +284,7 @@ void Worker::run() noexcept {
             output_->channels = std::max<std::size_t>(spec_.out_channels, 1);
             output_->one_d = spec_.out_one_d;
             writes_output_ = !spec_.live_at_start;
+            into_output_ = writes_output_ && !spec_.append_echo_ref;
             // A live job's buffer is the GUI thread's to fill from the first message; a job that writes its
             // output makes it beside its first chunks (make_output).
             if (!writes_output_) zeroed_samples(output_->data, output_samples());
@@ -291,11 +314,14 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
             // Each chunk is handed once it passed the checks that come before a post. The output's pages are
             // touched on the handoff's thread while the first chunks render.
             handoff.emplace(
-                [this](std::int64_t at, int i, dsp::AudioBlock data) { post_chunk(at, i, std::move(data), false); },
+                [this](std::int64_t at, int i, dsp::AudioBlock data, std::optional<std::size_t> placed) {
+                    post_chunk(at, i, Rendered{std::move(data), placed}, false);
+                },
                 [this] { make_output(); });
         } catch (const std::system_error&) {
             handoff.reset();
             make_output();
+            output_made_ = true;
         }
     }
     for (;;) {
@@ -311,14 +337,12 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         if (calibration_overdue()) return close_quietly(source);
         if (trimmed()) return close_quietly(source);
 
-        dsp::AudioBlock out = process(*source, start, b.end);
-        feed_monitor(out);
+        Rendered out = process(*source, start, b.end, out_start, into_output_ && output_ready(handoff));
+        feed_monitor(out.block);
         // A take is done once it stopped recording and this chunk reached its last captured frame. `live` is
         // read before the count: once it is clear the count is final.
         const bool done = spec_.live_at_start ? (!take_live() && b.end >= captured()) : b.end >= n_total_;
-        if (done) {
-            out = processors::concat_frames(std::move(out), _sanitize(source->flush()));
-        }
+        if (done) out = with_flush(std::move(out), out_start, _sanitize(source->flush()));
         const std::int64_t n_take = std::max<std::int64_t>(
             0, std::min<std::int64_t>(static_cast<std::int64_t>(out.frames()), spec_.n_out_cap - out_start));
         if (!filed()) return close_quietly(source);
@@ -327,7 +351,7 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
             return finish(source, out_start, idx, std::move(out));
         }
         if (handoff)
-            handoff->hand(out_start, idx, std::move(out));
+            handoff->hand(out_start, idx, std::move(out.block), out.placed);
         else
             post_chunk(out_start, idx, std::move(out), false);
         start = b.end;
@@ -336,7 +360,7 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
     }
     // The input ended without a chunk flagged last (a take stopped on a chunk boundary, an empty section).
     if (handoff) handoff->drain();
-    finish(source, out_start, idx, _sanitize(source->flush()));
+    finish(source, out_start, idx, Rendered{_sanitize(source->flush()), std::nullopt});
 }
 
 Worker::Bounds Worker::bounds(std::int64_t start) const {
@@ -357,17 +381,46 @@ bool Worker::waiting_for_calibration() const {
 
 bool Worker::calibration_overdue() const { return spec_.append_echo_ref && spec_.record->echo_cal_state.pending(); }
 
-dsp::AudioBlock Worker::process(processors::SourceStream& source, std::int64_t start, std::int64_t end) {
+bool Worker::output_ready(std::optional<detail::ChunkHandoff>& handoff) const {
+    return output_made_ || (handoff && handoff->prelude_done());
+}
+
+Worker::Rendered Worker::process(processors::SourceStream& source, std::int64_t start, std::int64_t end,
+                                 std::int64_t out_start, bool into_output) {
     const dsp::AudioView rows = section_.rows(static_cast<std::size_t>(start), static_cast<std::size_t>(end));
-    dsp::AudioBlock out;
     if (spec_.append_echo_ref) {
         const dsp::AudioBlock in =
             detail::with_echo_ref_column(rows, spec_.echo_ref.get(), spec_.section_start + start);
-        out = source.chunk(in.view(), spec_.sample_rate);
-    } else {
-        out = source.chunk(rows, spec_.sample_rate);
+        return {_sanitize(source.chunk(in.view(), spec_.sample_rate)), std::nullopt};
     }
-    return _sanitize(std::move(out));
+    if (!into_output || out_start >= spec_.n_out_cap) return {_sanitize(source.chunk(rows, spec_.sample_rate)), {}};
+    // Straight into the output's rows from out_start on: written only here, read by the handoff's thread and the
+    // GUI thread once a message says they are written.
+    const std::size_t width = output_->channels;
+    processors::SourceStream::OutputRoom room{output_->data.data() + static_cast<std::size_t>(out_start) * width,
+                                              static_cast<std::size_t>(spec_.n_out_cap - out_start), width,
+                                              output_->one_d};
+    processors::SourceStream::ChunkOutput out = source.chunk_into(rows, spec_.sample_rate, room);
+    if (!out.written) return {_sanitize(std::move(out.block)), std::nullopt};
+    sanitize_samples(std::span<float>(room.first, *out.written * width));
+    return {dsp::AudioBlock{{}, width, output_->one_d}, out.written};
+}
+
+Worker::Rendered Worker::with_flush(Rendered out, std::int64_t out_start, dsp::AudioBlock tail) {
+    if (!out.placed) return {processors::concat_frames(std::move(out.block), tail), std::nullopt};
+    const std::size_t width = output_->channels;
+    const auto cap = static_cast<std::size_t>(spec_.n_out_cap);
+    const std::size_t at = std::min(static_cast<std::size_t>(out_start) + *out.placed, cap);
+    if (tail.one_d == output_->one_d && tail.channels == width) {
+        const std::size_t fits = std::min(tail.frames(), cap - at);
+        std::copy_n(tail.data.data(), fits * width, output_->data.data() + at * width);
+        // Frames past the buffer are counted as a block's would be, and dropped alike.
+        return {std::move(out.block), *out.placed + tail.frames()};
+    }
+    // A tail of another shape than the buffer: the chunk as a block of its own, as chunk would have returned it.
+    const float* first = output_->data.data() + static_cast<std::size_t>(out_start) * width;
+    dsp::AudioBlock rows{std::vector<float>(first, first + *out.placed * width), width, output_->one_d};
+    return {processors::concat_frames(std::move(rows), tail), std::nullopt};
 }
 
 void Worker::feed_monitor(const dsp::AudioBlock& out) {
@@ -386,9 +439,12 @@ void Worker::pause() const {
     cv.wait_for(lock, stop_, std::chrono::duration<double>(POLL_SECONDS), [] { return false; });
 }
 
-void Worker::post_chunk(std::int64_t out_start, int idx, dsp::AudioBlock data, bool is_last) {
+void Worker::post_chunk(std::int64_t out_start, int idx, Rendered out, bool is_last) {
     const dsp::AudioBlock* written = nullptr;
     std::shared_ptr<const PreparedDisplay> prepared;
+    std::shared_ptr<const views::SummaryBlocks> summary_blocks;
+    dsp::AudioBlock& data = out.block;
+    const std::size_t frames = out.frames();
     if (writes_output_) {
         // Placed as the GUI thread would place it: a chunk of another shape than the buffer is left to it (and so
         // is every chunk after it).
@@ -398,14 +454,20 @@ void Worker::post_chunk(std::int64_t out_start, int idx, dsp::AudioBlock data, b
             assembly_.reset();
         } else {
             const std::int64_t n_take = std::clamp<std::int64_t>(
-                static_cast<std::int64_t>(data.frames()), 0, std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
-            if (n_take > 0)
+                static_cast<std::int64_t>(frames), 0, std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
+            if (n_take > 0 && !out.placed)
                 std::memcpy(output_->data.data() + out_start * output_->channels, data.data.data(),
                             static_cast<std::size_t>(n_take) * output_->channels * sizeof(float));
             const auto end = static_cast<std::size_t>(out_start + n_take);
             assembly_->rows_final(end);
             written = output_.get();
-            if (is_last) {
+            if (!is_last) {
+                try {
+                    summary_blocks = assembly_->take_new_blocks();
+                } catch (const std::exception&) {
+                    summary_blocks = nullptr;  // out of memory: the plots summarise the rows themselves
+                }
+            } else {
                 try {
                     prepared = assembly_->finish(end, stop_);
                 } catch (const std::exception&) {
@@ -415,19 +477,25 @@ void Worker::post_chunk(std::int64_t out_start, int idx, dsp::AudioBlock data, b
             }
         }
     }
+    if (out.placed && !written) {
+        // Never expected (a placed chunk has the buffer's shape): the GUI thread places it from a block.
+        const std::size_t rows = std::min<std::size_t>(frames, static_cast<std::size_t>(spec_.n_out_cap - out_start));
+        const float* first = output_->data.data() + static_cast<std::size_t>(out_start) * output_->channels;
+        data.data.assign(first, first + rows * output_->channels);
+    }
     std::shared_ptr<dsp::AudioBlock> output = output_posted_ ? nullptr : output_;
     output_posted_ = true;
     spec_.results->put(ChunkMsg{spec_.cache_key, out_start, idx, n1_estimate_, std::move(data), is_last, id_,
-                                std::move(output), written, std::move(prepared)});
+                                std::move(output), written, std::move(prepared), written ? frames : 0,
+                                std::move(summary_blocks)});
 }
 
-void Worker::finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx,
-                    dsp::AudioBlock data) {
+void Worker::finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx, Rendered out) {
     // The stream is closed before the last chunk goes out, so a failing close becomes the job's one "error"
     // and the last chunk stays the job's last message.
     std::unique_ptr<processors::SourceStream> closing = std::move(source);
     closing->close();
-    post_chunk(out_start, idx, std::move(data), true);
+    post_chunk(out_start, idx, std::move(out), true);
 }
 
 template <typename Message>

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -32,7 +33,9 @@ dsp::AudioBlock with_echo_ref_column(const dsp::AudioView& rows, const std::vect
 // fewer than DEPTH. A failing prelude fails the handoff as a failing post does.
 class ChunkHandoff {
 public:
-    using Post = std::function<void(std::int64_t out_start, int idx, dsp::AudioBlock data)>;
+    // `placed`: the chunk's frames were written into the output already (`data` holds only its shape).
+    using Post =
+        std::function<void(std::int64_t out_start, int idx, dsp::AudioBlock data, std::optional<std::size_t> placed)>;
     static constexpr std::size_t DEPTH = 2;
     static constexpr std::size_t PRELUDE_BYTES = std::size_t{32} << 20;
 
@@ -42,14 +45,17 @@ public:
     ChunkHandoff(const ChunkHandoff&) = delete;
     ChunkHandoff& operator=(const ChunkHandoff&) = delete;
 
-    void hand(std::int64_t out_start, int idx, dsp::AudioBlock data);
+    void hand(std::int64_t out_start, int idx, dsp::AudioBlock data, std::optional<std::size_t> placed = std::nullopt);
     void drain();
+    // The prelude has returned (what it made is the user's to read from here on); false while it runs.
+    bool prelude_done();
 
 private:
     struct Item {
         std::int64_t out_start = 0;
         int idx = 0;
         dsp::AudioBlock data;
+        std::optional<std::size_t> placed;
     };
     void run() noexcept;
 

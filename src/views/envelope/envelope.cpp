@@ -303,6 +303,22 @@ bool ColumnSummaries::append(const SummaryBlocks& blocks_made) {
     return true;
 }
 
+SummaryBlocks ColumnSummaries::base_blocks(std::size_t first, std::size_t count) const {
+    const std::size_t n = columns_;
+    first = std::min(first, blocks(0));
+    count = std::min(count, blocks(0) - first);
+    SummaryBlocks out;
+    out.first = first;
+    out.count = count;
+    out.columns = n;
+    const Level& base = levels_[0];
+    out.lo.assign(base.lo.begin() + static_cast<std::ptrdiff_t>(first * n),
+                  base.lo.begin() + static_cast<std::ptrdiff_t>((first + count) * n));
+    out.hi.assign(base.hi.begin() + static_cast<std::ptrdiff_t>(first * n),
+                  base.hi.begin() + static_cast<std::ptrdiff_t>((first + count) * n));
+    return out;
+}
+
 // Higher levels from the complete groups of the level below.
 void ColumnSummaries::build_levels() {
     const std::size_t n = columns_;

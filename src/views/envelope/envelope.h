@@ -91,6 +91,10 @@ public:
     // block_rows() / BASE_BLOCK, same columns, within the frames) and covers their rows; false, and nothing
     // changed, otherwise. Costs the new blocks, not the rows under them.
     bool append(const SummaryBlocks& blocks);
+    // A copy of base blocks [first, first + count) of these summaries (within the blocks summarised), as
+    // summarise_blocks makes them: for another ColumnSummaries of the same rows to append.
+    SummaryBlocks base_blocks(std::size_t first, std::size_t count) const;
+    std::size_t base_block_count() const { return blocks(0); }
     ChannelView view(std::size_t c) const { return {base_ + c, frames_, columns_}; }
     // The buffer summarised: first float, frames, columns and the gain its rows are read through.
     const float* base() const { return base_; }

@@ -1,5 +1,6 @@
 // A render job through a shipped kit mode, assembled as the window assembles it, equals the console program's
-// offline driver on the same recording sample for sample (two chunks and the flushed tail).
+// offline driver on the same recording sample for sample (two chunks and the flushed tail), in the job's output
+// buffer, which the job summarises as it writes it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "pipeline/offline_driver.h"
 #include "pipeline/source_options.h"
 #include "registry/kit_registry.h"
+#include "views/envelope/envelope.h"
 #include "render_job_test_support.h"
 
 namespace kvr::gui {
@@ -56,6 +58,27 @@ TEST(RenderJobConsole, ShippedKitModeRendersAsTheConsoleProgram) {
     const auto [console, console_sr] = processors::drive_factory(view, RATE, row->factory);
     EXPECT_EQ(render_test::assemble(messages, cap), console.data);
     EXPECT_FALSE(console.data.empty());
+
+    // Every chunk is in the job's output buffer (the ones the kit's stream wrote there once the buffer was made
+    // carry no samples of their own), and the summary blocks of the first chunk are those of its rows read afresh.
+    const auto& first = std::get<ChunkMsg>(messages.front());
+    ASSERT_TRUE(first.output);
+    for (const ResultMessage& m : messages) {
+        const auto& chunk = std::get<ChunkMsg>(m);
+        EXPECT_EQ(chunk.written_into, first.output.get());
+        EXPECT_GT(chunk.written_frames, 0u);
+        if (!chunk.chunk_data.data.empty()) {
+            EXPECT_EQ(chunk.chunk_data.frames(), chunk.written_frames);
+        }
+    }
+    ASSERT_TRUE(first.summary_blocks);
+    const views::SummaryBlocks& made = *first.summary_blocks;
+    EXPECT_EQ(made.first, 0u);
+    EXPECT_EQ(made.count, first.written_frames / views::MinMaxPyramid::BASE_BLOCK);
+    const views::SummaryBlocks afresh =
+        views::ColumnSummaries::summarise_blocks(first.output->data.data(), 1, 0, made.count);
+    EXPECT_EQ(made.lo, afresh.lo);
+    EXPECT_EQ(made.hi, afresh.hi);
 }
 
 }  // namespace

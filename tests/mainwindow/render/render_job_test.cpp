@@ -235,7 +235,7 @@ struct HandoffLog {
     std::atomic<int> attempts{0};
     int fail_at = -1;
     detail::ChunkHandoff::Post post() {
-        return [this](std::int64_t out_start, int idx, AudioBlock data) {
+        return [this](std::int64_t out_start, int idx, AudioBlock data, std::optional<std::size_t> /*placed*/) {
             ++attempts;
             EXPECT_TRUE(wait_until([this] { return gate.load(); }));
             if (idx == fail_at) throw std::runtime_error("post failed");

@@ -115,20 +115,26 @@ inline processors::SourceFactory script_factory(std::shared_ptr<Script> script) 
 }
 
 // The job's output as the window assembles it: each chunk copied at its start into a buffer of `cap` frames
-// (frames past the end dropped), cut to the frames written.
+// (frames past the end dropped), cut to the frames written; a chunk the job wrote into its output buffer (the
+// first message's) is read there.
 inline std::vector<float> assemble(const std::vector<ResultMessage>& messages, std::int64_t cap) {
     std::vector<float> buf;
     std::size_t width = 1;
     std::int64_t written = 0;
+    std::shared_ptr<const dsp::AudioBlock> output;
     for (const ResultMessage& m : messages) {
         const auto* chunk = std::get_if<ChunkMsg>(&m);
         if (!chunk) continue;
+        if (chunk->output) output = chunk->output;
+        const bool placed = output && chunk->written_into == output.get();
         width = chunk->chunk_data.one_d ? 1 : chunk->chunk_data.channels;
         buf.resize(static_cast<std::size_t>(cap) * width);
-        const std::int64_t n_take =
-            std::min<std::int64_t>(static_cast<std::int64_t>(chunk->chunk_data.frames()), cap - chunk->start);
+        const auto frames = static_cast<std::int64_t>(placed ? chunk->written_frames : chunk->chunk_data.frames());
+        const std::int64_t n_take = std::min<std::int64_t>(frames, cap - chunk->start);
         if (n_take <= 0) continue;
-        std::copy_n(chunk->chunk_data.data.begin(), static_cast<std::size_t>(n_take) * width,
+        const float* from = placed ? output->data.data() + static_cast<std::size_t>(chunk->start) * width
+                                   : chunk->chunk_data.data.data();
+        std::copy_n(from, static_cast<std::size_t>(n_take) * width,
                     buf.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(chunk->start) * width));
         written = chunk->start + n_take;
     }

@@ -201,6 +201,7 @@ void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const 
                                         {{"source", qstr(cache_key.source_label)}}));
 
     _partial_buf.erase(cache_key);
+    _partial_summaries.erase(cache_key);
     _partial_valid_end[cache_key] = 0;
     _in_flight.start(std::move(spec));
 }
@@ -230,6 +231,7 @@ void TrackRenders::_sweep_render_jobs() {
                  _in_flight.cancel_if([&path](const ProcCacheKey& k) { return k.path == path; })) {
                 _partial_buf.erase(key);
                 _partial_valid_end.erase(key);
+                _partial_summaries.erase(key);
                 _finishing.erase(key);
             }
             it = _filings.erase(it);
@@ -308,12 +310,23 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
     }
     const std::shared_ptr<dsp::AudioBlock> partial = buf;
     const std::int64_t buf_frames = static_cast<std::int64_t>(partial->frames());
-    const std::int64_t n_take = std::min(static_cast<std::int64_t>(chunk_data.frames()), buf_frames - start);
-    // The job placed the chunk already.
+    // The job placed the chunk already (its stream may have written it there, leaving no samples in chunk_data).
     const bool placed = from_job.cache_key == cache_key && from_job.written_into == partial.get();
+    const auto chunk_frames = static_cast<std::int64_t>(placed ? from_job.frames : chunk_data.frames());
+    const std::int64_t n_take = std::min(chunk_frames, buf_frames - start);
     if (!placed && n_take > 0 && chunk_data.channels == partial->channels)
         std::memcpy(partial->data.data() + start * partial->channels, chunk_data.data.data(),
                     static_cast<std::size_t>(n_take) * partial->channels * sizeof(float));
+    // The summaries of the rows the job wrote, made on its thread: the plots adopt them instead of reading the rows.
+    std::shared_ptr<views::ColumnSummaries> summaries;
+    if (placed && from_job.summary_blocks) {
+        std::shared_ptr<views::ColumnSummaries>& kept = _partial_summaries[cache_key];
+        if (!kept || kept->base() != partial->data.data() || kept->frames() != partial->frames())
+            kept = std::make_shared<views::ColumnSummaries>(partial->data.data(), partial->frames(), partial->channels);
+        // Blocks that do not follow the ones kept (never expected) are left out: the plots read those rows.
+        kept->append(*from_job.summary_blocks);
+        summaries = kept;
+    }
     const std::int64_t written = start + std::max<std::int64_t>(n_take, 0);
     // The rows valid now: after the last chunk, the output's final length.
     const std::int64_t valid_now =
@@ -330,7 +343,9 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
         // The last chunk is not drawn: the finished display replaces the partial one (drawing it would
         // summarise every row not yet drawn on this thread).
         if (!is_last && now - (last == last_redraw.end() ? 0.0 : last->second) >= interval) {
-            pane->set_audio(plot_of(partial), out_sr, valid_now);
+            views::PlotAudio audio = plot_of(partial);
+            audio.summaries = summaries;
+            pane->set_audio(audio, out_sr, valid_now);
             open_files.note_proc_redraw(proc_id, now);
         }
     }
@@ -354,6 +369,7 @@ void TrackRenders::_clear_failed_job(const ProcCacheKey& cache_key, const std::s
     display_.cancel_resume();
     _partial_buf.erase(cache_key);
     _partial_valid_end.erase(cache_key);
+    _partial_summaries.erase(cache_key);
     // The failure stays in the track until its next render (a mode, kit or rate change starts one).
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
         display_.set_shown(proc_id, {});
@@ -383,8 +399,9 @@ void TrackRenders::_on_input_error(const ProcCacheKey& cache_key, const std::str
 
 void TrackRenders::_adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
                                      const dsp::AudioBlock* written_into,
-                                     std::shared_ptr<const PreparedDisplay> prepared) {
-    _job_chunk = JobChunk{cache_key, written_into, std::move(prepared)};
+                                     std::shared_ptr<const PreparedDisplay> prepared, std::size_t written_frames,
+                                     std::shared_ptr<const views::SummaryBlocks> summary_blocks) {
+    _job_chunk = JobChunk{cache_key, written_into, std::move(prepared), written_frames, std::move(summary_blocks)};
     if (!output) return;
     std::shared_ptr<dsp::AudioBlock>& slot = _partial_buf[cache_key];
     if (!slot) slot = std::move(output);
@@ -419,6 +436,7 @@ void TrackRenders::_finish_render(const ProcCacheKey& cache_key, const PreparedD
     _finishing.erase(cache_key);
     _partial_buf.erase(cache_key);
     _partial_valid_end.erase(cache_key);
+    _partial_summaries.erase(cache_key);
     cache_.put(cache_key, prepared.result, prepared.peak);
     for (const auto& [proc_id, pane] : _procs_matching(cache_key))
         display_._show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
@@ -440,6 +458,7 @@ void TrackRenders::cancel_renders(const std::function<bool(const ProcCacheKey&)>
     for (const ProcCacheKey& key : _in_flight.cancel_if(which)) {
         _partial_buf.erase(key);
         _partial_valid_end.erase(key);
+        _partial_summaries.erase(key);
     }
 }
 
@@ -468,6 +487,7 @@ void TrackRenders::forget_recording_renders(const std::string& key) {
         it = _partial_buf.erase(it);
     }
     std::erase_if(_partial_valid_end, [&](const auto& entry) { return of_file(entry.first); });
+    std::erase_if(_partial_summaries, [&](const auto& entry) { return of_file(entry.first); });
 }
 
 void TrackRenders::count_render_memory(MemoryCounts& counts) const {

@@ -56,9 +56,10 @@ public:
     }
     // A job's chunk message before `_on_chunk_done` handles it: the output buffer the job allocated for
     // `cache_key` becomes the key's partial buffer (unless it has one); whether the job wrote the chunk into that
-    // buffer itself and, with its last chunk, the display it made are kept for that one call.
+    // buffer itself (and how many frames) and, with its last chunk, the display it made are kept for that one call.
     void _adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
-                           const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared);
+                           const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared,
+                           std::size_t written_frames, std::shared_ptr<const views::SummaryBlocks> summary_blocks);
     // The current job's messages ("chunk", "input_error", "error").
     void _on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
                         dsp::AudioBlock chunk_data, bool is_last);
@@ -141,6 +142,8 @@ private:
     // Buffers being filled by running renders (full length) and the frames written into each.
     std::unordered_map<ProcCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> _partial_buf;
     std::unordered_map<ProcCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
+    // The plot summaries of a partial buffer the job wrote, grown by the blocks its chunks bring.
+    std::unordered_map<ProcCacheKey, std::shared_ptr<views::ColumnSummaries>, ProcCacheKeyHash> _partial_summaries;
     // Renders being finished by a preparation, by key.
     std::unordered_map<ProcCacheKey, DisplayPrepRequest, ProcCacheKeyHash> _finishing;
     // Track id -> the registry key whose extent the track's time axis was last fitted to.
@@ -152,6 +155,8 @@ private:
         ProcCacheKey cache_key;
         const dsp::AudioBlock* written_into = nullptr;
         std::shared_ptr<const PreparedDisplay> prepared;
+        std::size_t frames = 0;  // with written_into: the chunk's frames
+        std::shared_ptr<const views::SummaryBlocks> summary_blocks;
     };
     JobChunk _job_chunk;
     std::map<std::string, Filing> _filings;

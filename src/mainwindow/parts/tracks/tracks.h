@@ -169,11 +169,13 @@ public:
     }
     // A job's chunk message before `_on_chunk_done` handles it: the output buffer the job allocated for
     // `cache_key` becomes the key's partial buffer (unless it has one); whether the job wrote the chunk into that
-    // buffer itself and, with its last chunk, the display it made are kept for that one call.
+    // buffer itself (and how many frames) and, with its last chunk, the display it made are kept for that one call.
     void _adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
                            const dsp::AudioBlock* written_into = nullptr,
-                           std::shared_ptr<const PreparedDisplay> prepared = nullptr) {
-        renders_._adopt_job_output(cache_key, std::move(output), written_into, std::move(prepared));
+                           std::shared_ptr<const PreparedDisplay> prepared = nullptr, std::size_t written_frames = 0,
+                           std::shared_ptr<const views::SummaryBlocks> summary_blocks = nullptr) {
+        renders_._adopt_job_output(cache_key, std::move(output), written_into, std::move(prepared), written_frames,
+                                   std::move(summary_blocks));
     }
     // Revokes the filings of records no longer filed under their key and cancels their jobs; joins returned
     // job threads. The drain timer calls it before each pass.
