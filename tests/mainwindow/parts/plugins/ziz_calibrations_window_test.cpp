@@ -138,10 +138,17 @@ TEST_F(ZizWindow, TheDialogStartsInTheCalibrationsFolderThenWhereTheLastPickWas)
     ASSERT_FALSE(fs::exists(user_ziz()));
     calibrations()._on_load_ziz_clicked();  // cancelled
     ASSERT_EQ(dialogs_.size(), 1u);
-    EXPECT_EQ(dialogs_[0], "Load Generalized Beamformer Calibration|" + user_ziz().string() +
+    // No calibrations folder yet: the home folder (the user has no Documents folder), not the missing folder,
+    // which a chooser would replace by the working folder and type as a file name.
+    EXPECT_EQ(dialogs_[0], "Load Generalized Beamformer Calibration|" + QDir::homePath().toStdString() +
                                "|Generalized Beamformer calibrations (*.ziz)");
     EXPECT_FALSE(settings().contains("last_ziz_out_dir"));
     EXPECT_FALSE(fs::exists(user_ziz())) << "the folder is not made";
+    fs::create_directories(user_ziz());
+    calibrations()._on_load_ziz_clicked();
+    ASSERT_EQ(dialogs_.size(), 2u);
+    EXPECT_EQ(dialogs_[1], "Load Generalized Beamformer Calibration|" + user_ziz().string() +
+                               "|Generalized Beamformer calibrations (*.ziz)");
     const fs::path a = write_ziz(dir_.path() / "one" / "A.ziz", "A");
     const fs::path b = write_ziz(dir_.path() / "two" / "B.ziz", "B");
     chosen_ = {q(a), q(b)};
@@ -150,9 +157,9 @@ TEST_F(ZizWindow, TheDialogStartsInTheCalibrationsFolderThenWhereTheLastPickWas)
     EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > A, Generalized Beamformer > B");
     chosen_.clear();
     calibrations()._on_load_ziz_clicked();
-    ASSERT_EQ(dialogs_.size(), 3u);
+    ASSERT_EQ(dialogs_.size(), 4u);
     EXPECT_TRUE(
-        dialogs_[2].starts_with("Load Generalized Beamformer Calibration|" + (dir_.path() / "two").string() + "|"));
+        dialogs_[3].starts_with("Load Generalized Beamformer Calibration|" + (dir_.path() / "two").string() + "|"));
 }
 
 TEST_F(ZizWindow, ACalibrationDroppedWithARecordingIsListedBeforeTheCardIsMade) {
