@@ -40,6 +40,8 @@ public:
 #if defined(__unix__) || defined(__APPLE__)
     NoCancellation() noexcept { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous_); }
     ~NoCancellation() { pthread_setcancelstate(previous_, nullptr); }
+    NoCancellation(const NoCancellation&) = delete;
+    NoCancellation& operator=(const NoCancellation&) = delete;
 
 private:
     int previous_ = PTHREAD_CANCEL_ENABLE;
