@@ -1,6 +1,9 @@
 #include "audio/portaudio_backend.h"
 
 #include <portaudio.h>
+#if defined(__unix__) || defined(__APPLE__)
+#include <pthread.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +31,22 @@ void check(PaError err) {
     if (err < 0)
         throw AudioBackendError(std::string(Pa_GetErrorText(err)) + " [PaErrorCode " + std::to_string(err) + "]", err);
 }
+
+// Holds off the cancellation of the calling thread while it lives. An abort cancels PortAudio's audio thread
+// (ALSA, JACK); a cancellation point inside the owner's function (the log's write) would unwind through it and
+// through its catch-all handlers, so the thread is cancelled only at PortAudio's own points.
+class NoCancellation {
+public:
+#if defined(__unix__) || defined(__APPLE__)
+    NoCancellation() noexcept { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous_); }
+    ~NoCancellation() { pthread_setcancelstate(previous_, nullptr); }
+    NoCancellation(const NoCancellation&) = delete;
+    NoCancellation& operator=(const NoCancellation&) = delete;
+
+private:
+    int previous_ = PTHREAD_CANCEL_ENABLE;
+#endif
+};
 
 PaSampleFormat pa_format(SampleFormat format) {
     switch (format) {
@@ -73,7 +92,11 @@ public:
         if (stream_) check(Pa_StartStream(stream_));
     }
     void stop() override {
-        if (stream_ && Pa_IsStreamStopped(stream_) == 0) check(Pa_StopStream(stream_));
+        if (!stream_ || Pa_IsStreamStopped(stream_) != 0) return;
+        // A capture stream has nothing to drain, so it is aborted: a stop waits for the next block, which a
+        // device that stopped delivering (a suspended sound-server source) never sends, while its thread spins
+        // in the driver. An output stream plays what it was given before it stops.
+        check(input_ ? Pa_AbortStream(stream_) : Pa_StopStream(stream_));
     }
     void close() override {
         if (!stream_) return;
@@ -93,6 +116,7 @@ private:
     static int trampoline(const void* in, void* out, unsigned long frames, const PaStreamCallbackTimeInfo* time,
                           PaStreamCallbackFlags flags, void* user) {
         auto* self = static_cast<PaAudioStream*>(user);
+        [[maybe_unused]] const NoCancellation no_cancellation;
         cpu_state::clear_upper_vector_state();  // PortAudio's thread starts with its starter's register state
         if (!self->gate_.enter()) {
             if (out) std::memset(out, 0, frames * self->frame_bytes_);

@@ -14,6 +14,7 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/rules/refusal_texts.h"
+#include "mainwindow/rules/user_folders.h"
 #include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "views/panes/echo_reference_pane.h"
@@ -80,10 +81,16 @@ void LoadedFiles::_on_load_clicked() {
     const QString caption = QCoreApplication::translate("MainWindow", "Load recording(s)");
     const QString filter = QCoreApplication::translate(
         "MainWindow", "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
+    // Where the last pick was, else the documents or the home folder; never the program's own folders (a chooser
+    // given no folder lists the working folder, the installation when the program was started there).
+    const QString start =
+        qstr(chooser_start_folder({}, _last_load_dir, program_folders(), documents_folder()).string());
     const QStringList chosen = get_open_file_names
-                                   ? get_open_file_names(window_widget(), caption, QString(), filter)
-                                   : QFileDialog::getOpenFileNames(window_widget(), caption, QString(), filter);
-    if (!chosen.isEmpty()) _on_drop(chosen);
+                                   ? get_open_file_names(window_widget(), caption, start, filter)
+                                   : QFileDialog::getOpenFileNames(window_widget(), caption, start, filter);
+    if (chosen.isEmpty()) return;
+    _last_load_dir = std::filesystem::path(utf8(chosen.front())).parent_path();
+    _on_drop(chosen);
 }
 
 void LoadedFiles::handle_drop(const QStringList& paths, bool _initial_load, const std::optional<QString>& hw_hint) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -198,6 +199,8 @@ private:
     std::vector<UndoEntry> _undo_stack;
     // Track id -> monotonic seconds of its last redraw while its recording loads.
     std::map<int, double> _last_proc_redraw;
+    // The folder of the last recording picked with Load Recording in this run; empty before the first.
+    std::filesystem::path _last_load_dir;
 
     // Seams: the open dialog (empty: QFileDialog::getOpenFileNames) and the monotonic clock in seconds.
     OpenFilesDialog get_open_file_names;

@@ -17,6 +17,7 @@
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/ziz_calibrations.h"
+#include "mainwindow/rules/user_folders.h"
 #include "registry/kit_registry.h"
 #include "registry/template_kits.h"
 
@@ -88,11 +89,25 @@ void ZizCalibrations::_on_open_ziz_folder_clicked() {
 
 void ZizCalibrations::_on_load_ziz_clicked() {
     try {
-        QString start =
+        const QString remembered =
             shared_.context.settings
                 ? shared_.context.settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString()
                 : QString();
-        if (start.isEmpty()) start = QString::fromStdString(kit_registry::standard_user_ziz_dir().string());
+        // The folder last used while it exists outside the installation, else the user's calibrations folder
+        // once it exists, else the documents or home: a chooser handed a missing folder lists the working folder
+        // and takes the missing folder's name for a file name.
+        std::error_code ec;
+        const std::filesystem::path standard = kit_registry::standard_user_ziz_dir();
+        const std::filesystem::path last = remembered.toStdString();
+        const std::filesystem::path last_or_standard =
+            !last.empty() && std::filesystem::is_directory(last, ec) && !lies_in(last, installation_folders())
+                ? last
+                : standard;
+        const QString start =
+            QString::fromStdString((std::filesystem::is_directory(last_or_standard, ec)
+                                        ? last_or_standard
+                                        : chooser_start_folder({}, {}, program_folders(), documents_folder()))
+                                       .string());
         const QString caption = QCoreApplication::translate("MainWindow", "Load Generalized Beamformer Calibration");
         const QString filter = QCoreApplication::translate("MainWindow", "Generalized Beamformer calibrations (*.ziz)");
         const QStringList chosen = shared_.get_open_file_names

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "calibrator/product/ziz_calibrate.h"
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
@@ -68,6 +69,23 @@ QString failure_message(std::exception_ptr error) {
     }
 }
 
+// Where the save chooser opens: the folder last saved into, while it exists and is not the installation's (a
+// shipped calibration was loaded from there, or the program runs from it); else the user's calibrations folder,
+// which is read at every start, made here on first use; else, when it cannot be made, the documents or the home
+// folder. Always an existing folder: a chooser handed a missing one opens in the working folder, which is the
+// installation when the program was started there.
+fs::path proposed_out_dir(const QString& remembered) {
+    std::error_code ec;
+    const fs::path last = remembered.toStdString();
+    if (!last.empty() && !lies_in(last, installation_folders()) && fs::is_directory(last, ec)) return last;
+    const fs::path standard = kit_registry::standard_user_ziz_dir();
+    std::error_code made;
+    fs::create_directories(standard, made);
+    if (fs::is_directory(standard, ec)) return standard;
+    diagnostic("[ziz] calibrations folder " + standard.string() + " could not be made: " + made.message());
+    return chooser_start_folder({}, {}, program_folders(), documents_folder());
+}
+
 }  // namespace
 
 void ZizCalibrations::_on_ziz_calibrate_clicked() {
@@ -88,13 +106,13 @@ void ZizCalibrations::_generate_ziz_calibration() {
     QSettings* settings = shared_.context.settings;
     const QString out_text =
         settings ? settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString() : QString();
-    // The folder last chosen, unless it lies in the installation (a shipped calibration was loaded from there, or
-    // the program runs from it): the default is the user's calibrations folder, which is read at every start.
-    const fs::path out_dir = out_text.isEmpty() || lies_in(out_text.toStdString(), installation_folders())
-                                 ? kit_registry::standard_user_ziz_dir()
-                                 : fs::path(out_text.toStdString());
-    const QString start =
+    const fs::path out_dir = proposed_out_dir(out_text);
+    // The take chooser opens where the last take was picked, else in the documents or the home folder, never in
+    // the program's own folders.
+    const QString last_take =
         settings ? settings->value(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY), QString()).toString() : QString();
+    const QString start =
+        qpath(chooser_start_folder({}, last_take.toStdString(), program_folders(), documents_folder()));
     std::optional<views::ZizCalibrationValues> values;
     if (run_ziz_dialog) {
         values = run_ziz_dialog(shared_.window_widget(), out_dir, start);

@@ -2,6 +2,7 @@
 // open, the loader's messages as the status bar shows them, label sections and the Section picker, failed
 // and closed loads, and the end of a live take.
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -414,11 +416,11 @@ TEST_F(LoadedFilesWindow, PluginsOfABatchLoadBeforeItsRecordingsOpen) {
 TEST_F(LoadedFilesWindow, TheOpenDialogIsInjectedAndItsChoiceIsADrop) {
     const std::string x = dir_.file("x.wav");
     test::write_wav(x, 1, 8000, 80);
-    QString caption, filter;
+    QString caption, filter, start;
     LoadedFilesInternals::get_open_file_names(files()) = [&](QWidget* parent, const QString& c, const QString& dir,
                                                              const QString& f) {
         EXPECT_EQ(parent, window_.get());
-        EXPECT_TRUE(dir.isEmpty());
+        start = dir;
         caption = c;
         filter = f;
         return QStringList{QString::fromStdString(x)};
@@ -427,12 +429,19 @@ TEST_F(LoadedFilesWindow, TheOpenDialogIsInjectedAndItsChoiceIsADrop) {
     EXPECT_EQ(caption, "Load recording(s)");
     EXPECT_EQ(filter, "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
     EXPECT_EQ(keys(), (std::vector<std::string>{x}));
+    // The first pick starts in the documents (here the home folder: the user has no Documents folder), never in
+    // the working folder, which is the installation when the program was started there.
+    EXPECT_EQ(start, QDir::homePath());
     settle();
-    LoadedFilesInternals::get_open_file_names(files()) = [](QWidget*, const QString&, const QString&, const QString&) {
+    LoadedFilesInternals::get_open_file_names(files()) = [&](QWidget*, const QString&, const QString& dir,
+                                                             const QString&) {
+        start = dir;
         return QStringList{};
     };
     files()._on_load_clicked();
     EXPECT_EQ(keys().size(), 1u);
+    // The next starts where the last pick was.
+    EXPECT_EQ(start.toStdString(), std::filesystem::path(x).parent_path().string());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "common/errors.h"
+#include "file_dialog_probe.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/rules/user_folders.h"
@@ -137,10 +138,17 @@ TEST_F(ZizWindow, TheDialogStartsInTheCalibrationsFolderThenWhereTheLastPickWas)
     ASSERT_FALSE(fs::exists(user_ziz()));
     calibrations()._on_load_ziz_clicked();  // cancelled
     ASSERT_EQ(dialogs_.size(), 1u);
-    EXPECT_EQ(dialogs_[0], "Load Generalized Beamformer Calibration|" + user_ziz().string() +
+    // No calibrations folder yet: the home folder (the user has no Documents folder), not the missing folder,
+    // which a chooser would replace by the working folder and type as a file name.
+    EXPECT_EQ(dialogs_[0], "Load Generalized Beamformer Calibration|" + QDir::homePath().toStdString() +
                                "|Generalized Beamformer calibrations (*.ziz)");
     EXPECT_FALSE(settings().contains("last_ziz_out_dir"));
     EXPECT_FALSE(fs::exists(user_ziz())) << "the folder is not made";
+    fs::create_directories(user_ziz());
+    calibrations()._on_load_ziz_clicked();
+    ASSERT_EQ(dialogs_.size(), 2u);
+    EXPECT_EQ(dialogs_[1], "Load Generalized Beamformer Calibration|" + user_ziz().string() +
+                               "|Generalized Beamformer calibrations (*.ziz)");
     const fs::path a = write_ziz(dir_.path() / "one" / "A.ziz", "A");
     const fs::path b = write_ziz(dir_.path() / "two" / "B.ziz", "B");
     chosen_ = {q(a), q(b)};
@@ -149,9 +157,9 @@ TEST_F(ZizWindow, TheDialogStartsInTheCalibrationsFolderThenWhereTheLastPickWas)
     EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > A, Generalized Beamformer > B");
     chosen_.clear();
     calibrations()._on_load_ziz_clicked();
-    ASSERT_EQ(dialogs_.size(), 3u);
+    ASSERT_EQ(dialogs_.size(), 4u);
     EXPECT_TRUE(
-        dialogs_[2].starts_with("Load Generalized Beamformer Calibration|" + (dir_.path() / "two").string() + "|"));
+        dialogs_[3].starts_with("Load Generalized Beamformer Calibration|" + (dir_.path() / "two").string() + "|"));
 }
 
 TEST_F(ZizWindow, ACalibrationDroppedWithARecordingIsListedBeforeTheCardIsMade) {
@@ -252,6 +260,7 @@ protected:
     }
     // The dialog answers a take in takes/dev_a, capsules `channels`, `name` and the destination `out`.
     void answer(const std::string& name, const fs::path& out, std::vector<long long> channels = {0, 1}) {
+        fs::create_directories(takes_ / "dev_a");
         answer_ =
             views::ZizCalibrationValues{q(takes_ / "dev_a"), std::move(channels), QString::fromStdString(name), q(out)};
     }
@@ -275,7 +284,9 @@ TEST_F(GenerateWindow, SavedInTheCalibrationsFolderItIsListedAndNamedByItsEntry)
     log_.clear();
     calibrations()._on_ziz_calibrate_clicked();
     ASSERT_EQ(dialog_args_.size(), 1u);
-    EXPECT_EQ(dialog_args_[0], user_ziz().string() + "|");
+    // Nothing picked yet: the user's calibrations folder for the file, the documents (here the home folder, as
+    // the user has no Documents folder) for the take.
+    EXPECT_EQ(dialog_args_[0], user_ziz().string() + "|" + QDir::homePath().toStdString());
     EXPECT_EQ(setting("last_ziz_take_dir"), takes_.string());
     EXPECT_EQ(setting("last_ziz_out_dir"), (user_ziz() / "sub").string());
     EXPECT_TRUE(questions_.empty());
@@ -305,11 +316,59 @@ TEST_F(GenerateWindow, AnOutputFolderInTheInstallationFallsBackToTheUsersCalibra
     answer_.reset();
     calibrations()._on_ziz_calibrate_clicked();
     ASSERT_EQ(dialog_args_.size(), 1u);
-    EXPECT_EQ(dialog_args_[0], user_ziz().string() + "|");
-    // A folder of the user's own stays the default.
-    settings().setValue("last_ziz_out_dir", QString::fromStdString((dir_.path() / "cal").string()));
+    const std::string take_start = "|" + QDir::homePath().toStdString();
+    EXPECT_EQ(dialog_args_[0], user_ziz().string() + take_start);
+    // A folder of the user's own stays the default while it exists; once gone, the calibrations folder again.
+    const fs::path cal = dir_.path() / "cal";
+    fs::create_directories(cal);
+    settings().setValue("last_ziz_out_dir", QString::fromStdString(cal.string()));
     calibrations()._on_ziz_calibrate_clicked();
-    EXPECT_EQ(dialog_args_[1], (dir_.path() / "cal").string() + "|");
+    EXPECT_EQ(dialog_args_[1], cal.string() + take_start);
+    fs::remove(cal);
+    calibrations()._on_ziz_calibrate_clicked();
+    EXPECT_EQ(dialog_args_[2], user_ziz().string() + take_start);
+    // A remembered take folder in the installation is no start either.
+    settings().setValue("last_ziz_take_dir", QString::fromStdString(installation.front().string()));
+    calibrations()._on_ziz_calibrate_clicked();
+    EXPECT_EQ(dialog_args_[3], user_ziz().string() + take_start);
+}
+
+// The real dialog's two choosers, the toolkit's own, opened as the program runs them from the installation (the
+// working folder is the program's) by a user with no calibrations folder yet and no Documents folder: the save
+// chooser lists the user's calibrations folder, made for it, with the proposed file name; the take chooser
+// lists the home folder with an empty name. Handed a folder that does not exist, a chooser would list the
+// working folder.
+TEST_F(GenerateWindow, TheRealChoosersOpenInTheUsersFoldersWhenStartedFromTheInstallation) {
+    open_generate_window();
+    const std::vector<fs::path> installation = installation_folders();
+    ASSERT_FALSE(installation.empty());
+    const WorkingFolder working(installation.front());
+    ASSERT_FALSE(fs::exists(user_ziz()));
+    ASSERT_FALSE(fs::exists(fs::path(QDir::homePath().toStdString()) / "Documents"));
+    std::optional<ShownChooser> save, take;
+    calibrations().run_ziz_dialog = [&](QWidget* parent, const fs::path& out_dir, const QString& start) {
+        views::ZizCalibrationDialog dialog(parent, out_dir, start);
+        dialog._name->setText(QStringLiteral("My Device"));
+        {
+            FileDialogProbe probe;
+            dialog._pick_dest();
+            save = probe.shown();
+        }
+        {
+            FileDialogProbe probe;
+            dialog._pick_folder();
+            take = probe.shown();
+        }
+        return std::optional<views::ZizCalibrationValues>{};
+    };
+    calibrations()._on_ziz_calibrate_clicked();
+    ASSERT_TRUE(save && take);
+    EXPECT_EQ(save->folder, canonical_text(user_ziz()));
+    EXPECT_EQ(save->name, "My Device.ziz");
+    EXPECT_EQ(take->folder, canonical_text(QDir::homePath().toStdString()));
+    EXPECT_EQ(take->name, "");
+    for (const QString& shown : {save->folder, take->folder})
+        EXPECT_FALSE(lies_in(shown.toStdString(), installation)) << shown.toStdString();
 }
 
 TEST_F(GenerateWindow, SavedElsewhereTheMessageSaysHowToHaveItAtEveryStart) {
