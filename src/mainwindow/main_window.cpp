@@ -163,6 +163,10 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     result_timer = make_timer(this, 30, false);
     connect(result_timer, &QTimer::timeout, this, &MainWindow::_drain_results);
     result_timer->start();
+    // A worker's message into an empty queue starts a pass at once: a chunk or a finished load does not wait for
+    // the next tick. The timer stays for a pass that ended on its budget with messages left.
+    context_.results->set_waker(
+        [this] { QMetaObject::invokeMethod(this, &MainWindow::_drain_results, Qt::QueuedConnection); });
     _device_change_timer = make_timer(this, 500, true);
     connect(_device_change_timer, &QTimer::timeout, this, [this] { device_selection_->_handle_device_change(); });
     device_selection_->attach_window(
@@ -188,6 +192,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
 }
 
 MainWindow::~MainWindow() {
+    context_.results->set_waker({});
     plugin_sidecars::set_refusal_listener({});
     // The sample worker reports to this window: it is stopped before anything of the window goes.
     if (plugins_) plugins_->samples().cancel_and_join_sample_download();

@@ -34,6 +34,7 @@
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
+#include "support/settle_for_grab.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {
@@ -360,6 +361,20 @@ TEST_F(ResultDrain, AThrowingHandlerLosesItsMessageAndTheRestWaitsForTheNextTick
     ASSERT_TRUE(test::pump_until([&] { return log.events.size() == 2; }));
     EXPECT_EQ(log.events.back(), "progress c 3");
     EXPECT_EQ(crash_reports, 1);
+}
+
+TEST_F(ResultDrain, AWorkersMessageIsTakenWithoutWaitingForTheTimer) {
+    auto window = make_window();  // its timer stopped: only the queue's waker can start a pass
+    std::shared_ptr<ResultQueue> queue = window->context().results;
+    std::jthread([queue] { queue->put(LoadProgressMsg{"x.wav", 7}); }).join();
+    ASSERT_TRUE(test::pump_until([&] { return !log.events.empty(); }));
+    EXPECT_EQ(log.events, std::vector<std::string>{"progress x.wav 7"});
+    // A worker that posts after the window is gone posts into a queue nobody drains, and wakes nothing.
+    window.reset();
+    std::jthread([queue] { queue->put(LoadProgressMsg{"late", 1}); }).join();
+    test::pump_until_idle();
+    EXPECT_EQ(log.events.size(), 1U);
+    EXPECT_FALSE(queue->empty());
 }
 
 TEST_F(ResultDrain, ManyProducersLoseNothingAndKeepTheirOrder) {

@@ -3,11 +3,13 @@
 // post whole messages and never block; the GUI thread takes them all off in order. Unbounded FIFO; each
 // producer's messages stay in its order. A message's data belongs to the consumer once posted. Producers hold
 // the queue by shared ownership, so a post after the window is gone lands in a queue nobody drains.
-// The consumer takes them on a periodic pass of its own (the window's 30 ms drain timer): the queue's mutex is
-// the whole hand-over, one the thread checker sees, and no producer calls into the toolkit.
+// The consumer takes them on a pass of its own: the queue's mutex is the whole hand-over, one the thread checker
+// sees. A consumer may set a waker, called when a message lands in an empty queue, so that a pass starts at once
+// instead of on the consumer's next periodic tick (the window's 30 ms timer, which stays as the backstop).
 #include <cstdint>
-#include <exception>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -115,7 +117,16 @@ public:
     // Any thread.
     void put(ResultMessage message) {
         std::lock_guard lock(mutex_);
+        const bool was_empty = items_.empty();
         items_.push_back(std::move(message));
+        if (was_empty && waker_) waker_();
+    }
+    // The consumer's thread: `wake` is called on the posting thread, under the queue's lock, whenever a message
+    // lands in an empty queue; it must only post (never block or take this queue). None: no waker. Once this
+    // returns, the previous waker is never called again, so the consumer clears it before it goes.
+    void set_waker(std::function<void()> wake) {
+        std::lock_guard lock(mutex_);
+        waker_ = std::move(wake);
     }
     // GUI thread: the oldest message, or none when the queue is empty. Never waits.
     std::optional<ResultMessage> take() {
@@ -141,6 +152,7 @@ public:
 private:
     std::mutex mutex_;
     std::deque<ResultMessage> items_;  // guarded by mutex_
+    std::function<void()> waker_;      // guarded by mutex_
 };
 
 }  // namespace kvr::gui

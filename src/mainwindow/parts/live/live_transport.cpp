@@ -13,6 +13,7 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/widgets/file_widget.h"
+#include "views/base/shown_labels.h"
 #include "views/base/audio_error_text.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
@@ -79,7 +80,7 @@ void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
     player.play();
     _show_status(placeholders::fill(MwText::tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s"),
                                     {{"basename", QString::fromStdString(record.basename)},
-                                     {"source", pane->selected_source()},
+                                     {"source", views::shown_source_label(pane->selected_source())},
                                      {"time_seconds:.3f", placeholders::number(t, 3)}}));
 }
 
