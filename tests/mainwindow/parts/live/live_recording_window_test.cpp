@@ -380,7 +380,9 @@ TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescri
         EXPECT_TRUE(QString::fromStdString(last_status()).contains(QString::fromUtf8("\u25b6"))) << last_status();
         // The mode is named as its picker names it, in the interface's language.
         EXPECT_TRUE(QString::fromStdString(last_status()).contains(pane->option_combo->currentText())) << last_status();
-        if (french) EXPECT_FALSE(QString::fromStdString(last_status()).contains(QStringLiteral("Channel")));
+        if (french) {
+            EXPECT_FALSE(QString::fromStdString(last_status()).contains(QStringLiteral("Channel")));
+        }
         shot("fault_2_playing" + suffix);
 
         // 3. The output dies mid-play: its own failure reaches the line.
