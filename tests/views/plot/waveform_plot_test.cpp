@@ -206,7 +206,8 @@ TEST_F(PlotTest, ALongBufferIsDrawnAsFarAsItIsSummarisedWithoutWaitingForTheRest
     expect_leading_strokes(plot, *block, width, 5, bucket, summarised / bucket);
     expect_leading_strokes(other, *block, width, 2, bucket, summarised / bucket);
     ASSERT_TRUE(wait_for_summaries(plot));
-    EXPECT_FALSE(other.summaries_pending());
+    // The two share the summaries; each draws them at a display frame of its own.
+    ASSERT_TRUE(wait_for_summaries(other));
     EXPECT_EQ(a.summaries(), prepared.get());
     expect_strokes(plot, *block, width, 5, frames);
     expect_strokes(other, *block, width, 2, frames);
