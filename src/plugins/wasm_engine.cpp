@@ -167,6 +167,9 @@ std::unique_ptr<ModuleState> read_module(std::span<const std::uint8_t> wasm, con
     for (const auto& memory : state->desc.memories)
         state->initial_memory_bytes =
             std::max<std::uint64_t>(state->initial_memory_bytes, memory.type.limits.initial * std::uint64_t{65536});
+    for (const auto& table : state->desc.tables)
+        state->initial_memory_bytes = std::max<std::uint64_t>(
+            state->initial_memory_bytes, table.type.limits.initial * CallBound::TABLE_ELEMENT_BYTES);
     return state;
 }
 
@@ -321,7 +324,7 @@ ModulePtr Engine::compile(std::span<const std::uint8_t> wasm, const CompileOptio
     auto state = read_module(fuel::guard(run), features, "fuel instrumentation failed: ");
     state->counter_global = counter_global;
     state->guarded = true;
-    state->imports.resize(state->imports.size() - 2);  // the guard's; the module's own imports and exports are as given
+    state->imports.resize(state->imports.size() - 3);  // the guard's; the module's own imports and exports are as given
     const std::string_view prefix = fuel::UNGUARDED_PREFIX;
     for (std::size_t i = export_count; i < state->exports.size(); ++i) {
         const std::string& name = state->exports[i].name;

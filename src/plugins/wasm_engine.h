@@ -93,7 +93,8 @@ private:
 // A bound on the WebAssembly code that the thread creating it runs, in any store and either back end, while the
 // bound lives: at most `steps` steps (a step is one loop iteration or one entry into a function that calls
 // others: every unbounded run takes steps without end), nothing past `limit` of wall-clock time, and no linear
-// memory (one memory's size, at instantiation or after a memory.grow) larger than `memory_bytes`. The steps and
+// memory (one memory's size, at instantiation or after a memory.grow) larger than `memory_bytes`, nor a table
+// whose elements (TABLE_ELEMENT_BYTES each) take more than that. The steps and
 // the time are summed over every call made while the bound lives. Past any of them the running call fails with
 // BoundExceeded (steps and time checked every STEP_SLICE steps, memory at each growth). Bounds nest: an inner
 // one counts on its own while it lives. Without a bound a thread's calls run unbounded. Stack object of one
@@ -102,6 +103,8 @@ class CallBound {
 public:
     static constexpr std::uint32_t STEP_SLICE = 4096;
     static constexpr std::uint64_t NO_MEMORY_LIMIT = ~std::uint64_t{0};
+    // What one table element counts against the memory bound (a compiled tier's element takes 24 bytes).
+    static constexpr std::uint64_t TABLE_ELEMENT_BYTES = 32;
     CallBound(std::uint64_t steps, std::chrono::milliseconds limit, std::uint64_t memory_bytes = NO_MEMORY_LIMIT);
     ~CallBound();
     CallBound(const CallBound&) = delete;
@@ -117,6 +120,8 @@ public:
     // A guarded module's memory.grow of `delta` pages on a memory of `pages` pages: `delta` when the grown memory
     // fits the bound in force (or no bound is set), else BoundExceeded (Memory).
     static std::uint32_t grow(std::uint32_t delta, std::uint32_t pages);
+    // The same for a guarded module's table.grow of `delta` elements on a table of `elements`.
+    static std::uint32_t grow_table(std::uint32_t delta, std::uint32_t elements);
     // BoundExceeded (Memory) when a memory of `bytes` does not fit the bound in force.
     static void check_memory(std::uint64_t bytes);
 

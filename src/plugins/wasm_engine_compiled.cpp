@@ -161,7 +161,7 @@ Instance StoreState::instantiate_native(const ModulePtr& module, const Linker& l
     auto inst = std::make_unique<NativeInstance>();
     inst->store = this;
     inst->module = module;
-    const std::size_t n = ms.imports.size() + (ms.guarded ? 2 : 0);  // the guard's imports come last
+    const std::size_t n = ms.imports.size() + (ms.guarded ? 3 : 0);  // the guard's imports come last
     const std::size_t context_size =
         offsetof(native::ImportContext, direct) + std::max<std::size_t>(n, 1) * sizeof(wasm_rt_funcref_t);
     inst->context = static_cast<native::ImportContext*>(std::calloc(1, context_size));
@@ -201,6 +201,7 @@ Instance StoreState::instantiate_native(const ModulePtr& module, const Linker& l
     if (ms.guarded) {
         raw->imports.push_back(NativeInstance::Import{guard_refuel_type(), guard_refuel()});
         raw->imports.push_back(NativeInstance::Import{guard_grow_type(), guard_grow()});
+        raw->imports.push_back(NativeInstance::Import{guard_grow_type(), guard_grow_table()});
     }
 
     if (depth == 1) pending_error = nullptr;

@@ -31,7 +31,8 @@ struct ModuleState {
     // in `desc` (which lists them after the module's own exports; `exports` leaves them out). The compiled object
     // exports them in the same order, after the fuel counter when it has one.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> unguarded;
-    // Bytes of the module's own memories at instantiation (the largest).
+    // Bytes of the largest of the module's own memories and tables at instantiation (CallBound::TABLE_ELEMENT_BYTES
+    // per table element).
     std::uint64_t initial_memory_bytes = 0;
     // Set when the compiled tier runs this module (then `desc` only describes it).
     native::ObjectPtr native;
@@ -44,6 +45,8 @@ const FuncType& guard_refuel_type();
 const HostFunction& guard_refuel();
 const FuncType& guard_grow_type();
 const HostFunction& guard_grow();
+// The guard's grow_table import, of guard_grow_type().
+const HostFunction& guard_grow_table();
 
 // References of compiled-tier objects carry this bit; the others are interpreter store references.
 inline constexpr std::size_t NATIVE_REF = std::size_t{1} << 62;

@@ -159,6 +159,11 @@ std::uint32_t CallBound::grow(std::uint32_t delta, std::uint32_t pages) {
     return delta;
 }
 
+std::uint32_t CallBound::grow_table(std::uint32_t delta, std::uint32_t elements) {
+    check_memory((static_cast<std::uint64_t>(elements) + delta) * TABLE_ELEMENT_BYTES);
+    return delta;
+}
+
 std::uint32_t CallBound::refuel() {
     if (g_cancel && g_cancel->load(std::memory_order_relaxed))
         throw BoundExceeded(BoundExceeded::Reason::Cancelled, "was cancelled");
@@ -197,6 +202,13 @@ const FuncType& detail::guard_grow_type() {
 const HostFunction& detail::guard_grow() {
     static const HostFunction fn = [](const Caller&, std::span<const Val> args, std::span<Val> results) {
         results[0] = Val::u32(CallBound::grow(args[0].as_u32(), args[1].as_u32()));
+    };
+    return fn;
+}
+
+const HostFunction& detail::guard_grow_table() {
+    static const HostFunction fn = [](const Caller&, std::span<const Val> args, std::span<Val> results) {
+        results[0] = Val::u32(CallBound::grow_table(args[0].as_u32(), args[1].as_u32()));
     };
     return fn;
 }
@@ -298,39 +310,33 @@ Instance detail::StoreState::instantiate(const ModulePtr& module, const Linker& 
     }
 
     if (ms.guarded) {
-        auto refuel =
-            interp::HostFunc::New(store, to_wabt(guard_refuel_type()),
-                                  [self = this](interp::Thread& thread, const interp::Values&, interp::Values& results,
-                                                interp::Trap::Ptr* out_trap) -> wabt::Result {
-                                      try {
-                                          results.resize(1);
-                                          results[0] = to_wabt(Val::u32(CallBound::refuel()));
-                                          return wabt::Result::Ok;
-                                      } catch (...) {
-                                          if (!self->pending_error) self->pending_error = std::current_exception();
-                                          *out_trap = interp::Trap::New(thread.store(), "host function failed");
-                                          return wabt::Result::Error;
-                                      }
-                                  });
-        imports.push_back(refuel.ref());
-        host_funcs.push_back(std::move(refuel));
-        auto grow = interp::HostFunc::New(
-            store, to_wabt(guard_grow_type()),
-            [self = this](interp::Thread& thread, const interp::Values& args, interp::Values& results,
-                          interp::Trap::Ptr* out_trap) -> wabt::Result {
-                try {
-                    results.resize(1);
-                    results[0] =
-                        to_wabt(Val::u32(CallBound::grow(args[0].Get<std::uint32_t>(), args[1].Get<std::uint32_t>())));
-                    return wabt::Result::Ok;
-                } catch (...) {
-                    if (!self->pending_error) self->pending_error = std::current_exception();
-                    *out_trap = interp::Trap::New(thread.store(), "host function failed");
-                    return wabt::Result::Error;
-                }
-            });
-        imports.push_back(grow.ref());
-        host_funcs.push_back(std::move(grow));
+        // The guard's imports, each a call into CallBound whose failure stops the module like a host error.
+        using GuardCall = std::uint32_t (*)(const interp::Values&);
+        const auto add_guard = [&](const FuncType& type, GuardCall call) {
+            auto fn = interp::HostFunc::New(
+                store, to_wabt(type),
+                [self = this, call](interp::Thread& thread, const interp::Values& args, interp::Values& results,
+                                    interp::Trap::Ptr* out_trap) -> wabt::Result {
+                    try {
+                        results.resize(1);
+                        results[0] = to_wabt(Val::u32(call(args)));
+                        return wabt::Result::Ok;
+                    } catch (...) {
+                        if (!self->pending_error) self->pending_error = std::current_exception();
+                        *out_trap = interp::Trap::New(thread.store(), "host function failed");
+                        return wabt::Result::Error;
+                    }
+                });
+            imports.push_back(fn.ref());
+            host_funcs.push_back(std::move(fn));
+        };
+        add_guard(guard_refuel_type(), [](const interp::Values&) { return CallBound::refuel(); });
+        add_guard(guard_grow_type(), [](const interp::Values& args) {
+            return CallBound::grow(args[0].Get<std::uint32_t>(), args[1].Get<std::uint32_t>());
+        });
+        add_guard(guard_grow_type(), [](const interp::Values& args) {
+            return CallBound::grow_table(args[0].Get<std::uint32_t>(), args[1].Get<std::uint32_t>());
+        });
     }
     auto wabt_module = interp::Module::New(store, ms.desc);  // this store's own copy of the code
     interp::Trap::Ptr trap;

@@ -139,8 +139,8 @@ std::vector<std::uint8_t> write_ir(const wabt::Module& module) {
 
 // ---- the guard
 
-// The guard's imports: refuel, then grow.
-constexpr wabt::Index GUARD_IMPORTS = 2;
+// The guard's imports: refuel, grow, then grow_table.
+constexpr wabt::Index GUARD_IMPORTS = 3;
 
 // A function index at or past the first defined function moves up past the guard's imports, which come before.
 void shift_func(wabt::Var& var, wabt::Index first_defined) {
@@ -211,12 +211,21 @@ void insert_grow_check(wabt::ExprList& list, wabt::ExprList::iterator pos, wabt:
     list.insert(pos, std::make_unique<wabt::CallExpr>(wabt::Var(grow, wabt::Location())));
 }
 
-// A step at the head of every loop body in `list`, at any depth, and the check before every memory.grow.
+// `table.size; call grow_table` before the table.grow at `pos`: the same for a table's elements. Stack-neutral.
+void insert_table_grow_check(wabt::ExprList& list, wabt::ExprList::iterator pos, wabt::Index grow_table) {
+    const wabt::Var table = wabt::cast<wabt::TableGrowExpr>(&*pos)->var;
+    list.insert(pos, std::make_unique<wabt::TableSizeExpr>(table));
+    list.insert(pos, std::make_unique<wabt::CallExpr>(wabt::Var(grow_table, wabt::Location())));
+}
+
+// A step at the head of every loop body in `list`, at any depth, and the check before every memory.grow and
+// table.grow.
 void guard_loops(wabt::ExprList& list, wabt::Index left, wabt::Index refuel) {
     for (auto it = list.begin(); it != list.end(); ++it) {
         wabt::Expr& expr = *it;
         switch (expr.type()) {
             case wabt::ExprType::MemoryGrow: insert_grow_check(list, it, refuel + 1); break;
+            case wabt::ExprType::TableGrow: insert_table_grow_check(list, it, refuel + 2); break;
             case wabt::ExprType::Block:
                 guard_loops(wabt::cast<wabt::BlockExpr>(&expr)->block.exprs, left, refuel);
                 break;
@@ -410,7 +419,8 @@ std::vector<std::uint8_t> guard(std::span<const std::uint8_t> wasm) {
     read_ir(wasm, module);
     const wabt::Index refuel = module.num_func_imports;
 
-    // Every reference to a defined function moves up by one first; the guard's own calls are added after.
+    // Every reference to a defined function moves up past the guard's imports first; the guard's own calls are added
+    // after.
     std::vector<bool> calls(module.funcs.size(), false);
     for (std::size_t i = module.num_func_imports; i < module.funcs.size(); ++i)
         calls[i] = shift_calls(module.funcs[i]->exprs, refuel);
@@ -439,7 +449,7 @@ std::vector<std::uint8_t> guard(std::span<const std::uint8_t> wasm) {
     type_field->type = std::move(type);
     module.AppendField(std::move(type_field));
 
-    // The grow check's type, (i32 delta, i32 pages) -> i32, after that.
+    // The grow checks' type, (i32 delta, i32 current size) -> i32, after that.
     const auto grow_type_index = static_cast<wabt::Index>(module.types.size());
     auto grow_type_field = std::make_unique<wabt::TypeModuleField>();
     auto grow_type = std::make_unique<wabt::FuncType>();
@@ -467,6 +477,7 @@ std::vector<std::uint8_t> guard(std::span<const std::uint8_t> wasm) {
     };
     add_import(GUARD_REFUEL, type_index, {}, refuel);
     add_import(GUARD_GROW, grow_type_index, {wabt::Type::I32, wabt::Type::I32}, refuel + 1);
+    add_import(GUARD_GROW_TABLE, grow_type_index, {wabt::Type::I32, wabt::Type::I32}, refuel + 2);
 
     for (std::size_t i = refuel + GUARD_IMPORTS; i < module.funcs.size(); ++i) {
         wabt::ExprList& body = module.funcs[i]->exprs;

@@ -38,14 +38,15 @@ struct Instrumented {
 Instrumented instrument(std::span<const std::uint8_t> wasm, const char* export_as = nullptr);
 
 // The guard every engine adds to every module, metered or not, so that a call can be bounded (CallBound in
-// wasm_engine.h). It adds one mutable i32 global, the steps left, and two function imports as the last function
-// imports, GUARD_MODULE.GUARD_REFUEL of type () -> i32 and GUARD_MODULE.GUARD_GROW of type (i32, i32) -> i32
-// (every defined function's index moves up by two; calls, exports, the start function and ref.func in element
-// segments and initialisers follow). At the head of every loop body and on entry to every function that calls
-// another, the steps left are taken down by one, the refuel import being called first for a new allowance when
-// none is left; the host raises from that call to stop the module. Every unbounded run passes one of those points
+// wasm_engine.h). It adds one mutable i32 global, the steps left, and three function imports as the last function
+// imports, GUARD_MODULE.GUARD_REFUEL of type () -> i32, then GUARD_MODULE.GUARD_GROW and GUARD_MODULE.GUARD_GROW_TABLE
+// of type (i32, i32) -> i32 (every defined function's index moves up by three; calls, exports, the start function and
+// ref.func in element segments and initialisers follow). At the head of every loop body and on entry to every function
+// that calls another, the steps left are taken down by one, the refuel import being called first for a new allowance
+// when none is left; the host raises from that call to stop the module. Every unbounded run passes one of those points
 // without end, so it cannot escape the guard. Before every memory.grow the grow import is called with the delta
-// and the memory's current pages; it returns the delta, or raises to stop a growth past the bound. The added code
+// and the memory's current pages, and before every table.grow the grow_table import with the delta and the table's
+// current elements; each returns the delta, or raises to stop a growth past the bound. The added code
 // costs no fuel (it is added after metering).
 // Where the module's table can only ever hold what its element segments put there (one table of its own, active
 // segments at constant offsets, no instruction that changes a table), the guard also adds a copy without any of
@@ -57,6 +58,7 @@ Instrumented instrument(std::span<const std::uint8_t> wasm, const char* export_a
 inline constexpr const char* GUARD_MODULE = "kvr_guard";
 inline constexpr const char* GUARD_REFUEL = "refuel";
 inline constexpr const char* GUARD_GROW = "grow";
+inline constexpr const char* GUARD_GROW_TABLE = "grow_table";
 inline constexpr const char* UNGUARDED_PREFIX = "kvr.unguarded.";
 std::vector<std::uint8_t> guard(std::span<const std::uint8_t> wasm);
 

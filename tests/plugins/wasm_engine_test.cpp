@@ -514,12 +514,15 @@ TEST(WasmEngine, ASecondThreadEnteringABusyStoreIsRefused) {
 // Both back ends, the compiled tier where this machine can build it (else the interpreter runs the module again).
 constexpr Backend kBackends[] = {Backend::Interpreter, Backend::Compiled};
 
-// A bound caps each memory a module makes or grows while the bound lives, in both back ends; the growth past it
-// stops the call, a growth within it and any growth without a bound succeed.
+// A bound caps each memory and table a module makes or grows while the bound lives, in both back ends; the growth
+// past it stops the call, a growth within it and any growth without a bound succeed.
 TEST(WasmEngine, ABoundCapsTheMemoryAModuleMakesOrGrows) {
     constexpr const char* kGrowWat = R"((module
       (memory (export "memory") 1)
-      (func (export "grow") (param i32) (result i32) (memory.grow (local.get 0)))))";
+      (table (export "table") 1 funcref)
+      (func (export "grow") (param i32) (result i32) (memory.grow (local.get 0)))
+      (func (export "grow_table") (param i32) (result i32) (table.grow 0 (ref.null func) (local.get 0)))))";
+    constexpr std::uint32_t kTableCap = (std::uint32_t{1} << 20) / CallBound::TABLE_ELEMENT_BYTES;
     for (const Backend backend : kBackends) {
         SCOPED_TRACE(backend == Backend::Compiled ? "compiled" : "interpreter");
         Fixture f(kGrowWat, EngineConfig{false, backend});
@@ -537,11 +540,29 @@ TEST(WasmEngine, ABoundCapsTheMemoryAModuleMakesOrGrows) {
             EXPECT_EQ(f.inst.memory().size(), std::uint64_t{1} << 20);
         }
         EXPECT_EQ(grow.call({Val::i32(16)}), std::vector<Val>{Val::i32(16)});  // no bound: grows
-        // A memory declared larger than the bound is refused before it is made.
-        const ModulePtr large = f.engine.compile_wat(R"((module (memory 17)))");
-        Store store(f.engine);
-        const CallBound bound(~std::uint64_t{0}, std::chrono::milliseconds(60000), std::uint64_t{1} << 20);
-        EXPECT_THROW(store.instantiate(large, Linker{}), BoundExceeded);
+        // The same for the elements of a table.
+        const Func grow_table = f.inst.func("grow_table");
+        {
+            const CallBound bound(~std::uint64_t{0}, std::chrono::milliseconds(60000), std::uint64_t{1} << 20);
+            EXPECT_EQ(grow_table.call({Val::u32(kTableCap - 1)}), std::vector<Val>{Val::i32(1)});
+            try {
+                grow_table.call({Val::i32(1)});
+                ADD_FAILURE() << "the table's growth past the bound returned";
+            } catch (const BoundExceeded& e) {
+                EXPECT_EQ(e.reason(), BoundExceeded::Reason::Memory);
+                EXPECT_STREQ(e.what(), "ran past its memory limit of 1 MiB");
+            }
+            EXPECT_EQ(f.inst.table("table").size(), kTableCap);
+        }
+        EXPECT_EQ(grow_table.call({Val::i32(1)}), std::vector<Val>{Val::u32(kTableCap)});  // no bound: grows
+        // A memory or a table declared larger than the bound is refused before it is made.
+        for (const char* wat : {R"((module (memory 17)))", R"((module (table 32769 funcref)))"}) {
+            SCOPED_TRACE(wat);
+            const ModulePtr large = f.engine.compile_wat(wat);
+            Store store(f.engine);
+            const CallBound bound(~std::uint64_t{0}, std::chrono::milliseconds(60000), std::uint64_t{1} << 20);
+            EXPECT_THROW(store.instantiate(large, Linker{}), BoundExceeded);
+        }
     }
 }
 
