@@ -5,7 +5,6 @@
 // nor a sibling's. GUI thread only; everything here is borrowed from the window and outlives the parts.
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <nlohmann/json.hpp>
 
@@ -310,10 +309,6 @@ struct WindowLinks {
     std::function<bool()> dev_channel;
     std::function<bool()> auto_normalize;
     std::function<bool()> spectrogram_view;
-    // The sample download's progress, from its worker thread (queued to the GUI thread by the window).
-    std::function<void(int)> sample_dl_total;
-    std::function<void(qint64)> sample_dl_progress;
-    std::function<void(QVariant)> sample_dl_finished;
 };
 
 // Everything a part is handed by the shell; null links in a part built without a window (tests).
