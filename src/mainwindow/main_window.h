@@ -4,21 +4,19 @@
 // and the wiring, and forwards its public operations to the parts. Parts reach their siblings only through
 // the small interfaces of part_links.h, which the window fills once it has built the parts. GUI thread only.
 #include <QMainWindow>
-#include <QVariant>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "mainwindow/base/error_line.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/main_window_context.h"
 #include "mainwindow/main_window_menus.h"
+#include "mainwindow/main_window_status.h"
 #include "mainwindow/main_window_toolbar.h"
 #include "mainwindow/parts/companions/companion_windows.h"
 #include "mainwindow/parts/devices/device_selection.h"
@@ -85,14 +83,12 @@ struct CardArea {
     QStackedWidget* files_stack_host = nullptr;
 };
 
-// The status bar and the window's shortcut as main_window.cpp builds them.
-struct StatusBarItems {
-    QStatusBar* status = nullptr;          // transient messages, shown without a timeout
-    QLabel* right_status = nullptr;        // the drop hint or the hovered widget's status tip
-    QLabel* error_status = nullptr;        // the error line's summary (error_line.h: until an act or a change of
-                                           // what it describes); hidden when empty
-    QPushButton* error_details = nullptr;  // "Details…": every report on the error line; shown from two reports
-    QShortcut* space_shortcut = nullptr;   // Space, application-wide: play or pause
+// The window's timers, owned by it and firing on the GUI thread.
+struct WindowTimers {
+    QTimer* playhead = nullptr;       // 33 ms: the playhead
+    QTimer* results = nullptr;        // 30 ms: the result-queue drain
+    QTimer* device_change = nullptr;  // 500 ms single shot: hot-plug debounce (started by hot-plug)
+    QTimer* mem_log = nullptr;        // 60 s: the memory line
 };
 
 class MainWindow : public QMainWindow {
@@ -117,6 +113,15 @@ public:
     BenchmarkData& benchmark_data() { return *benchmark_data_; }
     // What the parts are handed of one another and of the window (filled once the parts and widgets exist).
     const PartLinks& part_links() const { return links_; }
+    // The audio objects over the context's backend (PortAudio when none); they open nothing until used.
+    audio::AudioPlayer& player() { return *audio_.player; }
+    audio::LiveMonitor& live_monitor() { return *audio_.live_monitor; }
+    audio::InputBroker& input_broker() { return *audio_.input_broker; }
+    // The development release channel is on (fixed for the run); Automatic Normalization (setting
+    // "auto_normalize").
+    bool dev_channel() const { return dev_channel_; }
+    bool auto_normalize() const { return auto_normalize_; }
+    const WindowTimers& timers() const { return timers_; }
 
     // Forwarders to the parts.
     void _on_drop(const QStringList& paths) { loaded_files_->_on_drop(paths); }
@@ -155,58 +160,27 @@ public:
     void _on_licenses_clicked();
     void _on_update_orv_firmware_clicked();
 
-    // The slot of `result_timer`: emits the sample worker's reports, then hands every queued worker message to
-    // its part, in order.
+    // The slot of the results timer: hands every queued worker message to its part, in order.
     void _drain_results();
-    // The slot of `_mem_log_timer`: one "[mem] ..." line.
+    // The slot of the memory-log timer: one "[mem] ..." line.
     void _log_memory_snapshot();
 
-    // The audio objects over the context's backend (PortAudio when none); they open nothing until used.
-    // Declared before the parts, so the parts (whose live mic monitor borrows them) are destroyed first.
-    std::unique_ptr<audio::AudioPlayer> player;
-    std::unique_ptr<audio::LiveMonitor> live_monitor;
-    std::unique_ptr<audio::InputBroker> _input_broker;
-
-    // The development release channel is on (fixed for the run).
-    bool _is_dev_channel = false;
-    // Automatic normalisation of tracks (setting "auto_normalize").
-    bool _auto_normalize = true;
-
-    // The sample worker's reports (its total, bytes so far and outcome), in the order it made them: the worker
-    // appends them here under the lock, and each pass of the drain timer takes them and emits the three signals
-    // on the GUI thread. The lock is the whole hand-over (no toolkit call on the worker), one the thread checker
-    // sees.
-    std::mutex sample_reports_mutex_;
-    std::vector<std::function<void()>> sample_reports_;  // guarded by sample_reports_mutex_
-    void _post_sample_report(std::function<void()> report);
-    void _emit_sample_reports();
-
-    // Timers, owned by the window, firing on the GUI thread.
-    QTimer* playhead_timer = nullptr;        // 33 ms: the playhead
-    QTimer* result_timer = nullptr;          // 30 ms: the result-queue drain
-    QTimer* _device_change_timer = nullptr;  // 500 ms single shot: hot-plug debounce (started by hot-plug)
-    QTimer* _mem_log_timer = nullptr;        // 60 s: the memory line
-
     // The window's widgets, grouped by the file that builds them (the menu bar: main_window_menus.cpp; the
-    // toolbar row: main_window_toolbar.cpp; the card area and the status bar: main_window.cpp). Made once by
-    // `_build_ui`, owned by the window through their Qt parents; the parts are handed what they use through
-    // their links.
+    // toolbar row: main_window_toolbar.cpp; the status bar: main_window_status.cpp; the card area:
+    // main_window.cpp). Made once by `_build_ui`, owned by the window through their Qt parents; the parts are
+    // handed what they use through their links.
     const MenuBarItems& menus() const { return menus_; }
     const ToolbarWidgets& toolbar() const { return toolbar_; }
     const CardArea& card_area() const { return card_area_; }
-    const StatusBarItems& status_bar_items() const { return status_bar_; }
+    const StatusBarItems& status_bar_items() const { return status_line_.items(); }
 
 Q_SIGNALS:
-    // The sample download's reports, emitted on the GUI thread (the worker's go through `sample_reports_`), and
     // Core Audio's device change, emitted on its thread and queued to the GUI thread.
-    void _sample_dl_total(int total);
-    void _sample_dl_progress(qint64 received);  // bytes so far
-    void _sample_dl_finished(QVariant outcome);
     void _coreaudio_devices_changed();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Status tips go to `status_bar_.right_status` (the drop hint when empty), never to the status bar's message area.
+    // Status tips go to the status bar's right label (the drop hint when empty), never to its message area.
     bool event(QEvent* event) override;
     // Closes the companion windows, then the player, the live monitor and the input broker, and cancels and
     // joins every loader; never refuses.
@@ -217,22 +191,24 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    friend class MainWindowInternals;  // tests' view of the window's own state (main_window_internal.h)
+
+    // The constructor's steps, in order: the context's services; the size and place on the screen; the parts,
+    // the audio objects and the settings read once; the widgets and the parts' links; the timers; the start's
+    // changes of the settings and the kits.
+    void _provide_services();
+    void _place_on_screen();
+    void _make_parts(const MainWindowParts& parts);
+    void _build_and_attach();
+    void _start_timers();
+    void _settle_start();
+
     void _build_ui();
     void _build_card_area();
     void _fill_toolbar_host();
     void _add_chipset_picker(QBoxLayout* row);
     void _attach_toolbar_row();
-    void _build_status_bar_and_shortcuts();
-    // Shows `text` in the message area and adds it to the error line (`status_bar_.error_status`) about
-    // `subject` (empty: none), where it stays until the user acts or its subject is withdrawn.
-    void _show_error_status(const QString& text, std::string subject = {});
-    // Takes reports off the error line (`drop` changes `error_line_`); a message area still showing one of them
-    // is cleared, so that no withdrawn failure stays in sight.
-    void _take_off_error_line(const std::function<bool(ErrorLine&)>& drop);
-    // The error line's label and Details button as `error_line_` holds them.
-    void _refresh_error_line();
-    // The Details button: a window listing every report on the error line (object name "error_details_dialog").
-    void _show_error_details();
+    void _connect_shortcuts();
     void _build_menubar();
     void _build_file_menu(QMenuBar* bar);
     void _build_help_menu(QMenuBar* bar);
@@ -243,14 +219,12 @@ private:
     std::optional<std::filesystem::path> _kit_manual_path_of(const std::string& hw_label) const;
     // Hands `path` to the desktop; a refusal or failure shows `failure_template` ("{path}", "{error}").
     void _reveal_or_report(const QString& path, const char* failure_template, const QString& path_for_message);
-    void _remove_obsolete_keys(std::initializer_list<std::string_view> keys);
-    void _register_bundled_ziz();
     // The start's changes of the kits, in order: the plugins' autoload scheduled, then (development channel)
     // the shipped generalized beamformers registered.
     void _change_kits_for_start();
     bool _kits_changed_for_start = false;
     void _dispatch(ResultMessage message);
-    // The toolbar's device widgets and the services the device part uses.
+    // The toolbar's device widgets and the services the device part uses (main_window_toolbar.cpp).
     DeviceWidgets _device_widgets();
     // Fills `links_` from the parts and the widgets `_build_ui` made.
     void _fill_part_links();
@@ -258,9 +232,17 @@ private:
     MenuBarItems menus_;
     ToolbarWidgets toolbar_;
     CardArea card_area_;
-    StatusBarItems status_bar_;
-    ErrorLine error_line_;
+    StatusLine status_line_;
+    WindowTimers timers_;
     MainWindowContext context_;
+    // Declared before the parts, so the parts (whose live mic monitor borrows them) are destroyed first.
+    struct AudioObjects {
+        std::unique_ptr<audio::AudioPlayer> player;
+        std::unique_ptr<audio::LiveMonitor> live_monitor;
+        std::unique_ptr<audio::InputBroker> input_broker;
+    } audio_;
+    bool dev_channel_ = false;
+    bool auto_normalize_ = true;
     // Declared before the parts: they borrow it.
     PartLinks links_;
     std::unique_ptr<LoadedFiles> loaded_files_;

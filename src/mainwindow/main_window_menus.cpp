@@ -68,7 +68,7 @@ void MainWindow::_build_menubar() {
     menus_.options_menu = bar->addMenu(QString());
     menus_.auto_normalize_action = new QAction(this);
     menus_.auto_normalize_action->setCheckable(true);
-    menus_.auto_normalize_action->setChecked(_auto_normalize);
+    menus_.auto_normalize_action->setChecked(auto_normalize_);
     connect(menus_.auto_normalize_action, &QAction::toggled, this, [this](bool on) { _on_auto_normalize_toggled(on); });
     menus_.options_menu->addAction(menus_.auto_normalize_action);
 
@@ -92,7 +92,7 @@ void MainWindow::_build_menubar() {
         add_action(menus_.tools_menu, this, [this] { companion_windows_->_on_apply_doa_clicked(); });
     menus_.ziz_calibrate_action =
         add_action(menus_.tools_menu, this, [this] { plugins_->calibrations()._on_ziz_calibrate_clicked(); });
-    menus_.ziz_calibrate_action->setVisible(_is_dev_channel);
+    menus_.ziz_calibrate_action->setVisible(dev_channel_);
 
     _build_help_menu(bar);
     _build_debug_menu(bar);
@@ -111,10 +111,10 @@ void MainWindow::_build_file_menu(QMenuBar* bar) {
         add_action(menus_.file_menu, this, [plugins] { plugins->_on_open_plugins_folder_clicked(); });
     menus_.load_ziz_action =
         add_action(menus_.file_menu, this, [calibrations] { calibrations->_on_load_ziz_clicked(); });
-    menus_.load_ziz_action->setVisible(_is_dev_channel);
+    menus_.load_ziz_action->setVisible(dev_channel_);
     menus_.open_ziz_action =
         add_action(menus_.file_menu, this, [calibrations] { calibrations->_on_open_ziz_folder_clicked(); });
-    menus_.open_ziz_action->setVisible(_is_dev_channel);
+    menus_.open_ziz_action->setVisible(dev_channel_);
     menus_.file_menu->addSeparator();
     menus_.exit_action = add_action(menus_.file_menu, this, [this] { close(); });
     menus_.exit_action->setShortcut(QKeySequence::Quit);
@@ -172,7 +172,7 @@ void MainWindow::_build_debug_menu(QMenuBar* bar) {
     menus_.view_settings_action = add_action(menus_.debug_menu, this, [this] { _on_view_settings_clicked(); });
     menus_.debug_menu->addSeparator();
     menus_.update_orv_action = add_action(menus_.debug_menu, this, [this] { _on_update_orv_firmware_clicked(); });
-    menus_.debug_menu->menuAction()->setVisible(_is_dev_channel);
+    menus_.debug_menu->menuAction()->setVisible(dev_channel_);
 }
 
 void MainWindow::_retranslate_menubar() {
@@ -281,8 +281,8 @@ void MainWindow::_retranslate_help_and_debug() {
 }
 
 void MainWindow::_on_auto_normalize_toggled(bool on) {
-    if (on == _auto_normalize) return;
-    _auto_normalize = on;
+    if (on == auto_normalize_) return;
+    auto_normalize_ = on;
     if (context_.settings) context_.settings->setValue(QString::fromUtf8(AUTO_NORMALIZE_KEY_.data()), on);
     for (QWidget* card : loaded_files_->cards())
         for (const int proc_id : tracks_->processor_pane_ids(card)) tracks_->refresh_proc(proc_id);
@@ -294,7 +294,7 @@ void MainWindow::_reveal_or_report(const QString& path, const char* failure_temp
     try {
         if (!_reveal_in_os(path)) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
-        status_bar_.status->showMessage(
+        statusBar()->showMessage(
             placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
                                {{"path", path_for_message}, {"error", QString::fromUtf8(e.what())}}));
     }
@@ -304,7 +304,7 @@ void MainWindow::_open_manual_path(const std::filesystem::path& path) {
     try {
         if (!_reveal_in_os(path_text(path))) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
-        status_bar_.status->showMessage(placeholders::fill(
+        statusBar()->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}"),
             {{"filename", QString::fromStdString(path.filename().string())}, {"error", QString::fromUtf8(e.what())}}));
     }
@@ -314,7 +314,7 @@ void MainWindow::_open_manual(const std::string& name) {
     const std::optional<std::filesystem::path> path =
         context_.asset_roots ? _manual_path(name, *context_.asset_roots) : _manual_path(name);
     if (!path) {
-        status_bar_.status->showMessage(placeholders::fill(
+        statusBar()->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow",
                                         "User manual not found: {name}.pdf — please reinstall the application."),
             {{"name", QString::fromStdString(name)}}));
@@ -332,7 +332,7 @@ std::optional<std::filesystem::path> MainWindow::_kit_manual_path_of(const std::
 void MainWindow::_on_check_update_clicked() {
     const bool frozen = context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen();
     if (!frozen) {
-        status_bar_.status->showMessage(QCoreApplication::translate(
+        statusBar()->showMessage(QCoreApplication::translate(
             "MainWindow", "Software update only works in the installed build, not when running from source."));
         return;
     }
@@ -343,7 +343,7 @@ void MainWindow::_on_check_update_clicked() {
     // The update library is a Windows DLL: a Linux build has none and says what updates it instead of naming
     // a file it never had.
     if (platform_support::LINUX) {
-        status_bar_.status->showMessage(QCoreApplication::translate(
+        statusBar()->showMessage(QCoreApplication::translate(
             "MainWindow",
             "Check for Update is not available on Linux: the Vantrel Interface for Linux is updated "
             "through the package or archive it was installed from."));
@@ -351,7 +351,7 @@ void MainWindow::_on_check_update_clicked() {
     }
     // A shipped build whose update library cannot be loaded says so instead of failing.
     if (const std::optional<std::string> failure = winsparkle::load_failure()) {
-        status_bar_.status->showMessage(placeholders::fill(
+        statusBar()->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Software update is not available in this build: {error}"),
             {{"error", QString::fromStdString(*failure)}}));
         return;
@@ -363,7 +363,7 @@ void MainWindow::_on_view_logs_clicked() {
     const std::filesystem::path log = context_.log_path ? context_.log_path() : logging_setup::get_log_path();
     std::error_code ec;
     if (!std::filesystem::exists(log, ec)) {
-        status_bar_.status->showMessage(placeholders::fill(
+        statusBar()->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Log file not found: {path}"), {{"path", path_text(log)}}));
         return;
     }
@@ -376,7 +376,7 @@ void MainWindow::_on_view_settings_clicked() {
     context_.settings->sync();
     const QString file = context_.settings->fileName();
     if (!QFileInfo::exists(file)) {
-        status_bar_.status->showMessage(placeholders::fill(
+        statusBar()->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Settings file not found: {path}"), {{"path", file}}));
         return;
     }
@@ -386,7 +386,7 @@ void MainWindow::_on_view_settings_clicked() {
 void MainWindow::_on_open_benchmark_clicked() {
     const std::optional<std::filesystem::path> report = benchmark_data_->results_path();
     if (!report) {
-        status_bar_.status->showMessage(QCoreApplication::translate("MainWindow", "No benchmark results found."));
+        statusBar()->showMessage(QCoreApplication::translate("MainWindow", "No benchmark results found."));
         return;
     }
     _reveal_or_report(path_text(*report), QT_TRANSLATE_NOOP("MainWindow", "Could not open {path}: {error}"),

@@ -1,4 +1,5 @@
-// The main window's toolbar row: the controls of `toolbar_.host` and the locked toolbar that holds them.
+// The main window's toolbar row: the controls of `toolbar_.host` and the locked toolbar that holds them; the device
+// widgets among them and the window's services, as the device part is handed them.
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,8 +11,12 @@
 
 #include <algorithm>
 
+#include "audio/audio_broker.h"
+#include "audio/audio_player.h"
+#include "audio/live_monitor.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "views/selector/cascading_combo.h"
 
 namespace kvr::gui {
@@ -202,6 +207,52 @@ void MainWindow::_attach_toolbar_row() {
     toolbar->addWidget(toolbar_.host);
     addToolBar(Qt::TopToolBarArea, toolbar);
     toolbar_.row = toolbar;
+}
+
+DeviceWidgets MainWindow::_device_widgets() {
+    DeviceWidgets w;
+    w.window = this;
+    w.input_combo = toolbar_.input_device_combo;
+    w.input_status = toolbar_.input_status_label;
+    w.input_fallback = toolbar_.input_fallback_label;
+    w.output_combo = toolbar_.device_combo;
+    w.output_warn = toolbar_.device_warn;
+    w.aec_label = toolbar_.aec_output_label;
+    w.aec_combo = toolbar_.aec_device_combo;
+    w.capture_open = [this] { return audio_.input_broker->is_open(); };
+    w.recording_path = [this] { return live_recording_->recording_path(); };
+    w.set_output_device = [this](std::optional<int> device) {
+        audio_.player->set_device(device);
+        audio_.live_monitor->set_device(device);
+    };
+    w.player_device = [this] { return audio_.player->device(); };
+    auto cards = [this] {
+        std::vector<FileWidget*> out;
+        for (QWidget* widget : loaded_files_->cards())
+            if (auto* card = qobject_cast<FileWidget*>(widget)) out.push_back(card);
+        return out;
+    };
+    w.card_keys = [cards] {
+        std::vector<std::string> keys;
+        for (FileWidget* card : cards()) keys.push_back(card->file_path.toStdString());
+        return std::optional<std::vector<std::string>>(std::move(keys));
+    };
+    w.selected_kits = [cards] {
+        std::vector<std::string> kits;
+        for (FileWidget* card : cards()) kits.push_back(card->selected_hardware().toStdString());
+        return kits;
+    };
+    w.follow_device_if_empty = [this](const std::string& key, int channels, int rate) {
+        const auto found = loaded_files_->files().find(key);
+        if (found == loaded_files_->files().end() || !found->second) return;
+        LoadedFile& record = *found->second;
+        if (record.live.load() || (record.audio && record.audio->frames() > 0)) return;  // capturing, or a take
+        record.n_channels = channels;
+        record.audio = std::make_shared<AudioBuffer>(0, channels);
+        record.sample_rate = rate;
+    };
+    w.sync_hw_for_file = [this](const std::string& key) { tracks_->sync_hw_for_file(key); };
+    return w;
 }
 
 }  // namespace kvr::gui

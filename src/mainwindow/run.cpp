@@ -250,19 +250,17 @@ RunServices default_run_services() {
     return s;
 }
 
-int run(int& argc, char** argv, const RunServices& services) {
-    services.init_logging(version::VERSION);                // 1
-    services.install_message_handler(_qt_message_handler);  // 2
-    try {                                                   // 3
-        services.set_app_user_model_id(APP_ID);
-    } catch (...) {}
-    {
-        std::lock_guard lock(creation_messages().mutex);
-        creation_messages().active = true;
-    }
-    // Read while the application object is made (it loads the platform's libraries); joined when the run ends.
-    const std::jthread font_configuration = views::read_font_configuration_ahead();
-    std::unique_ptr<QApplication> owned_app;  // 4
+namespace {
+
+// Step 4: the application object; its Qt messages, held since `hold_creation_messages`, follow once it exists
+// (none when the services hand back none: the existing one is used).
+void hold_creation_messages() {
+    std::lock_guard lock(creation_messages().mutex);
+    creation_messages().active = true;
+}
+
+std::unique_ptr<QApplication> make_application(int& argc, char** argv, const RunServices& services) {
+    std::unique_ptr<QApplication> owned_app;
     try {
         owned_app = services.create_application(argc, argv);
     } catch (...) {
@@ -270,52 +268,59 @@ int run(int& argc, char** argv, const RunServices& services) {
         throw;
     }
     release_creation_messages();
-    // The arguments the application object left: its own options (-platform, -style, ...) are no paths.
-    const std::vector<std::string> paths(argv + std::min(argc, 1), argv + argc);
-    cpu_state::clear_upper_vector_state();  // making the application object leaves it dirty (Qt's string hash)
-    QApplication* app = owned_app ? owned_app.get() : qobject_cast<QApplication*>(QCoreApplication::instance());
-    shell::Heartbeat::from_environment(app);     // measuring only: off unless asked for
-    QApplication::setApplicationName(APP_NAME);  // 5
+    return owned_app;
+}
+
+// Steps 5 to 7: the application's names, its desktop file on Linux and the font with its fallback families;
+// returns the worker that loads the font database meanwhile.
+std::jthread name_application(const RunServices& services) {
+    QApplication::setApplicationName(APP_NAME);
     QApplication::setApplicationDisplayName(APP_NAME);
     QApplication::setOrganizationName(ORGANISATION_NAME);
     QApplication::setOrganizationDomain(qstr(ORGANISATION_DOMAIN));
     QApplication::setApplicationVersion(QString::fromLatin1(version::VERSION));
-    if (services.platform().linux_) QGuiApplication::setDesktopFileName(APP_ID);  // 6
-    QFont font = QApplication::font();                                            // 7
+    if (services.platform().linux_) QGuiApplication::setDesktopFileName(APP_ID);
+    QFont font = QApplication::font();
     font.setFamilies(QStringList{font.family()} + FALLBACK_FONT_FAMILIES);
     QApplication::setFont(font);
-    const std::jthread font_database = views::load_font_database_ahead(font);
+    return views::load_font_database_ahead(font);
+}
 
-    QSettings settings(QString::fromStdString(services.settings_file().string()), QSettings::IniFormat);  // 8
-    const std::string lang = services.detect_initial_language(settings);                                  // 9
-    services.install_translator(*app, lang);
-    views::install_file_dialog_locale(*app);                // Qt's file dialogs in the interface language's locale
-    const QString channel_key = qstr(UPDATE_CHANNEL_KEY_);  // 10
+// Steps 9 and 10: the interface language installed (returned), and the release channel stored when absent.
+std::string settle_language_and_channel(QApplication& app, QSettings& settings, const RunServices& services) {
+    const std::string lang = services.detect_initial_language(settings);
+    services.install_translator(app, lang);
+    views::install_file_dialog_locale(app);  // Qt's file dialogs in the interface language's locale
+    const QString channel_key = qstr(UPDATE_CHANNEL_KEY_);
     if (!settings.contains(channel_key)) {
         settings.setValue(channel_key, QStringLiteral("stable"));
         settings.sync();
     }
-    const PlatformFlags platform = services.platform();  // 11
-    if (services.is_frozen() && (platform.windows || platform.macos || platform.linux_)) {
-        // A build without the update library (every Linux one) starts without update checks.
-        if (const auto failure = services.update_library_failure()) {
-            std::cerr << "WinSparkle: update checks are off: " << *failure << "\n" << std::flush;
-        } else {
-            const std::string stored = settings.value(channel_key, QStringLiteral("stable")).toString().toStdString();
-            // The library asks from its own thread: the quit is queued to the GUI thread.
-            const auto quit = [app] { QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection); };
-            services.configure({update_feed_url_(stored, platform), std::string(WINSPARKLE_PUBLIC_KEY),
-                                [] { return true; }, quit, lang});
-            services.init();
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [cleanup = services.cleanup] { cleanup(); });
-        }
-    }
-    QObject::connect(app, &QCoreApplication::aboutToQuit, app,  // 12
-                     [shutdown = services.shutdown_logging] { shutdown(); });
-    if (const auto icon = services.icon_path())
-        app->setWindowIcon(QIcon(QString::fromStdString(icon->string())));  // 13
+    return lang;
+}
 
-    MainWindowContext context = services.window_context();  // 14
+// Step 11: in a shipped build on a known platform, the update library configured and started (cleaned up when
+// the application quits); a build without it (every Linux one) starts without update checks.
+void start_update_checks(QApplication* app, QSettings& settings, const std::string& lang, const RunServices& services) {
+    const PlatformFlags platform = services.platform();
+    if (!services.is_frozen() || !(platform.windows || platform.macos || platform.linux_)) return;
+    if (const auto failure = services.update_library_failure()) {
+        std::cerr << "WinSparkle: update checks are off: " << *failure << "\n" << std::flush;
+        return;
+    }
+    const std::string stored =
+        settings.value(qstr(UPDATE_CHANNEL_KEY_), QStringLiteral("stable")).toString().toStdString();
+    // The library asks from its own thread: the quit is queued to the GUI thread.
+    const auto quit = [app] { QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection); };
+    services.configure(
+        {update_feed_url_(stored, platform), std::string(WINSPARKLE_PUBLIC_KEY), [] { return true; }, quit, lang});
+    services.init();
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [cleanup = services.cleanup] { cleanup(); });
+}
+
+// Step 14: the window over the services' context and the settings, built under the wait cursor.
+std::unique_ptr<MainWindow> build_window(QSettings& settings, const RunServices& services) {
+    MainWindowContext context = services.window_context();
     context.settings = &settings;
     context.shipped_kits_later = static_cast<bool>(services.bind_kits);
     // Once the window closes the process ends within the exit budget, however many streams hang in a driver.
@@ -329,68 +334,104 @@ int run(int& argc, char** argv, const RunServices& services) {
         throw;
     }
     QApplication::restoreOverrideCursor();
-    window->show();  // 15
-    // Device probing on a worker, joined before the window goes (declared after it); the pickers are refilled
-    // on the GUI thread when it is done. It starts from the event loop's first turn, after the work the window's
-    // first show queued: that work asks for the devices, and asked while the probe initialises PortAudio it
-    // would wait for it before the window's first frame (before the probe, the answer is that there are none,
-    // as it is until the probe's refill).
-    std::jthread probe;
-    if (services.probe_audio_devices) {
-        QTimer::singleShot(0, window.get(),
-                           [&probe, probe_devices = services.probe_audio_devices, target = window.get()] {
-                               probe = std::jthread([probe_devices, target] {
-                                   logging_setup::run_guarded("audio-probe", [&] {
-                                       try {
-                                           probe_devices();
-                                       } catch (const std::exception& failure) {
-                                           diagnostic("[audio] device probing failed: " + failure_text(failure));
-                                           return;
-                                       }
-                                       QMetaObject::invokeMethod(
-                                           target, [target] { target->_on_devices_probed(); }, Qt::QueuedConnection);
-                                   });
-                               });
-                           });
-    }
+    return window;
+}
 
-    const QStringList recordings = command_line_recordings_(paths);  // 16
-    // The shipped kits on a worker, joined before the window goes: the kit lists are refilled and the
-    // command-line recordings dropped on the GUI thread once they are bound, so those recordings get their kits
-    // without the GUI thread waiting for them.
-    std::jthread kits;
-    if (services.bind_kits) {
-        kits = std::jthread(
-            [bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window.get(), recordings] {
-                logging_setup::run_guarded("kit-binding", [&] {
-                    try {
-                        bind();
-                    } catch (const std::exception& failure) {
-                        diagnostic("[vantrel_kit] kit binding failed: " + failure_text(failure));
-                    } catch (...) {
-                        diagnostic("[vantrel_kit] kit binding failed: unknown error");
-                    }
-                    QMetaObject::invokeMethod(
-                        target,
-                        [target, recordings] {
-                            target->_on_shipped_kits_bound();
-                            if (!recordings.isEmpty()) target->_on_drop(recordings);  // 17
-                        },
-                        Qt::QueuedConnection);
-                    if (!prepare) return;
-                    try {
-                        prepare();
-                    } catch (const std::exception& failure) {
-                        diagnostic("[vantrel_kit] kit stream preparation failed: " + failure_text(failure));
-                    } catch (...) {
-                        diagnostic("[vantrel_kit] kit stream preparation failed: unknown error");
-                    }
-                });
+// Device probing on the worker `probe`, started from the event loop's first turn, after the work the window's
+// first show queued: that work asks for the devices, and asked while the probe initialises PortAudio it would
+// wait for it before the window's first frame (before the probe, the answer is that there are none, as it is
+// until the probe's refill). The pickers are refilled on the GUI thread when it is done.
+void probe_devices_after_show(MainWindow* window, std::jthread& probe, const RunServices& services) {
+    if (!services.probe_audio_devices) return;
+    QTimer::singleShot(0, window, [&probe, probe_devices = services.probe_audio_devices, target = window] {
+        probe = std::jthread([probe_devices, target] {
+            logging_setup::run_guarded("audio-probe", [&] {
+                try {
+                    probe_devices();
+                } catch (const std::exception& failure) {
+                    diagnostic("[audio] device probing failed: " + failure_text(failure));
+                    return;
+                }
+                QMetaObject::invokeMethod(
+                    target, [target] { target->_on_devices_probed(); }, Qt::QueuedConnection);
             });
-    } else if (!recordings.isEmpty()) {  // 17
-        QTimer::singleShot(0, window.get(), [w = window.get(), recordings] { w->_on_drop(recordings); });
+        });
+    });
+}
+
+// Steps 16 and 17: the shipped kits bound on a worker (returned): the kit lists are refilled and the command-line
+// recordings dropped on the GUI thread once they are bound, so those recordings get their kits without the GUI
+// thread waiting for them; then the kits' first streams are prepared. Without kits to bind the recordings are
+// dropped on the event loop's first turn.
+std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordings, const RunServices& services) {
+    if (!services.bind_kits) {
+        if (!recordings.isEmpty())
+            QTimer::singleShot(0, window, [window, recordings] { window->_on_drop(recordings); });
+        return {};
     }
-    return QApplication::exec();  // 18
+    return std::jthread(
+        [bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window, recordings] {
+            logging_setup::run_guarded("kit-binding", [&] {
+                try {
+                    bind();
+                } catch (const std::exception& failure) {
+                    diagnostic("[vantrel_kit] kit binding failed: " + failure_text(failure));
+                } catch (...) {
+                    diagnostic("[vantrel_kit] kit binding failed: unknown error");
+                }
+                QMetaObject::invokeMethod(
+                    target,
+                    [target, recordings] {
+                        target->_on_shipped_kits_bound();
+                        if (!recordings.isEmpty()) target->_on_drop(recordings);
+                    },
+                    Qt::QueuedConnection);
+                if (!prepare) return;
+                try {
+                    prepare();
+                } catch (const std::exception& failure) {
+                    diagnostic("[vantrel_kit] kit stream preparation failed: " + failure_text(failure));
+                } catch (...) {
+                    diagnostic("[vantrel_kit] kit stream preparation failed: unknown error");
+                }
+            });
+        });
+}
+
+}  // namespace
+
+int run(int& argc, char** argv, const RunServices& services) {
+    services.init_logging(version::VERSION);                // 1
+    services.install_message_handler(_qt_message_handler);  // 2
+    try {                                                   // 3
+        services.set_app_user_model_id(APP_ID);
+    } catch (...) {}
+    hold_creation_messages();
+    // Read while the application object is made (it loads the platform's libraries); joined when the run ends.
+    const std::jthread font_configuration = views::read_font_configuration_ahead();
+    const std::unique_ptr<QApplication> owned_app = make_application(argc, argv, services);  // 4
+    // The arguments the application object left: its own options (-platform, -style, ...) are no paths.
+    const std::vector<std::string> paths(argv + std::min(argc, 1), argv + argc);
+    cpu_state::clear_upper_vector_state();  // making the application object leaves it dirty (Qt's string hash)
+    QApplication* app = owned_app ? owned_app.get() : qobject_cast<QApplication*>(QCoreApplication::instance());
+    shell::Heartbeat::from_environment(app);                        // measuring only: off unless asked for
+    const std::jthread font_database = name_application(services);  // 5, 6, 7
+
+    QSettings settings(QString::fromStdString(services.settings_file().string()), QSettings::IniFormat);  // 8
+    const std::string lang = settle_language_and_channel(*app, settings, services);                       // 9, 10
+    start_update_checks(app, settings, lang, services);                                                   // 11
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app,                                            // 12
+                     [shutdown = services.shutdown_logging] { shutdown(); });
+    if (const auto icon = services.icon_path())
+        app->setWindowIcon(QIcon(QString::fromStdString(icon->string())));  // 13
+
+    const std::unique_ptr<MainWindow> window = build_window(settings, services);  // 14
+    window->show();                                                               // 15
+    // The workers are joined before the window goes (declared after it).
+    std::jthread probe;
+    probe_devices_after_show(window.get(), probe, services);
+    const std::jthread kits = bind_kits_then_drop(window.get(), command_line_recordings_(paths), services);  // 16, 17
+    return QApplication::exec();                                                                             // 18
 }
 
 }  // namespace kvr::gui

@@ -100,11 +100,11 @@ public:
         if (mode_ == "stuck-stop") {
             auto tone = std::make_shared<kvr::dsp::AudioBlock>();
             tone->data.assign(48000, 0.1f);
-            window_->player->load_mono(tone, 48000);
-            window_->player->play();
-            window_->live_monitor->set_active(true);
+            window_->player().load_mono(tone, 48000);
+            window_->player().play();
+            window_->live_monitor().set_active(true);
             subscription_ = kvr::audio::make_subscriber([](const auto&, auto) {});
-            window_->_input_broker->subscribe(subscription_, 0, 2, 48000);
+            window_->input_broker().subscribe(subscription_, 0, 2, 48000);
             QTimer::singleShot(0, window_, [w = window_] {
                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
                 std::cout << "[driver] closing at " << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()

@@ -92,14 +92,14 @@ TEST_F(MainWindowConstruction, TheChannelSetsTheRegistryGateAndDecidesTheShipped
         setenv("KVR_UPDATE_CHANNEL", "stable", 1);
         settings().setValue("update_channel", "development");
         MainWindow window(context([&] { ++ziz_calls; }));
-        EXPECT_FALSE(window._is_dev_channel);
+        EXPECT_FALSE(window.dev_channel());
         EXPECT_FALSE(vantrel_config::dev_channel());
     }
     EXPECT_EQ(ziz_calls, 0);
     {
         unsetenv("KVR_UPDATE_CHANNEL");
         MainWindow window(context([&] { ++ziz_calls; }));
-        EXPECT_TRUE(window._is_dev_channel);
+        EXPECT_TRUE(window.dev_channel());
         EXPECT_TRUE(vantrel_config::dev_channel());
     }
     EXPECT_EQ(ziz_calls, 1);
@@ -180,7 +180,7 @@ TEST_F(MainWindowConstruction, AFailingShippedBeamformerIsOneLineAndTheWindowSti
 TEST_F(MainWindowConstruction, SettingsReadAndObsoleteKeysRemoved) {
     {
         MainWindow fresh(context());
-        EXPECT_TRUE(fresh._auto_normalize);
+        EXPECT_TRUE(fresh.auto_normalize());
     }
     const QStringList obsolete = {"recorder_config_by_family", "input_device", "input_device_rate",
                                   "doa_camera_index",          "session",      "transcription_metric"};
@@ -189,7 +189,7 @@ TEST_F(MainWindowConstruction, SettingsReadAndObsoleteKeysRemoved) {
     settings().setValue("chipset", "Orv");
     settings().setValue("input_device_name", "kept");
     MainWindow window(context());
-    EXPECT_FALSE(window._auto_normalize);
+    EXPECT_FALSE(window.auto_normalize());
     for (const QString& key : obsolete) EXPECT_FALSE(settings().contains(key)) << key.toStdString();
     EXPECT_EQ(settings().value("chipset").toString(), "Orv");
     EXPECT_EQ(settings().value("input_device_name").toString(), "kept");
@@ -204,8 +204,9 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
         bool single_shot, active;
     };
     for (const Expect& e :
-         {Expect{window.playhead_timer, 33, false, true}, Expect{window.result_timer, 30, false, true},
-          Expect{window._device_change_timer, 500, true, false}, Expect{window._mem_log_timer, 60000, false, true}}) {
+         {Expect{window.timers().playhead, 33, false, true}, Expect{window.timers().results, 30, false, true},
+          Expect{window.timers().device_change, 500, true, false},
+          Expect{window.timers().mem_log, 60000, false, true}}) {
         ASSERT_NE(e.timer, nullptr);
         EXPECT_EQ(e.timer->interval(), e.interval);
         EXPECT_EQ(e.timer->isSingleShot(), e.single_shot);
@@ -213,8 +214,7 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
         EXPECT_EQ(e.timer->parent(), &window);
     }
     EXPECT_TRUE(window.isHidden());
-    ASSERT_TRUE(window.player && window.live_monitor && window._input_broker);
-    EXPECT_FALSE(window._input_broker->is_open());
+    EXPECT_FALSE(window.input_broker().is_open());
     EXPECT_EQ(audio_.streams_opened(), 0);  // nothing opens until played, monitored or subscribed
     EXPECT_EQ(LiveRecordingInternals::mic_monitor(window.live_recording()), nullptr);
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
@@ -319,7 +319,7 @@ protected:
         parts.loaded_files = [this](MainWindowContext& ctx) { return std::make_unique<LoggingFiles>(ctx, log); };
         parts.tracks = [this](MainWindowContext& ctx) { return std::make_unique<LoggingTracks>(ctx, log); };
         auto window = std::make_unique<MainWindow>(std::move(c), std::move(parts));
-        window->result_timer->stop();  // passes are run by hand
+        window->timers().results->stop();  // passes are run by hand
         return window;
     }
     Log log;
@@ -357,7 +357,7 @@ TEST_F(ResultDrain, AThrowingHandlerLosesItsMessageAndTheRestWaitsForTheNextTick
     window->_drain_results();
     EXPECT_EQ(log.events, std::vector<std::string>{"progress a 1"});
     EXPECT_EQ(crash_reports, 1);
-    window->result_timer->start();  // the next tick
+    window->timers().results->start();  // the next tick
     ASSERT_TRUE(test::pump_until([&] { return log.events.size() == 2; }));
     EXPECT_EQ(log.events.back(), "progress c 3");
     EXPECT_EQ(crash_reports, 1);

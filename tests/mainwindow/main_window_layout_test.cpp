@@ -309,13 +309,13 @@ TEST_F(MainWindowLayout, CloseShutsCompanionsFirstThenTheAudioAndCancelsEveryLoa
     MainWindowParts parts = spy_parts();
     MainWindow* self = nullptr;
     parts.companion_windows = [&](MainWindowContext& ctx) {
-        return std::make_unique<SpyCompanions>(ctx, log_, [&] { return self && self->_input_broker->is_open(); });
+        return std::make_unique<SpyCompanions>(ctx, log_, [&] { return self && self->input_broker().is_open(); });
     };
     MainWindow window(c, std::move(parts));
     self = &window;
     auto subscriber = audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
-    window._input_broker->subscribe(subscriber, 0, 2, 48000);
-    ASSERT_TRUE(window._input_broker->is_open());
+    window.input_broker().subscribe(subscriber, 0, 2, 48000);
+    ASSERT_TRUE(window.input_broker().is_open());
     for (const char* key : {"a.wav", "b.wav"}) {
         auto record = std::make_shared<LoadedFile>();
         record->key = key;
@@ -327,7 +327,7 @@ TEST_F(MainWindowLayout, CloseShutsCompanionsFirstThenTheAudioAndCancelsEveryLoa
     EXPECT_TRUE(window.close());
     EXPECT_EQ(log_,
               (CallLog{"doa a.wav (capture open)", "doa b.wav (capture open)", "transcription a.wav (capture open)"}));
-    EXPECT_FALSE(window._input_broker->is_open());
+    EXPECT_FALSE(window.input_broker().is_open());
     EXPECT_FALSE(window.isVisible());
     int broker_lines = 0;
     for (const std::string& line : lines.lines())

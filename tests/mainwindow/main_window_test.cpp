@@ -1,13 +1,16 @@
-// The window hub: parts given by tests replace the standard ones and are reached through the window; the
-// class signals queue a worker's emission to the GUI thread; the output-name role and the log's message labels;
+// The window hub: parts given by tests replace the standard ones and are reached through the window; a sample
+// worker's reports reach the samples piece through the result queue; the output-name role and the log's message labels;
 // the result queue.
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStatusBar>
 #include <QThread>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,19 +53,45 @@ TEST(MainWindowHub, TheStandardPartsAndTheStatusService) {
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
 }
 
-TEST(MainWindowHub, ClassSignalsQueueAWorkersEmissionToTheGuiThread) {
-    MainWindow window(MainWindowContext{});
-    std::vector<int> totals;
+// The samples piece as the drain hands it the download's reports: what it was handed, and on which thread.
+class ReportedSamples final : public Samples {
+public:
+    using Samples::Samples;
+    void _on_sample_dl_total(int total_kib) override { note("total " + std::to_string(total_kib)); }
+    void _on_sample_dl_progress(qint64 received) override { note("progress " + std::to_string(received)); }
+    void _on_sample_dl_finished(const QVariant& outcome) override { note(outcome.isValid() ? "failed" : "finished"); }
+    void note(const std::string& report) {
+        on_gui_thread = on_gui_thread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        reports.push_back(report);
+    }
+    std::vector<std::string> reports;
     bool on_gui_thread = true;
-    QObject::connect(&window, &MainWindow::_sample_dl_total, &window, [&](int total) {
-        on_gui_thread = on_gui_thread && QThread::currentThread() == window.thread();
-        totals.push_back(total);
+};
+
+// A download worker's reports travel the result queue: the window's drain hands them to the samples piece on the
+// GUI thread, in the worker's order, and drops those of a batch that is not the open one.
+TEST(MainWindowHub, ASampleWorkersReportsReachTheSamplesOnTheGuiThreadInOrder) {
+    MainWindowParts parts;
+    parts.plugins = [](MainWindowContext& c) {
+        PluginPieces pieces;
+        pieces.samples = [](PluginShared& shared) { return std::make_unique<ReportedSamples>(shared); };
+        return std::make_unique<PluginPart>(c, std::move(pieces));
+    };
+    MainWindow window(MainWindowContext{}, std::move(parts));
+    auto* samples = dynamic_cast<ReportedSamples*>(&window.plugins().samples());
+    ASSERT_NE(samples, nullptr);
+    const std::shared_ptr<ResultQueue> results = window.context().results;
+    std::thread worker([results] {
+        results->put(SampleTotalMsg{0, 1234});
+        results->put(SampleProgressMsg{7, 10});  // another batch's
+        results->put(SampleProgressMsg{0, 4096});
+        results->put(SampleFinishedMsg{7, QVariant()});  // another batch's
+        results->put(SampleFinishedMsg{0, QVariant()});
     });
-    std::thread worker([&] { Q_EMIT window._sample_dl_total(1234); });
     worker.join();
-    ASSERT_TRUE(test::pump_until([&] { return !totals.empty(); }));
-    EXPECT_EQ(totals, std::vector<int>{1234});
-    EXPECT_TRUE(on_gui_thread);
+    ASSERT_TRUE(test::pump_until([&] { return samples->reports.size() >= 3; }));
+    EXPECT_EQ(samples->reports, (std::vector<std::string>{"total 1234", "progress 4096", "finished"}));
+    EXPECT_TRUE(samples->on_gui_thread);
 }
 
 // A kit's doa_mic_array.json refused on a worker thread is said on the window's error line, once, with the file and

@@ -341,10 +341,10 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     EXPECT_FALSE(settings().contains("auto_normalize"));
 
     w->menus().auto_normalize_action->setChecked(false);
-    EXPECT_FALSE(w->_auto_normalize);
+    EXPECT_FALSE(w->auto_normalize());
     EXPECT_EQ(settings().value("auto_normalize").toBool(), false);
     w->menus().auto_normalize_action->setChecked(true);
-    EXPECT_TRUE(w->_auto_normalize);
+    EXPECT_TRUE(w->auto_normalize());
     EXPECT_EQ(settings().value("auto_normalize").toBool(), true);
     EXPECT_EQ(log_, (CallLog{"refresh 3", "refresh 1", "refresh 2", "refresh 3", "refresh 1", "refresh 2"}));
     EXPECT_EQ(TracksInternals::proc_cache(tracks).size(), 1u);
@@ -354,7 +354,7 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
 TEST_F(MenuBar, AStoredFalseChecksNothingAndCallsNoHandler) {
     settings().setValue("auto_normalize", false);
     auto w = window();
-    EXPECT_FALSE(w->_auto_normalize);
+    EXPECT_FALSE(w->auto_normalize());
     EXPECT_FALSE(w->menus().auto_normalize_action->isChecked());
     EXPECT_TRUE(log_.empty());
 }

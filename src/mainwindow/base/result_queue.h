@@ -1,11 +1,13 @@
 #pragma once
-// The result queue: workers' one way back to the GUI thread. Producers (loader, capture and render threads)
-// post whole messages and never block; the GUI thread takes them all off in order. Unbounded FIFO; each
-// producer's messages stay in its order. A message's data belongs to the consumer once posted. Producers hold
-// the queue by shared ownership, so a post after the window is gone lands in a queue nobody drains.
+// The result queue: workers' one way back to the GUI thread. Producers (loader, capture, render and sample
+// download threads) post whole messages and never block; the GUI thread takes them all off in order. Unbounded
+// FIFO; each producer's messages stay in its order. A message's data belongs to the consumer once posted.
+// Producers hold the queue by shared ownership, so a post after the window is gone lands in a queue nobody drains.
 // The consumer takes them on a pass of its own: the queue's mutex is the whole hand-over, one the thread checker
 // sees. A consumer may set a waker, called when a message lands in an empty queue, so that a pass starts at once
 // instead of on the consumer's next periodic tick (the window's 30 ms timer, which stays as the backstop).
+#include <QVariant>
+
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -109,8 +111,25 @@ struct KitFileRefusedMsg {  // "kit_file_refused"
     std::string reason;
 };
 
-using ResultMessage = std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg,
-                                   InputErrorMsg, DisplayReadyMsg, KitFileRefusedMsg>;
+// The sample download's reports, in the order its worker makes them, each naming the batch that made it (a report
+// of a batch that is no longer open is dropped): the batch's size in KiB (at least 1), the bytes received so far,
+// and its end (`outcome` invalid after complete success, else the failure the plugins part words).
+struct SampleTotalMsg {  // "sample_total"
+    std::uint64_t batch = 0;
+    int total_kib = 0;
+};
+struct SampleProgressMsg {  // "sample_progress"
+    std::uint64_t batch = 0;
+    std::int64_t received = 0;
+};
+struct SampleFinishedMsg {  // "sample_finished"
+    std::uint64_t batch = 0;
+    QVariant outcome;
+};
+
+using ResultMessage =
+    std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg, InputErrorMsg,
+                 DisplayReadyMsg, KitFileRefusedMsg, SampleTotalMsg, SampleProgressMsg, SampleFinishedMsg>;
 
 class ResultQueue {
 public:

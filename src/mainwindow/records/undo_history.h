@@ -38,6 +38,10 @@ struct UndoEntry {
     std::optional<std::string> color;
 };
 
+// A track's parameter configurations: (kit id, mode) -> its values (shared: configurations are replaced whole,
+// never edited in place).
+using TrackConfigs = std::map<std::pair<std::string, std::string>, std::shared_ptr<const plugin_params::ParamConfig>>;
+
 // Everything a track's look and output depend on; every field is always present.
 struct TrackState {
     std::string source;
@@ -45,9 +49,7 @@ struct TrackState {
     int sample_rate = 0;
     int gain_db = 0;
     std::string color;
-    // (kit id, mode) -> the track's parameter configuration for it (shared: configurations are replaced whole,
-    // never edited in place).
-    std::map<std::pair<std::string, std::string>, std::shared_ptr<const plugin_params::ParamConfig>> cfg;
+    TrackConfigs cfg;
 };
 
 // Readers of an entry, tolerant of absent fields.

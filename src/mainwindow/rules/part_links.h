@@ -5,7 +5,6 @@
 // nor a sibling's. GUI thread only; everything here is borrowed from the window and outlives the parts.
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <nlohmann/json.hpp>
 
@@ -121,7 +120,9 @@ public:
     // Track id -> the registry key its time axis was last fitted to: fitting one, forgetting one.
     virtual void fit_proc_xlimits(int proc_id, const std::string& key) = 0;
     virtual void forget_proc_xlimits(int proc_id) = 0;
-    virtual const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const = 0;
+    // A track's parameter configurations as they are now; storing them whole for a track (a restored one's).
+    virtual TrackConfigs track_configs(int proc_id) const = 0;
+    virtual void restore_track_configs(int proc_id, const TrackConfigs& configs) = 0;
     virtual KitGating gating() const = 0;
     virtual DeviceFacts device_facts() const = 0;
     virtual std::optional<std::string> pane_hw_id(views::TrackPane* pp, FileWidget* fw) const = 0;
@@ -178,7 +179,8 @@ public:
     virtual std::shared_ptr<void> defer_renders() = 0;
 };
 
-// The tracks part, as the parts that play or monitor ask it: the played track and the live monitor's feed.
+// The tracks part, as the parts that play or monitor ask it: the played track and the track the live monitor
+// feeds.
 class TrackPlayback {
 public:
     virtual ~TrackPlayback() = default;
@@ -187,7 +189,8 @@ public:
     virtual std::optional<int> active_proc() const = 0;
     virtual void start_playing(int proc_id) = 0;
     virtual void clear_resume_after_render() = 0;
-    virtual const std::shared_ptr<MonitorFeed>& monitor_feed() const = 0;
+    // The track whose output the live monitor plays (none: no track); without a feed, nothing happens.
+    virtual void set_monitored(std::optional<int> proc_id) = 0;
 };
 
 // The live-recording part: the slot that records, its echo pane and the monitored track.
@@ -306,10 +309,6 @@ struct WindowLinks {
     std::function<bool()> dev_channel;
     std::function<bool()> auto_normalize;
     std::function<bool()> spectrogram_view;
-    // The sample download's progress, from its worker thread (queued to the GUI thread by the window).
-    std::function<void(int)> sample_dl_total;
-    std::function<void(qint64)> sample_dl_progress;
-    std::function<void(QVariant)> sample_dl_finished;
 };
 
 // Everything a part is handed by the shell; null links in a part built without a window (tests).

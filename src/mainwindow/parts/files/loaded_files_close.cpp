@@ -208,10 +208,7 @@ TrackState LoadedFiles::_track_state(views::TrackPane* pp) const {
     state.sample_rate = pp->selected_sample_rate();
     state.gain_db = pp->selected_gain_db();
     state.color = utf8(pp->color());
-    if (links_) {
-        for (const auto& [key, cfg] : *links_->tracks->plugin_pane_configs()->snapshot())
-            if (std::get<0>(key) == pp->proc_id && cfg) state.cfg[{std::get<1>(key), std::get<2>(key)}] = cfg;
-    }
+    if (links_) state.cfg = links_->tracks->track_configs(pp->proc_id);
     return state;
 }
 
@@ -226,8 +223,7 @@ views::TrackPane* LoadedFiles::_add_track_from_state(FileWidget* fw, const Track
         pane = tracks.add_processor_pane(fw, qstr(state.color));
     }
     const int proc_id = pane->proc_id;
-    for (const auto& [kit_mode, cfg] : state.cfg)
-        tracks.plugin_pane_configs()->replace({proc_id, kit_mode.first, kit_mode.second}, *cfg);
+    tracks.restore_track_configs(proc_id, state.cfg);
     _select_mode_silently(pane, state.source, state.variant);
     tracks.rebuild_source_list_for_proc(proc_id);
     tracks.apply_saved_sample_rate(pane, state.sample_rate);

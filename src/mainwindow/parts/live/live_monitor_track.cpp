@@ -51,12 +51,12 @@ void LiveRecording::forget_monitored(int proc_id) {
     if (_monitor_proc_id != proc_id) return;
     _stop_mic_monitor();
     _monitor_proc_id.reset();
-    if (links_ && links_->playback->monitor_feed()) links_->playback->monitor_feed()->set_monitored(std::nullopt);
+    if (links_) links_->playback->set_monitored(std::nullopt);
 }
 
 void LiveRecording::_set_monitored(std::optional<int> proc_id) {
     _monitor_proc_id = proc_id;
-    if (links_ && links_->playback->monitor_feed()) links_->playback->monitor_feed()->set_monitored(proc_id);
+    if (links_) links_->playback->set_monitored(proc_id);
 }
 
 bool LiveRecording::_is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const {

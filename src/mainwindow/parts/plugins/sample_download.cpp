@@ -1,5 +1,5 @@
 // Sample download batches: one at a time, behind a window-modal progress dialog, on one worker thread that
-// sizes, adopts or downloads each entry and reports only through the window's three queued signals.
+// sizes, adopts or downloads each entry and reports only through the result queue.
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -51,12 +51,12 @@ std::optional<std::int64_t> batch_size(const std::vector<sl::RemoteSample>& entr
 
 // The batch's transfers in order: adopt from a named local copy (a copy that does not verify is downloaded
 // instead, with one "[samples] ..." line), else download. Throws what the transfers throw.
-void transfer_all(const WindowLinks& window, const std::vector<sl::RemoteSample>& entries,
+void transfer_all(ResultQueue& results, std::uint64_t batch, const std::vector<sl::RemoteSample>& entries,
                   const std::map<std::string, fs::path>& sources, const sl::CancelFlag& cancel) {
     std::int64_t received = 0;
-    const sl::ProgressCallback on_chunk = [&window, &received](std::int64_t n) {
+    const sl::ProgressCallback on_chunk = [&results, batch, &received](std::int64_t n) {
         received += n;
-        window.sample_dl_progress(static_cast<qint64>(received));
+        results.put(SampleProgressMsg{batch, received});
     };
     const fs::path cache = sl::cache_dir();
     for (const sl::RemoteSample& entry : entries) {
@@ -73,15 +73,15 @@ void transfer_all(const WindowLinks& window, const std::vector<sl::RemoteSample>
 }
 
 // The worker's whole body, guarded: sizing as well as the transfers end in exactly one finished report.
-void run_batch(const WindowLinks& window, const std::vector<sl::RemoteSample>& entries,
+void run_batch(ResultQueue& results, std::uint64_t batch, const std::vector<sl::RemoteSample>& entries,
                const std::map<std::string, fs::path>& sources, const sl::CancelFlag& cancel) noexcept {
     std::optional<SampleDlOutcome> outcome;
     try {
         if (const auto total = batch_size(entries, sources, cancel)) {
             const std::int64_t kib = std::max<std::int64_t>(1, *total / 1024);
-            window.sample_dl_total(static_cast<int>(std::min<std::int64_t>(kib, INT_MAX)));
+            results.put(SampleTotalMsg{batch, static_cast<int>(std::min<std::int64_t>(kib, INT_MAX))});
         }
-        transfer_all(window, entries, sources, cancel);
+        transfer_all(results, batch, entries, sources, cancel);
     } catch (const sl::SampleDownloadCancelled&) {
         outcome = SampleDlOutcome{true, false, QString()};
     } catch (const sl::SampleDownloadError& error) {
@@ -92,7 +92,7 @@ void run_batch(const WindowLinks& window, const std::vector<sl::RemoteSample>& e
         outcome = SampleDlOutcome{false, false, QCoreApplication::translate("MainWindow", "unknown error")};
     }
     try {
-        window.sample_dl_finished(outcome ? QVariant::fromValue(*outcome) : QVariant());
+        results.put(SampleFinishedMsg{batch, outcome ? QVariant::fromValue(*outcome) : QVariant()});
     } catch (...) {
         diagnostic("[samples] the end of a sample download could not be reported");
     }
@@ -134,7 +134,7 @@ Samples::~Samples() { _stop_sample_worker(); }
 
 void Samples::start_sample_download(std::vector<sl::RemoteSample> entries, std::function<void()> on_done,
                                     std::function<void()> on_fail, std::map<std::string, fs::path> sources) {
-    if (_sample_dl || !shared_.links) return;
+    if (_sample_dl || !shared_.links || !shared_.context.results) return;
     auto* dlg =
         new QProgressDialog(MwText::tr("Downloading samples…"), MwText::tr("Cancel"), 0, 0, shared_.window_widget());
     dlg->setObjectName(QStringLiteral("sample_download_dialog"));
@@ -147,10 +147,22 @@ void Samples::start_sample_download(std::vector<sl::RemoteSample> entries, std::
     // A previous batch's worker has emitted its finished report already; it is at its very end.
     if (sample_worker_.joinable()) sample_worker_.join();
     sample_cancel_ = cancel;
-    // The worker reports through its own copy of the window's three report functions.
+    // The worker holds the queue by shared ownership and names its batch in every report.
     sample_worker_ =
-        std::jthread([window = shared_.links->window, entries = std::move(entries), sources = std::move(sources),
-                      cancel] { run_batch(window, entries, sources, *cancel); });
+        std::jthread([results = shared_.context.results, batch = ++sample_batch_, entries = std::move(entries),
+                      sources = std::move(sources), cancel] { run_batch(*results, batch, entries, sources, *cancel); });
+}
+
+void Samples::take_report(const SampleTotalMsg& report) {
+    if (report.batch == sample_batch_) _on_sample_dl_total(report.total_kib);
+}
+
+void Samples::take_report(const SampleProgressMsg& report) {
+    if (report.batch == sample_batch_) _on_sample_dl_progress(report.received);
+}
+
+void Samples::take_report(const SampleFinishedMsg& report) {
+    if (report.batch == sample_batch_) _on_sample_dl_finished(report.outcome);
 }
 
 void Samples::_on_sample_dl_total(int total_kib) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "mainwindow/base/result_queue.h"
 #include "mainwindow/records/label_sections.h"
 #include "samples/sample_library.h"
 
@@ -86,7 +88,11 @@ public:
     virtual void start_sample_download(std::vector<sample_library::RemoteSample> entries, std::function<void()> on_done,
                                        std::function<void()> on_fail = {},
                                        std::map<std::string, std::filesystem::path> sources = {});
-    // The window's three download signals land here (GUI thread).
+    // The worker's reports off the result queue (GUI thread): those of the open batch go to the three handlers
+    // below, an earlier batch's are dropped.
+    void take_report(const SampleTotalMsg& report);
+    void take_report(const SampleProgressMsg& report);
+    void take_report(const SampleFinishedMsg& report);
     virtual void _on_sample_dl_total(int total_kib);
     virtual void _on_sample_dl_progress(qint64 received);
     virtual void _on_sample_dl_finished(const QVariant& outcome);
@@ -157,10 +163,11 @@ private:
     };
     std::optional<SampleBatch> _sample_dl;
     std::optional<QIcon> _sample_dl_icon;
-    // The open batch's worker and its cancel flag (shared with the dialog's cancel connection). The worker
-    // emits the window's signals; it is joined on close and before the piece goes, so it never outlives the
-    // window it reports to.
+    // The open batch's worker and its cancel flag (shared with the dialog's cancel connection), and the number of
+    // the last batch opened. The worker reports through the result queue only; it is joined on close and before
+    // the piece goes.
     std::shared_ptr<sample_library::CancelFlag> sample_cancel_;
+    std::uint64_t sample_batch_ = 0;
     std::jthread sample_worker_;
 };
 

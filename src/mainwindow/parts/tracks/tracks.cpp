@@ -1,5 +1,6 @@
 #include "mainwindow/parts/tracks/tracks.h"
 
+#include "mainwindow/render/render_job.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
 
@@ -26,6 +27,22 @@ Tracks::~Tracks() = default;
 
 bool Tracks::loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) {
     return gating().loaded_file_fits_kit(label, n_channels, sample_rate);
+}
+
+TrackConfigs Tracks::track_configs(int proc_id) const {
+    TrackConfigs configs;
+    for (const auto& [key, cfg] : *table_.plugin_pane_cfg->snapshot())
+        if (std::get<0>(key) == proc_id && cfg) configs[{std::get<1>(key), std::get<2>(key)}] = cfg;
+    return configs;
+}
+
+void Tracks::restore_track_configs(int proc_id, const TrackConfigs& configs) {
+    for (const auto& [kit_mode, cfg] : configs)
+        if (cfg) table_.plugin_pane_cfg->replace({proc_id, kit_mode.first, kit_mode.second}, *cfg);
+}
+
+void Tracks::set_monitored(std::optional<int> proc_id) {
+    if (const std::shared_ptr<MonitorFeed>& feed = renders_.monitor_feed()) feed->set_monitored(proc_id);
 }
 
 std::optional<views::PlotAudio> Tracks::raw_buffer_for(int proc_id) { return renders_.raw_buffer_for(proc_id); }

@@ -223,11 +223,12 @@ public:
     }
     void fit_proc_xlimits(int proc_id, const std::string& key) override { renders_.fit_proc_xlimits(proc_id, key); }
     void forget_proc_xlimits(int proc_id) override { renders_.forget_proc_xlimits(proc_id); }
-    const std::shared_ptr<MonitorFeed>& monitor_feed() const override { return renders_.monitor_feed(); }
+    void set_monitored(std::optional<int> proc_id) override;
     std::optional<int> active_proc() const override { return display_.active_proc(); }
     void start_playing(int proc_id) override { display_.start_playing(proc_id); }
     void clear_resume_after_render() override { display_.cancel_resume(); }
-    const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const override { return table_.plugin_pane_cfg; }
+    TrackConfigs track_configs(int proc_id) const override;
+    void restore_track_configs(int proc_id, const TrackConfigs& configs) override;
     ShownAudio shown_buffer(int proc_id) const override { return display_.shown_buffer(proc_id); }
     bool renders_running() const override { return renders_.renders_running(); }
     void drop_all_renders() override { renders_.drop_all_renders(); }

@@ -14,6 +14,7 @@
 
 #include "config/runtime_paths.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_internal.h"
 #include "mainwindow/parts/companions/ambisonics_launch.h"
 #include "mainwindow/parts/devices/device_selection.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
@@ -218,12 +219,12 @@ TEST_F(AmbisonicsLaunchWindow, ButtonRuleFollowsTheSelectedKit) {
     FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), path);
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(QString::fromLatin1(PELLAVINE_KIT_LABEL.data())));
-    window_->_is_dev_channel = true;
+    MainWindowInternals::set_dev_channel(*window_, true);
     EXPECT_TRUE(_ambisonics_button_rule(window_->part_links(), card));
-    window_->_is_dev_channel = false;
+    MainWindowInternals::set_dev_channel(*window_, false);
     EXPECT_EQ(_ambisonics_button_rule(window_->part_links(), card), !runtime_paths::is_frozen())
         << "a packaged build on the stable channel hides the button";
-    window_->_is_dev_channel = true;
+    MainWindowInternals::set_dev_channel(*window_, true);
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("External")));
     EXPECT_FALSE(_ambisonics_button_rule(window_->part_links(), card));
     EXPECT_FALSE(_ambisonics_button_rule(window_->part_links(), nullptr));

@@ -9,6 +9,7 @@
 #include "ambisonics/window/ambisonics_window.h"
 #include "companion_windows_support.h"
 #include "fake_window_player.h"
+#include "mainwindow/main_window_internal.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 
 namespace kvr::gui {
@@ -19,7 +20,7 @@ using ambisonics_window::AmbisonicsWindow;
 
 TEST_F(CompanionWindowTest, APellavineCardOpensTheRealAmbisonicsWindowModalWithItsSectionsAndSources) {
     make_window();
-    window_->_is_dev_channel = true;
+    MainWindowInternals::set_dev_channel(*window_, true);
     auto log = std::make_shared<ambisonics_window::test::PlayerLog>();
     QPointer<AmbisonicsWindow> opened;
     auto& factory = Internals::ambisonics_window_factory(companions());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "companion_windows_support.h"
+#include "mainwindow/main_window_internal.h"
 #include "mainwindow/parts/companions/transcription_launch.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
@@ -136,7 +137,7 @@ TEST_F(CompanionLaunchTest, ALiveSlotCarriesNoReference) {
 
 TEST_F(CompanionLaunchTest, APellavineCardOpensAModalWindowWithItsSectionsAndSourcesAndSpaceWaits) {
     make_window();
-    window_->_is_dev_channel = true;
+    MainWindowInternals::set_dev_channel(*window_, true);
     fake_ambisonics_windows();
     std::ofstream(dir_ / "sphere_transcript.txt") << "0.5\t1.5\ttalker: hello\n0\t2\tfront_left\n";
     std::ofstream(dir_ / "sphere_labels.txt") << "0\t1\tQuiet\n1\t2\tLoud\n";
@@ -161,7 +162,7 @@ TEST_F(CompanionLaunchTest, APellavineCardOpensAModalWindowWithItsSectionsAndSou
 
 TEST_F(CompanionLaunchTest, RefusalsAndFailuresOpenNothingAndLeaveSpaceOn) {
     make_window();
-    window_->_is_dev_channel = true;
+    MainWindowInternals::set_dev_channel(*window_, true);
     fake_ambisonics_windows();
     FileWidget* card = open_demo("pellavine_xyz_omni.flac", "sphere.flac");
     ASSERT_TRUE(card);
@@ -189,7 +190,7 @@ TEST_F(CompanionLaunchTest, RefusalsAndFailuresOpenNothingAndLeaveSpaceOn) {
 
 TEST_F(CompanionLaunchTest, WithoutThePellavineInterfaceTheWindowIsRefused) {
     make_window({}, 0);
-    window_->_is_dev_channel = true;
+    MainWindowInternals::set_dev_channel(*window_, true);
     fake_ambisonics_windows();
     FileWidget* card = open_demo("pellavine_xyz_omni.flac", "sphere.flac");
     ASSERT_TRUE(card);
@@ -201,7 +202,7 @@ TEST_F(CompanionLaunchTest, WithoutThePellavineInterfaceTheWindowIsRefused) {
 
 TEST_F(CompanionLaunchTest, ALiveSlotWithoutATakeOpensOnLiveInputsOnly) {
     make_window();
-    window_->_is_dev_channel = true;
+    MainWindowInternals::set_dev_channel(*window_, true);
     fake_ambisonics_windows();
     FileWidget* slot = add_slot("Pellavine");
     ASSERT_TRUE(slot);

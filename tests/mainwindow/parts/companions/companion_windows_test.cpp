@@ -93,7 +93,7 @@ TEST_F(CompanionWindowTest, PellavineSlotOpensOneSphereWindowFromTheShippedColum
     ASSERT_EQ(cols.size(), 4u);
     EXPECT_EQ((std::vector<int>{a.ch_w, a.ch_x, a.ch_y, a.ch_z}), cols);
     EXPECT_EQ(a.parent, window_.get());
-    EXPECT_EQ(a.input_broker, window_->_input_broker.get());
+    EXPECT_EQ(a.input_broker, &window_->input_broker());
     EXPECT_EQ(a.view_settings, (Json{{"algorithm", "light"}, {"three_d", false}}));
     EXPECT_EQ(a.viz_config, entry->fields["doa_viz"]);
     EXPECT_EQ(a.device_provider(), (std::pair<std::optional<int>, std::string>(0, "Kelvarinth Raw (hw:1,0)")));
@@ -149,7 +149,7 @@ TEST_F(CompanionWindowTest, CameraKitWindowArgumentsWithoutAHint) {
     EXPECT_EQ(a.kit, OSTREL);
     EXPECT_EQ(a.kit_label, registry_->hardware_display_label(OSTREL));
     EXPECT_EQ(a.input_channels, 12);
-    EXPECT_EQ(a.input_broker, window_->_input_broker.get());
+    EXPECT_EQ(a.input_broker, &window_->input_broker());
     EXPECT_TRUE(a.ring_allowed);
     EXPECT_EQ(a.engine_spec.search_grid(), "ring");
     EXPECT_EQ(a.view_settings["n_speakers"], 2);
@@ -168,7 +168,7 @@ TEST_F(CompanionWindowTest, TheRealFactoryBuildsTheCameraWindowWithItsArguments)
     args.device_provider = [] { return std::pair<std::optional<int>, std::string>(std::nullopt, ""); };
     args.kit = OSTREL;
     args.input_channels = 8;
-    args.input_broker = window_->_input_broker.get();
+    args.input_broker = &window_->input_broker();
     std::unique_ptr<LiveDoaWindow> win = default_live_doa_window_factory().camera(std::move(args));
     ASSERT_TRUE(win && win->window());
     EXPECT_EQ(win->kit(), std::optional<std::string>(OSTREL));
@@ -351,18 +351,18 @@ TEST_F(CompanionWindowTest, QuittingClosesEveryWindowBeforeTheAudioObjects) {
     ASSERT_TRUE(slot);
     companions().on_doa_clicked(key(slot));
     const audio::SubscriberCallback dummy = audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
-    window_->_input_broker->subscribe(dummy, 0, 12, 48000);
+    window_->input_broker().subscribe(dummy, 0, 12, 48000);
     std::vector<int> subscribers_at_close;
     auto* tw = new QWidget;
     Internals::register_transcription_window(
         companions(), "x",
         std::make_unique<TranscriptionEntry>(
-            tw, [&] { subscribers_at_close.push_back(window_->_input_broker->n_subscribers()); }, nullptr));
+            tw, [&] { subscribers_at_close.push_back(window_->input_broker().n_subscribers()); }, nullptr));
     fakes_.sequence.clear();
     window_->close();
     EXPECT_EQ(fakes_.sequence, (std::vector<std::string>{"close DoA"}));
     EXPECT_EQ(subscribers_at_close, std::vector<int>{1}) << "the broker was still open";
-    EXPECT_EQ(window_->_input_broker->n_subscribers(), 0);
+    EXPECT_EQ(window_->input_broker().n_subscribers(), 0);
     EXPECT_TRUE(Internals::doa_windows(companions()).empty());
     EXPECT_TRUE(Internals::transcription_windows(companions()).empty());
 }

@@ -159,15 +159,15 @@ TEST_F(HotPlug, TheSndFolderIsWatchedOnLinuxOnlyAndADroppedWatchComesBack) {
     dev_.write("snd/pcmC1D0c", "");
     ASSERT_TRUE(test::pump_until([&] { return Internals::alsa_busy_deadline(*spy_).has_value(); }));
     EXPECT_DOUBLE_EQ(*Internals::alsa_busy_deadline(*spy_), clock_.t + 15.0);
-    EXPECT_TRUE(w->_device_change_timer->isActive());
-    EXPECT_EQ(w->_device_change_timer->interval(), 500);
+    EXPECT_TRUE(w->timers().device_change->isActive());
+    EXPECT_EQ(w->timers().device_change->interval(), 500);
 
     // Qt drops the watch of a folder that disappears; a change handled once it is back re-adds it.
     std::filesystem::remove_all(dev_ / "snd");
     ASSERT_TRUE(test::pump_until([&] { return Internals::snd_watcher(*spy_)->directories().isEmpty(); }));
     Internals::on_alsa_dir_changed(*spy_, snd);  // still gone: nothing re-added, the debounce still starts
     EXPECT_TRUE(Internals::snd_watcher(*spy_)->directories().isEmpty());
-    EXPECT_TRUE(w->_device_change_timer->isActive());
+    EXPECT_TRUE(w->timers().device_change->isActive());
     dev_.write("snd/controlC0", "");
     Internals::on_alsa_dir_changed(*spy_, snd);
     EXPECT_EQ(Internals::snd_watcher(*spy_)->directories(), QStringList{snd});
@@ -193,21 +193,21 @@ TEST_F(HotPlug, ABurstOfTriggersGivesOneRescanHalfASecondAfterTheLast) {
     EXPECT_EQ(audio_.terminate_calls(), 1);
     EXPECT_EQ(audio_.initialize_calls(), 1);
     EXPECT_EQ(spy_->calls, (std::vector<std::string>{"output pickers", "input picker", "input status"}));
-    EXPECT_FALSE(w->_device_change_timer->isActive());
+    EXPECT_FALSE(w->timers().device_change->isActive());
 }
 
 TEST_F(HotPlug, ATakeDefersTheRescanUntilItEnds) {
     auto w = window();
     LiveRecordingInternals::recording_path(w->live_recording()) = "<live>/take";
     Internals::on_alsa_dir_changed(*spy_, {});
-    ASSERT_TRUE(test::pump_until([&] { return w->_device_change_timer->interval() == 1000; }));
-    EXPECT_TRUE(w->_device_change_timer->isActive());
+    ASSERT_TRUE(test::pump_until([&] { return w->timers().device_change->interval() == 1000; }));
+    EXPECT_TRUE(w->timers().device_change->isActive());
     EXPECT_EQ(audio_.terminate_calls(), 0);
     EXPECT_TRUE(spy_->calls.empty());
 
     // The take ends: the rescan follows at the next re-armed look, at most a second away.
-    EXPECT_TRUE(w->_device_change_timer->isActive());
-    EXPECT_EQ(w->_device_change_timer->interval(), 1000);
+    EXPECT_TRUE(w->timers().device_change->isActive());
+    EXPECT_EQ(w->timers().device_change->interval(), 1000);
     LiveRecordingInternals::recording_path(w->live_recording()).reset();
     ASSERT_TRUE(pump_until_rescans(1));
     EXPECT_EQ(spy_->calls.size(), 3u);
@@ -217,19 +217,19 @@ TEST_F(HotPlug, ABusyNewCardHoldsTheRescanAtMostFifteenSeconds) {
     auto w = window();
     proc_.write("card0/pcm0c/sub0/status", "state: RUNNING\n");  // busy, but PortAudio lists card 0
     Internals::on_alsa_dir_changed(*spy_, {});
-    w->_device_change_timer->stop();
+    w->timers().device_change->stop();
     spy_->_handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 1);  // a known busy card never holds it
     EXPECT_FALSE(Internals::alsa_busy_deadline(*spy_).has_value());
 
     proc_.write("card2/pcm0c/sub0/status", "state: RUNNING\n");  // the new card, still held by the sound server
     Internals::on_alsa_dir_changed(*spy_, {});
-    w->_device_change_timer->stop();
+    w->timers().device_change->stop();
     clock_.t += 14.9;
     spy_->_handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 1);
-    EXPECT_TRUE(w->_device_change_timer->isActive());
-    EXPECT_EQ(w->_device_change_timer->interval(), 250);
+    EXPECT_TRUE(w->timers().device_change->isActive());
+    EXPECT_EQ(w->timers().device_change->interval(), 250);
 
     // Once PortAudio (not re-initialised) lists the card, it no longer holds the rescan.
     audio_.set_devices({capture_device(0, "HDA (hw:0,0)"), capture_device(1, "USB Audio (hw:2,0)")});
@@ -239,7 +239,7 @@ TEST_F(HotPlug, ABusyNewCardHoldsTheRescanAtMostFifteenSeconds) {
     // A card that stays busy past the deadline: the rescan runs at the next look.
     audio_.set_devices({capture_device(0, "HDA (hw:0,0)")});
     Internals::on_alsa_dir_changed(*spy_, {});
-    w->_device_change_timer->stop();
+    w->timers().device_change->stop();
     spy_->_handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 2);
     clock_.t += 15.0;
@@ -250,10 +250,10 @@ TEST_F(HotPlug, ABusyNewCardHoldsTheRescanAtMostFifteenSeconds) {
     // PortAudio cannot be queried: every busy card counts as new until the deadline.
     audio_.set_query_error("Host error");
     Internals::on_alsa_dir_changed(*spy_, {});
-    w->_device_change_timer->stop();
+    w->timers().device_change->stop();
     spy_->_handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 3);
-    EXPECT_TRUE(w->_device_change_timer->isActive());
+    EXPECT_TRUE(w->timers().device_change->isActive());
 }
 
 TEST_F(HotPlug, AFailingReinitialisationShowsItsErrorAndTheInputPickerStillRefreshes) {

@@ -539,7 +539,7 @@ TEST_F(DeviceSelectionTest, OutputDeviceIsRestoredAndRewrittenAndAecPrefersANewR
     EXPECT_EQ(rows(w->toolbar().device_combo),
               (QStringList{"Built-in Output · 48 kHz", "USB Speakers · 48 kHz", "USB Speakers · 48 kHz"}));
     EXPECT_EQ(w->toolbar().device_combo->currentIndex(), 2) << "the later device of the saved name";
-    EXPECT_EQ(w->player->device(), 3);
+    EXPECT_EQ(w->player().device(), 3);
     EXPECT_FALSE(w->toolbar().device_warn->isHidden()) << "refuses 48 kHz";
     EXPECT_TRUE(w->toolbar().device_warn->toolTip().startsWith(
         "This output device isn't configured for 48 kHz.\nTo fix this issue:\n"

@@ -170,10 +170,10 @@ protected:
     static plugin_params::ParamConfig gain_config(double gain) { return {{"gain", plugin_params::ParamValue(gain)}}; }
     // Starts the player on a short mono source (the fake backend pulls nothing until asked).
     void start_player() {
-        window_->player->load_mono(
+        window_->player().load_mono(
             std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(800, 0.1f)}), 8000);
-        window_->player->play();
-        ASSERT_TRUE(window_->player->is_playing());
+        window_->player().play();
+        ASSERT_TRUE(window_->player().is_playing());
     }
     void put_render(const std::string& file, const std::string& source) {
         TracksInternals::proc_cache_put(
@@ -364,7 +364,7 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     start_player();
 
     LoadedFilesInternals::on_file_remove_requested(files(), take);
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
     EXPECT_FALSE(TracksInternals::active_proc(tracks()));
     EXPECT_FALSE(TracksInternals::resume_after_render(tracks()));
     EXPECT_EQ(live().monitor_stops, 1);
@@ -452,7 +452,7 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     start_player();
     const AudioBufferPtr buffer = records().at(take)->audio;
     LoadedFilesInternals::on_file_remove_requested(files(), take);
-    EXPECT_TRUE(window_->player->is_playing());
+    EXPECT_TRUE(window_->player().is_playing());
     EXPECT_EQ(records().at(copy)->audio, buffer);
     EXPECT_TRUE(cached(copy));
     tracks().refreshes.clear();
@@ -550,7 +550,7 @@ TEST_F(RegistryChanges, AnAcceptedSwapRekeysTheCardAndLoadsTheNewFile) {
     EXPECT_EQ(messages_.back(), "Swapping in take.wav…");
     EXPECT_EQ(c->file_path.toStdString(), take);
     EXPECT_FALSE(c->swap_btn->isEnabled());
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
     EXPECT_FALSE(cached(take));
     EXPECT_EQ(companions().closed, (std::vector<std::string>{"doa " + take, "transcription " + take}));
     settle();

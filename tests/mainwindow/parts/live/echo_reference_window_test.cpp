@@ -130,7 +130,7 @@ TEST_F(EchoTrack, AnEmptyFileLoadsAndPlaysNothing) {
     ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, write_ref("empty.wav", 48000, 1, 0)));
     EXPECT_EQ(pane()->placeholder->text(), "(load the audio the AEC Speaker will play while you record)");
     LiveRecordingInternals::on_echo_ref_pane_clicked(live(), SLOT, 0.0);
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
 }
 
 TEST_F(EchoTrack, TheTrackShowsTheTakesCopyOnlyWhileItsReferenceIsCurrent) {
@@ -190,7 +190,7 @@ TEST_F(EchoTrack, LoadAsksForAFileAndAClickPlaysFromTheLockLine) {
     EXPECT_EQ(last_status(), slot_record()->basename + ": AEC Speaker Playback  \u25b6  from 0.250 s");
     EXPECT_EQ(TracksInternals::active_proc(window_->tracks()), pane()->proc_id);
     EXPECT_EQ(LiveRecordingInternals::find_echo_ref_pane(live(), pane()->proc_id), pane());
-    window_->player->pause();
+    window_->player().pause();
     window_->showNormal();
     window_->resize(1400, 800);
     EXPECT_TRUE(test::settle_for_grab(*window_));

@@ -28,7 +28,7 @@ protected:
     }
     // Clicks the L of `pane` as the user would.
     void click_l(views::TrackPane* pane) { pane->monitor_btn->click(); }
-    audio::LiveMonitor& output() { return *window_->live_monitor; }
+    audio::LiveMonitor& output() { return window_->live_monitor(); }
     FileWidget* slot_ = nullptr;
 };
 

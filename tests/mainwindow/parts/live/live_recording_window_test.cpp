@@ -375,7 +375,7 @@ TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescri
         // 2. A click on a track plays it: the fault gives way to "▶ from".
         views::TrackPane* pane = slot->processor_panes().front();
         click(pane->plot);
-        ASSERT_TRUE(window_->player->is_playing());
+        ASSERT_TRUE(window_->player().is_playing());
         EXPECT_FALSE(line->isVisible());
         EXPECT_TRUE(QString::fromStdString(last_status()).contains(QString::fromUtf8("\u25b6"))) << last_status();
         // The mode is named as its picker names it, in the interface's language.
@@ -389,7 +389,7 @@ TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescri
         backend().last_output_stream()->pull_output(4800);
         backend().last_output_stream()->lose_device();
         live()._tick_playhead();
-        EXPECT_FALSE(window_->player->is_playing());
+        EXPECT_FALSE(window_->player().is_playing());
         ASSERT_TRUE(line->isVisible());
         const QString stopped =
             tr("Playback stopped at {time_seconds:.3f} s: the output device stopped playing "
@@ -509,13 +509,13 @@ TEST_F(LiveWindow, RecordIsRefusedWhilePlayingOrWhileAnotherSlotRecords) {
 
     auto tone = std::make_shared<dsp::AudioBlock>();
     tone->data.assign(48000, 0.1f);
-    window_->player->load_mono(tone, 48000);
-    window_->player->play();
+    window_->player().load_mono(tone, 48000);
+    window_->player().play();
     first->record_btn->click();
     EXPECT_EQ(last_status(), "Stop playback before recording.");
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     EXPECT_EQ(slot_record()->frames(), 0);
-    window_->player->pause();
+    window_->player().pause();
 
     first->record_btn->click();
     ASSERT_EQ(LiveRecordingInternals::recording_path(live()), "<live>/Recording 1");

@@ -52,7 +52,7 @@ protected:
     long play_to_end() {
         audio::FakeStream* out = backend().last_output_stream();
         long frames = 0;
-        while (window_->player->is_playing() && frames < 48000 * 60) {
+        while (window_->player().is_playing() && frames < 48000 * 60) {
             out->pull_output(480);
             frames += 480;
         }
@@ -88,7 +88,7 @@ TEST_F(LiveTransport, AClickPlaysFromTheLockOrFromTheClampedTime) {
     FileWidget* card = recording("take.wav");
     views::TrackPane* pane = first_pane(card);
     ASSERT_TRUE(has_result(pane));
-    audio::AudioPlayer& player = *window_->player;
+    audio::AudioPlayer& player = window_->player();
 
     // No lock, left of the start: the player starts at 0, the status names the clicked time.
     Q_EMIT pane->clicked_at_time(pane->proc_id, -0.25);
@@ -128,19 +128,19 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     shown->data.assign(100000, 0.25f);
     TracksInternals::proc_result(tracks)[pane->proc_id] = ShownAudio{shown, {}};
     Q_EMIT pane->clicked_at_time(pane->proc_id, 0.0);
-    ASSERT_TRUE(window_->player->is_playing());
+    ASSERT_TRUE(window_->player().is_playing());
     const long pulled = play_to_end();
     EXPECT_NEAR(pulled, 96000, 480 + 100);  // 64000 frames at 32 kHz on a 48 kHz output
-    window_->player->seek(1e9);
-    EXPECT_DOUBLE_EQ(window_->player->position_seconds(), 2.0);
+    window_->player().seek(1e9);
+    EXPECT_DOUBLE_EQ(window_->player().position_seconds(), 2.0);
 
     // Nothing loaded yet: nothing plays.
-    window_->player->pause();
+    window_->player().pause();
     lf.publish_loaded(0);
     statuses_.clear();
     Q_EMIT pane->clicked_at_time(pane->proc_id, 0.0);
     EXPECT_TRUE(statuses_.empty());
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
     lf.loading = false;
 }
 
@@ -156,11 +156,11 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     window_->toggle_play_pause();
     EXPECT_EQ(TracksInternals::active_proc(tracks), first_pane(b)->proc_id);
     EXPECT_EQ(last_status(), "b.wav: Channel 0  \u25b6  from 1.500 s");
-    EXPECT_DOUBLE_EQ(window_->player->position_seconds(), 1.5);
+    EXPECT_DOUBLE_EQ(window_->player().position_seconds(), 1.5);
 
     window_->toggle_play_pause();
     EXPECT_EQ(last_status(), "Paused");
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
     Q_EMIT first_pane(c)->right_clicked();
     EXPECT_EQ(last_status(), "Playing");
     EXPECT_EQ(TracksInternals::active_proc(tracks), first_pane(b)->proc_id);
@@ -218,7 +218,7 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     EXPECT_EQ(last_status(),
               "Can't play: No output device is available. Connect speakers or headphones, or pick a "
               "device in the Output list, then try again.");
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
     EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));
     // Nothing plays, so nothing locks Record.
     live()._tick_playhead();
@@ -232,7 +232,7 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     backend().set_devices({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true), output_device(2)});
     Q_EMIT pane->clicked_at_time(pane->proc_id, 1.163);
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 1.163 s");
-    EXPECT_TRUE(window_->player->is_playing());
+    EXPECT_TRUE(window_->player().is_playing());
 }
 
 TEST_F(LiveTransport, AnOutputLostMidPlaybackStopsItSaysWhatFailedAndGivesRecordBack) {
@@ -258,7 +258,7 @@ TEST_F(LiveTransport, AnOutputLostMidPlaybackStopsItSaysWhatFailedAndGivesRecord
         "sound server stopped. Pick a device in the Output list, then click a track to play again.");
     // Longer than the bar: its tooltip holds it whole.
     EXPECT_TRUE(window_->statusBar()->toolTip().contains("then click a track to play again."));
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
     EXPECT_TRUE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "");
     EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
@@ -273,9 +273,9 @@ TEST_F(LiveTransport, AnOutputLostMidPlaybackStopsItSaysWhatFailedAndGivesRecord
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 2.000 s");
     EXPECT_EQ(backend().streams_opened(), opened + 1);
     EXPECT_NE(backend().last_output_stream(), out);
-    EXPECT_TRUE(window_->player->is_playing());
+    EXPECT_TRUE(window_->player().is_playing());
     live()._tick_playhead();
-    EXPECT_TRUE(window_->player->is_playing());
+    EXPECT_TRUE(window_->player().is_playing());
 }
 
 TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
@@ -289,12 +289,12 @@ TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
     // Space with nothing loaded yet starts the first track, as a click: refused.
     window_->toggle_play_pause();
     EXPECT_EQ(last_status(), refused);
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
     // Space again, the track now the player's source: refused too, never "Playing".
     statuses_.clear();
     window_->toggle_play_pause();
     EXPECT_EQ(last_status(), refused);
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
     for (const std::string& s : statuses_) EXPECT_NE(s, "Playing");
     window_->showNormal();
     window_->resize(1400, 800);
@@ -316,7 +316,7 @@ TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
     backend().set_devices({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true), output_device(2)});
     window_->toggle_play_pause();
     EXPECT_EQ(last_status(), "Playing");
-    EXPECT_TRUE(window_->player->is_playing());
+    EXPECT_TRUE(window_->player().is_playing());
 }
 
 TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
@@ -330,7 +330,7 @@ TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
     EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
     window_->toggle_play_pause();
     EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
     EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));
     slot->record_btn->click();
     ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_"));

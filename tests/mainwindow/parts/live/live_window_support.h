@@ -100,7 +100,7 @@ protected:
     auto& cards() { return LoadedFilesInternals::file_widgets(files()); }
     LiveRecording& live() { return window_->live_recording(); }
     audio::FakeAudioBackend& backend() { return *backend_; }
-    audio::InputBroker& broker() { return *window_->_input_broker; }
+    audio::InputBroker& broker() { return window_->input_broker(); }
     std::string last_status() const { return window_->status_bar_items().status->currentMessage().toStdString(); }
     bool wait_status(const std::string& text) {
         return test::pump_until([&] { return std::count(statuses_.begin(), statuses_.end(), text) > 0; });

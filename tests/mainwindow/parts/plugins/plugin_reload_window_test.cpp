@@ -84,10 +84,10 @@ TEST_F(ReloadWindow, WhileATrackRendersOnlyTheBusyMessageShows) {
     ProcCacheKey key;
     key.source_label = "busy";
     test_jobs::start_idle_job(TracksInternals::in_flight(tracks()), key);
-    window_->player->play();
-    const bool playing = window_->player->is_playing();
+    window_->player().play();
+    const bool playing = window_->player().is_playing();
     EXPECT_EQ(reload(), BUSY);
-    EXPECT_EQ(window_->player->is_playing(), playing);
+    EXPECT_EQ(window_->player().is_playing(), playing);
     EXPECT_EQ(TracksInternals::proc_cache(tracks()).size(), cached);
     EXPECT_EQ(registry_->bundled_plugin_interfaces(), bundled);
     EXPECT_TRUE(warnings_.empty());
@@ -101,11 +101,11 @@ TEST_F(ReloadWindow, WithNoPluginTheBuiltInKitsReloadAndEveryTrackRendersAgain) 
     ASSERT_TRUE(first && second);
     ASSERT_TRUE(settle());
     const auto before = registry_->bundled_plugin_interfaces();
-    window_->player->play();
+    window_->player().play();
     log_.clear();
     EXPECT_EQ(reload(), "Reloaded: built-in kits.");
     EXPECT_TRUE(warnings_.empty());
-    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->player().is_playing());
     EXPECT_FALSE(TracksInternals::resume_after_render(tracks()));
     const auto after = registry_->bundled_plugin_interfaces();
     ASSERT_EQ(after.size(), before.size());
@@ -113,7 +113,7 @@ TEST_F(ReloadWindow, WithNoPluginTheBuiltInKitsReloadAndEveryTrackRendersAgain) 
     EXPECT_EQ(std::count(log_.begin(), log_.end(), "aec"), 1);
     EXPECT_EQ(std::count_if(log_.begin(), log_.end(), [](const std::string& l) { return l.starts_with("sync "); }), 2);
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(window_->player->is_playing()) << "no new render starts playback again";
+    EXPECT_FALSE(window_->player().is_playing()) << "no new render starts playback again";
 }
 
 TEST_F(ReloadWindow, ARebuiltPluginOfTheSameVersionRendersWithItsNewCode) {

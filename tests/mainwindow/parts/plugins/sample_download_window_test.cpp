@@ -23,13 +23,10 @@ class DownloadBatch : public Downloads {
 protected:
     void start(std::vector<sl::RemoteSample> entries, std::map<std::string, fs::path> sources = {},
                bool with_fail = true) {
-        // Connected before the batch starts: a total emitted at once must not be missed.
-        if (!total_watch_) {
-            total_watch_ = true;
-            QObject::connect(window_.get(), &MainWindow::_sample_dl_total, window_.get(), [this](int) {
-                if (QProgressDialog* dlg = dialog()) watch_.maximum = dlg->maximum();
-            });
-        }
+        // The batch's total as its dialog takes it, set before the batch starts: one handed at once is not missed.
+        dynamic_cast<RecordingSamples&>(samples()).after_total = [this] {
+            if (QProgressDialog* dlg = dialog()) watch_.maximum = dlg->maximum();
+        };
         samples().start_sample_download(
             std::move(entries), [this] { ++watch_.done; },
             with_fail ? std::function<void()>([this] { ++watch_.failed; }) : std::function<void()>(),
@@ -48,7 +45,6 @@ protected:
         button->click();
     }
     Watch watch_;
-    bool total_watch_ = false;
 };
 
 TEST_F(DownloadBatch, TheTotalIsTheWholeKibOfTheSizesButAtLeastOne) {

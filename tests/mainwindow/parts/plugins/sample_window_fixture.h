@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,11 +93,17 @@ struct Load {
 };
 inline void PrintTo(const Load& l, std::ostream* os) { *os << l.path << " | " << l.hint.value_or("<none>"); }
 
-// Records loads; forwards them to the real drop path only when `forward` is set.
+// Records loads; forwards them to the real drop path only when `forward` is set. `after_total`, when set, runs
+// once a batch's total has reached its dialog.
 class RecordingSamples final : public Samples {
 public:
     RecordingSamples(PluginShared& shared, std::vector<Load>& loads, const bool& forward)
         : Samples(shared), loads_(loads), forward_(forward) {}
+    void _on_sample_dl_total(int total_kib) override {
+        Samples::_on_sample_dl_total(total_kib);
+        if (after_total) after_total();
+    }
+    std::function<void()> after_total;
     void _on_sample_clicked(const QString& path, const std::optional<std::string>& hint) override {
         loads_.push_back({path.toStdString(), hint});
         if (forward_) Samples::_on_sample_clicked(path, hint);

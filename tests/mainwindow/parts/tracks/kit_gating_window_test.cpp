@@ -16,6 +16,7 @@
 #include "audio/wav_metadata.h"
 #include "card_kits.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_internal.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/widgets/card_sync.h"
@@ -123,9 +124,9 @@ TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChan
     EXPECT_TRUE(tracks.fw_has_mode(card));
 
     // The display factor follows the window's Automatic Normalization.
-    window_->_auto_normalize = true;
+    MainWindowInternals::set_auto_normalize(*window_, true);
     EXPECT_EQ(TracksInternals::pane_display_scale(tracks, 0, 0.5), 2.0);
-    window_->_auto_normalize = false;
+    MainWindowInternals::set_auto_normalize(*window_, false);
     EXPECT_EQ(TracksInternals::pane_display_scale(tracks, 0, 0.5), 1.0);
 }
 
@@ -173,7 +174,7 @@ TEST_F(KitGatingWindow, ARecordingSlotsPickerStaysDisabledThroughEverySync) {
 
 TEST_F(KitGatingWindow, DemoRecordingsGreyExactlyTheKitsThatCannotTakeThem) {
     open_window(shipped_);
-    ASSERT_FALSE(window_->_is_dev_channel);
+    ASSERT_FALSE(window_->dev_channel());
     const fs::path demo = fs::path(KVR_TEST_SOURCE_DIR) / "assets" / "demo";
     const std::map<std::string, std::set<std::string>> expected{
         {"pellavine_xyz_omni.flac", {"External", "Pellavine"}},

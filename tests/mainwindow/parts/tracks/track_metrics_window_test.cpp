@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_internal.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "shipped_window_fixture.h"
@@ -171,7 +172,7 @@ TEST_F(TrackMetricsWindow, ALanguageSwitchWritesEveryTracksSettingsLineInTheNewL
 // The Pellavine demonstration recording on the development channel: a "Linear Fixed" track's Polar Pattern
 // button opens the window, and the real computation (under the sweep, the quicker stimulus) shows five figures.
 TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
-    window_->_is_dev_channel = true;
+    MainWindowInternals::set_dev_channel(*window_, true);
     const QString demo = QStringLiteral(KVR_TEST_SOURCE_DIR "/assets/demo/pellavine_xyz_omni.flac");
     window_->_on_drop({demo});
     ASSERT_TRUE(test::pump_until(

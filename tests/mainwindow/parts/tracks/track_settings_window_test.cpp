@@ -29,6 +29,7 @@
 #include "common/sound_files/sound_file_open.h"
 #include "render/idle_render_job.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/main_window_internal.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
@@ -453,7 +454,7 @@ TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteFo
         EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
 
         // A display gain and normalization change what the track shows, never the file.
-        window_->_auto_normalize = true;
+        MainWindowInternals::set_auto_normalize(*window_, true);
         spy_->renders.clear();
         pane->gain_spin->setValue(6);
         EXPECT_EQ(spy_->renders.size(), 0u);

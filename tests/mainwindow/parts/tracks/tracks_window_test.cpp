@@ -348,7 +348,7 @@ TEST_F(TracksWindow, AShownRenderIsTheCachesBufferAndPlaysAndHandsOutWhatItsScal
     speakers.info.max_output_channels = 2;
     speakers.info.default_sample_rate = 48000;
     audio_.set_devices({speakers});
-    window_->player->set_device(0);
+    window_->player().set_device(0);
     std::string export_to;
     TracksInternals::save_file_dialog(tracks()) = [&](QWidget*, const QString&, const QString&, const QString&) {
         return QString::fromStdString(export_to);
@@ -362,7 +362,7 @@ TEST_F(TracksWindow, AShownRenderIsTheCachesBufferAndPlaysAndHandsOutWhatItsScal
     };
     // The blocks the window's player hands its output for `played` from its start.
     const auto heard = [&](const RenderBuffer& played, int rate, dsp::SampleGain gain) {
-        audio::AudioPlayer& player = *window_->player;
+        audio::AudioPlayer& player = window_->player();
         if (played) player.load_mono(played, rate, gain);
         player.seek(0.0);
         player.play();
@@ -403,7 +403,7 @@ TEST_F(TracksWindow, AShownRenderIsTheCachesBufferAndPlaysAndHandsOutWhatItsScal
                 if (cached.buf == entry->buf) rate = key.sample_rate;
             ASSERT_GT(rate, 0);
             Q_EMIT pane->clicked_at_time(id, 0.0);
-            ASSERT_TRUE(window_->player->is_playing());
+            ASSERT_TRUE(window_->player().is_playing());
             const std::vector<float> clicked = heard(nullptr, rate, {});
             EXPECT_GT(clicked.size(), copy->data.size());
             EXPECT_TRUE(bits_of(clicked) == bits_of(heard(copy, rate, {})));
@@ -438,7 +438,7 @@ TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBuffer
     window_->_drain_results();
     views::TrackPane* pane = card->processor_panes().front();
     const int id = pane->proc_id;
-    audio::AudioPlayer& player = *window_->player;
+    audio::AudioPlayer& player = window_->player();
     player.load_mono(TracksInternals::proc_result(tracks()).at(id).buffer, 48000,
                      TracksInternals::proc_result(tracks()).at(id).gain);
     player.play();

@@ -1,0 +1,61 @@
+#pragma once
+// The main window's status bar as main_window_status.cpp builds it: the message area, the error line with its
+// Details window, and the drop hint, which a widget's status tip replaces while it is hovered. Made once by the
+// window's `_build_ui`, owned by the window through their Qt parents. GUI thread only.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "mainwindow/base/error_line.h"
+
+class QLabel;
+class QMainWindow;
+class QPushButton;
+class QShortcut;
+class QStatusBar;
+
+namespace kvr::gui {
+
+// The status bar and the window's shortcut.
+struct StatusBarItems {
+    QStatusBar* status = nullptr;          // transient messages, shown without a timeout
+    QLabel* right_status = nullptr;        // the drop hint or the hovered widget's status tip
+    QLabel* error_status = nullptr;        // the error line's summary (error_line.h: until an act or a change of
+                                           // what it describes); hidden when empty
+    QPushButton* error_details = nullptr;  // "Details…": every report on the error line; shown from two reports
+    QShortcut* space_shortcut = nullptr;   // Space, application-wide: play or pause
+};
+
+class StatusLine {
+public:
+    // Fills `window`'s status bar; the window is the Details window's parent.
+    void build(QMainWindow* window);
+    const StatusBarItems& items() const { return items_; }
+    void set_space_shortcut(QShortcut* shortcut) { items_.space_shortcut = shortcut; }
+
+    // Shows `text` in the message area and adds it to the error line about `subject` (empty: none), where it
+    // stays until the user acts or its subject is withdrawn.
+    void show_error(const QString& text, std::string subject = {});
+    // Takes reports off the error line (`drop` changes it); a message area still showing one of them is
+    // cleared, so that no withdrawn failure stays in sight.
+    void take_off(const std::function<bool(ErrorLine&)>& drop);
+    std::uint64_t mark() const { return line_.mark(); }
+    // The hovered widget's status tip in place of the drop hint (empty: the hint again).
+    void show_tip(const QString& tip);
+    // The hint, the Details button and the error line in the interface language.
+    void retranslate();
+
+private:
+    // The error line's label and Details button as `line_` holds them.
+    void refresh();
+    // The Details button: a window listing every report on the error line (object name "error_details_dialog").
+    void show_details();
+
+    QMainWindow* window_ = nullptr;
+    StatusBarItems items_;
+    ErrorLine line_;
+};
+
+}  // namespace kvr::gui
