@@ -52,7 +52,7 @@ protected:
     long play_to_end() {
         audio::FakeStream* out = backend().last_output_stream();
         long frames = 0;
-        while (window_->player().is_playing() && frames < 48000 * 60) {
+        while (window_->player().is_playing() && frames < 48000L * 60) {
             out->pull_output(480);
             frames += 480;
         }
