@@ -87,7 +87,7 @@ TEST(SoundFileOpen, AFailedOpenSaysItsOwnErrorWhileOtherThreadsOpenFiles) {
     for (int t = 0; t < 3; ++t) {
         threads.emplace_back([&, t] {
             const std::string written = dir.file("written" + std::to_string(t) + ".wav");
-            std::vector<float> samples(2 * 480);
+            std::vector<float> samples(std::size_t{2} * 480);
             for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.25f * std::sin(0.01f * float(i));
             for (int round = 0; round < kRounds; ++round) {
                 SF_INFO read_info{};
