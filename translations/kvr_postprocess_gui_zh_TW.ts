@@ -2602,7 +2602,7 @@ does. Both stay at 0 in silence.</source>
     </message>
     <message>
         <source>The plugin {file} was refused: it is not a plugin module.</source>
-        <translation>外掛 {file} 被拒絕：它不是外掛模組。</translation>
+        <translation>外掛程式 {file} 遭到拒絕：它不是外掛程式模組。</translation>
     </message>
     <message>
         <source>{n} bytes</source>

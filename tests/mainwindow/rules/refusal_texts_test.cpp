@@ -39,12 +39,12 @@ namespace fs = std::filesystem;
 
 std::string shown(const std::exception& e) { return refusal_text(e, QStringLiteral("x.wav")).toStdString(); }
 
-// The words of Latin letters and digits in `text`, lower-cased.
+// The words of Latin letters in `text`, lower-cased (a number is no word of a language).
 std::vector<std::string> latin_words(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
     for (const char c : text + " ") {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
             word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         } else if (!word.empty()) {
             words.push_back(word);
@@ -203,7 +203,7 @@ TEST(RefusalTexts, EveryPluginRefusalIsTranslatedInEachLanguage) {
         return out;
     };
     const std::set<std::string> shared_with_french = {"plugin",  "plugins", "module", "interface", "version",
-                                                      "archive", "native",  "kit",    "kvp2"};
+                                                      "archive", "native",  "kit",    "kvp"};
     for (const char* language : {"fr", "hi", "ja", "ko", "zh_CN", "zh_TW"}) {
         SCOPED_TRACE(language);
         QTranslator translator;
@@ -230,7 +230,7 @@ TEST(RefusalTexts, EveryPluginRefusalIsTranslatedInEachLanguage) {
                         << "English word \"" << word << "\" in: " << shown[i];
             } else {  // no Latin word at all but the file's suffix
                 for (const std::string& word : latin_words(rest))
-                    EXPECT_EQ(word, "kvp2") << "Latin word in: " << shown[i];
+                    EXPECT_EQ(word, "kvp") << "Latin word in: " << shown[i];
             }
         }
     }
