@@ -60,11 +60,10 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
     try {
         text = capped_read::read_file(path, capped_read::WASM_MODULE);
     } catch (const capped_read::NotAFileError& e) {
-        throw PluginError("could not read " + path.string() + ": " + e.reason(), plugin::PluginFailure::Unreadable);
+        throw UserError("could not read " + path.string() + ": " + e.reason());
     } catch (const std::filesystem::filesystem_error& e) {
         const int err = e.code().value();
-        throw PluginError("could not read " + path.string() + ": " + std::strerror(err ? err : ENOENT),
-                          plugin::PluginFailure::Unreadable);
+        throw UserError("could not read " + path.string() + ": " + std::strerror(err ? err : ENOENT));
     } catch (const capped_read::FileTooLargeError& e) {
         throw PluginError(file_name_of(path) + ": " + e.what(), plugin::PluginFailure::TooLarge);
     }
