@@ -2747,12 +2747,80 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <translation>{file} nécessite {needed} de mémoire ; {free} sont libres.</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
-        <translation>Le plugin {file} a été refusé. Pour son auteur, le chargeur indique : {detail}</translation>
+        <source>The plugin {file} was refused: native plugins do not load on this system (a .kvp2 build of the plugin loads everywhere).</source>
+        <translation>Le plugin {file} a été refusé : les plugins natifs ne se chargent pas sur ce système (une version .kvp2 du plugin se charge partout).</translation>
     </message>
     <message>
-        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
-        <translation>Le plugin {file} a échoué dans son bac à sable. Pour son auteur, le bac à sable indique : {detail}</translation>
+        <source>The plugin {file} was refused: it lacks functions that every plugin of this program provides.</source>
+        <translation>Le plugin {file} a été refusé : il lui manque des fonctions que tout plugin de ce programme fournit.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it was built for another version of the plugin interface.</source>
+        <translation>Le plugin {file} a été refusé : il a été compilé pour une autre version de l&apos;interface des plugins.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it supports none of the program&apos;s sample rates.</source>
+        <translation>Le plugin {file} a été refusé : il ne prend en charge aucune des fréquences d&apos;échantillonnage du programme.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it describes itself in a way the program cannot use.</source>
+        <translation>Le plugin {file} a été refusé : il se décrit d&apos;une façon que le programme ne peut pas utiliser.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it reads more loopback channels than the program plays ({n}).</source>
+        <translation>Le plugin {file} a été refusé : il lit plus de canaux de bouclage que le programme n&apos;en diffuse ({n}).</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needs functions from outside its sandbox that the program does not provide.</source>
+        <translation>Le plugin {file} a été refusé : il a besoin de fonctions extérieures à son bac à sable que le programme ne fournit pas.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it did not finish loading within its time limit.</source>
+        <translation>Le plugin {file} a été refusé : il n&apos;a pas fini de se charger dans le temps imparti.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needed more memory than a plugin may use.</source>
+        <translation>Le plugin {file} a été refusé : il lui fallait plus de mémoire qu&apos;un plugin ne peut en utiliser.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it crashed while it was loading.</source>
+        <translation>Le plugin {file} a été refusé : il a planté pendant son chargement.</translation>
+    </message>
+    <message>
+        <source>Loading the plugin {file} was cancelled.</source>
+        <translation>Le chargement du plugin {file} a été annulé.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it failed to start.</source>
+        <translation>Le plugin {file} a été refusé : il n&apos;a pas pu démarrer.</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
+        <translation>L&apos;archive de plugin {file} est endommagée ou ne contient pas exactement un plugin.</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} could not be unpacked.</source>
+        <translation>L&apos;archive de plugin {file} n&apos;a pas pu être décompressée.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is larger than a plugin may be.</source>
+        <translation>Le plugin {file} a été refusé : il est plus volumineux qu&apos;un plugin ne peut l&apos;être.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} could not be read.</source>
+        <translation>Le plugin {file} n&apos;a pas pu être lu.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: the program cannot use it.</source>
+        <translation>Le plugin {file} a été refusé : le programme ne peut pas l&apos;utiliser.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox.</source>
+        <translation>Le plugin {file} a échoué dans son bac à sable.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
+        <translation>Le plugin {file} a été refusé : un plugin de même version, ou un kit de même nom, est déjà chargé.</translation>
     </message>
 </context>
 <context>

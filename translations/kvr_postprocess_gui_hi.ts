@@ -2718,12 +2718,80 @@ does. Both stay at 0 in silence.</source>
         <translation>{file} को {needed} मेमोरी चाहिए; {free} खाली है।</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
-        <translation>प्लगइन {file} अस्वीकार किया गया। इसके लेखक के लिए लोडर की रिपोर्ट: {detail}</translation>
+        <source>The plugin {file} was refused: native plugins do not load on this system (a .kvp2 build of the plugin loads everywhere).</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: इस सिस्टम पर नेटिव प्लगइन लोड नहीं होते (प्लगइन का .kvp2 संस्करण हर जगह लोड होता है)।</translation>
     </message>
     <message>
-        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
-        <translation>प्लगइन {file} अपने सैंडबॉक्स में विफल हुआ। इसके लेखक के लिए सैंडबॉक्स की रिपोर्ट: {detail}</translation>
+        <source>The plugin {file} was refused: it lacks functions that every plugin of this program provides.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: इसमें वे फ़ंक्शन नहीं हैं जो इस प्रोग्राम का हर प्लगइन देता है।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it was built for another version of the plugin interface.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: यह प्लगइन इंटरफ़ेस के किसी दूसरे संस्करण के लिए बना है।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it supports none of the program&apos;s sample rates.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: यह प्रोग्राम के किसी भी सैंपल रेट का समर्थन नहीं करता।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it describes itself in a way the program cannot use.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: यह अपना विवरण ऐसे ढंग से देता है जिसे प्रोग्राम उपयोग नहीं कर सकता।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it reads more loopback channels than the program plays ({n}).</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: यह प्रोग्राम द्वारा चलाए जाने वाले चैनलों ({n}) से अधिक लूपबैक चैनल पढ़ता है।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needs functions from outside its sandbox that the program does not provide.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: इसे अपने सैंडबॉक्स के बाहर के ऐसे फ़ंक्शन चाहिए जो प्रोग्राम नहीं देता।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it did not finish loading within its time limit.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: यह अपनी समय-सीमा में लोड होना पूरा नहीं कर सका।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needed more memory than a plugin may use.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: इसे किसी प्लगइन की अनुमत सीमा से अधिक मेमोरी चाहिए थी।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it crashed while it was loading.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: लोड होते समय यह क्रैश हो गया।</translation>
+    </message>
+    <message>
+        <source>Loading the plugin {file} was cancelled.</source>
+        <translation>प्लगइन {file} का लोड होना रद्द कर दिया गया।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it failed to start.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: यह शुरू नहीं हो सका।</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
+        <translation>प्लगइन आर्काइव {file} क्षतिग्रस्त है या उसमें ठीक एक प्लगइन नहीं है।</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} could not be unpacked.</source>
+        <translation>प्लगइन आर्काइव {file} को अनपैक नहीं किया जा सका।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is larger than a plugin may be.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: यह किसी प्लगइन के अनुमत आकार से बड़ा है।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} could not be read.</source>
+        <translation>प्लगइन {file} पढ़ा नहीं जा सका।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: the program cannot use it.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: प्रोग्राम इसका उपयोग नहीं कर सकता।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox.</source>
+        <translation>प्लगइन {file} अपने सैंडबॉक्स में विफल हो गया।</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: उसी संस्करण का कोई प्लगइन, या उसी नाम की कोई किट, पहले से लोड है।</translation>
     </message>
 </context>
 <context>

@@ -2678,12 +2678,80 @@ does. Both stay at 0 in silence.</source>
         <translation>{file} には {needed} のメモリが必要です。空きは {free} です。</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
-        <translation>プラグイン {file} は拒否されました。作成者向けのローダーの報告: {detail}</translation>
+        <source>The plugin {file} was refused: native plugins do not load on this system (a .kvp2 build of the plugin loads everywhere).</source>
+        <translation>プラグイン {file} は拒否されました: このシステムではネイティブプラグインを読み込めません（プラグインの .kvp2 版はどこでも読み込めます）。</translation>
     </message>
     <message>
-        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
-        <translation>プラグイン {file} がサンドボックス内で失敗しました。作成者向けのサンドボックスの報告: {detail}</translation>
+        <source>The plugin {file} was refused: it lacks functions that every plugin of this program provides.</source>
+        <translation>プラグイン {file} は拒否されました: このプログラムのプラグインが必ず備える関数がありません。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it was built for another version of the plugin interface.</source>
+        <translation>プラグイン {file} は拒否されました: 別のバージョンのプラグインインターフェース向けに作られています。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it supports none of the program&apos;s sample rates.</source>
+        <translation>プラグイン {file} は拒否されました: プログラムのどのサンプルレートにも対応していません。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it describes itself in a way the program cannot use.</source>
+        <translation>プラグイン {file} は拒否されました: プログラムが扱えない形で自身を記述しています。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it reads more loopback channels than the program plays ({n}).</source>
+        <translation>プラグイン {file} は拒否されました: プログラムが再生する数（{n}）より多いループバックチャンネルを読み取ります。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needs functions from outside its sandbox that the program does not provide.</source>
+        <translation>プラグイン {file} は拒否されました: サンドボックスの外にある、プログラムが提供しない関数を必要とします。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it did not finish loading within its time limit.</source>
+        <translation>プラグイン {file} は拒否されました: 制限時間内に読み込みが終わりませんでした。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needed more memory than a plugin may use.</source>
+        <translation>プラグイン {file} は拒否されました: プラグインに許されるより多くのメモリを必要としました。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it crashed while it was loading.</source>
+        <translation>プラグイン {file} は拒否されました: 読み込み中にクラッシュしました。</translation>
+    </message>
+    <message>
+        <source>Loading the plugin {file} was cancelled.</source>
+        <translation>プラグイン {file} の読み込みはキャンセルされました。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it failed to start.</source>
+        <translation>プラグイン {file} は拒否されました: 起動できませんでした。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
+        <translation>プラグインのアーカイブ {file} は壊れているか、プラグインをちょうど一つだけ含んではいません。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} could not be unpacked.</source>
+        <translation>プラグインのアーカイブ {file} を展開できませんでした。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is larger than a plugin may be.</source>
+        <translation>プラグイン {file} は拒否されました: プラグインに許される大きさを超えています。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} could not be read.</source>
+        <translation>プラグイン {file} を読み取れませんでした。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: the program cannot use it.</source>
+        <translation>プラグイン {file} は拒否されました: プログラムはこれを使えません。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox.</source>
+        <translation>プラグイン {file} はサンドボックス内で失敗しました。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
+        <translation>プラグイン {file} は拒否されました: 同じバージョンのプラグイン、または同じ名前のキットがすでに読み込まれています。</translation>
     </message>
 </context>
 <context>

@@ -2685,12 +2685,80 @@ does. Both stay at 0 in silence.</source>
         <translation>{file}에는 {needed}의 메모리가 필요합니다. 사용 가능한 메모리는 {free}입니다.</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
-        <translation>플러그인 {file}이(가) 거부되었습니다. 작성자를 위한 로더 보고: {detail}</translation>
+        <source>The plugin {file} was refused: native plugins do not load on this system (a .kvp2 build of the plugin loads everywhere).</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 이 시스템에서는 네이티브 플러그인을 불러올 수 없습니다(플러그인의 .kvp2 빌드는 어디서나 불러올 수 있습니다).</translation>
     </message>
     <message>
-        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
-        <translation>플러그인 {file}이(가) 샌드박스에서 실패했습니다. 작성자를 위한 샌드박스 보고: {detail}</translation>
+        <source>The plugin {file} was refused: it lacks functions that every plugin of this program provides.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 이 프로그램의 모든 플러그인이 제공하는 함수가 없습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it was built for another version of the plugin interface.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 다른 버전의 플러그인 인터페이스용으로 만들어졌습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it supports none of the program&apos;s sample rates.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 프로그램의 샘플 레이트를 하나도 지원하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it describes itself in a way the program cannot use.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 프로그램이 사용할 수 없는 방식으로 자신을 기술합니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it reads more loopback channels than the program plays ({n}).</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 프로그램이 재생하는 수({n})보다 많은 루프백 채널을 읽습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needs functions from outside its sandbox that the program does not provide.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 프로그램이 제공하지 않는 샌드박스 바깥의 함수가 필요합니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it did not finish loading within its time limit.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 제한 시간 안에 불러오기를 마치지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needed more memory than a plugin may use.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 플러그인에 허용된 것보다 많은 메모리가 필요했습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it crashed while it was loading.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 불러오는 중에 비정상 종료되었습니다.</translation>
+    </message>
+    <message>
+        <source>Loading the plugin {file} was cancelled.</source>
+        <translation>플러그인 {file} 불러오기가 취소되었습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it failed to start.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 시작하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
+        <translation>플러그인 아카이브 {file}이(가) 손상되었거나 플러그인을 정확히 하나만 담고 있지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} could not be unpacked.</source>
+        <translation>플러그인 아카이브 {file}의 압축을 풀 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is larger than a plugin may be.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 플러그인에 허용되는 크기보다 큽니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} could not be read.</source>
+        <translation>플러그인 {file}을(를) 읽을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: the program cannot use it.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 프로그램에서 사용할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox.</source>
+        <translation>플러그인 {file}이(가) 샌드박스 안에서 실패했습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: 같은 버전의 플러그인이나 같은 이름의 키트를 이미 불러왔습니다.</translation>
     </message>
 </context>
 <context>

@@ -2621,12 +2621,80 @@ does. Both stay at 0 in silence.</source>
         <translation>{file} 需要 {needed} 的内存；可用内存为 {free}。</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
-        <translation>插件 {file} 被拒绝。加载器给其作者的报告：{detail}</translation>
+        <source>The plugin {file} was refused: native plugins do not load on this system (a .kvp2 build of the plugin loads everywhere).</source>
+        <translation>插件 {file} 被拒绝：此系统上无法加载原生插件（该插件的 .kvp2 版本在任何平台上都能加载）。</translation>
     </message>
     <message>
-        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
-        <translation>插件 {file} 在其沙箱中失败。沙箱给其作者的报告：{detail}</translation>
+        <source>The plugin {file} was refused: it lacks functions that every plugin of this program provides.</source>
+        <translation>插件 {file} 被拒绝：它缺少本程序的每个插件都提供的函数。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it was built for another version of the plugin interface.</source>
+        <translation>插件 {file} 被拒绝：它是为另一版本的插件接口构建的。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it supports none of the program&apos;s sample rates.</source>
+        <translation>插件 {file} 被拒绝：它不支持本程序的任何采样率。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it describes itself in a way the program cannot use.</source>
+        <translation>插件 {file} 被拒绝：它描述自身的方式本程序无法使用。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it reads more loopback channels than the program plays ({n}).</source>
+        <translation>插件 {file} 被拒绝：它读取的回环声道多于本程序播放的声道（{n}）。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needs functions from outside its sandbox that the program does not provide.</source>
+        <translation>插件 {file} 被拒绝：它需要沙箱之外、本程序不提供的函数。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it did not finish loading within its time limit.</source>
+        <translation>插件 {file} 被拒绝：它未能在时限内完成加载。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needed more memory than a plugin may use.</source>
+        <translation>插件 {file} 被拒绝：它需要的内存超过了插件允许使用的上限。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it crashed while it was loading.</source>
+        <translation>插件 {file} 被拒绝：它在加载时崩溃了。</translation>
+    </message>
+    <message>
+        <source>Loading the plugin {file} was cancelled.</source>
+        <translation>插件 {file} 的加载已取消。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it failed to start.</source>
+        <translation>插件 {file} 被拒绝：它无法启动。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
+        <translation>插件归档 {file} 已损坏，或其中不是恰好一个插件。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} could not be unpacked.</source>
+        <translation>无法解压插件归档 {file}。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is larger than a plugin may be.</source>
+        <translation>插件 {file} 被拒绝：它超过了插件允许的大小。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} could not be read.</source>
+        <translation>无法读取插件 {file}。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: the program cannot use it.</source>
+        <translation>插件 {file} 被拒绝：本程序无法使用它。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox.</source>
+        <translation>插件 {file} 在其沙箱中运行失败。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
+        <translation>插件 {file} 被拒绝：已加载同一版本的插件或同名的套件。</translation>
     </message>
 </context>
 <context>

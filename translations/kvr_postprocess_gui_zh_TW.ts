@@ -2602,7 +2602,7 @@ does. Both stay at 0 in silence.</source>
     </message>
     <message>
         <source>The plugin {file} was refused: it is not a plugin module.</source>
-        <translation>外掛 {file} 被拒絕：它不是外掛模組。</translation>
+        <translation>外掛程式 {file} 遭到拒絕：它不是外掛程式模組。</translation>
     </message>
     <message>
         <source>{n} bytes</source>
@@ -2621,12 +2621,80 @@ does. Both stay at 0 in silence.</source>
         <translation>{file} 需要 {needed} 的記憶體；可用記憶體為 {free}。</translation>
     </message>
     <message>
-        <source>The plugin {file} was refused. For its author, the loader reports: {detail}</source>
-        <translation>外掛程式 {file} 遭到拒絕。載入器給其作者的報告：{detail}</translation>
+        <source>The plugin {file} was refused: native plugins do not load on this system (a .kvp2 build of the plugin loads everywhere).</source>
+        <translation>外掛程式 {file} 遭到拒絕：此系統無法載入原生外掛程式（該外掛程式的 .kvp2 版本在任何平台上都能載入）。</translation>
     </message>
     <message>
-        <source>The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}</source>
-        <translation>外掛程式 {file} 在其沙箱中失敗。沙箱給其作者的報告：{detail}</translation>
+        <source>The plugin {file} was refused: it lacks functions that every plugin of this program provides.</source>
+        <translation>外掛程式 {file} 遭到拒絕：它缺少本程式的每個外掛程式都提供的函式。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it was built for another version of the plugin interface.</source>
+        <translation>外掛程式 {file} 遭到拒絕：它是為另一版本的外掛程式介面建置的。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it supports none of the program&apos;s sample rates.</source>
+        <translation>外掛程式 {file} 遭到拒絕：它不支援本程式的任何取樣率。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it describes itself in a way the program cannot use.</source>
+        <translation>外掛程式 {file} 遭到拒絕：它描述自身的方式本程式無法使用。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it reads more loopback channels than the program plays ({n}).</source>
+        <translation>外掛程式 {file} 遭到拒絕：它讀取的迴路聲道多於本程式播放的聲道（{n}）。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needs functions from outside its sandbox that the program does not provide.</source>
+        <translation>外掛程式 {file} 遭到拒絕：它需要沙箱之外、本程式不提供的函式。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it did not finish loading within its time limit.</source>
+        <translation>外掛程式 {file} 遭到拒絕：它未能在時限內完成載入。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it needed more memory than a plugin may use.</source>
+        <translation>外掛程式 {file} 遭到拒絕：它需要的記憶體超過了外掛程式允許使用的上限。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it crashed while it was loading.</source>
+        <translation>外掛程式 {file} 遭到拒絕：它在載入時當掉了。</translation>
+    </message>
+    <message>
+        <source>Loading the plugin {file} was cancelled.</source>
+        <translation>外掛程式 {file} 的載入已取消。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it failed to start.</source>
+        <translation>外掛程式 {file} 遭到拒絕：它無法啟動。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
+        <translation>外掛程式封存檔 {file} 已損毀，或其中不是恰好一個外掛程式。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} could not be unpacked.</source>
+        <translation>無法解壓縮外掛程式封存檔 {file}。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: it is larger than a plugin may be.</source>
+        <translation>外掛程式 {file} 遭到拒絕：它超過了外掛程式允許的大小。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} could not be read.</source>
+        <translation>無法讀取外掛程式 {file}。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: the program cannot use it.</source>
+        <translation>外掛程式 {file} 遭到拒絕：本程式無法使用它。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox.</source>
+        <translation>外掛程式 {file} 在其沙箱中執行失敗。</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
+        <translation>外掛程式 {file} 遭到拒絕：已載入同一版本的外掛程式或同名的套件。</translation>
     </message>
 </context>
 <context>

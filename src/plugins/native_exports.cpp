@@ -88,7 +88,8 @@ private:
 std::string file_name(const fs::path& path) { return path.filename().string(); }
 
 PluginError exports_error(const fs::path& path, const std::string& reason) {
-    return PluginError("couldn't read exports of " + file_name(path) + ": " + reason);
+    return PluginError("couldn't read exports of " + file_name(path) + ": " + reason,
+                       plugin::PluginFailure::NotAModule);
 }
 
 std::string hex_lower(std::uint64_t v) {
@@ -236,7 +237,8 @@ std::vector<std::string> list_plugin_exports(const fs::path& path) {
     {
         const std::string name = file_name(path);
         auto fail = [&name](int err) {
-            return PluginError("couldn't read " + name + ": " + std::generic_category().message(err));
+            return PluginError("couldn't read " + name + ": " + std::generic_category().message(err),
+                               plugin::PluginFailure::Unreadable);
         };
         errno = 0;
         std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -262,7 +264,8 @@ std::vector<std::string> list_plugin_exports(const fs::path& path) {
     if (r.starts_with("\x7F"
                       "ELF"))
         return list_elf_exports(path, data);
-    throw PluginError(file_name(path) + ": not a native plugin (expected a PE DLL or an ELF shared object)");
+    throw PluginError(file_name(path) + ": not a native plugin (expected a PE DLL or an ELF shared object)",
+                      plugin::PluginFailure::NotAModule);
 }
 
 }  // namespace kvr::plugin_native

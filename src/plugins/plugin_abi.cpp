@@ -48,10 +48,11 @@ std::vector<int> decode_loopback_map(std::string_view name, int abi_version, std
     for (int i = 0; i < n_inputs; ++i) out.push_back(map_nibble(value, i));
     if (std::find(out.begin(), out.end(), ABI_CHANNEL_INVALID) == out.end())
         throw PluginError(std::string(name) +
-                          ": loopback_to_algo_channel_map leaves no microphone input (every one of the " +
-                          std::to_string(n_inputs) +
-                          " inputs is a loopback). With no loopback, set it to "
-                          "KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID");
+                              ": loopback_to_algo_channel_map leaves no microphone input (every one of the " +
+                              std::to_string(n_inputs) +
+                              " inputs is a loopback). With no loopback, set it to "
+                              "KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID",
+                          plugin::PluginFailure::BadDescription);
     return out;
 }
 

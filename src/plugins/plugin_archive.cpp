@@ -236,7 +236,8 @@ std::string member_text(const MemberPath& path) {
 OpenedArchive open_archive(std::span<const std::uint8_t> data, const std::string& suffix, const std::string& label) {
     const bool zip = suffix == ZIP;
     auto refuse = [&](const std::string& error) {
-        return PluginError(label + (zip ? ": not a zip archive (" : ": not a .tar.bz2 archive (") + error + ")");
+        return PluginError(label + (zip ? ": not a zip archive (" : ": not a .tar.bz2 archive (") + error + ")",
+                           plugin::PluginFailure::DamagedArchive);
     };
     // The system libraries an archive needs (libarchive, and libcrypto for its digest) are opened here, before
     // any check: a missing one fails this archive's load.
@@ -259,10 +260,12 @@ OpenedArchive open_archive(std::span<const std::uint8_t> data, const std::string
         out.entries.push_back(describe(r.la, e, zip));
         // Refused while listing, before a compressed bomb is decompressed any further.
         declared += out.entries.back().size.value_or(0);
-        if (declared > max_unpacked_bytes()) throw PluginError(label + ": refusing archive -- " + unpack_cap_text());
+        if (declared > max_unpacked_bytes())
+            throw PluginError(label + ": refusing archive -- " + unpack_cap_text(), plugin::PluginFailure::TooLarge);
         if (out.entries.size() > MAX_MEMBERS)
-            throw PluginError(label + ": refusing archive -- it has more than " + std::to_string(MAX_MEMBERS) +
-                              " members");
+            throw PluginError(
+                label + ": refusing archive -- it has more than " + std::to_string(MAX_MEMBERS) + " members",
+                plugin::PluginFailure::DamagedArchive);
         if (r.la.data_skip(r.a) < ARCHIVE_WARN) throw refuse(r.error());
     }
     out.extract_all = [data, zip](const fs::path& dest) { extract_into(data, zip, dest); };
@@ -274,7 +277,8 @@ std::vector<MemberPath> member_paths(const std::vector<Entry>& entries, const st
     for (const Entry& e : entries) {
         auto outside = [&] {
             return PluginError(label + ": refusing archive member " + text_forms::quoted(e.name) +
-                               " -- it would extract outside the plugin folder");
+                                   " -- it would extract outside the plugin folder",
+                               plugin::PluginFailure::DamagedArchive);
         };
         if (e.is_dir) {
             // Folders hold no plugin, but one that leaves the extraction folder is refused all the same.
@@ -282,8 +286,9 @@ std::vector<MemberPath> member_paths(const std::vector<Entry>& entries, const st
             continue;
         }
         if (!e.is_file)
-            throw PluginError(label + ": refusing archive member " + text_forms::quoted(e.name) +
-                              " -- not a regular file");
+            throw PluginError(
+                label + ": refusing archive member " + text_forms::quoted(e.name) + " -- not a regular file",
+                plugin::PluginFailure::DamagedArchive);
         std::optional<MemberPath> m = parse_member(e.name);
         if (!m) throw outside();
         out.push_back(std::move(*m));
@@ -302,11 +307,12 @@ MemberPath pick_plugin_member(const std::vector<MemberPath>& members, const std:
             std::string paths;
             for (std::size_t i = 0; i < found.size(); ++i) paths += (i ? ", " : "") + member_text(found[i]);
             throw PluginError(label + ": must contain exactly one " + std::string(suffix) + " plugin; found " +
-                              std::to_string(found.size()) + ": " + paths);
+                                  std::to_string(found.size()) + ": " + paths,
+                              plugin::PluginFailure::DamagedArchive);
         }
         return found.front();
     }
-    throw PluginError(label + ": contains no .kvp2 / .kvp plugin");
+    throw PluginError(label + ": contains no .kvp2 / .kvp plugin", plugin::PluginFailure::DamagedArchive);
 }
 
 fs::path fresh_dir(const fs::path& base) {
@@ -407,12 +413,15 @@ fs::path extract_plugin_archive(const fs::path& archive, bool force_reload) {
         std::string kinds;
         for (std::size_t i = 0; i < ARCHIVE_SUFFIXES.size(); ++i)
             kinds += (i ? ", " : "") + std::string(ARCHIVE_SUFFIXES[i]);
-        throw PluginError(label + ": not a plugin archive (expected one of " + kinds + ")");
+        throw PluginError(label + ": not a plugin archive (expected one of " + kinds + ")",
+                          plugin::PluginFailure::NotAModule);
     }
 
     std::vector<std::uint8_t> data;
     {
-        auto fail = [&label](int err) { return PluginError(label + ": " + errno_text(err)); };
+        auto fail = [&label](int err) {
+            return PluginError(label + ": " + errno_text(err), plugin::PluginFailure::Unreadable);
+        };
         const int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) throw fail(errno);
         struct stat st {};
@@ -424,7 +433,8 @@ fs::path extract_plugin_archive(const fs::path& archive, bool force_reload) {
         if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > MAX_ARCHIVE_BYTES) {
             ::close(fd);
             throw PluginError(label + ": refusing archive -- the file is larger than " +
-                              std::to_string(MAX_ARCHIVE_BYTES >> 20) + " MiB");
+                                  std::to_string(MAX_ARCHIVE_BYTES >> 20) + " MiB",
+                              plugin::PluginFailure::TooLarge);
         }
         std::uint8_t buf[65536];
         for (;;) {
@@ -440,7 +450,8 @@ fs::path extract_plugin_archive(const fs::path& archive, bool force_reload) {
             if (data.size() > MAX_ARCHIVE_BYTES) {
                 ::close(fd);
                 throw PluginError(label + ": refusing archive -- the file is larger than " +
-                                  std::to_string(MAX_ARCHIVE_BYTES >> 20) + " MiB");
+                                      std::to_string(MAX_ARCHIVE_BYTES >> 20) + " MiB",
+                                  plugin::PluginFailure::TooLarge);
             }
         }
         ::close(fd);
@@ -452,7 +463,8 @@ fs::path extract_plugin_archive(const fs::path& archive, bool force_reload) {
     const MemberPath member = pick_plugin_member(members, label);
     std::uint64_t declared = 0;
     for (const Entry& e : opened.entries) declared += e.size.value_or(0);
-    if (declared > max_unpacked_bytes()) throw PluginError(label + ": refusing archive -- " + unpack_cap_text());
+    if (declared > max_unpacked_bytes())
+        throw PluginError(label + ": refusing archive -- " + unpack_cap_text(), plugin::PluginFailure::TooLarge);
 
     const std::string digest = sha256_hex(data).substr(0, 12);
     const std::string file_label = src.filename().string();
@@ -467,7 +479,8 @@ fs::path extract_plugin_archive(const fs::path& archive, bool force_reload) {
     // Unpacked into a scratch folder first and renamed into place whole, so a failed extraction never leaves
     // a folder that a later load would take for a finished one.
     auto could_not = [&](const std::string& reason) {
-        return PluginError(label + ": could not extract to " + dest.string() + ": " + reason);
+        return PluginError(label + ": could not extract to " + dest.string() + ": " + reason,
+                           plugin::PluginFailure::NotUnpacked);
     };
     std::string scratch = (session_dir() / ".extract-XXXXXX").string();
     if (::mkdtemp(scratch.data()) == nullptr) throw could_not(errno_text(errno));

@@ -266,7 +266,7 @@ std::shared_ptr<Module> Module::load(const fs::path& path, const std::string& sy
     dlerror();
     void* sym = dlsym(h, symbol.c_str());
 #endif
-    if (sym == nullptr) throw PluginError(name + ": no export named " + q(symbol));
+    if (sym == nullptr) throw PluginError(name + ": no export named " + q(symbol), plugin::PluginFailure::NoInterface);
     // The accessor returns the record by value, which the C calling convention makes a call with the address
     // of the caller's buffer as hidden first argument. The buffer is the host's full, zero-filled record, so
     // an older plugin's record leaves the later fields zero and a newer one's extra fields land in the tail.
@@ -368,9 +368,9 @@ fs::path resolve_plugin_path(const fs::path& dll) {
         const std::string suffix = text_forms::ascii_lower(path_suffix(path));
         if (std::find(PLUGIN_FILE_SUFFIXES.begin(), PLUGIN_FILE_SUFFIXES.end(), suffix) != PLUGIN_FILE_SUFFIXES.end())
             return path;
-        throw PluginError("not a .kvp plugin: " + path.filename().string());
+        throw PluginError("not a .kvp plugin: " + path.filename().string(), plugin::PluginFailure::NotAModule);
     }
-    throw PluginError("no such file or directory: " + path.string());
+    throw PluginError("no such file or directory: " + path.string(), plugin::PluginFailure::Unreadable);
 }
 
 // ---- Plugin -------------------------------------------------------------------------------------------------------
@@ -389,9 +389,11 @@ Plugin::Plugin(const fs::path& dll, std::optional<std::string> symbol, bool priv
             if (e.find(ABI_EXPORT_TOKEN) != std::string::npos) found.push_back(std::move(e));
         std::sort(found.begin(), found.end());
         if (found.empty())
-            throw PluginError(file +
-                              " exports no *get_abi_interface* function \xE2\x80\x94 not a plugin built against the "
-                              "kvblock ABI interface.");
+            throw PluginError(
+                file +
+                    " exports no *get_abi_interface* function \xE2\x80\x94 not a plugin built against the "
+                    "kvblock ABI interface.",
+                plugin::PluginFailure::NoInterface);
         if (found.size() > 1)
             throw PluginError(file +
                               " exports multiple *get_abi_interface* functions \xE2\x80\x94 use load_plugins() to "
@@ -420,15 +422,17 @@ Plugin::Plugin(const fs::path& dll, std::optional<std::string> symbol, bool priv
 
     if (abi.dll_magic != ABI_MAGIC)
         throw PluginError(file + ": ABI magic 0x" + hex_upper(abi.dll_magic, 8) + " != 0x" + hex_upper(ABI_MAGIC, 8) +
-                          " \xE2\x80\x94 not a valid kvblock plugin interface (wrong DLL, or ABI struct mismatch)");
+                              " \xE2\x80\x94 not a valid kvblock plugin interface (wrong DLL, or ABI struct mismatch)",
+                          plugin::PluginFailure::WrongAbi);
     info.abi_version = abi.abi_version;
     if (info.abi_version < ABI_MIN_VERSION || info.abi_version > ABI_MAX_VERSION) {
         const std::string known =
             ABI_MIN_VERSION == ABI_MAX_VERSION
                 ? std::to_string(ABI_MIN_VERSION)
                 : std::to_string(ABI_MIN_VERSION) + "\xE2\x80\x93" + std::to_string(ABI_MAX_VERSION);
-        throw PluginError(file + " reports ABI version " + std::to_string(info.abi_version) +
-                          "; this build only supports " + known);
+        throw PluginError(
+            file + " reports ABI version " + std::to_string(info.abi_version) + "; this build only supports " + known,
+            plugin::PluginFailure::WrongAbi);
     }
     for (const auto& [bit, rate] : ABI_SR_BITS)
         if (abi.sample_rates & bit) info.supported_rates.push_back(rate);
@@ -438,7 +442,8 @@ Plugin::Plugin(const fs::path& dll, std::optional<std::string> symbol, bool priv
         for (std::size_t i = 0; i < plugin::SUPPORTED_SAMPLE_RATES.size(); ++i)
             rates += (i ? ", " : "") + std::to_string(plugin::SUPPORTED_SAMPLE_RATES[i]);
         throw PluginError(file + " supports none of the app's sample rates (" + rates +
-                          " Hz) \xE2\x80\x94 sample_rates bitmask is 0x" + hex_upper(abi.sample_rates, 2));
+                              " Hz) \xE2\x80\x94 sample_rates bitmask is 0x" + hex_upper(abi.sample_rates, 2),
+                          plugin::PluginFailure::NoSampleRate);
     }
     info.sample_rate = info.supported_rates.back();
     info.n_inputs = abi.nb_algo_inputs;
@@ -446,12 +451,15 @@ Plugin::Plugin(const fs::path& dll, std::optional<std::string> symbol, bool priv
     info.interleaved = abi.sample_ordering == ABI_ORDER_INTERLEAVED;
     info.multi_instance = abi.instance == ABI_INSTANCE_MULTI;
     info.polyphonic = abi.output_mode == ABI_OUTPUT_MODE_POLY;
-    if (info.n_inputs < 1) throw PluginError(file + ": nb_algo_inputs is 0");
-    if (info.nb_algo_outputs < 1) throw PluginError(file + ": nb_algo_outputs is 0");
+    if (info.n_inputs < 1) throw PluginError(file + ": nb_algo_inputs is 0", plugin::PluginFailure::BadDescription);
+    if (info.nb_algo_outputs < 1)
+        throw PluginError(file + ": nb_algo_outputs is 0", plugin::PluginFailure::BadDescription);
     if (abi.sample_ordering != ABI_ORDER_INTERLEAVED && abi.sample_ordering != ABI_ORDER_NONINTERLEAVED)
-        throw PluginError(file + ": unknown sample_ordering " + std::to_string(abi.sample_ordering));
+        throw PluginError(file + ": unknown sample_ordering " + std::to_string(abi.sample_ordering),
+                          plugin::PluginFailure::BadDescription);
     if (abi.instance != ABI_INSTANCE_SINGLE && abi.instance != ABI_INSTANCE_MULTI)
-        throw PluginError(file + ": unknown instance value " + std::to_string(abi.instance));
+        throw PluginError(file + ": unknown instance value " + std::to_string(abi.instance),
+                          plugin::PluginFailure::BadDescription);
 
     plugin_abi::decode_channel_maps(info, file, info.abi_version >= 3 ? abi.loopback_to_algo_channel_map : 0,
                                     abi.torvu_to_algo_channel_map, abi.audiodev_to_algo_channel_map,
@@ -462,7 +470,9 @@ Plugin::Plugin(const fs::path& dll, std::optional<std::string> symbol, bool priv
                                                                     {"destroy", abi.destroy != nullptr},
                                                                     {"version", abi.version != nullptr}}};
     for (const auto& [entry, present] : entries)
-        if (!present) throw PluginError(file + ": ABI " + std::string(entry) + " function pointer is NULL");
+        if (!present)
+            throw PluginError(file + ": ABI " + std::string(entry) + " function pointer is NULL",
+                              plugin::PluginFailure::NoInterface);
 
     info.version = text_forms::strip(cstr(abi.version()));
     info.category = text_forms::strip(cstr(abi.group_name));
@@ -612,14 +622,16 @@ CreatedInstance Plugin::create_instance(const abi_interface_t& abi, const std::o
     ffi_cif cif;
     if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types.size()), &ffi_type_sint, types.data()) !=
         FFI_OK)
-        throw PluginError(q(info.version) + ": cannot build the create() call");
+        throw PluginError(q(info.version) + ": cannot build the create() call", plugin::PluginFailure::StartFailed);
     ffi_arg result = 0;
     ffi_call(&cif, as_fn<void (*)()>(abi.create), &result, values.data());
     const int rc = static_cast<int>(static_cast<std::int32_t>(result));
     if (rc != 0)
-        throw PluginError(q(info.version) + ": create(" + std::to_string(rate) + ") failed (returned " +
-                          std::to_string(rc) + ")");
-    if (block_cell == 0) throw PluginError(q(info.version) + ": create() reported block_size 0");
+        throw PluginError(
+            q(info.version) + ": create(" + std::to_string(rate) + ") failed (returned " + std::to_string(rc) + ")",
+            plugin::PluginFailure::StartFailed);
+    if (block_cell == 0)
+        throw PluginError(q(info.version) + ": create() reported block_size 0", plugin::PluginFailure::StartFailed);
     out.inst = info.multi_instance ? handle_cell : nullptr;
     out.block_size = block_cell;
     return out;
@@ -672,7 +684,9 @@ KeepList Plugin::apply_config(const abi_interface_t& abi, void* inst, const std:
                 const int rc = multi
                                    ? e->u.blob.set(inst, blob->data, blob->size)
                                    : as_fn<int (*)(const void*, std::uint32_t)>(e->u.blob.set)(blob->data, blob->size);
-                if (rc != 0) throw PluginError(q(name) + " rejected (" + std::to_string(rc) + ")");
+                if (rc != 0)
+                    throw PluginError(q(name) + " rejected (" + std::to_string(rc) + ")",
+                                      plugin::PluginFailure::StartFailed);
                 // Plain bytes are lent for the call only; a calibration stays with the instance until destroy.
                 if (blob->held) keep.push_back(blob->storage);
                 break;
@@ -688,8 +702,9 @@ KeepList Plugin::apply_config(const abi_interface_t& abi, void* inst, const std:
 std::vector<std::shared_ptr<Plugin>> load_plugins_for(platform::OsKind os, const fs::path& dll, bool private_copy) {
     if (!platform::supports_dll_plugins_for(os))
         throw PluginError(given_name(dll) + ": native .kvp plugins are not supported on " +
-                          std::string(platform::os_label_for(os)) +
-                          ". Rebuild the plugin as a .kvp2 (wasm) module, which loads on every platform.");
+                              std::string(platform::os_label_for(os)) +
+                              ". Rebuild the plugin as a .kvp2 (wasm) module, which loads on every platform.",
+                          plugin::PluginFailure::NotOnThisSystem);
     const fs::path path = resolve_plugin_path(dll);
     std::vector<std::string> abi_exports;
     for (std::string& e : list_plugin_exports(path))
@@ -697,8 +712,9 @@ std::vector<std::shared_ptr<Plugin>> load_plugins_for(platform::OsKind os, const
     std::sort(abi_exports.begin(), abi_exports.end());
     if (abi_exports.empty())
         throw PluginError(path.filename().string() +
-                          " exports no *get_abi_interface* function \xE2\x80\x94 not a plugin built against the "
-                          "kvblock ABI interface.");
+                              " exports no *get_abi_interface* function \xE2\x80\x94 not a plugin built against the "
+                              "kvblock ABI interface.",
+                          plugin::PluginFailure::NoInterface);
     // Native code cannot be stopped from outside once called: a child process runs it first, under the deadline.
     probe_in_child(path, abi_exports);
     std::vector<std::shared_ptr<Plugin>> out;

@@ -127,13 +127,16 @@ void probe_in_child(const fs::path& path, const std::vector<std::string>& symbol
     ::close(marks[0]);
     if (!ended)
         throw PluginError(file + ": " + what + " did not return (it ran past its time limit of " + limit_text(limit) +
-                          "); the plugin is refused");
+                              "); the plugin is refused",
+                          plugin::PluginFailure::TimeLimit);
     if (WIFSIGNALED(status))
         throw PluginError(file + ": " + what + " crashed (signal " + std::to_string(WTERMSIG(status)) + ", " +
-                          strsignal(WTERMSIG(status)) + "); the plugin is refused");
+                              strsignal(WTERMSIG(status)) + "); the plugin is refused",
+                          plugin::PluginFailure::Crashed);
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         throw PluginError(file + ": " + what + " ended the process (exit status " +
-                          std::to_string(WEXITSTATUS(status)) + "); the plugin is refused");
+                              std::to_string(WEXITSTATUS(status)) + "); the plugin is refused",
+                          plugin::PluginFailure::Crashed);
 #endif
 }
 

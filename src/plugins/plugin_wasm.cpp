@@ -63,11 +63,12 @@ void free_quietly(const wasm_engine::Func& free_fn, std::uint32_t addr) noexcept
 // A module address handed over by the module for a block of `len` bytes: refused when 0 or outside memory.
 void check_block(const wasm_engine::Memory& mem, std::uint32_t addr, std::uint64_t len, const std::string& label,
                  const std::string& what) {
-    if (addr == 0) throw PluginError(label + ": out of module memory for " + what);
+    if (addr == 0) throw PluginError(label + ": out of module memory for " + what, plugin::PluginFailure::MemoryLimit);
     if (!mem.in_bounds(addr, len))
         throw PluginError(label + ": the module's allocator returned wasm offset " + std::to_string(addr) + " for " +
-                          what + " (" + std::to_string(len) + " bytes), outside module memory (" +
-                          std::to_string(mem.size()) + " bytes)");
+                              what + " (" + std::to_string(len) + " bytes), outside module memory (" +
+                              std::to_string(mem.size()) + " bytes)",
+                          plugin::PluginFailure::BadDescription);
 }
 
 std::string q(std::string_view s) { return text_forms::quoted(s); }
@@ -106,8 +107,9 @@ std::vector<std::string> read_cstr_array(const wasm_engine::Memory& mem, std::ui
             const std::uint64_t at = static_cast<std::uint64_t>(ptr) + 4ull * static_cast<std::uint64_t>(i);
             if (!mem.in_bounds(at, 4))
                 throw PluginError(std::string(label) + ": string array entry " + std::to_string(i) +
-                                  " at wasm offset " + std::to_string(at) + " lies outside module memory (" +
-                                  std::to_string(mem.size()) + " bytes)");
+                                      " at wasm offset " + std::to_string(at) + " lies outside module memory (" +
+                                      std::to_string(mem.size()) + " bytes)",
+                                  plugin::PluginFailure::BadDescription);
             addr = mem.read_u32(at);
         }
         out.push_back(addr != 0 ? wasm_runtime::read_cstr(mem, addr) : std::string());
@@ -132,8 +134,9 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
         const std::uint64_t entry = static_cast<std::uint64_t>(ptr) + PARAM_ENTRY_SIZE * i;
         if (!mem.in_bounds(entry, PARAM_ENTRY_SIZE))
             throw PluginError(std::string(label) + ": parameter table entry " + std::to_string(i) + " at wasm offset " +
-                              std::to_string(entry) + " lies outside module memory (" + std::to_string(mem.size()) +
-                              " bytes)");
+                                  std::to_string(entry) + " lies outside module memory (" + std::to_string(mem.size()) +
+                                  " bytes)",
+                              plugin::PluginFailure::BadDescription);
         const std::vector<std::uint8_t> e = mem.read_bytes(entry, PARAM_ENTRY_SIZE);
         const std::uint32_t name_ptr = le_u32(e, 0);
         if (name_ptr == 0) break;
@@ -181,8 +184,10 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
                         const std::uint64_t at = static_cast<std::uint64_t>(options) + ENUM_OPTION_SIZE * j;
                         if (!mem.in_bounds(at, ENUM_OPTION_SIZE))
                             throw PluginError(std::string(label) + ": option " + std::to_string(j) + " of parameter " +
-                                              q(p.name) + " at wasm offset " + std::to_string(at) +
-                                              " lies outside module memory (" + std::to_string(mem.size()) + " bytes)");
+                                                  q(p.name) + " at wasm offset " + std::to_string(at) +
+                                                  " lies outside module memory (" + std::to_string(mem.size()) +
+                                                  " bytes)",
+                                              plugin::PluginFailure::BadDescription);
                         const std::uint32_t label_ptr = mem.read_u32(at);
                         if (label_ptr == 0) break;
                         const auto value = static_cast<std::int32_t>(mem.read_u32(at + 4));
@@ -224,20 +229,24 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
         const auto kind = exports.export_kind(name);
         if (!kind || *kind != required_kind(name))
             throw PluginError(file + ": missing required export '" + std::string(name) +
-                              "' -- not a plugin built against the kvblock ABI interface. Link it with "
-                              "-Wl,--export-memory -Wl,--export-table -Wl,--export=calloc -Wl,--export=free.");
+                                  "' -- not a plugin built against the kvblock ABI interface. Link it with "
+                                  "-Wl,--export-memory -Wl,--export-table -Wl,--export=calloc -Wl,--export=free.",
+                              plugin::PluginFailure::NoInterface);
     }
     const wasm_engine::Memory mem = exports.memory("memory");
     const wasm_engine::Func calloc_fn = exports.func("calloc");
     const wasm_engine::Func free_fn = exports.func("free");
-    if (!exports.has_export(core.abi_symbol)) throw PluginError(file + ": no export named " + q(core.abi_symbol));
+    if (!exports.has_export(core.abi_symbol))
+        throw PluginError(file + ": no export named " + q(core.abi_symbol), plugin::PluginFailure::NoInterface);
     const wasm_engine::Func abi_fn = exports.func(core.abi_symbol);
 
     // The record: the module writes it into a zeroed buffer of the host's full record size.
     const std::uint32_t buf_size = HEADER_SIZE + ABI_RESERVED_BYTES;
     const std::uint32_t addr =
         single_i32(call_bounded(calloc_fn, {Val::i32(1), Val::u32(buf_size)}, file, "calloc"), "calloc");
-    if (addr == 0) throw PluginError(file + ": out of module memory for the interface record (calloc returned 0)");
+    if (addr == 0)
+        throw PluginError(file + ": out of module memory for the interface record (calloc returned 0)",
+                          plugin::PluginFailure::MemoryLimit);
     std::vector<std::uint8_t> h;
     try {
         check_block(mem, addr, buf_size, file, "the interface record");
@@ -272,15 +281,17 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
 
     if (dll_magic != ABI_MAGIC)
         throw PluginError(file + ": ABI magic 0x" + hex_upper(dll_magic, 8) + " != 0x" + hex_upper(ABI_MAGIC, 8) +
-                          " -- not a valid kvblock plugin interface (wrong module, or ABI struct mismatch)");
+                              " -- not a valid kvblock plugin interface (wrong module, or ABI struct mismatch)",
+                          plugin::PluginFailure::WrongAbi);
     info.abi_version = abi_version;
     if (abi_version < ABI_MIN_VERSION || abi_version > ABI_MAX_VERSION) {
         const std::string range = ABI_MIN_VERSION == ABI_MAX_VERSION
                                       ? std::to_string(ABI_MIN_VERSION)
                                       : std::to_string(ABI_MIN_VERSION) + "\xE2\x80\x93" +  // en dash
                                             std::to_string(ABI_MAX_VERSION);
-        throw PluginError(file + " reports ABI version " + std::to_string(abi_version) + "; this build only supports " +
-                          range);
+        throw PluginError(
+            file + " reports ABI version " + std::to_string(abi_version) + "; this build only supports " + range,
+            plugin::PluginFailure::WrongAbi);
     }
     for (const auto& [bit, rate] : ABI_SR_BITS)
         if (sample_rates & bit) info.supported_rates.push_back(rate);
@@ -290,19 +301,23 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
         for (std::size_t i = 0; i < SUPPORTED_SAMPLE_RATES.size(); ++i)
             rates += (i ? ", " : "") + std::to_string(SUPPORTED_SAMPLE_RATES[i]);
         throw PluginError(file + " supports none of the app's sample rates (" + rates +
-                          " Hz) -- sample_rates bitmask is 0x" +
-                          hex_upper(static_cast<std::uint64_t>(sample_rates), 2));
+                              " Hz) -- sample_rates bitmask is 0x" +
+                              hex_upper(static_cast<std::uint64_t>(sample_rates), 2),
+                          plugin::PluginFailure::NoSampleRate);
     }
     info.sample_rate = info.supported_rates.back();
     info.n_inputs = nb_algo_inputs;
     info.nb_algo_outputs = nb_algo_outputs;
-    if (info.n_inputs < 1) throw PluginError(file + ": nb_algo_inputs is 0");
-    if (info.nb_algo_outputs < 1) throw PluginError(file + ": nb_algo_outputs is 0");
+    if (info.n_inputs < 1) throw PluginError(file + ": nb_algo_inputs is 0", plugin::PluginFailure::BadDescription);
+    if (info.nb_algo_outputs < 1)
+        throw PluginError(file + ": nb_algo_outputs is 0", plugin::PluginFailure::BadDescription);
     if (sample_ordering != ABI_ORDER_INTERLEAVED && sample_ordering != ABI_ORDER_NONINTERLEAVED)
-        throw PluginError(file + ": unknown sample_ordering " + std::to_string(sample_ordering));
+        throw PluginError(file + ": unknown sample_ordering " + std::to_string(sample_ordering),
+                          plugin::PluginFailure::BadDescription);
     info.interleaved = sample_ordering == ABI_ORDER_INTERLEAVED;
     if (instance != ABI_INSTANCE_SINGLE && instance != ABI_INSTANCE_MULTI)
-        throw PluginError(file + ": unknown instance value " + std::to_string(instance));
+        throw PluginError(file + ": unknown instance value " + std::to_string(instance),
+                          plugin::PluginFailure::BadDescription);
     info.multi_instance = instance == ABI_INSTANCE_MULTI;
     info.polyphonic = output_mode == ABI_OUTPUT_MODE_POLY;
 
@@ -311,7 +326,8 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
     static constexpr std::array<std::string_view, 4> FN_FIELDS{"create", "process_block", "destroy", "version"};
     for (std::size_t k = 0; k < FN_FIELDS.size(); ++k)
         if (fn_idx[k] == 0)
-            throw PluginError(file + ": ABI " + std::string(FN_FIELDS[k]) + " function pointer is NULL");
+            throw PluginError(file + ": ABI " + std::string(FN_FIELDS[k]) + " function pointer is NULL",
+                              plugin::PluginFailure::NoInterface);
     core.call_indices = {fn_idx[0], fn_idx[1], fn_idx[2]};
 
     const wasm_engine::Table table = exports.table("__indirect_function_table");
@@ -350,8 +366,9 @@ std::shared_ptr<Core> begin_core(const fs::path& wasm, std::optional<std::string
             if (e.name.find(ABI_EXPORT_TOKEN) != std::string::npos) found.push_back(e.name);
         if (found.empty())
             throw PluginError(core->file_name +
-                              " exports no *get_abi_interface* function -- not a plugin built against the kvblock "
-                              "ABI interface.");
+                                  " exports no *get_abi_interface* function -- not a plugin built against the kvblock "
+                                  "ABI interface.",
+                              plugin::PluginFailure::NoInterface);
         if (found.size() > 1)
             throw PluginError(core->file_name +
                               " exports multiple *get_abi_interface* functions -- use load_plugins() to load them "
@@ -484,13 +501,15 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> blob_to_module(const Core
     if (is_bytes && zizcalib) throw PluginError(who + " takes a calibration");
     if (!exports) throw PluginError(who + " needs module exports");
     const auto malloc_fn = exports->find_func("malloc");
-    if (!malloc_fn) throw PluginError(who + " needs the module to export 'malloc'");
+    if (!malloc_fn) throw PluginError(who + " needs the module to export 'malloc'", plugin::PluginFailure::NoInterface);
     const std::uint32_t size = is_calib ? ziz_calib::wasm32_size(**calib) : static_cast<std::uint32_t>(bytes->size());
     const wasm_engine::Memory mem = exports->memory("memory");
     const wasm_engine::Func free_fn = exports->func("free");
     const std::uint32_t addr =
         single_i32(call_bounded(*malloc_fn, {Val::u32(size)}, core.file_name, "malloc"), "malloc");
-    if (addr == 0) throw PluginError(q(core.info.name) + ": out of module memory for " + q(p.name));
+    if (addr == 0)
+        throw PluginError(q(core.info.name) + ": out of module memory for " + q(p.name),
+                          plugin::PluginFailure::MemoryLimit);
     try {
         check_block(mem, addr, size, q(core.info.name), q(p.name));
         if (is_calib) {
@@ -567,19 +586,22 @@ CreatedInstance Plugin::create_instance(const wasm_engine::Instance& exports, co
             const std::size_t declared = args.size() - (multi ? 3 : 2);
             throw PluginError(
                 q(info.name) + ": ABI mismatch -- its create() takes " + std::to_string(type_count) +
-                " argument(s) but the interface declares " + std::to_string(declared) +
-                " creation argument(s) (two per BLOB), so the host passes " + std::to_string(args.size()) +
-                ". The C create() signature and the params array in kvblock's *_abi entry for this interface have "
-                "to agree: every argument after (inst, sample_rate, block_size) must be declared with "
-                "applied=creation, in the same order.");
+                    " argument(s) but the interface declares " + std::to_string(declared) +
+                    " creation argument(s) (two per BLOB), so the host passes " + std::to_string(args.size()) +
+                    ". The C create() signature and the params array in kvblock's *_abi entry for this interface have "
+                    "to agree: every argument after (inst, sample_rate, block_size) must be declared with "
+                    "applied=creation, in the same order.",
+                plugin::PluginFailure::WrongAbi);
         }
         const auto status = static_cast<std::int32_t>(
             single_i32(call_bounded(create, args, core.file_name, "create() of " + core.abi_symbol), "create()"));
         if (status != 0)
             throw PluginError(q(info.version) + ": create(" + std::to_string(rate) + ") failed (returned " +
-                              std::to_string(status) + ")");
+                                  std::to_string(status) + ")",
+                              plugin::PluginFailure::StartFailed);
         result.block_size = mem.read_u16(bs_cell);
-        if (result.block_size == 0) throw PluginError(q(info.version) + ": create() reported block_size 0");
+        if (result.block_size == 0)
+            throw PluginError(q(info.version) + ": create() reported block_size 0", plugin::PluginFailure::StartFailed);
         result.inst = multi ? mem.read_u32(handle_cell) : 0;
         created = true;
     } catch (...) {
@@ -626,7 +648,8 @@ std::vector<std::uint32_t> Plugin::apply_config(const wasm_engine::Table& table,
             }
             if (!(calib && status == 0)) call_bounded(free_fn, {Val::u32(placed->first)}, core.file_name, "free");
             if (status != 0)
-                throw PluginError(q(info.name) + ": " + q(p.name) + " rejected (" + std::to_string(status) + ")");
+                throw PluginError(q(info.name) + ": " + q(p.name) + " rejected (" + std::to_string(status) + ")",
+                                  plugin::PluginFailure::StartFailed);
             if (calib) borrowed.push_back(placed->first);
             continue;
         }
@@ -651,8 +674,9 @@ std::vector<std::shared_ptr<Plugin>> load_plugins(const fs::path& wasm, bool for
     std::sort(symbols.begin(), symbols.end());  // byte order of UTF-8 = code-point order
     if (symbols.empty())
         throw PluginError(path.filename().string() +
-                          " exports no *get_abi_interface* function -- not a plugin built against the kvblock ABI "
-                          "interface.");
+                              " exports no *get_abi_interface* function -- not a plugin built against the kvblock ABI "
+                              "interface.",
+                          plugin::PluginFailure::NoInterface);
     // One budget for the whole file: its start-up code and every call that reads any of its interfaces.
     const SetupBudget budget;
     wasm_runtime::Instantiated ctx_instance = run_bounded(path.filename().string(), "the module's start-up code", [&] {

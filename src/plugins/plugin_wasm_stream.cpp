@@ -94,11 +94,13 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
     for (const auto& [addr, elems] : {std::pair{in_buf_, in_elems}, std::pair{out_buf_, out_elems}}) {
         if (addr == 0)
             throw PluginError(quoted_version() + ": out of module memory for the batch buffers (" +
-                              std::to_string(elems * 4) + " bytes)");
+                                  std::to_string(elems * 4) + " bytes)",
+                              plugin::PluginFailure::MemoryLimit);
         if (!mem_->in_bounds(addr, elems * 4))
             throw PluginError(quoted_version() + ": the module's calloc returned wasm offset " + std::to_string(addr) +
-                              " for a batch buffer of " + std::to_string(elems * 4) +
-                              " bytes, outside module memory (" + std::to_string(mem_->size()) + " bytes)");
+                                  " for a batch buffer of " + std::to_string(elems * 4) +
+                                  " bytes, outside module memory (" + std::to_string(mem_->size()) + " bytes)",
+                              plugin::PluginFailure::BadDescription);
     }
 }
 

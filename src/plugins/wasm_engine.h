@@ -151,7 +151,8 @@ private:
 // computed from one) lies outside linear memory. It is the module's fault, so it is a PluginError.
 class MemoryAccessError : public plugin::PluginError {
 public:
-    explicit MemoryAccessError(const std::string& message) : PluginError(message) {}
+    explicit MemoryAccessError(const std::string& message)
+        : PluginError(message, plugin::PluginFailure::BadDescription) {}
 };
 
 // ---------------------------------------------------------------------------------------------------------

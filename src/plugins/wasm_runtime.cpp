@@ -23,7 +23,8 @@
 namespace kvr::plugin {
 
 WasmAbort::WasmAbort(int exit_code)
-    : PluginError("wasm module called exit(" + std::to_string(exit_code) + ")"), exit_code_(exit_code) {}
+    : PluginError("wasm module called exit(" + std::to_string(exit_code) + ")", plugin::PluginFailure::Crashed),
+      exit_code_(exit_code) {}
 
 }  // namespace kvr::plugin
 
@@ -64,7 +65,7 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
         const int err = e.code().value();
         throw UserError("could not read " + path.string() + ": " + std::strerror(err ? err : ENOENT));
     } catch (const capped_read::FileTooLargeError& e) {
-        throw PluginError(file_name_of(path) + ": " + e.what());
+        throw PluginError(file_name_of(path) + ": " + e.what(), plugin::PluginFailure::TooLarge);
     }
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
@@ -138,13 +139,16 @@ std::shared_ptr<const wasm_engine::Linker> make_linker(const ModulePtr& module, 
     auto linker = std::make_shared<wasm_engine::Linker>();
     for (const auto& import : module->imports()) {
         if (import.module != WASI_MODULE) {
-            throw PluginError(label + ": imports " + import.module + "." + import.name +
-                              ", which this loader does not provide (only wasi_snapshot_preview1 stubs are supported)");
+            throw PluginError(
+                label + ": imports " + import.module + "." + import.name +
+                    ", which this loader does not provide (only wasi_snapshot_preview1 stubs are supported)",
+                plugin::PluginFailure::ForeignImports);
         }
         if (!import.func_type) {
             // Only functions can be stubbed; a WASI memory, table or global import has no inert form.
             throw PluginError(label + ": WASI import " + import.name + " is a " + wasm_engine::kind_name(import.kind) +
-                              ", not a function -- no safe stub");
+                                  ", not a function -- no safe stub",
+                              plugin::PluginFailure::ForeignImports);
         }
         const FuncType& type = *import.func_type;
         if (import.name == "fd_write") {
@@ -190,7 +194,8 @@ std::shared_ptr<const wasm_engine::Linker> make_linker(const ModulePtr& module, 
                 });
         } else {
             throw PluginError(label + ": WASI import " + import.name + " has an unsupported signature (" +
-                              std::to_string(type.results.size()) + " results) -- no safe stub");
+                                  std::to_string(type.results.size()) + " results) -- no safe stub",
+                              plugin::PluginFailure::ForeignImports);
         }
     }
     return linker;
@@ -203,7 +208,8 @@ Instantiated instantiate(const ModulePtr& module, const wasm_engine::Linker& lin
     try {
         instance = store.instantiate(module, linker);
     } catch (const wasm_engine::Trap& trap) {
-        std::throw_with_nested(PluginError(module_filename(module) + ": trapped during instantiation: " + trap.what()));
+        std::throw_with_nested(PluginError(module_filename(module) + ": trapped during instantiation: " + trap.what(),
+                                           plugin::PluginFailure::Crashed));
     }
     if (instance->export_kind("_initialize")) instance->func("_initialize").call({});
     return Instantiated{std::move(store), *instance};
@@ -248,11 +254,11 @@ std::filesystem::path resolve_plugin_path(const std::filesystem::path& wasm) {
     }
     if (fs::is_regular_file(path, ec)) {
         if (text_forms::ascii_lower(path.extension().string()) != PLUGIN_EXT) {
-            throw PluginError("not a .kvp2 plugin: " + path.filename().string());
+            throw PluginError("not a .kvp2 plugin: " + path.filename().string(), plugin::PluginFailure::NotAModule);
         }
         return path;
     }
-    throw PluginError("no such file or directory: " + path.string());
+    throw PluginError("no such file or directory: " + path.string(), plugin::PluginFailure::Unreadable);
 }
 
 std::string read_cstr(const Memory& mem, std::uint32_t ptr) {
@@ -269,7 +275,8 @@ std::string read_cstr(const Memory& mem, std::uint32_t ptr) {
                                                                      static_cast<std::size_t>(nul - bytes.begin())));
         }
         if (end >= limit || window >= 1048576) {
-            throw PluginError("unterminated string at wasm offset " + std::to_string(ptr));
+            throw PluginError("unterminated string at wasm offset " + std::to_string(ptr),
+                              plugin::PluginFailure::BadDescription);
         }
         window *= 4;
     }

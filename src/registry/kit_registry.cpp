@@ -122,7 +122,9 @@ RegistrySources completed(RegistrySources s) {
 
 std::function<std::vector<PluginPtr>(bool)> bundled_loader_for(std::optional<fs::path> module) {
     return [module](bool force_reload) {
-        if (!module) throw plugin::PluginError(std::string(BUNDLED_MODULE_NAME) + " not found");
+        if (!module)
+            throw plugin::PluginError(std::string(BUNDLED_MODULE_NAME) + " not found",
+                                      plugin::PluginFailure::Unreadable);
         auto loaded = plugin_wasm::load_plugins(*module, force_reload);
         return std::vector<PluginPtr>(loaded.begin(), loaded.end());
     };
@@ -368,13 +370,16 @@ std::vector<PluginPtr> Registry::reload_bundled_kits() {
     std::lock_guard write(state_->write_mutex);
     state_->bind_shipped_locked();  // the build first bound is the one handed back
     std::vector<PluginPtr> fresh;
+    plugin::PluginFailure failure = plugin::PluginFailure::NoInterface;  // read, but no interface in it
     try {
         fresh = state_->sources.load_bundled_interfaces(true);
-    } catch (const plugin::PluginError&) {
+    } catch (const plugin::PluginError& e) {
         fresh.clear();
+        failure = e.kind();
     }
     if (fresh.empty())
-        throw plugin::PluginError(std::string(BUNDLED_MODULE_NAME) + " is missing or exports no ABI interfaces");
+        throw plugin::PluginError(std::string(BUNDLED_MODULE_NAME) + " is missing or exports no ABI interfaces",
+                                  failure);
     auto t = std::make_shared<detail::Tables>(*state_->snapshot());
     std::vector<PluginPtr> old = t->bundled_plugin_ifaces;
     detail::attach(*t, fresh);

@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/errors.h"
 #include "plugins/plugin_api.h"
 
 namespace kvr::kit_registry {
@@ -135,6 +136,12 @@ std::function<std::vector<PluginPtr>(bool)> bundled_loader_for(std::optional<std
 
 class ZizKits;
 
+// A build refused because a plugin of its version, or a kit of one of its names, is already loaded.
+class AlreadyLoadedError : public InvalidValueError {
+public:
+    using InvalidValueError::InvalidValueError;
+};
+
 // When a registry loads and binds the shipped kit module: while it is built, or on the first call that needs
 // an interface (a kit's modes, rates or channel maps, a registration, a reload). Loading it is most of the
 // cost of building a registry; a job that uses raw channels alone never needs it.
@@ -193,8 +200,8 @@ public:
 
     // One kit per interface of one build, one family per ABI group, after the template passes: Generalized
     // Beamformer templates expanded to one kit per calibration file, then DoA Array templates bound to the
-    // groups whose folder holds a board (bind_doa_arrays). Throws InvalidValueError; a refused build changes
-    // nothing; a build of templates alone registers nothing.
+    // groups whose folder holds a board (bind_doa_arrays). Throws InvalidValueError (AlreadyLoadedError for a version
+    // or kit name already loaded); a refused build changes nothing; a build of templates alone registers nothing.
     std::vector<EntryPtr> register_plugin_kit(const std::vector<PluginPtr>& interfaces);
     // The DoA Array pass of register_plugin_kit alone, with this registry's shipped templates, built-in groups
     // and DoA folder reader; registers nothing.

@@ -106,8 +106,8 @@ std::vector<EntryPtr> register_build(detail::State& state, const std::vector<Plu
     auto t = std::make_shared<detail::Tables>(*current);
     const std::string version = interfaces.front()->info().version;
     if (t->plugin_loaded_versions.contains(version))
-        throw InvalidValueError("a plugin version " + q(version) +
-                                " is already loaded \xE2\x80\x94 plugin versions must be unique");
+        throw AlreadyLoadedError("a plugin version " + q(version) +
+                                 " is already loaded \xE2\x80\x94 plugin versions must be unique");
 
     std::vector<EntryPtr> result;
     for (const auto& iface : interfaces) {
@@ -130,7 +130,7 @@ std::vector<EntryPtr> register_build(detail::State& state, const std::vector<Plu
 
         const std::string hw_id = version + std::string(GROUP_LEVEL_SEP) + group + std::string(GROUP_LEVEL_SEP) + name;
         if (t->hardware_by_id.contains(hw_id))
-            throw InvalidValueError("a kit named " + q(hw_id) + " is already loaded");
+            throw AlreadyLoadedError("a kit named " + q(hw_id) + " is already loaded");
 
         auto entry = std::make_shared<HardwareEntry>();
         Json& f = entry->fields;

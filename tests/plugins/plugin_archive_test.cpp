@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "native_test_support.h"
+#include "refusal_kind.h"
 #include "support/error_of.h"
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_archive_internal.h"
@@ -86,6 +87,8 @@ std::string file_text(const fs::path& p) {
 }
 
 std::string error_of(const std::function<void()>& f) { return test::error_of(f, "<no error>"); }
+using plugin_test::refusal_kind;
+using K = plugin::PluginFailure;
 
 // Entries directly in the extraction root (none when it was never made).
 std::vector<std::string> root_entries() {
@@ -109,6 +112,7 @@ TEST(PluginArchive, Suffixes) {
         if (!r.suffix) {  // refused by name alone: the file does not even exist
             EXPECT_EQ(error_of([&] { extract_plugin_archive(fs::path("/no/such/dir") / r.name); }),
                       std::string(r.name) + ": not a plugin archive (expected one of .tar.bz2, .zip)");
+            EXPECT_EQ(refusal_kind([&] { extract_plugin_archive(fs::path("/no/such/dir") / r.name); }), K::NotAModule);
         }
     }
 }
@@ -173,6 +177,7 @@ TEST(PluginArchive, RefusesBeforeWritingAnything) {
             make_archive(path, r.members, zip);
             const std::string& expected = zip && !r.zip_message.empty() ? r.zip_message : r.message_after_label;
             EXPECT_EQ(error_of([&] { extract_plugin_archive(path); }), name + expected);
+            EXPECT_EQ(refusal_kind([&] { extract_plugin_archive(path); }), K::DamagedArchive);
             EXPECT_EQ(root_entries(), before) << "something was extracted";
         }
     EXPECT_FALSE(fs::exists("/etc/evil.txt"));
@@ -190,15 +195,17 @@ TEST(PluginArchive, RefusesWhatIsNoArchiveOfItsKind) {
     const struct {
         const char* name;
         std::string prefix;
-    } rows[] = {{"tar.zip", "tar.zip: not a zip archive ("},
-                {"zip.tar.bz2", "zip.tar.bz2: not a .tar.bz2 archive ("},
-                {"plain.tar.bz2", "plain.tar.bz2: not a .tar.bz2 archive ("},
-                {"garbage.zip", "garbage.zip: not a zip archive ("},
-                {"missing.zip", "missing.zip: No such file or directory"}};
+        K kind;
+    } rows[] = {{"tar.zip", "tar.zip: not a zip archive (", K::DamagedArchive},
+                {"zip.tar.bz2", "zip.tar.bz2: not a .tar.bz2 archive (", K::DamagedArchive},
+                {"plain.tar.bz2", "plain.tar.bz2: not a .tar.bz2 archive (", K::DamagedArchive},
+                {"garbage.zip", "garbage.zip: not a zip archive (", K::DamagedArchive},
+                {"missing.zip", "missing.zip: No such file or directory", K::Unreadable}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         const std::string m = error_of([&] { extract_plugin_archive(dir / r.name); });
         EXPECT_EQ(m.rfind(r.prefix, 0), 0u) << m;
+        EXPECT_EQ(refusal_kind([&] { extract_plugin_archive(dir / r.name); }), r.kind);
     }
 }
 
@@ -208,9 +215,11 @@ TEST(PluginArchive, RefusesArchivesBeyondTheSizeCap) {
     make_archive(dir / "big.zip", {{"x.kvp2", std::string(5000, 'a')}}, true);
     set_max_unpacked_bytes(4096);
     const std::vector<std::string> before = root_entries();
-    for (const char* name : {"big.tar.bz2", "big.zip"})
+    for (const char* name : {"big.tar.bz2", "big.zip"}) {
         EXPECT_EQ(error_of([&] { extract_plugin_archive(dir / name); }),
                   std::string(name) + ": refusing archive -- its members unpack to more than 4096 bytes");
+        EXPECT_EQ(refusal_kind([&] { extract_plugin_archive(dir / name); }), K::TooLarge);
+    }
     EXPECT_EQ(root_entries(), before);
     set_max_unpacked_bytes(MAX_UNPACKED_BYTES);
 }
@@ -276,6 +285,7 @@ TEST(PluginArchive, AFailedExtractionLeavesNoFolder) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::string m = error_of([&] { extract_plugin_archive(dir / "clash.zip"); });
         EXPECT_EQ(m.rfind("clash.zip: could not extract to " + session_root()->string() + "/clash-", 0), 0u) << m;
+        EXPECT_EQ(refusal_kind([&] { extract_plugin_archive(dir / "clash.zip"); }), K::NotUnpacked);
         EXPECT_EQ(root_entries(), before);  // neither the folder nor a scratch folder is left
     }
 }

@@ -18,6 +18,7 @@
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_native_internal.h"
 #include "plugins/plugin_wasm_internal.h"
+#include "refusal_kind.h"
 #include "ziz_test_support.h"
 
 namespace kvr::plugin_native {
@@ -34,6 +35,8 @@ const std::string FILE_NAME = "native_fixtures.kvp";
 const std::string EM = "\xE2\x80\x94";  // em dash
 
 std::string error_of(const std::function<void()>& f) { return test::error_of(f, "<no error>"); }
+using plugin_test::refusal_kind;
+using K = plugin::PluginFailure;
 
 // The fixture image the loader mapped for the canonical module (same path, same image).
 struct FixtureImage {
@@ -67,40 +70,52 @@ protected:
     std::vector<std::string> copies() const { return native_test::files_starting(dir / "tmp", "native_fixtures_"); }
 };
 
-TEST_F(NativePluginTest, RefusesInvalidRecordsAndLeavesNothingMapped) {
+TEST_F(NativePluginTest, RefusesInvalidRecordsByKindAndLeavesNothingMapped) {
     const std::string f = FILE_NAME;
     const struct {
         const char* symbol;
         std::string message;
+        K kind;
     } cases[] = {
         {"bad_magic_get_abi_interface",
          f + ": ABI magic 0x12345678 != 0xB692ABC0 " + EM +
-             " not a valid kvblock plugin interface (wrong DLL, or ABI struct mismatch)"},
-        {"version0_get_abi_interface", f + " reports ABI version 0; this build only supports 1\xE2\x80\x93"
-                                           "3"},
-        {"version4_get_abi_interface", f + " reports ABI version 4; this build only supports 1\xE2\x80\x93"
-                                           "3"},
-        {"rates01_get_abi_interface", f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) " + EM +
-                                          " sample_rates bitmask is 0x01"},
-        {"ratesf0_get_abi_interface", f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) " + EM +
-                                          " sample_rates bitmask is 0xF0"},
-        {"no_inputs_get_abi_interface", f + ": nb_algo_inputs is 0"},
-        {"no_outputs_get_abi_interface", f + ": nb_algo_outputs is 0"},
-        {"ordering2_no_inputs_get_abi_interface", f + ": nb_algo_inputs is 0"},
-        {"ordering2_get_abi_interface", f + ": unknown sample_ordering 2"},
-        {"instance2_get_abi_interface", f + ": unknown instance value 2"},
+             " not a valid kvblock plugin interface (wrong DLL, or ABI struct mismatch)",
+         K::WrongAbi},
+        {"version0_get_abi_interface",
+         f + " reports ABI version 0; this build only supports 1\xE2\x80\x93"
+             "3",
+         K::WrongAbi},
+        {"version4_get_abi_interface",
+         f + " reports ABI version 4; this build only supports 1\xE2\x80\x93"
+             "3",
+         K::WrongAbi},
+        {"rates01_get_abi_interface",
+         f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) " + EM +
+             " sample_rates bitmask is 0x01",
+         K::NoSampleRate},
+        {"ratesf0_get_abi_interface",
+         f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) " + EM +
+             " sample_rates bitmask is 0xF0",
+         K::NoSampleRate},
+        {"no_inputs_get_abi_interface", f + ": nb_algo_inputs is 0", K::BadDescription},
+        {"no_outputs_get_abi_interface", f + ": nb_algo_outputs is 0", K::BadDescription},
+        {"ordering2_no_inputs_get_abi_interface", f + ": nb_algo_inputs is 0", K::BadDescription},
+        {"ordering2_get_abi_interface", f + ": unknown sample_ordering 2", K::BadDescription},
+        {"instance2_get_abi_interface", f + ": unknown instance value 2", K::BadDescription},
         {"all_loopback_get_abi_interface",
          f + ": loopback_to_algo_channel_map leaves no microphone input (every one of the 2 inputs is a loopback). "
-             "With no loopback, set it to KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID"},
-        {"null_create_get_abi_interface", f + ": ABI create function pointer is NULL"},
-        {"null_process_get_abi_interface", f + ": ABI process_block function pointer is NULL"},
-        {"null_destroy_get_abi_interface", f + ": ABI destroy function pointer is NULL"},
-        {"null_version_fn_get_abi_interface", f + ": ABI version function pointer is NULL"},
+             "With no loopback, set it to KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID",
+         K::BadDescription},
+        {"null_create_get_abi_interface", f + ": ABI create function pointer is NULL", K::NoInterface},
+        {"null_process_get_abi_interface", f + ": ABI process_block function pointer is NULL", K::NoInterface},
+        {"null_destroy_get_abi_interface", f + ": ABI destroy function pointer is NULL", K::NoInterface},
+        {"null_version_fn_get_abi_interface", f + ": ABI version function pointer is NULL", K::NoInterface},
     };
     for (const auto& c : cases) {
         for (bool private_copy : {false, true}) {
             SCOPED_TRACE(std::string(c.symbol) + (private_copy ? " (private copy)" : ""));
             EXPECT_EQ(error_of([&] { Plugin p(native_test::fixtures_kvp(), c.symbol, private_copy); }), c.message);
+            EXPECT_EQ(refusal_kind([&] { Plugin p(native_test::fixtures_kvp(), c.symbol, private_copy); }), c.kind);
             // A refused interface is unmapped and its private copy deleted at once.
             EXPECT_EQ(copies(), std::vector<std::string>{});
             EXPECT_FALSE(native_test::mapped("/native_fixtures_"));
@@ -114,12 +129,15 @@ TEST_F(NativePluginTest, RefusesInvalidRecordsAndLeavesNothingMapped) {
 TEST_F(NativePluginTest, MissingAccessorAndMappingFailures) {
     EXPECT_EQ(error_of([] { Plugin p(native_test::fixtures_kvp(), std::string("nope_get_abi_interface")); }),
               FILE_NAME + ": no export named 'nope_get_abi_interface'");
+    EXPECT_EQ(refusal_kind([] { Plugin p(native_test::fixtures_kvp(), std::string("nope_get_abi_interface")); }),
+              K::NoInterface);
     // A file that is no loadable module: the loader's refusal names the copy it tried to map, which is gone.
     const fs::path bogus = dir / "bogus.kvp";
     native_test::write_bytes(bogus, {0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     const std::string m = error_of([&] { Plugin p(bogus, std::string("get_abi_interface"), true); });
     EXPECT_EQ(m.rfind("failed to load bogus_", 0), 0u) << m;
     EXPECT_NE(m.find(".kvp: "), std::string::npos) << m;
+    EXPECT_EQ(refusal_kind([&] { Plugin p(bogus, std::string("get_abi_interface"), true); }), K::NotAModule);
     EXPECT_EQ(native_test::files_starting(dir / "tmp", "bogus_"), std::vector<std::string>{});
 }
 
@@ -264,17 +282,20 @@ TEST_F(NativePluginTest, ResolvesPluginPaths) {
     const struct {
         fs::path path;
         std::string message;
+        K kind;
     } refusals[] = {
-        {dir / "none", (dir / "none").string() + " must contain exactly one .kvp plugin; found 0"},
-        {dir / "two", (dir / "two").string() + " must contain exactly one .kvp plugin; found 2"},
-        {dir / "x.kvp2", "not a .kvp plugin: x.kvp2"},
-        {dir / "x.txt", "not a .kvp plugin: x.txt"},
-        {"no/such.kvp", "no such file or directory: " + (fs::current_path() / "no" / "such.kvp").string()},
+        {dir / "none", (dir / "none").string() + " must contain exactly one .kvp plugin; found 0", K::Refused},
+        {dir / "two", (dir / "two").string() + " must contain exactly one .kvp plugin; found 2", K::Refused},
+        {dir / "x.kvp2", "not a .kvp plugin: x.kvp2", K::NotAModule},
+        {dir / "x.txt", "not a .kvp plugin: x.txt", K::NotAModule},
+        {"no/such.kvp", "no such file or directory: " + (fs::current_path() / "no" / "such.kvp").string(),
+         K::Unreadable},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.path.string());
         EXPECT_EQ(error_of([&] { load_plugins(r.path); }), r.message);
         EXPECT_EQ(error_of([&] { Plugin p(r.path); }), r.message);
+        EXPECT_EQ(refusal_kind([&] { load_plugins(r.path); }), r.kind);
     }
 }
 
@@ -282,6 +303,8 @@ TEST_F(NativePluginTest, PlatformGateComesFirst) {
     EXPECT_EQ(error_of([] { load_plugins_for(platform::OsKind::MacOS, "nowhere/missing.kvp", false); }),
               "missing.kvp: native .kvp plugins are not supported on macOS. Rebuild the plugin as a .kvp2 (wasm) "
               "module, which loads on every platform.");
+    EXPECT_EQ(refusal_kind([] { load_plugins_for(platform::OsKind::MacOS, "nowhere/missing.kvp", false); }),
+              K::NotOnThisSystem);
     EXPECT_EQ(load_plugins_for(platform::OsKind::Linux, native_test::solo_kvp(), false).size(), 1u);
 }
 
@@ -322,22 +345,27 @@ TEST_F(NativePluginTest, AnAccessorThatDoesNotReturnIsRefusedAndTheProgramGoesOn
     struct Case {
         const char* file;
         std::string message;
+        K kind;
     };
     const Case cases[] = {
         {"hang_in_accessor.kvp",
          "hang_in_accessor.kvp: the interface accessor hang_get_abi_interface did not return (it ran past its time "
-         "limit of 300 ms); the plugin is refused"},
+         "limit of 300 ms); the plugin is refused",
+         K::TimeLimit},
         {"crash_in_accessor.kvp",
          "crash_in_accessor.kvp: the interface accessor hang_get_abi_interface crashed (signal 11, " +
-             std::string(strsignal(SIGSEGV)) + "); the plugin is refused"},
+             std::string(strsignal(SIGSEGV)) + "); the plugin is refused",
+         K::Crashed},
         {"exit_in_accessor.kvp",
          "exit_in_accessor.kvp: the interface accessor hang_get_abi_interface ended the process (exit status 7); the "
-         "plugin is refused"},
+         "plugin is refused",
+         K::Crashed},
     };
     const std::size_t before = open_plugins().size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(error_of([&] { load_plugins(budget / c.file); }), c.message);
+        EXPECT_EQ(refusal_kind([&] { load_plugins(budget / c.file); }), c.kind);
     }
     plugin_wasm::set_setup_bounds_for_testing(std::nullopt);
     EXPECT_EQ(open_plugins().size(), before);

@@ -15,6 +15,7 @@
 #include "plugins/plugin_wasm.h"
 #include "plugins/plugin_wasm_internal.h"
 #include "plugins/wasm_engine.h"
+#include "refusal_kind.h"
 #include "stream_test_support.h"
 
 namespace {
@@ -33,7 +34,9 @@ const fs::path FIXTURES = KVR_WASM_FIXTURE_DIR;
 const fs::path DEMO_MODULE = FIXTURES / "kvblock_demo_kits.kvp2";
 const fs::path ABI_FIXTURES = FIXTURES / "abi_fixtures.kvp2";
 
+using kvr::plugin_test::refusal_kind;
 using kvr::stream_test::error_of;
+using K = kvr::plugin::PluginFailure;
 
 std::string fixture_error(const std::string& symbol) {
     return error_of([&] { Plugin p(ABI_FIXTURES, symbol); });
@@ -284,42 +287,53 @@ TEST(PluginWasmKitModule, TheModuleImportsOnlyWasiAndIsCompiledOnce) {
 
 // ---- decoding edge cases -------------------------------------------------------------------------------------
 
-TEST(PluginWasmRecord, EveryRecordRefusalHasItsMessage) {
+TEST(PluginWasmRecord, EveryRecordRefusalHasItsMessageAndKind) {
     const std::string f = "abi_fixtures.kvp2";
     struct Row {
         const char* symbol;
         std::string message;
+        K kind;
     };
     const std::vector<Row> rows = {
         {"bad_magic_get_abi_interface",
          f + ": ABI magic 0x12345678 != 0xB692ABC0 -- not a valid kvblock plugin interface (wrong module, or ABI "
-             "struct mismatch)"},
+             "struct mismatch)",
+         K::WrongAbi},
         {"empty_get_abi_interface",
          f + ": ABI magic 0x00000000 != 0xB692ABC0 -- not a valid kvblock plugin interface (wrong module, or ABI "
-             "struct mismatch)"},
-        {"version0_get_abi_interface", f + " reports ABI version 0; this build only supports 1\xE2\x80\x93"
-                                           "3"},
-        {"version4_get_abi_interface", f + " reports ABI version 4; this build only supports 1\xE2\x80\x93"
-                                           "3"},
+             "struct mismatch)",
+         K::WrongAbi},
+        {"version0_get_abi_interface",
+         f + " reports ABI version 0; this build only supports 1\xE2\x80\x93"
+             "3",
+         K::WrongAbi},
+        {"version4_get_abi_interface",
+         f + " reports ABI version 4; this build only supports 1\xE2\x80\x93"
+             "3",
+         K::WrongAbi},
         {"rates01_get_abi_interface",
-         f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) -- sample_rates bitmask is 0x01"},
+         f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) -- sample_rates bitmask is 0x01",
+         K::NoSampleRate},
         {"ratesf0_get_abi_interface",
-         f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) -- sample_rates bitmask is 0xF0"},
-        {"no_inputs_get_abi_interface", f + ": nb_algo_inputs is 0"},
-        {"no_outputs_get_abi_interface", f + ": nb_algo_outputs is 0"},
-        {"ordering2_get_abi_interface", f + ": unknown sample_ordering 2"},
-        {"instance2_get_abi_interface", f + ": unknown instance value 2"},
+         f + " supports none of the app's sample rates (16000, 32000, 48000 Hz) -- sample_rates bitmask is 0xF0",
+         K::NoSampleRate},
+        {"no_inputs_get_abi_interface", f + ": nb_algo_inputs is 0", K::BadDescription},
+        {"no_outputs_get_abi_interface", f + ": nb_algo_outputs is 0", K::BadDescription},
+        {"ordering2_get_abi_interface", f + ": unknown sample_ordering 2", K::BadDescription},
+        {"instance2_get_abi_interface", f + ": unknown instance value 2", K::BadDescription},
         {"all_loopback_get_abi_interface",
          f + ": loopback_to_algo_channel_map leaves no microphone input (every one of the 4 inputs is a loopback). "
-             "With no loopback, set it to KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID"},
-        {"null_create_get_abi_interface", f + ": ABI create function pointer is NULL"},
-        {"null_destroy_get_abi_interface", f + ": ABI destroy function pointer is NULL"},
-        {"null_version_get_abi_interface", f + ": ABI version function pointer is NULL"},
-        {"name_outside_get_abi_interface", "unterminated string at wasm offset 4294967040"},
-        {"params_outside_get_abi_interface", "lies outside module memory"},
-        {"names_outside_get_abi_interface", "lies outside module memory"},
-        {"options_outside_get_abi_interface", "lies outside module memory"},
-        {"no_such_export_get_abi_interface", f + ": no export named 'no_such_export_get_abi_interface'"},
+             "With no loopback, set it to KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID",
+         K::BadDescription},
+        {"null_create_get_abi_interface", f + ": ABI create function pointer is NULL", K::NoInterface},
+        {"null_destroy_get_abi_interface", f + ": ABI destroy function pointer is NULL", K::NoInterface},
+        {"null_version_get_abi_interface", f + ": ABI version function pointer is NULL", K::NoInterface},
+        {"name_outside_get_abi_interface", "unterminated string at wasm offset 4294967040", K::BadDescription},
+        {"params_outside_get_abi_interface", "lies outside module memory", K::BadDescription},
+        {"names_outside_get_abi_interface", "lies outside module memory", K::BadDescription},
+        {"options_outside_get_abi_interface", "lies outside module memory", K::BadDescription},
+        {"no_such_export_get_abi_interface", f + ": no export named 'no_such_export_get_abi_interface'",
+         K::NoInterface},
     };
     for (const Row& r : rows) {
         const std::string got = fixture_error(r.symbol);
@@ -329,6 +343,7 @@ TEST(PluginWasmRecord, EveryRecordRefusalHasItsMessage) {
         } else {
             EXPECT_EQ(got, r.message) << r.symbol;
         }
+        EXPECT_EQ(refusal_kind([&] { Plugin p(ABI_FIXTURES, r.symbol); }), r.kind) << r.symbol;
     }
 }
 
@@ -444,29 +459,34 @@ TEST(PluginWasmRecord, BlockNameFromTheExportName) {
 
 // ---- module-level refusals (WebAssembly text fixtures) ----------------------------------------------------
 
-TEST(PluginWasmFiles, ModuleRefusalsHaveTheirMessages) {
+TEST(PluginWasmFiles, ModuleRefusalsHaveTheirMessagesAndKinds) {
     struct Row {
         const char* file;
         std::string message;
+        K kind;
     };
     const std::string tail =
         "' -- not a plugin built against the kvblock ABI interface. Link it with -Wl,--export-memory "
         "-Wl,--export-table -Wl,--export=calloc -Wl,--export=free.";
     const std::vector<Row> rows = {
-        {"no_memory_free.kvp2", "no_memory_free.kvp2: missing required export 'memory" + tail},
-        {"no_free.kvp2", "no_free.kvp2: missing required export 'free" + tail},
-        {"no_table.kvp2", "no_table.kvp2: missing required export '__indirect_function_table" + tail},
+        {"no_memory_free.kvp2", "no_memory_free.kvp2: missing required export 'memory" + tail, K::NoInterface},
+        {"no_free.kvp2", "no_free.kvp2: missing required export 'free" + tail, K::NoInterface},
+        {"no_table.kvp2", "no_table.kvp2: missing required export '__indirect_function_table" + tail, K::NoInterface},
         {"no_abi.kvp2",
          "no_abi.kvp2 exports no *get_abi_interface* function -- not a plugin built against the kvblock ABI "
-         "interface."},
-        {"calloc_zero.kvp2", "calloc_zero.kvp2: out of module memory for the interface record (calloc returned 0)"},
+         "interface.",
+         K::NoInterface},
+        {"calloc_zero.kvp2", "calloc_zero.kvp2: out of module memory for the interface record (calloc returned 0)",
+         K::MemoryLimit},
         {"calloc_outside.kvp2",
          "calloc_outside.kvp2: the module's allocator returned wasm offset 65000 for the interface record (4184 "
-         "bytes), outside module memory (65536 bytes)"},
+         "bytes), outside module memory (65536 bytes)",
+         K::BadDescription},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(error_of([&] { load_plugins(FIXTURES / r.file); }), r.message) << r.file;
         EXPECT_EQ(error_of([&] { Plugin p(FIXTURES / r.file); }), r.message) << r.file;
+        EXPECT_EQ(refusal_kind([&] { load_plugins(FIXTURES / r.file); }), r.kind) << r.file;
     }
     EXPECT_EQ(error_of([&] { Plugin p(FIXTURES / "two_abi.kvp2"); }),
               "two_abi.kvp2 exports multiple *get_abi_interface* functions -- use load_plugins() to load them all.");
@@ -492,6 +512,7 @@ TEST(PluginWasmFiles, EngineFailuresWhileDecodingPassThrough) {
         FAIL() << "no error";
     } catch (const WasmAbort& e) {
         EXPECT_STREQ(e.what(), "wasm module called exit(3)");
+        EXPECT_EQ(e.kind(), K::Crashed);
     }
     // A trap in the accessor: the engine's trap, unconverted.
     EXPECT_THROW(load_plugins(FIXTURES / "traps_in_accessor.kvp2"), kvr::wasm_engine::Trap);
@@ -520,6 +541,10 @@ TEST(PluginWasmFiles, APluginThatNeverReturnsIsRefusedNamingTheFileAndTheCall) {
         {{std::uint64_t{1} << 20, std::chrono::milliseconds(600000)}, "ran past its fuel of 1048576 steps"},
         {{~std::uint64_t{0}, std::chrono::milliseconds(300)}, "ran past its time limit of 300 ms"},
     };
+    const auto load_and_open = [](const fs::path& file) {
+        const auto plugins = load_plugins(file, true);
+        plugins.at(0)->open_stream(0, std::nullopt, std::nullopt);
+    };
     for (const Bounds& b : bounds) {
         kvr::plugin_wasm::set_setup_bounds_for_testing(b.bounds);
         for (const Case& c : cases) {
@@ -531,6 +556,7 @@ TEST(PluginWasmFiles, APluginThatNeverReturnsIsRefusedNamingTheFileAndTheCall) {
             });
             EXPECT_EQ(msg, std::string(c.file) + ": " + c.what + " did not return (it " + b.text +
                                "); the plugin is refused");
+            EXPECT_EQ(refusal_kind([&] { load_and_open(hangs / c.file); }), K::TimeLimit);
         }
     }
     kvr::plugin_wasm::set_setup_bounds_for_testing(std::nullopt);
@@ -574,6 +600,7 @@ TEST(PluginWasmFiles, TheBoundsAreOneBudgetPerFileAndCapItsMemory) {
         EXPECT_EQ(error_of([&] { load_plugins(budget / c.file, true); }),
                   std::string(c.file) + ": " + c.what +
                       " did not return (it ran past its memory limit of 16 MiB); the plugin is refused");
+        EXPECT_EQ(refusal_kind([&] { load_plugins(budget / c.file, true); }), K::MemoryLimit);
     }
     EXPECT_EQ(kvr::wasm_runtime::load_module(budget / "grows_memory_declined.kvp2").module->backend(),
               kvr::wasm_engine::Backend::Interpreter);
@@ -586,6 +613,7 @@ TEST(PluginWasmFiles, NotWebAssemblyIsRefused) {
     std::ofstream(bogus) << "this is not wasm";
     const std::string msg = error_of([&] { load_plugins(bogus); });
     EXPECT_EQ(msg.rfind("bogus.kvp2: not a valid wasm module: ", 0), 0u) << msg;
+    EXPECT_EQ(refusal_kind([&] { load_plugins(bogus); }), K::NotAModule);
 }
 
 // ---- closing ------------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "pipeline/recording_reader.h"
 #include "plugins/plugin_error.h"
 #include "plugins/wasm_engine.h"
+#include "registry/kit_registry.h"
 
 namespace kvr::gui {
 namespace {
@@ -107,15 +108,99 @@ QString memory_refusal(const MemoryShortfall& memory, const QString& file) {
         {{"file", file}, {"needed", memory_size(memory.needed)}, {"free", memory_size(*memory.free)}});
 }
 
-// `detail` without a leading "<file>: " or "failed to load <file>: ": the sentence names the file once.
-QString without_file(const QString& detail, const QString& file) {
-    for (const QString& lead :
-         {file + QStringLiteral(": "), QStringLiteral("failed to load ") + file + QStringLiteral(": ")})
-        if (!file.isEmpty() && detail.startsWith(lead)) return detail.mid(lead.size());
-    return detail;
+// The kind of plugin refusal a sandbox bound exceeded is: its steps or its time, its memory, the user's cancel.
+plugin::PluginFailure bound_failure(wasm_engine::BoundExceeded::Reason reason) {
+    switch (reason) {
+        case wasm_engine::BoundExceeded::Reason::Memory: return plugin::PluginFailure::MemoryLimit;
+        case wasm_engine::BoundExceeded::Reason::Cancelled: return plugin::PluginFailure::Cancelled;
+        case wasm_engine::BoundExceeded::Reason::Steps:
+        case wasm_engine::BoundExceeded::Reason::Deadline: break;
+    }
+    return plugin::PluginFailure::TimeLimit;
 }
 
 }  // namespace
+
+QString plugin_refusal_text(plugin::PluginFailure kind, const QString& file) {
+    using plugin::PluginFailure;
+    switch (kind) {
+        case PluginFailure::NotAModule:
+            return sentence(
+                QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: it is not a plugin module."), file);
+        case PluginFailure::NotOnThisSystem:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin {file} was refused: native plugins do not load on this "
+                                              "system (a .kvp2 build of the plugin loads everywhere)."),
+                            file);
+        case PluginFailure::NoInterface:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin {file} was refused: it lacks functions that every plugin "
+                                              "of this program provides."),
+                            file);
+        case PluginFailure::WrongAbi:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin {file} was refused: it was built for another version of "
+                                              "the plugin interface."),
+                            file);
+        case PluginFailure::NoSampleRate:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin {file} was refused: it supports none of the program's "
+                                              "sample rates."),
+                            file);
+        case PluginFailure::BadDescription:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin {file} was refused: it describes itself in a way the "
+                                              "program cannot use."),
+                            file);
+        case PluginFailure::TooManyLoopback:
+            return placeholders::fill(
+                QCoreApplication::translate("RefusalTexts",
+                                            "The plugin {file} was refused: it reads more loopback channels than "
+                                            "the program plays ({n})."),
+                {{"file", file}, {"n", QLocale().toString(kit_registry::MAX_LOOPBACK_CHANNELS)}});
+        case PluginFailure::ForeignImports:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin {file} was refused: it needs functions from outside its "
+                                              "sandbox that the program does not provide."),
+                            file);
+        case PluginFailure::TimeLimit:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin {file} was refused: it did not finish loading within its "
+                                              "time limit."),
+                            file);
+        case PluginFailure::MemoryLimit:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin {file} was refused: it needed more memory than a plugin "
+                                              "may use."),
+                            file);
+        case PluginFailure::Crashed:
+            return sentence(
+                QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: it crashed while it was loading."),
+                file);
+        case PluginFailure::Cancelled:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "Loading the plugin {file} was cancelled."), file);
+        case PluginFailure::StartFailed:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: it failed to start."),
+                            file);
+        case PluginFailure::DamagedArchive:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin archive {file} is damaged or does not hold exactly one "
+                                              "plugin."),
+                            file);
+        case PluginFailure::NotUnpacked:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin archive {file} could not be unpacked."),
+                            file);
+        case PluginFailure::TooLarge:
+            return sentence(
+                QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: it is larger than a plugin may be."),
+                file);
+        case PluginFailure::Unreadable:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} could not be read."), file);
+        case PluginFailure::Refused: break;
+    }
+    return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: the program cannot use it."),
+                    file);
+}
 
 QString refusal_text(const std::exception& error, const QString& file) {
     const QString detail = QString::fromUtf8(error.what());
@@ -147,20 +232,22 @@ QString refusal_text(const std::exception& error, const QString& file) {
         return sentence(
             QT_TRANSLATE_NOOP("RefusalTexts", "{file} is damaged or not in a form the program reads: {detail}"), file,
             detail);
-    if (const auto* e = dynamic_cast<const plugin::PluginError*>(&error)) {
-        if (e->kind() == plugin::PluginFailure::NotAModule)
-            return sentence(
-                QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: it is not a plugin module."), file);
-        return sentence(
-            QT_TRANSLATE_NOOP("RefusalTexts",
-                              "The plugin {file} was refused. For its author, the loader reports: {detail}"),
-            file, without_file(detail, file));
-    }
+    if (const auto* e = dynamic_cast<const plugin::PluginError*>(&error)) return plugin_refusal_text(e->kind(), file);
+    if (const auto* e = dynamic_cast<const wasm_engine::BoundExceeded*>(&error))
+        return plugin_refusal_text(bound_failure(e->reason()), file);
+    if (dynamic_cast<const wasm_engine::Trap*>(&error))
+        return plugin_refusal_text(plugin::PluginFailure::Crashed, file);
+    if (dynamic_cast<const wasm_engine::LinkError*>(&error))
+        return plugin_refusal_text(plugin::PluginFailure::ForeignImports, file);
+    if (dynamic_cast<const wasm_engine::CompileError*>(&error))
+        return plugin_refusal_text(plugin::PluginFailure::NotAModule, file);
     if (dynamic_cast<const wasm_engine::EngineError*>(&error))
-        return sentence(
-            QT_TRANSLATE_NOOP("RefusalTexts",
-                              "The plugin {file} failed in its sandbox. For its author, the sandbox reports: {detail}"),
-            file, detail);
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} failed in its sandbox."), file);
+    if (dynamic_cast<const kit_registry::AlreadyLoadedError*>(&error))
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                          "The plugin {file} was refused: a plugin of the same version, or a kit of "
+                                          "the same name, is already loaded."),
+                        file);
     if (dynamic_cast<const InvalidValueError*>(&error))
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} holds something the program cannot use: {detail}"),
                         file, detail);

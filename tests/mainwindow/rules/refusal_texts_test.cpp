@@ -8,13 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <optional>
 #include <new>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "common/capped_read.h"
 #include "common/errors.h"
@@ -25,6 +30,7 @@
 #include "pipeline/recording_reader.h"
 #include "plugins/plugin_error.h"
 #include "plugins/wasm_engine.h"
+#include "registry/kit_registry.h"
 
 namespace kvr::gui {
 namespace {
@@ -32,6 +38,21 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string shown(const std::exception& e) { return refusal_text(e, QStringLiteral("x.wav")).toStdString(); }
+
+// The words of Latin letters in `text`, lower-cased (a number is no word of a language).
+std::vector<std::string> latin_words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + " ") {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
 
 TEST(RefusalTexts, EachKindOfRefusalIsOneSentenceKeepingTheFileAndTheDetail) {
     const file_opening::OpenForReadingError folder(file_opening::FOLDER, 0);
@@ -49,16 +70,15 @@ TEST(RefusalTexts, EachKindOfRefusalIsOneSentenceKeepingTheFileAndTheDetail) {
               "x.wav cannot be opened as a recording: the recording is empty (0 frames)");
     const npz::FormatError damaged(npz::Fault::crc_mismatch, {"a.npy", "", {}, 0});
     EXPECT_EQ(shown(damaged), "x.wav is damaged or not in a form the program reads: " + std::string(damaged.what()));
-    EXPECT_EQ(shown(plugin::PluginError("no interface")),
-              "The plugin x.wav was refused. For its author, the loader reports: no interface");
-    EXPECT_EQ(shown(wasm_engine::EngineError("trap: unreachable")),
-              "The plugin x.wav failed in its sandbox. For its author, the sandbox reports: trap: unreachable");
+    EXPECT_EQ(shown(plugin::PluginError("no interface")), "The plugin x.wav was refused: the program cannot use it.");
+    EXPECT_EQ(shown(wasm_engine::EngineError("a wasm store was entered by two threads at once")),
+              "The plugin x.wav failed in its sandbox.");
     EXPECT_EQ(shown(InvalidValueError("gain out of range")),
               "x.wav holds something the program cannot use: gain out of range");
     EXPECT_EQ(shown(std::bad_alloc()), "There is not enough memory to open x.wav.");
     EXPECT_EQ(shown(std::runtime_error("odd")), "x.wav could not be opened: odd");
     EXPECT_EQ(refusal_text(std::make_exception_ptr(plugin::PluginError("no interface")), QStringLiteral("p.kvp2")),
-              "The plugin p.kvp2 was refused. For its author, the loader reports: no interface");
+              "The plugin p.kvp2 was refused: the program cannot use it.");
     EXPECT_EQ(refusal_text(std::make_exception_ptr(42), QStringLiteral("p.kvp2")), "p.kvp2 could not be opened: ");
 }
 
@@ -91,8 +111,129 @@ TEST(RefusalTexts, ReadersAndLoadersRefusalsAreSentencesOfTheirKind) {
                                                plugin::PluginFailure::NotAModule),
                            QStringLiteral("p.kvp2")),
               "The plugin p.kvp2 was refused: it is not a plugin module.");
-    EXPECT_EQ(refusal_text(plugin::PluginError("p.kvp2: nb_algo_inputs is 0"), QStringLiteral("p.kvp2")),
-              "The plugin p.kvp2 was refused. For its author, the loader reports: nb_algo_inputs is 0");
+    EXPECT_EQ(refusal_text(plugin::PluginError("p.kvp2: nb_algo_inputs is 0", plugin::PluginFailure::BadDescription),
+                           QStringLiteral("p.kvp2")),
+              "The plugin p.kvp2 was refused: it describes itself in a way the program cannot use.");
+}
+
+// Every kind of plugin refusal of the loaders, their sandbox and the kit registry, in English: one sentence of its
+// kind that names the file once, whatever the loader's own words were.
+using plugin::PluginFailure;
+const std::pair<PluginFailure, const char*> PLUGIN_REFUSALS[] = {
+    {PluginFailure::Refused, "The plugin p.kvp2 was refused: the program cannot use it."},
+    {PluginFailure::NotAModule, "The plugin p.kvp2 was refused: it is not a plugin module."},
+    {PluginFailure::NotOnThisSystem,
+     "The plugin p.kvp2 was refused: native plugins do not load on this system (a .kvp2 build of the plugin loads "
+     "everywhere)."},
+    {PluginFailure::NoInterface,
+     "The plugin p.kvp2 was refused: it lacks functions that every plugin of this program provides."},
+    {PluginFailure::WrongAbi,
+     "The plugin p.kvp2 was refused: it was built for another version of the plugin interface."},
+    {PluginFailure::NoSampleRate, "The plugin p.kvp2 was refused: it supports none of the program's sample rates."},
+    {PluginFailure::BadDescription,
+     "The plugin p.kvp2 was refused: it describes itself in a way the program cannot use."},
+    {PluginFailure::TooManyLoopback,
+     "The plugin p.kvp2 was refused: it reads more loopback channels than the program plays (1)."},
+    {PluginFailure::ForeignImports,
+     "The plugin p.kvp2 was refused: it needs functions from outside its sandbox that the program does not "
+     "provide."},
+    {PluginFailure::TimeLimit, "The plugin p.kvp2 was refused: it did not finish loading within its time limit."},
+    {PluginFailure::MemoryLimit, "The plugin p.kvp2 was refused: it needed more memory than a plugin may use."},
+    {PluginFailure::Crashed, "The plugin p.kvp2 was refused: it crashed while it was loading."},
+    {PluginFailure::Cancelled, "Loading the plugin p.kvp2 was cancelled."},
+    {PluginFailure::StartFailed, "The plugin p.kvp2 was refused: it failed to start."},
+    {PluginFailure::DamagedArchive, "The plugin archive p.kvp2 is damaged or does not hold exactly one plugin."},
+    {PluginFailure::NotUnpacked, "The plugin archive p.kvp2 could not be unpacked."},
+    {PluginFailure::TooLarge, "The plugin p.kvp2 was refused: it is larger than a plugin may be."},
+    {PluginFailure::Unreadable, "The plugin p.kvp2 could not be read."},
+};
+const char* const SANDBOX_FAILURE = "The plugin p.kvp2 failed in its sandbox.";
+const char* const ALREADY_LOADED =
+    "The plugin p.kvp2 was refused: a plugin of the same version, or a kit of the same name, is already loaded.";
+
+const char* sentence_of(PluginFailure kind) {
+    for (const auto& [k, sentence] : PLUGIN_REFUSALS)
+        if (k == kind) return sentence;
+    return "";
+}
+
+std::string plugin_shown(const std::exception& e) { return refusal_text(e, QStringLiteral("p.kvp2")).toStdString(); }
+
+TEST(RefusalTexts, EveryKindOfPluginRefusalIsASentenceOfItsOwn) {
+    for (const auto& [kind, sentence] : PLUGIN_REFUSALS) {
+        EXPECT_EQ(plugin_refusal_text(kind, QStringLiteral("p.kvp2")), sentence);
+        EXPECT_EQ(plugin_shown(plugin::PluginError("p.kvp2: the loader's words for the author", kind)), sentence);
+    }
+    // The sandbox's own failures where no loader turned them into a refusal: by what stopped the code.
+    using wasm_engine::BoundExceeded;
+    EXPECT_EQ(plugin_shown(wasm_engine::Trap(wasm_engine::TrapCode::Unreachable, "unreachable executed")),
+              sentence_of(PluginFailure::Crashed));
+    EXPECT_EQ(plugin_shown(BoundExceeded(BoundExceeded::Reason::Steps, "ran past its fuel of 9 steps")),
+              sentence_of(PluginFailure::TimeLimit));
+    EXPECT_EQ(plugin_shown(BoundExceeded(BoundExceeded::Reason::Deadline, "ran past its time limit of 10 s")),
+              sentence_of(PluginFailure::TimeLimit));
+    EXPECT_EQ(plugin_shown(BoundExceeded(BoundExceeded::Reason::Memory, "ran past its memory limit of 1 MiB")),
+              sentence_of(PluginFailure::MemoryLimit));
+    EXPECT_EQ(plugin_shown(BoundExceeded(BoundExceeded::Reason::Cancelled, "was cancelled")),
+              sentence_of(PluginFailure::Cancelled));
+    EXPECT_EQ(plugin_shown(wasm_engine::LinkError("unknown import: env.f has not been defined")),
+              sentence_of(PluginFailure::ForeignImports));
+    EXPECT_EQ(plugin_shown(wasm_engine::CompileError("0000000: error: bad magic value")),
+              sentence_of(PluginFailure::NotAModule));
+    EXPECT_EQ(plugin_shown(wasm_engine::MemoryAccessError("wasm memory read out of bounds")),
+              sentence_of(PluginFailure::BadDescription));
+    EXPECT_EQ(plugin_shown(wasm_engine::EngineError("fuel counter missing from the instance")), SANDBOX_FAILURE);
+    EXPECT_EQ(plugin_shown(kit_registry::AlreadyLoadedError("a plugin version '1.0' is already loaded")),
+              ALREADY_LOADED);
+}
+
+// Each catalogue words every plugin refusal in its language: the sentence differs from the English, names the file
+// once and keeps no English word (the French catalogue shares a few words with English: "plugin", "module", ...).
+TEST(RefusalTexts, EveryPluginRefusalIsTranslatedInEachLanguage) {
+    std::vector<std::string> english;
+    for (const auto& [kind, sentence] : PLUGIN_REFUSALS) english.push_back(sentence);
+    english.push_back(SANDBOX_FAILURE);
+    english.push_back(ALREADY_LOADED);
+    const auto sentences = [] {
+        std::vector<std::string> out;
+        for (const auto& [kind, sentence] : PLUGIN_REFUSALS)
+            out.push_back(plugin_refusal_text(kind, QStringLiteral("p.kvp2")).toStdString());
+        out.push_back(plugin_shown(wasm_engine::EngineError("fuel counter missing from the instance")));
+        out.push_back(plugin_shown(kit_registry::AlreadyLoadedError("a kit named 'x' is already loaded")));
+        return out;
+    };
+    const std::set<std::string> shared_with_french = {"plugin",  "plugins", "module", "interface", "version",
+                                                      "archive", "native",  "kit",    "kvp"};
+    for (const char* language : {"fr", "hi", "ja", "ko", "zh_CN", "zh_TW"}) {
+        SCOPED_TRACE(language);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(
+            QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_%1.qm").arg(QLatin1String(language))));
+        QCoreApplication::installTranslator(&translator);
+        QLocale::setDefault(QLocale(QString::fromLatin1(language)));
+        const std::vector<std::string> shown = sentences();
+        QCoreApplication::removeTranslator(&translator);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(english[i]);
+            EXPECT_NE(shown[i], english[i]) << "not translated";
+            std::string rest = shown[i];
+            const std::size_t file = rest.find("p.kvp2");
+            ASSERT_NE(file, std::string::npos) << shown[i];
+            rest.erase(file, 6);
+            EXPECT_EQ(rest.find("p.kvp2"), std::string::npos) << "the file named twice: " << shown[i];
+            if (std::string(language) == "fr") {  // no word of three letters or more of the English sentence
+                const std::vector<std::string> source = latin_words(english[i]);
+                for (const std::string& word : latin_words(rest))
+                    EXPECT_TRUE(word.size() < 3 || shared_with_french.contains(word) ||
+                                std::find(source.begin(), source.end(), word) == source.end())
+                        << "English word \"" << word << "\" in: " << shown[i];
+            } else {  // no Latin word at all but the file's suffix
+                for (const std::string& word : latin_words(rest))
+                    EXPECT_EQ(word, "kvp") << "Latin word in: " << shown[i];
+            }
+        }
+    }
 }
 
 // A recording the memory cannot hold: what it needs and what is free in the locale's units (a count of bytes under

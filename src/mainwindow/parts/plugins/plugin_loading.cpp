@@ -97,7 +97,7 @@ std::vector<PluginLoading::PluginPtr> PluginLoading::_load_plugin_file(const fs:
                                     std::to_string(info.n_loopback) + " loopback channels; this app plays " +
                                     std::to_string(kit_registry::MAX_LOOPBACK_CHANNELS);
         close_all(interfaces);
-        throw plugin::PluginError(message);
+        throw plugin::PluginError(message, plugin::PluginFailure::TooManyLoopback);
     }
     return interfaces;
 }

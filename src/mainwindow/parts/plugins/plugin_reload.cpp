@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "audio/audio_player.h"
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/plugins/plugin_loading.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "registry/template_kits.h"
@@ -46,6 +48,12 @@ std::string failure_text(std::exception_ptr error) {
     }
 }
 
+// A file's failure to reload: its sentence (the file named once) for the window, its own words for the log.
+void note_failure(QStringList& failures, const std::string& file, std::exception_ptr error) {
+    diagnostic("[plugin] reload of " + file + " failed: " + failure_text(error));
+    failures.append(refusal_text(error, qstr(file)));
+}
+
 void close_quietly(const std::vector<PluginLoading::PluginPtr>& interfaces) noexcept {
     for (const auto& iface : interfaces) {
         try {
@@ -63,7 +71,7 @@ bool holds(const std::vector<PluginLoading::PluginPtr>& list, const PluginLoadin
 // The three lists of one run of the action.
 struct PluginLoading::ReloadRun {
     QStringList names;                // what reloaded, in order
-    QStringList failures;             // "<file>: <message>", in order
+    QStringList failures;             // each failure's sentence, in order
     std::vector<PluginPtr> to_close;  // the replaced interfaces, built-in first
 };
 
@@ -74,8 +82,7 @@ void PluginLoading::_reload_bundled(ReloadRun& run) {
     try {
         previous = registry.reload_bundled_kits();
     } catch (...) {
-        run.failures.append(QString::fromLatin1(BUNDLED_MODULE_FILE) + QStringLiteral(": ") +
-                            qstr(failure_text(std::current_exception())));
+        note_failure(run.failures, BUNDLED_MODULE_FILE, std::current_exception());
         return;
     }
     // The Generalized Beamformer kits made from the previous module would be left on closed interfaces: they
@@ -91,8 +98,7 @@ void PluginLoading::_reload_bundled(ReloadRun& run) {
             if (registry.register_bundled_ziz().empty() && !listed.empty())
                 throw InvalidValueError("the Generalized Beamformer could not be made again");
         } catch (...) {
-            run.failures.append(QString::fromLatin1(BUNDLED_MODULE_FILE) + QStringLiteral(": ") +
-                                qstr(failure_text(std::current_exception())));
+            note_failure(run.failures, BUNDLED_MODULE_FILE, std::current_exception());
             registry.unregister_plugin_kit(*before.source_version());
             if (!listed.empty()) registry.register_plugin_kit(before.source_ifaces());
             kept = before.source_ifaces();
@@ -118,7 +124,7 @@ void PluginLoading::_reload_external(ReloadRun& run, const std::string& version,
         // The registry refuses a build whole, so the previous one always registers again.
         if (unregistered && !previous.empty()) registry.register_plugin_kit(previous);
         close_quietly(fresh);
-        run.failures.append(_path_basename(qstr(source.string())) + QStringLiteral(": ") + qstr(failure_text(error)));
+        note_failure(run.failures, source.filename().string(), error);
         return;
     }
     run.to_close.insert(run.to_close.end(), previous.begin(), previous.end());

@@ -74,12 +74,10 @@ TEST_F(PluginWindow, TrapsSandboxFailuresAndPathsThatAreNoFileAreRefusalsOfTheir
         ASSERT_EQ(warnings_.size(), 1u);
         const std::string& warning = warnings_.front();
         EXPECT_EQ(warning.rfind("Load Plugin|These plugins could not be loaded:\n\n", 0), 0u) << warning;
-        EXPECT_EQ(warning_line(warning, "traps.kvp2")
-                      .rfind("The plugin traps.kvp2 failed in its sandbox. For its author, the sandbox reports: ", 0),
-                  0u)
-            << warning;
+        EXPECT_EQ(warning_line(warning, "traps.kvp2"),
+                  "The plugin traps.kvp2 was refused: it crashed while it was loading.");
         EXPECT_EQ(warning_line(warning, "fuel.kvp2"),
-                  "The plugin fuel.kvp2 failed in its sandbox. For its author, the sandbox reports: all fuel consumed");
+                  "The plugin fuel.kvp2 was refused: it crashed while it was loading.");
         EXPECT_EQ(warning_line(warning, "dir.kvp2"), "dir.kvp2 cannot be opened: it is a folder");
         EXPECT_EQ(warning_line(warning, "gone.zip"), "gone.zip does not exist.");
         EXPECT_EQ(warning_line(warning, "pipe.kvp"), "pipe.kvp cannot be opened: it is a pipe (FIFO), not a file");
@@ -92,6 +90,11 @@ TEST_F(PluginWindow, TrapsSandboxFailuresAndPathsThatAreNoFileAreRefusalsOfTheir
         std::vector<std::string> refused;
         for (const std::string& line : plugin_lines())
             if (line.starts_with("[plugin] refused ")) refused.push_back(line.substr(0, line.find(": ")));
+        // The sandbox's own words are in the log, not in the window.
+        const std::vector<std::string> lines = plugin_lines();
+        EXPECT_NE(
+            std::find(lines.begin(), lines.end(), "[plugin] refused " + fuel.string() + ": Trap: all fuel consumed"),
+            lines.end());
         std::vector<std::string> expected;
         for (const fs::path& p : std::vector<fs::path>(batch.begin(), batch.end() - 1))
             expected.push_back("[plugin] refused " + p.string());
@@ -195,10 +198,14 @@ TEST_F(PluginWindow, APluginThatNeverReturnsIsARefusalOfItsBatchAndTheRestLoads)
     fs::copy_file(HANGS / "hang_in_accessor.kvp2", hang);
     load_plugins({hang, place("good.kvp2", "good.kvp2")});
     ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(
-        warning_line(warnings_[0], "hang_in_accessor.kvp2"),
-        "The plugin hang_in_accessor.kvp2 was refused. For its author, the loader reports: the interface accessor "
-        "hang_get_abi_interface did not return (it ran past its fuel of 1048576 steps); the plugin is refused");
+    EXPECT_EQ(warning_line(warnings_[0], "hang_in_accessor.kvp2"),
+              "The plugin hang_in_accessor.kvp2 was refused: it did not finish loading within its time limit.");
+    const std::vector<std::string> lines = plugin_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[plugin] refused " + hang.string() +
+                            ": hang_in_accessor.kvp2: the interface accessor hang_get_abi_interface did not return (it "
+                            "ran past its fuel of 1048576 steps); the plugin is refused"),
+              lines.end());
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", dir_ / "good.kvp2"}}));
     EXPECT_TRUE(unhandled_.empty());
 }
@@ -252,10 +259,8 @@ TEST_F(PluginWindow, APluginThatNeverReturnsInThePluginsFolderIsNamedOnceTheWind
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_[0].rfind("Plugins folder|These plugins in the plugins folder could not be loaded:", 0), 0u)
         << warnings_[0];
-    EXPECT_EQ(
-        warning_line(warnings_[0], "a_hang.kvp2"),
-        "The plugin a_hang.kvp2 was refused. For its author, the loader reports: the interface accessor hang_get_abi_interface did "
-        "not return (it ran past its fuel of 1048576 steps); the plugin is refused");
+    EXPECT_EQ(warning_line(warnings_[0], "a_hang.kvp2"),
+              "The plugin a_hang.kvp2 was refused: it did not finish loading within its time limit.");
 }
 
 }  // namespace

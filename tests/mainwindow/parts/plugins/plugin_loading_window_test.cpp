@@ -71,9 +71,9 @@ TEST_F(PluginWindow, TheSameFileTwiceRegistersOnceAndListsTheSecondCopy) {
     const fs::path good = place("good.kvp2", "good.kvp2");
     load_plugins({good, good});
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
-    EXPECT_EQ(warnings_, (Log{std::string("Load Plugin|These plugins could not be loaded:\n\n"
-                                          "\xE2\x80\xA2 good.kvp2 holds something the program cannot use: ") +
-                              DUPLICATE_1_0}));
+    EXPECT_EQ(warnings_, (Log{"Load Plugin|These plugins could not be loaded:\n\n"
+                              "\xE2\x80\xA2 The plugin good.kvp2 was refused: a plugin of the same version, or a kit "
+                              "of the same name, is already loaded."}));
     EXPECT_EQ(status(),
               "Loaded plugin \xE2\x80\x9C"
               "1.0\xE2\x80\x9D (2 interface(s)).");
@@ -99,19 +99,18 @@ TEST_F(PluginWindow, EveryFailureIsOneLineNamedByItsFile) {
     const std::string text = warnings_.front();
     const std::string head = "Load Plugin|These plugins could not be loaded:\n\n";
     ASSERT_EQ(text.substr(0, head.size()), head);
-    const std::string echo_line =
-        "\xE2\x80\xA2 The plugin echo.kvp was refused. For its author, the loader reports: Echo reads 2 loopback channels; this app plays 1\n";
-    EXPECT_EQ(text.substr(head.size(), echo_line.size()), echo_line);
-    const std::string two_line =
-        "\xE2\x80\xA2 The plugin kvblock-two.zip was refused. For its author, the loader reports: ";  // the file named
-                                                                                                      // once
-    EXPECT_EQ(text.substr(head.size() + echo_line.size(), two_line.size()), two_line);
-    EXPECT_NE(text.substr(head.size() + echo_line.size() + two_line.size(), 15), "kvblock-two.zip");
-    const std::string last_line =
-        "\n\xE2\x80\xA2 The plugin unnamed.kvp2 was refused. For its author, the loader reports: an interface reads 3 loopback channels; this "
-        "app plays 1";
-    EXPECT_EQ(text.substr(text.size() - last_line.size()), last_line);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    // Each line a sentence of its kind that names the file once; the loaders' own words go to the log.
+    EXPECT_EQ(text.substr(head.size()),
+              "\xE2\x80\xA2 The plugin echo.kvp was refused: it reads more loopback channels than the program plays "
+              "(1).\n"
+              "\xE2\x80\xA2 The plugin archive kvblock-two.zip is damaged or does not hold exactly one plugin.\n"
+              "\xE2\x80\xA2 The plugin unnamed.kvp2 was refused: it reads more loopback channels than the program "
+              "plays (1).");
+    const std::vector<std::string> lines = plugin_lines();
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  "[plugin] refused " + echo.string() + ": echo.kvp: Echo reads 2 loopback channels; this app plays 1"),
+        lines.end());
 
     EXPECT_EQ(status(), "before");
     EXPECT_TRUE(log_.empty());  // no card re-gated
@@ -128,9 +127,8 @@ TEST_F(PluginWindow, AnArchiveIsRememberedByItsOwnPathAndTheLastPathsFolderIsKep
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", archive}}));
     EXPECT_EQ(last_plugin_dir(), (dir_ / "broken").string());
     ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_NE(
-        warnings_.front().find("\xE2\x80\xA2 The plugin bad.kvp was refused. For its author, the loader reports: "),
-        std::string::npos)
+    EXPECT_NE(warnings_.front().find("\xE2\x80\xA2 The plugin bad.kvp was refused: it is not a plugin module."),
+              std::string::npos)
         << warnings_.front();
     EXPECT_EQ(status(),
               "Loaded plugin \xE2\x80\x9C"

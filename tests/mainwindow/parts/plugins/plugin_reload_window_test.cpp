@@ -148,9 +148,13 @@ TEST_F(ReloadWindow, ARebuiltPluginOfTheSameVersionRendersWithItsNewCode) {
     place("good.kvp2", "work/other.kvp2");  // now a second "1.0": refused, "2.0" stays
     EXPECT_EQ(reload(), "Reloaded: built-in kits, 1.0.");
     ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_EQ(warnings_[0], std::string(FAILED_HEAD) +
-                                "\xE2\x80\xA2 other.kvp2: a plugin version '1.0' is already loaded \xE2\x80\x94 plugin "
-                                "versions must be unique");
+    EXPECT_EQ(warnings_[0],
+              std::string(FAILED_HEAD) +
+                  "\xE2\x80\xA2 The plugin other.kvp2 was refused: a plugin of the same version, or a kit "
+                  "of the same name, is already loaded.");
+    EXPECT_EQ(plugin_lines().back(),
+              "[plugin] reload of other.kvp2 failed: a plugin version '1.0' is already loaded "
+              "\xE2\x80\x94 plugin versions must be unique");
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"2.0", other}, {"1.0", p}}));
     const auto families = registry_->hardware_families();
     EXPECT_NE(std::find(families.begin(), families.end(), "Window Kit A (2.0)"), families.end());
@@ -168,8 +172,7 @@ TEST_F(ReloadWindow, ADeletedFileIsOneLineAndKeepsItsBuildWhileTheOthersReload) 
     fs::remove(gone);
     EXPECT_EQ(reload(), "Reloaded: built-in kits, 2.0.");
     ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_TRUE(warnings_[0].starts_with(std::string(FAILED_HEAD) + "\xE2\x80\xA2 gone.kvp2: ")) << warnings_[0];
-    EXPECT_EQ(std::count(warnings_[0].begin(), warnings_[0].end(), '\n'), 2);
+    EXPECT_EQ(warnings_[0], std::string(FAILED_HEAD) + "\xE2\x80\xA2 The plugin gone.kvp2 could not be read.");
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", gone}, {"2.0", other}}));
     const auto kept = first_kit_of("Window Kit A (1.0)");
     ASSERT_TRUE(kept);
@@ -193,7 +196,9 @@ TEST_F(ReloadWindow, AnArchiveIsExtractedAgainAndItsFailureNamesTheArchive) {
     place("two.zip", "work/kit.zip");  // two plugins in one archive: refused by the archive reader
     EXPECT_EQ(reload(), "Reloaded: built-in kits.");
     ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_TRUE(warnings_[0].starts_with(std::string(FAILED_HEAD) + "\xE2\x80\xA2 kit.zip: kit.zip")) << warnings_[0];
+    EXPECT_EQ(warnings_[0],
+              std::string(FAILED_HEAD) +
+                  "\xE2\x80\xA2 The plugin archive kit.zip is damaged or does not hold exactly one plugin.");
 }
 
 TEST_F(ReloadWindow, WithoutTheModuleTheBuiltInKitsKeepTheirBuildAndThePluginsStillReload) {
@@ -209,9 +214,7 @@ TEST_F(ReloadWindow, WithoutTheModuleTheBuiltInKitsKeepTheirBuildAndThePluginsSt
     EXPECT_EQ(reload(), "Reloaded: 1.0.");
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_[0],
-              std::string(FAILED_HEAD) +
-                  "\xE2\x80\xA2 kvblock_vantrel_kits.kvp2: kvblock_vantrel_kits.kvp2 is missing or exports "
-                  "no ABI interfaces");
+              std::string(FAILED_HEAD) + "\xE2\x80\xA2 The plugin kvblock_vantrel_kits.kvp2 could not be read.");
     EXPECT_EQ(registry_->bundled_plugin_interfaces(), before);
     EXPECT_NO_THROW(before.front()->open_stream()) << "the built-in kits go on working";
     ASSERT_TRUE(settle());
