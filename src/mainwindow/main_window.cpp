@@ -466,15 +466,18 @@ void MainWindow::_dispatch(ResultMessage message) {
 
 void MainWindow::_drain_results() {
     // A failing handler ends the pass: its message is lost, the rest waits for the next tick. A pass also ends
-    // once it has run for DRAIN_BUDGET (messages stay in order for the next tick), so a burst of messages never
-    // holds the GUI thread for long.
-    constexpr auto DRAIN_BUDGET = std::chrono::milliseconds(20);
+    // once it has run for DRAIN_BUDGET, so a burst of messages never holds the GUI thread for long: the messages
+    // it left stay in order and the next pass is queued for the event loop's next turn (a pass queued from here
+    // runs after the events that came meanwhile, not within this turn).
     const auto start = std::chrono::steady_clock::now();
     try {
         tracks_->_sweep_render_jobs();
         while (std::optional<ResultMessage> message = context_.results->take()) {
             _dispatch(std::move(*message));
-            if (std::chrono::steady_clock::now() - start >= DRAIN_BUDGET) break;
+            if (std::chrono::steady_clock::now() - start < DRAIN_BUDGET) continue;
+            if (!context_.results->empty())
+                QMetaObject::invokeMethod(this, &MainWindow::_drain_results, Qt::QueuedConnection);
+            break;
         }
     } catch (...) {
         context_.report_unhandled(std::current_exception());

@@ -5,6 +5,7 @@
 // the small interfaces of part_links.h, which the window fills once it has built the parts. GUI thread only.
 #include <QMainWindow>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -160,7 +161,10 @@ public:
     void _on_licenses_clicked();
     void _on_update_orv_firmware_clicked();
 
-    // The slot of the results timer: hands every queued worker message to its part, in order.
+    // The slot of the results timer: hands every queued worker message to its part, in order. A pass ends once
+    // it has run for DRAIN_BUDGET; what it left is taken in the next turn of the event loop, after the input and
+    // timers that wait meanwhile.
+    static constexpr std::chrono::milliseconds DRAIN_BUDGET{6};
     void _drain_results();
     // The slot of the memory-log timer: one "[mem] ..." line.
     void _log_memory_snapshot();

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +245,9 @@ RunServices default_run_services() {
         wasm_runtime::loop_module(true);
     };
     s.probe_audio_devices = [] {
+        // The sound-file library is linked on first use: mapped here, the first drop's header read does not map
+        // it (and the codec libraries it brings) on the GUI thread.
+        sf_version_string();
         audio::portaudio_backend().open_library();  // the sound libraries' messages are routed once they are in
         audio::route_native_audio_messages([](std::string_view line) { logging_setup::write_log_only(line); });
         audio::portaudio_backend().initialize();

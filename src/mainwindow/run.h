@@ -54,8 +54,9 @@ struct RunServices {
     std::function<MainWindowContext()> window_context;
     std::function<std::unique_ptr<MainWindow>(MainWindowContext)> make_main_window;
     // Device probing, run on a worker once the window is shown (so it never delays the window): the audio
-    // backend's initialisation, the sound libraries' own messages routed to the log. When it returns, the
-    // window's pickers are refilled on the GUI thread; a failure is one "[audio] device probing failed: " line.
+    // backend's initialisation, the sound libraries' own messages routed to the log (and the sound-file library,
+    // which the program links on first use, mapped before a first drop reads a header with it). When it returns,
+    // the window's pickers are refilled on the GUI thread; a failure is one "[audio] device probing failed: " line.
     // Empty: no probing.
     std::function<void()> probe_audio_devices;
     // Binding the shipped kit module into the window's kit registry, run on a worker once the window is shown

@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <cstdlib>
@@ -274,7 +275,8 @@ TEST_F(MainWindowConstruction, TheFirstShowSchedulesItsTwoCallsOnce) {
 
 // ---- The result queue and its drain ----
 
-// Writes what reaches the file and track handlers into one log; a marked message throws.
+// Writes what reaches the file and track handlers into one log; a marked message throws, another takes a whole
+// drain budget of work.
 struct Log {
     std::vector<std::string> events;
 };
@@ -282,6 +284,9 @@ struct LoggingFiles final : LoadedFiles {
     LoggingFiles(MainWindowContext& c, Log& log) : LoadedFiles(c), log(log) {}
     void on_load_progress(const std::string& path, std::int64_t n) override {
         if (path == "boom") throw std::runtime_error("handler failed");
+        if (path == "heavy")
+            for (const auto start = std::chrono::steady_clock::now();
+                 std::chrono::steady_clock::now() - start < MainWindow::DRAIN_BUDGET;) {}
         log.events.push_back("progress " + path + " " + std::to_string(n));
     }
     void _on_load_done(const std::string& path, std::int64_t n) override {
@@ -375,6 +380,21 @@ TEST_F(ResultDrain, AWorkersMessageIsTakenWithoutWaitingForTheTimer) {
     test::pump_until_idle();
     EXPECT_EQ(log.events.size(), 1U);
     EXPECT_FALSE(queue->empty());
+}
+
+TEST_F(ResultDrain, APassThatSpendsItsBudgetLeavesTheRestToTheNextTurnInOrder) {
+    auto window = make_window();  // its timer stopped and the queue's waker off: the pass itself queues the next
+    ResultQueue& q = *window->context().results;
+    q.set_waker({});
+    q.put(LoadProgressMsg{"heavy", 1});
+    q.put(LoadProgressMsg{"a", 2});
+    q.put(LoadDoneMsg{"b", 3});
+    window->_drain_results();
+    EXPECT_EQ(log.events, std::vector<std::string>{"progress heavy 1"});
+    ASSERT_TRUE(test::pump_until([&] { return log.events.size() == 3; }));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"progress heavy 1", "progress a 2", "done b 3"}));
+    EXPECT_TRUE(q.empty());
+    EXPECT_EQ(crash_reports, 0);
 }
 
 TEST_F(ResultDrain, ManyProducersLoseNothingAndKeepTheirOrder) {

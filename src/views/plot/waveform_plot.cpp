@@ -221,6 +221,10 @@ WaveformPlot::WaveformPlot(const QString& color) : _color(color) {
     x->setRange(0, 1);
     _apply_waveform_y_range();
     _retranslate_ui();
+    // QCustomPlot's constructor queues a whole replot, repainted at once, for the next turn: the card that made
+    // this plot would pay for it in the turn after its own. A track plot is drawn by the frame pacer instead,
+    // first when it is laid out (its first resize), so that replot is taken back.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
 }
 
 WaveformPlot::~WaveformPlot() { _stop_spectrogram_job(); }
@@ -257,6 +261,7 @@ void WaveformPlot::_paced_redraw() {
 
 void WaveformPlot::resizeEvent(QResizeEvent*) {
     setViewport(rect());
+    updateLayout();  // the lanes take the new size at once: strokes made before the next frame are made for it
     schedule_replot();
 }
 
