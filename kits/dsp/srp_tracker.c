@@ -2,6 +2,7 @@
 #include "srp_tracker.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <string.h>
 
 void kvdsp_srp_grid_point(int grid_id, int n, int k, float u[3]) {
@@ -96,7 +97,7 @@ static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
     long first = KVDSP_SRP_HOP, second = KVDSP_SRP_HOP, warm = 0;
     if (obs_every >= 4) {
         first = KVDSP_SRP_HOP - 8 * ((64 - s->lag_reach) / 8);
-        second = 8 * ((63 + s->lag_reach) / 8 + 1);
+        second = 8L * ((63 + s->lag_reach) / 8 + 1);
     }
     if (obs_every >= 3) warm = s->warm;
     /* the steep front end's two filter stages and tilt add about 22 per sample, warm-up included */
@@ -646,7 +647,7 @@ static uint64_t bits_at(const uint64_t *b, int off) {
 static void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c, float alpha) {
     const uint64_t i1 = bi[1], i2 = bi[2];
     const uint64_t b[5] = {bj[0], bj[1], bj[2], bj[3], 0};
-    float *cp = c + 2 * L; /* lag L first: window offset 64 - L */
+    float *cp = c + (ptrdiff_t)2 * L; /* lag L first: window offset 64 - L */
     int off = 64 - L, left = 2 * L + 1;
     while (left > 0) {
         const int run = left < 64 ? left : 64;
@@ -698,7 +699,7 @@ static void start_sweep(kvdsp_srp_t *s) {
         for (int i = 2; i <= 2 * L - 2; ++i) {
             const float cm = c[i - 1], c0 = c[i], cq = c[i + 1];
             const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
-            float *v = u + 8 * i - 4;
+            float *v = u + (ptrdiff_t)8 * i - 4;
             /* f = k / 8: 0.5 f and 0.5 f f exactly */
             v[0] = c0 + -0.25f * d1 + 0.125f * d2;
             v[1] = c0 + -0.1875f * d1 + 0.0703125f * d2;
@@ -790,23 +791,23 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         float energy = 0.0f, wide = 0.0f;
         for (int k = 0; k < s->n_used; ++k) {
             const int m = s->used[k];
-            const float *x = in + s->cfg.rows[m] * lay.ch_step;
-            if (s->dc_cold) dc_restart(s, m, x[lead * step]);
-            if (b0 > 0) dc_run(x + lead * step, step, 8 * b0 - lead, s, &s->hp[m]);
+            const float *x = in + (ptrdiff_t)s->cfg.rows[m] * lay.ch_step;
+            if (s->dc_cold) dc_restart(s, m, x[(ptrdiff_t)lead * step]);
+            if (b0 > 0) dc_run(x + (ptrdiff_t)lead * step, step, 8 * b0 - lead, s, &s->hp[m]);
             uint64_t w[2];
             float wm;
             if (s->lp_a > 0.0f) {
                 /* The low-pass settles within a few samples: it runs only where bits are taken. A band-limited
                  * front end already reads the voice band: its gate reads the same band. */
                 if (b0 > 0) s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
-                const float e =
-                    hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->hp[m], s->lp_y1[m], w, b0, b1);
+                const float e = hop_bits_lp(x + (ptrdiff_t)8 * b0 * step, step, s->dc_r, s->lp_a, &s->hp[m],
+                                            s->lp_y1[m], w, b0, b1);
                 energy += e;
                 wm = e / (float)(8 * (b1 - b0));
             } else if (hi) {
-                energy += hop_bits(x + 8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 1, &wm);
+                energy += hop_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 1, &wm);
             } else {
-                hop_bits(x + 8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 0, &wm);
+                hop_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 0, &wm);
             }
             wide += wm;
             uint64_t *b = s->bits[m];
@@ -839,9 +840,9 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         const int from = s->warm - first < KVDSP_SRP_HOP ? KVDSP_SRP_HOP - (s->warm - first) : 0;
         for (int k = 0; k < s->n_used; ++k) {
             const int m = s->used[k];
-            const float *x = in + s->cfg.rows[m] * lay.ch_step;
-            if (s->dc_cold || from > 0) dc_restart(s, m, x[from * step]);
-            dc_run(x + from * step, step, KVDSP_SRP_HOP - from, s, &s->hp[m]);
+            const float *x = in + (ptrdiff_t)s->cfg.rows[m] * lay.ch_step;
+            if (s->dc_cold || from > 0) dc_restart(s, m, x[(ptrdiff_t)from * step]);
+            dc_run(x + (ptrdiff_t)from * step, step, KVDSP_SRP_HOP - from, s, &s->hp[m]);
             s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
         }
         s->dc_cold = 0;
