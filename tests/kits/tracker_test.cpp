@@ -238,7 +238,7 @@ TEST_F(Tracker, ReadsADirectionBetweenTheGridsPoints) {
     struct Case {
         bool drasken;
         double az, el;
-    } cases[] = {{false, -36, 0}, {false, -51, 0}, {true, -21, -3}, {true, -51, 0}, {true, -18, 9}};
+    } cases[] = {{false, -36, 0}, {false, -18, 0}, {true, -21, -3}, {true, -51, 0}, {true, -18, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.drasken ? "Drasken" : "Vantrel") + " board, azimuth " + std::to_string(c.az));
         const Vec3 truth = doa_direction(c.az, c.el);
