@@ -459,11 +459,13 @@ static float map_at(const kvdsp_srp_t *s, const float *u) {
 
 /* A peak at grid point u (map value v0) refined between the grid's points into out: a parabola through the map
  * one grid spacing either side along the azimuth and (half-sphere) the elevation, its vertex taken within that
- * spacing. Grids with a sparse table, and points straight up or down, stay on the grid. */
+ * spacing. Only on the arrays with a tie band, whose long baselines make the peaks narrow against the grid's
+ * spacing: the broad peaks of short baselines lean, and a parabola across their flanks follows the lean rather
+ * than the source. Grids with a sparse table, and points straight up or down, stay on the grid. */
 static void refine_peak(const kvdsp_srp_t *s, const float *u, float v0, float out[3]) {
     memcpy(out, u, 3 * sizeof(float));
     const float la = sqrtf(u[0] * u[0] + u[2] * u[2]);
-    if (s->n_ref > 0 || !(la > 1e-3f)) return;
+    if (!s->tie || s->n_ref > 0 || !(la > 1e-3f)) return;
     const float h = s->spacing;
     /* unit steps of increasing azimuth and of increasing elevation at u */
     const float ea[3] = {u[2] / la, 0.0f, -u[0] / la};

@@ -9,10 +9,10 @@
  * 1/10 or 1/8 while the gate is on, so reverberant tails and steady sound move it little); per sweep: a map over
  * a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up to three
  * local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per 8
- * hops), each peak refined between the grid's points, and three tracked source slots whose output vector length
- * is the slot's energy in [0, 1]. Arrays whose longest baseline lets the high band's correlation repeat inside
- * the lag range (see kvdsp_srp_init) also correlate a tie band below the high band on their longest pair, read
- * only to choose among the high band's top peaks.
+ * hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
+ * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also
+ * correlate a tie band below the high band on their longest pair, read only to choose among the high band's top
+ * peaks, and refine each peak between the grid's points.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every other observation, two microphones) comes on top of

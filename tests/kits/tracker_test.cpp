@@ -232,15 +232,15 @@ TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
     }
 }
 
-// Talkers from directions between the default grid's points, at least 2.2 degrees from the nearest one: the
-// strongest track reads each within 1 degree (its median over the second second), not at the grid point.
+// Talkers from directions between the default grid's points, at least 2.2 degrees from the nearest one, on the
+// Drasken board (long baselines, narrow peaks): the strongest track reads each within 1 degree (its median over
+// the second second), not at the grid point.
 TEST_F(Tracker, ReadsADirectionBetweenTheGridsPoints) {
     struct Case {
-        bool drasken;
         double az, el;
-    } cases[] = {{false, -36, 0}, {false, -18, 0}, {true, -21, -3}, {true, -51, 0}, {true, -18, 9}};
+    } cases[] = {{-21, -3}, {-51, 0}, {-18, 9}, {27, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.drasken ? "Drasken" : "Vantrel") + " board, azimuth " + std::to_string(c.az));
+        SCOPED_TRACE("azimuth " + std::to_string(c.az) + ", elevation " + std::to_string(c.el));
         const Vec3 truth = doa_direction(c.az, c.el);
         double nearest = 180.0;
         for (int k = 0; k < KVDSP_GRID_DEFAULT_HALFSPHERE; ++k) {
@@ -253,7 +253,7 @@ TEST_F(Tracker, ReadsADirectionBetweenTheGridsPoints) {
         kvblock_doa_exports_reset_globals();
         if (h_) kvblock_spaced_cardioids_doa_destroy(h_);
         h_ = nullptr;
-        push_board(c.drasken);
+        push_board(true);
         create();
         kvblock_spaced_cardioids_doa_set_bypass_mask(h_, 0);
         const auto hops = run({Source{speech_like(kFs, 2.0, 61, 0.05), truth, 1.0}}, 2.0);
