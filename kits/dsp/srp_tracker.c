@@ -2,6 +2,7 @@
 #include "srp_tracker.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <string.h>
 
 void kvdsp_srp_grid_point(int grid_id, int n, int k, float u[3]) {
@@ -96,7 +97,7 @@ static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
     long first = KVDSP_SRP_HOP, second = KVDSP_SRP_HOP, warm = 0;
     if (obs_every >= 4) {
         first = KVDSP_SRP_HOP - 8 * ((64 - s->lag_reach) / 8);
-        second = 8 * ((63 + s->lag_reach) / 8 + 1);
+        second = 8L * ((63 + s->lag_reach) / 8 + 1);
     }
     if (obs_every >= 3) warm = s->warm;
     /* the steep front end's two filter stages and tilt add about 22 per sample, warm-up included */
@@ -127,6 +128,35 @@ static void plan_schedule(kvdsp_srp_t *s) {
                 return;
             }
     kvdsp_srp_set_schedule(s, KVDSP_SRP_MAX_OBS_HOPS, slices);
+}
+
+/* The tie band, for arrays whose longest baseline is longer than the wavelength at 1.5 times the high band's
+ * corner (about where the tilted band's power centres): there the high band's correlation repeats inside the lag
+ * range and its map carries an alias of every source nearly as high as the source. The band under the high
+ * band's corner repeats far more slowly: read at the high band's top peaks, it tells the source from its aliases.
+ * Sums of four samples (nulls at multiples of a quarter of the rate) before the band at a quarter of the rate. */
+static void tie_setup(kvdsp_srp_t *s) {
+    s->tie = 0;
+    const float *a = s->cfg.pos[s->pi[0]], *b = s->cfg.pos[s->pj[0]];
+    const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const float longest = sqrtf(dot3(d, d));
+    float lo = s->cfg.band_lo_hz;
+    if (!(kvdsp_isfinite(lo) && lo > 0.0f)) lo = KVDSP_SRP_BAND_LO_HZ;
+    if (!s->steep || !(longest > s->c / (1.5f * lo))) return;
+    const float fs_t = s->fs / 4.0f;
+    int L = (int)ceilf(longest * fs_t / s->c) + 1;
+    if (L > KVDSP_SRP_TIE_MAX_LAG) L = KVDSP_SRP_TIE_MAX_LAG;
+    s->tie_lag = L;
+    s->tie_half = KVDSP_SRP_TIE_WINDOW + L;
+    for (int k = 0; k < 3; ++k) s->tie_base[k] = d[k] * fs_t / s->c;
+    /* the high-pass: second-order Butterworth (bilinear transform, the corner prewarped); the low-pass: one pole */
+    const double w = 2.0 * KVDSP_PI * (double)KVDSP_SRP_TIE_HP_HZ / (double)fs_t;
+    const double cw = cos(w), alpha = sin(w) / (2.0 * 0.70710678), n0 = 1.0 + alpha;
+    s->tie_b0 = (float)((1.0 + cw) / 2.0 / n0);
+    s->tie_a1 = (float)(-2.0 * cw / n0);
+    s->tie_a2 = (float)((1.0 - alpha) / n0);
+    s->tie_lp = (float)(1.0 - exp(-2.0 * KVDSP_PI * (double)KVDSP_SRP_TIE_LP_HZ / (double)fs_t));
+    s->tie = 1;
 }
 
 int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
@@ -209,6 +239,8 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
             const float *a = cfg->pos[s->pi[p]], *b = cfg->pos[s->pj[p]];
             const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
             /* Mic i hears the wave at t + u.p_i / c: the sign sequences agree at lag u.(p_j - p_i) fs / c. */
+            if (g == 0)
+                for (int k = 0; k < 3; ++k) s->lag_base[p][k] = d[k] * s->fs / s->c;
             float lag = dot3(u, d) * s->fs / s->c;
             const float L = (float)s->lag_max[p];
             if (lag > L - 1.0f) lag = L - 1.0f;
@@ -218,6 +250,7 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         }
     }
     find_neighbours(s);
+    s->spacing = s->cfg.grid_id == KVDSP_GRID_RING ? (float)(2.0 * KVDSP_PI / np) : sqrtf((float)(2.0 * KVDSP_PI / np));
     /* Pairs sharing a baseline (the same vector, or the opposite one when every point's table step mirrors)
      * share a look-up; not on grids small enough for a sparse table (below). */
     int entries = 0;
@@ -306,6 +339,7 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         const double tc = -1.0 / log(radius);
         s->warm = 8 * (int)ceil(log(100.0) * tc / 8.0);
     }
+    tie_setup(s);
     plan_schedule(s);
     kvdsp_srp_set_rate(s, 0.30f);
     s->hold_s = 0.0f;
@@ -321,6 +355,10 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->lp_y1, 0, sizeof s->lp_y1);
     s->level = 0.0f;
     memset(s->bits, 0, sizeof s->bits);
+    memset(s->tie_z, 0, sizeof s->tie_z);
+    memset(s->tie_bits, 0, sizeof s->tie_bits);
+    memset(s->tie_corr, 0, sizeof s->tie_corr);
+    s->tie_on = s->tie_phase = 0;
     memset(s->map, 0, sizeof s->map);
     s->map_sum = 0.0;
     s->slice = 0;
@@ -397,6 +435,60 @@ static void to_az_el(const float *u, kvdsp_peak_dir_t *d, float strength) {
     d->unused = 0.0f;
 }
 
+/* The tie band's correlation toward u: quadratic interpolation through the nearest whole lags. */
+static float tie_score(const kvdsp_srp_t *s, const float *u) {
+    const int L = s->tie_lag;
+    const float lag = kvdsp_clampf(dot3(u, s->tie_base), (float)(1 - L), (float)(L - 1));
+    const int i = (int)floorf(lag + 0.5f);
+    const float f = lag - (float)i;
+    const float *c = s->tie_corr + L + i;
+    return c[0] + 0.5f * f * (c[1] - c[-1]) + 0.5f * f * f * (c[1] - 2.0f * c[0] + c[-1]);
+}
+
+/* The map toward any direction u, from the same frozen table as the grid's points (grids with a full table). */
+static float map_at(const kvdsp_srp_t *s, const float *u) {
+    float acc = 0.0f;
+    for (int p = 0; p < s->n_eval; ++p) {
+        if (s->lead[p] != p) continue;
+        const float L = (float)s->lag_max[p];
+        const float lag = kvdsp_clampf(dot3(u, s->lag_base[p]), 1.0f - L, L - 1.0f);
+        acc += s->up[s->up_off[p] + (int)((lag + L) * (float)KVDSP_SRP_UPSAMPLE + 0.5f)]; /* rounded, >= 0 */
+    }
+    return acc / (float)s->n_eval;
+}
+
+/* A peak at grid point u (map value v0) refined between the grid's points into out: a parabola through the map
+ * one grid spacing either side along the azimuth and (half-sphere) the elevation, its vertex taken within that
+ * spacing. Only on the arrays with a tie band, whose long baselines make the peaks narrow against the grid's
+ * spacing: the broad peaks of short baselines lean, and a parabola across their flanks follows the lean rather
+ * than the source. Grids with a sparse table, and points straight up or down, stay on the grid. */
+static void refine_peak(const kvdsp_srp_t *s, const float *u, float v0, float out[3]) {
+    memcpy(out, u, 3 * sizeof(float));
+    const float la = sqrtf(u[0] * u[0] + u[2] * u[2]);
+    if (!s->tie || s->n_ref > 0 || !(la > 1e-3f)) return;
+    const float h = s->spacing;
+    /* unit steps of increasing azimuth and of increasing elevation at u */
+    const float ea[3] = {u[2] / la, 0.0f, -u[0] / la};
+    const float ee[3] = {-u[0] * u[1] / la, la, -u[2] * u[1] / la};
+    const int axes = s->cfg.grid_id == KVDSP_GRID_RING ? 1 : 2;
+    float step[2] = {0.0f, 0.0f};
+    for (int a = 0; a < axes; ++a) {
+        const float *e = a == 0 ? ea : ee;
+        float p[3], q[3];
+        for (int k = 0; k < 3; ++k) {
+            p[k] = u[k] + h * e[k];
+            q[k] = u[k] - h * e[k];
+        }
+        normalise3(p);
+        normalise3(q);
+        const float vp = map_at(s, p), vq = map_at(s, q);
+        const float curve = 2.0f * v0 - vp - vq;
+        if (curve > 0.0f) step[a] = kvdsp_clampf(0.5f * (vp - vq) / curve, -1.0f, 1.0f) * h;
+    }
+    for (int k = 0; k < 3; ++k) out[k] = u[k] + step[0] * ea[k] + step[1] * ee[k];
+    normalise3(out);
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -439,10 +531,40 @@ static void refresh(kvdsp_srp_t *s) {
     s->v_sum = 0.0f;
     s->v_windows = 0;
 
+    float over_k[3];
+    for (int k = 0; k < n_peaks; ++k) over_k[k] = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
+    /* The tie band chooses among the peaks that stand at least 0.7 as high over the mean as the top one: one
+     * that reads clearly higher in it (by 0.15) than the top one (or an earlier winner) takes the top's place and
+     * confidence, and the top one keeps half of it. */
+    if (s->tie && n_peaks > 1) {
+        const float top = s->map[peak[0]] - m;
+        float best = tie_score(s, s->grid[peak[0]]);
+        int win = 0;
+        for (int k = 1; k < n_peaks; ++k) {
+            if (s->map[peak[k]] - m < 0.7f * top) continue;
+            const float t = tie_score(s, s->grid[peak[k]]);
+            if (t > best + 0.15f) {
+                best = t;
+                win = k;
+            }
+        }
+        if (win > 0) {
+            const int g = peak[win];
+            const float o = over_k[0];
+            for (int k = win; k > 0; --k) {
+                peak[k] = peak[k - 1];
+                over_k[k] = over_k[k - 1];
+            }
+            peak[0] = g;
+            over_k[0] = o;
+            over_k[1] = 0.5f * o;
+        }
+    }
     int updated[KVDSP_SRP_SLOTS] = {0, 0, 0};
     for (int k = 0; k < n_peaks; ++k) {
-        const float *u = s->grid[peak[k]];
-        const float over = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
+        float u[3];
+        refine_peak(s, s->grid[peak[k]], s->map[peak[k]], u);
+        const float over = over_k[k];
         /* the high band's confidence bends smoothly toward 1 above 0.9 instead of clamping there, so strong peaks
          * keep their order: a band-limited source's side lobes on the long baselines come close to its peak and
          * must not tie with it */
@@ -646,7 +768,7 @@ static uint64_t bits_at(const uint64_t *b, int off) {
 static void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c, float alpha) {
     const uint64_t i1 = bi[1], i2 = bi[2];
     const uint64_t b[5] = {bj[0], bj[1], bj[2], bj[3], 0};
-    float *cp = c + 2 * L; /* lag L first: window offset 64 - L */
+    float *cp = c + (ptrdiff_t)2 * L; /* lag L first: window offset 64 - L */
     int off = 64 - L, left = 2 * L + 1;
     while (left > 0) {
         const int run = left < 64 ? left : 64;
@@ -698,7 +820,7 @@ static void start_sweep(kvdsp_srp_t *s) {
         for (int i = 2; i <= 2 * L - 2; ++i) {
             const float cm = c[i - 1], c0 = c[i], cq = c[i + 1];
             const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
-            float *v = u + 8 * i - 4;
+            float *v = u + (ptrdiff_t)8 * i - 4;
             /* f = k / 8: 0.5 f and 0.5 f f exactly */
             v[0] = c0 + -0.25f * d1 + 0.125f * d2;
             v[1] = c0 + -0.1875f * d1 + 0.0703125f * d2;
@@ -763,6 +885,56 @@ static void merge_tables(kvdsp_srp_t *s) {
     }
 }
 
+/* One decimated sample of the tie band on the caller's locals: the sum of four samples v through the high-pass
+ * (y = b0 (v - 2 x1 + x2) - a1 y1 - a2 y2) and the low-pass (q += lp (y - q)). */
+#define KVDSP_SRP_TIE_SAMPLE(v)                                                                                    \
+    do {                                                                                                           \
+        const float y_ = b0 * ((v)-2.0f * x1 + x2) - a1 * y1 - a2 * y2;                                            \
+        x2 = x1;                                                                                                   \
+        x1 = (v);                                                                                                  \
+        y2 = y1;                                                                                                   \
+        y1 = y_;                                                                                                   \
+        q += lp * (y_ - q);                                                                                        \
+    } while (0)
+
+/* The tie band of one microphone (state z) over `warm` + `n` sums of four samples from x, read at `step`: the
+ * first `warm` only run the filters, the next n set bits at + 0 .. at + n - 1 of *w. */
+static void tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, int warm, int n, int at, uint64_t *w) {
+    float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3], q = z[4];
+    const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp;
+    const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
+    for (int g = 0; g < warm; ++g, x += s4) {
+        const float v = (x[0] + x[step]) + (x[s2] + x[s3]);
+        KVDSP_SRP_TIE_SAMPLE(v);
+    }
+    uint64_t bits = 0;
+    for (int g = 0; g < n; ++g, x += s4) {
+        const float v = (x[0] + x[step]) + (x[s2] + x[s3]);
+        KVDSP_SRP_TIE_SAMPLE(v);
+        bits |= (uint64_t)(q > 0.0f) << g;
+    }
+    *w |= bits << at;
+    z[0] = x1;
+    z[1] = x2;
+    z[2] = kvdsp_flush(y1);
+    z[3] = kvdsp_flush(y2);
+    z[4] = kvdsp_flush(q);
+}
+
+/* The tie band's observation: mic i's decimated samples -W .. W - 1 of the boundary against mic j's
+ * -W - lag .. W - 1 - lag (W = KVDSP_SRP_TIE_WINDOW), c[lag + L] += alpha (r - c[lag + L]). */
+static void tie_correlate(kvdsp_srp_t *s, float alpha) {
+    const int W = KVDSP_SRP_TIE_WINDOW, L = s->tie_lag;
+    const uint64_t mask = (((uint64_t)1 << (2 * W)) - 1);
+    const uint64_t wi = (s->tie_bits[0] >> (32 - W)) & mask, bj = s->tie_bits[1];
+    float *c = s->tie_corr;
+    for (int lag = -L; lag <= L; ++lag) {
+        const uint64_t wj = (bj >> (32 - W - lag)) & mask;
+        const float r = (float)(2 * W - 2 * __builtin_popcountll(wi ^ wj)) * (1.0f / (float)(2 * W));
+        c[lag + L] += alpha * (r - c[lag + L]);
+    }
+}
+
 void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, kvdsp_track_t tracks[3],
                            kvdsp_peak_dir_t *dirs) {
     /* Observation schedule: one observation every `obs_every` hops, from the hop pair ending with the last hop
@@ -790,23 +962,23 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         float energy = 0.0f, wide = 0.0f;
         for (int k = 0; k < s->n_used; ++k) {
             const int m = s->used[k];
-            const float *x = in + s->cfg.rows[m] * lay.ch_step;
-            if (s->dc_cold) dc_restart(s, m, x[lead * step]);
-            if (b0 > 0) dc_run(x + lead * step, step, 8 * b0 - lead, s, &s->hp[m]);
+            const float *x = in + (ptrdiff_t)s->cfg.rows[m] * lay.ch_step;
+            if (s->dc_cold) dc_restart(s, m, x[(ptrdiff_t)lead * step]);
+            if (b0 > 0) dc_run(x + (ptrdiff_t)lead * step, step, 8 * b0 - lead, s, &s->hp[m]);
             uint64_t w[2];
             float wm;
             if (s->lp_a > 0.0f) {
                 /* The low-pass settles within a few samples: it runs only where bits are taken. A band-limited
                  * front end already reads the voice band: its gate reads the same band. */
                 if (b0 > 0) s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
-                const float e =
-                    hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->hp[m], s->lp_y1[m], w, b0, b1);
+                const float e = hop_bits_lp(x + (ptrdiff_t)8 * b0 * step, step, s->dc_r, s->lp_a, &s->hp[m],
+                                            s->lp_y1[m], w, b0, b1);
                 energy += e;
                 wm = e / (float)(8 * (b1 - b0));
             } else if (hi) {
-                energy += hop_bits(x + 8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 1, &wm);
+                energy += hop_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 1, &wm);
             } else {
-                hop_bits(x + 8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 0, &wm);
+                hop_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 0, &wm);
             }
             wide += wm;
             uint64_t *b = s->bits[m];
@@ -829,6 +1001,37 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
             for (int p = 0; p < s->n_eval; ++p)
                 pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha);
+            if (s->tie_on) {
+                /* the tie band's half after the boundary, then its correlation, weighted as the high band's and
+                 * smoothed half as fast */
+                for (int k = 0; k < 2; ++k) {
+                    const float *x = in + (ptrdiff_t)s->cfg.rows[k == 0 ? s->pi[0] : s->pj[0]] * lay.ch_step;
+                    s->tie_bits[k] &= 0xFFFFFFFFu;
+                    tie_run(s, s->tie_z[k], x, step, 0, s->tie_half, 32, &s->tie_bits[k]);
+                }
+                tie_correlate(s, 0.5f * alpha);
+            }
+        }
+        if (s->tie && (phase == K - 2 || K == 1)) {
+            /* every other observation carries the tie band: its half before the boundary, after a warm-up of 8
+             * sums from a fresh start */
+            s->tie_on = s->tie_phase == 0;
+            s->tie_phase ^= 1;
+            if (s->tie_on) {
+                const int T = s->tie_half;
+                int start = KVDSP_SRP_HOP - 4 * (T + 8);
+                if (start < 0) start = 0;
+                const int groups = (KVDSP_SRP_HOP - start) / 4;
+                for (int k = 0; k < 2; ++k) {
+                    const float *x = in + (ptrdiff_t)s->cfg.rows[k == 0 ? s->pi[0] : s->pj[0]] * lay.ch_step +
+                                     (ptrdiff_t)start * step;
+                    float *z = s->tie_z[k];
+                    z[0] = z[1] = (x[0] + x[step]) + (x[(ptrdiff_t)2 * step] + x[(ptrdiff_t)3 * step]);
+                    z[2] = z[3] = z[4] = 0.0f;
+                    s->tie_bits[k] = 0;
+                    tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
+                }
+            }
         }
         /* 3. Mean square of the whole band over every other sample with bits (voice activity below): the high
          * band alone leaves voiced syllables, whose energy lies lower, under the gate. */
@@ -839,9 +1042,9 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         const int from = s->warm - first < KVDSP_SRP_HOP ? KVDSP_SRP_HOP - (s->warm - first) : 0;
         for (int k = 0; k < s->n_used; ++k) {
             const int m = s->used[k];
-            const float *x = in + s->cfg.rows[m] * lay.ch_step;
-            if (s->dc_cold || from > 0) dc_restart(s, m, x[from * step]);
-            dc_run(x + from * step, step, KVDSP_SRP_HOP - from, s, &s->hp[m]);
+            const float *x = in + (ptrdiff_t)s->cfg.rows[m] * lay.ch_step;
+            if (s->dc_cold || from > 0) dc_restart(s, m, x[(ptrdiff_t)from * step]);
+            dc_run(x + (ptrdiff_t)from * step, step, KVDSP_SRP_HOP - from, s, &s->hp[m]);
             s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
         }
         s->dc_cold = 0;

@@ -9,10 +9,14 @@
  * 1/10 or 1/8 while the gate is on, so reverberant tails and steady sound move it little); per sweep: a map over
  * a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up to three
  * local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per 8
- * hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1].
+ * hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
+ * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also
+ * correlate a tie band below the high band on their longest pair, read only to choose among the high band's top
+ * peaks, and refine each peak between the grid's points.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
- * constants; see kvdsp_srp_set_schedule.
+ * constants; see kvdsp_srp_set_schedule. The tie band (every other observation, two microphones) comes on top of
+ * that aim, within the interpreter's 20 000.
  * Caller-owned state (about 250 KB, no allocation); one per stream; not thread-safe (setters between hops).
  * Deterministic. Directions are in the array frame: +x right, +y up, +z toward the scene.
  */
@@ -51,6 +55,10 @@ extern "C" {
 #define KVDSP_SRP_HIGH_QUIET_WEIGHT 0.1f
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
+#define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
+#define KVDSP_SRP_TIE_LP_HZ 2200.0f
+#define KVDSP_SRP_TIE_MAX_LAG 16      /* its lags at a quarter of the rate */
+#define KVDSP_SRP_TIE_WINDOW 16       /* decimated samples either side of the boundary that mic i correlates */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -157,6 +165,22 @@ typedef struct kvdsp_srp_t {
     float best_dir[3];   /* strongest peak of the last refresh */
     float best_conf;     /* its confidence in [0, 1] */
     int refreshes;       /* completed map refreshes */
+    /* peak refinement: per evaluated pair, the baseline x fs / c (its lag toward u is u . lag_base); the grid's
+     * spacing in radians */
+    float lag_base[KVDSP_SRP_EVAL_PAIRS][3];
+    float spacing;
+    /* the tie band: sums of four samples of the longest pair's two microphones through a second-order high-pass
+     * and a one-pole low-pass, sign bits of decimated samples t in [-32, 32) around an observation's boundary at
+     * bit t + 32, and their smoothed correlation, every other observation */
+    int tie;                               /* on for this array */
+    int tie_half;                          /* decimated samples with bits each side of the boundary */
+    int tie_lag;                           /* the largest lag at a quarter of the rate */
+    float tie_base[3];                     /* the longest baseline x (fs / 4) / c */
+    float tie_b0, tie_a1, tie_a2, tie_lp;  /* the high-pass (numerator b0 (1, -2, 1)) and the low-pass */
+    float tie_z[2][5];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass */
+    uint64_t tie_bits[2];
+    float tie_corr[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    int tie_on, tie_phase; /* this observation carries the tie band; observations until the next one does */
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */

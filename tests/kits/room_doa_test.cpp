@@ -1,7 +1,8 @@
 // Directions in a reverberant room: the room simulator itself (reverberation, direct-to-reverberant ratio, the
 // reference locator), the camera boards' tracker against the SRP-PHAT reference on the same fixtures (median,
-// 90th percentile, the sides, plane waves kept; real speech from espeak-ng voices), Autosteered Cardioids choosing a
-// talker over a steady hiss, and the Pellavine pass's azimuth without offset.
+// 90th percentile, the sides, plane waves kept; real speech from espeak-ng voices; the Drasken's aliases told
+// apart), Autosteered Cardioids choosing a talker over a steady hiss, and the Pellavine pass's azimuth without
+// offset.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,6 +102,33 @@ TEST(RoomTrackerSpeech, RealSpeechInARoomReadsAtLeastAsWellAsTheReferenceSidesIn
         }
         EXPECT_LE(summarise(trk).median, summarise(ref).median);
         EXPECT_LE(sides_trk, sides_ref);
+    }
+}
+
+// The Drasken board's long baselines let its high band's correlation repeat inside the lag range, so a talker's
+// aliases stand nearly as high in its map as the talker: files of the speech family (the bench's talkers,
+// distances and rooms) where the high band alone settles on an alias 30 to 55 degrees away. The band below it
+// tells them apart.
+TEST(RoomTrackerSpeech, TheDraskenTellsATalkerFromItsAliases) {
+    const std::vector<RoomCase> rooms = room_family(4, 20261229);
+    struct Case {
+        std::size_t room;  // in the family: R1 wall, R1 middle, R2 wall, ...
+        Noise noise;
+        double az, el;
+        std::size_t dir;  // the direction's place in the bench's list (speech and distance follow from it)
+    };
+    const Case cases[] = {
+        {6, Noise::Quiet, -30.0, 0.0, 4},     // R4 wall
+        {5, Noise::Quiet, 45.0, -20.0, 14},   // R3 middle
+        {0, Noise::Babble, -60.0, 20.0, 13},  // R1 wall
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(rooms[c.room].name + ", " + name_of(c.noise) + ", azimuth " + std::to_string(c.az));
+        const Vec3 u = room::array_direction(c.az, c.el);
+        const double dist = 1.0 + 2.0 * std::fmod(0.618034 * static_cast<double>(c.dir + 3 * c.room + 1), 1.0);
+        const auto mics = speech_in_room(Board::Drasken, rooms[c.room], family_speech((c.dir + c.room) % 15, 3.0),
+                                         {u, dist}, c.noise);
+        EXPECT_LE(tracker_error_deg(Board::Drasken, mics, u, 0.75), 10.0);
     }
 }
 

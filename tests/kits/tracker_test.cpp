@@ -1,7 +1,8 @@
 // The spaced-cardioid tracker through its named exports, called in the host's order: geometry checks,
 // configuration record, model presets, search grids drawn as the host draws them, a talker found within half a
-// second and ten degrees, a talker taking over from another without a pause, steady directional noise kept below
-// the scoring threshold with the gate on, the output hold, and track records written on every call.
+// second and ten degrees, directions between the grid's points read as they are, a talker taking over from
+// another without a pause, steady directional noise kept below the scoring threshold with the gate on, the output
+// hold, and track records written on every call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,6 +229,40 @@ TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
                 EXPECT_LE(angle_deg(t, truth), 10.0) << "hop " << k;
             }
         }
+    }
+}
+
+// Talkers from directions between the default grid's points, at least 2.2 degrees from the nearest one, on the
+// Drasken board (long baselines, narrow peaks): the strongest track reads each within 1 degree (its median over
+// the second second), not at the grid point.
+TEST_F(Tracker, ReadsADirectionBetweenTheGridsPoints) {
+    struct Case {
+        double az, el;
+    } cases[] = {{-21, -3}, {-51, 0}, {-18, 9}, {27, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("azimuth " + std::to_string(c.az) + ", elevation " + std::to_string(c.el));
+        const Vec3 truth = doa_direction(c.az, c.el);
+        double nearest = 180.0;
+        for (int k = 0; k < KVDSP_GRID_DEFAULT_HALFSPHERE; ++k) {
+            float g[3];
+            kvdsp_srp_grid_point(KVDSP_GRID_HALFSPHERE, KVDSP_GRID_DEFAULT_HALFSPHERE, k, g);
+            const double d = g[0] * truth[0] + g[1] * truth[1] + g[2] * truth[2];
+            nearest = std::min(nearest, std::acos(std::min(1.0, d)) * 180.0 / kPi);
+        }
+        ASSERT_GE(nearest, 2.2) << "the case should lie between grid points";
+        kvblock_doa_exports_reset_globals();
+        if (h_) kvblock_spaced_cardioids_doa_destroy(h_);
+        h_ = nullptr;
+        push_board(true);
+        create();
+        kvblock_spaced_cardioids_doa_set_bypass_mask(h_, 0);
+        const auto hops = run({Source{speech_like(kFs, 2.0, 61, 0.05), truth, 1.0}}, 2.0);
+        std::vector<double> errors;
+        for (std::size_t k = hops.size() / 2; k < hops.size(); ++k)
+            if (strongest(hops[k]).energy > 0.0f) errors.push_back(angle_deg(strongest(hops[k]), truth));
+        ASSERT_FALSE(errors.empty());
+        std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
+        EXPECT_LE(errors[errors.size() / 2], 1.0);
     }
 }
 
