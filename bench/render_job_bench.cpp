@@ -1,12 +1,14 @@
 // Render throughput of the GUI's render job: a 10-minute, 8-channel, 48 kHz recording through
-// "Camera Vantrel (Halvek)" / "Manual Beam", driven through the job class with the window's side played by this
-// thread (the result queue drained every 30 ms, each chunk the job did not place copied into the output buffer),
-// against the console program's offline driver on the same recording in the same process. Prints seconds, multiples of
-// real time, the chunks seen and the longest drain pass. Measured and printed, never asserted.
+// "Camera Vantrel (Halvek)" / "Manual Beam" (KVR_RENDER_MODE names another mode of the kit), driven through the job
+// class with the window's side played by this thread (the result queue drained every 30 ms, each chunk the job did
+// not place copied into the output buffer), against the console program's offline driver on the same recording in
+// the same process, in the window's 10 s chunks and in the console program's own 0.1 s ones. Prints seconds,
+// multiples of real time, the chunks seen and the longest drain pass. Measured and printed, never asserted.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -22,6 +24,8 @@
 namespace {
 
 using namespace kvr;
+
+constexpr double CONSOLE_CHUNK_SECONDS = 0.1;  // the console program's chunk
 using namespace bench_render;
 
 struct GuiSide {
@@ -68,18 +72,19 @@ int main() {
     processors::SlotOptions slot;
     slot.sample_rate = RATE_HZ;
     const auto rows = processors::build_options_for_family(registry, labels, std::string("Ostrel"), slot);
-    const auto row =
-        std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.display_label == "Manual Beam"; });
+    const char* mode_variable = std::getenv("KVR_RENDER_MODE");
+    const std::string mode = mode_variable ? mode_variable : "Manual Beam";
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.display_label == mode; });
     if (row == rows.end()) {
-        std::fprintf(stderr, "Camera Vantrel (Halvek) / Manual Beam is not in the registry\n");
+        std::fprintf(stderr, "Camera Vantrel (Halvek) / %s is not in the registry\n", mode.c_str());
         return 1;
     }
     const std::shared_ptr<gui::AudioBuffer> audio = make_recording();
     const std::int64_t frames = audio->frames();
     const int out_sr = row->factory.output_sample_rate.value_or(RATE_HZ);
     const int width = row->factory.output_channels.value_or(1);
-    std::printf("render of %d s, %d channels at %d Hz through Camera Vantrel (Halvek) / Manual Beam\n", SECONDS,
-                CHANNELS, RATE_HZ);
+    std::printf("render of %d s, %d channels at %d Hz through Camera Vantrel (Halvek) / %s\n", SECONDS, CHANNELS,
+                RATE_HZ, mode.c_str());
 
     // Two rounds, each the console loop then the job; the best time of each counts (a shared machine's load
     // varies from run to run).
@@ -87,6 +92,7 @@ int main() {
     const gui::LoadedFilePtr record = gui::LoadedFile::make("bench.wav", "bench.wav", RATE_HZ, CHANNELS, audio);
     record->publish_loaded(frames);
     double console_best = 1e300;
+    double small_best = 1e300;
     double job_best = 1e300;
     for (int round = 1; round <= 2; ++round) {
         const auto c0 = Clock::now();
@@ -95,6 +101,12 @@ int main() {
         console_best = std::min(console_best, console_s);
         std::printf("round %d: %-29s %6.2f s, %7.1f x real time, %zu frames\n", round, "console loop (offline driver)",
                     console_s, SECONDS / console_s, console.first.frames());
+        // The console program's own chunks, its --profile's wall time: the kit's run without the input's reading.
+        processors::DriveProfile profile;
+        processors::drive_factory(view, RATE_HZ, row->factory, std::nullopt, &profile, CONSOLE_CHUNK_SECONDS);
+        small_best = std::min(small_best, profile.wall_seconds);
+        std::printf("round %d: %-29s %6.2f s, %7.1f x real time\n", round, "console loop, 0.1 s chunks",
+                    profile.wall_seconds, SECONDS / profile.wall_seconds);
 
         gui::RenderJobSpec spec = gui::render_job_spec_for(
             record, 1, {"bench.wav", "Ostrel", "Manual Beam", -1, std::nullopt, out_sr}, row->factory, out_sr);
@@ -116,5 +128,7 @@ int main() {
     }
     std::printf("best: console loop %.2f s, render job %.2f s: the job at %.2f x the console loop's throughput\n",
                 console_best, job_best, console_best / job_best);
+    std::printf("best: console loop in 0.1 s chunks (its wall time) %.2f s: the job at %.2f x\n", small_best,
+                small_best / job_best);
     return 0;
 }

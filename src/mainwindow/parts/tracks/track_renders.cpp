@@ -276,12 +276,21 @@ std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(con
     return out;
 }
 
+bool TrackRenders::_is_raw_key(const ProcCacheKey& cache_key) const {
+    if (!links_) return false;
+    const auto& files = links_->files->files();
+    const auto it = files.find(cache_key.path);
+    return it != files.end() && it->second && it->second->channel_index_for_label(cache_key.source_label).has_value();
+}
+
 void TrackRenders::_keep_shown_renders() {
     if (!links_) return;
     const std::vector<TrackKey> tracks = _track_keys();
-    cache_.keep_shown_and_one([&tracks](const ProcCacheKey& key) {
+    const auto shown = [&tracks](const ProcCacheKey& key) {
         return std::any_of(tracks.begin(), tracks.end(), [&key](const TrackKey& track) { return track.key == key; });
-    });
+    };
+    cache_.drop_by([&](const ProcCacheKey& key) { return !shown(key) && _is_raw_key(key); });
+    cache_.keep_shown_and_one(shown);
 }
 
 void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,

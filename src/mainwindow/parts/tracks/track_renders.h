@@ -118,8 +118,11 @@ private:
     std::vector<TrackKey> _track_keys() const;
     // Every track that would render `cache_key` now, cards in order.
     std::vector<std::pair<int, views::TrackPane*>> _procs_matching(const ProcCacheKey& cache_key) const;
-    // The render cache keeps what the tracks show (their keys now) and one render more.
+    // The render cache keeps what the tracks show (their keys now) and one render more. A raw channel's copy is
+    // not a render: made again from the recording in one pass, it stays only while a track shows it.
     void _keep_shown_renders();
+    // `cache_key` names a channel of its recording as it is.
+    bool _is_raw_key(const ProcCacheKey& cache_key) const;
     // A failed job: the key leaves the jobs and partial maps, its tracks show `msg` (blank when empty: a stopped
     // preparation), no resume is pending.
     void _clear_failed_job(const ProcCacheKey& cache_key, const std::string& msg);

@@ -232,6 +232,56 @@ TEST_F(TracksWindow, TheCacheKeepsTheShownRendersAndOneMore) {
     EXPECT_EQ(TracksInternals::proc_cache(tracks()).size(), 3u);
 }
 
+// A raw channel's copy is no render: it stays in the cache only while a track shows it (the spare kept beside the
+// shown renders is a render, never a channel), and a channel shown again is made again as its column of the
+// recording.
+TEST_F(TracksWindow, ARawChannelStaysCachedOnlyWhileATrackShowsIt) {
+    const std::string path = (fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string();
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    views::TrackPane* pane = card->processor_panes().front();
+    const auto settle = [&] {
+        return test::pump_until(
+            [&] {
+                return TracksInternals::in_flight(tracks()).keys().empty() &&
+                       TracksInternals::display_pending(tracks()).empty();
+            },
+            std::chrono::seconds(60));
+    };
+    const auto cached_labels = [&] {
+        std::vector<std::string> labels;
+        for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries())
+            labels.push_back(key.source_label);
+        return labels;
+    };
+    const Audio demo = read_audio(path);
+    ASSERT_GT(demo.channels, 1);
+    for (const int number : {1, 2, 1}) {
+        const QString channel = QStringLiteral("Channel %1").arg(number);
+        ASSERT_TRUE(pane->set_selected_source(channel));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(cached_labels(), std::vector<std::string>{channel.toStdString()});
+        const std::optional<int> index = records().at(path)->channel_index_for_label(channel.toStdString());
+        ASSERT_TRUE(index);
+        std::vector<float> expected;
+        for (std::size_t i = static_cast<std::size_t>(*index); i < demo.data.size();
+             i += static_cast<std::size_t>(demo.channels))
+            expected.push_back(demo.data[i]);
+        const ShownAudio shown = TracksInternals::proc_result(tracks()).at(pane->proc_id);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown.buffer->data, expected) << channel.toStdString();
+    }
+    // A kit's mode, then another: the channel goes, the first mode stays as the spare.
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    ASSERT_TRUE(settle());
+    ASSERT_FALSE(tracks().is_raw_source(pane->proc_id));
+    const std::string first_mode = pane->selected_source().toStdString();
+    EXPECT_EQ(cached_labels(), std::vector<std::string>{first_mode});
+    ASSERT_TRUE(pane->set_selected_source(QStringLiteral("Manual Beam")));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(cached_labels(), (std::vector<std::string>{first_mode, "Manual Beam"}));
+}
+
 TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJob) {
     FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
     ASSERT_NE(card, nullptr);
