@@ -123,11 +123,11 @@ PolarEntryPoints PolarEntryPoints::defaults() {
     e.draw_figure = [](const pp::PolarResult& result, const std::string& kind) {
         return pp::draw_figure(result, kind);
     };
-    e.start_figure = [](const pp::PolarResult& result, const std::string& kind) -> FigureSlicer {
-        auto drawing = std::make_shared<pp::FigureDrawing>(result, kind);
-        return [drawing]() -> std::optional<QImage> {
-            if (!drawing->step(std::chrono::milliseconds(SLICE_MS))) return std::nullopt;
-            return drawing->image();
+    e.start_figure = [](const pp::PolarResult& result, const std::string& kind) -> FigureRecorder {
+        auto recorded = std::make_shared<pp::RecordedFigure>(result, kind);
+        return [recorded]() -> FigurePlayer {
+            if (!recorded->record(std::chrono::milliseconds(SLICE_MS))) return {};
+            return [recorded] { return recorded->play(); };
         };
     };
     e.encode_figure = [](const std::string&, const QImage& drawn) {
@@ -415,13 +415,13 @@ void PolarPatternWindow::_on_progress(int run_id, int done, int total, const QSt
 
 void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
     if (run_id != _run_id || !result || !_current_key) return;
-    _drawing = Drawing{run_id, result, *_current_key, {}, {}};
+    _drawing = Drawing{run_id, result, *_current_key, {}, {}, {}};
     _draw_next(run_id);
 }
 
-// One figure, or one slice of a figure drawn in slices, per call, the next on the next turn of the event loop,
-// so the window stays responsive. A turn carries the run it draws for: a turn left over from a dropped drawing
-// never draws for the next one.
+// One figure drawn, or one slice of a figure recorded, per call, the next on the next turn of the event loop, so
+// the window stays responsive. A turn carries the run it draws for: a turn left over from a dropped drawing never draws
+// for the next one.
 void PolarPatternWindow::_draw_next(int run_id) {
     if (!_drawing || _drawing->run_id != run_id) return;
     if (run_id != _run_id || !_current_key || *_current_key != _drawing->key) {
@@ -429,14 +429,15 @@ void PolarPatternWindow::_draw_next(int run_id) {
         return;
     }
     try {
-        const std::string kind = FIGURE_KINDS[_drawing->images.size()];
+        const std::string kind = FIGURE_KINDS[_drawing->made()];
         if (!_pp.start_figure) {
             _drawing->images.push_back(_pp.draw_figure(*_drawing->result, kind));  // GUI thread: QCustomPlot
         } else {
-            if (!_drawing->slicer) _drawing->slicer = _pp.start_figure(*_drawing->result, kind);
-            if (std::optional<QImage> drawn = _drawing->slicer()) {
-                _drawing->slicer = nullptr;
-                _drawing->images.push_back(std::move(*drawn));
+            if (!_drawing->recorder) {
+                _drawing->recorder = _pp.start_figure(*_drawing->result, kind);  // a turn of its own: the build
+            } else if (PolarEntryPoints::FigurePlayer player = _drawing->recorder()) {
+                _drawing->recorder = nullptr;  // the player alone holds the recorded figure
+                _drawing->players.push_back(std::move(player));
             }
         }
     } catch (const std::exception& e) {
@@ -448,7 +449,7 @@ void PolarPatternWindow::_draw_next(int run_id) {
         _on_failed(run_id, PwText::tr("unknown error"));
         return;
     }
-    if (_drawing->images.size() < FIGURE_KINDS.size()) {
+    if (_drawing->made() < FIGURE_KINDS.size()) {
         QTimer::singleShot(0, this, [this, run_id] { _draw_next(run_id); });
     } else {
         _start_encoding();
@@ -458,27 +459,30 @@ void PolarPatternWindow::_draw_next(int run_id) {
 void PolarPatternWindow::_start_encoding() {
     _join_finished_workers();
     Worker worker{std::make_shared<std::atomic<bool>>(false), std::make_shared<std::atomic<bool>>(false), {}};
-    worker.thread = std::jthread([shared = _shared, encode = _pp.encode_figure, images = _drawing->images,
-                                  run_id = _drawing->run_id, finished = worker.finished] {
-        pthread_setname_np(pthread_self(), "polar-figures");
-        try {
-            auto figures = std::make_shared<Figures>();
-            auto pictures = std::make_shared<std::vector<QImage>>();
-            for (std::size_t i = 0; i < images.size(); ++i) {
-                PolarEntryPoints::EncodedFigure encoded = encode(FIGURE_KINDS[i], images[i]);
-                figures->emplace_back(FIGURE_KINDS[i], std::move(encoded.png));
-                pictures->push_back(std::move(encoded.picture));
+    // The recorded figures go to the worker whole: nothing of them stays on this thread.
+    worker.thread =
+        std::jthread([shared = _shared, encode = _pp.encode_figure, images = std::move(_drawing->images),
+                      players = std::move(_drawing->players), run_id = _drawing->run_id, finished = worker.finished] {
+            pthread_setname_np(pthread_self(), "polar-figures");
+            try {
+                auto figures = std::make_shared<Figures>();
+                auto pictures = std::make_shared<std::vector<QImage>>();
+                for (std::size_t i = 0; i < images.size() + players.size(); ++i) {
+                    const QImage drawn = i < images.size() ? images[i] : players[i - images.size()]();
+                    PolarEntryPoints::EncodedFigure encoded = encode(FIGURE_KINDS[i], drawn);
+                    figures->emplace_back(FIGURE_KINDS[i], std::move(encoded.png));
+                    pictures->push_back(std::move(encoded.picture));
+                }
+                const PolarFiguresPtr done = figures;
+                const PolarPicturesPtr shown = pictures;
+                shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_encoded(run_id, done, shown); });
+            } catch (const std::exception& e) {
+                shared->fail(run_id, QString::fromUtf8(e.what()));
+            } catch (...) {
+                shared->fail(run_id, PwText::tr("unknown error"));
             }
-            const PolarFiguresPtr done = figures;
-            const PolarPicturesPtr shown = pictures;
-            shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_encoded(run_id, done, shown); });
-        } catch (const std::exception& e) {
-            shared->fail(run_id, QString::fromUtf8(e.what()));
-        } catch (...) {
-            shared->fail(run_id, PwText::tr("unknown error"));
-        }
-        finished->store(true);
-    });
+            finished->store(true);
+        });
     _workers.push_back(std::move(worker));
 }
 

@@ -7,9 +7,10 @@
 // worker (std::jthread named "polar-pattern") per run loads the measurement (through the measurement cache,
 // shared with the workers under one mutex) and computes; it reports through the window's queued signals only
 // while the window is alive (a guarded receiver, cleared first by the destructor). When a run's result arrives
-// the GUI thread draws its figures one per turn of the event loop (QCustomPlot is a widget) and a worker
-// (named "polar-figures") crops them and encodes them as PNG files; the window shows the worker's cropped
-// pictures as they are (the PNG files are kept for Save PNG and the cache); a newer run or a close drops them.
+// the GUI thread builds its figures and writes their drawing down a slice per turn of the event loop
+// (QCustomPlot is a widget), and a worker (named "polar-figures") draws them into images, crops them and encodes them
+// as PNG files; the window shows the worker's cropped pictures as they are (the PNG files are kept for Save PNG and the
+// cache); a newer run or a close drops them.
 // Closing or ending the dialog cancels the run and empties both caches; the destructor cancels every live run and
 // joins its workers (the computation polls its cancel flag before every kit run, so the wait is one step at most).
 #include "polar/polar_records.h"
@@ -67,7 +68,8 @@ private:
 };
 
 // The polar entry points the window calls, bound at construction; tests replace them with scripted stubs.
-// load_measurement, compute and encode_figure run on workers; draw_figure and start_figure on the GUI thread.
+// load_measurement, compute, encode_figure and the players the recorders answer run on workers; draw_figure,
+// start_figure and its recorders on the GUI thread.
 struct PolarEntryPoints {
     // A figure as the window keeps and shows it: its PNG file and the picture that file holds (null: the window
     // decodes the file when the figure is shown).
@@ -81,16 +83,19 @@ struct PolarEntryPoints {
                                              const Progress& progress, const std::function<bool()>& cancelled)>
         compute;
     std::function<QImage(const polar_pattern::PolarResult&, const std::string& kind)> draw_figure;
-    // A figure drawn a slice per turn of the event loop: each call of the slicer draws about one slice and
-    // answers the figure once it is whole. When set, the window draws through it instead of draw_figure.
-    using FigureSlicer = std::function<std::optional<QImage>()>;
-    std::function<FigureSlicer(const polar_pattern::PolarResult&, const std::string& kind)> start_figure;
+    // A figure made ready on the GUI thread a slice per turn of the event loop and drawn on the encoding worker:
+    // each call of the recorder writes down about one slice of the figure's drawing and, once it is whole,
+    // answers the player that draws it (called once, on the worker; empty until then). When set, the window
+    // records through it instead of drawing with draw_figure.
+    using FigurePlayer = std::function<QImage()>;
+    using FigureRecorder = std::function<FigurePlayer()>;
+    std::function<FigureRecorder(const polar_pattern::PolarResult&, const std::string& kind)> start_figure;
     std::function<EncodedFigure(const std::string& kind, const QImage& drawn)> encode_figure;
     std::vector<std::string> STIMULI;
 
-    // The real ones: polar_pattern::load_measurement, compute, draw_figure (and FigureDrawing in slices of
+    // The real ones: polar_pattern::load_measurement, compute, draw_figure, RecordedFigure (in slices of
     // SLICE_MS), crop_figure with encode_png, and STIMULI.
-    static constexpr int SLICE_MS = 6;
+    static constexpr int SLICE_MS = 4;
     static PolarEntryPoints defaults();
 };
 
@@ -180,8 +185,10 @@ private:
         int run_id = 0;
         PolarResultPtr result;
         Key key;
-        std::vector<QImage> images;
-        PolarEntryPoints::FigureSlicer slicer;  // the figure being drawn, if drawn in slices
+        std::vector<QImage> images;                           // drawn with draw_figure
+        std::vector<PolarEntryPoints::FigurePlayer> players;  // or recorded, drawn on the encoding worker
+        PolarEntryPoints::FigureRecorder recorder;            // the figure being recorded
+        std::size_t made() const { return images.size() + players.size(); }
     };
     std::optional<Drawing> _drawing;
     Figures _pngs;
