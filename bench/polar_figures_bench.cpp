@@ -1,7 +1,9 @@
 // Polar figures: render_figures of a two-output result the size of a real one (72 angles, 500 log bins,
 // six polar frequencies) at 150 dpi on the GUI thread. Prints the median time of each figure (built and
 // encoded) and of the whole call; the target is all five in at most 300 ms, so the Polar Pattern window's
-// GUI thread never stalls noticeably. Plain main printing figures; run offscreen:
+// GUI thread never stalls noticeably; then each figure recorded in slices and played on a worker, as the
+// window makes it, against the whole drawing. KVR_FIGURES_OUT=<folder> writes both pictures of each figure
+// there (<kind>_whole.png, <kind>_recorded.png) to be looked at. Plain main printing figures; run offscreen:
 //   QT_QPA_PLATFORM=offscreen ./polar_figures_bench
 #include <QApplication>
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -126,6 +129,11 @@ int main(int argc, char** argv) {
                 plays.push_back(ms_since(start));
             });
             worker.join();
+            if (const char* out = std::getenv("KVR_FIGURES_OUT"); out != nullptr && i == 0) {
+                const QString stem = QString::fromUtf8(out) + "/" + QString::fromUtf8(kind.data(), kind.size());
+                whole.save(stem + "_whole.png");
+                played.save(stem + "_recorded.png");
+            }
             differing = far = 0;
             for (int y = 0; y < whole.height(); ++y)
                 for (int x = 0; x < whole.width(); ++x) {
