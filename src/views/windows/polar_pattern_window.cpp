@@ -419,9 +419,9 @@ void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
     _draw_next(run_id);
 }
 
-// One figure drawn, or one slice of a figure recorded, per call, the next on the next turn of the event loop, so
-// the window stays responsive. A turn carries the run it draws for: a turn left over from a dropped drawing never draws
-// for the next one.
+// One figure drawn, or one slice of a figure recorded, per call, the next on the next turn of the event loop,
+// so the window stays responsive. A turn carries the run it draws for: a turn left over from a dropped drawing
+// never draws for the next one.
 void PolarPatternWindow::_draw_next(int run_id) {
     if (!_drawing || _drawing->run_id != run_id) return;
     if (run_id != _run_id || !_current_key || *_current_key != _drawing->key) {

@@ -8,9 +8,9 @@
 // shared with the workers under one mutex) and computes; it reports through the window's queued signals only
 // while the window is alive (a guarded receiver, cleared first by the destructor). When a run's result arrives
 // the GUI thread builds its figures and writes their drawing down a slice per turn of the event loop
-// (QCustomPlot is a widget), and a worker (named "polar-figures") draws them into images, crops them and encodes them
-// as PNG files; the window shows the worker's cropped pictures as they are (the PNG files are kept for Save PNG and the
-// cache); a newer run or a close drops them.
+// (QCustomPlot is a widget), and a worker (named "polar-figures") draws them into images, crops them and
+// encodes them as PNG files; the window shows the worker's cropped pictures as they are (the PNG files are kept
+// for Save PNG and the cache); a newer run or a close drops them.
 // Closing or ending the dialog cancels the run and empties both caches; the destructor cancels every live run and
 // joins its workers (the computation polls its cancel flag before every kit run, so the wait is one step at most).
 #include "polar/polar_records.h"
