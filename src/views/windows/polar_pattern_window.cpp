@@ -161,14 +161,17 @@ FigureLabel::FigureLabel(QWidget* parent) : QLabel(parent) {
 void FigureLabel::set_png(const std::optional<QByteArray>& data) {
     _pixmap = QPixmap();
     _picture = QImage();
+    _fitted = QImage();
     _png = data && !data->isEmpty() ? data : std::nullopt;
     _rescale();
 }
 
-void FigureLabel::set_picture(const QImage& picture) {
+void FigureLabel::set_picture(const QImage& picture, const QImage& fitted, QSize fitted_for) {
     _png.reset();
     _pixmap = QPixmap();
     _picture = picture;
+    _fitted = picture.isNull() ? QImage() : fitted;
+    _fitted_for = fitted_for;
     _rescale();
 }
 
@@ -205,6 +208,10 @@ void FigureLabel::_rescale() {
     // The smooth scaling of a figure is the costly step of showing it: a label on a tab not shown waits.
     if (window()->isVisible() && !isVisible()) {
         _scale_on_show = true;
+        return;
+    }
+    if (!_fitted.isNull() && size() == _fitted_for) {
+        setPixmap(QPixmap::fromImage(_fitted));  // scaled ahead on the worker
         return;
     }
     const QPixmap& full = pixmap_full();
@@ -459,30 +466,35 @@ void PolarPatternWindow::_draw_next(int run_id) {
 void PolarPatternWindow::_start_encoding() {
     _join_finished_workers();
     Worker worker{std::make_shared<std::atomic<bool>>(false), std::make_shared<std::atomic<bool>>(false), {}};
-    // The recorded figures go to the worker whole: nothing of them stays on this thread.
-    worker.thread =
-        std::jthread([shared = _shared, encode = _pp.encode_figure, images = std::move(_drawing->images),
-                      players = std::move(_drawing->players), run_id = _drawing->run_id, finished = worker.finished] {
-            pthread_setname_np(pthread_self(), "polar-figures");
-            try {
-                auto figures = std::make_shared<Figures>();
-                auto pictures = std::make_shared<std::vector<QImage>>();
-                for (std::size_t i = 0; i < images.size() + players.size(); ++i) {
-                    const QImage drawn = i < images.size() ? images[i] : players[i - images.size()]();
-                    PolarEntryPoints::EncodedFigure encoded = encode(FIGURE_KINDS[i], drawn);
-                    figures->emplace_back(FIGURE_KINDS[i], std::move(encoded.png));
-                    pictures->push_back(std::move(encoded.picture));
-                }
-                const PolarFiguresPtr done = figures;
-                const PolarPicturesPtr shown = pictures;
-                shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_encoded(run_id, done, shown); });
-            } catch (const std::exception& e) {
-                shared->fail(run_id, QString::fromUtf8(e.what()));
-            } catch (...) {
-                shared->fail(run_id, PwText::tr("unknown error"));
+    // The recorded figures go to the worker whole: nothing of them stays on this thread. Every label has the
+    // size of the tabs' page.
+    const QSize fit = isVisible() ? _tabs->currentWidget()->size() : QSize();
+    worker.thread = std::jthread([shared = _shared, encode = _pp.encode_figure, images = std::move(_drawing->images),
+                                  players = std::move(_drawing->players), run_id = _drawing->run_id,
+                                  finished = worker.finished, fit] {
+        pthread_setname_np(pthread_self(), "polar-figures");
+        try {
+            auto figures = std::make_shared<Figures>();
+            auto pictures = std::make_shared<std::vector<PolarPicture>>();
+            for (std::size_t i = 0; i < images.size() + players.size(); ++i) {
+                const QImage drawn = i < images.size() ? images[i] : players[i - images.size()]();
+                PolarEntryPoints::EncodedFigure encoded = encode(FIGURE_KINDS[i], drawn);
+                figures->emplace_back(FIGURE_KINDS[i], std::move(encoded.png));
+                PolarPicture picture{std::move(encoded.picture), {}, fit};
+                if (!picture.whole.isNull() && !fit.isEmpty())
+                    picture.fitted = picture.whole.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                pictures->push_back(std::move(picture));
             }
-            finished->store(true);
-        });
+            const PolarFiguresPtr done = figures;
+            const PolarPicturesPtr shown = pictures;
+            shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_encoded(run_id, done, shown); });
+        } catch (const std::exception& e) {
+            shared->fail(run_id, QString::fromUtf8(e.what()));
+        } catch (...) {
+            shared->fail(run_id, PwText::tr("unknown error"));
+        }
+        finished->store(true);
+    });
     _workers.push_back(std::move(worker));
 }
 
@@ -495,23 +507,23 @@ void PolarPatternWindow::_on_encoded(int run_id, const PolarFiguresPtr& figures,
     _drawing.reset();
     _cache.emplace_back(*_current_key, std::make_pair(*figures, result));
     while (_cache.size() > CACHE_MAX) _cache.erase(_cache.begin());
-    _display(*figures, result, pictures ? *pictures : std::vector<QImage>{});
+    _display(*figures, result, pictures ? *pictures : std::vector<PolarPicture>{});
 }
 
 void PolarPatternWindow::_display(const Figures& pngs, const PolarResultPtr& result,
-                                  const std::vector<QImage>& pictures) {
+                                  const std::vector<PolarPicture>& pictures) {
     _pngs = pngs;
     _result = result;
     for (const char* kind : FIGURE_KINDS) {
         std::optional<QByteArray> data;
-        const QImage* picture = nullptr;
+        const PolarPicture* picture = nullptr;
         for (std::size_t i = 0; i < pngs.size(); ++i) {
             if (pngs[i].first != kind) continue;
             data = pngs[i].second;
-            picture = i < pictures.size() && !pictures[i].isNull() ? &pictures[i] : nullptr;
+            picture = i < pictures.size() && !pictures[i].whole.isNull() ? &pictures[i] : nullptr;
         }
         if (picture)
-            _figures[kind]->set_picture(*picture);
+            _figures[kind]->set_picture(picture->whole, picture->fitted, picture->fitted_for);
         else
             _figures[kind]->set_png(data);
     }

@@ -9,8 +9,8 @@
 // while the window is alive (a guarded receiver, cleared first by the destructor). When a run's result arrives
 // the GUI thread builds its figures and writes their drawing down a slice per turn of the event loop
 // (QCustomPlot is a widget), and a worker (named "polar-figures") draws them into images, crops them and
-// encodes them as PNG files; the window shows the worker's cropped pictures as they are (the PNG files are kept
-// for Save PNG and the cache); a newer run or a close drops them.
+// encodes them as PNG files, scaling each to the figures' labels too; the window shows the worker's pictures
+// as they are (the PNG files are kept for Save PNG and the cache); a newer run or a close drops them.
 // Closing or ending the dialog cancels the run and empties both caches; the destructor cancels every live run and
 // joins its workers (the computation polls its cancel flag before every kit run, so the wait is one step at most).
 #include "polar/polar_records.h"
@@ -51,8 +51,9 @@ public:
     // undecodable bytes clear the label.
     void set_png(const std::optional<QByteArray>& data);
     // Shows this picture as it is, made a pixmap when the label is first drawn or asked for its picture (a null
-    // one clears the label).
-    void set_picture(const QImage& picture);
+    // one clears the label); `fitted`, the picture already scaled to the label's size of `fitted_for` (on a
+    // worker), is shown as it is while the label has that size.
+    void set_picture(const QImage& picture, const QImage& fitted = {}, QSize fitted_for = {});
     const QPixmap& pixmap_full() const;
 
 protected:
@@ -63,8 +64,10 @@ private:
     void _rescale();
     mutable std::optional<QByteArray> _png;  // bytes not decoded yet
     mutable QImage _picture;                 // a picture not made a pixmap yet
-    mutable QPixmap _pixmap;                 // null: no figure (or not decoded yet)
-    bool _scale_on_show = false;             // hidden in a shown window (another tab): scaled when it appears
+    QImage _fitted;                          // the picture scaled to _fitted_for
+    QSize _fitted_for;
+    mutable QPixmap _pixmap;      // null: no figure (or not decoded yet)
+    bool _scale_on_show = false;  // hidden in a shown window (another tab): scaled when it appears
 };
 
 // The polar entry points the window calls, bound at construction; tests replace them with scripted stubs.
@@ -110,8 +113,14 @@ struct PolarSaveDialogs {
 
 using PolarResultPtr = std::shared_ptr<const polar_pattern::PolarResult>;
 using PolarFiguresPtr = std::shared_ptr<const polar_pattern::FigureMap>;
-// The pictures of a run's figures in the order of its FigureMap (a null one: decode its PNG file).
-using PolarPicturesPtr = std::shared_ptr<const std::vector<QImage>>;
+// The pictures of a run's figures in the order of its FigureMap (a null one: decode its PNG file), each
+// whole and scaled ahead to the size the figures' labels had (null: scaled when shown).
+struct PolarPicture {
+    QImage whole;
+    QImage fitted;
+    QSize fitted_for;
+};
+using PolarPicturesPtr = std::shared_ptr<const std::vector<PolarPicture>>;
 
 class PolarPatternWindow : public QDialog {
     Q_OBJECT
@@ -164,7 +173,7 @@ private:
     void _start_encoding();
     void _on_encoded(int run_id, const PolarFiguresPtr& figures, const PolarPicturesPtr& pictures);
     // Shows the figures: each from its picture when `pictures` has one, else from its PNG file.
-    void _display(const Figures& pngs, const PolarResultPtr& result, const std::vector<QImage>& pictures = {});
+    void _display(const Figures& pngs, const PolarResultPtr& result, const std::vector<PolarPicture>& pictures = {});
     void _on_failed(int run_id, const QString& message);
     void _on_save_clicked();
     void _forget_runs();  // cancel, both caches emptied, no current key

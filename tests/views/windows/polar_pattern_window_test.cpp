@@ -614,6 +614,36 @@ TEST_F(PolarWindow, AFigureLabelScalesFromTheFullPictureAndKeepsItAtZeroSize) {
     }
 }
 
+// A picture scaled ahead for the label's size is shown as it is while the label has that size; at another
+// size, or with none fitted, the label scales the whole picture.
+TEST_F(PolarWindow, AFigureLabelShowsAPictureFittedAheadOnlyAtTheSizeItWasFittedFor) {
+    FigureLabel label;
+    label.resize(400, 300);
+    label.show();  // resized at once
+    ASSERT_TRUE(test::pump_until([&] { return label.size() == QSize(400, 300); }));
+    QImage whole(80, 60, QImage::Format_RGB32);
+    whole.fill(Qt::red);
+    QImage fitted(400, 300, QImage::Format_RGB32);
+    fitted.fill(Qt::blue);  // told apart from the whole picture scaled
+    label.set_picture(whole, fitted, QSize(400, 300));
+    EXPECT_EQ(label.pixmap().size(), QSize(400, 300));
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(label.pixmap_full().size(), QSize(80, 60));
+
+    label.resize(480, 300);
+    EXPECT_EQ(label.pixmap().size(), QSize(400, 300));
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    label.resize(400, 300);  // back at the fitted size
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+
+    label.set_picture(whole, fitted, QSize(640, 480));
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    label.set_picture(whole);
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    label.set_picture(QImage(), fitted, QSize(400, 300));
+    EXPECT_TRUE(label.pixmap().isNull());
+}
+
 TEST_F(PolarWindow, ALanguageChangeRetextsTheFixedTextsButNotTheProgressOrTheNote) {
     auto w = make();
     PolarPatternWindowAccess a{*w};
