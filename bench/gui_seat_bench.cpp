@@ -10,6 +10,8 @@
 // pick is held against. The same sessions run a second time beside 16 busy threads (the "loaded" column;
 // KVR_SEAT_LOADED=0 leaves it out, KVR_SEAT_SESSIONS sets the count, 3 by default; KVR_SEAT_STEPS=margin runs
 // only the first card, the 12-track load and the Polar Pattern window, without the start's rounds and the console;
+// KVR_SEAT_STEPS=polar the Polar Pattern window alone, the same way; KVR_SEAT_TURNS=1 names the Polar Pattern
+// step's longest turns on standard error;
 // KVR_SEAT_PROGRAM names another build's bundle folder holding its gui_seat_driver, for runs paired with it).
 // Prints each step's longest
 // GUI-thread gap and each pick, best and median of the sessions, and the ratios. Run it on a display
@@ -194,11 +196,21 @@ int main() {
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    write_recording(dir / "take_1m_2ch.wav", 60, 2);
-    write_recording(dir / "take_10m_2ch.wav", 600, 2);
-    write_recording(dir / "take_60m_2ch.wav", 3600, 2);
-    write_recording(dir / "take_10m_12ch.wav", 600, 12);
-    write_recording(dir / "take_10m_8ch.wav", 600, 8);
+    const char* steps_variable = std::getenv("KVR_SEAT_STEPS");
+    const std::string steps = steps_variable ? steps_variable : "";
+    const bool polar_only = steps == "polar";
+    const bool margin = steps == "margin" || polar_only;
+    // KVR_SEAT_TURNS=1: the driver names its longest turns on this program's standard error.
+    const char* turns_variable = std::getenv("KVR_SEAT_TURNS");
+    const bool turns = turns_variable != nullptr && std::string(turns_variable) == "1";
+    // Only the recordings the steps run read.
+    if (!polar_only) write_recording(dir / "take_1m_2ch.wav", 60, 2);
+    if (!margin) {
+        write_recording(dir / "take_10m_2ch.wav", 600, 2);
+        write_recording(dir / "take_60m_2ch.wav", 3600, 2);
+        write_recording(dir / "take_10m_8ch.wav", 600, 8);
+    }
+    if (!polar_only) write_recording(dir / "take_10m_12ch.wav", 600, 12);
     write_recording(dir / "take_20s_4ch.wav", 20, 4);
 
     // The driver runs from a folder laid out as the bundle (every entry linked), so that it finds the shipped
@@ -216,8 +228,6 @@ int main() {
     fs::create_hard_link(seat_driver, driver, linked);
     if (linked) fs::copy_file(seat_driver, driver);
 
-    const char* steps_variable = std::getenv("KVR_SEAT_STEPS");
-    const bool margin = steps_variable != nullptr && std::string(steps_variable) == "margin";
     // The start: startup_bench's alternating rounds against a bare Qt window.
     const std::string start = margin ? std::string() : run(quoted(KVR_BENCH_STARTUP_BENCH) + " 2>&1");
 
@@ -234,10 +244,10 @@ int main() {
         clock_gettime(CLOCK_MONOTONIC, &launched);
         std::string out = run(environment_of(profile) +
                               " KVR_GUI_HEARTBEAT=1 KVR_UPDATE_CHANNEL=development KVR_SEAT_DIR=" + quoted(dir) +
-                              (margin  ? " KVR_SEAT_STEPS=margin"
-                               : whole ? ""
-                                       : " KVR_SEAT_STEPS=short") +
-                              " " + quoted(driver) + " 2>>" + quoted(base / "driver.log"));
+                              (margin  ? " KVR_SEAT_STEPS=" + steps
+                               : whole ? std::string()
+                                       : std::string(" KVR_SEAT_STEPS=short")) +
+                              " " + quoted(driver) + (turns ? std::string() : " 2>>" + quoted(base / "driver.log")));
         const std::size_t at = out.find("seat shown-at-ns ");
         if (whole && at != std::string::npos)
             start_ms.push_back((std::atof(out.c_str() + at + 17) -

@@ -7,7 +7,7 @@
 // each step's longest gap. The recordings lie in the folder KVR_SEAT_DIR (written by gui_seat_bench);
 // KVR_SEAT_STEPS=short runs the first card, memory, the 12-track load, the mode picks and the Polar Pattern window
 // only, KVR_SEAT_STEPS=picks the mode picks only, KVR_SEAT_STEPS=margin the first card, the 12-track load and the
-// Polar Pattern window only.
+// Polar Pattern window only, KVR_SEAT_STEPS=polar the Polar Pattern window only.
 // One line per figure on standard output, "seat <step> <value>" or "seat-mode <mode> <ms>", then the window
 // closes.
 #include <QApplication>
@@ -64,6 +64,34 @@ void report(const std::string& step, double value) {
     std::fflush(nullptr);
     std::_Exit(2);
 }
+
+// Every event the application delivers, for a step's longest turns (KVR_SEAT_TURNS=1): an event followed by
+// no other for more than LOGGED_MS held the thread that long (itself or what ran after it in the same turn);
+// each such one is a line "seat-turn <ms> <receiver class> <object name> <event type>" on standard error.
+class TurnLog final : public QObject {
+public:
+    static constexpr double LOGGED_MS = 4.0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto now = Clock::now();
+        if (last_type_ >= 0) {
+            const double held = std::chrono::duration<double, std::milli>(now - last_).count();
+            if (held > LOGGED_MS)
+                std::fprintf(stderr, "seat-turn %.2f %s %s %d\n", held, last_class_.c_str(), last_name_.c_str(),
+                             last_type_);
+        }
+        last_ = now;
+        last_type_ = static_cast<int>(event->type());
+        last_class_ = watched->metaObject()->className();
+        last_name_ = watched->objectName().toStdString();
+        if (last_name_.empty()) last_name_ = "-";
+        return false;
+    }
+
+private:
+    Clock::time_point last_;
+    int last_type_ = -1;
+    std::string last_class_, last_name_;
+};
 
 class Seat final : public QObject {
 public:
@@ -294,6 +322,9 @@ private:
         after(0, [this, button, path, next = std::move(next)] {
             if (!button) fail("the Polar Pattern button went away");
             shell::Heartbeat::current()->mark();
+            auto turns = std::make_shared<TurnLog>();
+            if (const char* t = std::getenv("KVR_SEAT_TURNS"); t && std::string(t) == "1")
+                qApp->installEventFilter(turns.get());
             click(button);
             auto polar = std::make_shared<QPointer<views::PolarPatternWindow>>();
             wait_then(
@@ -306,9 +337,10 @@ private:
                     return progress && (progress->text() == "Done." || progress->text() == "Failed.");
                 },
                 "the Polar Pattern window's run",
-                [this, polar, path, next] {
-                    after(300, [this, polar, path, next] {
+                [this, polar, path, next, turns] {
+                    after(300, [this, polar, path, next, turns] {
                         report("polar", shell::Heartbeat::current()->longest_gap_ms());
+                        qApp->removeEventFilter(turns.get());
                         if (*polar) (*polar)->close();
                         pump_for(100.0);
                         close(path);
@@ -390,7 +422,8 @@ private:
 
     // KVR_SEAT_STEPS=short: the first card, memory, the 12-track load, the mode picks and the Polar Pattern
     // window only; KVR_SEAT_STEPS=picks: the mode picks only (for a profile of them); KVR_SEAT_STEPS=margin: the
-    // first card, the 12-track load and the Polar Pattern window only.
+    // first card, the 12-track load and the Polar Pattern window only; KVR_SEAT_STEPS=polar: the Polar Pattern
+    // window only.
     void script() {
         shell::Heartbeat* beat = shell::Heartbeat::current();
         if (!beat) fail("no heartbeat: set KVR_GUI_HEARTBEAT=1");
@@ -404,6 +437,10 @@ private:
         if (steps != nullptr && std::string(steps) == "picks") {
             mode_picks();
             window_->close();
+            return;
+        }
+        if (steps != nullptr && std::string(steps) == "polar") {
+            after(0, [this] { polar([this] { window_->close(); }); });
             return;
         }
         after(0, [this, short_run, margin_run] {

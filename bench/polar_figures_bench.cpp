@@ -1,7 +1,9 @@
 // Polar figures: render_figures of a two-output result the size of a real one (72 angles, 500 log bins,
 // six polar frequencies) at 150 dpi on the GUI thread. Prints the median time of each figure (built and
 // encoded) and of the whole call; the target is all five in at most 300 ms, so the Polar Pattern window's
-// GUI thread never stalls noticeably. Plain main printing figures; run offscreen:
+// GUI thread never stalls noticeably; then each figure recorded in slices and played on a worker, as the
+// window makes it, against the whole drawing. KVR_FIGURES_OUT=<folder> writes both pictures of each figure
+// there (<kind>_whole.png, <kind>_recorded.png) to be looked at. Plain main printing figures; run offscreen:
 //   QT_QPA_PLATFORM=offscreen ./polar_figures_bench
 #include <QApplication>
 
@@ -9,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "polar/figures/polar_figures.h"
@@ -99,6 +103,52 @@ int main(int argc, char** argv) {
         }
         std::printf("%-12s %8.1f ms, of which building %.1f ms  (%zu bytes)\n", kind, median(times), median(builds),
                     bytes);
+    }
+    // Recorded on the GUI thread in slices (as the Polar Pattern window does), played on a worker: the longest
+    // slice and the whole recording on the GUI thread, the playing on the worker, and how many pixels differ from
+    // the figure drawn whole (antialiased edges; more than a quarter of full scale counted apart).
+    for (const auto kind : FIGURE_KINDS) {
+        std::vector<double> longest, records, plays;
+        long differing = 0, far = 0;
+        const QImage whole = draw_figure(result, kind);
+        for (int i = 0; i < rounds; ++i) {
+            const auto made = Clock::now();
+            RecordedFigure recorded(result, kind);
+            double slice_ms = ms_since(made);
+            for (bool done = false; !done;) {
+                const auto start = Clock::now();
+                done = recorded.record(std::chrono::milliseconds(4));
+                slice_ms = std::max(slice_ms, ms_since(start));
+            }
+            records.push_back(ms_since(made));
+            longest.push_back(slice_ms);
+            QImage played;
+            std::thread worker([&] {
+                const auto start = Clock::now();
+                played = recorded.play();
+                plays.push_back(ms_since(start));
+            });
+            worker.join();
+            if (const char* out = std::getenv("KVR_FIGURES_OUT"); out != nullptr && i == 0) {
+                const QString stem = QString::fromUtf8(out) + "/" + QString::fromUtf8(kind.data(), kind.size());
+                whole.save(stem + "_whole.png");
+                played.save(stem + "_recorded.png");
+            }
+            differing = far = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x) {
+                    const QRgb a = whole.pixel(x, y), b = played.pixel(x, y);
+                    const int d = std::max(
+                        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                    differing += d > 0;
+                    far += d > 64;
+                }
+        }
+        std::printf(
+            "%-12s recorded in %.1f ms (longest slice of 4 ms %.1f ms), played on a worker in %.1f ms; %ld of %lld "
+            "pixels differ from the whole drawing, %ld by more than 64\n",
+            std::string(kind).c_str(), median(records), median(longest), median(plays), differing,
+            static_cast<long long>(whole.width()) * whole.height(), far);
     }
     std::vector<double> totals;
     for (int i = 0; i < rounds; ++i) {

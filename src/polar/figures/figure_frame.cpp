@@ -1,6 +1,8 @@
 // What every polar figure shares: titles, the colour cycle, the plot frame and its Cartesian axes, centred
 // reason texts, and the PNG encoding with its tight crop.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -259,13 +261,21 @@ QByteArray finish(QCustomPlot& plot, int dpi) { return encode_figure(draw(plot),
 
 PartedDrawing::PartedDrawing(QCustomPlot& plot) : plot_(plot) {
     if (dynamic_cast<FigurePlot*>(&plot) == nullptr) throw FigureError("the figure was not made by new_figure");
+    drop_queued_replot();
 }
 
-bool PartedDrawing::draw_parts(std::chrono::milliseconds budget) {
+void PartedDrawing::drop_queued_replot() {
+    // Building a plot queues a replot of its widget's own buffers (a whole drawing, which no one shows) for the
+    // next turn; a plot drawn across turns would meet it.
+    QCoreApplication::removePostedEvents(&plot_, QEvent::MetaCall);
+}
+
+QImage PartedDrawing::blank_image() const { return static_cast<const FigurePlot&>(plot_).blank_image(); }
+
+bool PartedDrawing::draw_parts(QPaintDevice& device, std::chrono::milliseconds budget) {
     auto& figure = static_cast<FigurePlot&>(plot_);
     const auto deadline = std::chrono::steady_clock::now() + budget;
-    if (!begun_) image_ = figure.blank_image();
-    QCPPainter painter(&image_);
+    QCPPainter painter(&device);
     if (!begun_) {
         figure.begin_parts(painter);
         begun_ = true;
@@ -276,7 +286,10 @@ bool PartedDrawing::draw_parts(std::chrono::milliseconds budget) {
     for (; layer_ < figure.layerCount(); ++layer_, child_ = 0) {
         const QList<QCPLayerable*> children = figure.layer(layer_)->children();
         for (; child_ < children.size(); ++child_) {
-            if (drawn && std::chrono::steady_clock::now() >= deadline) return false;
+            if (drawn && std::chrono::steady_clock::now() >= deadline) {
+                drop_queued_replot();
+                return false;
+            }
             QCPLayerable* part = children[child_];
             if (!part->realVisibility()) continue;
             LayerablePart::draw_one(*part, painter);

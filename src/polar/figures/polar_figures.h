@@ -1,8 +1,9 @@
 #pragma once
 // The five figures of a polar result as PNG files in memory: "polar", "heatmap", "sensitivity", "noise" and
-// "snr", in that order. Built with QCustomPlot, a widget, so drawing runs on the GUI thread only (it refuses any
-// other thread with a FigureError); cropping and encoding a drawn figure run on any thread. A window draws one
-// figure per turn of its event loop and crops and encodes them on a worker; render_figures does both steps at once.
+// "snr", in that order. Built with QCustomPlot, a widget, so building and drawing a plot run on the GUI thread
+// only (any other thread is refused with a FigureError); playing a recorded figure, cropping and encoding run on
+// any thread. A window records its figures a slice per turn of its event loop and plays, crops and encodes
+// them on a worker; render_figures draws and encodes at once.
 // Stateless: every call makes and releases its own plots.
 #include <QByteArray>
 #include <QImage>
@@ -50,6 +51,28 @@ public:
     bool step(std::chrono::milliseconds budget);
     // The drawn figure (null until step() has answered true).
     QImage image() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// One figure made ready on the GUI thread and drawn on another: the plot is built when it is made; each record()
+// writes down its next parts as paint commands (no pixels), in the order a whole drawing takes them, until about
+// `budget` has passed, and answers true once every part is written down, the plot then released; play() draws
+// the commands into the figure's image (null until recorded whole). It looks as draw_figure's image does (its
+// tick labels drawn as text rather than from cached pictures, a pixel's edge apart here and there). Made,
+// recorded and, until recorded whole, destroyed on the GUI thread (throws FigureError as draw_figure does);
+// then played on one thread at a time (playing reads and rewinds the commands).
+class RecordedFigure {
+public:
+    RecordedFigure(const PolarResult& result, std::string_view kind, int dpi = 150);
+    ~RecordedFigure();
+    RecordedFigure(RecordedFigure&&) noexcept;
+    RecordedFigure& operator=(RecordedFigure&&) noexcept;
+
+    bool record(std::chrono::milliseconds budget);
+    QImage play();
 
 private:
     struct State;

@@ -74,18 +74,25 @@ QImage draw(QCustomPlot& plot);
 // The figure of `kind` (one of FIGURE_KINDS) built; throws FigureError for another kind.
 std::unique_ptr<QCustomPlot> build(const FigureContext& ctx, std::string_view kind);
 
-// A drawing of a figure made by new_figure in parts, as draw() draws it: begin() lays the plot out and fills the
-// image, each part is one element of one layer (in layer order, then element order), drawn onto the image.
+// A drawing of a figure made by new_figure in parts, as draw() draws it: the first call lays the plot out and
+// fills the background, each part is one element of one layer (in layer order, then element order). Each call
+// paints onto the device it is given: the same image every time (blank_image), or a new picture each time, the
+// pictures then played in order onto one blank image.
+// The plot draws nothing of its own meanwhile: a replot it queued for its widget is dropped when the drawing is
+// made and after each call.
 class PartedDrawing {
 public:
     explicit PartedDrawing(QCustomPlot& plot);  // throws FigureError for a plot not made by new_figure
-    // Draws parts until every one is drawn or `budget` has passed (at least one part per call); true when done.
-    bool draw_parts(std::chrono::milliseconds budget);
-    const QImage& image() const { return image_; }
+    // The white image of the plot's size that draw() starts from.
+    QImage blank_image() const;
+    // Draws parts onto `device` until every one is drawn or `budget` has passed (at least one part per call);
+    // true when done.
+    bool draw_parts(QPaintDevice& device, std::chrono::milliseconds budget);
 
 private:
+    void drop_queued_replot();
+
     QCustomPlot& plot_;
-    QImage image_;
     bool begun_ = false;
     int layer_ = 0;
     int child_ = 0;

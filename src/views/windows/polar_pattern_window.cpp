@@ -123,11 +123,11 @@ PolarEntryPoints PolarEntryPoints::defaults() {
     e.draw_figure = [](const pp::PolarResult& result, const std::string& kind) {
         return pp::draw_figure(result, kind);
     };
-    e.start_figure = [](const pp::PolarResult& result, const std::string& kind) -> FigureSlicer {
-        auto drawing = std::make_shared<pp::FigureDrawing>(result, kind);
-        return [drawing]() -> std::optional<QImage> {
-            if (!drawing->step(std::chrono::milliseconds(SLICE_MS))) return std::nullopt;
-            return drawing->image();
+    e.start_figure = [](const pp::PolarResult& result, const std::string& kind) -> FigureRecorder {
+        auto recorded = std::make_shared<pp::RecordedFigure>(result, kind);
+        return [recorded]() -> FigurePlayer {
+            if (!recorded->record(std::chrono::milliseconds(SLICE_MS))) return {};
+            return [recorded] { return recorded->play(); };
         };
     };
     e.encode_figure = [](const std::string&, const QImage& drawn) {
@@ -161,14 +161,17 @@ FigureLabel::FigureLabel(QWidget* parent) : QLabel(parent) {
 void FigureLabel::set_png(const std::optional<QByteArray>& data) {
     _pixmap = QPixmap();
     _picture = QImage();
+    _fitted = QImage();
     _png = data && !data->isEmpty() ? data : std::nullopt;
     _rescale();
 }
 
-void FigureLabel::set_picture(const QImage& picture) {
+void FigureLabel::set_picture(const QImage& picture, const QImage& fitted, QSize fitted_for) {
     _png.reset();
     _pixmap = QPixmap();
     _picture = picture;
+    _fitted = picture.isNull() ? QImage() : fitted;
+    _fitted_for = fitted_for;
     _rescale();
 }
 
@@ -205,6 +208,10 @@ void FigureLabel::_rescale() {
     // The smooth scaling of a figure is the costly step of showing it: a label on a tab not shown waits.
     if (window()->isVisible() && !isVisible()) {
         _scale_on_show = true;
+        return;
+    }
+    if (!_fitted.isNull() && size() == _fitted_for) {
+        setPixmap(QPixmap::fromImage(_fitted));  // scaled ahead on the worker
         return;
     }
     const QPixmap& full = pixmap_full();
@@ -415,11 +422,11 @@ void PolarPatternWindow::_on_progress(int run_id, int done, int total, const QSt
 
 void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
     if (run_id != _run_id || !result || !_current_key) return;
-    _drawing = Drawing{run_id, result, *_current_key, {}, {}};
+    _drawing = Drawing{run_id, result, *_current_key, {}, {}, {}};
     _draw_next(run_id);
 }
 
-// One figure, or one slice of a figure drawn in slices, per call, the next on the next turn of the event loop,
+// One figure drawn, or one slice of a figure recorded, per call, the next on the next turn of the event loop,
 // so the window stays responsive. A turn carries the run it draws for: a turn left over from a dropped drawing
 // never draws for the next one.
 void PolarPatternWindow::_draw_next(int run_id) {
@@ -429,14 +436,15 @@ void PolarPatternWindow::_draw_next(int run_id) {
         return;
     }
     try {
-        const std::string kind = FIGURE_KINDS[_drawing->images.size()];
+        const std::string kind = FIGURE_KINDS[_drawing->made()];
         if (!_pp.start_figure) {
             _drawing->images.push_back(_pp.draw_figure(*_drawing->result, kind));  // GUI thread: QCustomPlot
         } else {
-            if (!_drawing->slicer) _drawing->slicer = _pp.start_figure(*_drawing->result, kind);
-            if (std::optional<QImage> drawn = _drawing->slicer()) {
-                _drawing->slicer = nullptr;
-                _drawing->images.push_back(std::move(*drawn));
+            if (!_drawing->recorder) {
+                _drawing->recorder = _pp.start_figure(*_drawing->result, kind);  // a turn of its own: the build
+            } else if (PolarEntryPoints::FigurePlayer player = _drawing->recorder()) {
+                _drawing->recorder = nullptr;  // the player alone holds the recorded figure
+                _drawing->players.push_back(std::move(player));
             }
         }
     } catch (const std::exception& e) {
@@ -448,7 +456,7 @@ void PolarPatternWindow::_draw_next(int run_id) {
         _on_failed(run_id, PwText::tr("unknown error"));
         return;
     }
-    if (_drawing->images.size() < FIGURE_KINDS.size()) {
+    if (_drawing->made() < FIGURE_KINDS.size()) {
         QTimer::singleShot(0, this, [this, run_id] { _draw_next(run_id); });
     } else {
         _start_encoding();
@@ -458,16 +466,24 @@ void PolarPatternWindow::_draw_next(int run_id) {
 void PolarPatternWindow::_start_encoding() {
     _join_finished_workers();
     Worker worker{std::make_shared<std::atomic<bool>>(false), std::make_shared<std::atomic<bool>>(false), {}};
-    worker.thread = std::jthread([shared = _shared, encode = _pp.encode_figure, images = _drawing->images,
-                                  run_id = _drawing->run_id, finished = worker.finished] {
+    // The recorded figures go to the worker whole: nothing of them stays on this thread. Every label has the
+    // size of the tabs' page.
+    const QSize fit = isVisible() ? _tabs->currentWidget()->size() : QSize();
+    worker.thread = std::jthread([shared = _shared, encode = _pp.encode_figure, images = std::move(_drawing->images),
+                                  players = std::move(_drawing->players), run_id = _drawing->run_id,
+                                  finished = worker.finished, fit] {
         pthread_setname_np(pthread_self(), "polar-figures");
         try {
             auto figures = std::make_shared<Figures>();
-            auto pictures = std::make_shared<std::vector<QImage>>();
-            for (std::size_t i = 0; i < images.size(); ++i) {
-                PolarEntryPoints::EncodedFigure encoded = encode(FIGURE_KINDS[i], images[i]);
+            auto pictures = std::make_shared<std::vector<PolarPicture>>();
+            for (std::size_t i = 0; i < images.size() + players.size(); ++i) {
+                const QImage drawn = i < images.size() ? images[i] : players[i - images.size()]();
+                PolarEntryPoints::EncodedFigure encoded = encode(FIGURE_KINDS[i], drawn);
                 figures->emplace_back(FIGURE_KINDS[i], std::move(encoded.png));
-                pictures->push_back(std::move(encoded.picture));
+                PolarPicture picture{std::move(encoded.picture), {}, fit};
+                if (!picture.whole.isNull() && !fit.isEmpty())
+                    picture.fitted = picture.whole.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                pictures->push_back(std::move(picture));
             }
             const PolarFiguresPtr done = figures;
             const PolarPicturesPtr shown = pictures;
@@ -491,23 +507,23 @@ void PolarPatternWindow::_on_encoded(int run_id, const PolarFiguresPtr& figures,
     _drawing.reset();
     _cache.emplace_back(*_current_key, std::make_pair(*figures, result));
     while (_cache.size() > CACHE_MAX) _cache.erase(_cache.begin());
-    _display(*figures, result, pictures ? *pictures : std::vector<QImage>{});
+    _display(*figures, result, pictures ? *pictures : std::vector<PolarPicture>{});
 }
 
 void PolarPatternWindow::_display(const Figures& pngs, const PolarResultPtr& result,
-                                  const std::vector<QImage>& pictures) {
+                                  const std::vector<PolarPicture>& pictures) {
     _pngs = pngs;
     _result = result;
     for (const char* kind : FIGURE_KINDS) {
         std::optional<QByteArray> data;
-        const QImage* picture = nullptr;
+        const PolarPicture* picture = nullptr;
         for (std::size_t i = 0; i < pngs.size(); ++i) {
             if (pngs[i].first != kind) continue;
             data = pngs[i].second;
-            picture = i < pictures.size() && !pictures[i].isNull() ? &pictures[i] : nullptr;
+            picture = i < pictures.size() && !pictures[i].whole.isNull() ? &pictures[i] : nullptr;
         }
         if (picture)
-            _figures[kind]->set_picture(*picture);
+            _figures[kind]->set_picture(picture->whole, picture->fitted, picture->fitted_for);
         else
             _figures[kind]->set_png(data);
     }

@@ -7,9 +7,10 @@
 // worker (std::jthread named "polar-pattern") per run loads the measurement (through the measurement cache,
 // shared with the workers under one mutex) and computes; it reports through the window's queued signals only
 // while the window is alive (a guarded receiver, cleared first by the destructor). When a run's result arrives
-// the GUI thread draws its figures one per turn of the event loop (QCustomPlot is a widget) and a worker
-// (named "polar-figures") crops them and encodes them as PNG files; the window shows the worker's cropped
-// pictures as they are (the PNG files are kept for Save PNG and the cache); a newer run or a close drops them.
+// the GUI thread builds its figures and writes their drawing down a slice per turn of the event loop
+// (QCustomPlot is a widget), and a worker (named "polar-figures") draws them into images, crops them and
+// encodes them as PNG files, scaling each to the figures' labels too; the window shows the worker's pictures
+// as they are (the PNG files are kept for Save PNG and the cache); a newer run or a close drops them.
 // Closing or ending the dialog cancels the run and empties both caches; the destructor cancels every live run and
 // joins its workers (the computation polls its cancel flag before every kit run, so the wait is one step at most).
 #include "polar/polar_records.h"
@@ -50,8 +51,9 @@ public:
     // undecodable bytes clear the label.
     void set_png(const std::optional<QByteArray>& data);
     // Shows this picture as it is, made a pixmap when the label is first drawn or asked for its picture (a null
-    // one clears the label).
-    void set_picture(const QImage& picture);
+    // one clears the label); `fitted`, the picture already scaled to the label's size of `fitted_for` (on a
+    // worker), is shown as it is while the label has that size.
+    void set_picture(const QImage& picture, const QImage& fitted = {}, QSize fitted_for = {});
     const QPixmap& pixmap_full() const;
 
 protected:
@@ -62,12 +64,15 @@ private:
     void _rescale();
     mutable std::optional<QByteArray> _png;  // bytes not decoded yet
     mutable QImage _picture;                 // a picture not made a pixmap yet
-    mutable QPixmap _pixmap;                 // null: no figure (or not decoded yet)
-    bool _scale_on_show = false;             // hidden in a shown window (another tab): scaled when it appears
+    QImage _fitted;                          // the picture scaled to _fitted_for
+    QSize _fitted_for;
+    mutable QPixmap _pixmap;      // null: no figure (or not decoded yet)
+    bool _scale_on_show = false;  // hidden in a shown window (another tab): scaled when it appears
 };
 
 // The polar entry points the window calls, bound at construction; tests replace them with scripted stubs.
-// load_measurement, compute and encode_figure run on workers; draw_figure and start_figure on the GUI thread.
+// load_measurement, compute, encode_figure and the players the recorders answer run on workers; draw_figure,
+// start_figure and its recorders on the GUI thread.
 struct PolarEntryPoints {
     // A figure as the window keeps and shows it: its PNG file and the picture that file holds (null: the window
     // decodes the file when the figure is shown).
@@ -81,16 +86,19 @@ struct PolarEntryPoints {
                                              const Progress& progress, const std::function<bool()>& cancelled)>
         compute;
     std::function<QImage(const polar_pattern::PolarResult&, const std::string& kind)> draw_figure;
-    // A figure drawn a slice per turn of the event loop: each call of the slicer draws about one slice and
-    // answers the figure once it is whole. When set, the window draws through it instead of draw_figure.
-    using FigureSlicer = std::function<std::optional<QImage>()>;
-    std::function<FigureSlicer(const polar_pattern::PolarResult&, const std::string& kind)> start_figure;
+    // A figure made ready on the GUI thread a slice per turn of the event loop and drawn on the encoding worker:
+    // each call of the recorder writes down about one slice of the figure's drawing and, once it is whole,
+    // answers the player that draws it (called once, on the worker; empty until then). When set, the window
+    // records through it instead of drawing with draw_figure.
+    using FigurePlayer = std::function<QImage()>;
+    using FigureRecorder = std::function<FigurePlayer()>;
+    std::function<FigureRecorder(const polar_pattern::PolarResult&, const std::string& kind)> start_figure;
     std::function<EncodedFigure(const std::string& kind, const QImage& drawn)> encode_figure;
     std::vector<std::string> STIMULI;
 
-    // The real ones: polar_pattern::load_measurement, compute, draw_figure (and FigureDrawing in slices of
+    // The real ones: polar_pattern::load_measurement, compute, draw_figure, RecordedFigure (in slices of
     // SLICE_MS), crop_figure with encode_png, and STIMULI.
-    static constexpr int SLICE_MS = 6;
+    static constexpr int SLICE_MS = 4;
     static PolarEntryPoints defaults();
 };
 
@@ -105,8 +113,14 @@ struct PolarSaveDialogs {
 
 using PolarResultPtr = std::shared_ptr<const polar_pattern::PolarResult>;
 using PolarFiguresPtr = std::shared_ptr<const polar_pattern::FigureMap>;
-// The pictures of a run's figures in the order of its FigureMap (a null one: decode its PNG file).
-using PolarPicturesPtr = std::shared_ptr<const std::vector<QImage>>;
+// The pictures of a run's figures in the order of its FigureMap (a null one: decode its PNG file), each
+// whole and scaled ahead to the size the figures' labels had (null: scaled when shown).
+struct PolarPicture {
+    QImage whole;
+    QImage fitted;
+    QSize fitted_for;
+};
+using PolarPicturesPtr = std::shared_ptr<const std::vector<PolarPicture>>;
 
 class PolarPatternWindow : public QDialog {
     Q_OBJECT
@@ -159,7 +173,7 @@ private:
     void _start_encoding();
     void _on_encoded(int run_id, const PolarFiguresPtr& figures, const PolarPicturesPtr& pictures);
     // Shows the figures: each from its picture when `pictures` has one, else from its PNG file.
-    void _display(const Figures& pngs, const PolarResultPtr& result, const std::vector<QImage>& pictures = {});
+    void _display(const Figures& pngs, const PolarResultPtr& result, const std::vector<PolarPicture>& pictures = {});
     void _on_failed(int run_id, const QString& message);
     void _on_save_clicked();
     void _forget_runs();  // cancel, both caches emptied, no current key
@@ -180,8 +194,10 @@ private:
         int run_id = 0;
         PolarResultPtr result;
         Key key;
-        std::vector<QImage> images;
-        PolarEntryPoints::FigureSlicer slicer;  // the figure being drawn, if drawn in slices
+        std::vector<QImage> images;                           // drawn with draw_figure
+        std::vector<PolarEntryPoints::FigurePlayer> players;  // or recorded, drawn on the encoding worker
+        PolarEntryPoints::FigureRecorder recorder;            // the figure being recorded
+        std::size_t made() const { return images.size() + players.size(); }
     };
     std::optional<Drawing> _drawing;
     Figures _pngs;

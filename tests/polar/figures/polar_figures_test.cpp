@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QSet>
 #include <QThread>
@@ -435,6 +436,78 @@ TEST(PolarFigures, TheCroppedPictureIsWhatItsPngFileHolds) {
         }
     }
     EXPECT_THROW(crop_figure(QImage()), FigureError);
+}
+
+// The share of pixels of `a` and `b` (of one size) whose colours differ by more than `tolerance` in a channel.
+double share_differing(const QImage& a, const QImage& b, int tolerance) {
+    long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            differing += std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                         std::abs(qBlue(p) - qBlue(q)) > tolerance;
+        }
+    return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
+}
+
+// Recorded here in slices and played on a worker, each figure, of one output and of two, is the whole drawing
+// but for antialiased edges: the same size, and under one pixel in a hundred apart by more than a quarter of
+// full scale (a figure with a curve, a label or the colour map missing or moved differs in far more). Nothing
+// plays before the recording is whole; an unknown kind is refused when the figure is made.
+TEST(PolarFigures, FiguresRecordedInSlicesAndPlayedOnAWorkerLookAsTheWholeDrawing) {
+    for (const int outputs : {1, 2}) {
+        const PolarResult r = result(outputs);
+        for (const auto kind : FIGURE_KINDS) {
+            SCOPED_TRACE(std::string(kind) + ", " + std::to_string(outputs) + " output(s)");
+            const QImage whole = draw_figure(r, kind);
+            RecordedFigure recorded(r, kind);
+            int slices = 1;
+            while (!recorded.record(std::chrono::milliseconds(0))) {
+                if (slices == 1) {
+                    EXPECT_TRUE(recorded.play().isNull());
+                }
+                ++slices;
+            }
+            EXPECT_GT(slices, 5);
+            EXPECT_TRUE(recorded.record(std::chrono::milliseconds(0)));  // whole: nothing more to write down
+            const QImage played = std::async(std::launch::async, [&] { return recorded.play(); }).get();
+            ASSERT_EQ(played.size(), whole.size());
+            EXPECT_LT(share_differing(played, whole, 64), 0.01);
+            QImage blank(whole.size(), whole.format());
+            blank.fill(Qt::white);
+            EXPECT_GT(share_differing(played, blank, 64), 0.01);  // the yardstick: what the figure drew
+        }
+    }
+    EXPECT_THROW(RecordedFigure(result(1), "waterfall"), FigureError);
+    EXPECT_THROW(std::async(std::launch::async, [] { return RecordedFigure(result(1), "polar"); }).get(), FigureError);
+}
+
+// A plot drawn across turns of the event loop draws nothing of its own between them: the replot that building
+// it queues for its widget (a whole drawing on the GUI thread) is dropped when the parted drawing is made, and
+// none follows a slice.
+TEST(PolarFigures, APlotDrawnInPartsRunsNoReplotOfItsOwnBetweenTheTurns) {
+    const PolarResult r = result(2);
+    const FigureContext ctx = make_context(r, 150);
+    for (const auto kind : FIGURE_KINDS) {
+        SCOPED_TRACE(std::string(kind));
+        int replots = 0;
+        std::unique_ptr<QCustomPlot> unparted = build(ctx, kind);
+        QObject::connect(unparted.get(), &QCustomPlot::beforeReplot, [&] { ++replots; });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(replots, 1);  // what a plot left to itself does
+
+        replots = 0;
+        std::unique_ptr<QCustomPlot> plot = build(ctx, kind);
+        QObject::connect(plot.get(), &QCustomPlot::beforeReplot, [&] { ++replots; });
+        PartedDrawing parts(*plot);
+        QImage image = parts.blank_image();
+        for (bool done = false; !done;) {
+            QCoreApplication::processEvents();
+            done = parts.draw_parts(image, std::chrono::milliseconds(0));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(replots, 0);
+    }
 }
 
 // Drawn in slices (the shortest ones: a part per step, and a budget that takes a few parts), each figure has the

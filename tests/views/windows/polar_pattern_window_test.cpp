@@ -114,6 +114,10 @@ struct Script {
     std::function<void(int drawn)> on_draw;  // called on the GUI thread before each figure is drawn
     int draws = 0;
     std::vector<std::string> warnings{"first warning", "second warning"};
+    bool recorded = false;                 // figures recorded in three slices each and played by the encoder
+    std::vector<std::thread::id> players;  // the thread each player ran on
+    std::atomic<int> recorder_calls{0};
+    std::function<void()> on_record;  // called on the GUI thread at each recorder call
 
     PolarEntryPoints entry_points() {
         PolarEntryPoints e;
@@ -159,6 +163,25 @@ struct Script {
             image.fill(result.stimulus == "sweep" ? Qt::blue : Qt::red);
             return image;
         };
+        if (recorded) {
+            e.start_figure = [this](const pp::PolarResult& result, const std::string&) {
+                const QColor colour = result.stimulus == "sweep" ? Qt::blue : Qt::red;
+                return [this, colour, slices = 0]() mutable -> PolarEntryPoints::FigurePlayer {
+                    ++recorder_calls;
+                    if (on_record) on_record();
+                    if (++slices < 3) return {};
+                    return [this, colour] {
+                        {
+                            const std::lock_guard lock(m);
+                            players.push_back(std::this_thread::get_id());
+                        }
+                        QImage image(1, 1, QImage::Format_RGB32);
+                        image.fill(colour);
+                        return image;
+                    };
+                };
+            };
+        }
         // Encoding hands over the PNG and its picture (scaled up, so that a decoded PNG shows otherwise), or
         // bytes alone when asked.
         e.encode_figure = [this](const std::string& kind, const QImage& drawn) {
@@ -295,6 +318,40 @@ TEST_F(PolarWindow, ANewRequestWhileFiguresAreDrawnDropsThem) {
     EXPECT_EQ(script.draws, 3 + 5);  // three of the first run's figures, then all five of the second's
     EXPECT_EQ(a.filled_tabs(), 5);
     EXPECT_TRUE(a.title().contains("16000 Hz"));
+}
+
+// Recorded figures are written down a slice per turn on the GUI thread and drawn by the encoding worker, never
+// here; a figure still being recorded when a new request comes is dropped with its run.
+TEST_F(PolarWindow, RecordedFiguresAreSlicedHereAndDrawnOnTheEncodingWorker) {
+    script.recorded = true;
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    w->set_request(request());
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
+    EXPECT_EQ(script.draws, 0);
+    EXPECT_EQ(script.recorder_calls.load(), 3 * 5);
+    {
+        const std::lock_guard lock(script.m);
+        ASSERT_EQ(script.players.size(), 5u);
+        for (const std::thread::id id : script.players) EXPECT_NE(id, std::this_thread::get_id());
+    }
+    EXPECT_EQ(a.filled_tabs(), 5);
+    EXPECT_EQ(shown_color(a), QColor(Qt::red));
+
+    // A new request while the second run's first figure is being recorded: only the third run's figures play.
+    script.recorder_calls = 0;
+    script.on_record = [&] {
+        if (script.recorder_calls.load() == 1) a.selector()->setCurrentIndex(0);  // the sweep
+    };
+    w->set_request(request(16000));
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a) && script.returned.load() == 3; }));
+    {
+        const std::lock_guard lock(script.m);
+        EXPECT_EQ(script.players.size(), 10u);
+    }
+    EXPECT_EQ(script.recorder_calls.load(), 1 + 3 * 5);
+    EXPECT_EQ(shown_color(a), QColor(Qt::blue));
+    EXPECT_EQ(a.cached(), 2u);
 }
 
 TEST_F(PolarWindow, SwitchingBackShowsTheCacheAndIgnoresTheStoppedRunsLateReports) {
@@ -555,6 +612,36 @@ TEST_F(PolarWindow, AFigureLabelScalesFromTheFullPictureAndKeepsItAtZeroSize) {
         EXPECT_TRUE(label.pixmap_full().isNull());
         EXPECT_TRUE(label.pixmap().isNull());
     }
+}
+
+// A picture scaled ahead for the label's size is shown as it is while the label has that size; at another
+// size, or with none fitted, the label scales the whole picture.
+TEST_F(PolarWindow, AFigureLabelShowsAPictureFittedAheadOnlyAtTheSizeItWasFittedFor) {
+    FigureLabel label;
+    label.resize(400, 300);
+    label.show();  // resized at once
+    ASSERT_TRUE(test::pump_until([&] { return label.size() == QSize(400, 300); }));
+    QImage whole(80, 60, QImage::Format_RGB32);
+    whole.fill(Qt::red);
+    QImage fitted(400, 300, QImage::Format_RGB32);
+    fitted.fill(Qt::blue);  // told apart from the whole picture scaled
+    label.set_picture(whole, fitted, QSize(400, 300));
+    EXPECT_EQ(label.pixmap().size(), QSize(400, 300));
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(label.pixmap_full().size(), QSize(80, 60));
+
+    label.resize(480, 300);
+    EXPECT_EQ(label.pixmap().size(), QSize(400, 300));
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    label.resize(400, 300);  // back at the fitted size
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::blue));
+
+    label.set_picture(whole, fitted, QSize(640, 480));
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    label.set_picture(whole);
+    EXPECT_EQ(label.pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    label.set_picture(QImage(), fitted, QSize(400, 300));
+    EXPECT_TRUE(label.pixmap().isNull());
 }
 
 TEST_F(PolarWindow, ALanguageChangeRetextsTheFixedTextsButNotTheProgressOrTheNote) {
