@@ -334,7 +334,7 @@ TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescri
                           widget->mapTo(window_.get(), widget->rect().center()));
     };
     const auto shot = [this](const std::string& name) {
-        test::pump_until([] { return false; }, std::chrono::milliseconds(250));
+        EXPECT_TRUE(test::settle_for_grab(*window_));
         window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/" + name + ".png"));
     };
     const auto export_enabled = [slot] {
@@ -361,13 +361,8 @@ TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescri
         ASSERT_TRUE(test::pump_until([&] { return slot->_record_state == "recorded" && line->isVisible(); }));
         const QString lost = QString::fromStdString(device_lost_message(937 * 128 / 48000.0));
         EXPECT_EQ(line->text(), lost);
-        ASSERT_TRUE(test::pump_until([&] {
-            for (views::TrackPane* pane : slot->processor_panes())
-                if (!window_->tracks().shown_buffer(pane->proc_id)) return false;
-            return true;
-        }));
-        // The kept take's renders finish under it: the fault stays.
-        test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+        // The kept take's renders finish under it, each with its last message ("... ready"): the fault stays.
+        ASSERT_TRUE(wait_renders_done(slot));
         EXPECT_EQ(line->text(), lost);
         EXPECT_TRUE(export_enabled());
         shot("fault_1_device_lost" + suffix);
@@ -437,8 +432,8 @@ TEST_F(LiveWindow, ASlowStartAndALateFirstBlockStillRecordAndASilentDeviceStillF
     slot->record_btn->click();
     ASSERT_TRUE(wait_subscribed(1));
     clock_.advance(2.5);
-    // Several polls of the capture thread see the silent stream 4.5 s after the click.
-    test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+    // The capture thread's polls see the silent stream 4.5 s after the click.
+    ASSERT_TRUE(wait_capture_polls(slot));
     ASSERT_EQ(slot->_record_state, "recording");
     pump(0, 40, 12);
     slot->record_btn->click();  // Stop
@@ -449,7 +444,7 @@ TEST_F(LiveWindow, ASlowStartAndALateFirstBlockStillRecordAndASilentDeviceStillF
     slot->record_btn->click();
     ASSERT_TRUE(wait_subscribed(1));
     clock_.advance(2.9);
-    test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(wait_capture_polls(slot));
     EXPECT_EQ(slot->_record_state, "recording");
     clock_.advance(0.2);
     ASSERT_TRUE(

@@ -1,16 +1,19 @@
 #pragma once
 // Shared by the live-recording window tests: an offscreen main window over the shipped kits and a fake backend
 // with a 12-channel int32 Torvu capture device, a 2-channel float32 one and an output device; the broker's
-// clock and the take-name clock injected; helpers that pump captured blocks and wait for the window's messages.
+// clock and the take-name clock injected; helpers that pump captured blocks and wait for the window's messages,
+// the capture thread's polls and the tracks' renders.
 #include <QDate>
 #include <QDateTime>
 #include <QStatusBar>
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +70,25 @@ inline std::vector<audio::FakeDevice> default_devices() {
             output_device(2)};
 }
 
+// The broker's and the devices' clock: moves only when told to, and counts the reads made off the thread that made
+// it. While a stream stays silent, the only such reader is the capture thread, once per poll (the deadline check).
+class PolledClock final : public audio::MonotonicClock {
+public:
+    explicit PolledClock(double start_s) : clock_(start_s) {}
+    double now_s() const override {
+        // Counted before the read: a read counted after a mark sees every advance made before the mark.
+        if (std::this_thread::get_id() != owner_) off_thread_reads_.fetch_add(1);
+        return clock_.now_s();
+    }
+    void advance(double dt_s) { clock_.advance(dt_s); }
+    int off_thread_reads() const { return off_thread_reads_.load(); }
+
+private:
+    audio::ManualClock clock_;
+    const std::thread::id owner_ = std::this_thread::get_id();
+    mutable std::atomic<int> off_thread_reads_{0};
+};
+
 class LiveWindow : public ShippedWindowTest {
 protected:
     void make_window(std::vector<audio::FakeDevice> list = default_devices(), int max_sec = 20) {
@@ -116,6 +138,25 @@ protected:
     }
     bool wait_subscribed(int n) {
         return test::pump_until([&] { return broker().n_subscribers() == n && backend().last_stream(); });
+    }
+    // Waits until the capture thread of a silent take has polled `polls` times since the call (each poll reads the
+    // clock as it stands now, so the first already decides) or the slot has left "recording" (a poll failed the
+    // take and its message has been handled).
+    bool wait_capture_polls(FileWidget* slot, int polls = 2) {
+        const int mark = clock_.off_thread_reads();
+        return test::pump_until(
+            [&] { return clock_.off_thread_reads() - mark >= polls || slot->_record_state != "recording"; });
+    }
+    // Waits until every track of `card` shows its render and no render runs: each render's last message ("... ready")
+    // has then been shown, so the message area says what a later step writes.
+    bool wait_renders_done(FileWidget* card) {
+        Tracks& tracks = window_->tracks();
+        return test::pump_until([&] {
+            if (tracks.renders_running()) return false;
+            for (views::TrackPane* pane : card->processor_panes())
+                if (!tracks.shown_buffer(pane->proc_id)) return false;
+            return true;
+        });
     }
 
     // A 48 kHz recording of `channels` channels, opened and loaded.
@@ -188,7 +229,7 @@ protected:
                                                tracks.pane_output_sr(hw, lf.sample_rate, pane));
     }
 
-    audio::ManualClock clock_{1000.0};
+    PolledClock clock_{1000.0};
     // True before make_window: the parts' arming polls wait for `polls_` instead of timers.
     bool manual_polls_ = false;
     ManualPolls polls_;
