@@ -1,6 +1,6 @@
 // The Ambisonics window's room scene, run under a virtual X server (xvfb-run) with Mesa's software renderer:
 // build_room, the frame time of the view at 1100 x 720 with the full room, two stars lit and the view turning
-// one step per frame (median and 95th percentile), and _apply_camera plus _update_sources per call. Targets:
+// one step per frame (median and 95th percentile), and apply_camera plus update_sources per call. Targets:
 // build_room at most 100 ms; median frame at most 33 ms on the software renderer; camera plus sources at most
 // 0.1 ms per call.
 #include <QApplication>
@@ -51,23 +51,23 @@ int main(int argc, char** argv) {
     QPointer<AmbisonicsWindow> window = new AmbisonicsWindow(nullptr, track, {}, {}, 0, 0, make_window_player(backend));
     window->resize(1100, 720);
     window->show();
-    std::printf("lit stars: %zu\n", window->_lit ? window->_lit->size() : 0u);
+    std::printf("lit stars: %zu\n", window->lit_ ? window->lit_->size() : 0u);
 
     const int calls = 20000;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < calls; ++i) {
         window->view->state.orientation = QQuaternion::fromAxisAndAngle(0, 1, 0, static_cast<float>(i % 360));
-        if (i % 100 == 0) window->_lit.reset();  // now and then the set changes: the dots and legend are redone
-        window->_apply_camera();
-        window->_update_sources();
+        if (i % 100 == 0) window->lit_.reset();  // now and then the set changes: the dots and legend are redone
+        window->apply_camera();
+        window->update_sources();
     }
     std::printf("_apply_camera + _update_sources: %.4f ms per call (target 0.1 ms)\n",
                 static_cast<double>(t.nsecsElapsed()) / 1e6 / calls);
     // Last: quitting the event loop closes the window.
     std::vector<double> frames;
-    auto* action = new Qt3DLogic::QFrameAction(window->_root);
-    window->_root->addComponent(action);
+    auto* action = new Qt3DLogic::QFrameAction(window->root_);
+    window->root_->addComponent(action);
     QObject::connect(action, &Qt3DLogic::QFrameAction::triggered, [&](float dt) {
         frames.push_back(1000.0 * dt);
         window->view->turn(0.01);

@@ -41,16 +41,16 @@ int main(int argc, char** argv) {
     window.resize(560, 520);
     window.show();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
-    window._run =
-        std::make_shared<kvr::views::FeedRun>(window._shared, window._channels, window._queue_capacity, false);
+    window.run_ =
+        std::make_shared<kvr::views::FeedRun>(window.shared_, window.channels_, window.queue_capacity_, false);
     std::vector<double> ticks;
     for (int i = 0; i < 600; ++i) {
         {
-            std::lock_guard lock(window._run->reading->lock);
-            window._run->reading->latest = kvr::doa_estimator::PellavineReading{i * 0.6, (i % 90) - 45.0, 0.8};
+            std::lock_guard lock(window.run_->reading->lock);
+            window.run_->reading->latest = kvr::doa_estimator::PellavineReading{i * 0.6, (i % 90) - 45.0, 0.8};
         }
         t = Clock::now();
-        window._tick();
+        window.tick();
         ticks.push_back(ms_since(t));
     }
     std::sort(ticks.begin(), ticks.end());
@@ -63,20 +63,20 @@ int main(int argc, char** argv) {
     window.resize(900, 700);
     t = Clock::now();
     QApplication::processEvents();
-    window._tick();
+    window.tick();
     const double resize_ms = ms_since(t);
     std::printf("tick after a resize (scaled picture rebuilt): %.3f ms (rebuilds so far: %d)\n", resize_ms,
-                window.sphere->_rescale_count);
+                window.sphere->rescale_count_);
     longest = std::max(longest, resize_ms);
 
-    kvr::views::FeedRun run(window._shared, {0, 1, 2, 3}, 150, false);
+    kvr::views::FeedRun run(window.shared_, {0, 1, 2, 3}, 150, false);
     std::vector<std::int32_t> block(128 * 12);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::int32_t>(i * 7919);
     kvr::views::CapsuleChunk out;
     const int n = 200000;
     t = Clock::now();
     for (int i = 0; i < n; ++i) {
-        DoaWindow::_on_broker_chunk(run, {block.data(), 128, 12}, "int32");
+        DoaWindow::on_broker_chunk(run, {block.data(), 128, 12}, "int32");
         run.queue->try_take(out);
     }
     std::printf("audio callback per 128 x 12 int32 block (copy of four columns, put, take): %.3f us\n",

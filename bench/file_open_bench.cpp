@@ -142,7 +142,7 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
         using kvr::gui::TracksInternals;
         while (TracksInternals::display_prep(tracks).threads() > 0 ||
                !TracksInternals::display_pending(tracks).empty()) {
-            tracks._sweep_render_jobs();
+            tracks.sweep_render_jobs();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         const Clock::time_point closing = Clock::now();

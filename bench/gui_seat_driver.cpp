@@ -163,7 +163,7 @@ private:
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         gui::LoadedFiles& files = window_->loaded_files();
         beat.mark();
-        window_->_on_drop({QString::fromStdString(path)});
+        window_->open_dropped({QString::fromStdString(path)});
         const auto found = Files::files(files).find(path);
         if (found == Files::files(files).end()) fail("not opened: " + path);
         const gui::LoadedFilePtr record = found->second;
@@ -288,7 +288,7 @@ private:
         const std::string path = path_of("take_1m_2ch.wav");
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         beat.mark();
-        window_->_on_drop({QString::fromStdString(path)});
+        window_->open_dropped({QString::fromStdString(path)});
         const auto found = Files::files(window_->loaded_files()).find(path);
         if (found == Files::files(window_->loaded_files()).end()) fail("not opened: " + path);
         const gui::LoadedFilePtr record = found->second;

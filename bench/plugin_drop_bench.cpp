@@ -65,7 +65,7 @@ DropRun drop(kvr::gui::MainWindow& window, const fs::path& zip) {
     probe.start();
     last_turn = Clock::now();
     const Clock::time_point start = Clock::now();
-    window._on_drop({QString::fromStdString(zip.string())});
+    window.open_dropped({QString::fromStdString(zip.string())});
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     probe.stop();
     run.peak_kib = status_kib("VmHWM:");

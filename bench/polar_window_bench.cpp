@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     std::printf("back to a cached stimulus: longest GUI stall %.1f ms\n", stalls.longest_ms);
 
     // A run under way when the window goes: the destructor cancels and joins.
-    kvr::views::PolarPatternWindow::_session_stimulus = "speech";
+    kvr::views::PolarPatternWindow::session_stimulus_ = "speech";
     window = std::make_unique<kvr::views::PolarPatternWindow>();
     progress = window->findChild<QLabel*>(QStringLiteral("polarProgressText"));
     window->set_request(req);

@@ -47,12 +47,12 @@ using namespace bench_render;
 // Counts the handled chunks that redrew a track (its redraw time moved).
 struct CountingTracks final : gui::Tracks {
     using Tracks::Tracks;
-    void _on_chunk_done(const gui::ProcCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
-                        bool is_last) override {
+    void on_chunk_done(const gui::ProcCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
+                       bool is_last) override {
         const auto& redraws = gui::TracksInternals::links(*this)->files->last_proc_redraw();
         const auto before = redraws;
         const auto t0 = Clock::now();
-        Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
+        Tracks::on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
         const double ms = 1000.0 * seconds_since(t0);
         (is_last ? last_chunk_ms : longest_chunk_ms) = std::max(is_last ? last_chunk_ms : longest_chunk_ms, ms);
         if (!is_last && redraws != before) ++partial_redraws;

@@ -83,37 +83,37 @@ int main(int argc, char** argv) {
         std::mt19937 rng(7);
         const std::string reference = text(words, rng, 0);
         for (int i = 0; i < n_tracks; ++i)
-            window._by_identity[TranscriptionWindow::_identity_key(window._model, "en", *tracks[i].identity)] =
+            window.by_identity_[TranscriptionWindow::identity_key(window.model_, "en", *tracks[i].identity)] =
                 text(words, rng, 10);
-        window._ref_edit->setPlainText(QString::fromStdString(reference));
-        window._inline_score_budget = 0.0;  // the re-score of the resync goes to the worker; measured below
+        window.ref_edit_->setPlainText(QString::fromStdString(reference));
+        window.inline_score_budget_ = 0.0;  // the re-score of the resync goes to the worker; measured below
         start = Clock::now();
         window.resync();
         QCoreApplication::processEvents();
         report(("rows rebuilt and painted with plain transcripts, " + std::to_string(words) + " words").c_str(),
                ms_since(start));
         for (const char* metric : {"wer", "cer"}) {
-            window._metric_combo->setCurrentIndex(window._metric_combo->findData(QString::fromLatin1(metric)));
+            window.metric_combo_->setCurrentIndex(window.metric_combo_->findData(QString::fromLatin1(metric)));
             kvr::views::ScoreInputs inputs;
             inputs.reference = reference;
             inputs.metric = metric;
             inputs.extra_colour = "#b26a00";
             inputs.missing_colour = "#c0392b";
-            inputs.transcripts = window._transcripts;
-            inputs.text_font = window._rows.begin()->second->_text->font();  // as the window's re-score asks
-            const int width = window._rows.begin()->second->_text->width();
-            const int bar = window._scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window._scroll);
+            inputs.transcripts = window.transcripts_;
+            inputs.text_font = window.rows_.begin()->second->text_->font();  // as the window's re-score asks
+            const int width = window.rows_.begin()->second->text_->width();
+            const int bar = window.scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window.scroll_);
             inputs.text_widths = {width, width - bar, width + bar};
             const std::string what = std::to_string(words) + " words per track, " + metric + ", differences shown";
             start = Clock::now();
             const kvr::views::ScoreTable table = kvr::views::compute_scores(inputs);
             const double scoring = ms_since(start);
-            const bool inline_path = kvr::views::score_cost(inputs) <= window._inline_score_budget;
+            const bool inline_path = kvr::views::score_cost(inputs) <= window.inline_score_budget_;
             std::printf("%-66s %9.1f ms%s\n", ("scoring, " + what).c_str(), scoring,
                         inline_path ? " (GUI thread)" : " (worker)");
             if (inline_path) longest = std::max(longest, scoring);
             start = Clock::now();
-            window._apply_scores(table);
+            window.apply_scores(table);
             QCoreApplication::processEvents();  // the rows' layout and paint
             const double at_once = ms_since(start);
             std::printf("%-66s %9.1f ms%s\n", ("adopting and painting the scores, " + what).c_str(), at_once,
@@ -122,33 +122,33 @@ int main(int argc, char** argv) {
 
             // The worker's table as the window adopts it: a slice of rows per drain, each drain followed by the
             // layout and paint of the rows it changed. The rows go back to plain prose first.
-            for (const auto& [idx, row] : window._rows)
-                if (const std::string* t = window._transcript_of(idx)) row->set_transcript(QString::fromStdString(*t));
+            for (const auto& [idx, row] : window.rows_)
+                if (const std::string* t = window.transcript_of(idx)) row->set_transcript(QString::fromStdString(*t));
             QCoreApplication::processEvents();
-            window._adopting = table;
-            window._adopting->generation = window._score_generation;
-            window._adopt_from = std::numeric_limits<int>::min();
+            window.adopting_ = table;
+            window.adopting_->generation = window.score_generation_;
+            window.adopt_from_ = std::numeric_limits<int>::min();
             double stall = 0.0;
             int steps = 0;
-            window._timer->stop();  // one drain per step, as the window's timer gives them
-            while (window._adopting) {
+            window.timer_->stop();  // one drain per step, as the window's timer gives them
+            while (window.adopting_) {
                 start = Clock::now();
-                window._drain();
+                window.drain();
                 QCoreApplication::processEvents();
                 stall = std::max(stall, ms_since(start));
                 ++steps;
             }
-            window._timer->start(TranscriptionWindow::DRAIN_MS);
+            window.timer_->start(TranscriptionWindow::DRAIN_MS);
             report(("adoption stall (longest of " + std::to_string(steps) + " drains), " + what).c_str(), stall);
         }
     }
 
-    window._run = std::make_shared<kvr::views::TranscriptionRun>(1, window._model, "en");
-    for (int i = 0; i < 1000; ++i) window._queue->push(kvr::views::run_message::Within{1, i * 0.3, 300.0});
+    window.run_ = std::make_shared<kvr::views::TranscriptionRun>(1, window.model_, "en");
+    for (int i = 0; i < 1000; ++i) window.queue_->push(kvr::views::run_message::Within{1, i * 0.3, 300.0});
     start = Clock::now();
-    window._drain();
+    window.drain();
     report("drain of 1000 progress messages", ms_since(start));
-    window._run.reset();
+    window.run_.reset();
     std::printf("longest GUI-thread step: %.1f ms\n", longest);
     return 0;
 }

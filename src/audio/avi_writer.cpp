@@ -214,17 +214,17 @@ AviWriter::AviWriter(const std::filesystem::path& path_, std::pair<int, int> fra
       block_align(derived_block_align(options.audio_channels, options.audio_bits)) {
     check_header_values(width, height, fps, options, block_align);
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    _f = std::fopen(path.c_str(), "wb");
-    if (_f == nullptr) {
+    f_ = std::fopen(path.c_str(), "wb");
+    if (f_ == nullptr) {
         throw std::filesystem::filesystem_error("cannot create AVI file", path,
                                                 std::error_code(errno, std::generic_category()));
     }
     try {
         _write_headers();
     } catch (...) {
-        std::fclose(_f);
-        _f = nullptr;
-        _closed = true;
+        std::fclose(f_);
+        f_ = nullptr;
+        closed_ = true;
         throw;
     }
 }
@@ -258,45 +258,45 @@ void AviWriter::_write_headers() {
         header_list_contents(_avih(*this), _video_strh(*this), *this, has_audio() ? &audio_strh : nullptr);
     Bytes head;
     put_bytes(head, "RIFF");
-    _riff_size_pos = head.size();
+    riff_size_pos_ = head.size();
     put_u32(head, 0);
     put_bytes(head, "AVI ");
     put_bytes(head, "LIST");
     put_u32(head, contents.size() + 4);
     put_bytes(head, "hdrl");
-    _hdrl_pos = head.size();
+    hdrl_pos_ = head.size();
     append(head, contents);
     put_bytes(head, "LIST");
-    _movi_size_pos = head.size();
+    movi_size_pos_ = head.size();
     put_u32(head, 0);
     put_bytes(head, "movi");
-    _movi_data_start = head.size() - 4;
-    write_or_throw(_f, head, path);
+    movi_data_start_ = head.size() - 4;
+    write_or_throw(f_, head, path);
     position_ = head.size();
 }
 
 void AviWriter::_append_chunk(const char* ckid, const Bytes& payload, std::uint32_t flags) {
-    if (_f == nullptr) throw std::runtime_error("write to a closed AVI file: " + path.string());
-    const std::uint64_t offset = position_ - _movi_data_start;
+    if (f_ == nullptr) throw std::runtime_error("write to a closed AVI file: " + path.string());
+    const std::uint64_t offset = position_ - movi_data_start_;
     const std::uint64_t end = position_ + 8 + payload.size() + (payload.size() % 2);
     // What close() will write after this chunk: the index with one more entry. Refusing here keeps every
     // file the writer holds finishable.
-    const std::uint64_t riff_size = end + 8 + 16 * (_index.size() + 1) - 8;
+    const std::uint64_t riff_size = end + 8 + 16 * (index_.size() + 1) - 8;
     if (payload.size() > size_limit_ || offset > size_limit_ || riff_size > size_limit_) {
         throw InvalidValueError("AVI file would exceed the 32-bit size limit: " + path.string());
     }
-    write_or_throw(_f, _chunk(ckid, payload), path);
+    write_or_throw(f_, _chunk(ckid, payload), path);
     position_ = end;
     IndexEntry entry;
     std::memcpy(entry.ckid.data(), ckid, 4);
     entry.flags = flags;
     entry.offset = static_cast<std::uint32_t>(offset);
     entry.length = static_cast<std::uint32_t>(payload.size());
-    _index.push_back(entry);
+    index_.push_back(entry);
 }
 
 void AviWriter::add_frame(const cv::Mat& frame_bgr, std::optional<dsp::AudioView> audio) {
-    if (_f == nullptr) throw std::runtime_error("write to a closed AVI file: " + path.string());
+    if (f_ == nullptr) throw std::runtime_error("write to a closed AVI file: " + path.string());
     std::vector<unsigned char> jpeg;
     if (!video::encode_jpeg(frame_bgr, jpeg_quality, jpeg)) {
         throw InvalidValueError("JPEG encode failed for an AVI frame");
@@ -315,10 +315,10 @@ void AviWriter::finish() {
     const auto fits = [this](std::uint64_t value, const char* what) {
         if (value > size_limit_) throw std::overflow_error(std::string(what) + " exceeds 4294967295");
     };
-    const std::uint64_t movi_size = position_ - _movi_data_start;
+    const std::uint64_t movi_size = position_ - movi_data_start_;
     Bytes index;
-    index.reserve(_index.size() * 16);
-    for (const IndexEntry& entry : _index) {
+    index.reserve(index_.size() * 16);
+    for (const IndexEntry& entry : index_) {
         put_bytes(index, std::string_view(entry.ckid.data(), 4));
         put_u32(index, entry.flags);
         put_u32(index, entry.offset);
@@ -327,20 +327,20 @@ void AviWriter::finish() {
     const std::uint64_t riff_end = position_ + 8 + index.size();
     fits(movi_size, "movie size");
     fits(index.size(), "index size");
-    fits(riff_end - _riff_size_pos - 4, "RIFF size");
+    fits(riff_end - riff_size_pos_ - 4, "RIFF size");
     Bytes idx1;
     put_bytes(idx1, "idx1");
     put_u32(idx1, index.size());
     append(idx1, index);
-    write_or_throw(_f, idx1, path);
+    write_or_throw(f_, idx1, path);
     Bytes word;
     put_u32(word, movi_size);
-    seek_or_throw(_f, _movi_size_pos, path);
-    write_or_throw(_f, word, path);
+    seek_or_throw(f_, movi_size_pos_, path);
+    write_or_throw(f_, word, path);
     word.clear();
-    put_u32(word, riff_end - _riff_size_pos - 4);
-    seek_or_throw(_f, _riff_size_pos, path);
-    write_or_throw(_f, word, path);
+    put_u32(word, riff_end - riff_size_pos_ - 4);
+    seek_or_throw(f_, riff_size_pos_, path);
+    write_or_throw(f_, word, path);
 
     const double duration = n_frames > 0 ? static_cast<double>(n_frames) / fps : 0.0;
     const double audio_bps = duration != 0.0 ? static_cast<double>(n_audio_bytes) / duration : 0.0;
@@ -357,17 +357,17 @@ void AviWriter::finish() {
     patch_u32(video_strh, 36, max_frame_bytes);
     Bytes audio_strh = _audio_strh(*this);
     patch_u32(audio_strh, 32, n_audio_bytes / static_cast<std::uint64_t>(block_align));
-    seek_or_throw(_f, _hdrl_pos, path);
-    write_or_throw(_f, header_list_contents(avih, video_strh, *this, has_audio() ? &audio_strh : nullptr), path);
-    if (std::fflush(_f) != 0) {
+    seek_or_throw(f_, hdrl_pos_, path);
+    write_or_throw(f_, header_list_contents(avih, video_strh, *this, has_audio() ? &audio_strh : nullptr), path);
+    if (std::fflush(f_) != 0) {
         throw std::filesystem::filesystem_error("cannot write AVI file", path,
                                                 std::error_code(errno, std::generic_category()));
     }
 }
 
 void AviWriter::close() {
-    if (_closed) return;
-    _closed = true;
+    if (closed_) return;
+    closed_ = true;
     bool done = false;
     try {
         finish();
@@ -377,8 +377,8 @@ void AviWriter::close() {
     } catch (...) {
         diagnostic("[avi] finalize failed: unknown: unknown failure");
     }
-    std::FILE* f = _f;
-    _f = nullptr;
+    std::FILE* f = f_;
+    f_ = nullptr;
     if (std::fclose(f) != 0) {
         throw std::filesystem::filesystem_error("cannot close AVI file", path,
                                                 std::error_code(errno, std::generic_category()));

@@ -83,14 +83,14 @@ public:
 
 private:
     friend struct AviWriterInternals;
-    std::vector<IndexEntry> _index;
-    bool _closed = false;
+    std::vector<IndexEntry> index_;
+    bool closed_ = false;
     bool finished_ = false;
-    std::FILE* _f = nullptr;
-    std::uint64_t _riff_size_pos = 0;
-    std::uint64_t _hdrl_pos = 0;
-    std::uint64_t _movi_size_pos = 0;
-    std::uint64_t _movi_data_start = 0;
+    std::FILE* f_ = nullptr;
+    std::uint64_t riff_size_pos_ = 0;
+    std::uint64_t hdrl_pos_ = 0;
+    std::uint64_t movi_size_pos_ = 0;
+    std::uint64_t movi_data_start_ = 0;
     std::uint64_t position_ = 0;  // current end of the file as written
     std::uint64_t size_limit_ = 0xFFFFFFFFULL;
 

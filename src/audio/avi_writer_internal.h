@@ -30,7 +30,7 @@ Bytes _chunk(std::string_view fourcc, const Bytes& payload);
 Bytes _pcm_bytes(const dsp::AudioView& audio, int channels, int bits);
 
 struct AviWriterInternals {
-    static const std::vector<IndexEntry>& index(const AviWriter& writer) { return writer._index; }
+    static const std::vector<IndexEntry>& index(const AviWriter& writer) { return writer.index_; }
     // The end of the file as written so far (buffered bytes included).
     static std::uint64_t position(const AviWriter& writer) { return writer.position_; }
     // The largest size or offset a chunk may reach (4294967295 in use; lowered by tests to force the refusal

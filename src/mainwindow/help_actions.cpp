@@ -38,17 +38,17 @@ void run_text_dialog(const std::function<std::unique_ptr<QDialog>()>& make,
     dialog->exec();
 }
 
-void MainWindow::_on_changelog_clicked() {
+void MainWindow::on_changelog_clicked() {
     run_text_dialog(dialog_maker<views::ChangelogDialog>(context_.make_changelog_dialog, this),
                     context_.report_unhandled);
 }
 
-void MainWindow::_on_licenses_clicked() {
+void MainWindow::on_licenses_clicked() {
     run_text_dialog(dialog_maker<views::LicensesDialog>(context_.make_licenses_dialog, this),
                     context_.report_unhandled);
 }
 
-void MainWindow::_on_update_orv_firmware_clicked() {
+void MainWindow::on_update_orv_firmware_clicked() {
     // The steps have the user unplug the device: not while a take records.
     if (live_recording_->recording_path()) {
         context_.show_status(

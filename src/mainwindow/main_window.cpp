@@ -166,7 +166,7 @@ void MainWindow::_make_parts(const MainWindowParts& parts) {
     audio_.live_monitor = std::make_unique<audio::LiveMonitor>(backend, clock);
     audio_.input_broker = std::make_unique<audio::InputBroker>(backend, clock);
     companion_windows_ = make_part(parts.companion_windows, context_);
-    companion_windows_->_prune_doa_take_scratch();
+    companion_windows_->prune_doa_take_scratch();
 
     // Release channel: fixed for the run.
     QSettings* settings = context_.settings;
@@ -188,36 +188,36 @@ void MainWindow::_build_and_attach() {
     loaded_files_->attach(links_);
     tracks_->attach(links_);
     plugins_->attach(links_);
-    plugins_->samples()._populate_samples_menu(menus_.samples_menu);  // needs the window: its channel and icon palette
+    plugins_->samples().populate_samples_menu(menus_.samples_menu);  // needs the window: its channel and icon palette
     live_recording_->attach(links_);
     companion_windows_->attach(links_);
     tracks_->set_monitor_feed(std::make_shared<MonitorFeed>(audio_.live_monitor.get()));
     device_selection_->attach_widgets(_device_widgets());
-    device_selection_->_populate_devices();
-    device_selection_->_populate_input_devices();
+    device_selection_->populate_devices();
+    device_selection_->populate_input_devices();
 }
 
 void MainWindow::_start_timers() {
     timers_.playhead = make_timer(this, 33, false);
-    connect(timers_.playhead, &QTimer::timeout, this, [this] { live_recording_->_tick_playhead(); });
+    connect(timers_.playhead, &QTimer::timeout, this, [this] { live_recording_->tick_playhead(); });
     timers_.playhead->start();
     timers_.results = make_timer(this, 30, false);
-    connect(timers_.results, &QTimer::timeout, this, &MainWindow::_drain_results);
+    connect(timers_.results, &QTimer::timeout, this, &MainWindow::drain_results);
     timers_.results->start();
     // A worker's message into an empty queue starts a pass at once: a chunk or a finished load does not wait for
     // the next tick. The timer stays for a pass that ended on its budget with messages left.
     context_.results->set_waker(
-        [this] { QMetaObject::invokeMethod(this, &MainWindow::_drain_results, Qt::QueuedConnection); });
+        [this] { QMetaObject::invokeMethod(this, &MainWindow::drain_results, Qt::QueuedConnection); });
     timers_.device_change = make_timer(this, 500, true);
-    connect(timers_.device_change, &QTimer::timeout, this, [this] { device_selection_->_handle_device_change(); });
+    connect(timers_.device_change, &QTimer::timeout, this, [this] { device_selection_->handle_device_change(); });
     device_selection_->attach_window(
         {this, timers_.device_change, [this] { return live_recording_->recording_path().has_value(); },
          [this] { audio_.player->close(); }, [this] { live_recording_->update_add_recorder_btn_state(); }});
-    device_selection_->_install_device_change_watcher();
+    device_selection_->install_device_change_watcher();
     live_recording_->attach_window({[this] { return toolbar_.add_recorder_btn; },
                                     [this] { return device_selection_->selected_capture_device().index.has_value(); }});
     timers_.mem_log = make_timer(this, 60000, false);
-    connect(timers_.mem_log, &QTimer::timeout, this, &MainWindow::_log_memory_snapshot);
+    connect(timers_.mem_log, &QTimer::timeout, this, &MainWindow::log_memory_now);
     timers_.mem_log->start();
 }
 
@@ -265,7 +265,7 @@ void MainWindow::_fill_part_links() {
 
 bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     if (device_selection_)  // native events may arrive while the window is still being built
-        device_selection_->_on_native_event(std::string_view(eventType.constData(), eventType.size()), message);
+        device_selection_->on_native_event(std::string_view(eventType.constData(), eventType.size()), message);
     return QMainWindow::nativeEvent(eventType, message, result);
 }
 
@@ -285,14 +285,14 @@ void MainWindow::_build_ui() {
     central_layout->addWidget(card_area_.files_stack_host, 1);
     status_line_.build(this);
     _connect_shortcuts();
-    _retranslate_ui();
+    retranslate_ui();
 }
 
 void MainWindow::_build_card_area() {
     // A drop comes from the user: a failure that ends its handling goes to the crash report, never into Qt.
     const auto on_drop = [this](const QStringList& paths) {
         try {
-            _on_drop(paths);
+            open_dropped(paths);
         } catch (...) {
             context_.report_unhandled(std::current_exception());
         }
@@ -325,12 +325,12 @@ void MainWindow::_connect_shortcuts() {
     status_line_.set_space_shortcut(space);
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::ApplicationShortcut);
-    connect(undo, &QShortcut::activated, this, [this] { _undo(); });
+    connect(undo, &QShortcut::activated, this, [this] { undo_last(); });
     auto* view_settings = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")), this);
-    connect(view_settings, &QShortcut::activated, this, [this] { _on_view_settings_clicked(); });
+    connect(view_settings, &QShortcut::activated, this, [this] { on_view_settings_clicked(); });
 }
 
-void MainWindow::_retranslate_ui() {
+void MainWindow::retranslate_ui() {
     setWindowTitle(
         placeholders::fill(QCoreApplication::translate("MainWindow", "Kelvarinth Vantrel Interface v{version}"),
                            {{"version", QString::fromLatin1(version::VERSION)}}));
@@ -349,14 +349,14 @@ void MainWindow::_retranslate_ui() {
     if (toolbar_.aec_device_combo->count() > 0)
         toolbar_.aec_device_combo->setItemText(0, QCoreApplication::translate("MainWindow", "Same as Output"));
     device_selection_->update_input_status_widget();
-    device_selection_->_update_input_fallback_indicator();
-    if (card_area_.empty_hint && card_area_.empty_hint->_empty_label)
-        card_area_.empty_hint->_empty_label->setText(
+    device_selection_->update_input_fallback_indicator();
+    if (card_area_.empty_hint && card_area_.empty_hint->empty_label_)
+        card_area_.empty_hint->empty_label_->setText(
             QCoreApplication::translate("MainWindow", "Drag a .wav or .flac file here\nor click Load Recording"));
     status_line_.retranslate();
 }
 
-void MainWindow::_on_language_changed(const std::string& lang_code) {
+void MainWindow::on_language_changed(const std::string& lang_code) {
     if (QCoreApplication* app = QCoreApplication::instance()) i18n::set_language(*app, lang_code, context_.settings);
     if (context_.update_set_lang)
         context_.update_set_lang(lang_code);
@@ -380,7 +380,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (context_.closing) context_.closing();
-    device_selection_->_remove_coreaudio_listener();
+    device_selection_->remove_coreaudio_listener();
     companion_windows_->close_all();
     plugins_->loading().cancel_and_join_folder_load();
     plugins_->samples().cancel_and_join_sample_download();
@@ -397,24 +397,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
-        _retranslate_menubar();
-        _retranslate_ui();
-        if (tracks_) tracks_->_refresh_all_metrics();  // the settings lines, written in the interface language
+        retranslate_menubar();
+        retranslate_ui();
+        if (tracks_) tracks_->refresh_all_metrics();  // the settings lines, written in the interface language
     }
     QMainWindow::changeEvent(event);
 }
 
 void MainWindow::_change_kits_for_start() {
-    plugins_->loading()._schedule_autoload(this);
+    plugins_->loading().schedule_autoload(this);
     if (dev_channel_) register_bundled_ziz(context_);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (_first_show_done.value_or(false)) return;
-    _first_show_done = true;
+    if (first_show_done_.value_or(false)) return;
+    first_show_done_ = true;
     QTimer::singleShot(0, this, [this] { device_selection_->update_input_status_widget(); });
-    QTimer::singleShot(0, this, [this] { companion_windows_->_sync_all_live_doa_windows(); });
+    QTimer::singleShot(0, this, [this] { companion_windows_->sync_all_live_doa_windows(); });
 }
 
 void MainWindow::_dispatch(ResultMessage message) {
@@ -423,21 +423,20 @@ void MainWindow::_dispatch(ResultMessage message) {
             using M = std::decay_t<decltype(m)>;
             // A render message of any job but its key's current one is late (an abandoned job): dropped.
             if constexpr (std::is_same_v<M, ChunkMsg>) {
-                if (tracks_->_accepts_job_message(m.cache_key, m.job_id)) {
-                    tracks_->_adopt_job_output(m.cache_key, std::move(m.output), m.written_into, std::move(m.prepared),
-                                               m.written_frames, std::move(m.summary_blocks));
-                    tracks_->_on_chunk_done(m.cache_key, m.start, m.idx, m.n_chunks, std::move(m.chunk_data),
-                                            m.is_last);
+                if (tracks_->accepts_job_message(m.cache_key, m.job_id)) {
+                    tracks_->adopt_job_output(m.cache_key, std::move(m.output), m.written_into, std::move(m.prepared),
+                                              m.written_frames, std::move(m.summary_blocks));
+                    tracks_->on_chunk_done(m.cache_key, m.start, m.idx, m.n_chunks, std::move(m.chunk_data), m.is_last);
                 }
             } else if constexpr (std::is_same_v<M, DisplayReadyMsg>) {
-                tracks_->_on_display_ready(m.cache_key, m.job_id, m.token, m.prepared);
+                tracks_->on_display_ready(m.cache_key, m.job_id, m.token, m.prepared);
                 // What the tracks did not keep of the preparation is freed on a worker.
                 tracks_->release_buffer(std::move(m.prepared));
             } else if constexpr (std::is_same_v<M, InputErrorMsg>) {
-                if (tracks_->_accepts_job_message(m.cache_key, m.job_id)) tracks_->_on_input_error(m.cache_key, m.msg);
+                if (tracks_->accepts_job_message(m.cache_key, m.job_id)) tracks_->on_input_error(m.cache_key, m.msg);
             } else if constexpr (std::is_same_v<M, ProcessingErrorMsg>) {
-                if (tracks_->_accepts_job_message(m.cache_key, m.job_id))
-                    tracks_->_on_processing_error(m.cache_key, m.msg);
+                if (tracks_->accepts_job_message(m.cache_key, m.job_id))
+                    tracks_->on_processing_error(m.cache_key, m.msg);
             } else if constexpr (std::is_same_v<M, KitFileRefusedMsg>) {
                 status_line_.show_error(placeholders::fill(
                     QCoreApplication::translate("MainWindow", "The kit file {file} was not used: {reason}"),
@@ -445,38 +444,38 @@ void MainWindow::_dispatch(ResultMessage message) {
             } else if constexpr (std::is_same_v<M, SampleTotalMsg> || std::is_same_v<M, SampleProgressMsg> ||
                                  std::is_same_v<M, SampleFinishedMsg>) {
                 plugins_->samples().take_report(m);
-            } else if (!loaded_files_->_from_current_load(m.key, m.load_id)) {
+            } else if (!loaded_files_->from_current_load(m.key, m.load_id)) {
                 return;  // posted for a closed entry whose key a new entry holds now
             } else if constexpr (std::is_same_v<M, LoadProgressMsg>) {
                 loaded_files_->on_load_progress(m.key, m.samples_so_far);
             } else if constexpr (std::is_same_v<M, LoadDoneMsg>) {
-                if (m.buffer) loaded_files_->_adopt_loaded_buffer(m.key, std::move(m.buffer));
-                if (m.sidecars) loaded_files_->_adopt_sidecars(m.key, std::move(m.sidecars));
-                loaded_files_->_on_load_done(m.key, m.total_samples);
-                if (m.device_lost) live_recording_->_report_device_lost(m.key);
+                if (m.buffer) loaded_files_->adopt_loaded_buffer(m.key, std::move(m.buffer));
+                if (m.sidecars) loaded_files_->adopt_sidecars(m.key, std::move(m.sidecars));
+                loaded_files_->on_load_done(m.key, m.total_samples);
+                if (m.device_lost) live_recording_->report_device_lost(m.key);
             } else {
                 if (m.error)
-                    loaded_files_->_on_load_refused(m.key, m.msg, m.error);
+                    loaded_files_->on_load_refused(m.key, m.msg, m.error);
                 else
-                    loaded_files_->_on_load_error(m.key, m.msg);
+                    loaded_files_->on_load_error(m.key, m.msg);
             }
         },
         std::move(message));
 }
 
-void MainWindow::_drain_results() {
+void MainWindow::drain_results() {
     // A failing handler ends the pass: its message is lost, the rest waits for the next tick. A pass also ends
     // once it has run for DRAIN_BUDGET, so a burst of messages never holds the GUI thread for long: the messages
     // it left stay in order and the next pass is queued for the event loop's next turn (a pass queued from here
     // runs after the events that came meanwhile, not within this turn).
     const auto start = std::chrono::steady_clock::now();
     try {
-        tracks_->_sweep_render_jobs();
+        tracks_->sweep_render_jobs();
         while (std::optional<ResultMessage> message = context_.results->take()) {
             _dispatch(std::move(*message));
             if (std::chrono::steady_clock::now() - start < DRAIN_BUDGET) continue;
             if (!context_.results->empty())
-                QMetaObject::invokeMethod(this, &MainWindow::_drain_results, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, &MainWindow::drain_results, Qt::QueuedConnection);
             break;
         }
     } catch (...) {
@@ -484,7 +483,7 @@ void MainWindow::_drain_results() {
     }
 }
 
-void MainWindow::_log_memory_snapshot() {
+void MainWindow::log_memory_now() {
     log_memory_snapshot(
         [this] {
             MemoryCounts counts;

@@ -125,49 +125,49 @@ public:
     const WindowTimers& timers() const { return timers_; }
 
     // Forwarders to the parts.
-    void _on_drop(const QStringList& paths) { loaded_files_->_on_drop(paths); }
+    void open_dropped(const QStringList& paths) { loaded_files_->open_dropped(paths); }
     void toggle_play_pause() { live_recording_->toggle_play_pause(); }
-    void _undo() { loaded_files_->_undo(); }
-    void _on_devices_probed() { device_selection_->_on_devices_probed(); }
+    void undo_last() { loaded_files_->undo_last(); }
+    void on_devices_probed() { device_selection_->on_devices_probed(); }
     // Once the shipped kits are bound (or their binding failed): the kit lists of the menus (Help > the kits'
     // manuals, File > Samples) are filled again from the registry; then, when the window was built to wait
     // for the kits (MainWindowContext::shipped_kits_later), the start's changes of the kits follow, once.
-    virtual void _on_shipped_kits_bound();
+    virtual void on_shipped_kits_bound();
 
     // Texts of the window (title, toolbar, hint, status-bar hint) in the interface language; again on every
     // language change.
-    void _retranslate_ui();
+    void retranslate_ui();
     // Every menu title, action text and status tip in the interface language.
-    void _retranslate_menubar();
+    void retranslate_menubar();
     // Installs the language's catalogue, stores the choice and restarts the update library in that language.
-    void _on_language_changed(const std::string& lang_code);
+    void on_language_changed(const std::string& lang_code);
     // Options > Automatic Normalization: stores the option and re-shows every track pane (a pure rescale).
-    void _on_auto_normalize_toggled(bool on);
+    void on_auto_normalize_toggled(bool on);
     // The one hand-off to the desktop's default handler; true when the desktop took the path. Catches nothing.
-    bool _reveal_in_os(const QString& path);
+    bool reveal_in_os(const QString& path);
     // Opens a located manual, or the manual `name` looked up now; failures go to the status bar.
-    void _open_manual_path(const std::filesystem::path& path);
-    void _open_manual(const std::string& name);
+    void open_manual_path(const std::filesystem::path& path);
+    void open_manual(const std::string& name);
     // Help and Debug actions; each reports its own problems in the status bar.
-    void _on_check_update_clicked();
-    void _on_view_logs_clicked();
-    void _on_open_benchmark_clicked();
+    void on_check_update_clicked();
+    void on_view_logs_clicked();
+    void on_open_benchmark_clicked();
     // Debug > View Settings File and "Ctrl+Shift+S": flushes the settings and opens their file.
-    void _on_view_settings_clicked();
+    void on_view_settings_clicked();
 
     // The Help menu's Changelog and Third-Party Licenses and the Debug menu's Update Orv Firmware: each runs a
     // new modal dialog with the window as parent (help_actions.cpp; the menu bar connects them).
-    void _on_changelog_clicked();
-    void _on_licenses_clicked();
-    void _on_update_orv_firmware_clicked();
+    void on_changelog_clicked();
+    void on_licenses_clicked();
+    void on_update_orv_firmware_clicked();
 
     // The slot of the results timer: hands every queued worker message to its part, in order. A pass ends once
     // it has run for DRAIN_BUDGET; what it left is taken in the next turn of the event loop, after the input and
     // timers that wait meanwhile.
     static constexpr std::chrono::milliseconds DRAIN_BUDGET{6};
-    void _drain_results();
+    void drain_results();
     // The slot of the memory-log timer: one "[mem] ..." line.
-    void _log_memory_snapshot();
+    void log_memory_now();
 
     // The window's widgets, grouped by the file that builds them (the menu bar: main_window_menus.cpp; the
     // toolbar row: main_window_toolbar.cpp; the status bar: main_window_status.cpp; the card area:
@@ -180,7 +180,7 @@ public:
 
 Q_SIGNALS:
     // Core Audio's device change, emitted on its thread and queued to the GUI thread.
-    void _coreaudio_devices_changed();
+    void coreaudio_devices_changed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -226,7 +226,7 @@ private:
     // The start's changes of the kits, in order: the plugins' autoload scheduled, then (development channel)
     // the shipped generalized beamformers registered.
     void _change_kits_for_start();
-    bool _kits_changed_for_start = false;
+    bool kits_changed_for_start_ = false;
     void _dispatch(ResultMessage message);
     // The toolbar's device widgets and the services the device part uses (main_window_toolbar.cpp).
     DeviceWidgets _device_widgets();
@@ -256,7 +256,7 @@ private:
     std::unique_ptr<CompanionWindows> companion_windows_;
     std::unique_ptr<PluginPart> plugins_;
     std::unique_ptr<BenchmarkData> benchmark_data_;
-    std::optional<bool> _first_show_done;
+    std::optional<bool> first_show_done_;
 };
 
 // The development switch: `env_channel` (the KVR_UPDATE_CHANNEL variable) trimmed when non-empty, else the

@@ -69,7 +69,7 @@ void MainWindow::_build_menubar() {
     menus_.auto_normalize_action = new QAction(this);
     menus_.auto_normalize_action->setCheckable(true);
     menus_.auto_normalize_action->setChecked(auto_normalize_);
-    connect(menus_.auto_normalize_action, &QAction::toggled, this, [this](bool on) { _on_auto_normalize_toggled(on); });
+    connect(menus_.auto_normalize_action, &QAction::toggled, this, [this](bool on) { on_auto_normalize_toggled(on); });
     menus_.options_menu->addAction(menus_.auto_normalize_action);
 
     menus_.language_menu = bar->addMenu(QString());
@@ -82,38 +82,38 @@ void MainWindow::_build_menubar() {
         action->setChecked(code == current);
         action->setData(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())));
         connect(action, &QAction::triggered, this,
-                [this, code = std::string(code)](bool) { _on_language_changed(code); });
+                [this, code = std::string(code)](bool) { on_language_changed(code); });
         menus_.language_group->addAction(action);
         menus_.language_menu->addAction(action);
     }
 
     menus_.tools_menu = bar->addMenu(QString());
     menus_.apply_doa_action =
-        add_action(menus_.tools_menu, this, [this] { companion_windows_->_on_apply_doa_clicked(); });
+        add_action(menus_.tools_menu, this, [this] { companion_windows_->on_apply_doa_clicked(); });
     menus_.ziz_calibrate_action =
-        add_action(menus_.tools_menu, this, [this] { plugins_->calibrations()._on_ziz_calibrate_clicked(); });
+        add_action(menus_.tools_menu, this, [this] { plugins_->calibrations().on_ziz_calibrate_clicked(); });
     menus_.ziz_calibrate_action->setVisible(dev_channel_);
 
     _build_help_menu(bar);
     _build_debug_menu(bar);
-    _retranslate_menubar();
+    retranslate_menubar();
 }
 
 void MainWindow::_build_file_menu(QMenuBar* bar) {
     menus_.file_menu = bar->addMenu(QString());
-    menus_.open_action = add_action(menus_.file_menu, this, [this] { loaded_files_->_on_load_clicked(); });
+    menus_.open_action = add_action(menus_.file_menu, this, [this] { loaded_files_->on_load_clicked(); });
     menus_.open_action->setShortcut(QKeySequence::Open);
     menus_.samples_menu = menus_.file_menu->addMenu(QString());  // filled once its part is attached to the window
     PluginLoading* plugins = &plugins_->loading();
     ZizCalibrations* calibrations = &plugins_->calibrations();
-    menus_.load_plugin_action = add_action(menus_.file_menu, this, [plugins] { plugins->_on_load_plugin_clicked(); });
+    menus_.load_plugin_action = add_action(menus_.file_menu, this, [plugins] { plugins->on_load_plugin_clicked(); });
     menus_.open_plugins_action =
-        add_action(menus_.file_menu, this, [plugins] { plugins->_on_open_plugins_folder_clicked(); });
+        add_action(menus_.file_menu, this, [plugins] { plugins->on_open_plugins_folder_clicked(); });
     menus_.load_ziz_action =
-        add_action(menus_.file_menu, this, [calibrations] { calibrations->_on_load_ziz_clicked(); });
+        add_action(menus_.file_menu, this, [calibrations] { calibrations->on_load_ziz_clicked(); });
     menus_.load_ziz_action->setVisible(dev_channel_);
     menus_.open_ziz_action =
-        add_action(menus_.file_menu, this, [calibrations] { calibrations->_on_open_ziz_folder_clicked(); });
+        add_action(menus_.file_menu, this, [calibrations] { calibrations->on_open_ziz_folder_clicked(); });
     menus_.open_ziz_action->setVisible(dev_channel_);
     menus_.file_menu->addSeparator();
     menus_.exit_action = add_action(menus_.file_menu, this, [this] { close(); });
@@ -124,15 +124,15 @@ void MainWindow::_build_help_menu(QMenuBar* bar) {
     menus_.help_menu = bar->addMenu(QString());
     menus_.manuals_menu = menus_.help_menu->addMenu(QString());
     menus_.app_manual_action =
-        add_action(menus_.manuals_menu, this, [this] { _open_manual(std::string(APP_MANUAL_NAME_)); });
+        add_action(menus_.manuals_menu, this, [this] { open_manual(std::string(APP_MANUAL_NAME_)); });
     menus_.app_manual_action->setText(QString::fromUtf8(APP_MANUAL_NAME_.data(), APP_MANUAL_NAME_.size()));
     menus_.app_manual_action->setShortcut(QKeySequence::HelpContents);
     menus_.manuals_menu->addSeparator();
     _fill_kit_manuals();
-    menus_.check_update_action = add_action(menus_.help_menu, this, [this] { _on_check_update_clicked(); });
-    menus_.changelog_action = add_action(menus_.help_menu, this, [this] { _on_changelog_clicked(); });
-    menus_.licenses_action = add_action(menus_.help_menu, this, [this] { _on_licenses_clicked(); });
-    menus_.view_logs_action = add_action(menus_.help_menu, this, [this] { _on_view_logs_clicked(); });
+    menus_.check_update_action = add_action(menus_.help_menu, this, [this] { on_check_update_clicked(); });
+    menus_.changelog_action = add_action(menus_.help_menu, this, [this] { on_changelog_clicked(); });
+    menus_.licenses_action = add_action(menus_.help_menu, this, [this] { on_licenses_clicked(); });
+    menus_.view_logs_action = add_action(menus_.help_menu, this, [this] { on_view_logs_clicked(); });
 }
 
 void MainWindow::_fill_kit_manuals() {
@@ -143,17 +143,17 @@ void MainWindow::_fill_kit_manuals() {
         const std::optional<std::filesystem::path> path = _kit_manual_path_of(label);
         if (!path || !listed.insert(*path).second) continue;
         const QString kit_name = QString::fromStdString(path->stem().string());
-        QAction* action = add_action(menus_.manuals_menu, this, [this, bound = *path] { _open_manual_path(bound); });
+        QAction* action = add_action(menus_.manuals_menu, this, [this, bound = *path] { open_manual_path(bound); });
         action->setText(kit_name);
         menus_.kit_manual_actions.emplace_back(action, kit_name);
     }
 }
 
-void MainWindow::_on_shipped_kits_bound() {
+void MainWindow::on_shipped_kits_bound() {
     _fill_kit_manuals();
     _retranslate_help_and_debug();
-    plugins_->samples()._populate_samples_menu(menus_.samples_menu);
-    if (context_.shipped_kits_later && !std::exchange(_kits_changed_for_start, true)) _change_kits_for_start();
+    plugins_->samples().populate_samples_menu(menus_.samples_menu);
+    if (context_.shipped_kits_later && !std::exchange(kits_changed_for_start_, true)) _change_kits_for_start();
 }
 
 void MainWindow::_build_debug_menu(QMenuBar* bar) {
@@ -161,21 +161,21 @@ void MainWindow::_build_debug_menu(QMenuBar* bar) {
     PluginLoading* plugins = &plugins_->loading();
     Samples* samples = &plugins_->samples();
     menus_.reload_plugins_action =
-        add_action(menus_.debug_menu, this, [plugins] { plugins->_on_reload_plugins_clicked(); });
-    menus_.clear_cache_action = add_action(menus_.debug_menu, this, [samples] { samples->_on_clear_cache_clicked(); });
+        add_action(menus_.debug_menu, this, [plugins] { plugins->on_reload_plugins_clicked(); });
+    menus_.clear_cache_action = add_action(menus_.debug_menu, this, [samples] { samples->on_clear_cache_clicked(); });
     menus_.open_benchmark_action = new QAction(this);
-    connect(menus_.open_benchmark_action, &QAction::triggered, this, [this](bool) { _on_open_benchmark_clicked(); });
+    connect(menus_.open_benchmark_action, &QAction::triggered, this, [this](bool) { on_open_benchmark_clicked(); });
     if (!METRICS_STALE_) menus_.debug_menu->addAction(menus_.open_benchmark_action);
     menus_.debug_menu->addSeparator();
     menus_.open_samples_action =
-        add_action(menus_.debug_menu, this, [samples] { samples->_on_open_samples_folder_clicked(); });
-    menus_.view_settings_action = add_action(menus_.debug_menu, this, [this] { _on_view_settings_clicked(); });
+        add_action(menus_.debug_menu, this, [samples] { samples->on_open_samples_folder_clicked(); });
+    menus_.view_settings_action = add_action(menus_.debug_menu, this, [this] { on_view_settings_clicked(); });
     menus_.debug_menu->addSeparator();
-    menus_.update_orv_action = add_action(menus_.debug_menu, this, [this] { _on_update_orv_firmware_clicked(); });
+    menus_.update_orv_action = add_action(menus_.debug_menu, this, [this] { on_update_orv_firmware_clicked(); });
     menus_.debug_menu->menuAction()->setVisible(dev_channel_);
 }
 
-void MainWindow::_retranslate_menubar() {
+void MainWindow::retranslate_menubar() {
     menus_.file_menu->setTitle(QCoreApplication::translate("MainWindow", "&File"));
     menus_.options_menu->setTitle(QCoreApplication::translate("MainWindow", "&Options"));
     menus_.language_menu->setTitle(QCoreApplication::translate("MainWindow", "&Languages"));
@@ -280,7 +280,7 @@ void MainWindow::_retranslate_help_and_debug() {
                   "MainWindow", "Flash the Orv with the raw firmware the Vantrel needs (development channel only)."));
 }
 
-void MainWindow::_on_auto_normalize_toggled(bool on) {
+void MainWindow::on_auto_normalize_toggled(bool on) {
     if (on == auto_normalize_) return;
     auto_normalize_ = on;
     if (context_.settings) context_.settings->setValue(QString::fromUtf8(AUTO_NORMALIZE_KEY_.data()), on);
@@ -288,11 +288,11 @@ void MainWindow::_on_auto_normalize_toggled(bool on) {
         for (const int proc_id : tracks_->processor_pane_ids(card)) tracks_->refresh_proc(proc_id);
 }
 
-bool MainWindow::_reveal_in_os(const QString& path) { return context_.reveal_in_os(path); }
+bool MainWindow::reveal_in_os(const QString& path) { return context_.reveal_in_os(path); }
 
 void MainWindow::_reveal_or_report(const QString& path, const char* failure_template, const QString& path_for_message) {
     try {
-        if (!_reveal_in_os(path)) throw NoApplicationRegistered();
+        if (!reveal_in_os(path)) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
         statusBar()->showMessage(
             placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
@@ -300,9 +300,9 @@ void MainWindow::_reveal_or_report(const QString& path, const char* failure_temp
     }
 }
 
-void MainWindow::_open_manual_path(const std::filesystem::path& path) {
+void MainWindow::open_manual_path(const std::filesystem::path& path) {
     try {
-        if (!_reveal_in_os(path_text(path))) throw NoApplicationRegistered();
+        if (!reveal_in_os(path_text(path))) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
         statusBar()->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}"),
@@ -310,7 +310,7 @@ void MainWindow::_open_manual_path(const std::filesystem::path& path) {
     }
 }
 
-void MainWindow::_open_manual(const std::string& name) {
+void MainWindow::open_manual(const std::string& name) {
     const std::optional<std::filesystem::path> path =
         context_.asset_roots ? _manual_path(name, *context_.asset_roots) : _manual_path(name);
     if (!path) {
@@ -320,7 +320,7 @@ void MainWindow::_open_manual(const std::string& name) {
             {{"name", QString::fromStdString(name)}}));
         return;
     }
-    _open_manual_path(*path);
+    open_manual_path(*path);
 }
 
 std::optional<std::filesystem::path> MainWindow::_kit_manual_path_of(const std::string& hw_label) const {
@@ -329,7 +329,7 @@ std::optional<std::filesystem::path> MainWindow::_kit_manual_path_of(const std::
     return context_.asset_roots ? manual_path_for_keys_(keys, *context_.asset_roots) : manual_path_for_keys_(keys);
 }
 
-void MainWindow::_on_check_update_clicked() {
+void MainWindow::on_check_update_clicked() {
     const bool frozen = context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen();
     if (!frozen) {
         statusBar()->showMessage(QCoreApplication::translate(
@@ -359,7 +359,7 @@ void MainWindow::_on_check_update_clicked() {
     winsparkle::check_update_with_ui();
 }
 
-void MainWindow::_on_view_logs_clicked() {
+void MainWindow::on_view_logs_clicked() {
     const std::filesystem::path log = context_.log_path ? context_.log_path() : logging_setup::get_log_path();
     std::error_code ec;
     if (!std::filesystem::exists(log, ec)) {
@@ -371,7 +371,7 @@ void MainWindow::_on_view_logs_clicked() {
                       path_text(log));
 }
 
-void MainWindow::_on_view_settings_clicked() {
+void MainWindow::on_view_settings_clicked() {
     if (!context_.settings) return;
     context_.settings->sync();
     const QString file = context_.settings->fileName();
@@ -383,7 +383,7 @@ void MainWindow::_on_view_settings_clicked() {
     _reveal_or_report(file, QT_TRANSLATE_NOOP("MainWindow", "Failed to open settings file: {error}"), file);
 }
 
-void MainWindow::_on_open_benchmark_clicked() {
+void MainWindow::on_open_benchmark_clicked() {
     const std::optional<std::filesystem::path> report = benchmark_data_->results_path();
     if (!report) {
         statusBar()->showMessage(QCoreApplication::translate("MainWindow", "No benchmark results found."));

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's menu bar as main_window_menus.cpp builds it: every menu and action, made once by
-// `_build_menubar`, texted by `_retranslate_menubar`, owned by the window through their Qt parents. GUI thread.
+// `_build_menubar`, texted by `retranslate_menubar`, owned by the window through their Qt parents. GUI thread.
 #include <QString>
 
 #include <utility>

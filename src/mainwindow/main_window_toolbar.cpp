@@ -119,11 +119,11 @@ void MainWindow::_fill_toolbar_host() {
     QHBoxLayout* row = group_row(first);
     toolbar_.add_recorder_btn = toolbar_button(first);
     connect(toolbar_.add_recorder_btn, &QPushButton::clicked, this,
-            [this] { live_recording_->_on_add_recorder_clicked(); });
+            [this] { live_recording_->on_add_recorder_clicked(); });
     row->addWidget(toolbar_.add_recorder_btn);
     toolbar_.spec_btn = toolbar_button(first);
     toolbar_.spec_btn->setCheckable(true);
-    connect(toolbar_.spec_btn, &QPushButton::toggled, this, [this](bool on) { tracks_->_on_spectrogram_toggled(on); });
+    connect(toolbar_.spec_btn, &QPushButton::toggled, this, [this](bool on) { tracks_->on_spectrogram_toggled(on); });
     row->addWidget(toolbar_.spec_btn);
     row->addSpacing(16);
     _add_chipset_picker(row);
@@ -142,7 +142,7 @@ void MainWindow::_fill_toolbar_host() {
     toolbar_.input_device_combo = new views::CascadingComboBox(toolbar_.host);
     fit_picker(toolbar_.input_device_combo, 200);
     connect(toolbar_.input_device_combo, &QComboBox::currentIndexChanged, this,
-            [this](int i) { device_selection_->_on_input_device_changed(i); });
+            [this](int i) { device_selection_->on_input_device_changed(i); });
     row->addWidget(toolbar_.input_device_combo);
     row->addSpacing(16);
 
@@ -151,7 +151,7 @@ void MainWindow::_fill_toolbar_host() {
     toolbar_.device_combo = new QComboBox(toolbar_.host);
     fit_picker(toolbar_.device_combo, 220);
     connect(toolbar_.device_combo, &QComboBox::currentIndexChanged, this,
-            [this](int i) { device_selection_->_on_device_changed(i); });
+            [this](int i) { device_selection_->on_device_changed(i); });
     row->addWidget(toolbar_.device_combo);
     toolbar_.device_warn = new QLabel(QStringLiteral("⚠"), toolbar_.host);
     toolbar_.device_warn->setStyleSheet(
@@ -165,7 +165,7 @@ void MainWindow::_fill_toolbar_host() {
     fit_picker(toolbar_.aec_device_combo, 180);
     toolbar_.aec_device_combo->hide();
     connect(toolbar_.aec_device_combo, &QComboBox::currentIndexChanged, this,
-            [this](int i) { device_selection_->_on_aec_device_changed(i); });
+            [this](int i) { device_selection_->on_aec_device_changed(i); });
     row->addWidget(toolbar_.aec_device_combo);
 }
 
@@ -184,7 +184,7 @@ void MainWindow::_add_chipset_picker(QBoxLayout* row) {
     const int row_index = toolbar_.chipset_combo->findData(stored, Qt::UserRole, Qt::MatchExactly);
     if (row_index >= 0) toolbar_.chipset_combo->setCurrentIndex(row_index);
     connect(toolbar_.chipset_combo, &QComboBox::currentIndexChanged, this,
-            [this](int i) { tracks_->_on_chipset_changed(i); });
+            [this](int i) { tracks_->on_chipset_changed(i); });
     if (METRICS_STALE_) {
         toolbar_.chipset_label->hide();
         toolbar_.chipset_combo->hide();

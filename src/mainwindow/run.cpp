@@ -358,7 +358,7 @@ void probe_devices_after_show(MainWindow* window, std::jthread& probe, const Run
                     return;
                 }
                 QMetaObject::invokeMethod(
-                    target, [target] { target->_on_devices_probed(); }, Qt::QueuedConnection);
+                    target, [target] { target->on_devices_probed(); }, Qt::QueuedConnection);
             });
         });
     });
@@ -371,7 +371,7 @@ void probe_devices_after_show(MainWindow* window, std::jthread& probe, const Run
 std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordings, const RunServices& services) {
     if (!services.bind_kits) {
         if (!recordings.isEmpty())
-            QTimer::singleShot(0, window, [window, recordings] { window->_on_drop(recordings); });
+            QTimer::singleShot(0, window, [window, recordings] { window->open_dropped(recordings); });
         return {};
     }
     return std::jthread(
@@ -387,8 +387,8 @@ std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordin
                 QMetaObject::invokeMethod(
                     target,
                     [target, recordings] {
-                        target->_on_shipped_kits_bound();
-                        if (!recordings.isEmpty()) target->_on_drop(recordings);
+                        target->on_shipped_kits_bound();
+                        if (!recordings.isEmpty()) target->open_dropped(recordings);
                     },
                     Qt::QueuedConnection);
                 if (!prepare) return;

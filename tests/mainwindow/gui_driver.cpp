@@ -60,8 +60,8 @@ namespace {
 class ProbeNotingDevices final : public kvr::gui::DeviceSelection {
 public:
     using DeviceSelection::DeviceSelection;
-    void _on_devices_probed() override {
-        DeviceSelection::_on_devices_probed();
+    void on_devices_probed() override {
+        DeviceSelection::on_devices_probed();
         probed = true;
     }
     static inline bool probed = false;
@@ -70,7 +70,7 @@ public:
 class PrintingLoadedFiles final : public kvr::gui::LoadedFiles {
 public:
     using LoadedFiles::LoadedFiles;
-    void _on_drop(const QStringList& paths) override {
+    void open_dropped(const QStringList& paths) override {
         std::cout << "[driver] _on_drop: " << paths.join('|').toStdString() << std::endl;
     }
 };
@@ -135,7 +135,7 @@ private:
         using Files = kvr::gui::LoadedFilesInternals;
         const std::string recording = std::getenv("KVR_DRIVER_RECORDING");
         const std::string exported = std::getenv("KVR_DRIVER_EXPORT");
-        window_->_on_drop({QString::fromStdString(recording)});
+        window_->open_dropped({QString::fromStdString(recording)});
         kvr::gui::LoadedFiles& files = window_->loaded_files();
         const auto found = Files::files(files).find(recording);
         if (found == Files::files(files).end()) throw std::runtime_error("not opened: " + recording);

@@ -45,14 +45,14 @@ TEST(HelpActions, LicencesAndChangelogShowTheShippedTextsWithTheWindowAsParent) 
         for (int i = 0; i < d.tabs->count(); ++i) tabs << d.tabs->tabText(i);
         d.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/help_licenses.png"));
     });
-    window._on_licenses_clicked();
+    window.on_licenses_clicked();
     EXPECT_EQ(parent, &window);
     EXPECT_EQ(tabs, (QStringList{"Application", "Audio Processing Library"}));
 
     QString changelog;
     inspect_next_modal<views::ChangelogDialog>(
         [&](views::ChangelogDialog& d) { changelog = d.findChild<QPlainTextEdit*>()->toPlainText(); });
-    window._on_changelog_clicked();
+    window.on_changelog_clicked();
     EXPECT_TRUE(changelog.startsWith("Kelvarinth Vantrel Interface - Changelog"));
     EXPECT_TRUE(changelog.contains("2026.11.6"));
 }
@@ -85,11 +85,11 @@ TEST(DebugActions, TheOrvUpdateRunsModallyAndIsRefusedWhileRecording) {
     MainWindow window(MainWindowContext{});
     QWidget* parent = nullptr;
     inspect_next_modal<views::OrvUpdateDialog>([&](views::OrvUpdateDialog& d) { parent = d.parentWidget(); });
-    window._on_update_orv_firmware_clicked();
+    window.on_update_orv_firmware_clicked();
     EXPECT_EQ(parent, &window);
 
     LiveRecordingInternals::recording_path(window.live_recording()) = "live:1";
-    window._on_update_orv_firmware_clicked();  // returns at once: no dialog to close
+    window.on_update_orv_firmware_clicked();  // returns at once: no dialog to close
     EXPECT_EQ(window.statusBar()->currentMessage(), "Stop recording before updating the Orv's firmware.");
 }
 

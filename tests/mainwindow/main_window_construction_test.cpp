@@ -154,18 +154,18 @@ TEST_F(MainWindowConstruction, AWindowBuiltBeforeTheKitsAreBoundBindsNoneAndList
     EXPECT_EQ(loads, 1) << "building the window bound the kits";
     EXPECT_FALSE(lazy.shipped_kits_bound());
     EXPECT_EQ(ziz_calls, 0);
-    EXPECT_FALSE(window.plugins().loading()._autoload_pending);
+    EXPECT_FALSE(window.plugins().loading().autoload_pending_);
     EXPECT_EQ(kit_lists(window), expected);
 
     lazy.bind_shipped_kits();
     EXPECT_EQ(loads, 2);
-    window._on_shipped_kits_bound();
+    window.on_shipped_kits_bound();
     EXPECT_EQ(kit_lists(window), expected);
     EXPECT_EQ(ziz_calls, 1);
-    EXPECT_TRUE(window.plugins().loading()._autoload_pending);
-    window._on_shipped_kits_bound();
+    EXPECT_TRUE(window.plugins().loading().autoload_pending_);
+    window.on_shipped_kits_bound();
     EXPECT_EQ(ziz_calls, 1);
-    EXPECT_TRUE(test::pump_until([&] { return !window.plugins().loading()._autoload_pending; }));
+    EXPECT_TRUE(test::pump_until([&] { return !window.plugins().loading().autoload_pending_; }));
 }
 
 TEST_F(MainWindowConstruction, AFailingShippedBeamformerIsOneLineAndTheWindowStillOpens) {
@@ -245,7 +245,7 @@ struct CountingDevices final : DeviceSelection {
 };
 struct CountingCompanions final : CompanionWindows {
     using CompanionWindows::CompanionWindows;
-    void _sync_all_live_doa_windows() override { ++syncs; }
+    void sync_all_live_doa_windows() override { ++syncs; }
     int syncs = 0;
 };
 
@@ -289,27 +289,27 @@ struct LoggingFiles final : LoadedFiles {
                  std::chrono::steady_clock::now() - start < MainWindow::DRAIN_BUDGET;) {}
         log.events.push_back("progress " + path + " " + std::to_string(n));
     }
-    void _on_load_done(const std::string& path, std::int64_t n) override {
+    void on_load_done(const std::string& path, std::int64_t n) override {
         log.events.push_back("done " + path + " " + std::to_string(n));
     }
-    void _on_load_error(const std::string& path, const std::string& msg) override {
+    void on_load_error(const std::string& path, const std::string& msg) override {
         log.events.push_back("error " + path + " " + msg);
     }
     Log& log;
 };
 struct LoggingTracks final : Tracks {
     LoggingTracks(MainWindowContext& c, Log& log) : Tracks(c), log(log) {}
-    void _on_chunk_done(const ProcCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
-                        bool is_last) override {
+    void on_chunk_done(const ProcCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
+                       bool is_last) override {
         log.events.push_back("chunk " + key.path + " " + std::to_string(start) + " " + std::to_string(idx) + "/" +
                              std::to_string(n_chunks) + " " + std::to_string(data.frames()) + (is_last ? " last" : ""));
     }
     // Every render message counts as its job's (no job runs here).
-    bool _accepts_job_message(const ProcCacheKey&, std::uint64_t) const override { return true; }
-    void _on_input_error(const ProcCacheKey& key, const std::string& msg) override {
+    bool accepts_job_message(const ProcCacheKey&, std::uint64_t) const override { return true; }
+    void on_input_error(const ProcCacheKey& key, const std::string& msg) override {
         log.events.push_back("input_error " + key.path + " " + msg);
     }
-    void _on_processing_error(const ProcCacheKey& key, const std::string& msg) override {
+    void on_processing_error(const ProcCacheKey& key, const std::string& msg) override {
         log.events.push_back("processing_error " + key.path + " " + msg);
     }
     Log& log;
@@ -333,7 +333,7 @@ protected:
 
 TEST_F(ResultDrain, EveryKindReachesItsHandlerInOrderInOnePass) {
     auto window = make_window();
-    window->_drain_results();
+    window->drain_results();
     EXPECT_TRUE(log.events.empty());
     ResultQueue& q = *window->context().results;
     const ProcCacheKey key{"x.wav", "kit", "Beam", -1, std::nullopt, 16000};
@@ -344,7 +344,7 @@ TEST_F(ResultDrain, EveryKindReachesItsHandlerInOrderInOnePass) {
     q.put(ProcessingErrorMsg{key, "kit failed"});
     q.put(LoadErrorMsg{"y.flac", "corrupt"});
     q.put(ChunkMsg{key, 5, 1, 2, {std::vector<float>(3)}, true});
-    window->_drain_results();
+    window->drain_results();
     EXPECT_EQ(log.events,
               (std::vector<std::string>{"progress x.wav 480000", "chunk x.wav 0 0/2 5", "done x.wav 1200000",
                                         "input_error x.wav bad input", "processing_error x.wav kit failed",
@@ -359,7 +359,7 @@ TEST_F(ResultDrain, AThrowingHandlerLosesItsMessageAndTheRestWaitsForTheNextTick
     q.put(LoadProgressMsg{"a", 1});
     q.put(LoadProgressMsg{"boom", 2});
     q.put(LoadProgressMsg{"c", 3});
-    window->_drain_results();
+    window->drain_results();
     EXPECT_EQ(log.events, std::vector<std::string>{"progress a 1"});
     EXPECT_EQ(crash_reports, 1);
     window->timers().results->start();  // the next tick
@@ -389,7 +389,7 @@ TEST_F(ResultDrain, APassThatSpendsItsBudgetLeavesTheRestToTheNextTurnInOrder) {
     q.put(LoadProgressMsg{"heavy", 1});
     q.put(LoadProgressMsg{"a", 2});
     q.put(LoadDoneMsg{"b", 3});
-    window->_drain_results();
+    window->drain_results();
     EXPECT_EQ(log.events, std::vector<std::string>{"progress heavy 1"});
     ASSERT_TRUE(test::pump_until([&] { return log.events.size() == 3; }));
     EXPECT_EQ(log.events, (std::vector<std::string>{"progress heavy 1", "progress a 2", "done b 3"}));
@@ -407,9 +407,9 @@ TEST_F(ResultDrain, ManyProducersLoseNothingAndKeepTheirOrder) {
             for (int i = 0; i < EACH; ++i) queue->put(LoadDoneMsg{"p" + std::to_string(p), i});
         });
     // Drain while they post.
-    while (log.events.size() < static_cast<std::size_t>(PRODUCERS * EACH)) window->_drain_results();
+    while (log.events.size() < static_cast<std::size_t>(PRODUCERS * EACH)) window->drain_results();
     producers.clear();
-    window->_drain_results();
+    window->drain_results();
     ASSERT_EQ(log.events.size(), static_cast<std::size_t>(PRODUCERS * EACH));
     std::vector<int> next(PRODUCERS, 0);
     for (const std::string& e : log.events) {
@@ -471,7 +471,7 @@ TEST_F(MainWindowConstruction, TheWindowsMemoryLineCountsBuffers) {
     c.resident_set_bytes = [] { return std::optional<std::uint64_t>{}; };
     MainWindow window(std::move(c));
     DiagnosticLines diag;
-    window._log_memory_snapshot();
+    window.log_memory_now();
     auto file = std::make_shared<LoadedFile>();
     file->audio = std::make_shared<AudioBuffer>(1048576, 2);
     auto& records = LoadedFilesInternals::files(window.loaded_files());
@@ -479,9 +479,9 @@ TEST_F(MainWindowConstruction, TheWindowsMemoryLineCountsBuffers) {
     records["b.wav"] = std::make_shared<LoadedFile>();  // no buffer yet: not counted
     TracksInternals::partial_buf(window.tracks())[ProcCacheKey{"a.wav", "", "Raw", -1, std::nullopt, 48000}] =
         std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(262144)});
-    window._log_memory_snapshot();
+    window.log_memory_now();
     window.context().resident_set_bytes = [] { return std::optional<std::uint64_t>{1048576}; };
-    window._log_memory_snapshot();
+    window.log_memory_now();
     EXPECT_EQ(diag.lines(), (std::vector<std::string>{
                                 "[mem] rss=n/a files=0 audio=0.0M proc_cache=0 cache_bytes=0.0M partial=0.0M",
                                 "[mem] rss=n/a files=1 audio=8.0M proc_cache=0 cache_bytes=0.0M partial=1.0M",

@@ -42,7 +42,7 @@ namespace {
 
 // The language switch, then the announcement that installing a translator makes while the event loop runs.
 void switch_language(MainWindow& window, const std::string& code) {
-    window._on_language_changed(code);
+    window.on_language_changed(code);
     QEvent announcement(QEvent::LanguageChange);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &announcement);
     QCoreApplication::sendPostedEvents();
@@ -54,8 +54,8 @@ using CallLog = std::vector<std::string>;
 class SpyTracks final : public Tracks {
 public:
     SpyTracks(MainWindowContext& c, CallLog& log) : Tracks(c), log_(log) {}
-    void _on_spectrogram_toggled(bool on) override { log_.push_back(on ? "spectrogram on" : "spectrogram off"); }
-    void _on_chipset_changed(int row) override { log_.push_back("chipset " + std::to_string(row)); }
+    void on_spectrogram_toggled(bool on) override { log_.push_back(on ? "spectrogram on" : "spectrogram off"); }
+    void on_chipset_changed(int row) override { log_.push_back("chipset " + std::to_string(row)); }
 
 private:
     CallLog& log_;
@@ -172,7 +172,7 @@ TEST_F(MainWindowLayout, AFreshWindowHasOneLockedToolbarRowWithItsControlsInOrde
 
     EXPECT_EQ(window.card_area().files_stack_host->currentWidget(), window.card_area().empty_hint);
     EXPECT_EQ(window.card_area().files_stack_host->widget(1), static_cast<QWidget*>(window.card_area().files_scroll));
-    EXPECT_EQ(window.card_area().empty_hint->_empty_label->text(),
+    EXPECT_EQ(window.card_area().empty_hint->empty_label_->text(),
               "Drag a .wav or .flac file here\nor click Load Recording");
     EXPECT_EQ(window.status_bar_items().status, window.statusBar());
     EXPECT_EQ(window.status_bar_items().right_status->text(), kDropHint);
@@ -365,7 +365,7 @@ TEST_F(MainWindowLayout, ALanguageSwitchReTextsTheWindowFromTheCatalogueAndBack)
               fr.tr("Toggle spectrogram view (log frequency, 40 Hz \u2013 Nyquist)"));
     EXPECT_EQ(window.toolbar().input_label->text(), fr.tr("Input:"));
     EXPECT_EQ(window.status_bar_items().right_status->text(), fr.tr("Drag .wav or .flac onto the window to load"));
-    EXPECT_EQ(window.card_area().empty_hint->_empty_label->text(),
+    EXPECT_EQ(window.card_area().empty_hint->empty_label_->text(),
               fr.tr("Drag a .wav or .flac file here\nor click Load Recording"));
     EXPECT_TRUE(window.windowTitle().endsWith(" v2026.11.6")) << window.windowTitle().toStdString();
     EXPECT_EQ(window.toolbar().aec_device_combo->itemText(0), fr.tr("Same as Output"));  // the picker's first row
@@ -374,7 +374,7 @@ TEST_F(MainWindowLayout, ALanguageSwitchReTextsTheWindowFromTheCatalogueAndBack)
     EXPECT_EQ(window.status_bar_items().right_status->text(), fr.tr("Drag .wav or .flac onto the window to load"));
 
     window.toolbar().aec_device_combo->clear();
-    window._retranslate_ui();
+    window.retranslate_ui();
     EXPECT_EQ(window.toolbar().aec_device_combo->count(), 0);  // an empty AEC picker is left alone
     window.toolbar().aec_device_combo->addItems({"Same as Output", "Speakers (USB)"});
     switch_language(window, "fr");

@@ -29,7 +29,7 @@ namespace {
 class CountingLoadedFiles final : public LoadedFiles {
 public:
     using LoadedFiles::LoadedFiles;
-    void _on_drop(const QStringList& paths) override { dropped += paths; }
+    void open_dropped(const QStringList& paths) override { dropped += paths; }
     QStringList dropped;
 };
 
@@ -37,7 +37,7 @@ TEST(MainWindowHub, AReplacementPartIsWhatTheWindowForwardsTo) {
     MainWindowParts parts;
     parts.loaded_files = [](MainWindowContext& c) { return std::make_unique<CountingLoadedFiles>(c); };
     MainWindow window(MainWindowContext{}, std::move(parts));
-    window._on_drop({"x.wav", "y.flac"});
+    window.open_dropped({"x.wav", "y.flac"});
     auto* spy = dynamic_cast<CountingLoadedFiles*>(&window.loaded_files());
     ASSERT_NE(spy, nullptr);
     EXPECT_EQ(spy->dropped, (QStringList{"x.wav", "y.flac"}));
@@ -45,7 +45,7 @@ TEST(MainWindowHub, AReplacementPartIsWhatTheWindowForwardsTo) {
 
 TEST(MainWindowHub, TheStandardPartsAndTheStatusService) {
     MainWindow window(MainWindowContext{});
-    EXPECT_NO_THROW(window._on_drop({"x.wav"}));  // the file registry is not built yet: nothing happens
+    EXPECT_NO_THROW(window.open_dropped({"x.wav"}));  // the file registry is not built yet: nothing happens
     ASSERT_TRUE(window.context().show_status);
     window.context().show_status("Loaded.");
     EXPECT_EQ(window.statusBar()->currentMessage(), "Loaded.");
@@ -57,9 +57,9 @@ TEST(MainWindowHub, TheStandardPartsAndTheStatusService) {
 class ReportedSamples final : public Samples {
 public:
     using Samples::Samples;
-    void _on_sample_dl_total(int total_kib) override { note("total " + std::to_string(total_kib)); }
-    void _on_sample_dl_progress(qint64 received) override { note("progress " + std::to_string(received)); }
-    void _on_sample_dl_finished(const QVariant& outcome) override { note(outcome.isValid() ? "failed" : "finished"); }
+    void on_sample_dl_total(int total_kib) override { note("total " + std::to_string(total_kib)); }
+    void on_sample_dl_progress(qint64 received) override { note("progress " + std::to_string(received)); }
+    void on_sample_dl_finished(const QVariant& outcome) override { note(outcome.isValid() ? "failed" : "finished"); }
     void note(const std::string& report) {
         on_gui_thread = on_gui_thread && QThread::currentThread() == QCoreApplication::instance()->thread();
         reports.push_back(report);
@@ -115,8 +115,8 @@ TEST(MainWindowHub, AKitFileRefusedOnAnyThreadIsSaidOnTheErrorLine) {
                                 QString::fromStdString((folder / "doa_mic_array.json").string()) +
                                 QStringLiteral(" was not used: ")))
         << text.toStdString();
-    profile_on_worker();      // once per file per run
-    window._drain_results();  // had the repeat posted a refusal, it would be said now
+    profile_on_worker();     // once per file per run
+    window.drain_results();  // had the repeat posted a refusal, it would be said now
     EXPECT_EQ(line->text(), text);
 }
 

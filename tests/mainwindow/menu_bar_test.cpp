@@ -336,7 +336,7 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     TracksInternals::proc_cache(tracks).put(ProcCacheKey{}, buf, 1.0);
     ASSERT_TRUE(w->menus().auto_normalize_action->isChecked());
 
-    w->_on_auto_normalize_toggled(true);
+    w->on_auto_normalize_toggled(true);
     EXPECT_TRUE(log_.empty());
     EXPECT_FALSE(settings().contains("auto_normalize"));
 
@@ -460,7 +460,7 @@ TEST_F(MenuBar, EachChangelogOpeningMakesAFreshDialogInTheLanguageOfThatMoment) 
         return dialog;
     };
     w->menus().changelog_action->trigger();
-    w->_on_language_changed("fr");
+    w->on_language_changed("fr");
     w->menus().changelog_action->trigger();
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0], "Live Recording");

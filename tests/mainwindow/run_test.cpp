@@ -34,7 +34,7 @@ struct Spy {
 class SpyLoadedFiles final : public LoadedFiles {
 public:
     SpyLoadedFiles(MainWindowContext& context, Spy& spy) : LoadedFiles(context), spy_(spy) {}
-    void _on_drop(const QStringList& paths) override {
+    void open_dropped(const QStringList& paths) override {
         spy_.calls.push_back("_on_drop");
         spy_.drops.push_back(paths);
     }
@@ -188,8 +188,8 @@ class ProbeSpyDevices final : public DeviceSelection {
 public:
     ProbeSpyDevices(MainWindowContext& context, Spy& spy, QWidget*& window)
         : DeviceSelection(context), spy_(spy), window_(window) {}
-    void _on_devices_probed() override {
-        DeviceSelection::_on_devices_probed();
+    void on_devices_probed() override {
+        DeviceSelection::on_devices_probed();
         spy_.calls.push_back("_on_devices_probed");
         if (window_) window_->close();
     }
@@ -335,8 +335,8 @@ class KitSpyWindow final : public MainWindow {
 public:
     KitSpyWindow(MainWindowContext context, MainWindowParts parts, Spy& spy)
         : MainWindow(std::move(context), std::move(parts)), spy_(spy) {}
-    void _on_shipped_kits_bound() override {
-        MainWindow::_on_shipped_kits_bound();
+    void on_shipped_kits_bound() override {
+        MainWindow::on_shipped_kits_bound();
         spy_.calls.push_back("kits_bound");
         QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { close(); }); });
     }

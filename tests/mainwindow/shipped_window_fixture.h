@@ -37,7 +37,7 @@ protected:
 
     // Drops `path` on the window and waits until every recording has loaded; its card.
     FileWidget* open(const std::string& path) {
-        window_->_on_drop({QString::fromStdString(path)});
+        window_->open_dropped({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
             for (const auto& [key, lf] : LoadedFilesInternals::files(window_->loaded_files()))
                 if (lf->loading) return false;

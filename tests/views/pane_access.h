@@ -12,13 +12,13 @@ namespace kvr::views {
 struct TrackPaneAccess {
     TrackPane& p;
     int page() const { return p.page(); }
-    QString algo_caption() const { return p._algo_label->text(); }
-    const QString& summary() const { return p._settings_label->full_text(); }
-    QLabel* latency() const { return p._latency_label; }
-    QLabel* cpu() const { return p._cpu_label; }
-    QLabel* ram() const { return p._ram_label; }
-    BenchmarksWindow* benchmarks() const { return qobject_cast<BenchmarksWindow*>(p._benchmarks_window.data()); }
-    PolarPatternWindow* polar() const { return qobject_cast<PolarPatternWindow*>(p._polar_window.data()); }
+    QString algo_caption() const { return p.algo_label_->text(); }
+    const QString& summary() const { return p.settings_label_->full_text(); }
+    QLabel* latency() const { return p.latency_label_; }
+    QLabel* cpu() const { return p.cpu_label_; }
+    QLabel* ram() const { return p.ram_label_; }
+    BenchmarksWindow* benchmarks() const { return qobject_cast<BenchmarksWindow*>(p.benchmarks_window_.data()); }
+    PolarPatternWindow* polar() const { return qobject_cast<PolarPatternWindow*>(p.polar_window_.data()); }
 };
 
 // The colour a pane gets by default, for tests that hand a pane its window factory.

@@ -20,25 +20,25 @@ inline const bool views_set_up_for_tests = (set_up_module(), true);
 struct WaveformPlotAccess {
     WaveformPlot& p;
     SampleCurve* curve() const { return p.curve; }
-    SampleCurve* curve_r() const { return p._curve_r; }
+    SampleCurve* curve_r() const { return p.curve_r_; }
     LevelImage* spec_img() const { return p.spec_img; }
-    LevelImage* spec_img_r() const { return p._spec_img_r; }
+    LevelImage* spec_img_r() const { return p.spec_img_r_; }
     VerticalLine* playhead() const { return p.playhead; }
-    VerticalLine* playhead_r() const { return p._playhead_r; }
+    VerticalLine* playhead_r() const { return p.playhead_r_; }
     VerticalLine* lock_line() const { return p.lock_line; }
-    VerticalLine* lock_line_r() const { return p._lock_line_r; }
-    PlotLane* main() const { return p._main; }
-    PlotLane* right() const { return p._plot_r; }
-    const std::vector<CornerText*>& labels() const { return p._lane_labels; }
-    bool stereo() const { return p._stereo; }
-    bool live_follow() const { return p._live_follow; }
-    bool live_user_panned() const { return p._live_user_panned; }
-    int spectrogram_runs() const { return p._spectrogram_runs; }
-    bool has_cache() const { return p._spec_cache.has_value(); }
+    VerticalLine* lock_line_r() const { return p.lock_line_r_; }
+    PlotLane* main() const { return p.main_; }
+    PlotLane* right() const { return p.plot_r_; }
+    const std::vector<CornerText*>& labels() const { return p.lane_labels_; }
+    bool stereo() const { return p.stereo_; }
+    bool live_follow() const { return p.live_follow_; }
+    bool live_user_panned() const { return p.live_user_panned_; }
+    int spectrogram_runs() const { return p.spectrogram_runs_; }
+    bool has_cache() const { return p.spec_cache_.has_value(); }
     PlotLane* lane_at(QPointF pos) const { return p._lane_vb_at(pos); }
     void set_stereo(bool s) { p._set_stereo(s); }
     // The summaries the first drawn channel reads (none before any buffer).
-    const ColumnSummaries* summaries() const { return p._channels.empty() ? nullptr : p._channels[0].summaries.get(); }
+    const ColumnSummaries* summaries() const { return p.channels_.empty() ? nullptr : p.channels_[0].summaries.get(); }
 };
 
 // Pumps events until the plot's spectrogram worker has handed back its picture (false after 30 s).

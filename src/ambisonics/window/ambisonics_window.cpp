@@ -60,44 +60,44 @@ AmbisonicsWindow::AmbisonicsWindow(QWidget* parent, std::optional<AmbisonicsTrac
     setWindowModality(Qt::ApplicationModal);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1100, 720);
-    _track = _track_at_rate(std::move(track));
-    _inputs = std::move(inputs);
-    _outputs = std::move(outputs);
-    _player = player ? std::move(player) : make_window_player(audio::portaudio_backend());
-    _player->set_render_mode(_last_render_mode);
-    _parts = _playable_parts(_track);
-    if (!_parts.empty()) {
-        _front = ambisonics::estimate_front(joined_parts(*_track, _parts));
-        if (_front) {
+    track_ = _track_at_rate(std::move(track));
+    inputs_ = std::move(inputs);
+    outputs_ = std::move(outputs);
+    player_ = player ? std::move(player) : make_window_player(audio::portaudio_backend());
+    player_->set_render_mode(last_render_mode_);
+    parts_ = _playable_parts(track_);
+    if (!parts_.empty()) {
+        front_ = ambisonics::estimate_front(joined_parts(*track_, parts_));
+        if (front_) {
             char text[32];
-            std::snprintf(text, sizeof text, "%+.1f", *_front * 180.0 / M_PI);
+            std::snprintf(text, sizeof text, "%+.1f", *front_ * 180.0 / M_PI);
             diagnostic(std::string("[ambisonics] talker found at ") + text + " deg; aligned to the front");
         }
     }
-    _source.clear();
-    _scrubbing = false;
-    _spans = _build_spans(_track);
-    _lit.reset();
-    _build_ui(input_index, output_index);
-    _retranslate_ui();
-    _timer = new QTimer(this);
-    connect(_timer, &QTimer::timeout, this, guarded(this, "_tick", [this] { _tick(); }));
-    _timer->start(TICK_MS);
-    _space = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    connect(_space, &QShortcut::activated, this, guarded(this, "toggle_play", [this] { toggle_play(); }));
-    _on_source_changed();
-    _on_gain_changed(volume_slider->value());
-    _apply_camera();
-    _update_sources();
+    source_.clear();
+    scrubbing_ = false;
+    spans_ = _build_spans(track_);
+    lit_.reset();
+    build_ui(input_index, output_index);
+    retranslate_ui();
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, guarded(this, "_tick", [this] { tick(); }));
+    timer_->start(TICK_MS);
+    space_ = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    connect(space_, &QShortcut::activated, this, guarded(this, "toggle_play", [this] { toggle_play(); }));
+    on_source_changed();
+    on_gain_changed(volume_slider->value());
+    apply_camera();
+    update_sources();
 }
 
 // The player closes its streams when it goes, with the window's members.
 AmbisonicsWindow::~AmbisonicsWindow() {
-    if (_timer) _timer->stop();
-    if (_root && !_root->parent()) delete _root.data();  // never shown: the view did not adopt it
+    if (timer_) timer_->stop();
+    if (root_ && !root_->parent()) delete root_.data();  // never shown: the view did not adopt it
 }
 
-void AmbisonicsWindow::_build_ui(int input_index, int output_index) {
+void AmbisonicsWindow::build_ui(int input_index, int output_index) {
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(8, 8, 8, 8);
     main->setSpacing(6);
@@ -114,39 +114,39 @@ void AmbisonicsWindow::_build_ui(int input_index, int output_index) {
         if (max_width > 0) c->setMaximumWidth(max_width);
         return c;
     };
-    _audio_label = label("_audio_label");
+    audio_label_ = label("_audio_label");
     audio_combo = combo("audio_combo", 0);
-    _input_label = label("_input_label");
+    input_label_ = label("_input_label");
     input_combo = combo("input_combo", 320);
-    fill_choices(input_combo, _inputs, input_index);
-    _output_label = label("_output_label");
+    fill_choices(input_combo, inputs_, input_index);
+    output_label_ = label("_output_label");
     output_combo = combo("output_combo", 320);
-    fill_choices(output_combo, _outputs, output_index);
-    _render_label = label("_render_label");
+    fill_choices(output_combo, outputs_, output_index);
+    render_label_ = label("_render_label");
     render_combo = new views::CascadingComboBox();
     render_combo->setObjectName("render_combo");
-    _volume_label = label("_volume_label");
+    volume_label_ = label("_volume_label");
     volume_slider = new QSlider(Qt::Horizontal, this);
     volume_slider->setObjectName("volume_slider");
     volume_slider->setRange(GAIN_DB_RANGE[0], GAIN_DB_RANGE[1]);
     volume_slider->setValue(GAIN_DB_DEFAULT);
     volume_slider->setFixedWidth(110);
-    _volume_value = label("_volume_value");
-    _volume_value->setMinimumWidth(48);
+    volume_value_ = label("_volume_value");
+    volume_value_->setMinimumWidth(48);
     reset_btn = new QPushButton(this);
     reset_btn->setObjectName("reset_btn");
-    for (QWidget* w : std::initializer_list<QWidget*>{_audio_label, audio_combo, _input_label, input_combo,
-                                                      _output_label, output_combo, _render_label, render_combo})
+    for (QWidget* w : std::initializer_list<QWidget*>{audio_label_, audio_combo, input_label_, input_combo,
+                                                      output_label_, output_combo, render_label_, render_combo})
         row->addWidget(w);
     row->addSpacing(8);
-    row->addWidget(_volume_label);
+    row->addWidget(volume_label_);
     row->addWidget(volume_slider);
-    row->addWidget(_volume_value);
+    row->addWidget(volume_value_);
     row->addStretch();
     row->addWidget(reset_btn);
     main->addLayout(row);
 
-    _build_view(main);
+    build_view(main);
 
     auto* transport = new QHBoxLayout();
     play_btn = new QToolButton(this);
@@ -177,35 +177,35 @@ void AmbisonicsWindow::_build_ui(int input_index, int output_index) {
         return guarded(this, name, [this, handler](int) { (this->*handler)(); });
     };
     connect(audio_combo, &QComboBox::currentIndexChanged, this,
-            idx("_on_source_changed", &AmbisonicsWindow::_on_source_changed));
+            idx("_on_source_changed", &AmbisonicsWindow::on_source_changed));
     connect(input_combo, &QComboBox::currentIndexChanged, this,
-            idx("_on_input_changed", &AmbisonicsWindow::_on_input_changed));
+            idx("_on_input_changed", &AmbisonicsWindow::on_input_changed));
     connect(output_combo, &QComboBox::currentIndexChanged, this,
-            idx("_on_output_changed", &AmbisonicsWindow::_on_output_changed));
+            idx("_on_output_changed", &AmbisonicsWindow::on_output_changed));
     connect(render_combo, &QComboBox::currentIndexChanged, this,
-            idx("_on_render_changed", &AmbisonicsWindow::_on_render_changed));
+            idx("_on_render_changed", &AmbisonicsWindow::on_render_changed));
     connect(volume_slider, &QSlider::valueChanged, this,
-            guarded(this, "_on_gain_changed", [this](int db) { _on_gain_changed(db); }));
+            guarded(this, "_on_gain_changed", [this](int db) { on_gain_changed(db); }));
     connect(reset_btn, &QPushButton::clicked, this, guarded(this, "reset", [this] { view->reset(); }));
     connect(play_btn, &QToolButton::clicked, this, guarded(this, "toggle_play", [this] { toggle_play(); }));
     connect(seek_slider, &QSlider::sliderPressed, this,
-            guarded(this, "_on_seek_pressed", [this] { _on_seek_pressed(); }));
+            guarded(this, "_on_seek_pressed", [this] { on_seek_pressed(); }));
     connect(seek_slider, &QSlider::sliderReleased, this,
-            guarded(this, "_on_seek_released", [this] { _on_seek_released(); }));
-    connect(seek_slider, &QSlider::sliderMoved, this, idx("_on_seek_moved", &AmbisonicsWindow::_on_seek_moved));
-    _player->set_output_device(_current_output());
+            guarded(this, "_on_seek_released", [this] { on_seek_released(); }));
+    connect(seek_slider, &QSlider::sliderMoved, this, idx("_on_seek_moved", &AmbisonicsWindow::on_seek_moved));
+    player_->set_output_device(current_output());
 }
 
-void AmbisonicsWindow::_retranslate_ui() {
+void AmbisonicsWindow::retranslate_ui() {
     QString title = QCoreApplication::translate("AmbisonicsWindow", "Ambisonics");
-    if (_track && !_track->name.empty()) title += QStringLiteral(" — ") + QString::fromStdString(_track->name);
+    if (track_ && !track_->name.empty()) title += QStringLiteral(" — ") + QString::fromStdString(track_->name);
     setWindowTitle(title);
-    _audio_label->setText(QCoreApplication::translate("AmbisonicsWindow", "Audio:"));
-    _input_label->setText(QCoreApplication::translate("AmbisonicsWindow", "Input:"));
-    _output_label->setText(QCoreApplication::translate("AmbisonicsWindow", "Output:"));
-    _render_label->setText(QCoreApplication::translate("AmbisonicsWindow", "Rendering:"));
-    _fill_render_combo();
-    _volume_label->setText(QCoreApplication::translate("AmbisonicsWindow", "Volume:"));
+    audio_label_->setText(QCoreApplication::translate("AmbisonicsWindow", "Audio:"));
+    input_label_->setText(QCoreApplication::translate("AmbisonicsWindow", "Input:"));
+    output_label_->setText(QCoreApplication::translate("AmbisonicsWindow", "Output:"));
+    render_label_->setText(QCoreApplication::translate("AmbisonicsWindow", "Rendering:"));
+    fill_render_combo();
+    volume_label_->setText(QCoreApplication::translate("AmbisonicsWindow", "Volume:"));
     reset_btn->setText(QCoreApplication::translate("AmbisonicsWindow", "Reset View"));
     reset_btn->setToolTip(
         QCoreApplication::translate("AmbisonicsWindow", "Face the talker again (or double-click the room)."));
@@ -214,23 +214,23 @@ void AmbisonicsWindow::_retranslate_ui() {
         "Where the sound plays. Use headphones: the sound turns with the view, as if you stood where the microphone stood."));
     input_combo->setToolTip(QCoreApplication::translate(
         "AmbisonicsWindow", "The live Pellavine capture used when Audio is set to Live Input."));
-    _fill_audio_combo();
-    _update_volume_label();
-    _update_heading();
-    _update_transport();
-    _set_hint();
+    fill_audio_combo();
+    update_volume_label();
+    update_heading();
+    update_transport();
+    set_hint();
 }
 
-void AmbisonicsWindow::_fill_audio_combo() {
-    const QVariantList remembered = _source;
+void AmbisonicsWindow::fill_audio_combo() {
+    const QVariantList remembered = source_;
     const QSignalBlocker block(audio_combo);
     audio_combo->clear();
-    for (const PlayablePart& p : _parts) {
+    for (const PlayablePart& p : parts_) {
         const QString text = p.name ? QString::fromStdString(*p.name)
                                     : QCoreApplication::translate("AmbisonicsWindow", "Whole Recording");
         audio_combo->addItem(text, QVariantList{FILE_SOURCE, qlonglong(p.start), qlonglong(p.end)});
     }
-    if (!_inputs.empty())
+    if (!inputs_.empty())
         audio_combo->addItem(QCoreApplication::translate("AmbisonicsWindow", "Live Input"), QVariantList{LIVE});
     int pick = 0;
     for (int i = 0; i < audio_combo->count(); ++i) {
@@ -247,7 +247,7 @@ void AmbisonicsWindow::_fill_audio_combo() {
 void AmbisonicsWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         try {
-            _retranslate_ui();
+            retranslate_ui();
         } catch (...) {
             failure_hooks::report_unraisable("Exception in Ambisonics window handler", "_retranslate_ui");
         }
@@ -256,9 +256,9 @@ void AmbisonicsWindow::changeEvent(QEvent* event) {
 }
 
 void AmbisonicsWindow::closeEvent(QCloseEvent* event) {
-    _timer->stop();
+    timer_->stop();
     try {
-        _player->close();
+        player_->close();
     } catch (...) {
         failure_hooks::report_unraisable("Exception closing the Ambisonics player", "closeEvent");
     }
@@ -266,9 +266,9 @@ void AmbisonicsWindow::closeEvent(QCloseEvent* event) {
 }
 
 void AmbisonicsWindow::done(int result) {
-    _timer->stop();
+    timer_->stop();
     try {
-        _player->close();
+        player_->close();
     } catch (...) {
         failure_hooks::report_unraisable("Exception closing the Ambisonics player", "done");
     }

@@ -66,7 +66,7 @@ class AmbisonicsWindow : public QDialog {
 public:
     static constexpr int TICK_MS = 33;
     // The rendering last chosen in any Ambisonics window of this run.
-    static inline std::string _last_render_mode{ambisonics::RENDER_BINAURAL};
+    static inline std::string last_render_mode_{ambisonics::RENDER_BINAURAL};
 
     // `player`: none builds the real player on the process's PortAudio backend (its failures propagate).
     AmbisonicsWindow(QWidget* parent, std::optional<ambisonics::AmbisonicsTrack> track,
@@ -81,68 +81,68 @@ public:
     std::set<std::string> playing_sources() const;
 
     // ---- private operations and state, reachable from tests
-    void _build_ui(int input_index, int output_index);
-    void _retranslate_ui();
-    void _fill_audio_combo();
-    std::optional<int> _current_output() const;
-    std::optional<ambisonics::InputChoice> _current_input() const;
-    void _on_source_changed();
-    void _on_input_changed();
-    void _on_output_changed();
-    void _fill_render_combo();
-    void _on_render_changed();
-    void _on_gain_changed(int db);
-    void _update_volume_label();
-    void _report_error();
-    void _set_hint();
-    void _update_transport();
-    void _on_seek_pressed();
-    void _on_seek_moved();
-    void _on_seek_released();
-    void _tick();
-    void _apply_camera();
-    void _update_heading();
-    void _on_view_key(QKeyEvent* event);
-    void _update_sources();
+    void build_ui(int input_index, int output_index);
+    void retranslate_ui();
+    void fill_audio_combo();
+    std::optional<int> current_output() const;
+    std::optional<ambisonics::InputChoice> current_input() const;
+    void on_source_changed();
+    void on_input_changed();
+    void on_output_changed();
+    void fill_render_combo();
+    void on_render_changed();
+    void on_gain_changed(int db);
+    void update_volume_label();
+    void report_error();
+    void set_hint();
+    void update_transport();
+    void on_seek_pressed();
+    void on_seek_moved();
+    void on_seek_released();
+    void tick();
+    void apply_camera();
+    void update_heading();
+    void on_view_key(QKeyEvent* event);
+    void update_sources();
     // Sets up the room view (view, root, scene, camera, container) and adds it to the main layout.
-    void _build_view(QVBoxLayout* layout);
+    void build_view(QVBoxLayout* layout);
 
-    std::optional<ambisonics::AmbisonicsTrack> _track;
-    std::vector<ambisonics::InputChoice> _inputs;
-    std::vector<ambisonics::OutputChoice> _outputs;
-    std::unique_ptr<WindowPlayer> _player;
-    std::vector<PlayablePart> _parts;
-    std::optional<double> _front;
-    QVariantList _source;  // empty: none
-    bool _scrubbing = false;
-    std::map<std::string, std::pair<std::vector<long long>, std::vector<long long>>> _spans;
-    std::optional<std::set<std::string>> _lit;
+    std::optional<ambisonics::AmbisonicsTrack> track_;
+    std::vector<ambisonics::InputChoice> inputs_;
+    std::vector<ambisonics::OutputChoice> outputs_;
+    std::unique_ptr<WindowPlayer> player_;
+    std::vector<PlayablePart> parts_;
+    std::optional<double> front_;
+    QVariantList source_;  // empty: none
+    bool scrubbing_ = false;
+    std::map<std::string, std::pair<std::vector<long long>, std::vector<long long>>> spans_;
+    std::optional<std::set<std::string>> lit_;
 
-    QLabel* _audio_label = nullptr;
+    QLabel* audio_label_ = nullptr;
     QComboBox* audio_combo = nullptr;
-    QLabel* _input_label = nullptr;
+    QLabel* input_label_ = nullptr;
     QComboBox* input_combo = nullptr;
-    QLabel* _output_label = nullptr;
+    QLabel* output_label_ = nullptr;
     QComboBox* output_combo = nullptr;
-    QLabel* _render_label = nullptr;
+    QLabel* render_label_ = nullptr;
     views::CascadingComboBox* render_combo = nullptr;
-    QLabel* _volume_label = nullptr;
+    QLabel* volume_label_ = nullptr;
     QSlider* volume_slider = nullptr;
-    QLabel* _volume_value = nullptr;
+    QLabel* volume_value_ = nullptr;
     QPushButton* reset_btn = nullptr;
-    LookView* view = nullptr;           // a child of its 3-D window, which _container owns
-    QPointer<Qt3DCore::QEntity> _root;  // owned by the view once it shows, else deleted with the window
-    std::vector<Qt3DCore::QNode*> _scene_nodes;
-    std::vector<std::pair<std::string, SourceDot>> _dots;
-    QWidget* _container = nullptr;
+    LookView* view = nullptr;           // a child of its 3-D window, which container_ owns
+    QPointer<Qt3DCore::QEntity> root_;  // owned by the view once it shows, else deleted with the window
+    std::vector<Qt3DCore::QNode*> scene_nodes_;
+    std::vector<std::pair<std::string, SourceDot>> dots_;
+    QWidget* container_ = nullptr;
     QToolButton* play_btn = nullptr;
     QLabel* time_label = nullptr;
     QSlider* seek_slider = nullptr;
     QLabel* heading_label = nullptr;
     QLabel* sources_label = nullptr;
     QLabel* status_label = nullptr;
-    QTimer* _timer = nullptr;
-    QShortcut* _space = nullptr;
+    QTimer* timer_ = nullptr;
+    QShortcut* space_ = nullptr;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -15,7 +15,7 @@ QQuaternion rotation(const QVector3D& axis, double radians) {
 }
 }  // namespace
 
-LookState::LookState(std::function<void()> on_change) : _on_change(std::move(on_change)) {}
+LookState::LookState(std::function<void()> on_change) : on_change_(std::move(on_change)) {}
 
 void LookState::turn(double pan, double tilt, double roll) {
     QQuaternion o = orientation;
@@ -23,13 +23,13 @@ void LookState::turn(double pan, double tilt, double roll) {
     if (tilt != 0.0) o = o * rotation(RIGHT_AXIS, tilt);
     if (roll != 0.0) o = o * rotation(SIGHT_AXIS, roll);
     orientation = o.normalized();
-    if (_on_change) _on_change();
+    if (on_change_) on_change_();
 }
 
 void LookState::reset() {
     orientation = QQuaternion();
     fov = FOV_DEFAULT;
-    if (_on_change) _on_change();
+    if (on_change_) on_change_();
 }
 
 std::array<QVector3D, 3> LookState::axes() const {
@@ -44,25 +44,25 @@ std::array<double, 3> LookState::angles() const {
 
 LookState::Cursor LookState::press(Qt::MouseButton button, QPointF position) {
     if (button != Qt::LeftButton && button != Qt::RightButton) return Cursor::keep;
-    _drag = position;
-    _drag_button = button;
+    drag_ = position;
+    drag_button_ = button;
     return Cursor::closed_hand;
 }
 
 void LookState::move(QPointF position) {
-    if (!_drag) return;
-    const QPointF d = position - *_drag;
-    _drag = position;
-    if (_drag_button == Qt::RightButton)
+    if (!drag_) return;
+    const QPointF d = position - *drag_;
+    drag_ = position;
+    if (drag_button_ == Qt::RightButton)
         turn(0.0, 0.0, -d.x() * DRAG_RAD_PER_PX);
     else
         turn(d.x() * DRAG_RAD_PER_PX, d.y() * DRAG_RAD_PER_PX);
 }
 
 LookState::Cursor LookState::release(Qt::MouseButton button) {
-    if (!_drag_button || button != *_drag_button) return Cursor::keep;
-    _drag.reset();
-    _drag_button.reset();
+    if (!drag_button_ || button != *drag_button_) return Cursor::keep;
+    drag_.reset();
+    drag_button_.reset();
     return Cursor::restore;
 }
 
@@ -73,7 +73,7 @@ void LookState::double_click(Qt::MouseButton button) {
 void LookState::wheel(double angle_delta_y) {
     const double steps = angle_delta_y / 120.0;
     fov = std::max(FOV_RANGE[0], std::min(FOV_RANGE[1], fov - 5.0 * steps));
-    if (_on_change) _on_change();
+    if (on_change_) on_change_();
 }
 
 bool LookState::key(int key) {
@@ -90,27 +90,27 @@ bool LookState::key(int key) {
 }
 
 LookView::LookView(std::function<void()> on_change, std::function<void(QKeyEvent*)> on_key)
-    : state(std::move(on_change)), _window(new Qt3DExtras::Qt3DWindow()), _on_key(std::move(on_key)) {
-    setParent(_window);
-    _window->installEventFilter(this);
+    : state(std::move(on_change)), window_(new Qt3DExtras::Qt3DWindow()), on_key_(std::move(on_key)) {
+    setParent(window_);
+    window_->installEventFilter(this);
 }
 
 LookView::~LookView() {
-    // A window being destroyed has already cleared _window; it destroys its children, this view among them.
-    if (_window) {
+    // A window being destroyed has already cleared window_; it destroys its children, this view among them.
+    if (window_) {
         setParent(nullptr);
-        delete _window.data();
+        delete window_.data();
     }
 }
 
 void LookView::apply_cursor(LookState::Cursor cursor) {
-    if (cursor == LookState::Cursor::closed_hand) _window->setCursor(Qt::ClosedHandCursor);
-    if (cursor == LookState::Cursor::restore) _window->unsetCursor();
+    if (cursor == LookState::Cursor::closed_hand) window_->setCursor(Qt::ClosedHandCursor);
+    if (cursor == LookState::Cursor::restore) window_->unsetCursor();
 }
 
 // The handlers never hand events on to the window. A failure inside a callback is the owner's to catch.
 bool LookView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != _window) return false;
+    if (watched != window_) return false;
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -123,7 +123,7 @@ bool LookView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Wheel: state.wheel(static_cast<QWheelEvent*>(event)->angleDelta().y()); break;
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (!state.key(key->key()) && _on_key) _on_key(key);
+            if (!state.key(key->key()) && on_key_) on_key_(key);
             break;
         }
         default: return false;

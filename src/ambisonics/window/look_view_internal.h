@@ -57,11 +57,11 @@ public:
 
     QQuaternion orientation;
     double fov = FOV_DEFAULT;
-    std::optional<QPointF> _drag;
-    std::optional<Qt::MouseButton> _drag_button;
+    std::optional<QPointF> drag_;
+    std::optional<Qt::MouseButton> drag_button_;
 
 private:
-    std::function<void()> _on_change;
+    std::function<void()> on_change_;
 };
 
 class LookView : public QObject {
@@ -73,7 +73,7 @@ public:
     LookView(const LookView&) = delete;
     LookView& operator=(const LookView&) = delete;
 
-    Qt3DExtras::Qt3DWindow* window() const { return _window; }
+    Qt3DExtras::Qt3DWindow* window() const { return window_; }
 
     void turn(double pan = 0.0, double tilt = 0.0, double roll = 0.0) { state.turn(pan, tilt, roll); }
     void reset() { state.reset(); }
@@ -90,8 +90,8 @@ protected:
 
 private:
     void apply_cursor(LookState::Cursor cursor);
-    QPointer<Qt3DExtras::Qt3DWindow> _window;
-    std::function<void(QKeyEvent*)> _on_key;
+    QPointer<Qt3DExtras::Qt3DWindow> window_;
+    std::function<void(QKeyEvent*)> on_key_;
 };
 
 }  // namespace kvr::ambisonics_window

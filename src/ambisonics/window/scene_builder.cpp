@@ -44,7 +44,7 @@ SceneBuilder::SceneBuilder(QEntity* root_entity) : root(root_entity) {
 
 Qt3DExtras::QDiffuseSpecularMaterial* SceneBuilder::material(unsigned color, Finish f) {
     const auto key = std::make_tuple(color, f.shine, f.spec, f.ambient);
-    if (auto it = _mats.find(key); it != _mats.end()) return it->second;
+    if (auto it = mats_.find(key); it != mats_.end()) return it->second;
     char text[16];
     std::snprintf(text, sizeof text, "#%06x", color);
     const QColor c(QString::fromLatin1(text));
@@ -55,7 +55,7 @@ Qt3DExtras::QDiffuseSpecularMaterial* SceneBuilder::material(unsigned color, Fin
         QColor::fromRgbF(static_cast<float>(f.spec), static_cast<float>(f.spec), static_cast<float>(f.spec)));
     m->setShininess(static_cast<float>(f.shine));
     m->setDiffuse(c);
-    _mats.emplace(key, m);
+    mats_.emplace(key, m);
     keep.push_back(m);
     return m;
 }
@@ -195,14 +195,14 @@ SourceDot _dot(SceneBuilder& b, QEntity* parent, std::string_view source, const 
 }
 
 SourceDot::SourceDot(QTransform* transform, double radius)
-    : _transform(transform), _size(static_cast<float>(radius), static_cast<float>(radius), static_cast<float>(radius)) {
+    : transform_(transform), size_(static_cast<float>(radius), static_cast<float>(radius), static_cast<float>(radius)) {
     set_lit(false);
 }
 
 void SourceDot::set_lit(bool on) {
     if (on == lit) return;
     lit = on;
-    _transform->setScale3D(on ? _size : QVector3D(0, 0, 0));
+    transform_->setScale3D(on ? size_ : QVector3D(0, 0, 0));
 }
 
 }  // namespace kvr::ambisonics_window

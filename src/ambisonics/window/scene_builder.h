@@ -20,8 +20,8 @@ public:
     // Shows (scale radius) or hides (scale 0) the star; a call asking for the current state touches nothing.
     void set_lit(bool on);
 
-    Qt3DCore::QTransform* _transform;
-    QVector3D _size;
+    Qt3DCore::QTransform* transform_;
+    QVector3D size_;
     bool lit = true;
 };
 

@@ -69,7 +69,7 @@ public:
     Qt3DRender::QGeometryRenderer* star;
 
 private:
-    std::map<std::tuple<unsigned, double, double, double>, Qt3DExtras::QDiffuseSpecularMaterial*> _mats;
+    std::map<std::tuple<unsigned, double, double, double>, Qt3DExtras::QDiffuseSpecularMaterial*> mats_;
 };
 
 QQuaternion _rx(double deg);

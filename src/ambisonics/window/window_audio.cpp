@@ -69,67 +69,67 @@ QString _fmt_time(double sec) {
     return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<int> AmbisonicsWindow::_current_output() const {
+std::optional<int> AmbisonicsWindow::current_output() const {
     const int i = output_combo->currentIndex();
-    if (i >= 0 && i < static_cast<int>(_outputs.size())) return _outputs[i].device;
+    if (i >= 0 && i < static_cast<int>(outputs_.size())) return outputs_[i].device;
     return std::nullopt;
 }
 
-std::optional<ambisonics::InputChoice> AmbisonicsWindow::_current_input() const {
+std::optional<ambisonics::InputChoice> AmbisonicsWindow::current_input() const {
     const int i = input_combo->currentIndex();
-    if (i >= 0 && i < static_cast<int>(_inputs.size())) return _inputs[i];
+    if (i >= 0 && i < static_cast<int>(inputs_.size())) return inputs_[i];
     return std::nullopt;
 }
 
-void AmbisonicsWindow::_on_source_changed() {
+void AmbisonicsWindow::on_source_changed() {
     const QVariant data = audio_combo->currentData();
-    const bool was_playing = _player->is_playing();
-    _player->close();
-    _source = data.toList();
-    if (!_source.isEmpty() && _source[0].toString() == FILE_SOURCE && _track) {
-        _player->load(_rows_of(*_track, _source[1].toLongLong(), _source[2].toLongLong()));
-        _player->set_front_offset(_front && *_front != 0.0 ? *_front : 0.0);
+    const bool was_playing = player_->is_playing();
+    player_->close();
+    source_ = data.toList();
+    if (!source_.isEmpty() && source_[0].toString() == FILE_SOURCE && track_) {
+        player_->load(_rows_of(*track_, source_[1].toLongLong(), source_[2].toLongLong()));
+        player_->set_front_offset(front_ && *front_ != 0.0 ? *front_ : 0.0);
     } else {
-        _player->set_front_offset(0.0);
+        player_->set_front_offset(0.0);
     }
-    _update_transport();
-    _set_hint();
+    update_transport();
+    set_hint();
     if (was_playing) toggle_play();
 }
 
-bool AmbisonicsWindow::is_live_source() const { return !_source.isEmpty() && _source[0].toString() == LIVE; }
+bool AmbisonicsWindow::is_live_source() const { return !source_.isEmpty() && source_[0].toString() == LIVE; }
 
 void AmbisonicsWindow::toggle_play() {
-    if (_player->is_playing()) {
-        _player->close();
+    if (player_->is_playing()) {
+        player_->close();
     } else if (is_live_source()) {
-        if (const auto input = _current_input(); input && !_player->start_live(*input)) _report_error();
-    } else if (!_source.isEmpty()) {
-        if (!_player->play()) _report_error();
+        if (const auto input = current_input(); input && !player_->start_live(*input)) report_error();
+    } else if (!source_.isEmpty()) {
+        if (!player_->play()) report_error();
     }
-    _update_transport();
+    update_transport();
 }
 
-void AmbisonicsWindow::_on_input_changed() {
-    if (_player->is_live()) {
-        _player->stop_live();
+void AmbisonicsWindow::on_input_changed() {
+    if (player_->is_live()) {
+        player_->stop_live();
         toggle_play();
     }
 }
 
-void AmbisonicsWindow::_on_output_changed() {
-    if (_player->is_live()) {
-        _player->stop_live();
-        _player->set_output_device(_current_output());
+void AmbisonicsWindow::on_output_changed() {
+    if (player_->is_live()) {
+        player_->stop_live();
+        player_->set_output_device(current_output());
         toggle_play();
         return;
     }
-    _player->set_output_device(_current_output());
-    _report_error();
-    _update_transport();
+    player_->set_output_device(current_output());
+    report_error();
+    update_transport();
 }
 
-void AmbisonicsWindow::_fill_render_combo() {
+void AmbisonicsWindow::fill_render_combo() {
     struct Item {
         std::string_view mode;
         QString label, description;
@@ -151,7 +151,7 @@ void AmbisonicsWindow::_fill_render_combo() {
              "The whole sound field as a head hears it:\nsounds keep their direction all around.\n"
              "The most spatial, and the least clear.")},
     };
-    const QString current = QString::fromStdString(_player->render_mode());
+    const QString current = QString::fromStdString(player_->render_mode());
     const QSignalBlocker block(render_combo);
     render_combo->clear();
     for (const Item& it : items) {
@@ -162,28 +162,28 @@ void AmbisonicsWindow::_fill_render_combo() {
     render_combo->rebuild_menu();
 }
 
-void AmbisonicsWindow::_on_render_changed() {
+void AmbisonicsWindow::on_render_changed() {
     const QVariant data = render_combo->currentData();
     if (!data.isValid() || data.toString().isEmpty()) return;
     const std::string mode = data.toString().toStdString();
-    _player->set_render_mode(mode);
-    _last_render_mode = mode;
+    player_->set_render_mode(mode);
+    last_render_mode_ = mode;
 }
 
-void AmbisonicsWindow::_on_gain_changed(int db) {
-    _player->set_gain_db(db);
-    _update_volume_label();
+void AmbisonicsWindow::on_gain_changed(int db) {
+    player_->set_gain_db(db);
+    update_volume_label();
 }
 
-void AmbisonicsWindow::_update_volume_label() {
+void AmbisonicsWindow::update_volume_label() {
     const int db = volume_slider->value();
-    _volume_value->setText(
+    volume_value_->setText(
         placeholders::fill(QCoreApplication::translate("AmbisonicsWindow", "{db:+d} dB"),
                            {{"db:+d", (db >= 0 ? QStringLiteral("+") : QString()) + QString::number(db)}}));
 }
 
-void AmbisonicsWindow::_report_error() {
-    const std::optional<std::string> error = _player->error();
+void AmbisonicsWindow::report_error() {
+    const std::optional<std::string> error = player_->error();
     if (!error || error->empty()) return;
     diagnostic("[ambisonics] " + *error);
     status_label->setText(
@@ -191,9 +191,9 @@ void AmbisonicsWindow::_report_error() {
                            {{"error", views::audio_error_sentence(*error)}}));
 }
 
-void AmbisonicsWindow::_set_hint() {
+void AmbisonicsWindow::set_hint() {
     status_label->setText(
-        _source.isEmpty()
+        source_.isEmpty()
             ? QCoreApplication::translate("AmbisonicsWindow", "Nothing to play: no recording and no live input.")
             : QCoreApplication::translate("AmbisonicsWindow",
                                           "Drag to look around, right-drag (or Q / E) to roll, scroll to zoom, "
@@ -201,45 +201,45 @@ void AmbisonicsWindow::_set_hint() {
                                           "with the view."));
 }
 
-void AmbisonicsWindow::_update_transport() {
-    const bool playing = _player->is_playing();
+void AmbisonicsWindow::update_transport() {
+    const bool playing = player_->is_playing();
     play_btn->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     play_btn->setToolTip(playing ? QCoreApplication::translate("AmbisonicsWindow", "Pause")
                                  : QCoreApplication::translate("AmbisonicsWindow", "Play"));
-    play_btn->setEnabled(!_source.isEmpty());
+    play_btn->setEnabled(!source_.isEmpty());
     const bool live = is_live_source();
-    seek_slider->setEnabled(!_source.isEmpty() && !live);
-    input_combo->setEnabled(!_inputs.empty());
-    const long long n = live ? 0 : _player->length();
+    seek_slider->setEnabled(!source_.isEmpty() && !live);
+    input_combo->setEnabled(!inputs_.empty());
+    const long long n = live ? 0 : player_->length();
     {
         const QSignalBlocker block(seek_slider);
         seek_slider->setRange(0, static_cast<int>(std::max(0LL, n * 1000 / SAMPLE_RATE)));
-        if (!_scrubbing) seek_slider->setValue(n > 0 ? static_cast<int>(_player->position() * 1000 / SAMPLE_RATE) : 0);
+        if (!scrubbing_) seek_slider->setValue(n > 0 ? static_cast<int>(player_->position() * 1000 / SAMPLE_RATE) : 0);
     }
     if (live) {
-        time_label->setText(_player->is_live() ? QCoreApplication::translate("AmbisonicsWindow", "Live")
+        time_label->setText(player_->is_live() ? QCoreApplication::translate("AmbisonicsWindow", "Live")
                                                : QCoreApplication::translate("AmbisonicsWindow", "Live (stopped)"));
         return;
     }
     const double elapsed =
-        _scrubbing ? seek_slider->value() / 1000.0 : static_cast<double>(_player->position()) / SAMPLE_RATE;
+        scrubbing_ ? seek_slider->value() / 1000.0 : static_cast<double>(player_->position()) / SAMPLE_RATE;
     time_label->setText(_fmt_time(elapsed) + QStringLiteral(" / ") + _fmt_time(static_cast<double>(n) / SAMPLE_RATE));
 }
 
-void AmbisonicsWindow::_on_seek_pressed() { _scrubbing = true; }
+void AmbisonicsWindow::on_seek_pressed() { scrubbing_ = true; }
 
-void AmbisonicsWindow::_on_seek_moved() { _update_transport(); }
+void AmbisonicsWindow::on_seek_moved() { update_transport(); }
 
-void AmbisonicsWindow::_on_seek_released() {
-    _scrubbing = false;
-    _player->seek(static_cast<long long>(seek_slider->value()) * SAMPLE_RATE / 1000);
-    _update_transport();
+void AmbisonicsWindow::on_seek_released() {
+    scrubbing_ = false;
+    player_->seek(static_cast<long long>(seek_slider->value()) * SAMPLE_RATE / 1000);
+    update_transport();
 }
 
-void AmbisonicsWindow::_tick() {
-    if (_player->finished() && _player->is_playing() && !_player->is_live()) _player->pause();
-    _update_transport();
-    _update_sources();
+void AmbisonicsWindow::tick() {
+    if (player_->finished() && player_->is_playing() && !player_->is_live()) player_->pause();
+    update_transport();
+    update_sources();
 }
 
 }  // namespace kvr::ambisonics_window

@@ -86,42 +86,42 @@ QString _legend_html(const Spans& spans, const std::set<std::string>& lit) {
     return pieces.join(QStringLiteral("&nbsp;&nbsp;"));
 }
 
-void AmbisonicsWindow::_build_view(QVBoxLayout* layout) {
-    view = new LookView(guarded(this, "_apply_camera", [this] { _apply_camera(); }),
-                        guarded(this, "_on_view_key", [this](QKeyEvent* e) { _on_view_key(e); }));
+void AmbisonicsWindow::build_view(QVBoxLayout* layout) {
+    view = new LookView(guarded(this, "_apply_camera", [this] { apply_camera(); }),
+                        guarded(this, "_on_view_key", [this](QKeyEvent* e) { on_view_key(e); }));
     view->window()->defaultFrameGraph()->setClearColor(QColor(20, 22, 26));
-    _root = new Qt3DCore::QEntity();
-    RoomScene scene = build_room(_root);
-    _scene_nodes = std::move(scene.nodes);
-    _dots = std::move(scene.dots);
+    root_ = new Qt3DCore::QEntity();
+    RoomScene scene = build_room(root_);
+    scene_nodes_ = std::move(scene.nodes);
+    dots_ = std::move(scene.dots);
     view->window()->camera()->lens()->setPerspectiveProjection(static_cast<float>(FOV_DEFAULT), 1.7777777777777777f,
                                                                0.03f, 40.0f);
-    view->window()->setRootEntity(_root);
-    _container = QWidget::createWindowContainer(view->window(), this);
-    _container->setObjectName("_container");
-    _container->setMinimumSize(QSize(480, 300));
-    _container->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(_container, 1);
+    view->window()->setRootEntity(root_);
+    container_ = QWidget::createWindowContainer(view->window(), this);
+    container_->setObjectName("_container");
+    container_->setMinimumSize(QSize(480, 300));
+    container_->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(container_, 1);
 }
 
-void AmbisonicsWindow::_apply_camera() {
+void AmbisonicsWindow::apply_camera() {
     const auto [front, left, up] = view->axes();
     Qt3DRender::QCamera* cam = view->window()->camera();
     cam->setPosition(LISTENER);
     cam->setViewCenter(LISTENER + front);
     cam->setUpVector(up);
     cam->setFieldOfView(static_cast<float>(view->fov()));
-    _player->set_orientation({_to_field(front), _to_field(left), _to_field(up)});
-    _update_heading();
+    player_->set_orientation({_to_field(front), _to_field(left), _to_field(up)});
+    update_heading();
 }
 
-void AmbisonicsWindow::_update_heading() {
+void AmbisonicsWindow::update_heading() {
     if (!view) return;
     const auto [pan, tilt, roll] = view->angles();
     heading_label->setText(_heading_text(pan, tilt, roll));
 }
 
-void AmbisonicsWindow::_on_view_key(QKeyEvent* event) {
+void AmbisonicsWindow::on_view_key(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space)
         toggle_play();
     else if (event->key() == Qt::Key_Escape)
@@ -130,22 +130,22 @@ void AmbisonicsWindow::_on_view_key(QKeyEvent* event) {
 
 std::set<std::string> AmbisonicsWindow::playing_sources() const {
     std::set<std::string> out;
-    if (_spans.empty() || _source.isEmpty() || _source[0].toString() != FILE_SOURCE) return out;
+    if (spans_.empty() || source_.isEmpty() || source_[0].toString() != FILE_SOURCE) return out;
     const long long pos =
-        _scrubbing ? static_cast<long long>(seek_slider->value()) * SAMPLE_RATE / 1000 : _player->position();
-    const long long t = pos + _source[1].toLongLong();
-    for (const auto& [name, se] : _spans)
+        scrubbing_ ? static_cast<long long>(seek_slider->value()) * SAMPLE_RATE / 1000 : player_->position();
+    const long long t = pos + source_[1].toLongLong();
+    for (const auto& [name, se] : spans_)
         if (_plays_at(se.first, se.second, t)) out.insert(name);
     return out;
 }
 
-void AmbisonicsWindow::_update_sources() {
+void AmbisonicsWindow::update_sources() {
     std::set<std::string> lit = playing_sources();
-    if (_lit && *_lit == lit) return;
-    _lit = lit;
-    for (auto& [name, dot] : _dots) dot.set_lit(lit.contains(name));
-    sources_label->setVisible(!_spans.empty());
-    sources_label->setText(_legend_html(_spans, lit));
+    if (lit_ && *lit_ == lit) return;
+    lit_ = lit;
+    for (auto& [name, dot] : dots_) dot.set_lit(lit.contains(name));
+    sources_label->setVisible(!spans_.empty());
+    sources_label->setText(_legend_html(spans_, lit));
 }
 
 }  // namespace kvr::ambisonics_window

@@ -98,7 +98,7 @@ std::int64_t render(const RenderInputs& in, const Timeline& timeline, const fs::
     r.n_speakers = in.options.n_speakers;
     r.soundtrack = in.soundtrack ? &*in.soundtrack : nullptr;
     r.labels = &in.labels;
-    r.progress = in.sweeps._render_stage(h);
+    r.progress = in.sweeps.render_stage(h);
     r.cancel = in.options.cancel;
     return render_doa_video(in.take, timeline, out_path, r);
 }
@@ -194,8 +194,8 @@ ApplyDoaSummary _apply_doa(const fs::path& path, const ApplyDoaOptions& options,
     s.search = options.search;
     s.az_error = swept.az_error;
     s.locked = locked_count(*swept.timeline);
-    const std::shared_ptr<const Timeline> timeline = sweeps._fold_trim(swept.timeline);
-    const std::shared_ptr<const Timeline> az_timeline = sweeps._fold_trim(swept.az_timeline);
+    const std::shared_ptr<const Timeline> timeline = sweeps.fold_trim(swept.timeline);
+    const std::shared_ptr<const Timeline> az_timeline = sweeps.fold_trim(swept.az_timeline);
     s.updates = static_cast<std::int64_t>(timeline->size());
     s.dominant = dominant_directions(*timeline);
 

@@ -28,7 +28,7 @@ ApplyDoaSweeps::ApplyDoaSweeps(SweepInputs inputs, TrackTimelineFn sweep)
     totals_ = {n_hops_, n_passes_ == 2 ? n_hops_ : 0};
 }
 
-doa_engine::EngineSpec ApplyDoaSweeps::_grid_spec(std::string_view grid) const {
+doa_engine::EngineSpec ApplyDoaSweeps::grid_spec(std::string_view grid) const {
     if (in_.spec.search_grid() == grid) return in_.spec;
     doa_engine::EngineSpec::Fields fields = in_.spec.fields();
     fields.search_grid = std::string(grid);
@@ -36,7 +36,7 @@ doa_engine::EngineSpec ApplyDoaSweeps::_grid_spec(std::string_view grid) const {
     return doa_engine::EngineSpec(std::move(fields));
 }
 
-std::function<void(std::int64_t, std::int64_t)> ApplyDoaSweeps::_stage(int slot) {
+std::function<void(std::int64_t, std::int64_t)> ApplyDoaSweeps::stage_reporter(int slot) {
     if (!in_.progress) return {};
     return [this, slot](std::int64_t done, std::int64_t total) {
         std::lock_guard lock(prog_lock_);
@@ -47,7 +47,7 @@ std::function<void(std::int64_t, std::int64_t)> ApplyDoaSweeps::_stage(int slot)
     };
 }
 
-std::function<void(std::int64_t, std::int64_t)> ApplyDoaSweeps::_render_stage(int h) const {
+std::function<void(std::int64_t, std::int64_t)> ApplyDoaSweeps::render_stage(int h) const {
     if (!in_.progress) return {};
     return [this, h](std::int64_t done, std::int64_t total) {
         in_.progress("render", h * total + done, n_videos_ * total);
@@ -58,13 +58,13 @@ Timeline ApplyDoaSweeps::sweep_on(std::string_view grid, int slot) {
     doa_engine::SweepOptions options;
     options.gain = in_.gain;
     options.vad = in_.vad;
-    options.spec = _grid_spec(grid);
-    options.progress = _stage(slot);
+    options.spec = grid_spec(grid);
+    options.progress = stage_reporter(slot);
     options.cancel = in_.cancel;
     return sweep_(in_.audio, options);
 }
 
-std::pair<std::shared_ptr<const Timeline>, std::string> ApplyDoaSweeps::_pass_1d() {
+std::pair<std::shared_ptr<const Timeline>, std::string> ApplyDoaSweeps::pass_1d() {
     try {
         return {std::make_shared<const Timeline>(sweep_on(RING, 1)), ""};
     } catch (const std::exception& failure) {
@@ -82,7 +82,7 @@ SweepResults ApplyDoaSweeps::run() {
     // Two threads, each with one task: the 2D sweep first, then the 1D pass. Both are joined before anything
     // leaves this function, so a 2D failure reaches the caller only after the 1D sweep has ended.
     std::exception_ptr failure_2d;
-    std::exception_ptr failure_1d;  // only what _pass_1d does not turn into a text
+    std::exception_ptr failure_1d;  // only what pass_1d does not turn into a text
     {
         std::jthread search_2d([&] {
             pthread_setname_np(pthread_self(), "doa-search-0");
@@ -97,7 +97,7 @@ SweepResults ApplyDoaSweeps::run() {
             pthread_setname_np(pthread_self(), "doa-search-1");
             cpu_state::clear_upper_vector_state();  // its starter's register state
             try {
-                std::tie(results.az_timeline, results.az_error) = _pass_1d();
+                std::tie(results.az_timeline, results.az_error) = pass_1d();
             } catch (...) {
                 failure_1d = std::current_exception();
             }
@@ -108,7 +108,7 @@ SweepResults ApplyDoaSweeps::run() {
     return results;
 }
 
-std::shared_ptr<const Timeline> ApplyDoaSweeps::_fold_trim(std::shared_ptr<const Timeline> timeline) const {
+std::shared_ptr<const Timeline> ApplyDoaSweeps::fold_trim(std::shared_ptr<const Timeline> timeline) const {
     if (!in_.trim_rot || !timeline) return timeline;
     auto folded = std::make_shared<Timeline>();
     folded->reserve(timeline->size());

@@ -108,16 +108,16 @@ public:
 
     // The EngineSpec on `grid` ("halfsphere" or "ring"): the pass's EngineSpec itself when already on it, else a
     // copy with that grid and the grid's own point count.
-    doa_engine::EngineSpec _grid_spec(std::string_view grid) const;
+    doa_engine::EngineSpec grid_spec(std::string_view grid) const;
     // The "analyze" reporter of slot 0 or 1 (empty without a progress callable).
-    std::function<void(std::int64_t done, std::int64_t total)> _stage(int slot);
+    std::function<void(std::int64_t done, std::int64_t total)> stage_reporter(int slot);
     // The 1D sweep: its timeline and "", or null and "TypeName: message" when it fails.
-    std::pair<std::shared_ptr<const Timeline>, std::string> _pass_1d();
+    std::pair<std::shared_ptr<const Timeline>, std::string> pass_1d();
     // The "render" reporter of video h (0 main, 1 the 1D video); empty without a progress callable.
-    std::function<void(std::int64_t done, std::int64_t total)> _render_stage(int h) const;
+    std::function<void(std::int64_t done, std::int64_t total)> render_stage(int h) const;
     // The timeline with the trim folded into every track (energies kept); the same object without a trim or for
     // a null timeline.
-    std::shared_ptr<const Timeline> _fold_trim(std::shared_ptr<const Timeline> timeline) const;
+    std::shared_ptr<const Timeline> fold_trim(std::shared_ptr<const Timeline> timeline) const;
 
     // Number of videos the render stage spans (set by the pass before rendering).
     void set_n_videos(int n_videos) { n_videos_ = n_videos; }

@@ -59,7 +59,7 @@ public:
     ~DoaTakeWriter();
 
     // True while frames are being written: a video writer is open and the writer is not closed.
-    bool active() const { return _writer != nullptr && !_closed; }
+    bool active() const { return writer_ != nullptr && !closed_; }
     // Appends one 8-bit BGR frame taken at monotonic time `t_monotonic` (seconds). Ignored once closed or
     // failed; a frame of another size than frame_size is dropped. Never throws.
     void write(const cv::Mat& frame_bgr, double t_monotonic) noexcept;
@@ -91,9 +91,9 @@ public:
 
 private:
     friend struct DoaTakeWriterInternals;
-    bool _logged_size_mismatch = false;
-    std::unique_ptr<video::Writer> _writer;
-    bool _closed = false;
+    bool logged_size_mismatch_ = false;
+    std::unique_ptr<video::Writer> writer_;
+    bool closed_ = false;
 
     void _open_writer() noexcept;
     void _release_writer() noexcept;
@@ -125,7 +125,7 @@ struct DoaTake {
     // take without frames.
     long long frame_at_sample(long long sample_idx) const;
     // The frame times as one contiguous array (the stored vector itself: no separate cache is needed).
-    const std::vector<double>& _times_array() const { return frame_times; }
+    const std::vector<double>& times_array() const { return frame_times; }
     // What the tracker configuration of a replay reads of the take (EngineSpec::for_take).
     doa_engine::EngineSpec::TakeEngine take_engine() const { return {engine, kit}; }
 };
@@ -160,7 +160,7 @@ public:
     VideoFrameReader(const VideoFrameReader&) = delete;
     VideoFrameReader& operator=(const VideoFrameReader&) = delete;
 
-    bool ok() const { return _cap != nullptr; }
+    bool ok() const { return cap_ != nullptr; }
     // The frame at `frame_idx` (negative: 0), or the last decoded frame when reading fails, or none. The image
     // is the reader's cached frame: copy it before drawing on it.
     std::optional<cv::Mat> frame(long long frame_idx);
@@ -171,10 +171,10 @@ public:
     std::optional<std::string> error;
 
 private:
-    std::unique_ptr<FrameCapture> _cap;
-    long long _next_idx = 0;
-    std::optional<cv::Mat> _last_frame;
-    long long _last_idx = -1;
+    std::unique_ptr<FrameCapture> cap_;
+    long long next_idx_ = 0;
+    std::optional<cv::Mat> last_frame_;
+    long long last_idx_ = -1;
 };
 
 }  // namespace kvr::doa_take

@@ -390,7 +390,7 @@ long long DoaTake::sample_index_of_frame(long long frame_idx) const {
 long long DoaTake::frame_at_sample(long long sample_idx) const {
     if (frame_times.empty()) return 0;
     const double t = audio_t0 + static_cast<double>(sample_idx) / static_cast<double>(sample_rate);
-    const std::vector<double>& times = _times_array();
+    const std::vector<double>& times = times_array();
     const auto j = static_cast<long long>(std::lower_bound(times.begin(), times.end(), t) - times.begin());
     if (j == 0) return 0;
     const auto n = static_cast<long long>(times.size());

@@ -73,24 +73,24 @@ DoaTakeWriter::~DoaTakeWriter() { _release_writer(); }
 void DoaTakeWriter::_open_writer() noexcept {
     try {
         if (video_path.has_parent_path()) fs::create_directories(video_path.parent_path());
-        _writer = video::make_writer();
-        _writer->open(video_path.string(), MJPG_FOURCC, fps_hint, cv::Size(frame_size.first, frame_size.second), true);
-        if (!_writer->is_opened()) {
+        writer_ = video::make_writer();
+        writer_->open(video_path.string(), MJPG_FOURCC, fps_hint, cv::Size(frame_size.first, frame_size.second), true);
+        if (!writer_->is_opened()) {
             error = "couldn't open " + video_path.filename().string() + " for writing";
-            _writer->release();
-            _writer.reset();
+            writer_->release();
+            writer_.reset();
         }
     } catch (const std::exception& failure) {
         error = failure_text(failure);
-        _writer.reset();
+        writer_.reset();
     }
     if (error) diagnostic("[doa-take] video writer unavailable: " + *error);
 }
 
 void DoaTakeWriter::_release_writer() noexcept {
-    if (!_writer) return;
-    std::unique_ptr<video::Writer> writer = std::move(_writer);
-    _writer.reset();
+    if (!writer_) return;
+    std::unique_ptr<video::Writer> writer = std::move(writer_);
+    writer_.reset();
     try {
         writer->release();
     } catch (...) {
@@ -104,8 +104,8 @@ void DoaTakeWriter::write(const cv::Mat& frame_bgr, double t_monotonic) noexcept
         const int height = frame_bgr.rows;
         const int width = frame_bgr.cols;
         if (width != frame_size.first || height != frame_size.second) {
-            if (!_logged_size_mismatch) {
-                _logged_size_mismatch = true;
+            if (!logged_size_mismatch_) {
+                logged_size_mismatch_ = true;
                 diagnostic("[doa-take] dropping " + std::to_string(width) + "x" + std::to_string(height) +
                            " frames \xe2\x80\x94 this take was opened at " + std::to_string(frame_size.first) + "x" +
                            std::to_string(frame_size.second));
@@ -113,7 +113,7 @@ void DoaTakeWriter::write(const cv::Mat& frame_bgr, double t_monotonic) noexcept
             ++dropped_frames;
             return;
         }
-        _writer->write(frame_bgr);
+        writer_->write(frame_bgr);
         frame_times.push_back(t_monotonic);
     } catch (const std::exception& failure) {
         error = failure_text(failure);
@@ -160,8 +160,8 @@ std::uintmax_t DoaTakeWriter::bytes_written() const noexcept {
 }
 
 void DoaTakeWriter::close() noexcept {
-    if (_closed) return;
-    _closed = true;
+    if (closed_) return;
+    closed_ = true;
     _release_writer();
     if (frame_times.empty()) {
         if (dropped_frames > 0) {

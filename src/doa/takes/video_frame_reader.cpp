@@ -32,7 +32,7 @@ VideoFrameReader::VideoFrameReader(std::filesystem::path video_path_) : video_pa
             error = "couldn't open " + video_path.filename().string();
             capture->release();
         } else {
-            _cap = std::move(capture);
+            cap_ = std::move(capture);
         }
     } catch (const std::exception& failure) {
         error = failure_text(failure);
@@ -41,34 +41,34 @@ VideoFrameReader::VideoFrameReader(std::filesystem::path video_path_) : video_pa
 }
 
 VideoFrameReader::VideoFrameReader(std::filesystem::path video_path_, std::unique_ptr<FrameCapture> capture)
-    : video_path(std::move(video_path_)), _cap(std::move(capture)) {}
+    : video_path(std::move(video_path_)), cap_(std::move(capture)) {}
 
 VideoFrameReader::~VideoFrameReader() { close(); }
 
 std::optional<cv::Mat> VideoFrameReader::frame(long long frame_idx) {
-    if (!_cap) return std::nullopt;
+    if (!cap_) return std::nullopt;
     const long long idx = std::max(0LL, frame_idx);
-    if (idx == _last_idx && _last_frame) return _last_frame;
+    if (idx == last_idx_ && last_frame_) return last_frame_;
     try {
-        if (idx != _next_idx) {
-            _cap->set_position(static_cast<double>(idx));
-            _next_idx = idx;
+        if (idx != next_idx_) {
+            cap_->set_position(static_cast<double>(idx));
+            next_idx_ = idx;
         }
         cv::Mat image;
-        if (!_cap->read(image) || image.empty()) return _last_frame;
-        _next_idx = idx + 1;
-        _last_idx = idx;
-        _last_frame = image;
+        if (!cap_->read(image) || image.empty()) return last_frame_;
+        next_idx_ = idx + 1;
+        last_idx_ = idx;
+        last_frame_ = image;
         return image;
     } catch (const std::exception& failure) {
         error = failure_text(failure);
-        return _last_frame;
+        return last_frame_;
     }
 }
 
 void VideoFrameReader::close() noexcept {
-    std::unique_ptr<FrameCapture> capture = std::move(_cap);
-    _cap.reset();
+    std::unique_ptr<FrameCapture> capture = std::move(cap_);
+    cap_.reset();
     if (!capture) return;
     try {
         capture->release();

@@ -48,7 +48,7 @@ struct MainWindowContext {
     std::function<void(std::exception_ptr)> report_unhandled;
     // Registers the shipped generalized beamformers as kits (development channel). Empty: the registry's.
     std::function<void()> register_bundled_ziz;
-    // Whether the shipped kits are bound after the window is built, with MainWindow::_on_shipped_kits_bound
+    // Whether the shipped kits are bound after the window is built, with MainWindow::on_shipped_kits_bound
     // called once they are (the program's start): the steps that change the kits (the plugins' autoload, the
     // development channel's generalized beamformers) then wait for that call instead of binding them while the
     // window is built.

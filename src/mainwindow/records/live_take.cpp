@@ -140,7 +140,7 @@ TakeCapture::TakeCapture(LoadedFilePtr lf, audio::InputBroker& broker, const aud
         std::runtime_error("captured block has fewer channels than the take's " + std::to_string(state_->n_channels)));
     thread_ = std::jthread([this] {
         cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
-        _input_stream_worker();
+        input_stream_worker();
     });
 }
 
@@ -233,7 +233,7 @@ void TakeCapture::run() {
     results_->put(LoadDoneMsg{lf.key, n, lf.load_id, nullptr, nullptr, device_lost});
 }
 
-void TakeCapture::_input_stream_worker() noexcept {
+void TakeCapture::input_stream_worker() noexcept {
     try {
         try {
             run();

@@ -94,7 +94,7 @@ public:
     const std::shared_ptr<TakeState>& state() const { return state_; }
 
     // The capture thread's body (public for tests).
-    void _input_stream_worker() noexcept;
+    void input_stream_worker() noexcept;
 
 private:
     void run();

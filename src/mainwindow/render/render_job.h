@@ -55,7 +55,7 @@ private:
     std::atomic<bool> filed_{true};
 };
 
-// The live monitor as render jobs reach it: the GUI thread names the monitored track (`_monitor_proc_id`), a
+// The live monitor as render jobs reach it: the GUI thread names the monitored track (`monitor_proc_id_`), a
 // job of that track feeds it while its take records. Shared by the window and its jobs; the monitor is
 // borrowed until `detach`. Feeds are serialized (the monitor takes one producer at a time) by a lock that
 // only feeding jobs and `detach` take.

@@ -116,25 +116,25 @@ QString DoaViewSettings::key_of(std::string_view kit_id) {
            QString::fromUtf8(kit_id.data(), static_cast<qsizetype>(kit_id.size()));
 }
 
-ViewJson DoaViewSettings::_doa_view_cfg(const std::string& kit_id) const {
+ViewJson DoaViewSettings::doa_view_cfg(const std::string& kit_id) const {
     return camera_in_range(overlay(DOA_VIEW_DEFAULTS(), _stored_doa_view(settings_, key_of(kit_id))));
 }
 
-void DoaViewSettings::_store_doa_view_cfg(const std::string& kit_id, const ViewJson& values) {
-    write_view(settings_, key_of(kit_id), reported_over(_doa_view_cfg(kit_id), values),
+void DoaViewSettings::store_doa_view_cfg(const std::string& kit_id, const ViewJson& values) {
+    write_view(settings_, key_of(kit_id), reported_over(doa_view_cfg(kit_id), values),
                "[doa-cam] couldn't save view settings: ");
 }
 
-ViewJson DoaViewSettings::_pellavine_doa_cfg() const {
+ViewJson DoaViewSettings::pellavine_doa_cfg() const {
     return pellavine_in_range(overlay(PELLAVINE_DOA_DEFAULTS(), _stored_doa_view(settings_, key_of(PELLAVINE_KEY))));
 }
 
-void DoaViewSettings::_store_pellavine_doa_cfg(const ViewJson& values) {
-    write_view(settings_, key_of(PELLAVINE_KEY), reported_over(_pellavine_doa_cfg(), values),
+void DoaViewSettings::store_pellavine_doa_cfg(const ViewJson& values) {
+    write_view(settings_, key_of(PELLAVINE_KEY), reported_over(pellavine_doa_cfg(), values),
                "[doa] couldn't save the Pellavine DoA settings: ");
 }
 
-ViewJson DoaViewSettings::_stored_doa_settings(const std::vector<std::string>& names) const {
+ViewJson DoaViewSettings::stored_doa_settings(const std::vector<std::string>& names) const {
     std::vector<std::string> kept;
     for (const std::string& n : names)
         if (!n.empty()) kept.push_back(n);
@@ -144,7 +144,7 @@ ViewJson DoaViewSettings::_stored_doa_settings(const std::vector<std::string>& n
             chosen = n;
             break;
         }
-    const ViewJson cfg = _doa_view_cfg(chosen);
+    const ViewJson cfg = doa_view_cfg(chosen);
     ViewJson out = ViewJson::object();
     out["n_speakers"] = cfg["n_speakers"].get<long long>();
     out["vad"] = cfg["vad"].get<bool>();

@@ -32,21 +32,21 @@ public:
     explicit DoaViewSettings(QSettings* settings) : settings_(settings) {}
 
     // The camera window's settings of a kit: the five members, present and in range.
-    ViewJson _doa_view_cfg(const std::string& kit_id) const;
+    ViewJson doa_view_cfg(const std::string& kit_id) const;
     // The same: the seed of a new camera window.
-    ViewJson _doa_view_settings(const std::string& kit_id) const { return _doa_view_cfg(kit_id); }
+    ViewJson doa_view_settings(const std::string& kit_id) const { return doa_view_cfg(kit_id); }
     // Overlays the reported members the settings have and writes them (one line, ASCII escapes). A failure is
     // one "[doa-cam] couldn't save view settings: ..." line.
-    void _store_doa_view_cfg(const std::string& kit_id, const ViewJson& values);
+    void store_doa_view_cfg(const std::string& kit_id, const ViewJson& values);
     // The sphere window's settings: "algorithm" ("light" only when stored exactly so) and "three_d" (false
     // with "light").
-    ViewJson _pellavine_doa_cfg() const;
+    ViewJson pellavine_doa_cfg() const;
     // As _store_doa_view_cfg, under the Pellavine key; a failure is "[doa] couldn't save the Pellavine DoA
     // settings: ...".
-    void _store_pellavine_doa_cfg(const ViewJson& values);
+    void store_pellavine_doa_cfg(const ViewJson& values);
     // The settings of the first non-empty name that has an entry (else of the first non-empty name) in Apply
     // DoA's shape: n_speakers, vad, three_d, hold_latency_s and _source "the DoA window's last settings".
-    ViewJson _stored_doa_settings(const std::vector<std::string>& names) const;
+    ViewJson stored_doa_settings(const std::vector<std::string>& names) const;
 
     static QString key_of(std::string_view kit_id);
 

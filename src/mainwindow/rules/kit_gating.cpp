@@ -48,7 +48,7 @@ bool slot_live_audiodev(const FileFacts* slot, const DeviceFacts& device) {
     return device.generic_audiodev;
 }
 
-bool KitGating::_kit_visible_in_ui(const std::string& family) const {
+bool KitGating::kit_visible_in_ui(const std::string& family) const {
     if (contains(ALWAYS_HIDDEN_KITS, family)) return false;
     if (is_dev_channel_) return true;
     if (registry_.family_show_stable(family)) return true;
@@ -58,11 +58,11 @@ bool KitGating::_kit_visible_in_ui(const std::string& family) const {
 std::vector<std::string> KitGating::hw_labels_for() const {
     std::vector<std::string> labels;
     for (auto& family : registry_.hardware_families())
-        if (_kit_visible_in_ui(family)) labels.push_back(std::move(family));
+        if (kit_visible_in_ui(family)) labels.push_back(std::move(family));
     return labels;
 }
 
-std::optional<std::string> KitGating::_representative_hw_id(const std::optional<std::string>& family_or_kit) const {
+std::optional<std::string> KitGating::representative_hw_id(const std::optional<std::string>& family_or_kit) const {
     if (!family_or_kit || *family_or_kit == kr::EXTERNAL_LABEL) return std::nullopt;
     if (registry_.hardware_config(*family_or_kit)) return family_or_kit;
     const auto variants = registry_.hardware_variants_of(*family_or_kit);
@@ -70,16 +70,16 @@ std::optional<std::string> KitGating::_representative_hw_id(const std::optional<
     return variants.front().second;
 }
 
-bool KitGating::_family_supports_input_sr(const std::optional<std::string>& family_or_kit, int input_sr) const {
+bool KitGating::family_supports_input_sr(const std::optional<std::string>& family_or_kit, int input_sr) const {
     if (no_kit(family_or_kit)) return true;
     for (const auto& id : kits_of(registry_, *family_or_kit))
         if (!processors::available_pipeline_rates(registry_, id, input_sr).empty()) return true;
     return false;
 }
 
-bool KitGating::_family_fits_input_channels(const std::optional<std::string>& family_or_kit, int n_ch) const {
+bool KitGating::family_fits_input_channels(const std::optional<std::string>& family_or_kit, int n_ch) const {
     if (no_kit(family_or_kit)) return true;
-    const auto rep = _representative_hw_id(family_or_kit);
+    const auto rep = representative_hw_id(family_or_kit);
     const kr::EntryPtr entry = rep ? registry_.hardware_config(*rep) : nullptr;
     if (!entry) return true;
     return n_ch >= entry->integer("required_channels").value_or(0);
@@ -97,8 +97,8 @@ bool KitGating::loaded_file_fits_kit(const std::string& label, int n_channels, i
     return false;
 }
 
-std::vector<bool> KitGating::_recorder_hw_enabled(const std::vector<std::string>& labels, const DeviceFacts& device,
-                                                  const FileFacts* slot) const {
+std::vector<bool> KitGating::recorder_hw_enabled(const std::vector<std::string>& labels, const DeviceFacts& device,
+                                                 const FileFacts* slot) const {
     const bool generic = slot_live_audiodev(slot, device);
     const bool has_take = slot && slot->frames > 0;
     const int rate = has_take ? slot->rate : device.rate;
@@ -112,23 +112,23 @@ std::vector<bool> KitGating::_recorder_hw_enabled(const std::vector<std::string>
         }
         const bool routed =
             generic ? registry_.family_supports_audiodev(label) : registry_.family_supports_torvu(label);
-        flags.push_back(routed && _family_supports_input_sr(label, rate) && _family_fits_input_channels(label, width));
+        flags.push_back(routed && family_supports_input_sr(label, rate) && family_fits_input_channels(label, width));
     }
     return flags;
 }
 
-HwSyncPlan KitGating::_plan_hw_sync(const FileFacts* record, bool is_live_key, const DeviceFacts& device,
-                                    bool is_recording) const {
+HwSyncPlan KitGating::plan_hw_sync(const FileFacts* record, bool is_live_key, const DeviceFacts& device,
+                                   bool is_recording) const {
     HwSyncPlan plan;
     plan.labels = hw_labels_for();
     const auto all_enabled = [&] { return std::vector<bool>(plan.labels.size(), true); };
     if (!record) {
-        plan.enabled = is_live_key ? _recorder_hw_enabled(plan.labels, device) : all_enabled();
+        plan.enabled = is_live_key ? recorder_hw_enabled(plan.labels, device) : all_enabled();
         plan.empty_mode_lists = true;
         return plan;
     }
     if (record->frames == 0 || is_live_key) {
-        plan.enabled = is_live_key ? _recorder_hw_enabled(plan.labels, device, record) : all_enabled();
+        plan.enabled = is_live_key ? recorder_hw_enabled(plan.labels, device, record) : all_enabled();
         plan.recording_lock = is_recording;
         return plan;
     }

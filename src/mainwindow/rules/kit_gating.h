@@ -63,26 +63,26 @@ public:
     bool is_dev_channel() const { return is_dev_channel_; }
 
     // The release-channel gate of one label.
-    bool _kit_visible_in_ui(const std::string& family) const;
+    bool kit_visible_in_ui(const std::string& family) const;
     // The picker's labels in display order ("External" first), the same for every card.
     std::vector<std::string> hw_labels_for() const;
     // None for none and "External"; a kit id itself; else the first kit the registry lists for the label.
-    std::optional<std::string> _representative_hw_id(const std::optional<std::string>& family_or_kit) const;
+    std::optional<std::string> representative_hw_id(const std::optional<std::string>& family_or_kit) const;
     // Downsample-only: some kit of the label runs at a rate at or below `input_sr`.
-    bool _family_supports_input_sr(const std::optional<std::string>& family_or_kit, int input_sr) const;
+    bool family_supports_input_sr(const std::optional<std::string>& family_or_kit, int input_sr) const;
     // `n_ch` is at least the representative kit's required channel count.
-    bool _family_fits_input_channels(const std::optional<std::string>& family_or_kit, int n_ch) const;
+    bool family_fits_input_channels(const std::optional<std::string>& family_or_kit, int n_ch) const;
     // A loaded recording fits the label: one kit of it needs exactly `n_channels` and runs at or below
     // `sample_rate`.
     bool loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) const;
     // One flag per label for a live slot: routing, rate and width of the slot's take (when it holds one) or of
     // the selected device.
-    std::vector<bool> _recorder_hw_enabled(const std::vector<std::string>& labels, const DeviceFacts& device,
-                                           const FileFacts* slot = nullptr) const;
+    std::vector<bool> recorder_hw_enabled(const std::vector<std::string>& labels, const DeviceFacts& device,
+                                          const FileFacts* slot = nullptr) const;
     // The synchronisation of one card: `record` none when the registry holds no record under the card's key;
     // `is_live_key`: the key begins with "<live>/"; `is_recording`: that slot is the one recording.
-    HwSyncPlan _plan_hw_sync(const FileFacts* record, bool is_live_key, const DeviceFacts& device,
-                             bool is_recording) const;
+    HwSyncPlan plan_hw_sync(const FileFacts* record, bool is_live_key, const DeviceFacts& device,
+                            bool is_recording) const;
 
 private:
     const kit_registry::Registry& registry_;

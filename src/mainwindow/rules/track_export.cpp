@@ -145,7 +145,7 @@ void TrackExport::show(const QString& text) const {
     if (services_.show_status) services_.show_status(text);
 }
 
-void TrackExport::_on_proc_export(int proc_id) {
+void TrackExport::on_proc_export(int proc_id) {
     const std::optional<TrackAudioInfo> info = tracks_.track_info(proc_id);
     if (!info) return;
     TrackAudio found = track_audio(tracks_, proc_id, *info);

@@ -61,11 +61,11 @@ public:
     virtual ~TrackAudioSource() = default;
     // The track's pane and card (`find_proc`): none when either is missing.
     virtual std::optional<TrackAudioInfo> track_info(int proc_id) = 0;
-    // Whether `key` is being rendered (`_in_flight`).
+    // Whether `key` is being rendered (`in_flight_`).
     virtual bool in_flight(const ProcCacheKey& key) = 0;
     // The render cache's buffer for `key`, null on a miss; a hit becomes the most recently used.
     virtual TrackBuffer cache_get(const ProcCacheKey& key) = 0;
-    // The samples last pushed to the track (`_proc_result`: its buffer as read through its display gain, the
+    // The samples last pushed to the track (`proc_result_`: its buffer as read through its display gain, the
     // buffer itself when no gain applies), null when none, and the display scale (gain and normalization) they
     // carry over the raw output; exactly 1.0 when they are the raw output itself.
     virtual TrackBuffer display_buffer(int proc_id) = 0;
@@ -128,7 +128,7 @@ public:
 
     // The slot of a pane's `export_requested`: asks for a path and writes the track's raw output there, or tells
     // why there is nothing to write. Failures of the write are shown, never raised.
-    void _on_proc_export(int proc_id);
+    void on_proc_export(int proc_id);
 
 private:
     void show(const QString& text) const;

@@ -38,7 +38,7 @@ std::optional<std::string> pane_hw_id(const KitGating& gating, const kr::Registr
     if (selected_hardware.empty() || selected_hardware == kr::EXTERNAL_LABEL) return std::nullopt;
     if (registry.hardware_config(selected_hardware)) return selected_hardware;
     if (selected_hw_id && !selected_hw_id->empty()) return selected_hw_id;
-    return gating._representative_hw_id(selected_hardware);
+    return gating.representative_hw_id(selected_hardware);
 }
 
 int pane_output_sr(const kr::Registry& registry, const std::optional<std::string>& hw_id, int input_sr,
@@ -87,7 +87,7 @@ std::pair<int, int> input_shape(const SourceListInput& in, const kr::EntryPtr& e
 SourceListResult _build_source_list(const kr::Registry& registry, const KitGating& gating,
                                     const std::shared_ptr<PluginPaneConfigs>& configs, const SourceListInput& in) {
     SourceListResult out;
-    const auto rep_hw_id = gating._representative_hw_id(in.family);
+    const auto rep_hw_id = gating.representative_hw_id(in.family);
     const kr::EntryPtr entry = rep_hw_id && !rep_hw_id->empty() ? registry.hardware_config(*rep_hw_id) : nullptr;
     const bool pre_record = in.record.frames == 0;
     const auto [n_channels, input_rate] = input_shape(in, entry);

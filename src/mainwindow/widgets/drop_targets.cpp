@@ -69,23 +69,23 @@ QStringList _dropped_paths_from_mime(const QMimeData* mime) {
 }
 
 EmptyHintWidget::EmptyHintWidget(std::function<void(const QStringList&)> on_drop)
-    : QWidget(nullptr), _on_drop(std::move(on_drop)) {
+    : QWidget(nullptr), on_drop_(std::move(on_drop)) {
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 40, 40, 40);
-    _empty_label = new QLabel(
+    empty_label_ = new QLabel(
         QCoreApplication::translate("_EmptyHintWidget", "Drag a .wav or .flac file here\nor click Load Recording"),
         this);
-    _empty_label->setAlignment(Qt::AlignCenter);
-    _empty_label->setStyleSheet(QStringLiteral("color: #666; font-style: italic; font-size: 18pt;"));
-    layout->addWidget(_empty_label, 1, Qt::AlignCenter);
+    empty_label_->setAlignment(Qt::AlignCenter);
+    empty_label_->setStyleSheet(QStringLiteral("color: #666; font-style: italic; font-size: 18pt;"));
+    layout->addWidget(empty_label_, 1, Qt::AlignCenter);
 }
 
 void EmptyHintWidget::dragEnterEvent(QDragEnterEvent* event) { accept_if_droppable(event); }
 void EmptyHintWidget::dragMoveEvent(QDragMoveEvent* event) { accept_if_droppable(event); }
 void EmptyHintWidget::dropEvent(QDropEvent* event) {
     deliver_drop(event, [this](const QStringList& paths) {
-        if (_on_drop) _on_drop(paths);
+        if (on_drop_) on_drop_(paths);
     });
 }
 

@@ -32,8 +32,8 @@ class EmptyHintWidget : public QWidget {
 public:
     explicit EmptyHintWidget(std::function<void(const QStringList&)> on_drop);
 
-    std::function<void(const QStringList&)> _on_drop;
-    QLabel* _empty_label = nullptr;
+    std::function<void(const QStringList&)> on_drop_;
+    QLabel* empty_label_ = nullptr;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -58,9 +58,9 @@ FileWidget::FileWidget(const QString& file_path_, const QString& basename, const
                        const std::optional<QString>& tooltip, FileCardKits kits)
     : QFrame(nullptr),
       file_path(file_path_),
-      _sample_rates_hz(sample_rates_hz && !sample_rates_hz->empty() ? *sample_rates_hz : DEFAULT_RATES_HZ),
-      _is_recorder(is_recorder),
-      _kits(std::move(kits)) {
+      sample_rates_hz_(sample_rates_hz && !sample_rates_hz->empty() ? *sample_rates_hz : DEFAULT_RATES_HZ),
+      is_recorder_(is_recorder),
+      kits_(std::move(kits)) {
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     auto* outer = new QVBoxLayout(this);
@@ -69,10 +69,10 @@ FileWidget::FileWidget(const QString& file_path_, const QString& basename, const
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
 
-    _name_label = new QLabel(QStringLiteral("<b>") + basename.toHtmlEscaped() + QStringLiteral("</b>"), this);
-    _name_label->setTextFormat(Qt::RichText);
-    if (!_is_recorder) _name_label->setToolTip(tooltip && !tooltip->isEmpty() ? *tooltip : file_path);
-    header->addWidget(_name_label);
+    name_label_ = new QLabel(QStringLiteral("<b>") + basename.toHtmlEscaped() + QStringLiteral("</b>"), this);
+    name_label_->setTextFormat(Qt::RichText);
+    if (!is_recorder_) name_label_->setToolTip(tooltip && !tooltip->isEmpty() ? *tooltip : file_path);
+    header->addWidget(name_label_);
     _build_header(header, hardware_labels);
     outer->addLayout(header);
 
@@ -81,12 +81,12 @@ FileWidget::FileWidget(const QString& file_path_, const QString& basename, const
     separator->setFrameShadow(QFrame::Sunken);
     outer->addWidget(separator);
 
-    _procs_layout = new QVBoxLayout();
-    _procs_layout->setSpacing(4);
-    outer->addLayout(_procs_layout, 1);
-    echo_ref_pane = new views::EchoReferencePane(_is_recorder);
+    procs_layout_ = new QVBoxLayout();
+    procs_layout_->setSpacing(4);
+    outer->addLayout(procs_layout_, 1);
+    echo_ref_pane = new views::EchoReferencePane(is_recorder_);
     echo_ref_pane->hide();
-    _procs_layout->addWidget(echo_ref_pane, 1);
+    procs_layout_->addWidget(echo_ref_pane, 1);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     _retranslate_ui();
@@ -101,22 +101,22 @@ QPushButton* FileWidget::_make_plain_button(const QString& text, void (FileWidge
 }
 
 void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_labels) {
-    if (!_is_recorder) {
-        _section_label = new QLabel(QCoreApplication::translate("FileWidget", "Section:"), this);
-        _section_combo = new views::NoWheelComboBox(this);
+    if (!is_recorder_) {
+        section_label_ = new QLabel(QCoreApplication::translate("FileWidget", "Section:"), this);
+        section_combo_ = new views::NoWheelComboBox(this);
         // Every row is one line of text: the list lays out its rows from the first one's size, not each one's.
-        if (auto* rows = qobject_cast<QListView*>(_section_combo->view())) rows->setUniformItemSizes(true);
-        _section_combo->setStatusTip(QCoreApplication::translate(
+        if (auto* rows = qobject_cast<QListView*>(section_combo_->view())) rows->setUniformItemSizes(true);
+        section_combo_->setStatusTip(QCoreApplication::translate(
             "FileWidget",
             "Restrict every track of this recording to the selected section. Detected from a matching "
             "Audacity *_labels.txt next to the .wav."));
-        connect(_section_combo, &QComboBox::currentIndexChanged, this,
+        connect(section_combo_, &QComboBox::currentIndexChanged, this,
                 [this](int index) { Q_EMIT section_changed(file_path, index); });
-        _section_label->hide();
-        _section_combo->hide();
+        section_label_->hide();
+        section_combo_->hide();
     }
-    _hw_label = new QLabel(this);
-    header->addWidget(_hw_label);
+    hw_label_ = new QLabel(this);
+    header->addWidget(hw_label_);
 
     hardware_combo = new views::CascadingComboBox(this);
     // The kit list is refilled as kits come and go and as the card's tracks change; its menu (a row widget per
@@ -128,10 +128,10 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
         return QString::fromStdString(_registry().hardware_display_label(key));
     });
     hardware_combo->addItems(hardware_labels);
-    _apply_vantrel_variant_tags();
+    apply_vantrel_variant_tags();
     connect(hardware_combo, &QComboBox::currentTextChanged, this,
             [this](const QString& label) { Q_EMIT hardware_changed(file_path, label); });
-    _apply_kit_icons();
+    apply_kit_icons();
     hardware_combo->rebuild_menu();
     hardware_combo->refresh_display_width();
     header->addWidget(hardware_combo);
@@ -146,16 +146,16 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
     transcription_btn->hide();
     header->addWidget(transcription_btn);
 
-    if (_section_combo) {
+    if (section_combo_) {
         header->addSpacing(4);
-        header->addWidget(_section_label);
-        header->addWidget(_section_combo);
+        header->addWidget(section_label_);
+        header->addWidget(section_combo_);
     }
     header->addStretch();
 
-    if (_is_recorder) {
+    if (is_recorder_) {
         record_btn = new QPushButton(this);
-        _apply_record_btn_style(QStringLiteral("idle"));
+        apply_record_btn_style(QStringLiteral("idle"));
         connect(record_btn, &QPushButton::clicked, this, [this] { Q_EMIT record_clicked(file_path); });
         header->addWidget(record_btn);
         recorder_export_btn = _make_plain_button(QString(), &FileWidget::export_wav_clicked);
@@ -169,27 +169,27 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
         swap_btn = new QPushButton(this);
         connect(swap_btn, &QPushButton::clicked, this, [this] { Q_EMIT swap_requested(file_path); });
     }
-    _add_track_btn = new QPushButton(this);
-    connect(_add_track_btn, &QPushButton::clicked, this, [this] { Q_EMIT add_processor_clicked(file_path); });
-    header->addWidget(_add_track_btn);
+    add_track_btn_ = new QPushButton(this);
+    connect(add_track_btn_, &QPushButton::clicked, this, [this] { Q_EMIT add_processor_clicked(file_path); });
+    header->addWidget(add_track_btn_);
     if (swap_btn) header->addWidget(swap_btn);
 
-    _remove_file_btn = new QPushButton(this);
-    _remove_file_btn->setFixedWidth(_remove_file_btn->sizeHint().height() + 10);  // measured before its text
-    connect(_remove_file_btn, &QPushButton::clicked, this, [this] { Q_EMIT remove_requested(file_path); });
-    header->addWidget(_remove_file_btn);
+    remove_file_btn_ = new QPushButton(this);
+    remove_file_btn_->setFixedWidth(remove_file_btn_->sizeHint().height() + 10);  // measured before its text
+    connect(remove_file_btn_, &QPushButton::clicked, this, [this] { Q_EMIT remove_requested(file_path); });
+    header->addWidget(remove_file_btn_);
 }
 
 const kit_registry::Registry& FileWidget::_registry() const {
-    return _kits.registry ? *_kits.registry : kit_registry::registry();
+    return kits_.registry ? *kits_.registry : kit_registry::registry();
 }
 
 void FileWidget::_retranslate_ui() {
-    _hw_label->setText(QCoreApplication::translate("FileWidget", "Vantrel:"));
-    _add_track_btn->setText(QCoreApplication::translate("FileWidget", "+ Add Track"));
-    _remove_file_btn->setText(QStringLiteral("×"));
-    _remove_file_btn->setToolTip(QCoreApplication::translate("FileWidget", "Close this recording"));
-    _remove_file_btn->setAccessibleName(QCoreApplication::translate("FileWidget", "Close this recording"));
+    hw_label_->setText(QCoreApplication::translate("FileWidget", "Vantrel:"));
+    add_track_btn_->setText(QCoreApplication::translate("FileWidget", "+ Add Track"));
+    remove_file_btn_->setText(QStringLiteral("×"));
+    remove_file_btn_->setToolTip(QCoreApplication::translate("FileWidget", "Close this recording"));
+    remove_file_btn_->setAccessibleName(QCoreApplication::translate("FileWidget", "Close this recording"));
     if (swap_btn) {
         swap_btn->setText(QCoreApplication::translate("FileWidget", "Swap Recording…"));
         swap_btn->setStatusTip(QCoreApplication::translate(
@@ -225,8 +225,8 @@ void FileWidget::_retranslate_ui() {
             "FileWidget",
             "Start capturing raw audio from the selected input device at its native rate. Records every "
             "device channel; Save trims to the chosen hardware's channel count."));
-    _apply_record_btn_style(_record_state);
-    _refresh_export_btn_text();
+    apply_record_btn_style(record_state_);
+    refresh_export_btn_text();
 }
 
 void FileWidget::changeEvent(QEvent* event) {
@@ -236,8 +236,8 @@ void FileWidget::changeEvent(QEvent* event) {
 
 // ---- Live-slot controls and setters
 
-void FileWidget::_apply_record_btn_style(const QString& state) {
-    _record_state = state;
+void FileWidget::apply_record_btn_style(const QString& state) {
+    record_state_ = state;
     if (!record_btn) return;
     if (state == QLatin1String("recording")) {
         record_btn->setText(QCoreApplication::translate("FileWidget", "■ Stop"));
@@ -253,20 +253,20 @@ void FileWidget::_apply_record_btn_style(const QString& state) {
 
 void FileWidget::set_recorder_state(const QString& state) {
     if (!record_btn) return;
-    _apply_record_btn_style(state);
+    apply_record_btn_style(state);
     const bool recording = state == QLatin1String("recording");
-    _hw_recording_lock = recording;
-    _refresh_hw_combo_enabled();
+    hw_recording_lock_ = recording;
+    refresh_hw_combo_enabled();
     echo_ref_pane->set_controls_enabled(!recording);
     if (recording && recorder_export_btn) recorder_export_btn->setEnabled(false);
-    _recording_lock = recording;
-    _add_track_btn->setEnabled(!recording);
-    _remove_file_btn->setEnabled(!recording);
+    recording_lock_ = recording;
+    add_track_btn_->setEnabled(!recording);
+    remove_file_btn_->setEnabled(!recording);
     for (views::TrackPane* pane : processor_panes()) {
         pane->set_gain_enabled(!recording);
         pane->set_source_enabled(!recording);
     }
-    _refresh_remove_btn_states();
+    refresh_remove_btn_states();
 }
 
 void FileWidget::enable_recorder_export(bool enabled) {
@@ -280,14 +280,14 @@ void FileWidget::set_record_enabled(bool enabled, const QString& why) {
     if (record_btn->toolTip() != tip) record_btn->setToolTip(tip);
 }
 
-void FileWidget::set_add_track_enabled(bool enabled) { _add_track_btn->setEnabled(enabled); }
+void FileWidget::set_add_track_enabled(bool enabled) { add_track_btn_->setEnabled(enabled); }
 
 void FileWidget::set_basename(const QString& basename) {
-    _name_label->setText(QStringLiteral("<b>") + basename.toHtmlEscaped() + QStringLiteral("</b>"));
+    name_label_->setText(QStringLiteral("<b>") + basename.toHtmlEscaped() + QStringLiteral("</b>"));
 }
 
 void FileWidget::set_source_path(const QString& path) {
-    if (!_is_recorder) _name_label->setToolTip(path);
+    if (!is_recorder_) name_label_->setToolTip(path);
 }
 
 void FileWidget::set_recording_actions_enabled(bool enabled) {
@@ -295,11 +295,11 @@ void FileWidget::set_recording_actions_enabled(bool enabled) {
     if (duplicate_btn) duplicate_btn->setEnabled(enabled);
 }
 
-void FileWidget::_refresh_export_btn_text() {
+void FileWidget::refresh_export_btn_text() {
     if (!recorder_export_btn) return;
     const std::string kit = utf8(selected_hardware());
     const bool video =
-        _is_recorder && (_kits.has_doa_camera ? _kits.has_doa_camera(kit) : kit_has_doa_camera(kit, &_registry()));
+        is_recorder_ && (kits_.has_doa_camera ? kits_.has_doa_camera(kit) : kit_has_doa_camera(kit, &_registry()));
     const char* text = video ? QT_TRANSLATE_NOOP("FileWidget", "Export Raw Audio and Video…")
                              : QT_TRANSLATE_NOOP("FileWidget", "Export Raw Audio…");
     const char* tip =
@@ -328,32 +328,32 @@ views::TrackPane* FileWidget::add_proc_pane(const std::optional<QString>& color)
         chosen = *color;
     } else {
         const auto& palette = views::PANE_COLORS;
-        chosen = QString::fromLatin1(palette[static_cast<std::size_t>(_color_idx) % palette.size()].data());
-        ++_color_idx;
+        chosen = QString::fromLatin1(palette[static_cast<std::size_t>(color_idx_) % palette.size()].data());
+        ++color_idx_;
     }
-    auto* pane = new views::TrackPane(chosen, _sample_rates_hz, views::analysis_window_factory());
-    _procs_layout->addWidget(pane, 1);
-    _proc_panes.push_back(pane);
-    _refresh_remove_btn_states();
+    auto* pane = new views::TrackPane(chosen, sample_rates_hz_, views::analysis_window_factory());
+    procs_layout_->addWidget(pane, 1);
+    proc_panes_.push_back(pane);
+    refresh_remove_btn_states();
     return pane;
 }
 
 bool FileWidget::remove_proc_pane(int proc_id) {
-    const auto it = std::find_if(_proc_panes.begin(), _proc_panes.end(),
+    const auto it = std::find_if(proc_panes_.begin(), proc_panes_.end(),
                                  [proc_id](const views::TrackPane* p) { return p->proc_id == proc_id; });
-    if (it == _proc_panes.end()) return false;
+    if (it == proc_panes_.end()) return false;
     views::TrackPane* pane = *it;
-    _procs_layout->removeWidget(pane);
+    procs_layout_->removeWidget(pane);
     pane->deleteLater();
-    _proc_panes.erase(it);
-    _refresh_remove_btn_states();
+    proc_panes_.erase(it);
+    refresh_remove_btn_states();
     return true;
 }
 
-void FileWidget::_refresh_remove_btn_states() {
-    const bool only_one = _proc_panes.size() == 1;
-    for (views::TrackPane* pane : _proc_panes) {
-        pane->remove_btn->setEnabled(!only_one && !_recording_lock);
+void FileWidget::refresh_remove_btn_states() {
+    const bool only_one = proc_panes_.size() == 1;
+    for (views::TrackPane* pane : proc_panes_) {
+        pane->remove_btn->setEnabled(!only_one && !recording_lock_);
         pane->remove_btn->setToolTip(
             only_one ? QCoreApplication::translate("FileWidget", "Each recording keeps at least one track")
                      : QCoreApplication::translate("FileWidget", "Remove this track"));
@@ -361,62 +361,62 @@ void FileWidget::_refresh_remove_btn_states() {
 }
 
 QList<views::TrackPane*> FileWidget::processor_panes() const {
-    return QList<views::TrackPane*>(_proc_panes.begin(), _proc_panes.end());
+    return QList<views::TrackPane*>(proc_panes_.begin(), proc_panes_.end());
 }
 
 QList<views::PlotPane*> FileWidget::display_panes() const {
     QList<views::PlotPane*> panes;
     if (echo_ref_pane->isVisibleTo(this)) panes.append(echo_ref_pane);
-    for (views::TrackPane* pane : _proc_panes) panes.append(pane);
+    for (views::TrackPane* pane : proc_panes_) panes.append(pane);
     return panes;
 }
 
 void FileWidget::set_sections(const QStringList& names, int default_idx) {
-    if (!_section_combo) return;
+    if (!section_combo_) return;
     if (names.isEmpty()) {
         {
-            const QSignalBlocker block(_section_combo);
-            _section_combo->clear();
+            const QSignalBlocker block(section_combo_);
+            section_combo_->clear();
         }
-        _section_label->hide();
-        _section_combo->hide();
+        section_label_->hide();
+        section_combo_->hide();
         return;
     }
     {
-        const QSignalBlocker block(_section_combo);
-        _section_combo->clear();
+        const QSignalBlocker block(section_combo_);
+        section_combo_->clear();
         // As wide as its longest name (by characters), measured once, up to the room of 48 capitals (a longer
         // name shows cut in the picker, whole in its list): a label file may hold thousands of sections, and
         // measuring every row would hold the window that long.
         const QString* longest = &names.front();
         for (const QString& name : names)
             if (name.size() > longest->size()) longest = &name;
-        const QFontMetrics metrics = _section_combo->fontMetrics();
+        const QFontMetrics metrics = section_combo_->fontMetrics();
         const int x_width = std::max(1, metrics.horizontalAdvance(QLatin1Char('X')));
-        _section_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        _section_combo->setMinimumContentsLength(
+        section_combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        section_combo_->setMinimumContentsLength(
             std::min(48, (metrics.horizontalAdvance(*longest) + x_width - 1) / x_width));
-        _section_combo->addItems(names);
-        _section_combo->setCurrentIndex(std::clamp(default_idx, 0, static_cast<int>(names.size()) - 1));
+        section_combo_->addItems(names);
+        section_combo_->setCurrentIndex(std::clamp(default_idx, 0, static_cast<int>(names.size()) - 1));
     }
-    _section_label->show();
-    _section_combo->show();
+    section_label_->show();
+    section_combo_->show();
 }
 
 // ---- Kit picker
 
-void FileWidget::_apply_kit_dev_flags() {
+void FileWidget::apply_kit_dev_flags() {
     for (int i = 0; i < hardware_combo->count(); ++i) {
-        const bool dev = _kits.is_dev_only && _kits.is_dev_only(utf8(hardware_combo->itemText(i)));
+        const bool dev = kits_.is_dev_only && kits_.is_dev_only(utf8(hardware_combo->itemText(i)));
         hardware_combo->setItemData(i, dev, views::DevOnlyRole);
     }
 }
 
-void FileWidget::_apply_kit_icons() {
+void FileWidget::apply_kit_icons() {
     for (int i = 0; i < hardware_combo->count(); ++i) {
         const std::string label = utf8(hardware_combo->itemText(i));
         const std::optional<std::filesystem::path> photo =
-            _kits.image_path ? _kits.image_path(label)
+            kits_.image_path ? kits_.image_path(label)
                              : image_path_for_keys_(_kit_asset_keys(label, std::nullopt, _registry()));
         // Every row carries the role, an empty text when there is no photo, so all rows draw as kit rows.
         hardware_combo->setItemData(i, photo ? QString::fromStdString(photo->string()) : QString(),
@@ -424,7 +424,7 @@ void FileWidget::_apply_kit_icons() {
     }
 }
 
-void FileWidget::_apply_vantrel_variant_tags() {
+void FileWidget::apply_vantrel_variant_tags() {
     const kit_registry::Registry& reg = _registry();
     const auto tables = reg.tables();
     const std::string sep(kit_registry::GROUP_LEVEL_SEP);
@@ -462,9 +462,9 @@ void FileWidget::set_hardware_options(const QStringList& labels, const std::opti
     const QSignalBlocker block(hardware_combo);
     hardware_combo->clear();
     hardware_combo->addItems(labels);
-    _apply_vantrel_variant_tags();
-    _apply_kit_icons();
-    _apply_kit_dev_flags();
+    apply_vantrel_variant_tags();
+    apply_kit_icons();
+    apply_kit_dev_flags();
     auto* model = qobject_cast<QStandardItemModel*>(hardware_combo->model());
     if (enabled && model) {
         for (std::size_t i = 0; i < enabled->size() && static_cast<int>(i) < hardware_combo->count(); ++i)
@@ -493,7 +493,7 @@ void FileWidget::set_hardware_options(const QStringList& labels, const std::opti
 }
 
 void FileWidget::set_hardware_locked(const std::optional<QString>& locked_label) {
-    _hw_force_lock = locked_label.has_value();
+    hw_force_lock_ = locked_label.has_value();
     if (locked_label) {
         const int row = hardware_combo->findText(*locked_label, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (row >= 0) {
@@ -501,14 +501,14 @@ void FileWidget::set_hardware_locked(const std::optional<QString>& locked_label)
             hardware_combo->setCurrentIndex(row);
         }
     }
-    _refresh_hw_combo_enabled();
+    refresh_hw_combo_enabled();
 }
 
-void FileWidget::_refresh_hw_combo_enabled() { hardware_combo->setEnabled(!_hw_recording_lock && !_hw_force_lock); }
+void FileWidget::refresh_hw_combo_enabled() { hardware_combo->setEnabled(!hw_recording_lock_ && !hw_force_lock_); }
 
 void FileWidget::reconcile_hw_recording_lock(bool is_recording) {
-    _hw_recording_lock = is_recording;
-    _refresh_hw_combo_enabled();
+    hw_recording_lock_ = is_recording;
+    refresh_hw_combo_enabled();
 }
 
 }  // namespace kvr::gui

@@ -61,7 +61,7 @@ public:
     QString file_path;
 
     // ---- Live-slot controls and setters
-    void _apply_record_btn_style(const QString& state);
+    void apply_record_btn_style(const QString& state);
     // "recording", "recorded", "idle" or any other text; true is "recording", false "recorded".
     void set_recorder_state(const QString& state);
     void set_recorder_state(bool recording) {
@@ -75,7 +75,7 @@ public:
     void set_basename(const QString& basename);
     void set_source_path(const QString& path);
     void set_recording_actions_enabled(bool enabled);
-    void _refresh_export_btn_text();
+    void refresh_export_btn_text();
     void set_doa_button_visible(bool visible);
     void set_ambisonics_button_visible(bool visible);
     void set_ambisonics_enabled(bool enabled);
@@ -86,7 +86,7 @@ public:
     views::TrackPane* add_proc_pane(const std::optional<QString>& color = std::nullopt);
     // Takes the pane out (deleted when the event loop runs again); false when the card has no such pane.
     bool remove_proc_pane(int proc_id);
-    void _refresh_remove_btn_states();
+    void refresh_remove_btn_states();
     QList<views::TrackPane*> processor_panes() const;
     // The echo-reference pane when it would show with the card, then the track panes.
     QList<views::PlotPane*> display_panes() const;
@@ -94,9 +94,9 @@ public:
     void set_sections(const QStringList& names, int default_idx);
 
     // ---- Kit picker
-    void _apply_kit_dev_flags();
-    void _apply_kit_icons();
-    void _apply_vantrel_variant_tags();
+    void apply_kit_dev_flags();
+    void apply_kit_icons();
+    void apply_vantrel_variant_tags();
     // The current row's kit label; "" when the picker has no rows.
     QString selected_hardware() const;
     // Not blocked: a change of the current text fires hardware_changed. False (nothing changes) when unlisted.
@@ -106,22 +106,22 @@ public:
                               const std::optional<std::vector<bool>>& enabled = std::nullopt);
     // A label pins the picker (current row made that label's, silently, when listed); none releases the pin.
     void set_hardware_locked(const std::optional<QString>& locked_label);
-    void _refresh_hw_combo_enabled();
+    void refresh_hw_combo_enabled();
     void reconcile_hw_recording_lock(bool is_recording);
 
     // ---- Members, in construction order
-    std::vector<int> _sample_rates_hz;
-    std::vector<views::TrackPane*> _proc_panes;
-    int _color_idx = 0;
-    const bool _is_recorder;
-    QLabel* _name_label = nullptr;
-    QLabel* _section_label = nullptr;                  // null on the live slot
-    views::NoWheelComboBox* _section_combo = nullptr;  // null on the live slot
-    QLabel* _hw_label = nullptr;
+    std::vector<int> sample_rates_hz_;
+    std::vector<views::TrackPane*> proc_panes_;
+    int color_idx_ = 0;
+    const bool is_recorder_;
+    QLabel* name_label_ = nullptr;
+    QLabel* section_label_ = nullptr;                  // null on the live slot
+    views::NoWheelComboBox* section_combo_ = nullptr;  // null on the live slot
+    QLabel* hw_label_ = nullptr;
     views::CascadingComboBox* hardware_combo = nullptr;
-    bool _hw_recording_lock = false;
-    bool _hw_force_lock = false;
-    bool _recording_lock = false;
+    bool hw_recording_lock_ = false;
+    bool hw_force_lock_ = false;
+    bool recording_lock_ = false;
     QPushButton* doa_btn = nullptr;
     QPushButton* ambisonics_btn = nullptr;
     QPushButton* transcription_btn = nullptr;
@@ -129,12 +129,12 @@ public:
     QPushButton* recorder_export_btn = nullptr;  // live slot only
     QPushButton* duplicate_btn = nullptr;        // loaded recordings only
     QPushButton* swap_btn = nullptr;             // loaded recordings only
-    QPushButton* _add_track_btn = nullptr;
-    QPushButton* _remove_file_btn = nullptr;
-    QVBoxLayout* _procs_layout = nullptr;
+    QPushButton* add_track_btn_ = nullptr;
+    QPushButton* remove_file_btn_ = nullptr;
+    QVBoxLayout* procs_layout_ = nullptr;
     views::EchoReferencePane* echo_ref_pane = nullptr;
     // The live slot's state; unset (empty) on a loaded recording's card.
-    QString _record_state;
+    QString record_state_;
 
 Q_SIGNALS:
     void hardware_changed(const QString& file_path, const QString& label);
@@ -158,7 +158,7 @@ private:
     QPushButton* _make_plain_button(const QString& text, void (FileWidget::*signal)(const QString&));
     const kit_registry::Registry& _registry() const;
 
-    FileCardKits _kits;
+    FileCardKits kits_;
 };
 
 }  // namespace kvr::gui

@@ -59,7 +59,7 @@ public:
     }
     std::optional<doa_engine::EngineSpec> tracker_spec() const override {
         if (!w_) return std::nullopt;
-        return w_->_effective_spec();
+        return w_->effective_spec();
     }
 
 private:

@@ -63,9 +63,9 @@ QPen grid_pen() {
 
 EqDialog::EqDialog(const std::optional<ed::Eq>& eq, int sample_rate, QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("EQ"));
-    _sr = sample_rate > 0 ? sample_rate : 48000;
-    _eq = eq.value_or(ed::Eq{});
-    _loading = false;
+    sr_ = sample_rate > 0 ? sample_rate : 48000;
+    eq_ = eq.value_or(ed::Eq{});
+    loading_ = false;
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -93,19 +93,19 @@ EqDialog::EqDialog(const std::optional<ed::Eq>& eq, int sample_rate, QWidget* pa
     QPushButton* flat = box->addButton(tr("Flat"), QDialogButtonBox::ResetRole);
     flat->setObjectName(QStringLiteral("flat"));
     flat->setToolTip(tr("No stage and no master gain: the EQ is bypassed."));
-    connect(flat, &QPushButton::clicked, this, &EqDialog::_set_flat);
+    connect(flat, &QPushButton::clicked, this, &EqDialog::set_flat);
     QPushButton* copy = box->addButton(tr("Copy Coefficients"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("copy"));
     copy->setToolTip(placeholders::fill(tr("Copy the biquads as a C array, at {rate} Hz, for firmware."),
-                                        {{"rate", QString::number(_sr)}}));
-    connect(copy, &QPushButton::clicked, this, &EqDialog::_copy_coefficients);
+                                        {{"rate", QString::number(sr_)}}));
+    connect(copy, &QPushButton::clicked, this, &EqDialog::copy_coefficients);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
 
-    connect(master_spin, &QDoubleSpinBox::valueChanged, this, &EqDialog::_edited);
-    connect(count_spin, &QSpinBox::valueChanged, this, &EqDialog::_edited);
-    _load(_eq);
+    connect(master_spin, &QDoubleSpinBox::valueChanged, this, &EqDialog::edited);
+    connect(count_spin, &QSpinBox::valueChanged, this, &EqDialog::edited);
+    load(eq_);
 }
 
 void EqDialog::build_stage_rows(QGridLayout* grid) {
@@ -116,7 +116,7 @@ void EqDialog::build_stage_rows(QGridLayout* grid) {
         heading->setTextFormat(Qt::RichText);
         grid->addWidget(heading, 0, column);
     }
-    const double top_hz = 0.49 * _sr;
+    const double top_hz = 0.49 * sr_;
     for (int i = 0; i < ed::MAX_STAGES; ++i) {
         StageRow row;
         row.number = new QLabel(QString::number(i + 1), this);
@@ -138,10 +138,10 @@ void EqDialog::build_stage_rows(QGridLayout* grid) {
         row.q->setObjectName(QStringLiteral("q_") + suffix);
         QWidget* cells[] = {row.number, row.type, row.freq, row.gain, row.q};
         for (int column = 0; column < 5; ++column) grid->addWidget(cells[column], i + 1, column);
-        connect(row.type, &QComboBox::currentIndexChanged, this, &EqDialog::_edited);
+        connect(row.type, &QComboBox::currentIndexChanged, this, &EqDialog::edited);
         for (QDoubleSpinBox* box : {row.freq, row.gain, row.q})
-            connect(box, &QDoubleSpinBox::valueChanged, this, &EqDialog::_edited);
-        _rows.push_back(row);
+            connect(box, &QDoubleSpinBox::valueChanged, this, &EqDialog::edited);
+        rows_.push_back(row);
     }
 }
 
@@ -150,12 +150,12 @@ void EqDialog::build_plot() {
     plot->setObjectName(QStringLiteral("plot"));
     plot->setMinimumSize(560, 260);
     const double lo_hz = 2.0 * ed::FREQ_MIN_HZ;
-    const double hi_hz = 0.49 * _sr;
-    _freqs.resize(PLOT_POINTS);
+    const double hi_hz = 0.49 * sr_;
+    freqs_.resize(PLOT_POINTS);
     const double ratio = std::log(hi_hz / lo_hz) / (PLOT_POINTS - 1);
-    for (int i = 0; i < PLOT_POINTS; ++i) _freqs[static_cast<std::size_t>(i)] = lo_hz * std::exp(ratio * i);
-    _freqs.front() = lo_hz;
-    _freqs.back() = hi_hz;
+    for (int i = 0; i < PLOT_POINTS; ++i) freqs_[static_cast<std::size_t>(i)] = lo_hz * std::exp(ratio * i);
+    freqs_.front() = lo_hz;
+    freqs_.back() = hi_hz;
 
     QCPAxis* x = plot->xAxis;
     QCPAxis* y = plot->yAxis;
@@ -174,24 +174,24 @@ void EqDialog::build_plot() {
     for (int i = 0; i < ed::MAX_STAGES; ++i) {
         QCPGraph* curve = plot->addGraph();
         curve->setPen(QPen(QColor(QStringLiteral("#888888")), 1, Qt::DashLine));
-        _stage_curves.push_back(curve);
+        stage_curves_.push_back(curve);
     }
-    _total_curve = plot->addGraph();  // last: drawn above the stage curves
-    _total_curve->setPen(QPen(QColor(QStringLiteral("#4ea1ff")), 2, Qt::SolidLine));
+    total_curve_ = plot->addGraph();  // last: drawn above the stage curves
+    total_curve_->setPen(QPen(QColor(QStringLiteral("#4ea1ff")), 2, Qt::SolidLine));
 }
 
 std::optional<ed::Eq> EqDialog::result_eq() const {
-    if (_eq.is_flat()) return std::nullopt;
-    return _eq;
+    if (eq_.is_flat()) return std::nullopt;
+    return eq_;
 }
 
-void EqDialog::_load(const ed::Eq& eq) {
-    _loading = true;
+void EqDialog::load(const ed::Eq& eq) {
+    loading_ = true;
     try {
         master_spin->setValue(eq.master_db);
         count_spin->setValue(eq.n_active);
-        for (std::size_t i = 0; i < _rows.size() && i < eq.stages.size(); ++i) {
-            const StageRow& row = _rows[i];
+        for (std::size_t i = 0; i < rows_.size() && i < eq.stages.size(); ++i) {
+            const StageRow& row = rows_[i];
             const int index = row.type->findData(QString::fromStdString(eq.stages[i].kind));
             row.type->setCurrentIndex(index >= 0 ? index : 0);
             row.freq->setValue(eq.stages[i].freq_hz);
@@ -199,17 +199,17 @@ void EqDialog::_load(const ed::Eq& eq) {
             row.q->setValue(eq.stages[i].q);
         }
     } catch (...) {
-        _loading = false;
+        loading_ = false;
         throw;
     }
-    _loading = false;
-    _edited();
+    loading_ = false;
+    edited();
 }
 
-ed::Eq EqDialog::_read() const {
+ed::Eq EqDialog::read() const {
     ed::Eq eq;
     eq.stages.clear();
-    for (const StageRow& row : _rows)
+    for (const StageRow& row : rows_)
         eq.stages.push_back(ed::Stage{row.type->currentData().toString().toStdString(), row.freq->value(),
                                       row.gain->value(), row.q->value()});
     eq.n_active = count_spin->value();
@@ -217,67 +217,67 @@ ed::Eq EqDialog::_read() const {
     return eq;
 }
 
-void EqDialog::_edited() {
-    if (_loading) return;
-    _eq = _read();
-    for (std::size_t i = 0; i < _rows.size(); ++i) {
-        const StageRow& row = _rows[i];
-        const bool on = static_cast<int>(i) < _eq.n_active;
+void EqDialog::edited() {
+    if (loading_) return;
+    eq_ = read();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const StageRow& row = rows_[i];
+        const bool on = static_cast<int>(i) < eq_.n_active;
         for (QWidget* control : {static_cast<QWidget*>(row.number), static_cast<QWidget*>(row.type),
                                  static_cast<QWidget*>(row.freq), static_cast<QWidget*>(row.q)})
             control->setEnabled(on);
-        row.gain->setEnabled(on && ed::kind_uses_gain(_eq.stages[i].kind));
+        row.gain->setEnabled(on && ed::kind_uses_gain(eq_.stages[i].kind));
     }
-    const QVector<double> keys(_freqs.begin(), _freqs.end());
-    for (std::size_t i = 0; i < _stage_curves.size(); ++i) {
-        if (static_cast<int>(i) < _eq.n_active) {
-            const std::vector<double> db = _eq.response_db(_freqs, _sr, static_cast<int>(i));
-            _stage_curves[i]->setData(keys, QVector<double>(db.begin(), db.end()), true);
+    const QVector<double> keys(freqs_.begin(), freqs_.end());
+    for (std::size_t i = 0; i < stage_curves_.size(); ++i) {
+        if (static_cast<int>(i) < eq_.n_active) {
+            const std::vector<double> db = eq_.response_db(freqs_, sr_, static_cast<int>(i));
+            stage_curves_[i]->setData(keys, QVector<double>(db.begin(), db.end()), true);
         } else {
-            _stage_curves[i]->data()->clear();
+            stage_curves_[i]->data()->clear();
         }
     }
-    const std::vector<double> total = _eq.response_db(_freqs, _sr);
-    _total_curve->setData(keys, QVector<double>(total.begin(), total.end()), true);
+    const std::vector<double> total = eq_.response_db(freqs_, sr_);
+    total_curve_->setData(keys, QVector<double>(total.begin(), total.end()), true);
     const auto [lo, hi] = std::minmax_element(total.begin(), total.end());
     plot->yAxis->setRange(std::max(std::min(*lo - 1.0, -12.0), -36.0), std::max(*hi + 1.0, 12.0));
     plot->replot();
 }
 
-void EqDialog::_set_flat() {
-    ed::Eq flat = _eq;
+void EqDialog::set_flat() {
+    ed::Eq flat = eq_;
     flat.n_active = 0;
     flat.master_db = 0.0;
-    _load(flat);
+    load(flat);
 }
 
-void EqDialog::_copy_coefficients() {
-    QApplication::clipboard()->setText(QString::fromStdString(ed::c_array(_eq, _sr)));
+void EqDialog::copy_coefficients() {
+    QApplication::clipboard()->setText(QString::fromStdString(ed::c_array(eq_, sr_)));
 }
 
 EqParamButton::EqParamButton(const plugin_params::ParamValue& eq, RateOf rate_of, QWidget* parent)
-    : QPushButton(parent), _rate_of(std::move(rate_of)) {
-    if (const auto* value = std::get_if<ed::Eq>(&eq)) _eq = *value;
-    connect(this, &QPushButton::clicked, this, &EqParamButton::_edit);
-    _refresh();
+    : QPushButton(parent), rate_of_(std::move(rate_of)) {
+    if (const auto* value = std::get_if<ed::Eq>(&eq)) eq_ = *value;
+    connect(this, &QPushButton::clicked, this, &EqParamButton::edit);
+    refresh();
 }
 
 void EqParamButton::set_value(const plugin_params::ParamValue& eq) {
     const auto* value = std::get_if<ed::Eq>(&eq);
-    _eq = value ? std::optional<ed::Eq>(*value) : std::nullopt;
-    _refresh();
+    eq_ = value ? std::optional<ed::Eq>(*value) : std::nullopt;
+    refresh();
 }
 
-void EqParamButton::_refresh() {
+void EqParamButton::refresh() {
     QString summary = tr("Off");
-    if (_eq && !_eq->is_flat()) {
+    if (eq_ && !eq_->is_flat()) {
         QStringList parts;
-        if (_eq->n_active != 0)
-            parts << (_eq->n_active == 1
+        if (eq_->n_active != 0)
+            parts << (eq_->n_active == 1
                           ? tr("1 stage")
-                          : placeholders::fill(tr("{n} stages"), {{"n", QString::number(_eq->n_active)}}));
-        if (_eq->master_db != 0.0) {
-            const QString db = QString::fromStdString(text_forms::format_signed_g(_eq->master_db));
+                          : placeholders::fill(tr("{n} stages"), {{"n", QString::number(eq_->n_active)}}));
+        if (eq_->master_db != 0.0) {
+            const QString db = QString::fromStdString(text_forms::format_signed_g(eq_->master_db));
             parts << placeholders::fill(tr("{db} dB"), {{"db", db}});
         }
         summary = parts.join(QStringLiteral(", "));
@@ -285,11 +285,11 @@ void EqParamButton::_refresh() {
     setText(placeholders::fill(tr("{summary} - Edit..."), {{"summary", summary}}));
 }
 
-void EqParamButton::_edit() {
-    EqDialog editor(_eq, _rate_of ? _rate_of() : 0, this);
+void EqParamButton::edit() {
+    EqDialog editor(eq_, rate_of_ ? rate_of_() : 0, this);
     if (editor.exec() == QDialog::Accepted) {
-        _eq = editor.result_eq();
-        _refresh();
+        eq_ = editor.result_eq();
+        refresh();
     }
 }
 

@@ -35,11 +35,11 @@ public:
     // The edited Eq; none when it is flat (the kit's own default then applies).
     std::optional<eq_design::Eq> result_eq() const;
 
-    void _load(const eq_design::Eq& eq);
-    eq_design::Eq _read() const;
-    void _edited();
-    void _set_flat();
-    void _copy_coefficients();
+    void load(const eq_design::Eq& eq);
+    eq_design::Eq read() const;
+    void edited();
+    void set_flat();
+    void copy_coefficients();
 
     struct StageRow {
         QLabel* number = nullptr;
@@ -49,16 +49,16 @@ public:
         QDoubleSpinBox* q = nullptr;
     };
 
-    int _sr = 48000;
-    eq_design::Eq _eq;
-    bool _loading = false;
+    int sr_ = 48000;
+    eq_design::Eq eq_;
+    bool loading_ = false;
     QDoubleSpinBox* master_spin = nullptr;
     QSpinBox* count_spin = nullptr;
-    std::vector<StageRow> _rows;
+    std::vector<StageRow> rows_;
     PlotBase* plot = nullptr;
-    std::vector<double> _freqs;
-    std::vector<QCPGraph*> _stage_curves;
-    QCPGraph* _total_curve = nullptr;
+    std::vector<double> freqs_;
+    std::vector<QCPGraph*> stage_curves_;
+    QCPGraph* total_curve_ = nullptr;
 
 private:
     void build_stage_rows(QGridLayout* grid);
@@ -73,15 +73,15 @@ public:
     // `eq`: the parameter's value; anything but an Eq (none, raw bytes) is taken as none.
     EqParamButton(const plugin_params::ParamValue& eq, RateOf rate_of, QWidget* parent = nullptr);
 
-    std::optional<eq_design::Eq> value() const { return _eq; }
+    std::optional<eq_design::Eq> value() const { return eq_; }
     void set_value(const plugin_params::ParamValue& eq);
 
-    void _refresh();
+    void refresh();
     // Runs a new editor modally at the rate of the moment; an accepted run replaces the value.
-    void _edit();
+    void edit();
 
-    std::optional<eq_design::Eq> _eq;
-    RateOf _rate_of;
+    std::optional<eq_design::Eq> eq_;
+    RateOf rate_of_;
 };
 
 }  // namespace kvr::views

@@ -43,10 +43,10 @@ OrvUpdateDialog::OrvUpdateDialog(QWidget* parent, std::shared_ptr<OrvFlasher> fl
     setWindowTitle(tr("Orv Firmware Update"));
     setMinimumWidth(560);
 
-    _orv = flasher ? std::move(flasher) : device_orv_flasher();
-    _com_port.reset();
-    _busy = false;
-    _firmware = _orv->find_firmware();
+    orv_ = flasher ? std::move(flasher) : device_orv_flasher();
+    com_port_.reset();
+    busy_ = false;
+    firmware_ = orv_->find_firmware();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -55,8 +55,8 @@ OrvUpdateDialog::OrvUpdateDialog(QWidget* parent, std::shared_ptr<OrvFlasher> fl
     // The template is translated first and filled afterwards; the name is escaped, the label being rich text.
     // Without an image (none ships with this build, on purpose) the window says so and how to get one instead of
     // steps that cannot be followed.
-    _instructions = new QLabel(
-        !_firmware
+    instructions_ = new QLabel(
+        !firmware_
             ? placeholders::fill(
                   tr("<p>This build of the program carries no Orv firmware image, so it cannot update an Orv.</p>"
                      "<p>To update your Orv, get its firmware image (a file named orv-&lt;version&gt;.bin) from the "
@@ -71,50 +71,50 @@ OrvUpdateDialog::OrvUpdateDialog(QWidget* parent, std::shared_ptr<OrvFlasher> fl
                      "the message “Flashing successful” to appear, then unplug your Orv.</li></ol>"),
                   {{"fw_name", firmware_name().toHtmlEscaped()}}),
         this);
-    _instructions->setObjectName(QStringLiteral("instructions"));
-    _instructions->setTextFormat(Qt::RichText);
-    _instructions->setWordWrap(true);
-    layout->addWidget(_instructions);
+    instructions_->setObjectName(QStringLiteral("instructions"));
+    instructions_->setTextFormat(Qt::RichText);
+    instructions_->setWordWrap(true);
+    layout->addWidget(instructions_);
 
     // Plain text: the flasher's messages are shown as they come, never read as markup.
-    _status = new QLabel(QString(), this);
-    _status->setObjectName(QStringLiteral("status"));
-    _status->setTextFormat(Qt::PlainText);
-    _status->setWordWrap(true);
-    layout->addWidget(_status);
+    status_ = new QLabel(QString(), this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->setWordWrap(true);
+    layout->addWidget(status_);
 
-    _progress = new QProgressBar(this);
-    _progress->setObjectName(QStringLiteral("progress"));
-    _progress->setRange(0, 100);
-    _progress->setValue(0);
-    _progress->setVisible(false);
-    layout->addWidget(_progress);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    progress_->setVisible(false);
+    layout->addWidget(progress_);
 
     auto* buttons = new QHBoxLayout;
-    _connect_btn = new QPushButton(tr("Connect to Orv"), this);
-    _connect_btn->setObjectName(QStringLiteral("connect"));
-    connect(_connect_btn, &QPushButton::clicked, this, &OrvUpdateDialog::_on_connect_clicked);
-    buttons->addWidget(_connect_btn);
-    _update_btn = new QPushButton(tr("Update Orv"), this);
-    _update_btn->setObjectName(QStringLiteral("update"));
-    _update_btn->setEnabled(false);
-    connect(_update_btn, &QPushButton::clicked, this, &OrvUpdateDialog::_on_update_clicked);
-    buttons->addWidget(_update_btn);
+    connect_btn_ = new QPushButton(tr("Connect to Orv"), this);
+    connect_btn_->setObjectName(QStringLiteral("connect"));
+    connect(connect_btn_, &QPushButton::clicked, this, &OrvUpdateDialog::on_connect_clicked);
+    buttons->addWidget(connect_btn_);
+    update_btn_ = new QPushButton(tr("Update Orv"), this);
+    update_btn_->setObjectName(QStringLiteral("update"));
+    update_btn_->setEnabled(false);
+    connect(update_btn_, &QPushButton::clicked, this, &OrvUpdateDialog::on_update_clicked);
+    buttons->addWidget(update_btn_);
     buttons->addStretch(1);
-    _close_btn = new QPushButton(tr("Close"), this);
-    _close_btn->setObjectName(QStringLiteral("close"));
-    connect(_close_btn, &QPushButton::clicked, this, &OrvUpdateDialog::reject);
-    buttons->addWidget(_close_btn);
+    close_btn_ = new QPushButton(tr("Close"), this);
+    close_btn_->setObjectName(QStringLiteral("close"));
+    connect(close_btn_, &QPushButton::clicked, this, &OrvUpdateDialog::reject);
+    buttons->addWidget(close_btn_);
     layout->addLayout(buttons);
 
     // Emitted on the worker thread, handled on the GUI thread in emission order.
-    connect(this, &OrvUpdateDialog::_connect_done, this, &OrvUpdateDialog::_on_connect_done, Qt::QueuedConnection);
-    connect(this, &OrvUpdateDialog::_flash_progress, _progress, &QProgressBar::setValue, Qt::QueuedConnection);
-    connect(this, &OrvUpdateDialog::_flash_done, this, &OrvUpdateDialog::_on_flash_done, Qt::QueuedConnection);
+    connect(this, &OrvUpdateDialog::connect_done, this, &OrvUpdateDialog::on_connect_done, Qt::QueuedConnection);
+    connect(this, &OrvUpdateDialog::flash_progress, progress_, &QProgressBar::setValue, Qt::QueuedConnection);
+    connect(this, &OrvUpdateDialog::flash_done, this, &OrvUpdateDialog::on_flash_done, Qt::QueuedConnection);
 
-    if (!_firmware) {
-        _connect_btn->setEnabled(false);
-        _set_status(tr("No firmware image: this build cannot update an Orv."), true);
+    if (!firmware_) {
+        connect_btn_->setEnabled(false);
+        set_status(tr("No firmware image: this build cannot update an Orv."), true);
     }
 }
 
@@ -132,13 +132,13 @@ QString OrvUpdateDialog::no_image_folder() {
 }
 
 QString OrvUpdateDialog::firmware_name() const {
-    return _firmware ? QString::fromStdU16String(_firmware->filename().u16string()) : QStringLiteral("?");
+    return firmware_ ? QString::fromStdU16String(firmware_->filename().u16string()) : QStringLiteral("?");
 }
 
-void OrvUpdateDialog::_set_status(const QString& text, bool error, bool success) {
-    _status->setText(text);
+void OrvUpdateDialog::set_status(const QString& text, bool error, bool success) {
+    status_->setText(text);
     const char* colour = error ? "#c0392b" : success ? "#1e8449" : nullptr;
-    _status->setStyleSheet(colour ? QStringLiteral("color:%1; font-weight:bold;").arg(QLatin1String(colour))
+    status_->setStyleSheet(colour ? QStringLiteral("color:%1; font-weight:bold;").arg(QLatin1String(colour))
                                   : QString());
 }
 
@@ -150,17 +150,17 @@ void OrvUpdateDialog::start_worker(std::function<void()> body) {
     });
 }
 
-void OrvUpdateDialog::_on_connect_clicked() {
-    if (_busy) return;
-    _busy = true;
-    _connect_btn->setEnabled(false);
-    _update_btn->setEnabled(false);
-    _set_status(tr("Looking for the Orv bootloader…"));
+void OrvUpdateDialog::on_connect_clicked() {
+    if (busy_) return;
+    busy_ = true;
+    connect_btn_->setEnabled(false);
+    update_btn_->setEnabled(false);
+    set_status(tr("Looking for the Orv bootloader…"));
 
     const QString no_port =
         tr("No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) "
            "button while plugging the Orv in, then try again.");
-    start_worker([this, orv = _orv, no_port] {
+    start_worker([this, orv = orv_, no_port] {
         // Exactly one done signal, whatever the flasher does: an escaped failure is a failed probe.
         bool ok = false;
         QString port;
@@ -179,40 +179,39 @@ void OrvUpdateDialog::_on_connect_clicked() {
             port.clear();
             message = failure_text(std::current_exception());
         }
-        Q_EMIT _connect_done(ok, port, message);
+        Q_EMIT connect_done(ok, port, message);
     });
 }
 
-void OrvUpdateDialog::_on_connect_done(bool ok, const QString& com_port, const QString& message) {
-    _busy = false;
-    _connect_btn->setEnabled(true);
-    _update_btn->setEnabled(ok);
+void OrvUpdateDialog::on_connect_done(bool ok, const QString& com_port, const QString& message) {
+    busy_ = false;
+    connect_btn_->setEnabled(true);
+    update_btn_->setEnabled(ok);
     if (ok)
-        _com_port = com_port.toStdString();
+        com_port_ = com_port.toStdString();
     else
-        _com_port.reset();
-    _set_status(message, !ok);
+        com_port_.reset();
+    set_status(message, !ok);
 }
 
-void OrvUpdateDialog::_on_update_clicked() {
-    if (_busy || !_com_port || !_firmware) return;
-    _busy = true;
-    _connect_btn->setEnabled(false);
-    _update_btn->setEnabled(false);
-    _close_btn->setEnabled(false);
-    _progress->setValue(0);
-    _progress->setVisible(true);
-    _set_status(
-        placeholders::fill(tr("Flashing {fw_name}… do not unplug the device."), {{"fw_name", firmware_name()}}));
+void OrvUpdateDialog::on_update_clicked() {
+    if (busy_ || !com_port_ || !firmware_) return;
+    busy_ = true;
+    connect_btn_->setEnabled(false);
+    update_btn_->setEnabled(false);
+    close_btn_->setEnabled(false);
+    progress_->setValue(0);
+    progress_->setVisible(true);
+    set_status(placeholders::fill(tr("Flashing {fw_name}… do not unplug the device."), {{"fw_name", firmware_name()}}));
 
-    start_worker([this, orv = _orv, port = *_com_port, image = *_firmware] {
+    start_worker([this, orv = orv_, port = *com_port_, image = *firmware_] {
         bool ok = false;
         QString message;
         try {
             const devices::DeviceResult result =
                 orv->flash_firmware(port, image, [this](long long done, long long total) {
                     if (total > 0)
-                        Q_EMIT _flash_progress(
+                        Q_EMIT flash_progress(
                             static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total)));
                 });
             ok = result.ok;
@@ -222,26 +221,26 @@ void OrvUpdateDialog::_on_update_clicked() {
             message =
                 placeholders::fill(tr("Flashing failed: {error}"), {{"error", failure_text(std::current_exception())}});
         }
-        Q_EMIT _flash_done(ok, message);
+        Q_EMIT flash_done(ok, message);
     });
 }
 
-void OrvUpdateDialog::_on_flash_done(bool ok, const QString& message) {
-    _busy = false;
-    _close_btn->setEnabled(true);
+void OrvUpdateDialog::on_flash_done(bool ok, const QString& message) {
+    busy_ = false;
+    close_btn_->setEnabled(true);
     if (ok) {
-        _progress->setValue(100);
-        _set_status(tr("Flashing successful — you can unplug your Orv now, then plug it back in normally."), false,
-                    true);
+        progress_->setValue(100);
+        set_status(tr("Flashing successful — you can unplug your Orv now, then plug it back in normally."), false,
+                   true);
     } else {
-        _connect_btn->setEnabled(true);
-        _progress->setVisible(false);
-        _set_status(message, true);
+        connect_btn_->setEnabled(true);
+        progress_->setVisible(false);
+        set_status(message, true);
     }
 }
 
 void OrvUpdateDialog::closeEvent(QCloseEvent* event) {
-    if (_busy) {
+    if (busy_) {
         event->ignore();
         return;
     }
@@ -249,7 +248,7 @@ void OrvUpdateDialog::closeEvent(QCloseEvent* event) {
 }
 
 void OrvUpdateDialog::reject() {
-    if (_busy) return;
+    if (busy_) return;
     QDialog::reject();
 }
 

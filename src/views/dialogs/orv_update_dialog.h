@@ -47,29 +47,29 @@ public:
     // Waits for a running worker (its done signal is then dropped with the dialog's pending events).
     ~OrvUpdateDialog() override;
 
-    void _set_status(const QString& text, bool error = false, bool success = false);
-    void _on_connect_clicked();
-    void _on_connect_done(bool ok, const QString& com_port, const QString& message);
-    void _on_update_clicked();
-    void _on_flash_done(bool ok, const QString& message);
+    void set_status(const QString& text, bool error = false, bool success = false);
+    void on_connect_clicked();
+    void on_connect_done(bool ok, const QString& com_port, const QString& message);
+    void on_update_clicked();
+    void on_flash_done(bool ok, const QString& message);
 
     void reject() override;
 
-    std::shared_ptr<OrvFlasher> _orv;
-    std::optional<std::string> _com_port;
-    bool _busy = false;
-    std::optional<std::filesystem::path> _firmware;
-    QLabel* _instructions = nullptr;
-    QLabel* _status = nullptr;
-    QProgressBar* _progress = nullptr;
-    QPushButton* _connect_btn = nullptr;
-    QPushButton* _update_btn = nullptr;
-    QPushButton* _close_btn = nullptr;
+    std::shared_ptr<OrvFlasher> orv_;
+    std::optional<std::string> com_port_;
+    bool busy_ = false;
+    std::optional<std::filesystem::path> firmware_;
+    QLabel* instructions_ = nullptr;
+    QLabel* status_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* connect_btn_ = nullptr;
+    QPushButton* update_btn_ = nullptr;
+    QPushButton* close_btn_ = nullptr;
 
 Q_SIGNALS:
-    void _connect_done(bool ok, const QString& com_port, const QString& message);
-    void _flash_progress(int percent);
-    void _flash_done(bool ok, const QString& message);
+    void connect_done(bool ok, const QString& com_port, const QString& message);
+    void flash_progress(int percent);
+    void flash_done(bool ok, const QString& message);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -84,20 +84,20 @@ PluginConfigDialog::PluginConfigDialog(const plugin::Plugin* plugin, const std::
                                        const std::optional<std::vector<AngleParam>>& angle_params,
                                        const std::optional<std::set<std::string>>& omit_params, bool dev_mode,
                                        bool show_version, const std::optional<QString>& mode_name)
-    : QDialog(parent), _plugin(plugin), _dev_mode(dev_mode) {
+    : QDialog(parent), plugin_(plugin), dev_mode_(dev_mode) {
     const pp::ParamConfig current = config.value_or(pp::ParamConfig{});
     const std::set<std::string> omit = omit_params.value_or(std::set<std::string>{});
     const std::vector<AngleParam> angles = angle_params.value_or(std::vector<AngleParam>{});
     std::set<std::string> angle_names;
     for (const AngleParam& a : angles) angle_names.insert(a.name);
 
-    if (_plugin) {
-        QString name = qtext(_plugin->display_name());
+    if (plugin_) {
+        QString name = qtext(plugin_->display_name());
         if (!show_version) {
             if (mode_name && !mode_name->isEmpty())
                 name = *mode_name;
-            else if (!_plugin->info().name.empty())
-                name = qtext(_plugin->info().name);
+            else if (!plugin_->info().name.empty())
+                name = qtext(plugin_->info().name);
         }
         setWindowTitle(placeholders::fill(tr("Configure {name}"), {{"name", name}}));
     } else {
@@ -112,7 +112,7 @@ PluginConfigDialog::PluginConfigDialog(const plugin::Plugin* plugin, const std::
 
     build_parameter_rows(form, current, omit, angle_names);
     for (const AngleParam& a : angles) {
-        auto [row, slider] = _build_angle_row(a.min, a.max, a.cur);
+        auto [row, slider] = build_angle_row(a.min, a.max, a.cur);
         slider->setObjectName(qtext(a.name));
         form->addRow(QString::fromStdString(a.label), row);
         pp::ParamDesc synthetic;
@@ -123,7 +123,7 @@ PluginConfigDialog::PluginConfigDialog(const plugin::Plugin* plugin, const std::
         record({a.name, synthetic, slider, std::nullopt});
     }
 
-    if (_plugin && _widgets.empty()) {
+    if (plugin_ && widgets_.empty()) {
         auto* notice = new QLabel(tr("This plugin exposes no configurable parameters."), this);
         notice->setObjectName(QStringLiteral("no_parameters"));
         form->addRow(notice);
@@ -132,10 +132,10 @@ PluginConfigDialog::PluginConfigDialog(const plugin::Plugin* plugin, const std::
     auto* box = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    if (!_widgets.empty()) {
+    if (!widgets_.empty()) {
         QPushButton* restore = box->addButton(tr("Restore Defaults"), QDialogButtonBox::ResetRole);
         restore->setObjectName(QStringLiteral("restore_defaults"));
-        connect(restore, &QPushButton::clicked, this, &PluginConfigDialog::_restore_defaults);
+        connect(restore, &QPushButton::clicked, this, &PluginConfigDialog::restore_defaults);
     }
     layout->addWidget(box);
 }
@@ -156,11 +156,11 @@ void PluginConfigDialog::build_sample_rate_row(QFormLayout* form, const std::opt
 void PluginConfigDialog::build_parameter_rows(QFormLayout* form, const pp::ParamConfig& config,
                                               const std::set<std::string>& omit,
                                               const std::set<std::string>& angle_names) {
-    if (!_plugin) return;
+    if (!plugin_) return;
     std::vector<const pp::ParamDesc*> selected;
     std::set<std::string> selected_names;
-    for (const pp::ParamDesc& p : _plugin->info().params) {
-        if (!p.visible && !_dev_mode) continue;
+    for (const pp::ParamDesc& p : plugin_->info().params) {
+        if (!p.visible && !dev_mode_) continue;
         if (omit.count(p.name)) continue;
         if (p.kind == pp::ParamKind::Blob && !is_eq_blob(p)) continue;
         selected.push_back(&p);
@@ -170,14 +170,14 @@ void PluginConfigDialog::build_parameter_rows(QFormLayout* form, const pp::Param
         for (const pp::ParamDesc* p : selected) {
             if (p->applied != section) continue;
             if (angle_names.count(p->name)) continue;
-            if (p->name == "Azimuth" && selected_names.count("Elevation")) _add_direction_paste_row(form);
+            if (p->name == "Azimuth" && selected_names.count("Elevation")) add_direction_paste_row(form);
             const auto found = config.find(p->name);
             const pp::ParamValue cur = found != config.end() ? found->second
                                        : p->default_value    ? pp::ParamValue(*p->default_value)
                                                              : pp::ParamValue();
-            QWidget* control = _build_widget(*p, cur);
+            QWidget* control = build_widget(*p, cur);
             control->setObjectName(qtext(p->name));
-            if (!p->writable && !_dev_mode) control->setEnabled(false);
+            if (!p->writable && !dev_mode_) control->setEnabled(false);
             Entry entry{p->name, *p, control, std::nullopt};
             // A value the spin box cannot hold (out of range, more decimals, not an integer) is reported as it
             // is until the control is edited: an untouched row never changes the stored value.
@@ -197,22 +197,22 @@ void PluginConfigDialog::build_parameter_rows(QFormLayout* form, const pp::Param
 
 void PluginConfigDialog::record(Entry entry) {
     // An insertion-ordered map: a repeated name keeps its first place and takes the new row.
-    auto it = std::find_if(_widgets.begin(), _widgets.end(), [&](const Entry& e) { return e.name == entry.name; });
+    auto it = std::find_if(widgets_.begin(), widgets_.end(), [&](const Entry& e) { return e.name == entry.name; });
     const std::string name = entry.name;
     const auto edited = [this, name] {
-        for (Entry& e : _widgets)
+        for (Entry& e : widgets_)
             if (e.name == name) e.held.reset();
     };
     if (auto* box = qobject_cast<QSpinBox*>(entry.control)) connect(box, &QSpinBox::valueChanged, this, edited);
     if (auto* box = qobject_cast<QDoubleSpinBox*>(entry.control))
         connect(box, &QDoubleSpinBox::valueChanged, this, edited);
-    if (it != _widgets.end())
+    if (it != widgets_.end())
         *it = std::move(entry);
     else
-        _widgets.push_back(std::move(entry));
+        widgets_.push_back(std::move(entry));
 }
 
-QWidget* PluginConfigDialog::_build_widget(const pp::ParamDesc& p, const pp::ParamValue& cur) {
+QWidget* PluginConfigDialog::build_widget(const pp::ParamDesc& p, const pp::ParamValue& cur) {
     if (const auto missing = missing_key(p)) {
         diagnostic("[track-settings] parameter '" + p.name + "' lacks '" + std::string(*missing) +
                    "': shown as unsupported");
@@ -254,7 +254,7 @@ QWidget* PluginConfigDialog::_build_widget(const pp::ParamDesc& p, const pp::Par
     }
 }
 
-std::pair<QWidget*, QSlider*> PluginConfigDialog::_build_angle_row(int lo, int hi, int cur) {
+std::pair<QWidget*, QSlider*> PluginConfigDialog::build_angle_row(int lo, int hi, int cur) {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -272,7 +272,7 @@ std::pair<QWidget*, QSlider*> PluginConfigDialog::_build_angle_row(int lo, int h
     return {row, slider};
 }
 
-void PluginConfigDialog::_add_direction_paste_row(QFormLayout* form) {
+void PluginConfigDialog::add_direction_paste_row(QFormLayout* form) {
     auto* field = new QLineEdit(this);
     field->setObjectName(QStringLiteral("paste_direction"));
     field->setPlaceholderText(tr("Paste (x, y, z) from the DoA window"));
@@ -287,7 +287,7 @@ void PluginConfigDialog::apply_direction(const QString& text) {
     const std::pair<std::string_view, double> targets[] = {{"Azimuth", angles.azimuth},
                                                            {"Elevation", angles.elevation}};
     for (const auto& [name, degrees] : targets) {
-        for (const Entry& e : _widgets) {
+        for (const Entry& e : widgets_) {
             if (e.name != name) continue;
             if (auto* box = qobject_cast<QDoubleSpinBox*>(e.control))
                 box->setValue(degrees);
@@ -304,7 +304,7 @@ int PluginConfigDialog::selected_sample_rate() const {
 
 OrderedParamConfig PluginConfigDialog::result_config() const {
     OrderedParamConfig out;
-    for (const Entry& e : _widgets) {
+    for (const Entry& e : widgets_) {
         if (auto* eq = qobject_cast<EqParamButton*>(e.control)) {
             const auto value = eq->value();
             out.emplace_back(e.name, value ? pp::ParamValue(*value) : pp::ParamValue());
@@ -324,9 +324,9 @@ OrderedParamConfig PluginConfigDialog::result_config() const {
     return out;
 }
 
-void PluginConfigDialog::_restore_defaults() {
-    for (Entry& e : _widgets) {
-        if (!e.desc.writable && !_dev_mode) continue;
+void PluginConfigDialog::restore_defaults() {
+    for (Entry& e : widgets_) {
+        if (!e.desc.writable && !dev_mode_) continue;
         const double fallback = e.desc.default_value.value_or(0.0);
         if (auto* eq = qobject_cast<EqParamButton*>(e.control)) {
             eq->set_value(std::monostate{});
@@ -345,7 +345,7 @@ void PluginConfigDialog::_restore_defaults() {
     }
 }
 
-DevParamLabel::DevParamLabel(const QString& name, QWidget* parent) : QWidget(parent), _name(name) {
+DevParamLabel::DevParamLabel(const QString& name, QWidget* parent) : QWidget(parent), name_(name) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setAccessibleName(name + QStringLiteral(" (") + QLatin1String(DEV_BADGE_TEXT) + QLatin1Char(')'));
 }
@@ -353,7 +353,7 @@ DevParamLabel::DevParamLabel(const QString& name, QWidget* parent) : QWidget(par
 QSize DevParamLabel::sizeHint() const {
     const QFontMetrics fm(font());
     const QSize chip = dev_badge_size(font());
-    const double x = dev_badge_x(fm, 0, _name);
+    const double x = dev_badge_x(fm, 0, name_);
     return {static_cast<int>(std::ceil(x)) + chip.width(), std::max(fm.ascent() + fm.descent(), chip.height())};
 }
 
@@ -365,10 +365,10 @@ void DevParamLabel::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font());
     const double font_height = fm.ascent() + fm.descent();
     painter.setPen(colour);
-    painter.drawText(QPointF(0.0, (height() - font_height) / 2.0 + fm.ascent()), _name);
+    painter.drawText(QPointF(0.0, (height() - font_height) / 2.0 + fm.ascent()), name_);
     const QPixmap chip = dev_badge_pixmap(font(), colour, devicePixelRatioF());
     const double chip_height = chip.height() / chip.devicePixelRatio();
-    painter.drawPixmap(QPointF(dev_badge_x(fm, 0, _name), (height() - chip_height) / 2.0), chip);
+    painter.drawPixmap(QPointF(dev_badge_x(fm, 0, name_), (height() - chip_height) / 2.0), chip);
 }
 
 }  // namespace kvr::views

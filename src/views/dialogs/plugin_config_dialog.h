@@ -52,10 +52,10 @@ public:
     int selected_sample_rate() const;
     OrderedParamConfig result_config() const;
 
-    void _add_direction_paste_row(QFormLayout* form);
-    std::pair<QWidget*, QSlider*> _build_angle_row(int lo, int hi, int cur);
-    QWidget* _build_widget(const plugin_params::ParamDesc& p, const plugin_params::ParamValue& cur);
-    void _restore_defaults();
+    void add_direction_paste_row(QFormLayout* form);
+    std::pair<QWidget*, QSlider*> build_angle_row(int lo, int hi, int cur);
+    QWidget* build_widget(const plugin_params::ParamDesc& p, const plugin_params::ParamValue& cur);
+    void restore_defaults();
 
     // One row's record: the description (synthetic for an angle row), its control, and for a spin box or an
     // enum without options a current value the control cannot hold, reported unchanged until it is edited.
@@ -66,10 +66,10 @@ public:
         std::optional<plugin_params::ParamValue> held;
     };
 
-    const plugin::Plugin* _plugin = nullptr;
-    bool _dev_mode = false;
+    const plugin::Plugin* plugin_ = nullptr;
+    bool dev_mode_ = false;
     QComboBox* sr_combo = nullptr;
-    std::vector<Entry> _widgets;
+    std::vector<Entry> widgets_;
 
 private:
     void build_sample_rate_row(QFormLayout* form, const std::optional<std::vector<int>>& sample_rates,
@@ -87,11 +87,11 @@ class DevParamLabel : public QWidget {
 public:
     explicit DevParamLabel(const QString& name, QWidget* parent = nullptr);
 
-    QString text() const { return _name; }
+    QString text() const { return name_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    QString _name;
+    QString name_;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

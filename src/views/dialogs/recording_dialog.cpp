@@ -14,7 +14,7 @@ namespace kvr::views {
 
 RecordingDialog::RecordingDialog(std::vector<InputDeviceChoice> input_devices, const QStringList& hardware_labels,
                                  const std::optional<QString>& default_hardware, QWidget* parent)
-    : QDialog(parent), _input_devices(std::move(input_devices)) {
+    : QDialog(parent), input_devices_(std::move(input_devices)) {
     setWindowTitle(tr("Start Live Recording"));
     setModal(true);
     resize(420, 200);
@@ -24,7 +24,7 @@ RecordingDialog::RecordingDialog(std::vector<InputDeviceChoice> input_devices, c
 
     device_combo = new NoWheelComboBox(this);
     device_combo->setObjectName(QStringLiteral("device_combo"));
-    for (const InputDeviceChoice& device : _input_devices)
+    for (const InputDeviceChoice& device : input_devices_)
         device_combo->addItem(
             placeholders::fill(tr("{name}  ({n_channels} ch)"),
                                {{"name", device.name}, {"n_channels", QString::number(device.max_input_channels)}}),
@@ -56,10 +56,10 @@ RecordingDialog::RecordingDialog(std::vector<InputDeviceChoice> input_devices, c
     note->setWordWrap(true);
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    _start_btn = box->button(QDialogButtonBox::Ok);
-    _start_btn->setText(tr("Start"));
+    start_btn_ = box->button(QDialogButtonBox::Ok);
+    start_btn_->setText(tr("Start"));
     // Nothing to record from: the take cannot start.
-    _start_btn->setEnabled(!_input_devices.empty());
+    start_btn_->setEnabled(!input_devices_.empty());
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

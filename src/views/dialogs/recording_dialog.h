@@ -39,11 +39,11 @@ public:
     // Seconds, within 5 to 3600.
     int max_duration_sec() const;
 
-    std::vector<InputDeviceChoice> _input_devices;
+    std::vector<InputDeviceChoice> input_devices_;
     NoWheelComboBox* device_combo = nullptr;
     NoWheelComboBox* hw_combo = nullptr;
     QSpinBox* dur_spin = nullptr;
-    QPushButton* _start_btn = nullptr;
+    QPushButton* start_btn_ = nullptr;
 };
 
 }  // namespace kvr::views

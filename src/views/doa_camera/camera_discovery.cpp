@@ -128,16 +128,16 @@ std::vector<int> DoaCameraWidget::list_available_cameras(int max_probe) {
         if (env.os != CameraOs::Linux) return kept;
         std::vector<int> delivering;
         for (int index : kept)
-            if (_camera_delivers_frames(index)) delivering.push_back(index);
+            if (camera_delivers_frames(index)) delivering.push_back(index);
         return delivering;
     }
     std::vector<int> probed;
     for (int index = 0; index < max_probe; ++index)
-        if (_camera_delivers_frames(index)) probed.push_back(index);
+        if (camera_delivers_frames(index)) probed.push_back(index);
     return probed;
 }
 
-bool DoaCameraWidget::_camera_delivers_frames(int index) {
+bool DoaCameraWidget::camera_delivers_frames(int index) {
     const CameraDiscoveryEnv env = camera_discovery_env();
     const CameraFactory factory = env.camera_factory ? env.camera_factory : camera_factory();
     std::shared_ptr<CameraSource> cap = factory(index, env.backend);
@@ -201,7 +201,7 @@ std::vector<WindowsCamera> DoaCameraWidget::enumerate_windows_cameras() {
     return out;
 }
 
-std::vector<std::string> DoaCameraWidget::_enumerate_dshow_names() {
+std::vector<std::string> DoaCameraWidget::enumerate_dshow_names() {
     const CameraDiscoveryEnv env = camera_discovery_env();
     if (env.os == CameraOs::Linux) return {};
     auto names = env.names_by_index();
@@ -230,7 +230,7 @@ int DoaCameraWidget::match_camera_by_vid_pid(const std::vector<int>& cam_indices
                    text_forms::map_repr(ids) + " (candidates " + list_repr(cam_indices) + ")");
         return -1;
     }
-    const std::vector<std::string> names = _enumerate_dshow_names();
+    const std::vector<std::string> names = enumerate_dshow_names();
     const std::vector<WindowsCamera> wmi = enumerate_windows_cameras();
     if (names.empty() || wmi.empty()) {
         diagnostic(std::string("[doa-cam] VID/PID match: no ") + (names.empty() ? "DSHOW names" : "WMI cameras") +

@@ -162,43 +162,43 @@ void release_in_background(const std::shared_ptr<DoaCanvasCaptureState>& state, 
 }
 
 bool DoaCameraWidget::wait_for_pending_releases(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(_capture->mutex);
-    return _capture->changed.wait_for(lock, timeout, [&] { return _capture->pending == 0; });
+    std::unique_lock lock(capture_->mutex);
+    return capture_->changed.wait_for(lock, timeout, [&] { return capture_->pending == 0; });
 }
 
 std::uint64_t DoaCameraWidget::_begin_open() {
-    std::lock_guard lock(_capture->mutex);
-    _capture->running = true;
-    _capture->open_fault.reset();  // a new request: an older one's failure no longer shows
-    return ++_capture->generation;
+    std::lock_guard lock(capture_->mutex);
+    capture_->running = true;
+    capture_->open_fault.reset();  // a new request: an older one's failure no longer shows
+    return ++capture_->generation;
 }
 
 void DoaCameraWidget::start() {
-    if (!_capture->installed()) _open_camera(_begin_open());
+    if (!capture_->installed()) _open_camera(_begin_open());
     {
-        std::lock_guard lock(_capture->mutex);
-        _capture->running = true;
+        std::lock_guard lock(capture_->mutex);
+        capture_->running = true;
     }
-    _timer->start();
+    timer_->start();
 }
 
 void DoaCameraWidget::start_paint_only() {
     {
-        std::lock_guard lock(_capture->mutex);
-        _capture->running = true;
+        std::lock_guard lock(capture_->mutex);
+        capture_->running = true;
     }
-    _timer->start();
+    timer_->start();
 }
 
 void DoaCameraWidget::open_camera_async() {
-    _timer->start();
+    timer_->start();
     const std::uint64_t generation = _begin_open();
     // The thread runs _open_camera, which reads only the shared state, the factory, the index and the
     // calibration size; the canvas outlives it at most by the destructor's bounded wait, so it captures copies.
-    auto state = _capture;
-    auto factory = _factory;
-    const int index = _cam_index.load();
-    const cv::Size want = _calib_size;
+    auto state = capture_;
+    auto factory = factory_;
+    const int index = cam_index_.load();
+    const cv::Size want = calib_size_;
     start_capture_thread(state, "doa-cam-open", [state, factory, index, want, generation] {
         try {
             open_camera_into(state, factory, index, want, generation);
@@ -212,32 +212,32 @@ void DoaCameraWidget::open_camera_async() {
 }
 
 void DoaCameraWidget::stop() {
-    _timer->stop();
+    timer_->stop();
     {
-        std::lock_guard lock(_capture->mutex);
-        _capture->running = false;
-        ++_capture->generation;  // an open still under way installs nothing
-        _capture->open_fault.reset();
+        std::lock_guard lock(capture_->mutex);
+        capture_->running = false;
+        ++capture_->generation;  // an open still under way installs nothing
+        capture_->open_fault.reset();
     }
-    _camera_fault.reset();
+    camera_fault_.reset();
     _close_camera();
 }
 
 bool DoaCameraWidget::switch_camera(int new_index) {
-    _cam_index.store(new_index);
+    cam_index_.store(new_index);
     _close_camera();
     return _open_camera(_begin_open());
 }
 
 void DoaCameraWidget::switch_camera_async(int new_index) {
-    _cam_index.store(new_index);
+    cam_index_.store(new_index);
     _close_camera();
-    _first_real_frame = false;
+    first_real_frame_ = false;
     open_camera_async();
 }
 
 bool DoaCameraWidget::_open_camera(std::uint64_t generation) {
-    return open_camera_into(_capture, _factory, _cam_index.load(), _calib_size, generation);
+    return open_camera_into(capture_, factory_, cam_index_.load(), calib_size_, generation);
 }
 
 namespace {
@@ -321,73 +321,73 @@ bool open_camera_into(const std::shared_ptr<DoaCanvasCaptureState>& state, const
 void DoaCameraWidget::_close_camera() {
     std::shared_ptr<CaptureHandle> cap;
     {
-        std::lock_guard lock(_capture->mutex);
-        cap = std::exchange(_capture->cap, nullptr);
+        std::lock_guard lock(capture_->mutex);
+        cap = std::exchange(capture_->cap, nullptr);
     }
-    _last_frame.reset();
-    _rate_window_t0 = 0.0;
-    _slow_rate_logged = false;
-    release_in_background(_capture, std::move(cap));
+    last_frame_.reset();
+    rate_window_t0_ = 0.0;
+    slow_rate_logged_ = false;
+    release_in_background(capture_, std::move(cap));
 }
 
 void DoaCameraWidget::_log_camera_rate() {
     const double now = _now();
-    if (_rate_window_t0 == 0.0) {
-        _rate_window_t0 = now;
-        _rate_window_frames = _frames_read;
+    if (rate_window_t0_ == 0.0) {
+        rate_window_t0_ = now;
+        rate_window_frames_ = frames_read_;
         return;
     }
-    const double elapsed = now - _rate_window_t0;
+    const double elapsed = now - rate_window_t0_;
     if (elapsed < RATE_LOG_PERIOD_S) return;
-    const double fps = static_cast<double>(_frames_read - _rate_window_frames) / elapsed;
-    _rate_window_t0 = now;
-    _rate_window_frames = _frames_read;
+    const double fps = static_cast<double>(frames_read_ - rate_window_frames_) / elapsed;
+    rate_window_t0_ = now;
+    rate_window_frames_ = frames_read_;
     if (fps >= SLOW_RATE_FPS) {
-        if (_slow_rate_logged) {
-            _slow_rate_logged = false;
+        if (slow_rate_logged_) {
+            slow_rate_logged_ = false;
             diagnostic("[doa-cam] camera back up to " + format_fixed(fps, 1) + " fps");
         }
         return;
     }
-    _slow_rate_logged = true;
-    diagnostic("[doa-cam] camera delivering only " + format_fixed(fps, 1) + " fps (" + std::to_string(_frames_read) +
-               " frames, " + std::to_string(_read_misses) +
+    slow_rate_logged_ = true;
+    diagnostic("[doa-cam] camera delivering only " + format_fixed(fps, 1) + " fps (" + std::to_string(frames_read_) +
+               " frames, " + std::to_string(read_misses_) +
                " empty reads) \u2014 holding the last frame; the picture will look frozen");
 }
 
 void DoaCameraWidget::_load_calibration() {
-    if (!_calibration_path || _calibration_path->empty()) return;
+    if (!calibration_path_ || calibration_path_->empty()) return;
     try {
-        const std::filesystem::path path(*_calibration_path);
+        const std::filesystem::path path(*calibration_path_);
         const doa_calibration::StoredCalibration c = doa_calibration::read_calibration(path);
         if (!c.mtx || !c.dist) return;
-        _mtx = c.mtx;
-        _dist = c.dist;
+        mtx_ = c.mtx;
+        dist_ = c.dist;
         const std::optional<cv::Size> size = doa_calibration::read_calibration_size(path);
-        if (size) _calib_size = *size;
-        const cv::Matx33d& m = *_mtx;
+        if (size) calib_size_ = *size;
+        const cv::Matx33d& m = *mtx_;
         diagnostic("[doa-cam] calibration loaded from " + path.filename().string() +
                    ": fx=" + format_fixed(m(0, 0), 1) + " cx=" + format_fixed(m(0, 2), 1) +
                    " cy=" + format_fixed(m(1, 2), 1) + " rms=" + (c.rms ? format_fixed(*c.rms, 3) : std::string("?")) +
-                   " measured_at=" + std::to_string(_calib_size.width) + "x" + std::to_string(_calib_size.height) +
+                   " measured_at=" + std::to_string(calib_size_.width) + "x" + std::to_string(calib_size_.height) +
                    (size ? "" : " (assumed)") + " convention=" +
                    (c.frame_convention.empty() ? std::string("unrecorded (legacy)") : c.frame_convention));
     } catch (const std::exception& e) {
         diagnostic("[doa-cam] calibration load failed: " + failure_text(e));
-        _mtx.reset();
-        _dist.reset();
+        mtx_.reset();
+        dist_.reset();
     }
 }
 
 cv::Point DoaCameraWidget::_project(double x, double y, double z, bool trim) const {
-    return doa_projection::project_vector(_mtx, _dist, x, y, z, cv::Size(_frame_w, _frame_h), _calib_size,
-                                          trim ? _trim_rot : std::nullopt);
+    return doa_projection::project_vector(mtx_, dist_, x, y, z, cv::Size(frame_w_, frame_h_), calib_size_,
+                                          trim ? trim_rot_ : std::nullopt);
 }
 
 void DoaCameraWidget::_draw_edge_arrow(cv::Mat& frame, double doa_x, double doa_y, double doa_z,
                                        const std::array<int, 3>& color) const {
     const auto arrow =
-        doa_projection::edge_arrow_points(doa_x, doa_y, doa_z, cv::Size(_frame_w, _frame_h), 20, 25, _trim_rot);
+        doa_projection::edge_arrow_points(doa_x, doa_y, doa_z, cv::Size(frame_w_, frame_h_), 20, 25, trim_rot_);
     if (!arrow) return;
     cv::arrowedLine(frame, arrow->base, arrow->tip, cv::Scalar(color[0], color[1], color[2]), 2, cv::LINE_AA, 0, 0.35);
 }

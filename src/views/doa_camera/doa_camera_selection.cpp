@@ -17,10 +17,10 @@ void DoaCameraWindow::prewarm_camera_cache(const std::optional<std::string>& vid
     const double t0 = audio::steady_clock().now_s();
     const std::string id = vid_pid.value_or("");
     try {
-        if (!_cached_camera_indices) _cached_camera_indices = DoaCameraWidget::list_available_cameras();
-        const std::vector<int> indices = _cached_camera_indices.value_or(std::vector<int>{});
-        if (!id.empty() && !_cached_vid_pid_match.contains(id))
-            _cached_vid_pid_match[id] = DoaCameraWidget::match_camera_by_vid_pid(indices, id);
+        if (!cached_camera_indices_) cached_camera_indices_ = DoaCameraWidget::list_available_cameras();
+        const std::vector<int> indices = cached_camera_indices_.value_or(std::vector<int>{});
+        if (!id.empty() && !cached_vid_pid_match_.contains(id))
+            cached_vid_pid_match_[id] = DoaCameraWidget::match_camera_by_vid_pid(indices, id);
         const double elapsed_ms = (audio::steady_clock().now_s() - t0) * 1000.0;
         diagnostic("[doa-cam] camera cache pre-warmed (" + text_forms::format_fixed(elapsed_ms, 0) +
                    " ms) indices=" + list_repr(indices) + " vid_pid=" + text_forms::quoted(id));
@@ -34,7 +34,7 @@ namespace {
 // The indices a selection works on: a fresh enumeration, or the cache when that came back empty.
 std::vector<int> fresh_indices(bool write_cache) {
     std::vector<int> fresh = DoaCameraWidget::list_available_cameras();
-    auto& cache = DoaCameraWindow::_cached_camera_indices;
+    auto& cache = DoaCameraWindow::cached_camera_indices_;
     if (fresh.empty() && cache && !cache->empty()) return *cache;
     if (write_cache) cache = fresh;
     return fresh;
@@ -44,18 +44,18 @@ std::vector<int> fresh_indices(bool write_cache) {
 
 void DoaCameraWindow::_refresh_camera_list() {
     const std::vector<int> indices = fresh_indices(true);
-    _dshow_names = DoaCameraWidget::_enumerate_dshow_names();
+    dshow_names_ = DoaCameraWidget::enumerate_dshow_names();
     int chosen = -1;
     std::string source;
-    if (!_camera_vid_pid.empty()) {
-        if (const auto it = _cached_vid_pid_match.find(_camera_vid_pid); it != _cached_vid_pid_match.end()) {
+    if (!camera_vid_pid_.empty()) {
+        if (const auto it = cached_vid_pid_match_.find(camera_vid_pid_); it != cached_vid_pid_match_.end()) {
             chosen = it->second;
-            source = "VID/PID match cached (" + text_forms::quoted(_camera_vid_pid) + ")";
+            source = "VID/PID match cached (" + text_forms::quoted(camera_vid_pid_) + ")";
         } else {
-            chosen = DoaCameraWidget::match_camera_by_vid_pid(indices, _camera_vid_pid);
+            chosen = DoaCameraWidget::match_camera_by_vid_pid(indices, camera_vid_pid_);
             if (chosen >= 0) {
-                _cached_vid_pid_match[_camera_vid_pid] = chosen;
-                source = "VID/PID match (" + text_forms::quoted(_camera_vid_pid) + ")";
+                cached_vid_pid_match_[camera_vid_pid_] = chosen;
+                source = "VID/PID match (" + text_forms::quoted(camera_vid_pid_) + ")";
             }
         }
     }
@@ -64,17 +64,17 @@ void DoaCameraWindow::_refresh_camera_list() {
         source = "highest-index fallback";
     }
     std::map<int, std::string> names;
-    for (std::size_t i = 0; i < _dshow_names.size(); ++i) names[static_cast<int>(i)] = _dshow_names[i];
+    for (std::size_t i = 0; i < dshow_names_.size(); ++i) names[static_cast<int>(i)] = dshow_names_[i];
     diagnostic("[doa-cam] camera select: indices=" + list_repr(indices) + " -> picked cv2 index " +
                std::to_string(chosen) + "  (" + source + ")\n[doa-cam]   DSHOW names (cv2 order): " +
-               text_forms::map_repr(names) + "\n[doa-cam]   want vid_pid=" + text_forms::quoted(_camera_vid_pid));
-    if (_diag) {
+               text_forms::map_repr(names) + "\n[doa-cam]   want vid_pid=" + text_forms::quoted(camera_vid_pid_));
+    if (diag_) {
         std::optional<std::string> name;
-        if (chosen >= 0 && chosen < static_cast<int>(_dshow_names.size()))
-            name = _dshow_names[static_cast<std::size_t>(chosen)];
-        const auto it = _cached_vid_pid_match.find(_camera_vid_pid);
-        const int matched = (_camera_vid_pid.empty() || it == _cached_vid_pid_match.end()) ? -1 : it->second;
-        _diag->update([&](DoaSessionRecord& d) {
+        if (chosen >= 0 && chosen < static_cast<int>(dshow_names_.size()))
+            name = dshow_names_[static_cast<std::size_t>(chosen)];
+        const auto it = cached_vid_pid_match_.find(camera_vid_pid_);
+        const int matched = (camera_vid_pid_.empty() || it == cached_vid_pid_match_.end()) ? -1 : it->second;
+        diag_->update([&](DoaSessionRecord& d) {
             d.cam_index = chosen;
             d.cam_source = source;
             d.cam_names = names;
@@ -89,10 +89,10 @@ int DoaCameraWindow::resolve_camera_index(const std::optional<std::string>& vid_
     const std::vector<int> indices = fresh_indices(false);
     const std::string id = vid_pid.value_or("");
     if (!id.empty()) {
-        if (const auto it = _cached_vid_pid_match.find(id); it != _cached_vid_pid_match.end()) return it->second;
+        if (const auto it = cached_vid_pid_match_.find(id); it != cached_vid_pid_match_.end()) return it->second;
         const int matched = DoaCameraWidget::match_camera_by_vid_pid(indices, id);
         if (matched >= 0) {
-            _cached_vid_pid_match[id] = matched;
+            cached_vid_pid_match_[id] = matched;
             return matched;
         }
     }
@@ -100,14 +100,14 @@ int DoaCameraWindow::resolve_camera_index(const std::optional<std::string>& vid_
 }
 
 bool DoaCameraWindow::_record_start(bool ok) {
-    if (_diag) {
+    if (diag_) {
         std::optional<std::string> error;
         if (!ok) {
             try {
-                error = _status_label->text().toStdString();
+                error = status_label_->text().toStdString();
             } catch (...) {}
         }
-        _diag->update([&](DoaSessionRecord& d) {
+        diag_->update([&](DoaSessionRecord& d) {
             d.start_ok = ok;
             if (error) d.start_error = error;
         });
@@ -116,17 +116,17 @@ bool DoaCameraWindow::_record_start(bool ok) {
 }
 
 std::string DoaCameraWindow::_doa_verdict() const {
-    return doa_verdict(_diag ? _diag->snapshot() : DoaSessionRecord{});
+    return doa_verdict(diag_ ? diag_->snapshot() : DoaSessionRecord{});
 }
 
 std::vector<std::string> DoaCameraWindow::_diag_lines() const {
-    return diag_lines(_diag ? _diag->snapshot() : DoaSessionRecord{}, canvas->first_frame_dt_ms());
+    return diag_lines(diag_ ? diag_->snapshot() : DoaSessionRecord{}, canvas->first_frame_dt_ms());
 }
 
 void DoaCameraWindow::_log_session_summary() const {
-    if (!_diag) return;
-    const std::string vid_pid = _camera_vid_pid;
-    diagnostic(session_summary_block(_diag->snapshot(), canvas->first_frame_dt_ms(), vid_pid,
+    if (!diag_) return;
+    const std::string vid_pid = camera_vid_pid_;
+    diagnostic(session_summary_block(diag_->snapshot(), canvas->first_frame_dt_ms(), vid_pid,
                                      [&] { return DoaCameraWidget::vid_pid_present(vid_pid); }));
 }
 

@@ -33,8 +33,8 @@ cv::Scalar bgr(const std::array<int, 3>& c) { return cv::Scalar(c[0], c[1], c[2]
 }  // namespace
 
 const std::vector<std::array<float, 3>>& DoaCameraWidget::_grid_points() {
-    if (!_grid_points_cache) _grid_points_cache = doa_engine::search_points(_grid_mode);
-    return *_grid_points_cache;
+    if (!grid_points_cache_) grid_points_cache_ = doa_engine::search_points(grid_mode_);
+    return *grid_points_cache_;
 }
 
 void DoaCameraWidget::_tick() {
@@ -50,79 +50,79 @@ void DoaCameraWidget::_update_camera_fault(const std::shared_ptr<CaptureHandle>&
     const double now = _now();
     std::optional<CameraOpenFault> open_fault;
     {
-        std::lock_guard lock(_capture->mutex);
-        open_fault = _capture->open_fault;
+        std::lock_guard lock(capture_->mutex);
+        open_fault = capture_->open_fault;
     }
-    _camera_fault.reset();
+    camera_fault_.reset();
     if (open_fault) {
         const QString index = QString::number(open_fault->index);
-        _camera_fault =
+        camera_fault_ =
             open_fault->detail.empty()
                 ? placeholders::fill(tr("Camera {index} could not be opened."), {{"index", index}})
                 : placeholders::fill(tr("Camera {index} could not be opened: {err}"),
                                      {{"index", index}, {"err", QString::fromStdString(open_fault->detail)}});
-        _camera_problem = "camera " + std::to_string(open_fault->index) + " could not be opened" +
+        camera_problem_ = "camera " + std::to_string(open_fault->index) + " could not be opened" +
                           (open_fault->detail.empty() ? "" : ": " + open_fault->detail);
         return;
     }
     if (!cap) return;
-    if (_watched.lock() != cap) {  // a capture installed since the last tick
-        _watched = cap;
-        _watched_since = now;
-        _watched_frames = 0;
+    if (watched_.lock() != cap) {  // a capture installed since the last tick
+        watched_ = cap;
+        watched_since_ = now;
+        watched_frames_ = 0;
     }
     if (got_frame) {
-        _watched_last_frame = now;
-        ++_watched_frames;
+        watched_last_frame_ = now;
+        ++watched_frames_;
         return;
     }
-    if (_watched_frames > 0 && now - _watched_last_frame >= CAMERA_STALL_S) {
-        _camera_fault = tr("The camera stopped sending pictures.");
-        _camera_problem = "camera stopped sending pictures";
-    } else if (_watched_frames == 0 && now - _watched_since >= FIRST_FRAME_WAIT_S) {
-        _camera_fault = tr("The camera opened but sends no pictures.");
-        _camera_problem = "camera opened but sent no picture";
+    if (watched_frames_ > 0 && now - watched_last_frame_ >= CAMERA_STALL_S) {
+        camera_fault_ = tr("The camera stopped sending pictures.");
+        camera_problem_ = "camera stopped sending pictures";
+    } else if (watched_frames_ == 0 && now - watched_since_ >= FIRST_FRAME_WAIT_S) {
+        camera_fault_ = tr("The camera opened but sends no pictures.");
+        camera_problem_ = "camera opened but sent no picture";
     }
 }
 
 cv::Mat DoaCameraWidget::_grab_picture() {
     cv::Mat frame;
     bool got = false;
-    const std::shared_ptr<CaptureHandle> cap = _capture->installed();
+    const std::shared_ptr<CaptureHandle> cap = capture_->installed();
     if (cap) got = cap->read(frame) && !frame.empty();
     _update_camera_fault(cap, got);
     if (!got) {
-        ++_read_misses;
-        if (_last_frame) return _last_frame->clone();
-        return cv::Mat::zeros(_frame_h, _frame_w, CV_8UC3);
+        ++read_misses_;
+        if (last_frame_) return last_frame_->clone();
+        return cv::Mat::zeros(frame_h_, frame_w_, CV_8UC3);
     }
     cv::Mat picture;
     cv::flip(frame, picture, 1);
-    _frame_h = picture.rows;
-    _frame_w = picture.cols;
-    _first_real_frame = true;
-    if (!_first_frame_logged) {
-        _first_frame_logged = true;
-        const double dt = (_now() - _first_frame_t0) * 1000.0;
-        _first_frame_dt_ms = dt;
+    frame_h_ = picture.rows;
+    frame_w_ = picture.cols;
+    first_real_frame_ = true;
+    if (!first_frame_logged_) {
+        first_frame_logged_ = true;
+        const double dt = (_now() - first_frame_t0_) * 1000.0;
+        first_frame_dt_ms_ = dt;
         kvr::diagnostic("[doa-cam] first camera frame (" + format_fixed(dt, 0) + " ms after showEvent, " +
-                        std::to_string(_frame_w) + "x" + std::to_string(_frame_h) + ")");
+                        std::to_string(frame_w_) + "x" + std::to_string(frame_h_) + ")");
     }
-    if (_take_writer) _take_writer->write(picture, _now());  // clean: before any overlay
-    _last_frame = picture.clone();
-    ++_frames_read;
+    if (take_writer_) take_writer_->write(picture, _now());  // clean: before any overlay
+    last_frame_ = picture.clone();
+    ++frames_read_;
     return picture;
 }
 
 void DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
-    if (_show_grid && _mtx) {
+    if (show_grid_ && mtx_) {
         for (const auto& p : _grid_points()) {
             const cv::Point px = _project(p[0], p[1], p[2], false);
-            if (px.x >= 0 && px.x < _frame_w && px.y >= 0 && px.y < _frame_h)
+            if (px.x >= 0 && px.x < frame_w_ && px.y >= 0 && px.y < frame_h_)
                 cv::circle(picture, px, 1, bgr(COLOR_GRID), -1);
         }
     }
-    const std::shared_ptr<const DoaCanvasTracks> latest = _doa_cell->get();
+    const std::shared_ptr<const DoaCanvasTracks> latest = doa_cell_->get();
     DoaCanvasTracks lit;
     if (latest)
         for (const DoaCanvasTrack& t : *latest)
@@ -130,21 +130,21 @@ void DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
     std::stable_sort(lit.begin(), lit.end(),
                      [](const DoaCanvasTrack& a, const DoaCanvasTrack& b) { return a.energy > b.energy; });
     DoaCanvasTracks draw;
-    if (_dot_hold_s <= 0.0) {
+    if (dot_hold_s_ <= 0.0) {
         draw = lit;
     } else {
         const double now = _now();
         if (!lit.empty()) {
-            _held_tracks = lit;
-            _held_t = now;
+            held_tracks_ = lit;
+            held_t_ = now;
         }
-        if (!_held_tracks.empty() && (now - _held_t) <= _dot_hold_s) draw = _held_tracks;
+        if (!held_tracks_.empty() && (now - held_t_) <= dot_hold_s_) draw = held_tracks_;
     }
-    if (static_cast<int>(draw.size()) > _n_speakers) draw.resize(static_cast<std::size_t>(_n_speakers));
-    _readout_tracks = draw;
+    if (static_cast<int>(draw.size()) > n_speakers_) draw.resize(static_cast<std::size_t>(n_speakers_));
+    readout_tracks_ = draw;
     for (const DoaCanvasTrack& t : draw) {
         const cv::Point p = _project(t.x, t.y, t.z);
-        if (p.x >= 0 && p.x < _frame_w && p.y >= 0 && p.y < _frame_h) {
+        if (p.x >= 0 && p.x < frame_w_ && p.y >= 0 && p.y < frame_h_) {
             const double c = std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
             const int radius = std::max(3, static_cast<int>(std::min(c, 1.0) * 20));
             cv::circle(picture, p, radius, bgr(TRACKED_BGR), -1, cv::LINE_AA);
@@ -152,11 +152,11 @@ void DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
             _draw_edge_arrow(picture, t.x, t.y, t.z, TRACKED_BGR);
         }
     }
-    if (_marked_dir) {
-        const cv::Vec3d& d = *_marked_dir;
+    if (marked_dir_) {
+        const cv::Vec3d& d = *marked_dir_;
         const cv::Point m = _project(d[0], d[1], d[2]);
         const int e = doa_projection::GT_EDGE_MARGIN;
-        if (m != cv::Point(-1, -1) && m.x >= -e && m.x < _frame_w + e && m.y >= -e && m.y < _frame_h + e)
+        if (m != cv::Point(-1, -1) && m.x >= -e && m.x < frame_w_ + e && m.y >= -e && m.y < frame_h_ + e)
             cv::drawMarker(picture, m, bgr(COLOR_MARK), cv::MARKER_CROSS, doa_projection::GT_MARKER_SIZE,
                            doa_projection::GT_MARKER_THICKNESS, cv::LINE_AA);
     }
@@ -164,7 +164,7 @@ void DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
 
 void DoaCameraWidget::_paint_status(QPixmap& pixmap) const {
     const QStringList faults = fault_lines();
-    if (faults.isEmpty() && (!_status_text || _status_text->isEmpty())) return;
+    if (faults.isEmpty() && (!status_text_ || status_text_->isEmpty())) return;
     QPainter painter(&pixmap);  // ended when it goes out of scope, also on a failure
     QFont font = painter.font();
     font.setPixelSize(std::max(20, static_cast<int>(pixmap.height() * 0.06)));
@@ -173,7 +173,7 @@ void DoaCameraWidget::_paint_status(QPixmap& pixmap) const {
     if (faults.isEmpty()) {
         painter.setFont(font);
         painter.setPen(QColor(255, 255, 255));
-        painter.drawText(pixmap.rect(), Qt::AlignCenter, *_status_text);
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, *status_text_);
         return;
     }
     // A failure reads in red on a dark band, wrapped to the picture, whatever the picture behind it.
@@ -198,17 +198,17 @@ void DoaCameraWidget::_tick_body() {
     const QImage wrapped(rgb.data, rgb.cols, rgb.rows, static_cast<qsizetype>(rgb.step), QImage::Format_RGB888);
     QPixmap pixmap = QPixmap::fromImage(wrapped.copy());
     if (width() > 0 && height() > 0) pixmap = pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (_show_grid) _paint_readout(pixmap);
+    if (show_grid_) _paint_readout(pixmap);
     _paint_status(pixmap);
     setPixmap(pixmap);
 }
 
 QStringList DoaCameraWidget::readout_lines() const {
     QStringList lines;
-    const bool numbered = _readout_tracks.size() > 1;
-    for (std::size_t i = 0; i < _readout_tracks.size(); ++i) {
-        const DoaCanvasTrack& t = _readout_tracks[i];
-        const cv::Vec3d d = doa_projection::trimmed_direction(t.x, t.y, t.z, _trim_rot);
+    const bool numbered = readout_tracks_.size() > 1;
+    for (std::size_t i = 0; i < readout_tracks_.size(); ++i) {
+        const DoaCanvasTrack& t = readout_tracks_[i];
+        const cv::Vec3d d = doa_projection::trimmed_direction(t.x, t.y, t.z, trim_rot_);
         const auto ae = doa_projection::azimuth_elevation(d[0], d[1], d[2]);
         if (numbered) lines << QStringLiteral("track %1").arg(i);
         lines << QString::fromStdString("x " + format_fixed(d[0], 4, true) + "  y " + format_fixed(d[1], 4, true) +
@@ -255,12 +255,12 @@ std::optional<QPointF> DoaCameraWidget::_frame_pixel_at(QPointF pos) const {
     const double lx = pos.x() - (width() - pw) / 2.0;
     const double ly = pos.y() - (height() - ph) / 2.0;
     if (!(lx >= 0 && lx < pw && ly >= 0 && ly < ph)) return std::nullopt;
-    return QPointF(lx * _frame_w / pw, ly * _frame_h / ph);
+    return QPointF(lx * frame_w_ / pw, ly * frame_h_ / ph);
 }
 
 void DoaCameraWidget::clear_mark() {
-    if (!_marked_dir) return;
-    _marked_dir.reset();
+    if (!marked_dir_) return;
+    marked_dir_.reset();
     Q_EMIT markedDirectionChanged(QVariant());
 }
 
@@ -278,10 +278,10 @@ void DoaCameraWidget::mousePressEvent(QMouseEvent* event) {
         event->accept();
         const std::optional<QPointF> pt = _frame_pixel_at(event->position());
         if (!pt) return;
-        const auto vec = doa_projection::unproject_pixel(_mtx, _dist, pt->x(), pt->y(), cv::Size(_frame_w, _frame_h),
-                                                         _calib_size, _trim_rot);
+        const auto vec = doa_projection::unproject_pixel(mtx_, dist_, pt->x(), pt->y(), cv::Size(frame_w_, frame_h_),
+                                                         calib_size_, trim_rot_);
         if (!vec) return;
-        _marked_dir = *vec;
+        marked_dir_ = *vec;
         Q_EMIT markedDirectionChanged(QVariantList{(*vec)[0], (*vec)[1], (*vec)[2]});
     } catch (...) {
         failure_hooks::report_unraisable("Exception in the DoA camera's mouse handler",

@@ -125,9 +125,9 @@ public:
     // "halfsphere" (also for an empty name) or "ring"; a change drops the grid cache.
     void set_search_grid(std::string_view search_grid);
     // Any thread: the tracks the next tick draws (copied; empty: no dots).
-    void set_doa(const DoaCanvasTracks& tracks) { _doa_cell->set(tracks); }
+    void set_doa(const DoaCanvasTracks& tracks) { doa_cell_->set(tracks); }
     // The cell set_doa writes, for a thread that must not hold the canvas.
-    std::shared_ptr<DoaTrackCell> track_cell() const { return _doa_cell; }
+    std::shared_ptr<DoaTrackCell> track_cell() const { return doa_cell_; }
     void set_show_grid(bool on);
     // None or an empty text clears the status text.
     void set_status_text(const std::optional<QString>& text);
@@ -138,11 +138,11 @@ public:
     QStringList fault_lines() const;
     // The camera's failure of this session for the log (English), kept after it cleared; reset with the
     // first-frame probe.
-    std::optional<std::string> camera_problem() const { return _camera_problem; }
+    std::optional<std::string> camera_problem() const { return camera_problem_; }
     // Truncated toward zero, then limited to 1..3.
     void set_n_speakers(double n);
     void set_angle_trim(double az_deg, double el_deg);
-    std::pair<double, double> angle_trim() const { return {_trim_az_deg, _trim_el_deg}; }
+    std::pair<double, double> angle_trim() const { return {trim_az_deg_, trim_el_deg_}; }
     // Negative counts as 0 (no hold).
     void set_dot_hold_seconds(double seconds);
 
@@ -153,13 +153,13 @@ public:
     std::shared_ptr<doa_take::DoaTakeWriter> stop_capture();
     bool capture_active() const;
     // (width, height) of the frames handled now: DEFAULT_CAM_SIZE until the first real frame.
-    std::pair<int, int> frame_size() const { return {_frame_w, _frame_h}; }
+    std::pair<int, int> frame_size() const { return {frame_w_, frame_h_}; }
 
     // ---- First-frame probe ----
     void reset_first_frame_probe();
-    bool first_frame_ready() const { return _first_real_frame; }
+    bool first_frame_ready() const { return first_real_frame_; }
     // Milliseconds from the probe's arming to the first real frame, or none.
-    std::optional<double> first_frame_dt_ms() const { return _first_frame_dt_ms; }
+    std::optional<double> first_frame_dt_ms() const { return first_frame_dt_ms_; }
 
     // ---- Capture lifecycle ----
     void start();              // opens the camera on this thread when none is installed, then paints
@@ -169,23 +169,23 @@ public:
     bool switch_camera(int new_index);
     void switch_camera_async(int new_index);
     // The capture index the next open uses (the window's camera selection sets it).
-    void set_camera_index(int index) { _cam_index.store(index); }
-    int camera_index() const { return _cam_index.load(); }
+    void set_camera_index(int index) { cam_index_.store(index); }
+    int camera_index() const { return cam_index_.load(); }
     // Waits up to `timeout` for background opens and releases to finish; true when none is left.
     bool wait_for_pending_releases(std::chrono::milliseconds timeout);
     bool timer_active() const;
 
     // ---- Readout and marking ----
     QStringList readout_lines() const;
-    std::optional<cv::Vec3d> marked_direction() const { return _marked_dir; }
+    std::optional<cv::Vec3d> marked_direction() const { return marked_dir_; }
     void clear_mark();
 
     // ---- Camera discovery (no instance needed; any thread) ----
     static std::vector<int> list_available_cameras(int max_probe = 6);
-    static bool _camera_delivers_frames(int index);
+    static bool camera_delivers_frames(int index);
     static int autodetect_default_index(const std::vector<int>& cam_indices);
     static std::vector<WindowsCamera> enumerate_windows_cameras();
-    static std::vector<std::string> _enumerate_dshow_names();
+    static std::vector<std::string> enumerate_dshow_names();
     static int match_camera_by_vid_pid(const std::vector<int>& cam_indices, const std::string& vid_pid);
     static bool vid_pid_present(const std::string& vid_pid);
 
@@ -221,54 +221,54 @@ private:
     void _paint_readout(QPixmap& pixmap) const;
     std::optional<QPointF> _frame_pixel_at(QPointF pos) const;
 
-    std::optional<cv::Vec3d> _marked_dir;
-    std::shared_ptr<DoaCanvasCaptureState> _capture;  // holds _cap, shared with the background threads
-    std::atomic<int> _cam_index;
-    std::optional<std::string> _calibration_path;
-    std::optional<cv::Matx33d> _mtx;
-    std::optional<cv::Vec4d> _dist;
-    cv::Size _calib_size;
+    std::optional<cv::Vec3d> marked_dir_;
+    std::shared_ptr<DoaCanvasCaptureState> capture_;  // holds cap_, shared with the background threads
+    std::atomic<int> cam_index_;
+    std::optional<std::string> calibration_path_;
+    std::optional<cv::Matx33d> mtx_;
+    std::optional<cv::Vec4d> dist_;
+    cv::Size calib_size_;
 
-    std::shared_ptr<DoaTrackCell> _doa_cell;  // _latest_doa
-    DoaCanvasTracks _held_tracks;
-    double _held_t = 0.0;
-    double _dot_hold_s = DOA_DOT_HOLD_S;
-    bool _show_grid = false;
-    DoaCanvasTracks _readout_tracks;
-    std::string _grid_mode = "halfsphere";
-    std::optional<std::vector<std::array<float, 3>>> _grid_points_cache;
-    std::optional<QString> _status_text;
-    std::optional<QString> _error_text;
-    std::optional<QString> _camera_fault;        // drawn while it lasts
-    std::optional<std::string> _camera_problem;  // the session's last camera failure, for the log
-    std::weak_ptr<CaptureHandle> _watched;       // the capture the stall check follows
-    double _watched_since = 0.0;
-    double _watched_last_frame = 0.0;
-    long long _watched_frames = 0;
-    int _n_speakers = 1;
+    std::shared_ptr<DoaTrackCell> doa_cell_;  // _latest_doa
+    DoaCanvasTracks held_tracks_;
+    double held_t_ = 0.0;
+    double dot_hold_s_ = DOA_DOT_HOLD_S;
+    bool show_grid_ = false;
+    DoaCanvasTracks readout_tracks_;
+    std::string grid_mode_ = "halfsphere";
+    std::optional<std::vector<std::array<float, 3>>> grid_points_cache_;
+    std::optional<QString> status_text_;
+    std::optional<QString> error_text_;
+    std::optional<QString> camera_fault_;        // drawn while it lasts
+    std::optional<std::string> camera_problem_;  // the session's last camera failure, for the log
+    std::weak_ptr<CaptureHandle> watched_;       // the capture the stall check follows
+    double watched_since_ = 0.0;
+    double watched_last_frame_ = 0.0;
+    long long watched_frames_ = 0;
+    int n_speakers_ = 1;
 
-    QTimer* _timer = nullptr;
-    int _frame_w = DEFAULT_CAM_SIZE.first;
-    int _frame_h = DEFAULT_CAM_SIZE.second;
+    QTimer* timer_ = nullptr;
+    int frame_w_ = DEFAULT_CAM_SIZE.first;
+    int frame_h_ = DEFAULT_CAM_SIZE.second;
 
-    bool _first_frame_logged = false;
-    double _first_frame_t0 = 0.0;
-    bool _first_real_frame = false;
-    std::optional<double> _first_frame_dt_ms;
-    std::optional<cv::Mat> _last_frame;
-    long long _frames_read = 0;
-    long long _read_misses = 0;
-    double _rate_window_t0 = 0.0;
-    long long _rate_window_frames = 0;
-    bool _slow_rate_logged = false;
+    bool first_frame_logged_ = false;
+    double first_frame_t0_ = 0.0;
+    bool first_real_frame_ = false;
+    std::optional<double> first_frame_dt_ms_;
+    std::optional<cv::Mat> last_frame_;
+    long long frames_read_ = 0;
+    long long read_misses_ = 0;
+    double rate_window_t0_ = 0.0;
+    long long rate_window_frames_ = 0;
+    bool slow_rate_logged_ = false;
 
-    double _trim_az_deg = 0.0;
-    double _trim_el_deg = 0.0;
-    std::optional<cv::Matx33d> _trim_rot;
-    std::shared_ptr<doa_take::DoaTakeWriter> _take_writer;
+    double trim_az_deg_ = 0.0;
+    double trim_el_deg_ = 0.0;
+    std::optional<cv::Matx33d> trim_rot_;
+    std::shared_ptr<doa_take::DoaTakeWriter> take_writer_;
 
-    CameraFactory _factory;
-    const audio::MonotonicClock* _clock;
+    CameraFactory factory_;
+    const audio::MonotonicClock* clock_;
 };
 
 }  // namespace kvr::views

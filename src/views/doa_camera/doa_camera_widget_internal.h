@@ -49,7 +49,7 @@ struct CameraOpenFault {
 struct DoaCanvasCaptureState {
     std::mutex mutex;
     std::condition_variable changed;
-    std::shared_ptr<CaptureHandle> cap;         // the installed capture (_cap); guarded by mutex
+    std::shared_ptr<CaptureHandle> cap;         // the installed capture (cap_); guarded by mutex
     std::uint64_t generation = 0;               // the newest open request; advanced by every request and by stop
     bool running = false;                       // the canvas paints (between a start and a stop)
     int pending = 0;                            // open and release threads still running

@@ -67,8 +67,8 @@ long long to_int(const nlohmann::ordered_json& v) {
 using doa_window_detail::to_int;
 using doa_window_detail::truthy;
 
-std::optional<std::vector<int>> DoaCameraWindow::_cached_camera_indices;
-std::map<std::string, int> DoaCameraWindow::_cached_vid_pid_match;
+std::optional<std::vector<int>> DoaCameraWindow::cached_camera_indices_;
+std::map<std::string, int> DoaCameraWindow::cached_vid_pid_match_;
 
 namespace {
 
@@ -80,47 +80,47 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
                                  DoaCameraWindowSeams seams)
     : QDialog(parent),
       kit(options.kit),
-      _engine_spec(options.engine_spec ? *options.engine_spec : doa_engine::DEFAULT_SPEC),
-      _seams(std::move(seams)) {
-    if (options.input_channels && *options.input_channels != 0) _input_channels = *options.input_channels;
-    const auto& cols = _engine_spec.input_cols();
-    _cardioid_cols = (cols && !cols->empty()) ? *cols : std::vector<int>{1, 3, 5, 7};
+      engine_spec_(options.engine_spec ? *options.engine_spec : doa_engine::DEFAULT_SPEC),
+      seams_(std::move(seams)) {
+    if (options.input_channels && *options.input_channels != 0) input_channels_ = *options.input_channels;
+    const auto& cols = engine_spec_.input_cols();
+    cardioid_cols_ = (cols && !cols->empty()) ? *cols : std::vector<int>{1, 3, 5, 7};
 
     const QString title_kit = QString::fromStdString(options.kit_label.empty() ? kit : options.kit_label);
     setWindowTitle(placeholders::fill(tr("DoA \u2014 {kit}"), {{"kit", title_kit}}));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
 
-    _device_provider = std::move(device_provider);
-    _input_broker = options.input_broker;
-    _rescan_callback = std::move(options.rescan_callback);
-    _camera_vid_pid = options.camera_vid_pid.value_or("");
+    device_provider_ = std::move(device_provider);
+    input_broker_ = options.input_broker;
+    rescan_callback_ = std::move(options.rescan_callback);
+    camera_vid_pid_ = options.camera_vid_pid.value_or("");
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(4);
-    _status_label = new QLabel(tr("Opening mic\u2026"), this);
-    _status_label->setObjectName(QStringLiteral("doa_status"));
-    _status_label->setStyleSheet(QStringLiteral("color:#c0392b; padding: 0 4px;"));
-    _status_label->hide();
-    layout->addWidget(_status_label);
+    status_label_ = new QLabel(tr("Opening mic\u2026"), this);
+    status_label_->setObjectName(QStringLiteral("doa_status"));
+    status_label_->setStyleSheet(QStringLiteral("color:#c0392b; padding: 0 4px;"));
+    status_label_->hide();
+    layout->addWidget(status_label_);
 
     const Json view = options.view_settings.value_or(Json::object());
     auto get = [&](const char* key) -> std::optional<Json> {
         if (!view.is_object() || !view.contains(key)) return std::nullopt;
         return view.at(key);
     };
-    _vad = get("vad") ? truthy(*get("vad")) : true;
+    vad_ = get("vad") ? truthy(*get("vad")) : true;
     const auto n = get("n_speakers");
-    _n_speakers = static_cast<int>(std::clamp<long long>((n && truthy(*n)) ? to_int(*n) : 1, 1, 3));
-    _ring_allowed = options.ring_allowed;
+    n_speakers_ = static_cast<int>(std::clamp<long long>((n && truthy(*n)) ? to_int(*n) : 1, 1, 3));
+    ring_allowed_ = options.ring_allowed;
     const bool ring_module =
-        _seams.ring_search_available ? _seams.ring_search_available() : doa_engine::ring_search_available();
-    _ring_available = ring_module && _ring_allowed;
-    _three_d = _ring_available ? (get("three_d") ? truthy(*get("three_d")) : true) : true;
-    _hold_available = _seams.hold_available ? _seams.hold_available() : doa_engine::hold_available();
-    _hold_s = _hold_available ? doa_engine::EngineSpec::clamp_hold(get("hold_latency_s").value_or(Json(0.0))) : 0.0;
-    _on_view_change = std::move(options.on_view_change);
+        seams_.ring_search_available ? seams_.ring_search_available() : doa_engine::ring_search_available();
+    ring_available_ = ring_module && ring_allowed_;
+    three_d_ = ring_available_ ? (get("three_d") ? truthy(*get("three_d")) : true) : true;
+    hold_available_ = seams_.hold_available ? seams_.hold_available() : doa_engine::hold_available();
+    hold_s_ = hold_available_ ? doa_engine::EngineSpec::clamp_hold(get("hold_latency_s").value_or(Json(0.0))) : 0.0;
+    on_view_change_ = std::move(options.on_view_change);
 
     auto* controls = new QHBoxLayout();
     controls->setSpacing(12);
@@ -129,152 +129,152 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
     controls->addStretch();
     layout->addLayout(controls);
 
-    canvas = new DoaCameraWidget(options.calibration_path, 0, this, _seams.canvas);
+    canvas = new DoaCameraWidget(options.calibration_path, 0, this, seams_.canvas);
     canvas->setObjectName(QStringLiteral("doa_canvas"));
-    canvas->set_n_speakers(_n_speakers);
-    canvas->set_show_grid(_grid_checkbox->isChecked());
-    canvas->set_search_grid(_three_d ? "halfsphere" : "ring");
+    canvas->set_n_speakers(n_speakers_);
+    canvas->set_show_grid(grid_checkbox_->isChecked());
+    canvas->set_search_grid(three_d_ ? "halfsphere" : "ring");
     layout->addWidget(canvas, 1);
-    _live = std::make_shared<DoaLiveState>(
-        static_cast<std::size_t>(2 * audio::InputBroker::blocks_per_period(SAMPLE_RATE)), _input_channels,
-        _cardioid_cols, _seams.canvas.clock ? _seams.canvas.clock : &audio::steady_clock(), canvas->track_cell());
-    _live->set_spec(_engine_spec);
+    live_ = std::make_shared<DoaLiveState>(
+        static_cast<std::size_t>(2 * audio::InputBroker::blocks_per_period(SAMPLE_RATE)), input_channels_,
+        cardioid_cols_, seams_.canvas.clock ? seams_.canvas.clock : &audio::steady_clock(), canvas->track_cell());
+    live_->set_spec(engine_spec_);
 
-    _fault_timer = new QTimer(this);
-    _fault_timer->setInterval(_timer_ms(FAULT_POLL_MS));
-    connect(_fault_timer, &QTimer::timeout, this, &DoaCameraWindow::_check_faults);
+    fault_timer_ = new QTimer(this);
+    fault_timer_->setInterval(_timer_ms(FAULT_POLL_MS));
+    connect(fault_timer_, &QTimer::timeout, this, &DoaCameraWindow::_check_faults);
 
     auto* mark = new QHBoxLayout();
     _build_mark_row(mark);
     layout->addLayout(mark);
 
-    connect(_vad_checkbox, &QCheckBox::toggled, this, &DoaCameraWindow::_on_vad_toggled);
-    connect(_grid_checkbox, &QCheckBox::toggled, this, &DoaCameraWindow::_on_grid_toggled);
-    connect(_speakers_combo, &QComboBox::currentIndexChanged, this, &DoaCameraWindow::_on_speakers_changed);
-    connect(_three_d_checkbox, &QCheckBox::toggled, this, &DoaCameraWindow::_on_three_d_toggled);
-    connect(_hold_combo, &QComboBox::currentIndexChanged, this, &DoaCameraWindow::_on_hold_changed);
+    connect(vad_checkbox_, &QCheckBox::toggled, this, &DoaCameraWindow::_on_vad_toggled);
+    connect(grid_checkbox_, &QCheckBox::toggled, this, &DoaCameraWindow::_on_grid_toggled);
+    connect(speakers_combo_, &QComboBox::currentIndexChanged, this, &DoaCameraWindow::_on_speakers_changed);
+    connect(three_d_checkbox_, &QCheckBox::toggled, this, &DoaCameraWindow::_on_three_d_toggled);
+    connect(hold_combo_, &QComboBox::currentIndexChanged, this, &DoaCameraWindow::_on_hold_changed);
     connect(canvas, &DoaCameraWidget::markedDirectionChanged, this, &DoaCameraWindow::_on_marked_direction);
     _retranslate_mark_row();
 
     if (!options.calibration_path || options.calibration_path->empty()) {
-        _status_label->setText(
+        status_label_->setText(
             tr("No camera calibration for this kit yet \u2014 run calibrate_camera.sh to measure one."));
-        _status_label->show();
+        status_label_->show();
     }
     resize(DoaCameraWidget::DEFAULT_CAM_SIZE.first, DoaCameraWidget::DEFAULT_CAM_SIZE.second + 48);
 }
 
 void DoaCameraWindow::_build_controls_row(QHBoxLayout* row, bool show_grid) {
-    _vad_checkbox = new QCheckBox(tr("VAD"), this);
-    _vad_checkbox->setObjectName(QStringLiteral("doa_vad"));
-    _vad_checkbox->setChecked(_vad);
-    row->addWidget(_vad_checkbox);
+    vad_checkbox_ = new QCheckBox(tr("VAD"), this);
+    vad_checkbox_->setObjectName(QStringLiteral("doa_vad"));
+    vad_checkbox_->setChecked(vad_);
+    row->addWidget(vad_checkbox_);
 
-    _grid_checkbox = new QCheckBox(tr("Show Grid"), this);
-    _grid_checkbox->setObjectName(QStringLiteral("doa_grid"));
-    _grid_checkbox->setStatusTip(
+    grid_checkbox_ = new QCheckBox(tr("Show Grid"), this);
+    grid_checkbox_->setObjectName(QStringLiteral("doa_grid"));
+    grid_checkbox_->setStatusTip(
         tr("Show the directions the tracker searches: the half-sphere for Azimuth+Elevation, "
            "the horizon ring for Azimuth. Drawn in camera space, untrimmed."));
-    _grid_checkbox->setChecked(show_grid);
-    row->addWidget(_grid_checkbox);
+    grid_checkbox_->setChecked(show_grid);
+    row->addWidget(grid_checkbox_);
 
     row->addWidget(new QLabel(tr("Speakers:"), this));
-    _speakers_combo = new NoWheelComboBox(this);
-    _speakers_combo->setObjectName(QStringLiteral("doa_speakers"));
-    for (int i = 1; i <= 3; ++i) _speakers_combo->addItem(QString::number(i), i);
-    _speakers_combo->setCurrentIndex(_n_speakers - 1);
-    row->addWidget(_speakers_combo);
+    speakers_combo_ = new NoWheelComboBox(this);
+    speakers_combo_->setObjectName(QStringLiteral("doa_speakers"));
+    for (int i = 1; i <= 3; ++i) speakers_combo_->addItem(QString::number(i), i);
+    speakers_combo_->setCurrentIndex(n_speakers_ - 1);
+    row->addWidget(speakers_combo_);
 
-    _two_d_checkbox = new QCheckBox(tr("Azimuth"), this);
-    _two_d_checkbox->setObjectName(QStringLiteral("doa_azimuth"));
-    _two_d_checkbox->setStatusTip(
+    two_d_checkbox_ = new QCheckBox(tr("Azimuth"), this);
+    two_d_checkbox_->setObjectName(QStringLiteral("doa_azimuth"));
+    two_d_checkbox_->setStatusTip(
         tr("Azimuth only, searched on a fine ring at zero elevation, so the dot stays on the "
            "horizon. Switching restarts the tracker."));
-    _three_d_checkbox = new QCheckBox(tr("Azimuth+Elevation"), this);
-    _three_d_checkbox->setObjectName(QStringLiteral("doa_azimuth_elevation"));
-    _three_d_checkbox->setStatusTip(
+    three_d_checkbox_ = new QCheckBox(tr("Azimuth+Elevation"), this);
+    three_d_checkbox_->setObjectName(QStringLiteral("doa_azimuth_elevation"));
+    three_d_checkbox_->setStatusTip(
         tr("Azimuth and elevation together, over the half-sphere. The default. Switching "
            "restarts the tracker."));
-    _mode_group = new QButtonGroup(this);
-    _mode_group->setExclusive(true);
-    _mode_group->addButton(_two_d_checkbox);
-    _mode_group->addButton(_three_d_checkbox);
-    (_three_d ? _three_d_checkbox : _two_d_checkbox)->setChecked(true);
-    if (!_ring_available) {
-        _two_d_checkbox->setEnabled(false);
-        _two_d_checkbox->setToolTip(
-            _ring_allowed ? tr("This build of kvblock_vantrel_kits.kvp2 has no azimuth-ring search. Rebuild it with "
+    mode_group_ = new QButtonGroup(this);
+    mode_group_->setExclusive(true);
+    mode_group_->addButton(two_d_checkbox_);
+    mode_group_->addButton(three_d_checkbox_);
+    (three_d_ ? three_d_checkbox_ : two_d_checkbox_)->setChecked(true);
+    if (!ring_available_) {
+        two_d_checkbox_->setEnabled(false);
+        two_d_checkbox_->setToolTip(
+            ring_allowed_ ? tr("This build of kvblock_vantrel_kits.kvp2 has no azimuth-ring search. Rebuild it with "
                                "build.bat wasm.")
                           : tr("An azimuth-only search scans the horizon of the array, which for an array on the "
                                "ceiling is the ceiling itself, so this kit searches azimuth and elevation only."));
     }
-    row->addWidget(_two_d_checkbox);
-    row->addWidget(_three_d_checkbox);
+    row->addWidget(two_d_checkbox_);
+    row->addWidget(three_d_checkbox_);
 
     auto* hold_label = new QLabel(tr("Hold:"), this);
     row->addWidget(hold_label);
-    _hold_combo = new NoWheelComboBox(this);
-    _hold_combo->setObjectName(QStringLiteral("doa_hold"));
+    hold_combo_ = new NoWheelComboBox(this);
+    hold_combo_->setObjectName(QStringLiteral("doa_hold"));
     std::vector<double> values(std::begin(HOLD_VALUES), std::end(HOLD_VALUES));
-    if (std::find(values.begin(), values.end(), _hold_s) == values.end()) {
-        values.push_back(_hold_s);
+    if (std::find(values.begin(), values.end(), hold_s_) == values.end()) {
+        values.push_back(hold_s_);
         std::sort(values.begin(), values.end());
     }
     for (double v : values)
-        _hold_combo->addItem(v == 0.0 ? tr("Off") : QString::fromStdString(text_forms::format_g(v) + " s"), v);
-    _hold_combo->setCurrentIndex(static_cast<int>(std::find(values.begin(), values.end(), _hold_s) - values.begin()));
+        hold_combo_->addItem(v == 0.0 ? tr("Off") : QString::fromStdString(text_forms::format_g(v) + " s"), v);
+    hold_combo_->setCurrentIndex(static_cast<int>(std::find(values.begin(), values.end(), hold_s_) - values.begin()));
     QString tip =
         tr("How long a new direction must last before the dot follows it. Longer holds a talker steadier but "
            "follows a new talker later. Off shows the tracker's own output.");
-    if (!_hold_available) {
+    if (!hold_available_) {
         tip = tr("This build of kvblock_vantrel_kits.kvp2 has no hold. Rebuild it with build.bat wasm.");
-        _hold_combo->setEnabled(false);
+        hold_combo_->setEnabled(false);
     }
-    for (QWidget* w : {static_cast<QWidget*>(hold_label), static_cast<QWidget*>(_hold_combo)}) {
+    for (QWidget* w : {static_cast<QWidget*>(hold_label), static_cast<QWidget*>(hold_combo_)}) {
         w->setToolTip(tip);
         w->setStatusTip(tip);
     }
-    row->addWidget(_hold_combo);
+    row->addWidget(hold_combo_);
 }
 
 void DoaCameraWindow::_build_mark_row(QHBoxLayout* row) {
     row->setContentsMargins(0, 0, 0, 0);
-    _mark_hint = new QLabel(this);
-    _mark_value = new QLineEdit(this);
-    _mark_value->setObjectName(QStringLiteral("doa_mark_value"));
-    _mark_value->setReadOnly(true);
-    _mark_value->setPlaceholderText(tr("click the talker"));
-    _mark_value->setFixedWidth(
-        QFontMetrics(_mark_value->font()).horizontalAdvance(QStringLiteral("(-0.0000, -0.0000, -0.0000)")) + 24);
-    _mark_copied = new QLabel(this);
-    _mark_copied->setObjectName(QStringLiteral("doa_mark_copied"));
-    row->addWidget(_mark_hint);
-    row->addWidget(_mark_value);
-    row->addWidget(_mark_copied);
+    mark_hint_ = new QLabel(this);
+    mark_value_ = new QLineEdit(this);
+    mark_value_->setObjectName(QStringLiteral("doa_mark_value"));
+    mark_value_->setReadOnly(true);
+    mark_value_->setPlaceholderText(tr("click the talker"));
+    mark_value_->setFixedWidth(
+        QFontMetrics(mark_value_->font()).horizontalAdvance(QStringLiteral("(-0.0000, -0.0000, -0.0000)")) + 24);
+    mark_copied_ = new QLabel(this);
+    mark_copied_->setObjectName(QStringLiteral("doa_mark_copied"));
+    row->addWidget(mark_hint_);
+    row->addWidget(mark_value_);
+    row->addWidget(mark_copied_);
     row->addStretch();
 }
 
 void DoaCameraWindow::_retranslate_mark_row() {
-    _mark_hint->setText(tr("Clicked direction:"));
-    _mark_hint->setToolTip(QStringLiteral("<qt>") +
+    mark_hint_->setText(tr("Clicked direction:"));
+    mark_hint_->setToolTip(QStringLiteral("<qt>") +
                            tr("Click a talker in the picture to mark the direction; the coordinate is copied ready to "
                               "paste into an Audacity label. Right-click clears the mark.")
                                .toHtmlEscaped() +
                            QStringLiteral("</qt>"));
-    _mark_value->setToolTip(_mark_hint->toolTip());
+    mark_value_->setToolTip(mark_hint_->toolTip());
 }
 
 void DoaCameraWindow::_on_marked_direction(const QVariant& vec) {
     try {
         if (!vec.isValid() || vec.isNull()) {
-            _mark_value->clear();
-            _mark_copied->clear();
+            mark_value_->clear();
+            mark_copied_->clear();
             return;
         }
         const QVariantList v = vec.toList();
         const QString text = QString::fromStdString(
             doa_projection::format_direction(v.value(0).toDouble(), v.value(1).toDouble(), v.value(2).toDouble()));
-        _mark_value->setText(text);
+        mark_value_->setText(text);
         bool copied = false;
         try {
             if (QClipboard* clipboard = QGuiApplication::clipboard()) {
@@ -284,14 +284,14 @@ void DoaCameraWindow::_on_marked_direction(const QVariant& vec) {
         } catch (...) {
             copied = false;
         }
-        _mark_copied->setText(copied ? tr("copied") : QString());
+        mark_copied_->setText(copied ? tr("copied") : QString());
     } catch (...) {
         report_slot_failure("DoaCameraWindow._on_marked_direction");
     }
 }
 
 double DoaCameraWindow::_now() const {
-    return (_seams.canvas.clock ? _seams.canvas.clock : &audio::steady_clock())->now_s();
+    return (seams_.canvas.clock ? seams_.canvas.clock : &audio::steady_clock())->now_s();
 }
 
 }  // namespace kvr::views

@@ -7,7 +7,7 @@
 // it and logs the session's verdict.
 //
 // Construction (the owner, the main window): DoaCameraWindow(parent, device_provider, options). The owner keeps
-// the window, shows and raises it, calls set_engine_spec, current_doa_settings and _effective_spec, drives the
+// the window, shows and raises it, calls set_engine_spec, current_doa_settings and effective_spec, drives the
 // take writer through canvas->start_capture / stop_capture / frame_size, sets canvas->set_angle_trim, and closes
 // it with close_programmatically (which returns once camera and microphone are released, at most 2 s later).
 //
@@ -106,8 +106,8 @@ public:
     static constexpr int FAULT_POLL_MS = 250;  // a failure shows on the canvas within this (and a paint tick)
     static constexpr double SILENCE_RMS = DOA_SILENCE_RMS;
     // Class-wide camera caches (GUI thread only): the enumerated indices, and each kit camera id's index.
-    static std::optional<std::vector<int>> _cached_camera_indices;
-    static std::map<std::string, int> _cached_vid_pid_match;
+    static std::optional<std::vector<int>> cached_camera_indices_;
+    static std::map<std::string, int> cached_vid_pid_match_;
 
     DoaCameraWindow(QWidget* parent, DeviceProvider device_provider, DoaCameraWindowOptions options = {},
                     DoaCameraWindowSeams seams = {});
@@ -117,7 +117,7 @@ public:
     DoaCameraWidget* canvas = nullptr;  // owned by the window (Qt parent)
 
     // The channels subscribed on the broker (the constructor's input_channels, else INPUT_CHANNELS).
-    int input_channels() const { return _input_channels; }
+    int input_channels() const { return input_channels_; }
     // Closes the window as a user close does; returns once the camera is released (at most 2 s).
     void close_programmatically();
     // A new owner configuration: rebuilds the running audio path when the effective configuration changes.
@@ -130,7 +130,7 @@ public:
     // The analysis settings the offline Apply DoA pass uses (six keys).
     Json current_doa_settings() const;
     // The owner's configuration with the window's search and hold laid over it.
-    doa_engine::EngineSpec _effective_spec() const;
+    doa_engine::EngineSpec effective_spec() const;
 
     static void prewarm_camera_cache(const std::optional<std::string>& vid_pid = std::nullopt);
     static int resolve_camera_index(const std::optional<std::string>& vid_pid = std::nullopt);
@@ -173,50 +173,50 @@ private:
     int _timer_ms(double ms) const;
     void _teardown_audio_path();
 
-    doa_engine::EngineSpec _engine_spec;
-    int _input_channels = INPUT_CHANNELS;
-    std::vector<int> _cardioid_cols;
-    DeviceProvider _device_provider;
-    audio::InputBroker* _input_broker = nullptr;
-    std::function<void()> _rescan_callback;
-    std::string _camera_vid_pid;
-    std::vector<std::string> _dshow_names;
-    std::shared_ptr<DoaLiveState> _live;  // queue, flags, engine and record as the callback and worker see them
-    std::shared_ptr<DoaTracker> _engine;
-    audio::SubscriberCallback _broker_handle;
-    std::unique_ptr<DoaWorkerThread> _worker_thread;
-    std::vector<std::unique_ptr<DoaWorkerThread>> _stale_workers;  // outlived a teardown's wait; joined at destruction
-    bool _first_chunk_logged = false;
-    bool _first_track_logged = false;
-    double _show_t0 = 0.0;
-    bool _showing = false;
-    QLabel* _status_label = nullptr;
-    QTimer* _fault_timer = nullptr;  // runs _check_faults while the window shows
-    bool _vad = true;
-    int _n_speakers = 1;
-    bool _ring_allowed = true;
-    bool _ring_available = false;
-    bool _three_d = true;
-    bool _hold_available = false;
-    double _hold_s = 0.0;
-    std::function<void(const Json&)> _on_view_change;
-    QCheckBox* _vad_checkbox = nullptr;
-    QCheckBox* _grid_checkbox = nullptr;
-    NoWheelComboBox* _speakers_combo = nullptr;
-    QButtonGroup* _mode_group = nullptr;
-    QCheckBox* _two_d_checkbox = nullptr;
-    QCheckBox* _three_d_checkbox = nullptr;
-    NoWheelComboBox* _hold_combo = nullptr;
-    QLabel* _mark_hint = nullptr;
-    QLineEdit* _mark_value = nullptr;
-    QLabel* _mark_copied = nullptr;
+    doa_engine::EngineSpec engine_spec_;
+    int input_channels_ = INPUT_CHANNELS;
+    std::vector<int> cardioid_cols_;
+    DeviceProvider device_provider_;
+    audio::InputBroker* input_broker_ = nullptr;
+    std::function<void()> rescan_callback_;
+    std::string camera_vid_pid_;
+    std::vector<std::string> dshow_names_;
+    std::shared_ptr<DoaLiveState> live_;  // queue, flags, engine and record as the callback and worker see them
+    std::shared_ptr<DoaTracker> engine_;
+    audio::SubscriberCallback broker_handle_;
+    std::unique_ptr<DoaWorkerThread> worker_thread_;
+    std::vector<std::unique_ptr<DoaWorkerThread>> stale_workers_;  // outlived a teardown's wait; joined at destruction
+    bool first_chunk_logged_ = false;
+    bool first_track_logged_ = false;
+    double show_t0_ = 0.0;
+    bool showing_ = false;
+    QLabel* status_label_ = nullptr;
+    QTimer* fault_timer_ = nullptr;  // runs _check_faults while the window shows
+    bool vad_ = true;
+    int n_speakers_ = 1;
+    bool ring_allowed_ = true;
+    bool ring_available_ = false;
+    bool three_d_ = true;
+    bool hold_available_ = false;
+    double hold_s_ = 0.0;
+    std::function<void(const Json&)> on_view_change_;
+    QCheckBox* vad_checkbox_ = nullptr;
+    QCheckBox* grid_checkbox_ = nullptr;
+    NoWheelComboBox* speakers_combo_ = nullptr;
+    QButtonGroup* mode_group_ = nullptr;
+    QCheckBox* two_d_checkbox_ = nullptr;
+    QCheckBox* three_d_checkbox_ = nullptr;
+    NoWheelComboBox* hold_combo_ = nullptr;
+    QLabel* mark_hint_ = nullptr;
+    QLineEdit* mark_value_ = nullptr;
+    QLabel* mark_copied_ = nullptr;
 
-    std::shared_ptr<DoaSessionDiag> _diag;  // none before the first show; a fresh one at every show
-    bool _summary_logged = false;
-    int _reheal_count = 0;
-    std::vector<std::jthread> _summary_threads;  // joined at destruction
+    std::shared_ptr<DoaSessionDiag> diag_;  // none before the first show; a fresh one at every show
+    bool summary_logged_ = false;
+    int reheal_count_ = 0;
+    std::vector<std::jthread> summary_threads_;  // joined at destruction
 
-    DoaCameraWindowSeams _seams;
+    DoaCameraWindowSeams seams_;
 };
 
 }  // namespace kvr::views

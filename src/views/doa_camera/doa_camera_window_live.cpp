@@ -24,51 +24,51 @@ void report_slot_failure(const char* where) noexcept {
 
 DoaCameraWindow::~DoaCameraWindow() {
     try {
-        _showing = false;
-        if (_broker_handle && _input_broker) _input_broker->unsubscribe(_broker_handle);
-        _broker_handle.reset();
-        _worker_thread.reset();  // stop requested and joined
-        _stale_workers.clear();
+        showing_ = false;
+        if (broker_handle_ && input_broker_) input_broker_->unsubscribe(broker_handle_);
+        broker_handle_.reset();
+        worker_thread_.reset();  // stop requested and joined
+        stale_workers_.clear();
         _close_doa();
-        _summary_threads.clear();  // joined
+        summary_threads_.clear();  // joined
     } catch (...) {
         report_slot_failure("DoaCameraWindow.~DoaCameraWindow");
     }
 }
 
-int DoaCameraWindow::_timer_ms(double ms) const { return static_cast<int>(ms * _seams.timer_scale); }
+int DoaCameraWindow::_timer_ms(double ms) const { return static_cast<int>(ms * seams_.timer_scale); }
 
 void DoaCameraWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     try {
-        if (_showing) {
+        if (showing_) {
             canvas->start_paint_only();
             return;
         }
-        _show_t0 = _now();
-        _first_chunk_logged = false;
-        _first_track_logged = false;
-        _live->show_t0.store(_show_t0);
-        _live->first_chunk_logged.store(false);
-        _live->first_track_logged.store(false);
+        show_t0_ = _now();
+        first_chunk_logged_ = false;
+        first_track_logged_ = false;
+        live_->show_t0.store(show_t0_);
+        live_->first_chunk_logged.store(false);
+        live_->first_track_logged.store(false);
         canvas->reset_first_frame_probe();
-        _diag = std::make_shared<DoaSessionDiag>();
-        _live->set_diag(_diag);
-        _summary_logged = false;
-        _reheal_count = 0;
+        diag_ = std::make_shared<DoaSessionDiag>();
+        live_->set_diag(diag_);
+        summary_logged_ = false;
+        reheal_count_ = 0;
         diagnostic("[doa-cam] showEvent: starting");
-        _showing = true;
+        showing_ = true;
         QTimer::singleShot(_timer_ms(static_cast<int>(WATCHDOG_S * 1000)), this, [this] { _doa_watchdog(); });
         QTimer::singleShot(_timer_ms(1000), this, [this] { _doa_selfheal_check(); });
         canvas->set_error_text(std::nullopt);
-        _fault_timer->start();
+        fault_timer_->start();
         canvas->start_paint_only();
         if (!qEnvironmentVariable("KVR_DOA_NO_CAMERA").trimmed().isEmpty()) {
             diagnostic("[doa-cam] KVR_DOA_NO_CAMERA set -- skipping camera (black canvas + dot only)");
             if (!_record_start(_start())) canvas->stop();
             return;
         }
-        prewarm_camera_cache(_camera_vid_pid);
+        prewarm_camera_cache(camera_vid_pid_);
         _refresh_camera_list();
         if (!_record_start(_start())) {
             canvas->stop();
@@ -96,21 +96,21 @@ void DoaCameraWindow::_clear_status_when_streaming(std::optional<double> deadlin
 }
 
 bool DoaCameraWindow::_start() {
-    const DoaTrackerFactory factory = _seams.tracker_factory ? _seams.tracker_factory : ferrant_tracker_factory();
+    const DoaTrackerFactory factory = seams_.tracker_factory ? seams_.tracker_factory : ferrant_tracker_factory();
     try {
-        _engine = factory(_vad, _effective_spec());
-        _live->set_engine(_engine);
+        engine_ = factory(vad_, effective_spec());
+        live_->set_engine(engine_);
     } catch (const std::exception& e) {
-        _status_label->setText(
+        status_label_->setText(
             placeholders::fill(tr("DoA engine init failed: {err}"), {{"err", QString::fromStdString(e.what())}}));
-        _status_label->show();
-        _engine.reset();
-        _live->set_engine(nullptr);
+        status_label_->show();
+        engine_.reset();
+        live_->set_engine(nullptr);
         return false;
     }
-    if (!_input_broker) {
-        _status_label->setText(tr("Kelvarinth Raw not detected."));
-        _status_label->show();
+    if (!input_broker_) {
+        status_label_->setText(tr("Kelvarinth Raw not detected."));
+        status_label_->show();
         _close_doa();
         return false;
     }
@@ -120,7 +120,7 @@ bool DoaCameraWindow::_start() {
         try {
             std::optional<int> index;
             try {
-                index = _device_provider ? _device_provider().first : std::nullopt;
+                index = device_provider_ ? device_provider_().first : std::nullopt;
             } catch (const std::exception& e) {  // a throwing provider is a failed attempt with its error
                 throw std::runtime_error(e.what());
             }
@@ -128,19 +128,19 @@ bool DoaCameraWindow::_start() {
                 last_err = tr("Kelvarinth Raw not detected.");
                 retry = true;
             } else {
-                if (_broker_handle) {
+                if (broker_handle_) {
                     diagnostic("[doa-cam] releasing a still-open broker subscription before re-subscribing");
                     try {
-                        _input_broker->unsubscribe(_broker_handle);
+                        input_broker_->unsubscribe(broker_handle_);
                     } catch (...) {}
-                    _broker_handle.reset();
+                    broker_handle_.reset();
                 }
-                std::shared_ptr<DoaLiveState> live = _live;
-                _broker_handle = _input_broker->subscribe(
+                std::shared_ptr<DoaLiveState> live = live_;
+                broker_handle_ = input_broker_->subscribe(
                     audio::make_subscriber([live](const audio::CaptureBlock& b, std::string_view dtype) {
                         on_broker_chunk(*live, b, dtype);
                     }),
-                    *index, _input_channels, SAMPLE_RATE);
+                    *index, input_channels_, SAMPLE_RATE);
                 last_err.reset();
                 break;
             }
@@ -148,51 +148,51 @@ bool DoaCameraWindow::_start() {
             last_err = QString::fromStdString(e.what());
             retry = true;
         }
-        if (!retry || attempt == 1 || !_rescan_callback) break;
+        if (!retry || attempt == 1 || !rescan_callback_) break;
         try {
-            _rescan_callback();
+            rescan_callback_();
         } catch (...) {}
     }
     if (last_err) {
-        _status_label->setText(placeholders::fill(tr("Mic stream failed: {err}"), {{"err", *last_err}}));
-        _status_label->show();
+        status_label_->setText(placeholders::fill(tr("Mic stream failed: {err}"), {{"err", *last_err}}));
+        status_label_->show();
         _close_doa();
         return false;
     }
-    _worker_thread = std::make_unique<DoaWorkerThread>(_live);
-    diagnostic(std::string("[doa-cam] worker thread started (alive=") + text_forms::bool_text(_worker_thread->alive()) +
+    worker_thread_ = std::make_unique<DoaWorkerThread>(live_);
+    diagnostic(std::string("[doa-cam] worker thread started (alive=") + text_forms::bool_text(worker_thread_->alive()) +
                ")");
     return true;
 }
 
 void DoaCameraWindow::_teardown_audio_path() {
-    if (_worker_thread) _worker_thread->request_stop();
-    if (_broker_handle && _input_broker) {
+    if (worker_thread_) worker_thread_->request_stop();
+    if (broker_handle_ && input_broker_) {
         try {
-            _input_broker->unsubscribe(_broker_handle);
+            input_broker_->unsubscribe(broker_handle_);
         } catch (...) {}
-        _broker_handle.reset();
+        broker_handle_.reset();
     }
-    if (_worker_thread) {
-        if (!_worker_thread->wait_ended(1.0)) _stale_workers.push_back(std::move(_worker_thread));
-        _worker_thread.reset();
+    if (worker_thread_) {
+        if (!worker_thread_->wait_ended(1.0)) stale_workers_.push_back(std::move(worker_thread_));
+        worker_thread_.reset();
     }
     _close_doa();
-    _live->queue.clear();
+    live_->queue.clear();
 }
 
 void DoaCameraWindow::_stop() {
-    _showing = false;
-    _fault_timer->stop();
+    showing_ = false;
+    fault_timer_->stop();
     _check_faults();  // the record gets the camera's failure and the worker's end before the summary
     _teardown_audio_path();
-    if (_summary_logged || !_diag) return;
-    _summary_logged = true;
+    if (summary_logged_ || !diag_) return;
+    summary_logged_ = true;
     // The summary thread holds the record and copies of what it reads, never the window.
-    std::shared_ptr<DoaSessionDiag> diag = _diag;
-    const std::string vid_pid = _camera_vid_pid;
+    std::shared_ptr<DoaSessionDiag> diag = diag_;
+    const std::string vid_pid = camera_vid_pid_;
     const std::optional<double> first_frame = canvas->first_frame_dt_ms();
-    _summary_threads.emplace_back([diag, vid_pid, first_frame] {
+    summary_threads_.emplace_back([diag, vid_pid, first_frame] {
         failure_hooks::run_guarded("DoaSessionSummary", [&] {
             try {
                 diagnostic(session_summary_block(diag->snapshot(), first_frame, vid_pid,
@@ -205,10 +205,10 @@ void DoaCameraWindow::_stop() {
 }
 
 void DoaCameraWindow::_close_doa() {
-    if (!_engine) return;
-    _engine->close();
-    _engine.reset();
-    _live->set_engine(nullptr);
+    if (!engine_) return;
+    engine_->close();
+    engine_.reset();
+    live_->set_engine(nullptr);
 }
 
 void DoaCameraWindow::hideEvent(QHideEvent* event) {
@@ -240,24 +240,24 @@ void DoaCameraWindow::close_programmatically() {
 
 void DoaCameraWindow::_doa_selfheal_check() {
     try {
-        if (!_showing) return;
-        const DoaSessionRecord d = _diag ? _diag->snapshot() : DoaSessionRecord{};
+        if (!showing_) return;
+        const DoaSessionRecord d = diag_ ? diag_->snapshot() : DoaSessionRecord{};
         const bool locked = d.max_e_ever > 0.0;
         const long long hops = d.hops;
         const std::optional<double> stalled =
-            _input_broker ? _input_broker->seconds_since_last_callback() : std::nullopt;
+            input_broker_ ? input_broker_->seconds_since_last_callback() : std::nullopt;
         std::string reason;
         if (stalled && *stalled > STALL_S)
             reason = "mic stopped delivering for " + text_forms::format_fixed(*stalled, 1) + "s";
         else if (!locked && hops >= SELFHEAL_HOPS)
             reason = "audio flowing (" + std::to_string(hops) + " hops) but engine never locked";
-        if (!reason.empty() && _reheal_count < SELFHEAL_MAX) {
-            ++_reheal_count;
+        if (!reason.empty() && reheal_count_ < SELFHEAL_MAX) {
+            ++reheal_count_;
             diagnostic("[doa-cam] self-heal: " + reason + " -- re-opening mic stream + engine (attempt " +
-                       std::to_string(_reheal_count) + "/" + std::to_string(SELFHEAL_MAX) + ")");
+                       std::to_string(reheal_count_) + "/" + std::to_string(SELFHEAL_MAX) + ")");
             _reinit_doa_audio();
         }
-        if (_showing && _reheal_count < SELFHEAL_MAX)
+        if (showing_ && reheal_count_ < SELFHEAL_MAX)
             QTimer::singleShot(_timer_ms(1000), this, [this] { _doa_selfheal_check(); });
     } catch (...) {
         report_slot_failure("DoaCameraWindow._doa_selfheal_check");
@@ -266,8 +266,8 @@ void DoaCameraWindow::_doa_selfheal_check() {
 
 void DoaCameraWindow::_reinit_doa_audio() {
     _teardown_audio_path();
-    if (_diag)
-        _diag->update([](DoaSessionRecord& r) {
+    if (diag_)
+        diag_->update([](DoaSessionRecord& r) {
             r.hops = 0;
             r.max_e_ever = 0.0;
         });
@@ -276,13 +276,13 @@ void DoaCameraWindow::_reinit_doa_audio() {
 
 void DoaCameraWindow::_check_faults() {
     try {
-        const std::optional<std::string> failure = _worker_thread ? _worker_thread->failure() : std::nullopt;
+        const std::optional<std::string> failure = worker_thread_ ? worker_thread_->failure() : std::nullopt;
         canvas->set_error_text(failure
                                    ? std::optional<QString>(placeholders::fill(
                                          tr("DoA tracker stopped: {err}"), {{"err", QString::fromStdString(*failure)}}))
                                    : std::nullopt);
-        if (const std::optional<std::string> problem = canvas->camera_problem(); problem && _diag)
-            _diag->update([&](DoaSessionRecord& r) { r.camera_problem = problem; });
+        if (const std::optional<std::string> problem = canvas->camera_problem(); problem && diag_)
+            diag_->update([&](DoaSessionRecord& r) { r.camera_problem = problem; });
     } catch (...) {
         report_slot_failure("DoaCameraWindow._check_faults");
     }
@@ -290,7 +290,7 @@ void DoaCameraWindow::_check_faults() {
 
 void DoaCameraWindow::_doa_watchdog() {
     try {
-        if (!_showing || _live->first_track_logged.load()) return;
+        if (!showing_ || live_->first_track_logged.load()) return;
         std::string entry = "[doa-cam] WATCHDOG: no dot after " + text_forms::format_fixed(WATCHDOG_S, 0) + "s";
         for (const std::string& l : _diag_lines()) entry += "\n" + l;
         entry += "\n  provisional verdict: " + _doa_verdict();

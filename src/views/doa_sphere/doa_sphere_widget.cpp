@@ -60,38 +60,38 @@ constexpr double DEG = std::numbers::pi / 180.0;
 DoaSphereWidget::DoaSphereWidget(QWidget* parent, const nlohmann::ordered_json& viz_config) : QWidget(parent) {
     setMinimumSize(494, 390);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    _device_scale = viz_number(viz_config, "device_scale", 1.0);
-    _ellipse_scale = viz_number(viz_config, "ellipse_scale", 1.0);
-    _image_rotation_deg = viz_number(viz_config, "image_rotation_deg", 0.0);
-    _azimuth_offset_deg = viz_number(viz_config, "azimuth_offset_deg", 0.0);
-    _pix_full = _load_pellavine_pixmap(QString::fromLatin1(PELLAVINE_PICTURE_FILE));
+    device_scale_ = viz_number(viz_config, "device_scale", 1.0);
+    ellipse_scale_ = viz_number(viz_config, "ellipse_scale", 1.0);
+    image_rotation_deg_ = viz_number(viz_config, "image_rotation_deg", 0.0);
+    azimuth_offset_deg_ = viz_number(viz_config, "azimuth_offset_deg", 0.0);
+    pix_full_ = _load_pellavine_pixmap(QString::fromLatin1(PELLAVINE_PICTURE_FILE));
 }
 
 QSize DoaSphereWidget::sizeHint() const { return QSize(546, 416); }
 
 void DoaSphereWidget::set_doa(std::optional<double> azim_deg, std::optional<double> elev_deg, double intensity) {
     if (!azim_deg || !elev_deg) {
-        _azim_deg.reset();
-        _elev_deg.reset();
+        azim_deg_.reset();
+        elev_deg_.reset();
     } else {
-        _azim_deg = py_mod_360(*azim_deg + _azimuth_offset_deg);
-        _elev_deg = std::clamp(*elev_deg, -90.0, 90.0);
+        azim_deg_ = py_mod_360(*azim_deg + azimuth_offset_deg_);
+        elev_deg_ = std::clamp(*elev_deg, -90.0, 90.0);
     }
-    _intensity = std::clamp(intensity, 0.0, 1.0);
+    intensity_ = std::clamp(intensity, 0.0, 1.0);
     update();
 }
 
 void DoaSphereWidget::clear_trail() { update(); }
 
-DoaSphereWidget::Layout DoaSphereWidget::_layout() const {
+DoaSphereWidget::Layout DoaSphereWidget::sphere_layout() const {
     const double w = width(), h = height();
-    const double dev_w = std::max(w * 0.58 * _device_scale, 80.0);
+    const double dev_w = std::max(w * 0.58 * device_scale_, 80.0);
     const double aspect =
-        _pix_full.isNull() ? 0.5 : static_cast<double>(_pix_full.height()) / static_cast<double>(_pix_full.width());
+        pix_full_.isNull() ? 0.5 : static_cast<double>(pix_full_.height()) / static_cast<double>(pix_full_.width());
     const double dev_h = dev_w * aspect;
     const double dev_x = (w - dev_w) / 2.0;
     const double dev_y = std::max(24.0, (h - dev_h) / 2.0);
-    const double ell_w = dev_w * ELLIPSE_TO_DEVICE * _ellipse_scale;
+    const double ell_w = dev_w * ELLIPSE_TO_DEVICE * ellipse_scale_;
     const double ell_h = ell_w / ALPHA;
     const double cx = dev_x + dev_w / 2.0;
     const double cy = dev_y + dev_h * 0.45;
@@ -99,7 +99,7 @@ DoaSphereWidget::Layout DoaSphereWidget::_layout() const {
             QPointF(cx, cy), QPointF(ell_w / 2.0, ell_h / 2.0)};
 }
 
-QPointF DoaSphereWidget::_project(double azim_deg, double elev_deg, double cx, double cy, double ex, double ey) {
+QPointF DoaSphereWidget::project(double azim_deg, double elev_deg, double cx, double cy, double ex, double ey) {
     const double theta = (azim_deg - 90.0) * DEG;
     const double e = elev_deg * DEG;
     const double x = cx - ex * std::cos(theta) * std::cos(e);
@@ -108,12 +108,12 @@ QPointF DoaSphereWidget::_project(double azim_deg, double elev_deg, double cx, d
 }
 
 void DoaSphereWidget::set_three_d_mode(bool on) {
-    if (on == _three_d_mode) return;
-    _three_d_mode = on;
+    if (on == three_d_mode_) return;
+    three_d_mode_ = on;
     update();
 }
 
-bool DoaSphereWidget::_is_behind(double azim_deg) {
+bool DoaSphereWidget::is_behind(double azim_deg) {
     const double a = py_mod_360(azim_deg);
     return a > 90.0 && a < 270.0;
 }
@@ -123,42 +123,42 @@ void DoaSphereWidget::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), BG_COLOUR);
-    const Layout lay = _layout();
+    const Layout lay = sphere_layout();
     const double cx = lay.centre_xy.x(), cy = lay.centre_xy.y();
     const double ex = lay.ellipse_radius_xy.x(), ey = lay.ellipse_radius_xy.y();
-    const bool behind = _azim_deg && _is_behind(*_azim_deg);
+    const bool behind = azim_deg_ && is_behind(*azim_deg_);
 
-    if (_pix_full.isNull()) {
+    if (pix_full_.isNull()) {
         p.setBrush(QColor(0x5a, 0x5f, 0x6b));
         p.setPen(Qt::NoPen);
         p.drawRoundedRect(lay.device_rect, 24, 24);
     } else {
         const int tw = static_cast<int>(lay.device_rect.width());
         const int th = static_cast<int>(lay.device_rect.height());
-        const auto key = std::make_tuple(tw, th, _image_rotation_deg, static_cast<std::int64_t>(_pix_full.cacheKey()));
-        if (!_scaled_pix_cache || _scaled_pix_key != key) {
-            _scaled_pix_cache = _pix_full.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            _scaled_pix_key = key;
-            ++_rescale_count;
+        const auto key = std::make_tuple(tw, th, image_rotation_deg_, static_cast<std::int64_t>(pix_full_.cacheKey()));
+        if (!scaled_pix_cache_ || scaled_pix_key_ != key) {
+            scaled_pix_cache_ = pix_full_.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled_pix_key_ = key;
+            ++rescale_count_;
         }
-        if (_image_rotation_deg != 0.0) {
+        if (image_rotation_deg_ != 0.0) {
             p.save();
             p.translate(lay.device_rect.center());
-            p.rotate(_image_rotation_deg);
+            p.rotate(image_rotation_deg_);
             p.translate(-lay.device_rect.center());
         }
-        p.drawPixmap(lay.device_rect.topLeft(), *_scaled_pix_cache);
-        if (_image_rotation_deg != 0.0) p.restore();
+        p.drawPixmap(lay.device_rect.topLeft(), *scaled_pix_cache_);
+        if (image_rotation_deg_ != 0.0) p.restore();
     }
 
     p.setPen(QPen(ELLIPSE_COLOUR, 6));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(lay.ellipse_rect);
 
-    if (_azim_deg && _elev_deg) {
-        const double el_eff = _three_d_mode ? *_elev_deg : 0.0;
-        const QPointF dot = _project(*_azim_deg, el_eff, cx, cy, ex, ey);
-        p.setOpacity(_intensity * (behind ? 0.7 : 1.0));
+    if (azim_deg_ && elev_deg_) {
+        const double el_eff = three_d_mode_ ? *elev_deg_ : 0.0;
+        const QPointF dot = project(*azim_deg_, el_eff, cx, cy, ex, ey);
+        p.setOpacity(intensity_ * (behind ? 0.7 : 1.0));
         QPen line(LINE_COLOUR, 3);
         if (behind) {
             line.setStyle(Qt::DashLine);
@@ -171,11 +171,11 @@ void DoaSphereWidget::paintEvent(QPaintEvent*) {
         p.drawEllipse(dot, 8.0, 8.0);
         p.setOpacity(1.0);
     }
-    _paint_legend(p);
+    paint_legend(p);
     p.end();
 }
 
-void DoaSphereWidget::_paint_legend(QPainter& p) {
+void DoaSphereWidget::paint_legend(QPainter& p) {
     p.setBrush(DOT_FILL_COLOUR);
     p.setPen(QPen(DOT_RING_COLOUR, 1));
     p.drawEllipse(QPointF(18, 18), 6.0, 6.0);

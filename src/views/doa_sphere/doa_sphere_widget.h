@@ -56,31 +56,31 @@ public:
         QPointF ellipse_radius_xy;
     };
     // The device and ellipse rectangles, the ellipse's centre and radii for the current size.
-    Layout _layout() const;
+    Layout sphere_layout() const;
     // The screen point of a direction on the ellipse of centre (cx, cy) and radii (ex, ey).
-    static QPointF _project(double azim_deg, double elev_deg, double cx, double cy, double ex, double ey);
+    static QPointF project(double azim_deg, double elev_deg, double cx, double cy, double ex, double ey);
     // Off: the dot is drawn at elevation 0 (the stored elevation is kept). Repaints only on a change.
     void set_three_d_mode(bool on);
     // True when the azimuth, reduced into [0, 360), lies strictly between 90 and 270 (the far side).
-    static bool _is_behind(double azim_deg);
+    static bool is_behind(double azim_deg);
 
     void paintEvent(QPaintEvent* event) override;
-    void _paint_legend(QPainter& p);
+    void paint_legend(QPainter& p);
 
-    double _device_scale = 1.0;
-    double _ellipse_scale = 1.0;
-    double _image_rotation_deg = 0.0;
-    double _azimuth_offset_deg = 0.0;
-    std::optional<double> _azim_deg;
-    std::optional<double> _elev_deg;
-    bool _three_d_mode = true;
-    double _intensity = 1.0;
-    QPixmap _pix_full;
-    std::optional<QPixmap> _scaled_pix_cache;
+    double device_scale_ = 1.0;
+    double ellipse_scale_ = 1.0;
+    double image_rotation_deg_ = 0.0;
+    double azimuth_offset_deg_ = 0.0;
+    std::optional<double> azim_deg_;
+    std::optional<double> elev_deg_;
+    bool three_d_mode_ = true;
+    double intensity_ = 1.0;
+    QPixmap pix_full_;
+    std::optional<QPixmap> scaled_pix_cache_;
     // (target width, target height, rotation, the source picture's cache key)
-    std::optional<std::tuple<int, int, double, std::int64_t>> _scaled_pix_key;
+    std::optional<std::tuple<int, int, double, std::int64_t>> scaled_pix_key_;
     // How many times the scaled picture was rebuilt (for the tests and the bench).
-    int _rescale_count = 0;
+    int rescale_count_ = 0;
 };
 
 }  // namespace kvr::views

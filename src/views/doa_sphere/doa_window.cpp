@@ -54,122 +54,122 @@ DoaWindow::DoaWindow(QWidget* parent, DeviceProvider device_provider, int ch_w, 
     : QDialog(parent) {
     setWindowTitle(tr("DoA"));
     setWindowFlag(Qt::Window, true);
-    _device_provider = std::move(device_provider);
-    _input_broker = input_broker;
-    _channels = {ch_w, ch_x, ch_y, ch_z};
+    device_provider_ = std::move(device_provider);
+    input_broker_ = input_broker;
+    channels_ = {ch_w, ch_x, ch_y, ch_z};
 
     const bool have_settings = view_settings.is_object();
     const auto algo = have_settings ? view_settings.find("algorithm") : view_settings.end();
-    _algorithm =
+    algorithm_ =
         have_settings && algo != view_settings.end() && algo->is_string() && algo->get<std::string>() == "light"
             ? "light"
             : "standard";
     const auto three_d = have_settings ? view_settings.find("three_d") : view_settings.end();
-    _standard_three_d = have_settings && three_d != view_settings.end() && truthy(*three_d);
-    _three_d_mode = _algorithm == "standard" ? _standard_three_d : false;
+    standard_three_d_ = have_settings && three_d != view_settings.end() && truthy(*three_d);
+    three_d_mode_ = algorithm_ == "standard" ? standard_three_d_ : false;
 
-    _on_view_change = std::move(on_view_change);
-    _stream_factory = std::move(stream_factory);
-    _queue_capacity = static_cast<std::size_t>(2 * audio::InputBroker::blocks_per_period(SAMPLE_RATE));
+    on_view_change_ = std::move(on_view_change);
+    stream_factory_ = std::move(stream_factory);
+    queue_capacity_ = static_cast<std::size_t>(2 * audio::InputBroker::blocks_per_period(SAMPLE_RATE));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(4);
 
-    _status_label = new QLabel(tr("Opening mic…"), this);
-    _status_label->setObjectName(QStringLiteral("doa_status"));
-    _status_label->setStyleSheet(QStringLiteral("color:#c0392b; padding: 0 4px;"));
-    _status_label->hide();
-    layout->addWidget(_status_label);
+    status_label_ = new QLabel(tr("Opening mic…"), this);
+    status_label_->setObjectName(QStringLiteral("doa_status"));
+    status_label_->setStyleSheet(QStringLiteral("color:#c0392b; padding: 0 4px;"));
+    status_label_->hide();
+    layout->addWidget(status_label_);
 
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(4, 0, 4, 0);
     controls->setSpacing(16);
     controls->addWidget(new QLabel(tr("Algorithm:"), this));
-    _algo_combo = new NoWheelComboBox(this);
-    _algo_combo->setObjectName(QStringLiteral("doa_algorithm"));
-    _algo_combo->addItem(tr("Standard (4-mic)"), QStringLiteral("standard"));
-    _algo_combo->addItem(tr("Light (3-mic)"), QStringLiteral("light"));
-    const int row = _algo_combo->findData(QString::fromStdString(_algorithm));
-    _algo_combo->setCurrentIndex(row >= 0 ? row : 0);
-    _algo_combo->setStatusTip(
+    algo_combo_ = new NoWheelComboBox(this);
+    algo_combo_->setObjectName(QStringLiteral("doa_algorithm"));
+    algo_combo_->addItem(tr("Standard (4-mic)"), QStringLiteral("standard"));
+    algo_combo_->addItem(tr("Light (3-mic)"), QStringLiteral("light"));
+    const int row = algo_combo_->findData(QString::fromStdString(algorithm_));
+    algo_combo_->setCurrentIndex(row >= 0 ? row : 0);
+    algo_combo_->setStatusTip(
         tr("Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth "
            "and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream."));
-    controls->addWidget(_algo_combo);
+    controls->addWidget(algo_combo_);
 
-    _mode_group = new QButtonGroup(this);
-    _mode_group->setExclusive(true);
-    _two_d_checkbox = new QCheckBox(tr("Azimuth"), this);
-    _two_d_checkbox->setObjectName(QStringLiteral("doa_azimuth"));
-    _two_d_checkbox->setStatusTip(
+    mode_group_ = new QButtonGroup(this);
+    mode_group_->setExclusive(true);
+    two_d_checkbox_ = new QCheckBox(tr("Azimuth"), this);
+    two_d_checkbox_->setObjectName(QStringLiteral("doa_azimuth"));
+    two_d_checkbox_->setStatusTip(
         tr("Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream."));
-    _three_d_checkbox = new QCheckBox(tr("Azimuth+Elevation"), this);
-    _three_d_checkbox->setObjectName(QStringLiteral("doa_azimuth_elevation"));
-    _three_d_checkbox->setStatusTip(tr("Azimuth and elevation together. Toggling reopens the DoA stream."));
-    _mode_group->addButton(_two_d_checkbox);
-    _mode_group->addButton(_three_d_checkbox);
-    (_three_d_mode ? _three_d_checkbox : _two_d_checkbox)->setChecked(true);
-    _two_d_checkbox->setEnabled(_algorithm != "light");
-    _three_d_checkbox->setEnabled(_algorithm != "light");
-    controls->addWidget(_two_d_checkbox);
-    controls->addWidget(_three_d_checkbox);
+    three_d_checkbox_ = new QCheckBox(tr("Azimuth+Elevation"), this);
+    three_d_checkbox_->setObjectName(QStringLiteral("doa_azimuth_elevation"));
+    three_d_checkbox_->setStatusTip(tr("Azimuth and elevation together. Toggling reopens the DoA stream."));
+    mode_group_->addButton(two_d_checkbox_);
+    mode_group_->addButton(three_d_checkbox_);
+    (three_d_mode_ ? three_d_checkbox_ : two_d_checkbox_)->setChecked(true);
+    two_d_checkbox_->setEnabled(algorithm_ != "light");
+    three_d_checkbox_->setEnabled(algorithm_ != "light");
+    controls->addWidget(two_d_checkbox_);
+    controls->addWidget(three_d_checkbox_);
     controls->addStretch(1);
     layout->addLayout(controls);
 
     sphere = new DoaSphereWidget(this, viz_config);
     sphere->setObjectName(QStringLiteral("doa_sphere"));
     layout->addWidget(sphere, 1);
-    sphere->set_three_d_mode(_three_d_mode);
+    sphere->set_three_d_mode(three_d_mode_);
 
-    _readout = new QLabel(tr("Azimuth: —    Elevation: —"), this);
-    _readout->setObjectName(QStringLiteral("doa_readout"));
-    _readout->setStyleSheet(QStringLiteral("color:#1d2230; font-family: monospace; padding: 4px 4px 0;"));
-    layout->addWidget(_readout);
+    readout_ = new QLabel(tr("Azimuth: —    Elevation: —"), this);
+    readout_->setObjectName(QStringLiteral("doa_readout"));
+    readout_->setStyleSheet(QStringLiteral("color:#1d2230; font-family: monospace; padding: 4px 4px 0;"));
+    layout->addWidget(readout_);
 
-    _timer = new QTimer(this);
-    _timer->setInterval(static_cast<int>(1000.0 / REFRESH_HZ));
-    connect(_timer, &QTimer::timeout, this, [this] { guarded("DoA window tick", [this] { _tick(); }); });
+    timer_ = new QTimer(this);
+    timer_->setInterval(static_cast<int>(1000.0 / REFRESH_HZ));
+    connect(timer_, &QTimer::timeout, this, [this] { guarded("DoA window tick", [this] { tick(); }); });
 
-    connect(_algo_combo, &QComboBox::currentIndexChanged, this,
-            [this](int index) { guarded("DoA algorithm change", [&] { _on_algorithm_changed(index); }); });
-    connect(_three_d_checkbox, &QCheckBox::toggled, this,
-            [this](bool checked) { guarded("DoA mode toggle", [&] { _on_three_d_toggled(checked); }); });
+    connect(algo_combo_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { guarded("DoA algorithm change", [&] { on_algorithm_changed(index); }); });
+    connect(three_d_checkbox_, &QCheckBox::toggled, this,
+            [this](bool checked) { guarded("DoA mode toggle", [&] { on_three_d_toggled(checked); }); });
     adjustSize();
 }
 
 DoaWindow::~DoaWindow() {
-    guarded("DoA window teardown", [this] { _stop(); });
+    guarded("DoA window teardown", [this] { stop(); });
     // The jthreads join as they go: a worker still inside an estimator call is waited for here.
-    _worker_thread.reset();
-    _late_workers.clear();
+    worker_thread_.reset();
+    late_workers_.clear();
 }
 
 nlohmann::ordered_json DoaWindow::current_doa_settings() const {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    out["algorithm"] = _algorithm;
-    out["three_d"] = _three_d_mode;
+    out["algorithm"] = algorithm_;
+    out["three_d"] = three_d_mode_;
     return out;
 }
 
 void DoaWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    guarded("DoA window show", [this] { _start(); });
+    guarded("DoA window show", [this] { start(); });
 }
 
 void DoaWindow::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
-    guarded("DoA window hide", [this] { _stop(); });
+    guarded("DoA window hide", [this] { stop(); });
 }
 
 void DoaWindow::closeEvent(QCloseEvent* event) {
-    guarded("DoA window close", [this] { _stop(); });
+    guarded("DoA window close", [this] { stop(); });
     QDialog::closeEvent(event);
 }
 
-void DoaWindow::_notify_view_change() {
-    if (!_on_view_change) return;
+void DoaWindow::notify_view_change() {
+    if (!on_view_change_) return;
     try {
-        _on_view_change(current_doa_settings());
+        on_view_change_(current_doa_settings());
     } catch (const std::exception& e) {
         diagnostic("[doa] couldn't store the window's settings: " + exception_type_name(e) + ": " + e.what());
     } catch (...) {
@@ -177,84 +177,84 @@ void DoaWindow::_notify_view_change() {
     }
 }
 
-void DoaWindow::_start() {
-    if (_broker_handle) return;
+void DoaWindow::start() {
+    if (broker_handle_) return;
     const char* diag = std::getenv("DOA_DIAG");
-    _run = std::make_shared<FeedRun>(_shared, _channels, _queue_capacity, diag && std::string_view(diag) == "1");
-    if (!_subscribe_to_broker()) return;
-    if (!_open_doa_stream()) {
-        _unsubscribe_from_broker();
+    run_ = std::make_shared<FeedRun>(shared_, channels_, queue_capacity_, diag && std::string_view(diag) == "1");
+    if (!subscribe_to_broker()) return;
+    if (!open_doa_stream()) {
+        unsubscribe_from_broker();
         return;
     }
     // A fresh run: its stop flag is clear and its reading cell empty.
-    _worker_thread.emplace([run = _run] { _doa_worker(run); });
-    _timer->start();
-    _status_label->setText(tr("Live"));
+    worker_thread_.emplace([run = run_] { doa_worker(run); });
+    timer_->start();
+    status_label_->setText(tr("Live"));
 }
 
-void DoaWindow::_stop() {
-    _timer->stop();
-    if (_run) _run->stop.request_stop();
-    if (_worker_thread) {
-        if (_run && !_run->wait_done(std::chrono::duration<double>(1.0)))
-            _late_workers.emplace_back(_run, std::move(*_worker_thread));
-        _worker_thread.reset();  // joins a worker that has ended
+void DoaWindow::stop() {
+    timer_->stop();
+    if (run_) run_->stop.request_stop();
+    if (worker_thread_) {
+        if (run_ && !run_->wait_done(std::chrono::duration<double>(1.0)))
+            late_workers_.emplace_back(run_, std::move(*worker_thread_));
+        worker_thread_.reset();  // joins a worker that has ended
     }
-    std::erase_if(_late_workers, [](auto& late) { return late.first->wait_done(std::chrono::seconds(0)); });
-    _unsubscribe_from_broker();
-    _close_doa_stream();
+    std::erase_if(late_workers_, [](auto& late) { return late.first->wait_done(std::chrono::seconds(0)); });
+    unsubscribe_from_broker();
+    close_doa_stream();
 }
 
-void DoaWindow::_on_three_d_toggled(bool checked) {
+void DoaWindow::on_three_d_toggled(bool checked) {
     const bool mode = checked;
-    if (mode == _three_d_mode) return;
-    _three_d_mode = mode;
+    if (mode == three_d_mode_) return;
+    three_d_mode_ = mode;
     sphere->set_three_d_mode(mode);
-    if (_has_doa_stream()) {
-        _close_doa_stream();
-        _open_doa_stream();
+    if (has_doa_stream()) {
+        close_doa_stream();
+        open_doa_stream();
     }
-    if (_algorithm == "standard") _standard_three_d = mode;
-    _notify_view_change();
+    if (algorithm_ == "standard") standard_three_d_ = mode;
+    notify_view_change();
 }
 
-void DoaWindow::_on_algorithm_changed(int) {
-    const QString data = _algo_combo->currentData().toString();
+void DoaWindow::on_algorithm_changed(int) {
+    const QString data = algo_combo_->currentData().toString();
     const std::string algorithm = data.isEmpty() ? std::string("standard") : data.toStdString();
-    if (algorithm == _algorithm) return;
-    _algorithm = algorithm;
-    const bool target = algorithm == "light" ? false : _standard_three_d;
+    if (algorithm == algorithm_) return;
+    algorithm_ = algorithm;
+    const bool target = algorithm == "light" ? false : standard_three_d_;
     {
-        const QSignalBlocker block(_three_d_checkbox);
-        (target ? _three_d_checkbox : _two_d_checkbox)->setChecked(true);
+        const QSignalBlocker block(three_d_checkbox_);
+        (target ? three_d_checkbox_ : two_d_checkbox_)->setChecked(true);
     }
-    _three_d_mode = target;
+    three_d_mode_ = target;
     sphere->set_three_d_mode(target);
-    _two_d_checkbox->setEnabled(algorithm != "light");
-    _three_d_checkbox->setEnabled(algorithm != "light");
-    if (_has_doa_stream()) {
-        _close_doa_stream();
-        _open_doa_stream();
+    two_d_checkbox_->setEnabled(algorithm != "light");
+    three_d_checkbox_->setEnabled(algorithm != "light");
+    if (has_doa_stream()) {
+        close_doa_stream();
+        open_doa_stream();
     }
-    _notify_view_change();
+    notify_view_change();
 }
 
-void DoaWindow::_tick() {
-    if (const std::optional<FeedError> err = _shared->cb_err.load()) {
-        _status_label->setText(placeholders::fill(
+void DoaWindow::tick() {
+    if (const std::optional<FeedError> err = shared_->cb_err.load()) {
+        status_label_->setText(placeholders::fill(
             tr("DoA error: {error_type}: {error}"),
             {{"error_type", QString::fromStdString(err->type_name)}, {"error", QString::fromStdString(err->message)}}));
-        _status_label->setVisible(true);
+        status_label_->setVisible(true);
         return;
     }
-    if (!_run) return;
+    if (!run_) return;
     std::optional<doa_estimator::PellavineReading> reading;
     {
-        std::lock_guard lock(_run->reading->lock);
-        reading = _run->reading->latest;
+        std::lock_guard lock(run_->reading->lock);
+        reading = run_->reading->latest;
     }
     if (!reading) return;
-    if (_status_label->isVisible()) _status_label->hide();
+    if (status_label_->isVisible()) status_label_->hide();
     // The estimator counts elevation downwards; the sphere lifts its dot and the readout says "+" for up, so
     // both get the upward angle (the stored reading keeps the estimator's convention).
     const double elevation_up = reading->elevation_deg == 0.0 ? 0.0 : -reading->elevation_deg;
@@ -264,7 +264,7 @@ void DoaWindow::_tick() {
     const long long horiz = ((az % 360) + 360) % 360;
     const long long el = text_forms::round_half_even_to_int(elevation_up);
     const std::string elev = (el < 0 ? "-" : "+") + std::to_string(el < 0 ? -el : el);
-    _readout->setText(placeholders::fill(tr("HORIZ: {horiz}°    ELEV: {elev}°"),
+    readout_->setText(placeholders::fill(tr("HORIZ: {horiz}°    ELEV: {elev}°"),
                                          {{"horiz", QString::fromStdString(right3(std::to_string(horiz)))},
                                           {"elev", QString::fromStdString(right3(elev))}}));
 }

@@ -7,8 +7,8 @@
 // Ownership and threads: a child of its owner (the main window), shown non-modally; closing only hides it. While
 // shown it subscribes to the broker (borrowed: the owner closes the window before the broker goes), opens an
 // estimator and runs one worker thread; hiding, minimising or closing stops them. Three threads meet: the GUI
-// thread (everything here but the two static feed functions), the broker's audio thread (_on_broker_chunk:
-// copies four columns into the run's bounded queue, never waits) and the worker (_doa_worker: runs the
+// thread (everything here but the two static feed functions), the broker's audio thread (on_broker_chunk:
+// copies four columns into the run's bounded queue, never waits) and the worker (doa_worker: runs the
 // estimator under the run's stream lock and publishes each reading). Each run's state is shared-owned by the
 // window, the broker's subscriber and the worker (doa_feed.h); a worker still running after the 1.0 s wait of
 // a stop is kept and joined when the window is destroyed, never detached.
@@ -70,49 +70,49 @@ protected:
 
 public:
     // ---- The window shell (GUI thread)
-    void _notify_view_change();
-    void _start();
-    void _stop();
-    void _on_three_d_toggled(bool checked);
-    void _on_algorithm_changed(int index);
-    void _tick();
+    void notify_view_change();
+    void start();
+    void stop();
+    void on_three_d_toggled(bool checked);
+    void on_algorithm_changed(int index);
+    void tick();
 
     // ---- The live feed (GUI thread, but for the two static functions)
-    bool _subscribe_to_broker();
-    void _unsubscribe_from_broker();
-    bool _open_doa_stream();
-    void _close_doa_stream();
+    bool subscribe_to_broker();
+    void unsubscribe_from_broker();
+    bool open_doa_stream();
+    void close_doa_stream();
     // The broker's subscriber on the audio thread: the four capsule columns of `indata` into the run's queue.
-    static void _on_broker_chunk(FeedRun& run, const audio::CaptureBlock& indata, std::string_view dtype_name) noexcept;
+    static void on_broker_chunk(FeedRun& run, const audio::CaptureBlock& indata, std::string_view dtype_name) noexcept;
     // The worker's body: drains the run's queue into its estimator until the run's stop is requested.
-    static void _doa_worker(const std::shared_ptr<FeedRun>& run) noexcept;
+    static void doa_worker(const std::shared_ptr<FeedRun>& run) noexcept;
     // True while the current run has an estimator open (the GUI thread is the only writer of the holder).
-    bool _has_doa_stream() const;
+    bool has_doa_stream() const;
 
-    DeviceProvider _device_provider;
-    audio::InputBroker* _input_broker = nullptr;
-    audio::SubscriberCallback _broker_handle;
-    std::array<int, 4> _channels{};
-    std::string _algorithm = "standard";
-    bool _standard_three_d = false;
-    bool _three_d_mode = false;
-    ViewChangeCallback _on_view_change;
-    DoaStreamFactory _stream_factory;
-    std::size_t _queue_capacity = 0;  // 2 x InputBroker::blocks_per_period(SAMPLE_RATE)
-    std::shared_ptr<FeedShared> _shared = std::make_shared<FeedShared>();
-    std::shared_ptr<FeedRun> _run;               // the current or last run; none before the first start
-    std::optional<std::jthread> _worker_thread;  // the current run's worker
+    DeviceProvider device_provider_;
+    audio::InputBroker* input_broker_ = nullptr;
+    audio::SubscriberCallback broker_handle_;
+    std::array<int, 4> channels_{};
+    std::string algorithm_ = "standard";
+    bool standard_three_d_ = false;
+    bool three_d_mode_ = false;
+    ViewChangeCallback on_view_change_;
+    DoaStreamFactory stream_factory_;
+    std::size_t queue_capacity_ = 0;  // 2 x InputBroker::blocks_per_period(SAMPLE_RATE)
+    std::shared_ptr<FeedShared> shared_ = std::make_shared<FeedShared>();
+    std::shared_ptr<FeedRun> run_;               // the current or last run; none before the first start
+    std::optional<std::jthread> worker_thread_;  // the current run's worker
     // Workers that outlived their stop's wait, with their runs; joined once done, and by the destructor.
-    std::vector<std::pair<std::shared_ptr<FeedRun>, std::jthread>> _late_workers;
+    std::vector<std::pair<std::shared_ptr<FeedRun>, std::jthread>> late_workers_;
 
-    QLabel* _status_label = nullptr;
-    NoWheelComboBox* _algo_combo = nullptr;
-    QButtonGroup* _mode_group = nullptr;
-    QCheckBox* _two_d_checkbox = nullptr;
-    QCheckBox* _three_d_checkbox = nullptr;
+    QLabel* status_label_ = nullptr;
+    NoWheelComboBox* algo_combo_ = nullptr;
+    QButtonGroup* mode_group_ = nullptr;
+    QCheckBox* two_d_checkbox_ = nullptr;
+    QCheckBox* three_d_checkbox_ = nullptr;
     DoaSphereWidget* sphere = nullptr;
-    QLabel* _readout = nullptr;
-    QTimer* _timer = nullptr;
+    QLabel* readout_ = nullptr;
+    QTimer* timer_ = nullptr;
 };
 
 }  // namespace kvr::views

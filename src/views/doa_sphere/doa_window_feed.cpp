@@ -155,39 +155,39 @@ void worker_loop(FeedRun& run) {
 
 }  // namespace
 
-bool DoaWindow::_has_doa_stream() const { return _run && _run->stream->stream != nullptr; }
+bool DoaWindow::has_doa_stream() const { return run_ && run_->stream->stream != nullptr; }
 
-bool DoaWindow::_subscribe_to_broker() {
-    if (!_input_broker) {
-        show_status(_status_label,
+bool DoaWindow::subscribe_to_broker() {
+    if (!input_broker_) {
+        show_status(status_label_,
                     tr("DoA window built without an InputBroker — this is a wiring bug; please file an issue."));
         return false;
     }
     std::optional<int> device_idx;
     std::string device_name;
     try {
-        std::tie(device_idx, device_name) = _device_provider();
+        std::tie(device_idx, device_name) = device_provider_();
     } catch (...) {
         const FeedError error = current_failure();
-        show_status(_status_label, placeholders::fill(tr("Device lookup failed: {error}"),
+        show_status(status_label_, placeholders::fill(tr("Device lookup failed: {error}"),
                                                       {{"error", QString::fromStdString(error.message)}}));
         return false;
     }
     if (!device_idx) {
-        show_status(_status_label, tr("No Kelvarinth Raw mic detected — plug one in."));
+        show_status(status_label_, tr("No Kelvarinth Raw mic detected — plug one in."));
         sphere->set_doa(std::nullopt, std::nullopt);
         return false;
     }
     try {
-        const std::shared_ptr<FeedRun> run = _run;
-        _broker_handle = _input_broker->subscribe(
+        const std::shared_ptr<FeedRun> run = run_;
+        broker_handle_ = input_broker_->subscribe(
             audio::make_subscriber([run](const audio::CaptureBlock& indata, std::string_view dtype_name) {
-                _on_broker_chunk(*run, indata, dtype_name);
+                on_broker_chunk(*run, indata, dtype_name);
             }),
             *device_idx, INPUT_CHANNELS, SAMPLE_RATE);
     } catch (const std::runtime_error& e) {
-        _broker_handle.reset();
-        show_status(_status_label, placeholders::fill(tr("Mic in use with incompatible settings — {error}"),
+        broker_handle_.reset();
+        show_status(status_label_, placeholders::fill(tr("Mic in use with incompatible settings — {error}"),
                                                       {{"error", QString::fromStdString(e.what())}}));
         return false;
     }
@@ -196,18 +196,17 @@ bool DoaWindow::_subscribe_to_broker() {
     return true;
 }
 
-void DoaWindow::_unsubscribe_from_broker() {
-    if (_broker_handle && _input_broker) {
+void DoaWindow::unsubscribe_from_broker() {
+    if (broker_handle_ && input_broker_) {
         try {
-            _input_broker->unsubscribe(_broker_handle);
+            input_broker_->unsubscribe(broker_handle_);
         } catch (...) {}
-        _broker_handle.reset();
+        broker_handle_.reset();
     }
-    if (_run) _run->queue->clear();
+    if (run_) run_->queue->clear();
 }
 
-void DoaWindow::_on_broker_chunk(FeedRun& run, const audio::CaptureBlock& indata,
-                                 std::string_view dtype_name) noexcept {
+void DoaWindow::on_broker_chunk(FeedRun& run, const audio::CaptureBlock& indata, std::string_view dtype_name) noexcept {
     const std::array<int, 4>& ch = run.channels;
     const int max_ch = std::max(std::max(ch[0], ch[1]), std::max(ch[2], ch[3]));
     try {
@@ -242,28 +241,28 @@ void DoaWindow::_on_broker_chunk(FeedRun& run, const audio::CaptureBlock& indata
     }
 }
 
-bool DoaWindow::_open_doa_stream() {
+bool DoaWindow::open_doa_stream() {
     try {
-        std::unique_ptr<doa_estimator::DoaEstimatorStream> stream = _stream_factory(_algorithm, _three_d_mode);
+        std::unique_ptr<doa_estimator::DoaEstimatorStream> stream = stream_factory_(algorithm_, three_d_mode_);
         if (!stream) throw std::runtime_error("the estimator factory gave no stream");
-        std::lock_guard lock(_run->stream->lock);
-        _run->stream->stream = std::move(stream);
+        std::lock_guard lock(run_->stream->lock);
+        run_->stream->stream = std::move(stream);
         return true;
     } catch (...) {
         const FeedError error = current_failure();
-        show_status(_status_label, placeholders::fill(tr("Failed to start DoA stream: {error_type}: {error}"),
+        show_status(status_label_, placeholders::fill(tr("Failed to start DoA stream: {error_type}: {error}"),
                                                       {{"error_type", QString::fromStdString(error.type_name)},
                                                        {"error", QString::fromStdString(error.message)}}));
         return false;
     }
 }
 
-void DoaWindow::_close_doa_stream() {
-    if (!_run) return;
+void DoaWindow::close_doa_stream() {
+    if (!run_) return;
     std::unique_ptr<doa_estimator::DoaEstimatorStream> taken;
     {
-        std::lock_guard lock(_run->stream->lock);
-        taken = std::move(_run->stream->stream);
+        std::lock_guard lock(run_->stream->lock);
+        taken = std::move(run_->stream->stream);
     }
     if (taken) {
         try {
@@ -272,7 +271,7 @@ void DoaWindow::_close_doa_stream() {
     }
 }
 
-void DoaWindow::_doa_worker(const std::shared_ptr<FeedRun>& run) noexcept {
+void DoaWindow::doa_worker(const std::shared_ptr<FeedRun>& run) noexcept {
     failure_hooks::run_guarded("doa-window-worker", [&run] { worker_loop(*run); });
     run->mark_done();
 }

@@ -19,17 +19,17 @@ struct EchoText {
 
 }  // namespace
 
-EchoReferencePane::EchoReferencePane(bool editable) : _editable(editable) {
+EchoReferencePane::EchoReferencePane(bool editable) : editable_(editable) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 2);
     outer->setSpacing(2);
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
-    _title = new QLabel;
-    row->addWidget(_title);
-    _name_label = new QLabel;
-    _name_label->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    row->addWidget(_name_label, 1);
+    title_ = new QLabel;
+    row->addWidget(title_);
+    name_label_ = new QLabel;
+    name_label_->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    row->addWidget(name_label_, 1);
     load_btn = new QPushButton(this);
     row->addWidget(load_btn);
     sample_btn = new QToolButton(this);
@@ -53,15 +53,15 @@ EchoReferencePane::EchoReferencePane(bool editable) : _editable(editable) {
 }
 
 void EchoReferencePane::set_reference_name(const std::optional<QString>& name, const std::optional<QString>& tooltip) {
-    _name = name;
-    _name_label->setText(name.value_or(QString()));
-    _name_label->setToolTip(tooltip.value_or(QString()));
-    clear_btn->setVisible(_editable && name.has_value());
+    name_ = name;
+    name_label_->setText(name.value_or(QString()));
+    name_label_->setToolTip(tooltip.value_or(QString()));
+    clear_btn->setVisible(editable_ && name.has_value());
 }
 
 void EchoReferencePane::set_audio(const std::optional<PlotAudio>& mono, int sample_rate) {
     if (!mono || mono->frames == 0) {
-        _placeholder_kind = QStringLiteral("empty");
+        placeholder_kind_ = QStringLiteral("empty");
         _apply_placeholder();
         show_placeholder(placeholder->text());
         return;
@@ -70,7 +70,7 @@ void EchoReferencePane::set_audio(const std::optional<PlotAudio>& mono, int samp
 }
 
 void EchoReferencePane::show_missing() {
-    _placeholder_kind = QStringLiteral("missing");
+    placeholder_kind_ = QStringLiteral("missing");
     _apply_placeholder();
     show_placeholder(placeholder->text());
 }
@@ -82,11 +82,11 @@ void EchoReferencePane::set_controls_enabled(bool enabled) {
 }
 
 void EchoReferencePane::_retranslate_ui() {
-    _title->setText(EchoText::tr("AEC Speaker Playback (Echo Reference):"));
+    title_->setText(EchoText::tr("AEC Speaker Playback (Echo Reference):"));
     load_btn->setText(EchoText::tr("Load Audio File\u2026"));
     sample_btn->setText(EchoText::tr("Load Sample Audio"));
     sample_btn->setStatusTip(EchoText::tr("Pick a ready-made AEC Speaker Playback: speech or pink noise."));
-    if (_editable) {
+    if (editable_) {
         load_btn->setStatusTip(
             EchoText::tr("Pick the audio the AEC Speaker plays while you record. The echo-cancelling "
                          "track removes it from the mics."));
@@ -96,9 +96,9 @@ void EchoReferencePane::_retranslate_ui() {
 }
 
 void EchoReferencePane::_apply_placeholder() {
-    if (_placeholder_kind == QStringLiteral("missing")) {
+    if (placeholder_kind_ == QStringLiteral("missing")) {
         placeholder->setText(EchoText::tr("(this file has no AEC Speaker Playback channel)"));
-    } else if (_editable) {
+    } else if (editable_) {
         placeholder->setText(EchoText::tr("(load the audio the AEC Speaker will play while you record)"));
     } else {
         placeholder->setText(EchoText::tr("(no AEC Speaker Playback)"));

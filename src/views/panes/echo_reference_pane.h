@@ -49,11 +49,11 @@ private:
     void _retranslate_ui();
     void _apply_placeholder();
 
-    bool _editable;
-    std::optional<QString> _name;
-    QString _placeholder_kind = QStringLiteral("empty");
-    QLabel* _title = nullptr;
-    QLabel* _name_label = nullptr;
+    bool editable_;
+    std::optional<QString> name_;
+    QString placeholder_kind_ = QStringLiteral("empty");
+    QLabel* title_ = nullptr;
+    QLabel* name_label_ = nullptr;
 };
 
 }  // namespace kvr::views

@@ -5,49 +5,49 @@
 
 namespace kvr::views {
 
-int PlotPane::_next_id = 0;
+int PlotPane::next_id_ = 0;
 
 PlotPane::PlotPane() : QWidget(nullptr), proc_id(take_next_id()) {}
 
 void PlotPane::build_plot_area(QLayout* outer, const QString& color, int min_height, const QString& placeholder_style,
                                bool wrap) {
-    _stack_host = new QWidget;
-    _stack_host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    _stack_host->setMinimumHeight(min_height);
-    if (auto* box = qobject_cast<QBoxLayout*>(outer)) box->addWidget(_stack_host, 1);
-    _stack = new QStackedLayout(_stack_host);
-    _stack->setContentsMargins(0, 0, 0, 0);
+    stack_host_ = new QWidget;
+    stack_host_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    stack_host_->setMinimumHeight(min_height);
+    if (auto* box = qobject_cast<QBoxLayout*>(outer)) box->addWidget(stack_host_, 1);
+    stack_ = new QStackedLayout(stack_host_);
+    stack_->setContentsMargins(0, 0, 0, 0);
     plot = new WaveformPlot(color);
     connect(plot, &WaveformPlot::clicked_at, this, [this](double t) { Q_EMIT clicked_at_time(proc_id, t); });
     connect(plot, &WaveformPlot::double_clicked_at, this,
             [this](double t) { Q_EMIT double_clicked_at_time(proc_id, t); });
     connect(plot, &WaveformPlot::right_clicked, this, &PlotPane::right_clicked);
-    _stack->addWidget(plot);
+    stack_->addWidget(plot);
     placeholder = new QLabel;
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setWordWrap(wrap);
     placeholder->setStyleSheet(placeholder_style);
-    _stack->addWidget(placeholder);
-    _stack->setCurrentIndex(1);
+    stack_->addWidget(placeholder);
+    stack_->setCurrentIndex(1);
 }
 
 void PlotPane::show_plot(const PlotAudio& audio, int sample_rate, std::optional<std::int64_t> valid_end) {
     plot->set_audio(audio, sample_rate, valid_end);
-    plot->set_view_mode(_view_mode);
-    _stack->setCurrentIndex(0);
-    _reapply_x_link();
+    plot->set_view_mode(view_mode_);
+    stack_->setCurrentIndex(0);
+    reapply_x_link();
 }
 
 void PlotPane::show_placeholder(const QString& text) {
     placeholder->setText(text);
     plot->clear_audio();
-    _stack->setCurrentIndex(1);
+    stack_->setCurrentIndex(1);
 }
 
-int PlotPane::page() const { return _stack->currentIndex(); }
+int PlotPane::page() const { return stack_->currentIndex(); }
 
 void PlotPane::set_view_mode(const QString& mode) {
-    _view_mode = mode;
+    view_mode_ = mode;
     plot->set_view_mode(mode);
 }
 
@@ -74,14 +74,14 @@ void PlotPane::fit_x_axis(double t_max, double initial_t_max, bool lead) {
 }
 
 void PlotPane::link_x_to(WaveformPlot* leader_plot) {
-    _x_link_plot = leader_plot;
+    x_link_plot_ = leader_plot;
     if (leader_plot == nullptr) plot->link_x_to(nullptr);
-    _reapply_x_link();
+    reapply_x_link();
 }
 
-void PlotPane::_reapply_x_link() {
-    if (_x_link_plot.isNull() || _x_link_plot == plot) return;
-    plot->link_x_to(_x_link_plot);
+void PlotPane::reapply_x_link() {
+    if (x_link_plot_.isNull() || x_link_plot_ == plot) return;
+    plot->link_x_to(x_link_plot_);
 }
 
 }  // namespace kvr::views

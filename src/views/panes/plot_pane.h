@@ -19,8 +19,8 @@ class PlotPane : public QWidget {
     Q_OBJECT
 public:
     // The class counter of every pane: each new pane takes the next value as its proc_id (the first is 1).
-    static int _next_id;
-    static int take_next_id() { return ++_next_id; }
+    static int next_id_;
+    static int take_next_id() { return ++next_id_; }
 
     const int proc_id;
     WaveformPlot* plot = nullptr;
@@ -28,7 +28,7 @@ public:
 
     // Stored and applied again whenever audio arrives.
     void set_view_mode(const QString& mode);
-    const QString& view_mode() const { return _view_mode; }
+    const QString& view_mode() const { return view_mode_; }
     void set_playhead(double time_seconds);
     void set_lock_line(std::optional<double> time_seconds);
     void set_live_follow(bool enable);
@@ -60,12 +60,12 @@ protected:
     // Page 1 with `text`, the plot emptied.
     void show_placeholder(const QString& text);
     int page() const;
-    void _reapply_x_link();
+    void reapply_x_link();
 
-    QString _view_mode = QStringLiteral("waveform");
-    QPointer<WaveformPlot> _x_link_plot;
-    QWidget* _stack_host = nullptr;
-    QStackedLayout* _stack = nullptr;
+    QString view_mode_ = QStringLiteral("waveform");
+    QPointer<WaveformPlot> x_link_plot_;
+    QWidget* stack_host_ = nullptr;
+    QStackedLayout* stack_ = nullptr;
 };
 
 }  // namespace kvr::views

@@ -64,15 +64,15 @@ void forget(QPointer<Window>& slot) {
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {}
 
 void ElidedLabel::set_full_text(const QString& text) {
-    _full = text;
-    setToolTip(plain_tooltip_(_full));
+    full_ = text;
+    setToolTip(plain_tooltip_(full_));
     updateGeometry();
     _refresh_elide();
 }
 
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(_full), metrics.height()};
+    return {metrics.horizontalAdvance(full_), metrics.height()};
 }
 
 // A readable minimum: the whole text when it is short, else about a dozen characters and the ellipsis (the tooltip
@@ -80,7 +80,7 @@ QSize ElidedLabel::sizeHint() const {
 QSize ElidedLabel::minimumSizeHint() const {
     const QFontMetrics metrics(font());
     const int readable = metrics.averageCharWidth() * READABLE_CHARS + metrics.horizontalAdvance(QChar(0x2026));
-    return {std::min(metrics.horizontalAdvance(_full), readable), metrics.height()};
+    return {std::min(metrics.horizontalAdvance(full_), readable), metrics.height()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
@@ -89,19 +89,19 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void ElidedLabel::_refresh_elide() {
-    setText(QFontMetrics(font()).elidedText(_full, Qt::ElideRight, std::max(0, width())));
+    setText(QFontMetrics(font()).elidedText(full_, Qt::ElideRight, std::max(0, width())));
 }
 
 // ---- construction ------------------------------------------------------------------------------------------
 
 TrackPane::TrackPane(const QString& color, const std::vector<int>& sample_rates_hz,
                      std::shared_ptr<const TrackWindowFactory> windows)
-    : _color(color), _windows(std::move(windows)) {
+    : color_(color), windows_(std::move(windows)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 2);
     outer->setSpacing(2);
     build_controls_row(sample_rates_hz);
-    build_plot_area(outer, _color, 150, QStringLiteral("color: #666; font-style: italic; font-size: 18pt;"), false);
+    build_plot_area(outer, color_, 150, QStringLiteral("color: #666; font-style: italic; font-size: 18pt;"), false);
     placeholder->setText(PaneText::tr("(no algorithm selected)"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -109,8 +109,8 @@ TrackPane::TrackPane(const QString& color, const std::vector<int>& sample_rates_
 void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
-    _algo_label = new QLabel;
-    row->addWidget(_algo_label);
+    algo_label_ = new QLabel;
+    row->addWidget(algo_label_);
     option_combo = new CascadingComboBox;
     option_combo->setObjectName(QStringLiteral("option_combo"));
     option_combo->set_size_to_widest(true);
@@ -121,10 +121,10 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
     connect(config_btn, &QPushButton::clicked, this, [this] { Q_EMIT config_requested(proc_id); });
     config_btn->hide();
     row->addWidget(config_btn);
-    _settings_label = new ElidedLabel;
-    _settings_label->setObjectName(QStringLiteral("settings_label"));
-    _settings_label->setTextFormat(Qt::PlainText);  // parameter names come from plugins
-    row->addWidget(_settings_label, 1);
+    settings_label_ = new ElidedLabel;
+    settings_label_->setObjectName(QStringLiteral("settings_label"));
+    settings_label_->setTextFormat(Qt::PlainText);  // parameter names come from plugins
+    row->addWidget(settings_label_, 1);
 
     sr_combo = new NoWheelComboBox(this);
     sr_combo->hide();
@@ -135,8 +135,8 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
             [this](int index) { Q_EMIT sr_changed(proc_id, rate_of(*sr_combo, index)); });
     row->addStretch();
 
-    for (auto [cell, name] : {std::pair{&_latency_label, "latency_label"}, std::pair{&_cpu_label, "cpu_label"},
-                              std::pair{&_ram_label, "ram_label"}}) {
+    for (auto [cell, name] : {std::pair{&latency_label_, "latency_label"}, std::pair{&cpu_label_, "cpu_label"},
+                              std::pair{&ram_label_, "ram_label"}}) {
         *cell = _make_metric_label();
         (*cell)->setObjectName(QString::fromLatin1(name));
         row->addWidget(*cell);
@@ -164,8 +164,8 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
     connect(export_btn, &QPushButton::clicked, this, [this] { Q_EMIT export_requested(proc_id); });
     row->addWidget(export_btn);
     row->addSpacing(6);
-    _gain_label = new QLabel;
-    row->addWidget(_gain_label);
+    gain_label_ = new QLabel;
+    row->addWidget(gain_label_);
     gain_spin = new QSpinBox;
     gain_spin->setObjectName(QStringLiteral("gain_spin"));
     gain_spin->setRange(-999, 999);
@@ -192,13 +192,13 @@ QLabel* TrackPane::_make_metric_label() {
 }
 
 void TrackPane::_retranslate_ui() {
-    _algo_label->setText(PaneText::tr("Mode:"));
+    algo_label_->setText(PaneText::tr("Mode:"));
     config_btn->setText(PaneText::tr("Settings\u2026"));
     benchmarks_btn->setText(PaneText::tr("CPU Benchmarks\u2026"));
     benchmarks_btn->setToolTip(PaneText::tr("Compare this track's CPU and memory use on every benchmarked platform."));
     polar_btn->setText(PaneText::tr("Acoustic Measurements\u2026"));
     _apply_polar_tooltip();
-    _gain_label->setText(PaneText::tr("Gain dB"));
+    gain_label_->setText(PaneText::tr("Gain dB"));
     gain_spin->setStatusTip(PaneText::tr(
         "Boost or cut the processed track in integer dB. Applies to the displayed waveform and playback only -- "
         "the exported .wav stays at the unity-normalised level. Default 0 dB = no change."));
@@ -354,10 +354,10 @@ void TrackPane::set_gain_enabled(bool enabled) { gain_spin->setEnabled(enabled);
 
 void TrackPane::set_config_visible(bool visible) {
     config_btn->setVisible(visible);
-    _settings_label->setVisible(visible);
+    settings_label_->setVisible(visible);
 }
 
-void TrackPane::set_settings_summary(const QString& text) { _settings_label->set_full_text(text); }
+void TrackPane::set_settings_summary(const QString& text) { settings_label_->set_full_text(text); }
 
 void TrackPane::set_config_enabled(bool enabled) { config_btn->setEnabled(enabled); }
 
@@ -399,19 +399,19 @@ void TrackPane::_apply_metric_labels() {
         return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") +
                shown_figure(value).toHtmlEscaped();
     };
-    const std::optional<double> latency = _latency_cell ? _latency_cell->latency_ms : std::nullopt;
-    _latency_label->setText(
+    const std::optional<double> latency = latency_cell_ ? latency_cell_->latency_ms : std::nullopt;
+    latency_label_->setText(
         cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "Latency"), vantrel_metrics::fmt_latency_ms(latency)));
-    _latency_label->setToolTip(_latency_cell
-                                   ? latency_tooltip(*_latency_cell)
+    latency_label_->setToolTip(latency_cell_
+                                   ? latency_tooltip(*latency_cell_)
                                    : PaneText::tr("No data available for this (algorithm, sample rate) combination."));
-    const vantrel_metrics::DisplayTexts texts = vantrel_metrics::fmt_cell(_platform_cell);
-    _cpu_label->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "CPU"), texts.mcps));
-    _ram_label->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "RAM"), texts.ram));
+    const vantrel_metrics::DisplayTexts texts = vantrel_metrics::fmt_cell(platform_metrics_cell_);
+    cpu_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "CPU"), texts.mcps));
+    ram_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "RAM"), texts.ram));
     QString cpu_tip;
     QString ram_tip;
-    const std::optional<std::int64_t> retval = _platform_cell ? _platform_cell->retval : std::nullopt;
-    if (!_platform_cell) {
+    const std::optional<std::int64_t> retval = platform_metrics_cell_ ? platform_metrics_cell_->retval : std::nullopt;
+    if (!platform_metrics_cell_) {
         cpu_tip = ram_tip = PaneText::tr("No data available for this (algorithm, platform, sample rate) combination.");
     } else if (retval && *retval != 1) {
         const bool out_of_memory = *retval == -3 || *retval == -4 || *retval == -5;
@@ -423,7 +423,7 @@ void TrackPane::_apply_metric_labels() {
             "Million Cycles Per Second consumed by this algorithm at the selected sample rate "
             "on the selected platform. Lower is better.");
         ram_tip = QStringLiteral("<b>") + PaneText::tr("Total memory footprint") + QStringLiteral("</b><br>");
-        const MetricsCell& cell = *_platform_cell;
+        const MetricsCell& cell = *platform_metrics_cell_;
         const std::pair<const char*, std::optional<std::int64_t>> segments[] = {
             {QT_TRANSLATE_NOOP("ProcessorPane", "Heap"), cell.heap_kb},
             {QT_TRANSLATE_NOOP("ProcessorPane", "Stack"), cell.stack_kb},
@@ -437,58 +437,58 @@ void TrackPane::_apply_metric_labels() {
             first = false;
         }
     }
-    _cpu_label->setToolTip(cpu_tip);
-    _ram_label->setToolTip(ram_tip);
+    cpu_label_->setToolTip(cpu_tip);
+    ram_label_->setToolTip(ram_tip);
 }
 
 void TrackPane::set_metrics_shown(bool benchmarks) {
     benchmarks_btn->setVisible(benchmarks);
-    _cpu_label->setVisible(benchmarks);
-    _ram_label->setVisible(benchmarks);
-    if (!benchmarks && _benchmarks_window) _benchmarks_window->close();
+    cpu_label_->setVisible(benchmarks);
+    ram_label_->setVisible(benchmarks);
+    if (!benchmarks && benchmarks_window_) benchmarks_window_->close();
 }
 
 void TrackPane::set_benchmarks(const std::vector<ComparisonRow>& rows, const QVariantMap& header,
                                const std::optional<QString>& platform) {
-    _bench_rows = rows;
-    _bench_header = header;
-    _latency_cell = vantrel_metrics::latency_of(_bench_rows);
-    _platform_cell = platform_cell_(_bench_rows, platform);
+    bench_rows_ = rows;
+    bench_header_ = header;
+    latency_cell_ = vantrel_metrics::latency_of(bench_rows_);
+    platform_metrics_cell_ = platform_cell_(bench_rows_, platform);
     _apply_metric_labels();
-    benchmarks_btn->setEnabled(benchmarked_(_bench_rows));
-    if (_benchmarks_window) _windows->set_benchmarks(*_benchmarks_window, _bench_rows, _bench_header);
+    benchmarks_btn->setEnabled(benchmarked_(bench_rows_));
+    if (benchmarks_window_) windows_->set_benchmarks(*benchmarks_window_, bench_rows_, bench_header_);
 }
 
 void TrackPane::open_benchmarks_window() {
-    if (!_windows) return;
-    if (!_benchmarks_window) {
-        _benchmarks_window = _windows->make_benchmarks_window(this);
-        _windows->set_benchmarks(*_benchmarks_window, _bench_rows, _bench_header);
-        connect(_benchmarks_window, &QDialog::finished, this, [this](int r) { _on_benchmarks_window_closed(r); });
+    if (!windows_) return;
+    if (!benchmarks_window_) {
+        benchmarks_window_ = windows_->make_benchmarks_window(this);
+        windows_->set_benchmarks(*benchmarks_window_, bench_rows_, bench_header_);
+        connect(benchmarks_window_, &QDialog::finished, this, [this](int r) { _on_benchmarks_window_closed(r); });
     }
-    present(_benchmarks_window);
+    present(benchmarks_window_);
 }
 
-void TrackPane::_on_benchmarks_window_closed(int) { forget(_benchmarks_window); }
+void TrackPane::_on_benchmarks_window_closed(int) { forget(benchmarks_window_); }
 
 void TrackPane::set_polar(const std::optional<PolarOffer>& offer, bool shown) {
-    _polar = offer;
+    polar_ = offer;
     polar_btn->setVisible(shown && offer.has_value());
     polar_btn->setEnabled(offer && offer->runs);
     _apply_polar_tooltip();
-    if (!_polar_window) return;
+    if (!polar_window_) return;
     if (!offer || !offer->runs) {
-        _polar_window->close();
+        polar_window_->close();
     } else {
-        _windows->set_polar_request(*_polar_window, *offer);
+        windows_->set_polar_request(*polar_window_, *offer);
     }
 }
 
 void TrackPane::_apply_polar_tooltip() {
-    if (_polar && !_polar->runs) {
+    if (polar_ && !polar_->runs) {
         const QString text =
             placeholders::fill(PaneText::tr("No polar pattern for this mode: {reason}"),
-                               {{"reason", QString::fromStdString(_polar->skipped_reason.value_or(std::string()))}});
+                               {{"reason", QString::fromStdString(polar_->skipped_reason.value_or(std::string()))}});
         polar_btn->setToolTip(plain_tooltip_(text));
     } else {
         polar_btn->setToolTip(PaneText::tr(
@@ -497,15 +497,15 @@ void TrackPane::_apply_polar_tooltip() {
 }
 
 void TrackPane::open_polar_window() {
-    if (!_windows || !_polar || !_polar->runs) return;
-    if (!_polar_window) {
-        _polar_window = _windows->make_polar_window(this);
-        connect(_polar_window, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
+    if (!windows_ || !polar_ || !polar_->runs) return;
+    if (!polar_window_) {
+        polar_window_ = windows_->make_polar_window(this);
+        connect(polar_window_, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
     }
-    present(_polar_window);  // the window's frame first, then its run
-    _windows->set_polar_request(*_polar_window, *_polar);
+    present(polar_window_);  // the window's frame first, then its run
+    windows_->set_polar_request(*polar_window_, *polar_);
 }
 
-void TrackPane::_on_polar_window_closed(int) { forget(_polar_window); }
+void TrackPane::_on_polar_window_closed(int) { forget(polar_window_); }
 
 }  // namespace kvr::views

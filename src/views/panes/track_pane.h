@@ -34,7 +34,7 @@ class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
     void set_full_text(const QString& text);
-    const QString& full_text() const { return _full; }
+    const QString& full_text() const { return full_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     static constexpr int READABLE_CHARS = 12;  // the least the line shows of a longer text
@@ -44,7 +44,7 @@ protected:
 
 private:
     void _refresh_elide();
-    QString _full;
+    QString full_;
 };
 
 class TrackPane : public PlotPane {
@@ -72,7 +72,7 @@ public:
     int selected_gain_db() const;
     void set_gain_db(int gain_db);
     // The colour the track is drawn in.
-    const QString& color() const { return _color; }
+    const QString& color() const { return color_; }
     void set_gain_enabled(bool enabled);
     void set_config_visible(bool visible);
     void set_settings_summary(const QString& text);
@@ -129,21 +129,21 @@ private:
     static QLabel* _make_metric_label();
     void build_controls_row(const std::vector<int>& sample_rates_hz);
 
-    QString _color;
-    std::shared_ptr<const TrackWindowFactory> _windows;
-    QLabel* _algo_label = nullptr;
-    ElidedLabel* _settings_label = nullptr;
-    QLabel* _latency_label = nullptr;
-    QLabel* _cpu_label = nullptr;
-    QLabel* _ram_label = nullptr;
-    QLabel* _gain_label = nullptr;
-    std::optional<MetricsCell> _latency_cell;
-    std::optional<MetricsCell> _platform_cell;
-    std::vector<ComparisonRow> _bench_rows;
-    QVariantMap _bench_header;
-    QPointer<QDialog> _benchmarks_window;
-    std::optional<PolarOffer> _polar;
-    QPointer<QDialog> _polar_window;
+    QString color_;
+    std::shared_ptr<const TrackWindowFactory> windows_;
+    QLabel* algo_label_ = nullptr;
+    ElidedLabel* settings_label_ = nullptr;
+    QLabel* latency_label_ = nullptr;
+    QLabel* cpu_label_ = nullptr;
+    QLabel* ram_label_ = nullptr;
+    QLabel* gain_label_ = nullptr;
+    std::optional<MetricsCell> latency_cell_;
+    std::optional<MetricsCell> platform_metrics_cell_;
+    std::vector<ComparisonRow> bench_rows_;
+    QVariantMap bench_header_;
+    QPointer<QDialog> benchmarks_window_;
+    std::optional<PolarOffer> polar_;
+    QPointer<QDialog> polar_window_;
 };
 
 }  // namespace kvr::views

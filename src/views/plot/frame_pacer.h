@@ -40,9 +40,9 @@ private:
         QPointer<QObject> plot;
         std::function<void()> redraw;
     };
-    std::vector<Waiting> _waiting;  // in the order they asked
-    QTimer _timer;
-    QElapsedTimer _since_frame;  // since the last frame began (invalid before the first)
+    std::vector<Waiting> waiting_;  // in the order they asked
+    QTimer timer_;
+    QElapsedTimer since_frame_;  // since the last frame began (invalid before the first)
 };
 
 }  // namespace kvr::views

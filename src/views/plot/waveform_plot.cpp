@@ -160,7 +160,7 @@ PlotAudio PlotAudio::mono(std::shared_ptr<const std::vector<float>> samples) {
 
 // ---- construction ------------------------------------------------------------------------------------------
 
-WaveformPlot::WaveformPlot(const QString& color) : _color(color) {
+WaveformPlot::WaveformPlot(const QString& color) : color_(color) {
     setNoAntialiasingOnDrag(true);
     // One paint buffer for all layers: nothing is drawn on the overlay, and each extra buffer is cleared and
     // composited on every replot.
@@ -172,52 +172,52 @@ WaveformPlot::WaveformPlot(const QString& color) : _color(color) {
     plotLayout()->clear();
     plotLayout()->setRowSpacing(0);
     plotLayout()->setMargins(QMargins());
-    _main = new PlotLane(this);
-    plotLayout()->addElement(0, 0, _main);
-    style_lane(_main, QMargins(0 + kAxisWidth, kTopMargin, 0, kAxisHeight));
-    QCPAxis* x = _main->axis(QCPAxis::atBottom);
-    const LaneItems main_items = add_lane_items(_main, QColor(color));
+    main_ = new PlotLane(this);
+    plotLayout()->addElement(0, 0, main_);
+    style_lane(main_, QMargins(0 + kAxisWidth, kTopMargin, 0, kAxisHeight));
+    QCPAxis* x = main_->axis(QCPAxis::atBottom);
+    const LaneItems main_items = add_lane_items(main_, QColor(color));
     curve = main_items.curve;
     spec_img = main_items.image;
     playhead = main_items.playhead;
     lock_line = main_items.lock_line;
 
-    _plot_r = new PlotLane(this);
-    _plot_r->setVisible(false);
-    style_lane(_plot_r, QMargins(kAxisWidth, 0, 0, kAxisHeight));
-    QCPAxis* xr = _plot_r->axis(QCPAxis::atBottom);
-    _plot_r->set_x_limits({0.0, std::nullopt, std::nullopt});
-    const LaneItems right_items = add_lane_items(_plot_r, QColor(color));
-    _curve_r = right_items.curve;
-    _spec_img_r = right_items.image;
-    _playhead_r = right_items.playhead;
-    _lock_line_r = right_items.lock_line;
+    plot_r_ = new PlotLane(this);
+    plot_r_->setVisible(false);
+    style_lane(plot_r_, QMargins(kAxisWidth, 0, 0, kAxisHeight));
+    QCPAxis* xr = plot_r_->axis(QCPAxis::atBottom);
+    plot_r_->set_x_limits({0.0, std::nullopt, std::nullopt});
+    const LaneItems right_items = add_lane_items(plot_r_, QColor(color));
+    curve_r_ = right_items.curve;
+    spec_img_r_ = right_items.image;
+    playhead_r_ = right_items.playhead;
+    lock_line_r_ = right_items.lock_line;
 
     // Both lanes always show the same time span.
     connect(x, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
-        if (_syncing_lanes) return;
-        _syncing_lanes = true;
-        _plot_r->set_x_range(_main->axis(QCPAxis::atBottom)->range());
-        _syncing_lanes = false;
+        if (syncing_lanes_) return;
+        syncing_lanes_ = true;
+        plot_r_->set_x_range(main_->axis(QCPAxis::atBottom)->range());
+        syncing_lanes_ = false;
     });
     connect(xr, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
-        if (_syncing_lanes || !_stereo) return;
-        _syncing_lanes = true;
-        _main->set_x_range(_plot_r->axis(QCPAxis::atBottom)->range());
-        _syncing_lanes = false;
+        if (syncing_lanes_ || !stereo_) return;
+        syncing_lanes_ = true;
+        main_->set_x_range(plot_r_->axis(QCPAxis::atBottom)->range());
+        syncing_lanes_ = false;
     });
-    connect(_plot_r, &PlotLane::user_range_changed, this, [this] { _on_view_changed_manually(); });
+    connect(plot_r_, &PlotLane::user_range_changed, this, [this] { _on_view_changed_manually(); });
 
     const QColor label_colour(QStringLiteral("#aaaaaa"));
-    for (PlotLane* lane : {_main, _plot_r}) {  // named in _retranslate_ui
+    for (PlotLane* lane : {main_, plot_r_}) {  // named in _retranslate_ui
         auto* label = new CornerText(lane->axis(QCPAxis::atBottom), lane->axis(QCPAxis::atLeft), QString(),
                                      tick_font_(), label_colour, QPoint(4, 2));
         label->setVisible(false);
-        _lane_labels.push_back(label);
+        lane_labels_.push_back(label);
     }
-    connect(_main, &PlotLane::user_range_changed, this, [this] { _on_view_changed_manually(); });
+    connect(main_, &PlotLane::user_range_changed, this, [this] { _on_view_changed_manually(); });
     setMinimumHeight(60);
-    _main->set_x_limits({0.0, std::nullopt, std::nullopt});
+    main_->set_x_limits({0.0, std::nullopt, std::nullopt});
     x->setRange(0, 1);
     _apply_waveform_y_range();
     _retranslate_ui();
@@ -231,9 +231,9 @@ WaveformPlot::~WaveformPlot() { _stop_spectrogram_job(); }
 
 void WaveformPlot::_retranslate_ui() {
     // The stereo lanes: the first channel above, the second below.
-    if (_lane_labels.size() == 2) {
-        _lane_labels[0]->set_text(QCoreApplication::translate("WaveformPlot", "Ch1"));
-        _lane_labels[1]->set_text(QCoreApplication::translate("WaveformPlot", "Ch2"));
+    if (lane_labels_.size() == 2) {
+        lane_labels_[0]->set_text(QCoreApplication::translate("WaveformPlot", "Ch1"));
+        lane_labels_[1]->set_text(QCoreApplication::translate("WaveformPlot", "Ch2"));
     }
     setStatusTip(QCoreApplication::translate(
         "WaveformPlot",
@@ -247,15 +247,15 @@ void WaveformPlot::changeEvent(QEvent* event) {
 }
 
 void WaveformPlot::schedule_replot() {
-    if (_in_paced_redraw) return;  // the paced redraw replots once its strokes are drawn
+    if (in_paced_redraw_) return;  // the paced redraw replots once its strokes are drawn
     FramePacer::instance().request(this, [this] { _paced_redraw(); });
 }
 
 void WaveformPlot::_paced_redraw() {
-    _in_paced_redraw = true;
-    if (_strokes_due && _mode == QStringLiteral("waveform")) _refresh();
-    _strokes_due = false;
-    _in_paced_redraw = false;
+    in_paced_redraw_ = true;
+    if (strokes_due_ && mode_ == QStringLiteral("waveform")) _refresh();
+    strokes_due_ = false;
+    in_paced_redraw_ = false;
     replot(QCustomPlot::rpQueuedRefresh);  // drawn now, shown with the window's next paint
 }
 
@@ -268,8 +268,8 @@ void WaveformPlot::resizeEvent(QResizeEvent*) {
 // ---- lanes ---------------------------------------------------------------------------------------------------
 
 std::vector<PlotLane*> WaveformPlot::_lane_plots(bool all_lanes) const {
-    if (_stereo || all_lanes) return {_main, _plot_r};
-    return {_main};
+    if (stereo_ || all_lanes) return {main_, plot_r_};
+    return {main_};
 }
 
 PlotLane* WaveformPlot::_lane_vb_at(QPointF scene_pos) const {
@@ -280,26 +280,26 @@ PlotLane* WaveformPlot::_lane_vb_at(QPointF scene_pos) const {
 }
 
 void WaveformPlot::_set_stereo(bool stereo) {
-    if (stereo == _stereo) return;
-    _stereo = stereo;
-    _plot_r->setVisible(stereo);
+    if (stereo == stereo_) return;
+    stereo_ = stereo;
+    plot_r_->setVisible(stereo);
     if (stereo) {
-        plotLayout()->addElement(1, 0, _plot_r);
+        plotLayout()->addElement(1, 0, plot_r_);
     } else {
-        plotLayout()->take(_plot_r);
+        plotLayout()->take(plot_r_);
         plotLayout()->simplify();
     }
-    QCPAxis* time_axis = _main->axis(QCPAxis::atBottom);
+    QCPAxis* time_axis = main_->axis(QCPAxis::atBottom);
     time_axis->setTickLabels(!stereo);
-    QMargins margins = _main->margins();
+    QMargins margins = main_->margins();
     margins.setBottom(stereo ? STEREO_GAP_ : kAxisHeight);
-    _main->setMargins(margins);
+    main_->setMargins(margins);
     if (stereo) {
-        _syncing_lanes = true;
-        _plot_r->set_x_range(time_axis->range());
-        _syncing_lanes = false;
+        syncing_lanes_ = true;
+        plot_r_->set_x_range(time_axis->range());
+        syncing_lanes_ = false;
     }
-    for (CornerText* label : _lane_labels) label->setVisible(stereo);
+    for (CornerText* label : lane_labels_) label->setVisible(stereo);
     plotLayout()->update(QCPLayoutElement::upLayout);
     schedule_replot();
 }
@@ -307,21 +307,21 @@ void WaveformPlot::_set_stereo(bool stereo) {
 // ---- buffer ------------------------------------------------------------------------------------------------
 
 void WaveformPlot::extend_mix(std::size_t rows) {
-    const std::size_t width = _raw.channels;
-    std::vector<float>& mix = *_mix;
-    for (std::size_t i = _mixed_rows; i < rows; ++i) {
-        const float* frame = _raw.data + i * _raw.stride;
+    const std::size_t width = raw_.channels;
+    std::vector<float>& mix = *mix_;
+    for (std::size_t i = mixed_rows_; i < rows; ++i) {
+        const float* frame = raw_.data + i * raw_.stride;
         float sum = 0.0f;
-        for (std::size_t c = 0; c < width; ++c) sum += _raw.gain(frame[c]);
+        for (std::size_t c = 0; c < width; ++c) sum += raw_.gain(frame[c]);
         mix[i] = sum / static_cast<float>(width);
     }
-    _mixed_rows = std::max(_mixed_rows, rows);
+    mixed_rows_ = std::max(mixed_rows_, rows);
 }
 
 bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end) {
-    const bool same = _has_raw && audio.owner == _raw.owner && audio.data == _raw.data && audio.frames == _raw.frames &&
-                      audio.channels == _raw.channels && audio.stride == _raw.stride && audio.one_d == _raw.one_d &&
-                      audio.column_index == _raw.column_index && audio.gain == _raw.gain;
+    const bool same = has_raw_ && audio.owner == raw_.owner && audio.data == raw_.data && audio.frames == raw_.frames &&
+                      audio.channels == raw_.channels && audio.stride == raw_.stride && audio.one_d == raw_.one_d &&
+                      audio.column_index == raw_.column_index && audio.gain == raw_.gain;
     // Rows summarised so far: the valid part (none for a valid end of 0), or the whole finished buffer.
     std::size_t extent = audio.frames;
     if (valid_end) {
@@ -329,21 +329,21 @@ bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
             static_cast<std::size_t>(std::clamp<std::int64_t>(*valid_end, 0, static_cast<std::int64_t>(audio.frames)));
     }
     const bool mixed = !audio.one_d && audio.channels > 2;
-    const bool replaced = !same || extent < _summary_extent;
+    const bool replaced = !same || extent < summary_extent_;
     if (replaced) {
-        _raw = audio;
-        _has_raw = true;
-        _channels.clear();
-        _mix.reset();
-        _mixed_rows = 0;
+        raw_ = audio;
+        has_raw_ = true;
+        channels_.clear();
+        mix_.reset();
+        mixed_rows_ = 0;
         if (mixed) {
-            _mix = std::make_shared<std::vector<float>>(audio.frames);
+            mix_ = std::make_shared<std::vector<float>>(audio.frames);
             Channel channel;
-            channel.view = {_mix->data(), _mix->size(), 1};
-            channel.feed = summaries_for(nullptr, _mix->data(), _mix->size(), 1, {}, nullptr);
+            channel.view = {mix_->data(), mix_->size(), 1};
+            channel.feed = summaries_for(nullptr, mix_->data(), mix_->size(), 1, {}, nullptr);
             channel.summaries = channel.feed->summaries();
-            channel.keep_alive = _mix;
-            _channels.push_back(std::move(channel));
+            channel.keep_alive = mix_;
+            channels_.push_back(std::move(channel));
         } else {
             // A column of an interleaved buffer (raw channel), a frames x 2 or x 1 buffer, or a mono array.
             const std::size_t first = audio.one_d ? audio.column_index : 0;
@@ -360,33 +360,33 @@ bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
                 channel.summaries = feed->summaries();
                 channel.keep_alive = audio.owner;
                 channel.column = first + c;
-                _channels.push_back(std::move(channel));
+                channels_.push_back(std::move(channel));
             }
         }
         _link_feeds();
     }
     if (mixed) extend_mix(extent);
-    _summary_extent = extent;
+    summary_extent_ = extent;
     return replaced;
 }
 
 void WaveformPlot::set_audio(const PlotAudio& mono, int sample_rate, std::optional<std::int64_t> valid_end) {
     if (mono.data == nullptr && mono.frames > 0) return;
-    if (sample_rate != _sr) _channels.clear(), _has_raw = false;  // summaries belong to one rate's buffer
+    if (sample_rate != sr_) channels_.clear(), has_raw_ = false;  // summaries belong to one rate's buffer
     const bool replaced = adopt_buffer(mono, valid_end);
     if (replaced) _stop_spectrogram_job();  // its rows may be written again
-    _sr = sample_rate;
-    _valid_end = valid_end;
-    _spec_cache.reset();  // the shown picture stays until the new one is adopted
+    sr_ = sample_rate;
+    valid_end_ = valid_end;
+    spec_cache_.reset();  // the shown picture stays until the new one is adopted
     _set_stereo(!mono.one_d && mono.channels == 2);
     // No repaint when the waveform keeps the strokes it shows (its rows are being summarised).
     bool redraw = true;
-    if (_mode == QStringLiteral("spectrogram")) {
+    if (mode_ == QStringLiteral("spectrogram")) {
         _refresh_spectrogram();
     } else {
         redraw = _refresh() || replaced;
     }
-    if (_live_follow && !_live_user_panned && valid_end && sample_rate > 0) {
+    if (live_follow_ && !live_user_panned_ && valid_end && sample_rate > 0) {
         const double t_end = static_cast<double>(*valid_end) / sample_rate;
         const QCPRange r = x_range();
         if (t_end > r.upper) set_x_range(r.lower, t_end);
@@ -395,69 +395,69 @@ void WaveformPlot::set_audio(const PlotAudio& mono, int sample_rate, std::option
 }
 
 void WaveformPlot::extend_summaries(std::int64_t valid_end) {
-    if (!_has_raw || valid_end <= 0 || (!_raw.one_d && _raw.channels > 2)) return;  // a mix is made when drawn
+    if (!has_raw_ || valid_end <= 0 || (!raw_.one_d && raw_.channels > 2)) return;  // a mix is made when drawn
     const auto rows =
-        static_cast<std::size_t>(std::min<std::int64_t>(valid_end, static_cast<std::int64_t>(_raw.frames)));
-    for (Channel& channel : _channels)
+        static_cast<std::size_t>(std::min<std::int64_t>(valid_end, static_cast<std::int64_t>(raw_.frames)));
+    for (Channel& channel : channels_)
         if (channel.feed) channel.feed->extend(rows, channel.keep_alive);
 }
 
 bool WaveformPlot::summaries_pending() const {
-    return _strokes_due || std::any_of(_channels.begin(), _channels.end(),
+    return strokes_due_ || std::any_of(channels_.begin(), channels_.end(),
                                        [](const Channel& channel) { return channel.feed && channel.feed->pending(); });
 }
 
 void WaveformPlot::_link_feeds() {
-    for (const QMetaObject::Connection& link : _feed_links) disconnect(link);
-    _feed_links.clear();
-    _awaiting_summaries = false;
-    for (std::size_t i = 0; i < _channels.size(); ++i) {
-        SummaryFeed* feed = _channels[i].feed.get();
-        if (feed && (i == 0 || feed != _channels[i - 1].feed.get()))
-            _feed_links.push_back(connect(feed, &SummaryFeed::extended, this, &WaveformPlot::_on_summaries_extended));
+    for (const QMetaObject::Connection& link : feed_links_) disconnect(link);
+    feed_links_.clear();
+    awaiting_summaries_ = false;
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        SummaryFeed* feed = channels_[i].feed.get();
+        if (feed && (i == 0 || feed != channels_[i - 1].feed.get()))
+            feed_links_.push_back(connect(feed, &SummaryFeed::extended, this, &WaveformPlot::_on_summaries_extended));
     }
 }
 
 void WaveformPlot::_on_summaries_extended() {
-    if (!_awaiting_summaries) return;
-    _awaiting_summaries = false;
-    if (_mode != QStringLiteral("waveform")) return;
+    if (!awaiting_summaries_) return;
+    awaiting_summaries_ = false;
+    if (mode_ != QStringLiteral("waveform")) return;
     // Every plot of a loading recording hears each run of summaries: the strokes are drawn with the next frame.
-    _strokes_due = true;
+    strokes_due_ = true;
     schedule_replot();
 }
 
 void WaveformPlot::clear_audio() {
-    _raw = {};
-    _has_raw = false;
+    raw_ = {};
+    has_raw_ = false;
     _stop_spectrogram_job();
-    _channels.clear();
+    channels_.clear();
     _link_feeds();
-    _mix.reset();
-    _mixed_rows = 0;
-    _summary_extent = 0;
-    _spec_cache.reset();
+    mix_.reset();
+    mixed_rows_ = 0;
+    summary_extent_ = 0;
+    spec_cache_.reset();
     curve->clear_data();
-    _curve_r->clear_data();
+    curve_r_->clear_data();
     spec_img->clear_image();
-    _spec_img_r->clear_image();
+    spec_img_r_->clear_image();
     schedule_replot();
 }
 
 // ---- waveform ----------------------------------------------------------------------------------------------
 
 bool WaveformPlot::_refresh() {
-    _strokes_due = false;
-    if (!_has_raw || _raw.frames == 0 || _channels.empty()) {
+    strokes_due_ = false;
+    if (!has_raw_ || raw_.frames == 0 || channels_.empty()) {
         curve->clear_data();
-        _curve_r->clear_data();
+        curve_r_->clear_data();
         return true;
     }
-    bool drawn = _draw_channel(curve, _main, _channels[0]);
-    if (_channels.size() == 2) {
-        drawn = _draw_channel(_curve_r, _plot_r, _channels[1]) || drawn;
+    bool drawn = _draw_channel(curve, main_, channels_[0]);
+    if (channels_.size() == 2) {
+        drawn = _draw_channel(curve_r_, plot_r_, channels_[1]) || drawn;
     } else {
-        _curve_r->clear_data();
+        curve_r_->clear_data();
     }
     if (drawn) schedule_replot();
     return drawn;
@@ -466,12 +466,12 @@ bool WaveformPlot::_refresh() {
 bool WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& channel) {
     const std::size_t n_total = channel.view.length;
     std::size_t end = n_total;
-    if (_valid_end) end = static_cast<std::size_t>(std::clamp<std::int64_t>(*_valid_end, 0, std::int64_t(n_total)));
+    if (valid_end_) end = static_cast<std::size_t>(std::clamp<std::int64_t>(*valid_end_, 0, std::int64_t(n_total)));
     const std::size_t target_buckets = DOWNSAMPLE_BUCKETS_;
     if (n_total <= 2 * target_buckets) {
         std::vector<float> y(end);
         for (std::size_t i = 0; i < end; ++i) y[i] = channel.gain(channel.view[i]);
-        target->set_data(std::move(y), SampleCurve::Connect::all, _sr, 1.0, 0.0);
+        target->set_data(std::move(y), SampleCurve::Connect::all, sr_, 1.0, 0.0);
         return true;
     }
     // A valid end of 0: nothing is valid yet, nothing is drawn.
@@ -481,7 +481,7 @@ bool WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& cha
     if (n_buckets > 0 && !channel.feed->extend(n_buckets * bucket, channel.keep_alive)) {
         // Many rows are being summarised on the feed's worker: drawn again once they are. Until then the
         // strokes drawn last for this buffer stay, or the buckets whose rows are summarised are drawn.
-        _awaiting_summaries = true;
+        awaiting_summaries_ = true;
         if (channel.drawn) return false;
         n_buckets = std::min(n_buckets, channel.summaries->covered() / bucket);
     }
@@ -509,7 +509,7 @@ bool WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& cha
         y[2 * i] = std::min(l, mid - half);
         y[2 * i + 1] = std::max(h, mid + half);
     }
-    target->set_data(std::move(y), SampleCurve::Connect::pairs, _sr, static_cast<double>(bucket),
+    target->set_data(std::move(y), SampleCurve::Connect::pairs, sr_, static_cast<double>(bucket),
                      static_cast<double>(bucket) * 0.5);
     return true;
 }
@@ -532,18 +532,18 @@ void WaveformPlot::_apply_spectrogram_y_range(double log10_f_min, double log10_f
 
 void WaveformPlot::set_playhead(double time_seconds) {
     playhead->set_x(time_seconds);
-    _playhead_r->set_x(time_seconds);
+    playhead_r_->set_x(time_seconds);
     schedule_replot();
 }
 
 void WaveformPlot::set_playhead_visible(bool visible) {
     playhead->setVisible(visible);
-    _playhead_r->setVisible(visible);
+    playhead_r_->setVisible(visible);
     schedule_replot();
 }
 
 void WaveformPlot::set_lock_line(std::optional<double> time_seconds) {
-    for (VerticalLine* line : {lock_line, _lock_line_r}) {
+    for (VerticalLine* line : {lock_line, lock_line_r_}) {
         if (time_seconds) line->set_x(*time_seconds);
         line->setVisible(time_seconds.has_value());
     }
@@ -551,13 +551,13 @@ void WaveformPlot::set_lock_line(std::optional<double> time_seconds) {
 }
 
 void WaveformPlot::set_live_follow(bool enable) {
-    _live_follow = enable;
-    _live_user_panned = false;
+    live_follow_ = enable;
+    live_user_panned_ = false;
     _apply_waveform_y_range();
 }
 
 void WaveformPlot::_on_view_changed_manually() {
-    if (_live_follow) _live_user_panned = true;
+    if (live_follow_) live_user_panned_ = true;
     _request_x(x_range());  // the user's pan or zoom is the linked plots' new range
 }
 
@@ -567,7 +567,7 @@ void WaveformPlot::set_x_limits(double t_min, double t_max) {
     schedule_replot();
 }
 
-QCPRange WaveformPlot::x_range() const { return _main->axis(QCPAxis::atBottom)->range(); }
+QCPRange WaveformPlot::x_range() const { return main_->axis(QCPAxis::atBottom)->range(); }
 
 void WaveformPlot::set_x_range(double t_min, double t_max) { _request_x({t_min, t_max}); }
 
@@ -575,15 +575,15 @@ void WaveformPlot::set_x_range(double t_min, double t_max) { _request_x({t_min, 
 
 WaveformPlot* WaveformPlot::_link_root() {
     WaveformPlot* root = this;
-    for (int depth = 0; depth < 1000 && root->_x_link; ++depth) root = root->_x_link.data();
+    for (int depth = 0; depth < 1000 && root->x_link_; ++depth) root = root->x_link_.data();
     return root;
 }
 
 std::vector<WaveformPlot*> WaveformPlot::_link_group() {
     std::vector<WaveformPlot*> group{_link_root()};
     for (std::size_t i = 0; i < group.size(); ++i)
-        for (const QPointer<WaveformPlot>& follower : group[i]->_x_followers)
-            if (follower && follower->_x_link == group[i] &&
+        for (const QPointer<WaveformPlot>& follower : group[i]->x_followers_)
+            if (follower && follower->x_link_ == group[i] &&
                 std::find(group.begin(), group.end(), follower.data()) == group.end())
                 group.push_back(follower.data());
     return group;
@@ -591,22 +591,22 @@ std::vector<WaveformPlot*> WaveformPlot::_link_group() {
 
 void WaveformPlot::_request_x(const QCPRange& range) {
     for (WaveformPlot* plot : _link_group()) {
-        plot->_x_request = range;
+        plot->x_request_ = range;
         plot->_show_x_request();
     }
 }
 
 void WaveformPlot::_show_x_request() {
     const QCPRange before = x_range();
-    _main->set_x_range(_x_request);
+    main_->set_x_range(x_request_);
     const QCPRange now = x_range();
     if (now.lower != before.lower || now.upper != before.upper) schedule_replot();
 }
 
 bool WaveformPlot::linked_range_shows_all() {
-    const QCPRange request = _link_root()->_x_request;
+    const QCPRange request = _link_root()->x_request_;
     for (WaveformPlot* plot : _link_group()) {
-        const AxisLimits& limits = plot->_main->x_limits();
+        const AxisLimits& limits = plot->main_->x_limits();
         const double slack = 1e-9 * std::max(1.0, std::fabs(request.size()));
         if (limits.min && request.lower > *limits.min + slack) return false;
         if (limits.max && request.upper < *limits.max - slack) return false;
@@ -615,24 +615,24 @@ bool WaveformPlot::linked_range_shows_all() {
 }
 
 void WaveformPlot::widen_x_range(double t_min, double t_max) {
-    const QCPRange request = _link_root()->_x_request;
+    const QCPRange request = _link_root()->x_request_;
     _request_x({std::min(request.lower, t_min), std::max(request.upper, t_max)});
 }
 
 void WaveformPlot::link_x_to(WaveformPlot* other) {
     if (other == this) other = nullptr;
     if (other && other->_link_root() == this) other = nullptr;  // never a cycle
-    if (_x_link != other) {
-        if (_x_link) std::erase(_x_link->_x_followers, QPointer<WaveformPlot>(this));
-        _x_link = other;
-        if (other) other->_x_followers.push_back(this);
+    if (x_link_ != other) {
+        if (x_link_) std::erase(x_link_->x_followers_, QPointer<WaveformPlot>(this));
+        x_link_ = other;
+        if (other) other->x_followers_.push_back(this);
     }
-    if (!_x_link) return;  // unlinked: keeps its range
+    if (!x_link_) return;  // unlinked: keeps its range
     // This plot and any plots following it take the group's range.
-    const QCPRange request = _link_root()->_x_request;
+    const QCPRange request = _link_root()->x_request_;
     for (WaveformPlot* plot : _link_group()) {
-        if (plot->_x_request.lower == request.lower && plot->_x_request.upper == request.upper) continue;
-        plot->_x_request = request;
+        if (plot->x_request_.lower == request.lower && plot->x_request_.upper == request.upper) continue;
+        plot->x_request_ = request;
         plot->_show_x_request();
     }
     _show_x_request();
@@ -647,8 +647,8 @@ bool WaveformPlot::eventFilter(QObject* watched, QEvent* event) {
         const int delta = wheel->angleDelta().isNull() ? 0 : wheel->angleDelta().y();
         if (delta != 0) {
             const double scale = std::pow(1.001, delta);
-            const double anchor = _main->pixel_to_data(wheel->position()).x();
-            _main->scale_x(1.0 / scale, anchor);
+            const double anchor = main_->pixel_to_data(wheel->position()).x();
+            main_->scale_x(1.0 / scale, anchor);
             _request_x(x_range());
             schedule_replot();
         }
@@ -675,41 +675,41 @@ void WaveformPlot::_on_scene_clicked(Qt::MouseButton button, QPointF scene_pos) 
 }
 
 void WaveformPlot::mousePressEvent(QMouseEvent* event) {
-    _press_button = event->button();
-    _press_pos = event->position();
-    _press_moved = false;
+    press_button_ = event->button();
+    press_pos_ = event->position();
+    press_moved_ = false;
     PlotBase::mousePressEvent(event);
 }
 
 void WaveformPlot::mouseMoveEvent(QMouseEvent* event) {
-    if (_press_button != Qt::NoButton &&
-        (event->position() - _press_pos).manhattanLength() >= QApplication::startDragDistance()) {
-        _press_moved = true;
+    if (press_button_ != Qt::NoButton &&
+        (event->position() - press_pos_).manhattanLength() >= QApplication::startDragDistance()) {
+        press_moved_ = true;
     }
     PlotBase::mouseMoveEvent(event);
 }
 
 void WaveformPlot::mouseReleaseEvent(QMouseEvent* event) {
     PlotBase::mouseReleaseEvent(event);
-    const Qt::MouseButton button = _press_button;
-    _press_button = Qt::NoButton;
-    if (button != Qt::NoButton && button == event->button() && !_press_moved) _on_scene_clicked(button, _press_pos);
+    const Qt::MouseButton button = press_button_;
+    press_button_ = Qt::NoButton;
+    if (button != Qt::NoButton && button == event->button() && !press_moved_) _on_scene_clicked(button, press_pos_);
 }
 
 void WaveformPlot::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPointF pos = event->position().toPoint();
         if (PlotLane* lane = _lane_vb_at(pos)) {
-            _press_button = Qt::NoButton;
+            press_button_ = Qt::NoButton;
             Q_EMIT double_clicked_at(lane->pixel_to_data(pos).x());
             event->accept();
             return;
         }
     }
     // The release that follows reports one more click, as a press would.
-    _press_button = event->button();
-    _press_pos = event->position();
-    _press_moved = false;
+    press_button_ = event->button();
+    press_pos_ = event->position();
+    press_moved_ = false;
     PlotBase::mouseDoubleClickEvent(event);
 }
 

@@ -81,7 +81,7 @@ public:
     // "waveform" or "spectrogram"; any other text is ignored. The spectrogram appears when its worker is done.
     void set_view_mode(const QString& mode);
     // Whether a spectrogram is being made on the worker for the shown buffer.
-    bool spectrogram_pending() const { return _spec_running; }
+    bool spectrogram_pending() const { return spec_running_; }
     void set_playhead(double time_seconds);
     void set_playhead_visible(bool visible);
     void set_live_follow(bool enable);
@@ -95,7 +95,7 @@ public:
     // Linked plots share one requested range, set by the program (set_x_range) and by the user's pans and zooms
     // on any of them; each shows it within its own limits, so a shorter plot never narrows the others' range.
     void link_x_to(WaveformPlot* other);
-    WaveformPlot* x_link() const { return _x_link.data(); }
+    WaveformPlot* x_link() const { return x_link_.data(); }
     // Whether the shared range covers the whole limits of every linked plot (they all show everything).
     bool linked_range_shows_all();
     // Widens the shared range to cover [t_min, t_max] as well.
@@ -165,55 +165,55 @@ private:
     void schedule_replot();
     void _paced_redraw();
 
-    QString _color;
-    PlotLane* _main = nullptr;
+    QString color_;
+    PlotLane* main_ = nullptr;
     SampleCurve* curve = nullptr;
     LevelImage* spec_img = nullptr;
     VerticalLine* playhead = nullptr;
     VerticalLine* lock_line = nullptr;
-    bool _stereo = false;
-    PlotLane* _plot_r = nullptr;
-    SampleCurve* _curve_r = nullptr;
-    LevelImage* _spec_img_r = nullptr;
-    VerticalLine* _playhead_r = nullptr;
-    VerticalLine* _lock_line_r = nullptr;
-    std::vector<CornerText*> _lane_labels;
+    bool stereo_ = false;
+    PlotLane* plot_r_ = nullptr;
+    SampleCurve* curve_r_ = nullptr;
+    LevelImage* spec_img_r_ = nullptr;
+    VerticalLine* playhead_r_ = nullptr;
+    VerticalLine* lock_line_r_ = nullptr;
+    std::vector<CornerText*> lane_labels_;
 
-    // The buffer shown (`_raw`): its owner and shape, the drawn channels and, for other widths than 2, the
+    // The buffer shown (`raw_`): its owner and shape, the drawn channels and, for other widths than 2, the
     // mean of the columns made once per new row (shared with a spectrogram worker reading it).
-    PlotAudio _raw;
-    bool _has_raw = false;
-    std::vector<Channel> _channels;
-    std::shared_ptr<std::vector<float>> _mix;
-    std::size_t _mixed_rows = 0;
-    std::size_t _summary_extent = 0;
-    std::vector<QMetaObject::Connection> _feed_links;
-    bool _awaiting_summaries = false;
-    bool _strokes_due = false;  // summaries came in: the strokes are drawn anew at the next frame
-    bool _in_paced_redraw = false;
-    int _sr = 48000;
-    QString _mode = QStringLiteral("waveform");
+    PlotAudio raw_;
+    bool has_raw_ = false;
+    std::vector<Channel> channels_;
+    std::shared_ptr<std::vector<float>> mix_;
+    std::size_t mixed_rows_ = 0;
+    std::size_t summary_extent_ = 0;
+    std::vector<QMetaObject::Connection> feed_links_;
+    bool awaiting_summaries_ = false;
+    bool strokes_due_ = false;  // summaries came in: the strokes are drawn anew at the next frame
+    bool in_paced_redraw_ = false;
+    int sr_ = 48000;
+    QString mode_ = QStringLiteral("waveform");
     // The spectrogram of the shown buffer once made; the worker making it, the id of its job (results of
     // other jobs are dropped), and whether the buffer grew while it ran (made again when it is done).
-    std::optional<SpectrogramPicture> _spec_cache;
-    std::jthread _spec_worker;
-    std::uint64_t _spec_job = 0;
-    bool _spec_running = false;
-    bool _spec_stale = false;
-    std::optional<std::int64_t> _valid_end;
-    bool _live_follow = false;
-    bool _live_user_panned = false;
-    int _spectrogram_runs = 0;
+    std::optional<SpectrogramPicture> spec_cache_;
+    std::jthread spec_worker_;
+    std::uint64_t spec_job_ = 0;
+    bool spec_running_ = false;
+    bool spec_stale_ = false;
+    std::optional<std::int64_t> valid_end_;
+    bool live_follow_ = false;
+    bool live_user_panned_ = false;
+    int spectrogram_runs_ = 0;
 
     // The plot this one follows, the plots following this one, and the group's requested range as this plot
     // last received it (the group's root holds the group's).
-    QPointer<WaveformPlot> _x_link;
-    std::vector<QPointer<WaveformPlot>> _x_followers;
-    QCPRange _x_request{0.0, 1.0};
-    bool _syncing_lanes = false;
-    Qt::MouseButton _press_button = Qt::NoButton;
-    QPointF _press_pos;
-    bool _press_moved = false;
+    QPointer<WaveformPlot> x_link_;
+    std::vector<QPointer<WaveformPlot>> x_followers_;
+    QCPRange x_request_{0.0, 1.0};
+    bool syncing_lanes_ = false;
+    Qt::MouseButton press_button_ = Qt::NoButton;
+    QPointF press_pos_;
+    bool press_moved_ = false;
 };
 
 }  // namespace kvr::views

@@ -24,16 +24,16 @@ constexpr std::int64_t kSpectrogramMinSamples = 1024;
 
 void WaveformPlot::set_view_mode(const QString& mode) {
     if (mode == QStringLiteral("spectrogram")) {
-        _mode = mode;
+        mode_ = mode;
         curve->setVisible(false);
-        _curve_r->setVisible(false);
+        curve_r_->setVisible(false);
         _refresh_spectrogram();
     } else if (mode == QStringLiteral("waveform")) {
-        _mode = mode;
+        mode_ = mode;
         spec_img->setVisible(false);
-        _spec_img_r->setVisible(false);
+        spec_img_r_->setVisible(false);
         curve->setVisible(true);
-        _curve_r->setVisible(true);
+        curve_r_->setVisible(true);
         const QCPRange kept = x_range();
         for (PlotLane* lane : _lane_plots(true)) {
             QCPAxis* left = lane->axis(QCPAxis::atLeft);
@@ -41,7 +41,7 @@ void WaveformPlot::set_view_mode(const QString& mode) {
             left->setLabel(QString());
             style_value_axis(left, false);
         }
-        _main->set_x_range(kept);  // the shown range again, the shared range untouched
+        main_->set_x_range(kept);  // the shown range again, the shared range untouched
         _apply_waveform_y_range();
         _refresh();
     }
@@ -51,25 +51,25 @@ void WaveformPlot::set_view_mode(const QString& mode) {
 void WaveformPlot::_refresh_spectrogram() {
     auto hide_images = [&] {
         spec_img->setVisible(false);
-        _spec_img_r->setVisible(false);
+        spec_img_r_->setVisible(false);
     };
-    if (!_has_raw || _sr <= 0 || _channels.empty()) {
+    if (!has_raw_ || sr_ <= 0 || channels_.empty()) {
         _stop_spectrogram_job();
         hide_images();
         return;
     }
-    std::int64_t n = static_cast<std::int64_t>(_raw.frames);
-    if (_valid_end) n = std::clamp<std::int64_t>(*_valid_end, 0, n);
+    std::int64_t n = static_cast<std::int64_t>(raw_.frames);
+    if (valid_end_) n = std::clamp<std::int64_t>(*valid_end_, 0, n);
     if (n < kSpectrogramMinSamples) {
         _stop_spectrogram_job();
         hide_images();
-        _spec_cache.reset();
+        spec_cache_.reset();
         return;
     }
-    if (_spec_cache) {
-        _show_spectrogram(*_spec_cache);
-    } else if (_spec_running) {
-        _spec_stale = true;  // the buffer grew: made again once the running job is done
+    if (spec_cache_) {
+        _show_spectrogram(*spec_cache_);
+    } else if (spec_running_) {
+        spec_stale_ = true;  // the buffer grew: made again once the running job is done
     } else {
         _start_spectrogram_job(n);
     }
@@ -77,19 +77,19 @@ void WaveformPlot::_refresh_spectrogram() {
 
 void WaveformPlot::_start_spectrogram_job(std::int64_t rows) {
     SpectrogramRequest request;
-    for (const Channel& channel : _channels)
+    for (const Channel& channel : channels_)
         request.lanes.push_back({channel.view.data, static_cast<std::int64_t>(channel.view.stride), channel.gain});
     request.length = rows;
-    request.sample_rate = _sr;
+    request.sample_rate = sr_;
     request.colour_table = spec_img->colour_table();
-    request.keep_alive = {_raw.owner, _mix};
-    if (_spec_worker.joinable()) _spec_worker.join();  // done: its result has been delivered
-    const std::uint64_t job = ++_spec_job;
-    _spec_running = true;
-    _spec_stale = false;
-    ++_spectrogram_runs;
+    request.keep_alive = {raw_.owner, mix_};
+    if (spec_worker_.joinable()) spec_worker_.join();  // done: its result has been delivered
+    const std::uint64_t job = ++spec_job_;
+    spec_running_ = true;
+    spec_stale_ = false;
+    ++spectrogram_runs_;
     // The thread reaches the plot only to post the result to it; the plot joins the thread before it goes.
-    _spec_worker = std::jthread([this, job, request = std::move(request)](std::stop_token stop) {
+    spec_worker_ = std::jthread([this, job, request = std::move(request)](std::stop_token stop) {
         // Guarded: a failure outside the analysis (memory for the hand-over) is reported and ends the thread; the
         // plot keeps what it shows until it gets another buffer.
         failure_hooks::run_guarded("Spectrogram", [&] {
@@ -112,30 +112,30 @@ void WaveformPlot::_start_spectrogram_job(std::int64_t rows) {
 }
 
 void WaveformPlot::_stop_spectrogram_job() {
-    if (_spec_worker.joinable()) {
-        _spec_worker.request_stop();
-        _spec_worker.join();  // the worker looks at the stop request between FFT batches
+    if (spec_worker_.joinable()) {
+        spec_worker_.request_stop();
+        spec_worker_.join();  // the worker looks at the stop request between FFT batches
     }
-    ++_spec_job;  // a result already posted is dropped
-    _spec_running = false;
-    _spec_stale = false;
+    ++spec_job_;  // a result already posted is dropped
+    spec_running_ = false;
+    spec_stale_ = false;
 }
 
 void WaveformPlot::_adopt_spectrogram(std::uint64_t job, std::shared_ptr<SpectrogramPicture> picture) {
-    if (job != _spec_job || !picture) return;
-    if (_spec_worker.joinable()) _spec_worker.join();  // it has posted this result: returning now
-    _spec_running = false;
-    const bool stale = _spec_stale;
-    _spec_stale = false;
-    if (!stale) _spec_cache = *picture;  // images are shared, not copied
-    if (_mode == QStringLiteral("spectrogram")) {
+    if (job != spec_job_ || !picture) return;
+    if (spec_worker_.joinable()) spec_worker_.join();  // it has posted this result: returning now
+    spec_running_ = false;
+    const bool stale = spec_stale_;
+    spec_stale_ = false;
+    if (!stale) spec_cache_ = *picture;  // images are shared, not copied
+    if (mode_ == QStringLiteral("spectrogram")) {
         _show_spectrogram(*picture);  // a stale picture is shown until the next one is ready
         if (stale) _refresh_spectrogram();
     }
 }
 
 void WaveformPlot::_show_spectrogram(const SpectrogramPicture& picture) {
-    LevelImage* images[2] = {spec_img, _spec_img_r};
+    LevelImage* images[2] = {spec_img, spec_img_r_};
     if (!picture.drawable()) {
         for (LevelImage* image : images) image->setVisible(false);
         schedule_replot();
@@ -157,7 +157,7 @@ void WaveformPlot::_show_spectrogram(const SpectrogramPicture& picture) {
         left->setLabel(QStringLiteral("Hz"));
         style_value_axis(left, true);
     }
-    _main->set_x_range(kept);  // the shown range again, the shared range untouched
+    main_->set_x_range(kept);  // the shown range again, the shared range untouched
     _apply_spectrogram_y_range(picture.log10_f_min, picture.log10_f_max);
     schedule_replot();
 }

@@ -34,12 +34,12 @@ namespace {
 // Writes a row's current mark; true when it changed.
 bool set_row_current(QWidget* row, bool current) {
     if (auto* algo = qobject_cast<AlgoRowWidget*>(row)) {
-        if (algo->_is_current == current) return false;
-        algo->_is_current = current;
+        if (algo->is_current_ == current) return false;
+        algo->is_current_ = current;
         return true;
     }
     if (auto* kit = qobject_cast<KitRowWidget*>(row)) {
-        if (kit->_is_current() == current) return false;
+        if (kit->is_current() == current) return false;
         kit->set_is_current(current);
         return true;
     }
@@ -50,15 +50,15 @@ bool set_row_current(QWidget* row, bool current) {
 
 CascadingComboBox::CascadingComboBox(QWidget* parent) : NoWheelComboBox(parent) {
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    _menu = new CascadingPopupMenu(this);
-    _menu->setStyleSheet(_menu_qss());
-    _row_hover_filter = new RowHoverFilter(this);
-    connect(_menu, &QMenu::aboutToHide, this, &CascadingComboBox::_mark_just_hid);
+    menu_ = new CascadingPopupMenu(this);
+    menu_->setStyleSheet(menu_qss());
+    row_hover_filter_ = new RowHoverFilter(this);
+    connect(menu_, &QMenu::aboutToHide, this, &CascadingComboBox::mark_just_hid);
     // Index changes made inside Qt (keyboard on the face, the list popup) follow like calls on the combo.
     connect(this, &QComboBox::currentIndexChanged, this, &CascadingComboBox::_follow_current);
 }
 
-QString CascadingComboBox::_menu_qss(std::optional<int> right_pad) {
+QString CascadingComboBox::menu_qss(std::optional<int> right_pad) {
     const int pad = MENU_ITEM_PAD_PX;
     const int right = right_pad.value_or(pad);
     return QStringLiteral("QMenu::item { padding: 3px ") + QString::number(right) + QStringLiteral("px 3px ") +
@@ -68,23 +68,23 @@ QString CascadingComboBox::_menu_qss(std::optional<int> right_pad) {
                "color: palette(highlighted-text);}QMenu { padding: 4px 0px; background: palette(base); }");
 }
 
-QString CascadingComboBox::_disp(const QString& text) const { return _display_fn ? _display_fn(text) : text; }
+QString CascadingComboBox::display_text(const QString& text) const { return display_fn_ ? display_fn_(text) : text; }
 
 void CascadingComboBox::set_display_fn(std::function<QString(const QString&)> fn) {
-    _display_fn = std::move(fn);
+    display_fn_ = std::move(fn);
     updateGeometry();
     update();
 }
 
 void CascadingComboBox::set_size_to_widest(bool enabled) {
-    _size_to_widest = enabled;
+    size_to_widest_ = enabled;
     updateGeometry();
 }
 
-int CascadingComboBox::_dev_face_extra() const {
+int CascadingComboBox::dev_face_extra() const {
     if (count() == 0) return 0;
     bool needed = false;
-    if (_size_to_widest) {
+    if (size_to_widest_) {
         for (int i = 0; i < count() && !needed; ++i) needed = itemData(i, DevOnlyRole).toBool();
     } else {
         needed = currentIndex() >= 0 && itemData(currentIndex(), DevOnlyRole).toBool();
@@ -95,35 +95,35 @@ int CascadingComboBox::_dev_face_extra() const {
 QSize CascadingComboBox::sizeHint() const {
     const QSize base = QComboBox::sizeHint();
     const QString cur = currentText();
-    if (count() == 0 || (cur.isEmpty() && !_size_to_widest)) return base;
+    if (count() == 0 || (cur.isEmpty() && !size_to_widest_)) return base;
     const QFontMetrics fm = fontMetrics();
     int widest_model = 0;
     int widest_display = 0;
     for (int i = 0; i < count(); ++i) {
         widest_model = std::max(widest_model, fm.horizontalAdvance(itemText(i)));
-        if (_size_to_widest) widest_display = std::max(widest_display, fm.horizontalAdvance(_disp(itemText(i))));
+        if (size_to_widest_) widest_display = std::max(widest_display, fm.horizontalAdvance(display_text(itemText(i))));
     }
-    const int content = _size_to_widest ? std::min(widest_display, fm.averageCharWidth() * WIDEST_FACE_MAX_CHARS)
-                                        : fm.horizontalAdvance(_disp(cur));
-    return face_size_hint_(base, widest_model, content, fm.horizontalAdvance(QLatin1Char('M')), _dev_face_extra());
+    const int content = size_to_widest_ ? std::min(widest_display, fm.averageCharWidth() * WIDEST_FACE_MAX_CHARS)
+                                        : fm.horizontalAdvance(display_text(cur));
+    return face_size_hint_(base, widest_model, content, fm.horizontalAdvance(QLatin1Char('M')), dev_face_extra());
 }
 
 QSize CascadingComboBox::minimumSizeHint() const { return sizeHint(); }
 
-std::optional<int> CascadingComboBox::_full_display_width() const {
-    if (!_display_fn || count() == 0) return std::nullopt;
+std::optional<int> CascadingComboBox::full_display_width() const {
+    if (!display_fn_ || count() == 0) return std::nullopt;
     const QFontMetrics fm = fontMetrics();
     int disp = 0;
     int model = 0;
     for (int i = 0; i < count(); ++i) {
-        disp = std::max(disp, fm.horizontalAdvance(_disp(itemText(i))));
+        disp = std::max(disp, fm.horizontalAdvance(display_text(itemText(i))));
         model = std::max(model, fm.horizontalAdvance(itemText(i)));
     }
-    return disp + face_chrome_(QComboBox::sizeHint().width(), model) + _dev_face_extra();
+    return disp + face_chrome_(QComboBox::sizeHint().width(), model) + dev_face_extra();
 }
 
 void CascadingComboBox::refresh_display_width() {
-    if (const auto width = _full_display_width()) setMinimumWidth(*width);
+    if (const auto width = full_display_width()) setMinimumWidth(*width);
 }
 
 void CascadingComboBox::paintEvent(QPaintEvent*) {
@@ -144,13 +144,13 @@ void CascadingComboBox::paintEvent(QPaintEvent*) {
         pal.setCurrentColorGroup(QPalette::Active);
         opt.palette = pal;
     }
-    if (_display_fn) opt.currentText = _display_fn(opt.currentText);
+    if (display_fn_) opt.currentText = display_fn_(opt.currentText);
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
     painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
-    _paint_dev_badge(painter, opt);
+    paint_dev_badge(painter, opt);
 }
 
-void CascadingComboBox::_paint_dev_badge(QStylePainter& painter, const QStyleOptionComboBox& opt) const {
+void CascadingComboBox::paint_dev_badge(QStylePainter& painter, const QStyleOptionComboBox& opt) const {
     if (currentIndex() < 0 || !itemData(currentIndex(), DevOnlyRole).toBool()) return;
     const QRect field =
         style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).adjusted(1, 0, -1, 0);
@@ -174,7 +174,7 @@ void CascadingComboBox::_follow_current(int i) {
         QStandardItem* item = standard->item(i);
         if (item && !item->isEnabled()) item->setEnabled(true);
     }
-    for (auto it = _row_by_index.cbegin(); it != _row_by_index.cend(); ++it)
+    for (auto it = row_by_index_.cbegin(); it != row_by_index_.cend(); ++it)
         if (QWidget* row = it.value(); row && set_row_current(row, it.key() == i)) row->update();
     updateGeometry();
 }

@@ -76,47 +76,47 @@ public:
     QSize minimumSizeHint() const override;
 
     // ---- private operations, reachable from tests and the popup's code
-    static QString _menu_qss(std::optional<int> right_pad = std::nullopt);
-    QString _disp(const QString& text) const;
-    std::optional<int> _full_display_width() const;
-    int _dev_face_extra() const;
-    void _paint_dev_badge(QStylePainter& painter, const QStyleOptionComboBox& opt) const;
+    static QString menu_qss(std::optional<int> right_pad = std::nullopt);
+    QString display_text(const QString& text) const;
+    std::optional<int> full_display_width() const;
+    int dev_face_extra() const;
+    void paint_dev_badge(QStylePainter& painter, const QStyleOptionComboBox& opt) const;
     // Menu construction.
-    bool _has_cascading_content() const;
-    void _build_menu();
-    void _clear_menu();
-    void _populate_menu(int n);
+    bool has_cascading_content() const;
+    void build_menu();
+    void clear_menu();
+    void populate_menu(int n);
     // MenuGroupRole when set (an empty text included), else VariantKeyRole, else no group.
-    std::optional<QString> _menu_group(int idx) const;
-    void _add_action(QMenu* menu, int idx, bool strip_variant);
-    bool _item_enabled(int idx) const;
+    std::optional<QString> menu_group(int idx) const;
+    void add_action(QMenu* menu, int idx, bool strip_variant);
+    bool item_enabled(int idx) const;
     // The item's row (registered and wired to choose the item), or null for a plain entry.
-    QWidget* _make_row(int idx, const QString& display);
-    void _normalize_row_widths(QMenu* menu);
-    void _on_menu_hover(QAction* action);
-    void _on_menu_about_to_hide();
-    void _on_row_clicked(int idx);
+    QWidget* make_row(int idx, const QString& display);
+    void normalize_row_widths(QMenu* menu);
+    void on_menu_hover(QAction* action);
+    void on_menu_about_to_hide();
+    void on_row_clicked(int idx);
     // Placement and dismissal.
-    std::pair<QPoint, int> _place_menu();
-    QRect _popup_bounds() const;
-    int _build_scrolling_menu(int room);
-    void _scroll_to_current();
-    void _mark_just_hid();
-    void _clear_just_hid();
+    std::pair<QPoint, int> place_menu();
+    QRect popup_bounds() const;
+    int build_scrolling_menu(int room);
+    void scroll_to_current();
+    void mark_just_hid();
+    void clear_just_hid();
 
-    CascadingPopupMenu* _menu = nullptr;
-    QMap<QAction*, QPointer<QWidget>> _row_widgets;
+    CascadingPopupMenu* menu_ = nullptr;
+    QMap<QAction*, QPointer<QWidget>> row_widgets_;
     // The row that stands for each item (null for a plain entry).
-    QMap<int, QPointer<QWidget>> _row_by_index;
-    QList<QMenu*> _open_menus;
-    QScrollArea* _scroll_area = nullptr;
-    RowHoverFilter* _row_hover_filter = nullptr;
-    bool _just_hid = false;
-    std::function<QString(const QString&)> _display_fn;
-    bool _size_to_widest = false;
-    bool _menu_built_on_show = false;
+    QMap<int, QPointer<QWidget>> row_by_index_;
+    QList<QMenu*> open_menus_;
+    QScrollArea* scroll_area_ = nullptr;
+    RowHoverFilter* row_hover_filter_ = nullptr;
+    bool just_hid_ = false;
+    std::function<QString(const QString&)> display_fn_;
+    bool size_to_widest_ = false;
+    bool menu_built_on_show_ = false;
     // The hover and hide handlers of the current cascade, disconnected by the next clear.
-    std::vector<QMetaObject::Connection> _menu_connections;
+    std::vector<QMetaObject::Connection> menu_connections_;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -25,7 +25,7 @@ public:
     static PopupReleaseSwallowFilter* instance();
     void arm();
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool _armed = false;
+    bool armed_ = false;
 
 private:
     PopupReleaseSwallowFilter() = default;

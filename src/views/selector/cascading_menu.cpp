@@ -53,16 +53,16 @@ QString shorten_under_group_(QString display, const QString& group) {
     return display;
 }
 
-bool CascadingComboBox::_has_cascading_content() const {
+bool CascadingComboBox::has_cascading_content() const {
     for (int i = 0; i < count(); ++i) {
-        if (_menu_group(i)) return true;
+        if (menu_group(i)) return true;
         if (!itemData(i, DescriptionRole).toString().isEmpty()) return true;
         if (!itemData(i, KitImagePathRole).toString().isEmpty()) return true;
     }
     return false;
 }
 
-std::optional<QString> CascadingComboBox::_menu_group(int idx) const {
+std::optional<QString> CascadingComboBox::menu_group(int idx) const {
     const QVariant group = itemData(idx, MenuGroupRole);
     if (group.isValid() && !group.isNull()) return group.toString();
     const QVariant variant = itemData(idx, VariantKeyRole);
@@ -70,18 +70,18 @@ std::optional<QString> CascadingComboBox::_menu_group(int idx) const {
     return std::nullopt;
 }
 
-bool CascadingComboBox::_item_enabled(int idx) const {
+bool CascadingComboBox::item_enabled(int idx) const {
     const auto* standard = qobject_cast<const QStandardItemModel*>(model());
     if (!standard || idx < 0 || idx >= standard->rowCount()) return true;
     const QStandardItem* item = standard->item(idx);
     return item ? item->isEnabled() : true;
 }
 
-void CascadingComboBox::set_menu_built_on_show(bool enabled) { _menu_built_on_show = enabled; }
+void CascadingComboBox::set_menu_built_on_show(bool enabled) { menu_built_on_show_ = enabled; }
 
 void CascadingComboBox::rebuild_menu() {
-    if (_menu_built_on_show && !_menu->isVisible()) {
-        _clear_menu();  // the next show builds it
+    if (menu_built_on_show_ && !menu_->isVisible()) {
+        clear_menu();  // the next show builds it
         updateGeometry();
         return;
     }
@@ -89,49 +89,49 @@ void CascadingComboBox::rebuild_menu() {
 }
 
 void CascadingComboBox::_rebuild_menu_now() {
-    const bool was_open = _menu->isVisible();
+    const bool was_open = menu_->isVisible();
     std::optional<int> scroll_value;
-    if (was_open && _scroll_area) scroll_value = _scroll_area->verticalScrollBar()->value();
-    _build_menu();
+    if (was_open && scroll_area_) scroll_value = scroll_area_->verticalScrollBar()->value();
+    build_menu();
     if (!was_open) return;
-    if (_menu->actions().isEmpty()) {
-        _menu->hide();
+    if (menu_->actions().isEmpty()) {
+        menu_->hide();
         return;
     }
-    const auto [pos, height] = _place_menu();
-    _menu->setGeometry(QRect(pos, QSize(_menu->sizeHint().width(), height)));
-    if (scroll_value && _scroll_area)
-        _scroll_area->verticalScrollBar()->setValue(*scroll_value);
+    const auto [pos, height] = place_menu();
+    menu_->setGeometry(QRect(pos, QSize(menu_->sizeHint().width(), height)));
+    if (scroll_value && scroll_area_)
+        scroll_area_->verticalScrollBar()->setValue(*scroll_value);
     else
-        _scroll_to_current();
+        scroll_to_current();
 }
 
-void CascadingComboBox::_build_menu() {
-    _clear_menu();
+void CascadingComboBox::build_menu() {
+    clear_menu();
     updateGeometry();
     const int n = count();
-    if (n == 0 || !_has_cascading_content()) return;
-    _populate_menu(n);
+    if (n == 0 || !has_cascading_content()) return;
+    populate_menu(n);
 }
 
-void CascadingComboBox::_clear_menu() {
-    for (const QMetaObject::Connection& connection : _menu_connections) QObject::disconnect(connection);
-    _menu_connections.clear();
-    if (_scroll_area)
-        for (const QPointer<QWidget>& row : _row_by_index)
-            if (row) row->removeEventFilter(_row_hover_filter);
+void CascadingComboBox::clear_menu() {
+    for (const QMetaObject::Connection& connection : menu_connections_) QObject::disconnect(connection);
+    menu_connections_.clear();
+    if (scroll_area_)
+        for (const QPointer<QWidget>& row : row_by_index_)
+            if (row) row->removeEventFilter(row_hover_filter_);
     // Submenus of this build are unreachable once the popup's entries go; release them with it.
-    for (QMenu* menu : _open_menus)
-        if (menu && menu != _menu) menu->deleteLater();
-    _open_menus.clear();
-    _row_widgets.clear();
-    _row_by_index.clear();
-    _scroll_area = nullptr;
-    _menu->clear();
-    _menu->setMaximumHeight(UNLIMITED_HEIGHT);
+    for (QMenu* menu : open_menus_)
+        if (menu && menu != menu_) menu->deleteLater();
+    open_menus_.clear();
+    row_widgets_.clear();
+    row_by_index_.clear();
+    scroll_area_ = nullptr;
+    menu_->clear();
+    menu_->setMaximumHeight(UNLIMITED_HEIGHT);
 }
 
-QWidget* CascadingComboBox::_make_row(int idx, const QString& display) {
+QWidget* CascadingComboBox::make_row(int idx, const QString& display) {
     const QString desc = itemData(idx, DescriptionRole).toString();
     const QVariant kit_image = itemData(idx, KitImagePathRole);
     const bool dev_only = itemData(idx, DevOnlyRole).toBool();
@@ -139,50 +139,50 @@ QWidget* CascadingComboBox::_make_row(int idx, const QString& display) {
     QWidget* row = nullptr;
     if (!desc.isEmpty()) {
         auto* algo = new AlgoRowWidget(display, desc, is_current, nullptr, dev_only);
-        connect(algo, &AlgoRowWidget::clicked, this, [this, idx] { _on_row_clicked(idx); });
+        connect(algo, &AlgoRowWidget::clicked, this, [this, idx] { on_row_clicked(idx); });
         row = algo;
     } else if (is_text(kit_image)) {
         auto* kit = new KitRowWidget(display, kit_image.toString(), nullptr, false, is_current, dev_only);
-        connect(kit, &KitRowWidget::clicked, this, [this, idx] { _on_row_clicked(idx); });
+        connect(kit, &KitRowWidget::clicked, this, [this, idx] { on_row_clicked(idx); });
         row = kit;
     } else {
         return nullptr;
     }
-    _row_by_index.insert(idx, row);
+    row_by_index_.insert(idx, row);
     return row;
 }
 
-void CascadingComboBox::_add_action(QMenu* menu, int idx, bool strip_variant) {
+void CascadingComboBox::add_action(QMenu* menu, int idx, bool strip_variant) {
     QString display = itemText(idx);
     if (strip_variant) {
-        const std::optional<QString> group = _menu_group(idx);
+        const std::optional<QString> group = menu_group(idx);
         if (group && !group->isEmpty()) display = shorten_under_group_(display, *group);
     } else {
-        display = _disp(display);
+        display = display_text(display);
     }
-    const bool enabled = _item_enabled(idx);
-    if (QWidget* row = _make_row(idx, display)) {
+    const bool enabled = item_enabled(idx);
+    if (QWidget* row = make_row(idx, display)) {
         auto* action = new QWidgetAction(menu);
         action->setDefaultWidget(row);
         action->setEnabled(enabled);
         menu->addAction(action);
-        _row_widgets.insert(action, row);
+        row_widgets_.insert(action, row);
         return;
     }
     QAction* action = menu->addAction(display);
     action->setEnabled(enabled);
-    _row_widgets.insert(action, nullptr);
-    _row_by_index.insert(idx, nullptr);
-    connect(action, &QAction::triggered, this, [this, idx] { _on_row_clicked(idx); });
+    row_widgets_.insert(action, nullptr);
+    row_by_index_.insert(idx, nullptr);
+    connect(action, &QAction::triggered, this, [this, idx] { on_row_clicked(idx); });
 }
 
-void CascadingComboBox::_populate_menu(int n) {
+void CascadingComboBox::populate_menu(int n) {
     // Buckets by group value in order of first appearance; the top level (no group) is one bucket too.
     std::vector<std::optional<QString>> bucket_order;
     std::vector<std::vector<int>> buckets;
     bool uses_kit_rows = false;
     for (int idx = 0; idx < n; ++idx) {
-        const std::optional<QString> group = _menu_group(idx);
+        const std::optional<QString> group = menu_group(idx);
         auto it = std::find(bucket_order.begin(), bucket_order.end(), group);
         if (it == bucket_order.end()) {
             bucket_order.push_back(group);
@@ -206,7 +206,7 @@ void CascadingComboBox::_populate_menu(int n) {
         return any;
     };
 
-    std::map<QStringList, QMenu*> menus_by_path{{QStringList{}, _menu}};
+    std::map<QStringList, QMenu*> menus_by_path{{QStringList{}, menu_}};
     std::vector<QMenu*> submenus;
     bool native_submenu_titles = false;
     std::function<QMenu*(const QStringList&)> menu_for = [&](const QStringList& path) -> QMenu* {
@@ -216,16 +216,16 @@ void CascadingComboBox::_populate_menu(int n) {
         QMenu* menu = nullptr;
         if (uses_kit_rows) {
             menu = new QMenu(parent);
-            menu->setStyleSheet(_menu->styleSheet());
-            auto* header = new KitRowWidget(_disp(title), QString(), nullptr, true, false, dev_only_under(path));
+            menu->setStyleSheet(menu_->styleSheet());
+            auto* header = new KitRowWidget(display_text(title), QString(), nullptr, true, false, dev_only_under(path));
             auto* action = new QWidgetAction(parent);
             action->setDefaultWidget(header);
             action->setMenu(menu);
             parent->addAction(action);
-            _row_widgets.insert(action, header);
+            row_widgets_.insert(action, header);
         } else {
             menu = parent->addMenu(title);
-            menu->setStyleSheet(_menu_qss());
+            menu->setStyleSheet(menu_qss());
             native_submenu_titles = true;
         }
         menus_by_path[path] = menu;
@@ -234,28 +234,28 @@ void CascadingComboBox::_populate_menu(int n) {
     };
 
     for (std::size_t b = 0; b < bucket_order.size(); ++b) {
-        QMenu* target = bucket_order[b] ? menu_for(group_path(*bucket_order[b])) : _menu;
-        for (int idx : buckets[b]) _add_action(target, idx, bucket_order[b].has_value());
+        QMenu* target = bucket_order[b] ? menu_for(group_path(*bucket_order[b])) : menu_;
+        for (int idx : buckets[b]) add_action(target, idx, bucket_order[b].has_value());
     }
 
     if (native_submenu_titles)
-        _menu->setStyleSheet(
-            _menu_qss(MENU_ITEM_PAD_PX + style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this)));
+        menu_->setStyleSheet(
+            menu_qss(MENU_ITEM_PAD_PX + style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this)));
     else
-        _menu->setStyleSheet(_menu_qss());
-    _normalize_row_widths(_menu);
-    for (QMenu* menu : submenus) _normalize_row_widths(menu);
+        menu_->setStyleSheet(menu_qss());
+    normalize_row_widths(menu_);
+    for (QMenu* menu : submenus) normalize_row_widths(menu);
 
-    _open_menus = {_menu};
-    for (QMenu* menu : submenus) _open_menus.append(menu);
-    for (QMenu* menu : _open_menus) {
-        _menu_connections.push_back(connect(menu, &QMenu::hovered, this, &CascadingComboBox::_on_menu_hover));
-        _menu_connections.push_back(
-            connect(menu, &QMenu::aboutToHide, this, &CascadingComboBox::_on_menu_about_to_hide));
+    open_menus_ = {menu_};
+    for (QMenu* menu : submenus) open_menus_.append(menu);
+    for (QMenu* menu : open_menus_) {
+        menu_connections_.push_back(connect(menu, &QMenu::hovered, this, &CascadingComboBox::on_menu_hover));
+        menu_connections_.push_back(
+            connect(menu, &QMenu::aboutToHide, this, &CascadingComboBox::on_menu_about_to_hide));
     }
 }
 
-void CascadingComboBox::_normalize_row_widths(QMenu* menu) {
+void CascadingComboBox::normalize_row_widths(QMenu* menu) {
     QList<QWidget*> widgets;
     for (QAction* action : menu->actions())
         if (auto* widget_action = qobject_cast<QWidgetAction*>(action); widget_action && widget_action->defaultWidget())
@@ -269,18 +269,18 @@ void CascadingComboBox::_normalize_row_widths(QMenu* menu) {
     }
 }
 
-void CascadingComboBox::_on_menu_hover(QAction* action) {
-    for (auto it = _row_widgets.cbegin(); it != _row_widgets.cend(); ++it)
+void CascadingComboBox::on_menu_hover(QAction* action) {
+    for (auto it = row_widgets_.cbegin(); it != row_widgets_.cend(); ++it)
         if (QWidget* row = it.value()) set_row_hover_(row, it.key() == action);
 }
 
-void CascadingComboBox::_on_menu_about_to_hide() {
-    for (const QPointer<QWidget>& row : _row_widgets)
+void CascadingComboBox::on_menu_about_to_hide() {
+    for (const QPointer<QWidget>& row : row_widgets_)
         if (row) set_row_hover_(row, false);
 }
 
-void CascadingComboBox::_on_row_clicked(int idx) {
-    for (auto it = _open_menus.crbegin(); it != _open_menus.crend(); ++it)
+void CascadingComboBox::on_row_clicked(int idx) {
+    for (auto it = open_menus_.crbegin(); it != open_menus_.crend(); ++it)
         if (*it && (*it)->isVisible()) (*it)->hide();
     setCurrentIndex(idx);
 }

@@ -40,11 +40,11 @@ PopupReleaseSwallowFilter* PopupReleaseSwallowFilter::instance() {
     return filter;
 }
 
-void PopupReleaseSwallowFilter::arm() { _armed = true; }
+void PopupReleaseSwallowFilter::arm() { armed_ = true; }
 
 bool PopupReleaseSwallowFilter::eventFilter(QObject*, QEvent* event) {
-    if (_armed && event->type() == QEvent::MouseButtonRelease) {
-        _armed = false;
+    if (armed_ && event->type() == QEvent::MouseButtonRelease) {
+        armed_ = false;
         return true;
     }
     return false;
@@ -53,41 +53,41 @@ bool PopupReleaseSwallowFilter::eventFilter(QObject*, QEvent* event) {
 // ---- showing and dismissal
 
 void CascadingComboBox::showPopup() {
-    if (_just_hid) {
-        _just_hid = false;
+    if (just_hid_) {
+        just_hid_ = false;
         return;
     }
-    if (!_has_cascading_content()) {
+    if (!has_cascading_content()) {
         QComboBox::showPopup();
         return;
     }
-    if (_menu->actions().isEmpty() || _scroll_area) _rebuild_menu_now();
-    if (_menu->actions().isEmpty()) {
+    if (menu_->actions().isEmpty() || scroll_area_) _rebuild_menu_now();
+    if (menu_->actions().isEmpty()) {
         QComboBox::showPopup();
         return;
     }
-    const auto [pos, menu_h] = _place_menu();
+    const auto [pos, menu_h] = place_menu();
     PopupReleaseSwallowFilter::instance()->arm();
-    _menu->popup(pos);
-    _menu->setGeometry(QRect(pos, QSize(_menu->sizeHint().width(), menu_h)));
-    _scroll_to_current();
+    menu_->popup(pos);
+    menu_->setGeometry(QRect(pos, QSize(menu_->sizeHint().width(), menu_h)));
+    scroll_to_current();
 }
 
 void CascadingComboBox::hidePopup() {
-    if (_menu->isVisible()) _menu->hide();
+    if (menu_->isVisible()) menu_->hide();
     QComboBox::hidePopup();
 }
 
-void CascadingComboBox::_mark_just_hid() {
-    _just_hid = true;
-    QTimer::singleShot(JUST_HID_MS_, this, &CascadingComboBox::_clear_just_hid);
+void CascadingComboBox::mark_just_hid() {
+    just_hid_ = true;
+    QTimer::singleShot(JUST_HID_MS_, this, &CascadingComboBox::clear_just_hid);
 }
 
-void CascadingComboBox::_clear_just_hid() { _just_hid = false; }
+void CascadingComboBox::clear_just_hid() { just_hid_ = false; }
 
 // ---- placement
 
-QRect CascadingComboBox::_popup_bounds() const {
+QRect CascadingComboBox::popup_bounds() const {
     const QWidget* win = window();
     const QRect bounds(win->mapToGlobal(QPoint(0, 0)), win->size());
     QScreen* screen = win->screen();
@@ -95,21 +95,21 @@ QRect CascadingComboBox::_popup_bounds() const {
     return screen ? bounds.intersected(screen->availableGeometry()) : bounds;
 }
 
-std::pair<QPoint, int> CascadingComboBox::_place_menu() {
+std::pair<QPoint, int> CascadingComboBox::place_menu() {
     const QPoint below = mapToGlobal(rect().bottomLeft());
     const QPoint above_anchor = mapToGlobal(rect().topLeft());
-    _menu->setMaximumHeight(UNLIMITED_HEIGHT);
-    int menu_h = _menu->sizeHint().height();
-    const QRect bounds = _popup_bounds();
+    menu_->setMaximumHeight(UNLIMITED_HEIGHT);
+    int menu_h = menu_->sizeHint().height();
+    const QRect bounds = popup_bounds();
     const int room_below = bounds.bottom() - below.y();
     const int room_above = above_anchor.y() - bounds.top();
     bool goes_below = true;
     if (menu_h > room_below && menu_h > room_above) {
         const int room = std::max(room_below, room_above);
-        if (const int scrolling_h = _build_scrolling_menu(room); scrolling_h != 0) {
+        if (const int scrolling_h = build_scrolling_menu(room); scrolling_h != 0) {
             menu_h = scrolling_h;
         } else {
-            _menu->setMaximumHeight(std::max(room, 1));
+            menu_->setMaximumHeight(std::max(room, 1));
             menu_h = std::min(menu_h, room);
         }
         goes_below = room_below >= room_above;
@@ -120,12 +120,12 @@ std::pair<QPoint, int> CascadingComboBox::_place_menu() {
     return {pos, menu_h};
 }
 
-int CascadingComboBox::_build_scrolling_menu(int room) {
-    const QList<QAction*> actions = _menu->actions();
+int CascadingComboBox::build_scrolling_menu(int room) {
+    const QList<QAction*> actions = menu_->actions();
     if (actions.isEmpty()) return 0;
     for (QAction* action : actions)
-        if (action->menu() || !_row_widgets.value(action)) return 0;
-    _clear_menu();
+        if (action->menu() || !row_widgets_.value(action)) return 0;
+    clear_menu();
 
     auto* container = new QWidget;
     auto* layout = new QVBoxLayout(container);
@@ -133,10 +133,10 @@ int CascadingComboBox::_build_scrolling_menu(int room) {
     layout->setSpacing(0);
     QList<QWidget*> rows;
     for (int idx = 0; idx < count(); ++idx) {
-        QWidget* row = _make_row(idx, _disp(itemText(idx)));
+        QWidget* row = make_row(idx, display_text(itemText(idx)));
         if (!row) continue;
-        row->setEnabled(_item_enabled(idx));
-        row->installEventFilter(_row_hover_filter);
+        row->setEnabled(item_enabled(idx));
+        row->installEventFilter(row_hover_filter_);
         layout->addWidget(row);
         rows.append(row);
     }
@@ -156,21 +156,21 @@ int CascadingComboBox::_build_scrolling_menu(int room) {
     area->setWidget(container);
     area->setFixedWidth(max_w + area->verticalScrollBar()->sizeHint().width());
     area->setFixedHeight(CHROME_PROBE_PX);
-    auto* action = new QWidgetAction(_menu);
+    auto* action = new QWidgetAction(menu_);
     action->setDefaultWidget(area);
-    _menu->addAction(action);
-    const int chrome = _menu->sizeHint().height() - CHROME_PROBE_PX;
+    menu_->addAction(action);
+    const int chrome = menu_->sizeHint().height() - CHROME_PROBE_PX;
     area->setFixedHeight(std::max(room - chrome, min_h));
-    _scroll_area = area;
+    scroll_area_ = area;
     return area->height() + chrome;
 }
 
-void CascadingComboBox::_scroll_to_current() {
-    if (!_scroll_area) return;
-    const QWidget* row = _row_by_index.value(currentIndex());
+void CascadingComboBox::scroll_to_current() {
+    if (!scroll_area_) return;
+    const QWidget* row = row_by_index_.value(currentIndex());
     if (!row) return;
-    const int view_h = _scroll_area->viewport()->height();
-    _scroll_area->verticalScrollBar()->setValue(row->y() - floor_div(view_h - row->height(), 2));
+    const int view_h = scroll_area_->viewport()->height();
+    scroll_area_->verticalScrollBar()->setValue(row->y() - floor_div(view_h - row->height(), 2));
 }
 
 }  // namespace kvr::views

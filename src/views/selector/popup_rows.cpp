@@ -82,22 +82,22 @@ bool inside(const QWidget* widget, const QMouseEvent* event) {
 // ---- AlgoRowWidget
 
 AlgoRowWidget::AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent, bool dev_only)
-    : QWidget(parent), _name(name), _desc(desc), _is_current(is_current), _dev_only(dev_only) {
+    : QWidget(parent), name_(name), desc_(desc), is_current_(is_current), dev_only_(dev_only) {
     setMouseTracking(true);
     setMinimumSize(sizeHint());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QFont AlgoRowWidget::_name_font() const { return with_points(font(), NAME_PT, true, false); }
-QFont AlgoRowWidget::_desc_font() const { return with_points(font(), DESC_PT, false, true); }
+QFont AlgoRowWidget::row_name_font() const { return with_points(font(), NAME_PT, true, false); }
+QFont AlgoRowWidget::row_desc_font() const { return with_points(font(), DESC_PT, false, true); }
 
 QSize AlgoRowWidget::sizeHint() const {
-    return algo_row_size({_name_font(), _desc_font(), _name, _desc}, _dev_only ? chip_room(font()) : 0);
+    return algo_row_size({row_name_font(), row_desc_font(), name_, desc_}, dev_only_ ? chip_room(font()) : 0);
 }
 
 void AlgoRowWidget::set_hover(bool hover) {
-    if (hover == _hover) return;
-    _hover = hover;
+    if (hover == hover_) return;
+    hover_ = hover;
     update();
 }
 
@@ -112,18 +112,18 @@ void AlgoRowWidget::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), pal.color(QPalette::Base));
     QColor name_colour = pal.color(QPalette::Text);
     QColor desc_colour = DESC_COLOUR;
-    if (_is_current || _hover) {
+    if (is_current_ || hover_) {
         painter.fillRect(rect(), pal.color(QPalette::Highlight));
         name_colour = pal.color(QPalette::HighlightedText);
         desc_colour = name_colour;
         desc_colour.setAlpha(HIGHLIGHTED_DESC_ALPHA);
     }
-    const AlgoRowText row{_name_font(), _desc_font(), _name, _desc};
-    if (_dev_only) {
+    const AlgoRowText row{row_name_font(), row_desc_font(), name_, desc_};
+    if (dev_only_) {
         const QFontMetrics name_fm(row.name_font);
         const QPixmap chip = dev_badge_pixmap(font(), name_colour, devicePixelRatioF());
         const double bh = chip.height() / chip.devicePixelRatio();
-        const double bx = dev_badge_x(name_fm, rect().left() + PAD_X, _name);
+        const double bx = dev_badge_x(name_fm, rect().left() + PAD_X, name_);
         const double by = rect().top() + PAD_Y + (name_fm.height() - bh) / 2;
         painter.drawPixmap(QPointF(bx, by), chip);
     }
@@ -145,31 +145,31 @@ void ImagePopup::paintEvent(QPaintEvent*) {
 
 KitRowWidget::KitRowWidget(const QString& name, const QString& image_path, QWidget* parent, bool submenu,
                            bool is_current, bool dev_only)
-    : QWidget(parent), _image_path(image_path), _dev_only(dev_only), _current(is_current) {
+    : QWidget(parent), image_path_(image_path), dev_only_(dev_only), current_(is_current) {
     setMouseTracking(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(PAD_X, PAD_Y, PAD_X, PAD_Y);
     layout->setSpacing(KIT_ROW_SPACING);
     if (!image_path.isEmpty()) {
-        _btn = new QToolButton(this);
-        _btn->setText(QStringLiteral("\u24D8"));
-        _btn->setAutoRaise(true);
-        _btn->setFocusPolicy(Qt::NoFocus);
-        _btn->setFixedSize(BUTTON_SIDE, BUTTON_SIDE);
-        _btn->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; margin: 0px; }"));
-        QFont glyph_font = _btn->font();
+        btn_ = new QToolButton(this);
+        btn_->setText(QStringLiteral("\u24D8"));
+        btn_->setAutoRaise(true);
+        btn_->setFocusPolicy(Qt::NoFocus);
+        btn_->setFixedSize(BUTTON_SIDE, BUTTON_SIDE);
+        btn_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; margin: 0px; }"));
+        QFont glyph_font = btn_->font();
         glyph_font.setPointSize(NAME_PT);
-        _btn->setFont(glyph_font);
-        _btn->installEventFilter(this);
-        layout->addWidget(_btn);
+        btn_->setFont(glyph_font);
+        btn_->installEventFilter(this);
+        layout->addWidget(btn_);
     } else {
         auto* placeholder = new QWidget(this);
         placeholder->setFixedSize(BUTTON_SIDE, BUTTON_SIDE);
         layout->addWidget(placeholder);
     }
-    _label = new QLabel(name, this);
-    _label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(_label, 1);
+    label_ = new QLabel(name, this);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label_, 1);
     if (submenu) {
         auto* chevron = new QLabel(QStringLiteral("\u25B8"), this);
         chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -177,44 +177,44 @@ KitRowWidget::KitRowWidget(const QString& name, const QString& image_path, QWidg
         layout->addWidget(chevron);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _sync_label_color();
+    sync_label_color();
 }
 
 QSize KitRowWidget::sizeHint() const {
     QSize size = QWidget::sizeHint();
-    if (_dev_only) size.rwidth() += chip_room(_label->font());
+    if (dev_only_) size.rwidth() += chip_room(label_->font());
     return size;
 }
 
 void KitRowWidget::set_is_current(bool current) {
-    _current = current;
-    _sync_label_color();
+    current_ = current;
+    sync_label_color();
 }
 
-void KitRowWidget::_sync_label_color() {
-    const QColor colour = palette().color(_current || _hover ? QPalette::HighlightedText : QPalette::Text);
-    _label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexRgb)));
+void KitRowWidget::sync_label_color() {
+    const QColor colour = palette().color(current_ || hover_ ? QPalette::HighlightedText : QPalette::Text);
+    label_->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexRgb)));
 }
 
 void KitRowWidget::set_hover(bool hover) {
-    if (hover == _hover) return;
-    _hover = hover;
-    _sync_label_color();
+    if (hover == hover_) return;
+    hover_ = hover;
+    sync_label_color();
     update();
 }
 
 bool KitRowWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (_btn && watched == _btn) {
-        if (event->type() == QEvent::Enter) _show_image_popup();
-        if (event->type() == QEvent::Leave) _hide_image_popup();
+    if (btn_ && watched == btn_) {
+        if (event->type() == QEvent::Enter) show_image_popup();
+        if (event->type() == QEvent::Leave) hide_image_popup();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void KitRowWidget::_show_image_popup() {
-    if (_image_path.isEmpty()) return;
-    if (!_image_popup) {
-        const QPixmap photo(_image_path);
+void KitRowWidget::show_image_popup() {
+    if (image_path_.isEmpty()) return;
+    if (!image_popup_) {
+        const QPixmap photo(image_path_);
         if (photo.isNull()) return;  // tried again on the next hover
         auto* popup = new ImagePopup(this);
         popup->setPixmap(photo.scaledToHeight(IMG_H, Qt::SmoothTransformation));
@@ -222,19 +222,19 @@ void KitRowWidget::_show_image_popup() {
         popup->setAttribute(Qt::WA_TransparentForMouseEvents);
         popup->setAttribute(Qt::WA_ShowWithoutActivating);
         popup->adjustSize();
-        _image_popup = popup;
+        image_popup_ = popup;
     }
     const QPoint top_right = mapToGlobal(rect().topRight());
-    _image_popup->move(top_right.x() + GAP_PX, top_right.y());
-    _image_popup->show();
+    image_popup_->move(top_right.x() + GAP_PX, top_right.y());
+    image_popup_->show();
 }
 
-void KitRowWidget::_hide_image_popup() {
-    if (_image_popup) _image_popup->hide();
+void KitRowWidget::hide_image_popup() {
+    if (image_popup_) image_popup_->hide();
 }
 
 void KitRowWidget::hideEvent(QHideEvent* event) {
-    _hide_image_popup();
+    hide_image_popup();
     QWidget::hideEvent(event);
 }
 
@@ -246,15 +246,15 @@ void KitRowWidget::mouseReleaseEvent(QMouseEvent* event) {
 void KitRowWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette& pal = palette();
-    const bool active = _current || _hover;
+    const bool active = current_ || hover_;
     painter.fillRect(rect(), pal.color(QPalette::Base));
     if (active) painter.fillRect(rect(), pal.color(QPalette::Highlight));
-    if (!_dev_only) return;
+    if (!dev_only_) return;
     const QColor colour = pal.color(active ? QPalette::HighlightedText : QPalette::Text);
-    const QPixmap chip = dev_badge_pixmap(_label->font(), colour, devicePixelRatioF());
-    const QRect geo = _label->geometry();
+    const QPixmap chip = dev_badge_pixmap(label_->font(), colour, devicePixelRatioF());
+    const QRect geo = label_->geometry();
     const double bh = chip.height() / chip.devicePixelRatio();
-    const double bx = dev_badge_x(QFontMetrics(_label->font()), geo.left(), _label->text());
+    const double bx = dev_badge_x(QFontMetrics(label_->font()), geo.left(), label_->text());
     const double by = geo.center().y() - bh / 2 + 1;
     painter.drawPixmap(QPointF(bx, by), chip);
 }

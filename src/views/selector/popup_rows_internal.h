@@ -27,15 +27,15 @@ public:
     QSize sizeHint() const override;
     // Records the hover mark and repaints, only when it changes.
     void set_hover(bool hover);
-    QFont _name_font() const;
-    QFont _desc_font() const;
+    QFont row_name_font() const;
+    QFont row_desc_font() const;
 
-    QString _name;
-    QString _desc;
+    QString name_;
+    QString desc_;
     // The combo's current item; written by the selector, which repaints the row itself.
-    bool _is_current = false;
-    bool _dev_only = false;
-    bool _hover = false;
+    bool is_current_ = false;
+    bool dev_only_ = false;
+    bool hover_ = false;
 
 Q_SIGNALS:
     // A left-button release inside the row.
@@ -72,19 +72,19 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void set_hover(bool hover);
     // The current-item mark: setting it recolours the name at once; the writer repaints the row.
-    bool _is_current() const { return _current; }
+    bool is_current() const { return current_; }
     void set_is_current(bool current);
-    void _sync_label_color();
-    void _show_image_popup();
-    void _hide_image_popup();
+    void sync_label_color();
+    void show_image_popup();
+    void hide_image_popup();
 
-    QString _image_path;
-    bool _dev_only = false;
-    bool _hover = false;
-    bool _current = false;
-    ImagePopup* _image_popup = nullptr;
-    QToolButton* _btn = nullptr;
-    QLabel* _label = nullptr;
+    QString image_path_;
+    bool dev_only_ = false;
+    bool hover_ = false;
+    bool current_ = false;
+    ImagePopup* image_popup_ = nullptr;
+    QToolButton* btn_ = nullptr;
+    QLabel* label_ = nullptr;
 
 Q_SIGNALS:
     void clicked();

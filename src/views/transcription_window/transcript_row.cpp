@@ -41,22 +41,22 @@ void fill(QTextDocument& doc, const QString& text, bool rich, const QFont& font)
 void TranscriptText::set_content(const QString& text, Qt::TextFormat format,
                                  const std::vector<std::pair<int, int>>& measured,
                                  std::shared_ptr<QTextDocument> prepared) {
-    _heights.clear();
-    _measure.reset();
+    heights_.clear();
+    measure_.reset();
     // A selection in the old text would otherwise outlive it until QLabel reads the new text (at the next press);
     // QLabel drops it when its text changes.
     if ((text != this->text() || format != textFormat()) && hasSelectedText()) setSelection(0, 0);
     if (prepared) {
         if (prepared->thread() != QThread::currentThread()) prepared->moveToThread(QThread::currentThread());
         if (prepared->thread() == QThread::currentThread() && prepared->defaultFont() == font())
-            _measure = std::move(prepared);
+            measure_ = std::move(prepared);
     }
     setTextFormat(format);
     setText(text);
     const QMargins m = contentsMargins();
     for (const auto& [width, height] : measured)
-        if (_heights.size() < KEPT_WIDTHS)
-            _heights.emplace(width + 2 * margin() + m.left() + m.right(), height + 2 * margin() + m.top() + m.bottom());
+        if (heights_.size() < KEPT_WIDTHS)
+            heights_.emplace(width + 2 * margin() + m.left() + m.right(), height + 2 * margin() + m.top() + m.bottom());
 }
 
 int TranscriptText::text_height(const QString& text, bool rich, const QFont& font, int width) {
@@ -79,23 +79,23 @@ int TranscriptText::height_at(QTextDocument& doc, int width) {
 void TranscriptText::release(QTextDocument& doc) { doc.moveToThread(nullptr); }
 
 QTextDocument& TranscriptText::measure() const {
-    if (!_measure) {
-        _measure = std::make_unique<QTextDocument>();
+    if (!measure_) {
+        measure_ = std::make_unique<QTextDocument>();
         const Qt::TextFormat format = textFormat();
-        fill(*_measure, text(), format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text())),
+        fill(*measure_, text(), format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text())),
              font());
     }
-    return *_measure;
+    return *measure_;
 }
 
 int TranscriptText::heightForWidth(int width) const {
     if (!wordWrap() || width < 0) return QLabel::heightForWidth(width);
-    if (const auto found = _heights.find(width); found != _heights.end()) return found->second;
+    if (const auto found = heights_.find(width); found != heights_.end()) return found->second;
     const QMargins m = contentsMargins();
     const int frame = 2 * margin() + m.left() + m.right();
     const int height = height_at(measure(), width - frame) + 2 * margin() + m.top() + m.bottom();
-    if (_heights.size() >= KEPT_WIDTHS) _heights.clear();
-    _heights.emplace(width, height);
+    if (heights_.size() >= KEPT_WIDTHS) heights_.clear();
+    heights_.emplace(width, height);
     return height;
 }
 
@@ -104,7 +104,7 @@ QSize TranscriptText::sizeHint() const {
     // The layouts size the label by heightForWidth; the hint's height is the one known for the widest width so
     // far (a line before any), so that asking for the hint never lays the text out.
     const int width = fontMetrics().averageCharWidth() * HINT_CHARS;
-    return {width, _heights.empty() ? fontMetrics().height() : _heights.rbegin()->second};
+    return {width, heights_.empty() ? fontMetrics().height() : heights_.rbegin()->second};
 }
 
 QSize TranscriptText::minimumSizeHint() const {
@@ -114,8 +114,8 @@ QSize TranscriptText::minimumSizeHint() const {
 
 void TranscriptText::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        _heights.clear();
-        _measure.reset();
+        heights_.clear();
+        measure_.reset();
         updateGeometry();
     }
     QLabel::changeEvent(event);
@@ -176,78 +176,78 @@ TranscriptRow::TranscriptRow(const QString& label, const QString& settings) {
     outer->setSpacing(3);
     auto* head = new QHBoxLayout();
     head->setSpacing(10);
-    _name = new QLabel();
-    _name->setObjectName(QStringLiteral("rowName"));
-    _name->setTextFormat(Qt::RichText);
-    _name->setWordWrap(true);
-    head->addWidget(_name, 1);
-    _score = new QLabel();
-    _score->setObjectName(QStringLiteral("rowScore"));
-    QFont score_font = _score->font();
+    name_ = new QLabel();
+    name_->setObjectName(QStringLiteral("rowName"));
+    name_->setTextFormat(Qt::RichText);
+    name_->setWordWrap(true);
+    head->addWidget(name_, 1);
+    score_ = new QLabel();
+    score_->setObjectName(QStringLiteral("rowScore"));
+    QFont score_font = score_->font();
     score_font.setStyleHint(QFont::Monospace);
     score_font.setPointSizeF(score_font.pointSizeF() + SCORE_PT_BUMP);
-    _score->setFont(score_font);
-    _score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    head->addWidget(_score, 0);
+    score_->setFont(score_font);
+    score_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    head->addWidget(score_, 0);
     outer->addLayout(head);
-    _text = new TranscriptText();
-    _text->setObjectName(QStringLiteral("rowText"));
-    _text->setWordWrap(true);
-    _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    outer->addWidget(_text);
+    text_ = new TranscriptText();
+    text_->setObjectName(QStringLiteral("rowText"));
+    text_->setWordWrap(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outer->addWidget(text_);
     set_label(label, settings);
 }
 
 void TranscriptRow::set_label(const QString& label, const QString& settings) {
-    _label = label;
+    label_ = label;
     QString head = QStringLiteral("<b>") + html_escape(label) + QStringLiteral("</b>");
     if (!settings.isEmpty()) head += QStringLiteral("&nbsp;&nbsp;&nbsp;") + html_escape(settings);
-    _name->setText(head);
+    name_->setText(head);
 }
 
 void TranscriptRow::set_muted(const QString& message) {
-    _muted = true;
-    _score->setText(QString());
+    muted_ = true;
+    score_->setText(QString());
     // A style sheet set again repolishes the label even when unchanged: set only what changes.
     const QString muted_style = QStringLiteral("color: palette(mid); font-style: italic;");
-    if (_text->styleSheet() != muted_style) _text->setStyleSheet(muted_style);
+    if (text_->styleSheet() != muted_style) text_->setStyleSheet(muted_style);
     // The message is shown literally: escaped while the label renders rich text (after a marked-up transcript),
     // and, while Qt still guesses the format, wrapped so that its guess is rich text showing the escaped form.
-    const Qt::TextFormat format = _text->textFormat();
+    const Qt::TextFormat format = text_->textFormat();
     if (format == Qt::RichText) {
-        _text->set_content(html_escape(message), format);
+        text_->set_content(html_escape(message), format);
     } else if (format == Qt::AutoText && Qt::mightBeRichText(message)) {
-        _text->set_content(QStringLiteral("<span>") + html_escape(message) + QStringLiteral("</span>"), format);
+        text_->set_content(QStringLiteral("<span>") + html_escape(message) + QStringLiteral("</span>"), format);
     } else {
-        _text->set_content(message, format);
+        text_->set_content(message, format);
     }
 }
 
 void TranscriptRow::set_transcript(const QString& text, const QString& html,
                                    const std::vector<std::pair<int, int>>& measured,
                                    std::shared_ptr<QTextDocument> prepared) {
-    _muted = false;
-    if (!_text->styleSheet().isEmpty()) _text->setStyleSheet(QString());
+    muted_ = false;
+    if (!text_->styleSheet().isEmpty()) text_->setStyleSheet(QString());
     if (!html.isEmpty())
-        _text->set_content(html, Qt::RichText, measured, std::move(prepared));
+        text_->set_content(html, Qt::RichText, measured, std::move(prepared));
     else
-        _text->set_content(text, Qt::PlainText, measured, std::move(prepared));
+        text_->set_content(text, Qt::PlainText, measured, std::move(prepared));
 }
 
 void TranscriptRow::set_score(const QString& text, bool best, const QString& tooltip) {
-    _score->setToolTip(tooltip);
+    score_->setToolTip(tooltip);
     if (text.isEmpty()) {
-        _score->setText(QString());
+        score_->setText(QString());
         return;
     }
-    _score->setTextFormat(Qt::RichText);
+    score_->setTextFormat(Qt::RichText);
     const QString escaped = html_escape(text);
-    _score->setText(best ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>") : escaped);
+    score_->setText(best ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>") : escaped);
 }
 
 void TranscriptRow::set_score_pending(const QString& text) {
-    _score->setTextFormat(Qt::RichText);
-    _score->setText(QStringLiteral("<i><span style=\"color:") + _score->palette().color(QPalette::Mid).name() +
+    score_->setTextFormat(Qt::RichText);
+    score_->setText(QStringLiteral("<i><span style=\"color:") + score_->palette().color(QPalette::Mid).name() +
                     QStringLiteral(";\">") + html_escape(text) + QStringLiteral("</span></i>"));
 }
 

@@ -61,8 +61,8 @@ private:
     QTextDocument& measure() const;
     // The document's height laid out at `width` (it stays laid out at that width).
     static int height_at(QTextDocument& doc, int width);
-    mutable std::shared_ptr<QTextDocument> _measure;  // the text as QLabel shows it; made on first use
-    mutable std::map<int, int> _heights;              // width -> height
+    mutable std::shared_ptr<QTextDocument> measure_;  // the text as QLabel shows it; made on first use
+    mutable std::map<int, int> heights_;              // width -> height
 };
 
 class TranscriptRow : public QFrame {
@@ -86,11 +86,11 @@ public:
     // A score being worked out again: `text` greyed and in italics in place of the score; the tool tip stays.
     void set_score_pending(const QString& text);
 
-    QLabel* _name = nullptr;
-    QLabel* _score = nullptr;
-    TranscriptText* _text = nullptr;
-    bool _muted = false;
-    QString _label;
+    QLabel* name_ = nullptr;
+    QLabel* score_ = nullptr;
+    TranscriptText* text_ = nullptr;
+    bool muted_ = false;
+    QString label_;
 };
 
 class RowSeparator : public QFrame {

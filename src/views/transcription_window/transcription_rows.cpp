@@ -33,162 +33,162 @@ struct Text {
 
 }  // namespace
 
-const std::string* TranscriptionWindow::_transcript_of(int idx) const {
-    for (const auto& [i, text] : _transcripts)
+const std::string* TranscriptionWindow::transcript_of(int idx) const {
+    for (const auto& [i, text] : transcripts_)
         if (i == idx) return &text;
     return nullptr;
 }
 
-void TranscriptionWindow::_set_transcript_entry(int idx, const std::string& text) {
-    for (auto& entry : _transcripts) {
+void TranscriptionWindow::set_transcript_entry(int idx, const std::string& text) {
+    for (auto& entry : transcripts_) {
         if (entry.first == idx) {
             entry.second = text;
             return;
         }
     }
-    _transcripts.emplace_back(idx, text);
+    transcripts_.emplace_back(idx, text);
 }
 
-void TranscriptionWindow::_erase_transcript_entry(int idx) {
-    std::erase_if(_transcripts, [idx](const auto& entry) { return entry.first == idx; });
+void TranscriptionWindow::erase_transcript_entry(int idx) {
+    std::erase_if(transcripts_, [idx](const auto& entry) { return entry.first == idx; });
 }
 
-TranscriptionWindow::IdentityKey TranscriptionWindow::_identity_key(const std::string& model,
-                                                                    const std::string& language,
-                                                                    const nlohmann::json& identity) {
+TranscriptionWindow::IdentityKey TranscriptionWindow::identity_key(const std::string& model,
+                                                                   const std::string& language,
+                                                                   const nlohmann::json& identity) {
     return {model, language, identity.dump()};
 }
 
-void TranscriptionWindow::_sync_rows(const std::vector<tx::TrackAudio>& tracks) {
-    for (int i = _rows_layout->count() - 2; i >= 0; --i) {
-        QLayoutItem* item = _rows_layout->takeAt(i);
+void TranscriptionWindow::sync_rows(const std::vector<tx::TrackAudio>& tracks) {
+    for (int i = rows_layout_->count() - 2; i >= 0; --i) {
+        QLayoutItem* item = rows_layout_->takeAt(i);
         if (QWidget* widget = item->widget()) {
             widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;
     }
-    _rows.clear();
-    _labels.clear();
-    _transcripts.clear();
-    _identities.clear();
-    _has_audio.clear();
+    rows_.clear();
+    labels_.clear();
+    transcripts_.clear();
+    identities_.clear();
+    has_audio_.clear();
     const int count = static_cast<int>(tracks.size());
     for (int i = 0; i < count; ++i) {
         const tx::TrackAudio& track = tracks[static_cast<std::size_t>(i)];
         auto* row = new TranscriptRow(qs(track.label), qs(track.settings));
         row->setObjectName(QStringLiteral("transcriptRow"));
-        _rows_layout->insertWidget(_rows_layout->count() - 1, row);
+        rows_layout_->insertWidget(rows_layout_->count() - 1, row);
         if (i < count - 1) {
             auto* separator = new RowSeparator();
             separator->setObjectName(QStringLiteral("rowSeparator"));
-            _rows_layout->insertWidget(_rows_layout->count() - 1, separator);
+            rows_layout_->insertWidget(rows_layout_->count() - 1, separator);
         }
-        _rows[i] = row;
-        _labels[i] = track.label;
-        _identities[i] = track.identity;
+        rows_[i] = row;
+        labels_[i] = track.label;
+        identities_[i] = track.identity;
         if (!track.audio) {
             row->set_muted(track.note.empty() ? Text::tr("nothing to transcribe") : qs(track.note));
             continue;
         }
-        _has_audio.insert(i);
-        _show_known_or_pending(i);
+        has_audio_.insert(i);
+        show_known_or_pending(i);
     }
-    _rescore();
+    rescore();
 }
 
-void TranscriptionWindow::_show_known_or_pending(int idx) {
-    const auto row = _rows.find(idx);
-    if (row == _rows.end()) return;
+void TranscriptionWindow::show_known_or_pending(int idx) {
+    const auto row = rows_.find(idx);
+    if (row == rows_.end()) return;
     const std::string* known = nullptr;
-    if (const auto id = _identities.find(idx); id != _identities.end() && id->second) {
-        const auto found = _by_identity.find(_identity_key(_model, _effective_language(), *id->second));
-        if (found != _by_identity.end()) known = &found->second;
+    if (const auto id = identities_.find(idx); id != identities_.end() && id->second) {
+        const auto found = by_identity_.find(identity_key(model_, effective_language(), *id->second));
+        if (found != by_identity_.end()) known = &found->second;
     }
     if (known) {
-        _set_transcript_entry(idx, *known);
+        set_transcript_entry(idx, *known);
         row->second->set_transcript(qs(*known));
     } else {
-        _erase_transcript_entry(idx);
+        erase_transcript_entry(idx);
         row->second->set_muted(Text::tr("press Update to transcribe"));
     }
 }
 
-void TranscriptionWindow::_refresh_model_icons() {
+void TranscriptionWindow::refresh_model_icons() {
     const QIcon glyph = download_icon(this);
     const QIcon none;
     bool icons = false;
-    for (int i = 0; i < _model_combo->count(); ++i) {
-        const std::string name = _model_combo->itemData(i).toString().toStdString();
+    for (int i = 0; i < model_combo_->count(); ++i) {
+        const std::string name = model_combo_->itemData(i).toString().toStdString();
         const bool local = tx::model_is_local(name);
-        _model_combo->setItemIcon(i, local ? none : glyph);
+        model_combo_->setItemIcon(i, local ? none : glyph);
         icons = icons || !local;
     }
     // Every name shows whole however little room the row leaves: the drop-down is never narrower than the longest.
-    const QFontMetrics metrics(_model_combo->font());
+    const QFontMetrics metrics(model_combo_->font());
     int longest = 0;
-    for (int i = 0; i < _model_combo->count(); ++i)
-        longest = std::max(longest, metrics.horizontalAdvance(_model_combo->itemText(i)));
+    for (int i = 0; i < model_combo_->count(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(model_combo_->itemText(i)));
     QStyleOptionComboBox option;
-    option.initFrom(_model_combo);
-    const QSize contents(longest + (icons ? _model_combo->iconSize().width() + 4 : 0), metrics.height());
-    _model_combo->setMinimumWidth(
-        _model_combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, _model_combo).width());
+    option.initFrom(model_combo_);
+    const QSize contents(longest + (icons ? model_combo_->iconSize().width() + 4 : 0), metrics.height());
+    model_combo_->setMinimumWidth(
+        model_combo_->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, model_combo_).width());
 }
 
-void TranscriptionWindow::_on_model_picked(int index) {
-    const std::string name = _model_combo->itemData(index).toString().toStdString();
-    if (name.empty() || name == _model) return;
-    if (_run) {
-        const QSignalBlocker block(_model_combo);
-        _model_combo->setCurrentIndex(std::max(0, _model_combo->findData(qs(_model))));
+void TranscriptionWindow::on_model_picked(int index) {
+    const std::string name = model_combo_->itemData(index).toString().toStdString();
+    if (name.empty() || name == model_) return;
+    if (run_) {
+        const QSignalBlocker block(model_combo_);
+        model_combo_->setCurrentIndex(std::max(0, model_combo_->findData(qs(model_))));
         return;
     }
-    _model = name;
-    if (_on_model_change) _on_model_change(name);
-    _sync_language_combo();
-    _refresh_known_rows();
+    model_ = name;
+    if (on_model_change_) on_model_change_(name);
+    sync_language_combo();
+    refresh_known_rows();
 }
 
-void TranscriptionWindow::_refresh_known_rows() {
-    for (int idx : _has_audio)
-        if (_rows.count(idx)) _show_known_or_pending(idx);
-    _rescore();
+void TranscriptionWindow::refresh_known_rows() {
+    for (int idx : has_audio_)
+        if (rows_.count(idx)) show_known_or_pending(idx);
+    rescore();
 }
 
-std::string TranscriptionWindow::_effective_language() const { return tx::effective_language(_model, _language); }
+std::string TranscriptionWindow::effective_language() const { return tx::effective_language(model_, language_); }
 
-void TranscriptionWindow::_sync_language_combo() {
-    const bool english_only = tx::is_english_only(_model);
+void TranscriptionWindow::sync_language_combo() {
+    const bool english_only = tx::is_english_only(model_);
     {
-        const QSignalBlocker block(_language_combo);
-        _language_combo->setCurrentIndex(std::max(0, _language_combo->findData(qs(_effective_language()))));
+        const QSignalBlocker block(language_combo_);
+        language_combo_->setCurrentIndex(std::max(0, language_combo_->findData(qs(effective_language()))));
     }
-    _language_combo->setEnabled(!english_only && !_run);
-    _language_combo->setToolTip(
+    language_combo_->setEnabled(!english_only && !run_);
+    language_combo_->setToolTip(
         english_only ? placeholders::fill(
                            Text::tr("{model} only transcribes English; pick a model without .en or distil- for other "
                                     "languages"),
-                           {{"model", qs(_model)}})
+                           {{"model", qs(model_)}})
                      : Text::tr("The language spoken in the recording"));
 }
 
-void TranscriptionWindow::_on_language_picked(int index) {
-    const std::string code = _language_combo->itemData(index).toString().toStdString();
-    if (code.empty() || code == _language) return;
-    if (_run) {
-        _sync_language_combo();
+void TranscriptionWindow::on_language_picked(int index) {
+    const std::string code = language_combo_->itemData(index).toString().toStdString();
+    if (code.empty() || code == language_) return;
+    if (run_) {
+        sync_language_combo();
         return;
     }
-    _language = code;
-    if (_on_language_change) _on_language_change(code);
-    _refresh_known_rows();
+    language_ = code;
+    if (on_language_change_) on_language_change_(code);
+    refresh_known_rows();
 }
 
-std::vector<int> TranscriptionWindow::_pending_indices(const std::vector<tx::TrackAudio>& tracks) const {
+std::vector<int> TranscriptionWindow::pending_indices(const std::vector<tx::TrackAudio>& tracks) const {
     std::vector<int> pending;
     for (int i = 0; i < static_cast<int>(tracks.size()); ++i)
-        if (tracks[static_cast<std::size_t>(i)].audio && !_transcript_of(i)) pending.push_back(i);
+        if (tracks[static_cast<std::size_t>(i)].audio && !transcript_of(i)) pending.push_back(i);
     return pending;
 }
 

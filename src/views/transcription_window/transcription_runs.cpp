@@ -39,143 +39,143 @@ constexpr double CLOSE_WAIT_S = 2.0;
 
 }  // namespace
 
-void TranscriptionWindow::_on_update() {
-    if (_run) {
-        _cancel_run();
+void TranscriptionWindow::on_update() {
+    if (run_) {
+        cancel_run();
         return;
     }
-    _clear_failure();
-    _refresh_carried_reference();
-    std::vector<tx::TrackAudio> tracks = _safe_tracks();
-    _sync_rows(tracks);
+    clear_failure();
+    refresh_carried_reference();
+    std::vector<tx::TrackAudio> tracks = safe_tracks();
+    sync_rows(tracks);
     if (tracks.empty()) {
-        _progress_label->clear();
-        _fail(Text::tr("This recording has no tracks to transcribe."));
+        progress_label_->clear();
+        fail(Text::tr("This recording has no tracks to transcribe."));
         return;
     }
-    std::vector<int> todo = _pending_indices(tracks);
+    std::vector<int> todo = pending_indices(tracks);
     if (todo.empty()) {
-        _progress_label->clear();
+        progress_label_->clear();
         return;
     }
-    ++_run_seq;
-    _run = std::make_shared<TranscriptionRun>(_run_seq, _model, _effective_language());
-    _progress_prefix = Text::tr("starting\u2026");
-    _progress_detail.clear();
-    _run_started = _monotonic();
-    _last_elapsed = -1;
-    _update_btn->setText(Text::tr("Cancel"));
-    _model_combo->setEnabled(false);
-    _language_combo->setEnabled(false);
+    ++run_seq_;
+    run_ = std::make_shared<TranscriptionRun>(run_seq_, model_, effective_language());
+    progress_prefix_ = Text::tr("starting\u2026");
+    progress_detail_.clear();
+    run_started_ = monotonic_();
+    last_elapsed_ = -1;
+    update_btn_->setText(Text::tr("Cancel"));
+    model_combo_->setEnabled(false);
+    language_combo_->setEnabled(false);
     // The worker gets its own shares of the run, the track snapshot and the queue, never the window.
     auto snapshot = std::make_shared<const std::vector<tx::TrackAudio>>(std::move(tracks));
-    std::optional<WorkerHandle> previous = _worker;
-    _worker = transcription_workers::start(
-        [run = _run] { run->cancel.store(true); },
-        [run = _run, snapshot, todo = std::move(todo), previous, queue = _queue]() mutable {
+    std::optional<WorkerHandle> previous = worker_;
+    worker_ = transcription_workers::start(
+        [run = run_] { run->cancel.store(true); },
+        [run = run_, snapshot, todo = std::move(todo), previous, queue = queue_]() mutable {
             _run_worker(std::move(run), std::move(snapshot), std::move(todo), std::move(previous), std::move(queue));
         });
 }
 
-void TranscriptionWindow::_cancel_run() {
-    if (!_run) return;
-    _run->cancel.store(true);
-    _run.reset();
-    _end_run_ui();
-    for (int idx : _has_audio)
-        if (_rows.count(idx) && !_transcript_of(idx)) _show_known_or_pending(idx);
+void TranscriptionWindow::cancel_run() {
+    if (!run_) return;
+    run_->cancel.store(true);
+    run_.reset();
+    end_run_ui();
+    for (int idx : has_audio_)
+        if (rows_.count(idx) && !transcript_of(idx)) show_known_or_pending(idx);
 }
 
-void TranscriptionWindow::_end_run_ui() {
-    _progress_prefix.clear();
-    _progress_detail.clear();
-    _progress_label->clear();
-    _update_btn->setText(Text::tr("Update"));
-    _update_btn->setEnabled(true);
-    _model_combo->setEnabled(true);
-    _sync_language_combo();
+void TranscriptionWindow::end_run_ui() {
+    progress_prefix_.clear();
+    progress_detail_.clear();
+    progress_label_->clear();
+    update_btn_->setText(Text::tr("Update"));
+    update_btn_->setEnabled(true);
+    model_combo_->setEnabled(true);
+    sync_language_combo();
 }
 
-void TranscriptionWindow::_drain() {
-    _adopt_scores();
-    while (std::optional<RunMessage> message = _queue->try_pop()) {
-        if (!_run || run_id_of(*message) != _run->id) continue;  // a cancelled or replaced run
-        const std::shared_ptr<TranscriptionRun> run = _run;
+void TranscriptionWindow::drain() {
+    adopt_scores();
+    while (std::optional<RunMessage> message = queue_->try_pop()) {
+        if (!run_ || run_id_of(*message) != run_->id) continue;  // a cancelled or replaced run
+        const std::shared_ptr<TranscriptionRun> run = run_;
         const auto row_of = [this](int idx) -> TranscriptRow* {
-            const auto it = _rows.find(idx);
-            return it == _rows.end() ? nullptr : it->second;
+            const auto it = rows_.find(idx);
+            return it == rows_.end() ? nullptr : it->second;
         };
         std::visit(
             Overloaded{
                 [&](const msg::Loading&) {
-                    _progress_prefix = Text::tr("loading the speech model\u2026");
-                    _progress_label->setText(_progress_prefix);
+                    progress_prefix_ = Text::tr("loading the speech model\u2026");
+                    progress_label_->setText(progress_prefix_);
                 },
                 [&](const msg::Progress& m) {
-                    _progress_detail.clear();
-                    _progress_prefix = placeholders::fill(
+                    progress_detail_.clear();
+                    progress_prefix_ = placeholders::fill(
                         Text::tr("transcribing {idx}/{total}: {name}"),
                         {{"idx", QString::number(m.n)}, {"total", QString::number(m.total)}, {"name", qs(m.label)}});
-                    _progress_label->setText(_progress_prefix);
+                    progress_label_->setText(progress_prefix_);
                     if (TranscriptRow* row = row_of(m.idx)) row->set_muted(Text::tr("transcribing\u2026"));
                 },
                 [&](const msg::Within& m) {
-                    _progress_detail =
+                    progress_detail_ =
                         placeholders::fill(Text::tr("{done:.0f} s of {total:.0f} s"),
                                            {{"done:.0f", fixed(m.done, 0)}, {"total:.0f", fixed(m.total, 0)}});
                 },
-                [&](const msg::Fail& m) { _fail(qs(m.message)); },
+                [&](const msg::Fail& m) { fail(qs(m.message)); },
                 [&](const msg::Text& m) {
                     TranscriptRow* row = row_of(m.idx);
                     if (!row) return;
                     if (!m.text.empty()) {
-                        _set_transcript_entry(m.idx, m.text);
+                        set_transcript_entry(m.idx, m.text);
                         row->set_transcript(qs(m.text));
-                        if (m.identity) _by_identity[_identity_key(run->model, run->language, *m.identity)] = m.text;
+                        if (m.identity) by_identity_[identity_key(run->model, run->language, *m.identity)] = m.text;
                     } else {
                         row->set_muted(Text::tr("(no speech recognised)"));
                     }
-                    _rescore();
+                    rescore();
                 },
                 [&](const msg::Note& m) {
                     if (TranscriptRow* row = row_of(m.idx)) row->set_muted(qs(m.note));
                 },
                 [&](const msg::Done&) {
-                    _run.reset();
-                    _end_run_ui();
-                    _refresh_model_icons();
+                    run_.reset();
+                    end_run_ui();
+                    refresh_model_icons();
                 },
             },
             *message);
     }
-    _tick_progress();
+    tick_progress();
 }
 
-void TranscriptionWindow::_tick_progress() {
-    if (!_run) return;
-    const long long elapsed = static_cast<long long>(std::floor(std::max(0.0, _monotonic() - _run_started)));
-    if (elapsed == _last_elapsed) return;
-    _last_elapsed = elapsed;
+void TranscriptionWindow::tick_progress() {
+    if (!run_) return;
+    const long long elapsed = static_cast<long long>(std::floor(std::max(0.0, monotonic_() - run_started_)));
+    if (elapsed == last_elapsed_) return;
+    last_elapsed_ = elapsed;
     QStringList parts;
-    if (!_progress_prefix.isEmpty()) parts << _progress_prefix;
-    if (!_progress_detail.isEmpty()) parts << _progress_detail;
+    if (!progress_prefix_.isEmpty()) parts << progress_prefix_;
+    if (!progress_detail_.isEmpty()) parts << progress_detail_;
     parts << placeholders::fill(Text::tr("{sec} s elapsed"), {{"sec", QString::number(elapsed)}});
-    _progress_label->setText(parts.join(QStringLiteral("   ")));
+    progress_label_->setText(parts.join(QStringLiteral("   ")));
 }
 
 void TranscriptionWindow::close_programmatically() {
     transcription_window_support::guarded("close_programmatically", [this] {
-        _cancel_run();
-        if (_worker && _worker->alive()) _worker->wait_for(std::chrono::duration<double>(CLOSE_WAIT_S));
+        cancel_run();
+        if (worker_ && worker_->alive()) worker_->wait_for(std::chrono::duration<double>(CLOSE_WAIT_S));
     });
     close();
 }
 
 void TranscriptionWindow::closeEvent(QCloseEvent* event) {
     transcription_window_support::guarded("closeEvent", [this] {
-        _cancel_run();
-        _timer->stop();
-        _rescore_timer->stop();
+        cancel_run();
+        timer_->stop();
+        rescore_timer_->stop();
     });
     QDialog::closeEvent(event);
 }

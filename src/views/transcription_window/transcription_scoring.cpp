@@ -49,46 +49,46 @@ QString message_of(const std::exception_ptr& error) {
 
 }  // namespace
 
-void TranscriptionWindow::_on_reference_edited() {
-    _update_carried_row();
-    _rescore_timer->start(RESCORE_DEBOUNCE_MS);
+void TranscriptionWindow::on_reference_edited() {
+    update_carried_row();
+    rescore_timer_->start(RESCORE_DEBOUNCE_MS);
 }
 
-void TranscriptionWindow::_apply_reference() {
-    if (_on_reference_change && !_carried) _on_reference_change(reference_text().toStdString());
-    _rescore();
+void TranscriptionWindow::apply_reference() {
+    if (on_reference_change_ && !carried_) on_reference_change_(reference_text().toStdString());
+    rescore();
 }
 
-void TranscriptionWindow::_refresh_carried_reference() {
-    if (!_reference_provider) return;
+void TranscriptionWindow::refresh_carried_reference() {
+    if (!reference_provider_) return;
     std::optional<std::string> result;
     try {
-        result = _reference_provider();
+        result = reference_provider_();
     } catch (...) {
         diagnostic("[transcribe] reference provider failed: " + message_of(std::current_exception()).toStdString());
         result.reset();
     }
-    _carried = result;
-    if (result && qs(*result) != _ref_edit->toPlainText()) _ref_edit->setPlainText(qs(*result));
-    _set_reference_locked(result.has_value());
-    _update_carried_row();
+    carried_ = result;
+    if (result && qs(*result) != ref_edit_->toPlainText()) ref_edit_->setPlainText(qs(*result));
+    set_reference_locked(result.has_value());
+    update_carried_row();
 }
 
-void TranscriptionWindow::_set_reference_locked(bool locked) {
-    _ref_edit->setReadOnly(locked);
-    _ref_edit->setPlaceholderText(locked ? QString() : _ref_placeholder);
-    QPalette palette = _ref_palette;
+void TranscriptionWindow::set_reference_locked(bool locked) {
+    ref_edit_->setReadOnly(locked);
+    ref_edit_->setPlaceholderText(locked ? QString() : ref_placeholder_);
+    QPalette palette = ref_palette_;
     if (locked) {
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
             palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Window));
     }
-    _ref_edit->setPalette(palette);
+    ref_edit_->setPalette(palette);
 }
 
-void TranscriptionWindow::_update_carried_row() {
-    _carried_row->setVisible(_carried.has_value());
-    if (_carried) {
-        _carried_note->setText(_carried->empty() ? Text::tr("The recording's transcript has nothing for this section")
+void TranscriptionWindow::update_carried_row() {
+    carried_row_->setVisible(carried_.has_value());
+    if (carried_) {
+        carried_note_->setText(carried_->empty() ? Text::tr("The recording's transcript has nothing for this section")
                                                  : Text::tr("Filled in from the recording's transcript"));
     }
 }
@@ -210,13 +210,13 @@ std::optional<ScoreTable> ScoreSlot::take() {
     return out;
 }
 
-TranscriptionWindow::ScoreFor TranscriptionWindow::_score_for(const QString& reference,
-                                                              const std::string& transcript) const {
-    ScoredText scored = score_one(reference.toStdString(), transcript, _metric);
+TranscriptionWindow::ScoreFor TranscriptionWindow::score_for(const QString& reference,
+                                                             const std::string& transcript) const {
+    ScoredText scored = score_one(reference.toStdString(), transcript, metric_);
     return {scored.text, scored.value, std::move(scored.result)};
 }
 
-std::vector<std::pair<std::string, std::pair<QString, QString>>> TranscriptionWindow::_metric_texts() const {
+std::vector<std::pair<std::string, std::pair<QString, QString>>> TranscriptionWindow::metric_texts() const {
     return {
         {"wer",
          {Text::tr("WER \u2014 word error rate"),
@@ -236,24 +236,24 @@ std::vector<std::pair<std::string, std::pair<QString, QString>>> TranscriptionWi
     };
 }
 
-QString TranscriptionWindow::_metric_value_text(double value) const { return metric_value_text(_metric, value); }
+QString TranscriptionWindow::format_metric_value(double value) const { return metric_value_text(metric_, value); }
 
-void TranscriptionWindow::_rescore() {
-    _adopting.reset();  // a table still being adopted answers an older request
+void TranscriptionWindow::rescore() {
+    adopting_.reset();  // a table still being adopted answers an older request
     ScoreInputs inputs;
-    inputs.generation = ++_score_generation;
+    inputs.generation = ++score_generation_;
     inputs.reference = reference_text().toStdString();
-    inputs.metric = _metric;
-    inputs.show_diff = _show_diff->isChecked();
+    inputs.metric = metric_;
+    inputs.show_diff = show_diff_->isChecked();
     std::tie(inputs.extra_colour, inputs.missing_colour) = _diff_colours(this);
-    inputs.transcripts = _transcripts;
-    if (score_cost(inputs) <= _inline_score_budget) {
-        _apply_scores(compute_scores(inputs));
+    inputs.transcripts = transcripts_;
+    if (score_cost(inputs) <= inline_score_budget_) {
+        apply_scores(compute_scores(inputs));
         return;
     }
-    if (!_rows.empty()) {  // the worker also measures each row's text at the rows' width, for the adoption
-        const TranscriptText* text = _rows.begin()->second->_text;
-        const int bar = _scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _scroll);
+    if (!rows_.empty()) {  // the worker also measures each row's text at the rows' width, for the adoption
+        const TranscriptText* text = rows_.begin()->second->text_;
+        const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
         // A font of the worker's own, not a copy: a copy shares the widget font's cache of font engines, which
         // each thread replaces with engines of its own while the other may still be using them.
         inputs.text_font.fromString(text->font().toString());
@@ -262,11 +262,11 @@ void TranscriptionWindow::_rescore() {
     // Too long to score without a visible stall: a worker scores and the drain adopts its table. Until then the
     // rows it scores say so in place of their old scores.
     for (const auto& entry : inputs.transcripts)
-        if (const auto row = _rows.find(entry.first); row != _rows.end())
+        if (const auto row = rows_.find(entry.first); row != rows_.end())
             row->second->set_score_pending(Text::tr("re-scoring\u2026"));
-    if (_score_slot->request(std::move(inputs))) {
-        transcription_workers::start([slot = _score_slot] { slot->abandoned.store(true); },
-                                     [slot = _score_slot] {
+    if (score_slot_->request(std::move(inputs))) {
+        transcription_workers::start([slot = score_slot_] { slot->abandoned.store(true); },
+                                     [slot = score_slot_] {
                                          while (std::optional<ScoreInputs> request = slot->next()) {
                                              try {
                                                  slot->deliver(compute_scores(*request, &slot->abandoned));
@@ -280,25 +280,25 @@ void TranscriptionWindow::_rescore() {
     }
 }
 
-void TranscriptionWindow::_adopt_scores() {
-    if (std::optional<ScoreTable> table = _score_slot->take(); table && table->generation == _score_generation) {
-        _adopting = std::move(table);
-        _adopt_from = std::numeric_limits<int>::min();
+void TranscriptionWindow::adopt_scores() {
+    if (std::optional<ScoreTable> table = score_slot_->take(); table && table->generation == score_generation_) {
+        adopting_ = std::move(table);
+        adopt_from_ = std::numeric_limits<int>::min();
     }
-    if (!_adopting) return;
-    const std::optional<int> next = _apply_score_rows(*_adopting, _adopt_from);
+    if (!adopting_) return;
+    const std::optional<int> next = apply_score_rows(*adopting_, adopt_from_);
     if (next)
-        _adopt_from = *next;
+        adopt_from_ = *next;
     else
-        _adopting.reset();
+        adopting_.reset();
 }
 
-void TranscriptionWindow::_apply_scores(const ScoreTable& table) {
+void TranscriptionWindow::apply_scores(const ScoreTable& table) {
     std::optional<int> next = std::numeric_limits<int>::min();
-    while (next) next = _apply_score_rows(table, *next);
+    while (next) next = apply_score_rows(table, *next);
 }
 
-std::optional<int> TranscriptionWindow::_apply_score_rows(const ScoreTable& table, int from) {
+std::optional<int> TranscriptionWindow::apply_score_rows(const ScoreTable& table, int from) {
     std::map<int, const RowScore*> by_row;
     bool any_value = false, any_markup = false;
     for (const RowScore& row : table.rows) {
@@ -307,32 +307,32 @@ std::optional<int> TranscriptionWindow::_apply_score_rows(const ScoreTable& tabl
         any_markup = any_markup || !row.markup.isEmpty();
     }
     qsizetype set = 0;
-    for (auto it = _rows.lower_bound(from); it != _rows.end(); ++it) {
+    for (auto it = rows_.lower_bound(from); it != rows_.end(); ++it) {
         if (set >= ADOPT_SLICE_CHARS) return it->first;
         const auto& [idx, row] = *it;
         const auto found = by_row.find(idx);
         const RowScore* score = found == by_row.end() ? nullptr : found->second;
         row->set_score(score ? score->text : QString(), table.best == idx, score ? score->tooltip : QString());
-        if (const std::string* transcript = _transcript_of(idx)) {
+        if (const std::string* transcript = transcript_of(idx)) {
             row->set_transcript(qs(*transcript), score ? score->markup : QString(),
                                 score ? score->text_heights : std::vector<std::pair<int, int>>{},
                                 score ? score->document : nullptr);
             set += static_cast<qsizetype>(transcript->size()) + (score ? score->markup.size() : 0);
         }
     }
-    _show_diff->setEnabled(any_value);
-    _legend->setVisible(any_markup);
+    show_diff_->setEnabled(any_value);
+    legend_->setVisible(any_markup);
     return std::nullopt;
 }
 
-void TranscriptionWindow::_on_metric_picked(int index) {
-    const std::string key = _metric_combo->itemData(index).toString().toStdString();
-    if (key.empty() || key == _metric) return;
-    _metric = key;
-    for (const auto& [k, texts] : _metric_texts())
-        if (k == key) _metric_combo->setToolTip(texts.second);
-    if (_on_metric_change) _on_metric_change(key);
-    _rescore();
+void TranscriptionWindow::on_metric_picked(int index) {
+    const std::string key = metric_combo_->itemData(index).toString().toStdString();
+    if (key.empty() || key == metric_) return;
+    metric_ = key;
+    for (const auto& [k, texts] : metric_texts())
+        if (k == key) metric_combo_->setToolTip(texts.second);
+    if (on_metric_change_) on_metric_change_(key);
+    rescore();
 }
 
 }  // namespace kvr::views

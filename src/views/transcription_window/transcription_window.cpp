@@ -65,32 +65,32 @@ QString fixed(double value, int decimals) { return placeholders::number(value, d
 TranscriptionWindow::TranscriptionWindow(QWidget* parent, const QString& file_label, TracksProvider tracks_provider,
                                          TranscriptionWindowArgs args)
     : QDialog(nullptr),
-      _owner(parent),
-      _tracks_provider(std::move(tracks_provider)),
-      _on_reference_change(std::move(args.on_reference_change)),
-      _reference_provider(std::move(args.reference_provider)),
-      _on_model_change(std::move(args.on_model_change)),
-      _on_language_change(std::move(args.on_language_change)),
-      _on_metric_change(std::move(args.on_metric_change)),
-      _open_url([](const QUrl& url) { QDesktopServices::openUrl(url); }),
-      _monotonic(&steady_seconds) {
+      owner_(parent),
+      tracks_provider_(std::move(tracks_provider)),
+      on_reference_change_(std::move(args.on_reference_change)),
+      reference_provider_(std::move(args.reference_provider)),
+      on_model_change_(std::move(args.on_model_change)),
+      on_language_change_(std::move(args.on_language_change)),
+      on_metric_change_(std::move(args.on_metric_change)),
+      open_url_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      monotonic_(&steady_seconds) {
     const bool metric_known =
         std::find(SCORE_METRIC_KEYS.begin(), SCORE_METRIC_KEYS.end(), args.metric) != SCORE_METRIC_KEYS.end();
-    _metric = metric_known ? args.metric : std::string(SCORE_METRIC_KEYS.front());
-    _models = tx::available_models();
+    metric_ = metric_known ? args.metric : std::string(SCORE_METRIC_KEYS.front());
+    models_ = tx::available_models();
     const auto offered = [this](const std::string& name) {
-        return std::find(_models.begin(), _models.end(), name) != _models.end();
+        return std::find(models_.begin(), models_.end(), name) != models_.end();
     };
-    _model = offered(args.model_name) ? args.model_name : tx::DEFAULT_MODEL;
-    if (!offered(_model) && !_models.empty()) _model = _models.front();
+    model_ = offered(args.model_name) ? args.model_name : tx::DEFAULT_MODEL;
+    if (!offered(model_) && !models_.empty()) model_ = models_.front();
     const bool language_known = std::any_of(tx::LANGUAGES.begin(), tx::LANGUAGES.end(),
                                             [&](const tx::LanguageEntry& e) { return e.code == args.language; });
-    _language = language_known ? args.language : std::string(tx::LANGUAGE);
+    language_ = language_known ? args.language : std::string(tx::LANGUAGE);
 
     setWindowTitle(placeholders::fill(Text::tr("Transcription \u2014 {file}"), {{"file", file_label}}));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
-    _queue = std::make_shared<RunQueue>();
+    queue_ = std::make_shared<RunQueue>();
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 14, 16, 14);
@@ -98,21 +98,21 @@ TranscriptionWindow::TranscriptionWindow(QWidget* parent, const QString& file_la
     build_reference_box(outer, QString::fromStdString(args.reference_text));
     build_diff_row(outer);
     build_rows_area(outer);
-    _status_label = new QLabel();
-    _status_label->setObjectName(QStringLiteral("statusLabel"));
-    _status_label->setStyleSheet(QStringLiteral("color:#c0392b;"));
-    _status_label->setWordWrap(true);
-    _status_label->hide();
-    outer->addWidget(_status_label);
+    status_label_ = new QLabel();
+    status_label_->setObjectName(QStringLiteral("statusLabel"));
+    status_label_->setStyleSheet(QStringLiteral("color:#c0392b;"));
+    status_label_->setWordWrap(true);
+    status_label_->hide();
+    outer->addWidget(status_label_);
     build_control_row(outer);
 
-    _timer = new QTimer(this);
-    connect(_timer, &QTimer::timeout, this, [this] { guarded("_drain", [this] { _drain(); }); });
-    _timer->start(DRAIN_MS);
-    _rescore_timer = new QTimer(this);
-    _rescore_timer->setSingleShot(true);
-    connect(_rescore_timer, &QTimer::timeout, this,
-            [this] { guarded("_apply_reference", [this] { _apply_reference(); }); });
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, [this] { guarded("_drain", [this] { drain(); }); });
+    timer_->start(DRAIN_MS);
+    rescore_timer_ = new QTimer(this);
+    rescore_timer_->setSingleShot(true);
+    connect(rescore_timer_, &QTimer::timeout, this,
+            [this] { guarded("_apply_reference", [this] { apply_reference(); }); });
     hook_application_quit();
     resize(760, 620);
     resync();
@@ -120,8 +120,8 @@ TranscriptionWindow::TranscriptionWindow(QWidget* parent, const QString& file_la
 
 TranscriptionWindow::~TranscriptionWindow() {
     // A window dropped without closing still tells its worker to stop; the worker holds its own run and queue.
-    if (_run) _run->cancel.store(true);
-    _score_slot->abandoned.store(true);
+    if (run_) run_->cancel.store(true);
+    score_slot_->abandoned.store(true);
 }
 
 void TranscriptionWindow::build_reference_box(QVBoxLayout* outer, const QString& reference_text) {
@@ -130,146 +130,146 @@ void TranscriptionWindow::build_reference_box(QVBoxLayout* outer, const QString&
     bold.setBold(true);
     title->setFont(bold);
     outer->addWidget(title);
-    _ref_edit = new QPlainTextEdit();
-    _ref_edit->setObjectName(QStringLiteral("referenceEdit"));
-    _ref_edit->setPlainText(reference_text);
-    _ref_placeholder =
+    ref_edit_ = new QPlainTextEdit();
+    ref_edit_->setObjectName(QStringLiteral("referenceEdit"));
+    ref_edit_->setPlainText(reference_text);
+    ref_placeholder_ =
         Text::tr("Optional \u2014 paste the script that was read to score each track, with numbers written as words");
-    _ref_edit->setPlaceholderText(_ref_placeholder);
-    _ref_edit->setFixedHeight(3 * QFontMetrics(_ref_edit->font()).lineSpacing() + 10);
-    connect(_ref_edit, &QPlainTextEdit::textChanged, this,
-            [this] { guarded("_on_reference_edited", [this] { _on_reference_edited(); }); });
-    outer->addWidget(_ref_edit);
-    _ref_palette = _ref_edit->palette();
+    ref_edit_->setPlaceholderText(ref_placeholder_);
+    ref_edit_->setFixedHeight(3 * QFontMetrics(ref_edit_->font()).lineSpacing() + 10);
+    connect(ref_edit_, &QPlainTextEdit::textChanged, this,
+            [this] { guarded("_on_reference_edited", [this] { on_reference_edited(); }); });
+    outer->addWidget(ref_edit_);
+    ref_palette_ = ref_edit_->palette();
 
-    _carried_row = new QWidget();
-    _carried_row->setObjectName(QStringLiteral("carriedRow"));
-    auto* carried = new QHBoxLayout(_carried_row);
+    carried_row_ = new QWidget();
+    carried_row_->setObjectName(QStringLiteral("carriedRow"));
+    auto* carried = new QHBoxLayout(carried_row_);
     carried->setContentsMargins(0, 0, 0, 0);
     carried->setSpacing(8);
-    _carried_note = new QLabel();
-    _carried_note->setObjectName(QStringLiteral("carriedNote"));
-    _carried_note->setStyleSheet(QStringLiteral("color: palette(mid); font-size: 9pt;"));
-    carried->addWidget(_carried_note, 0);
+    carried_note_ = new QLabel();
+    carried_note_->setObjectName(QStringLiteral("carriedNote"));
+    carried_note_->setStyleSheet(QStringLiteral("color: palette(mid); font-size: 9pt;"));
+    carried->addWidget(carried_note_, 0);
     carried->addStretch(1);
-    _carried_row->hide();
-    outer->addWidget(_carried_row);
+    carried_row_->hide();
+    outer->addWidget(carried_row_);
 }
 
 void TranscriptionWindow::build_diff_row(QVBoxLayout* outer) {
-    _diff_row = new QWidget();
-    auto* row = new QHBoxLayout(_diff_row);
+    diff_row_ = new QWidget();
+    auto* row = new QHBoxLayout(diff_row_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    _show_diff = new QCheckBox(Text::tr("Show differences"));
-    _show_diff->setObjectName(QStringLiteral("showDiff"));
-    _show_diff->setChecked(true);
-    connect(_show_diff, &QCheckBox::toggled, this, [this](bool) { guarded("_rescore", [this] { _rescore(); }); });
-    row->addWidget(_show_diff, 0);
+    show_diff_ = new QCheckBox(Text::tr("Show differences"));
+    show_diff_->setObjectName(QStringLiteral("showDiff"));
+    show_diff_->setChecked(true);
+    connect(show_diff_, &QCheckBox::toggled, this, [this](bool) { guarded("_rescore", [this] { rescore(); }); });
+    row->addWidget(show_diff_, 0);
     row->addWidget(mid_label(Text::tr("Metric:")), 0);
-    _metric_combo = new QComboBox();
-    _metric_combo->setObjectName(QStringLiteral("metricCombo"));
+    metric_combo_ = new QComboBox();
+    metric_combo_->setObjectName(QStringLiteral("metricCombo"));
     QString current_description;
-    for (const auto& [key, texts] : _metric_texts()) {
-        _metric_combo->addItem(texts.first, qs(key));
-        _metric_combo->setItemData(_metric_combo->count() - 1, texts.second, Qt::ToolTipRole);
-        if (key == _metric) current_description = texts.second;
+    for (const auto& [key, texts] : metric_texts()) {
+        metric_combo_->addItem(texts.first, qs(key));
+        metric_combo_->setItemData(metric_combo_->count() - 1, texts.second, Qt::ToolTipRole);
+        if (key == metric_) current_description = texts.second;
     }
-    _metric_combo->setCurrentIndex(std::max(0, _metric_combo->findData(qs(_metric))));
-    _metric_combo->setToolTip(current_description);
-    connect(_metric_combo, &QComboBox::currentIndexChanged, this,
-            [this](int index) { guarded("_on_metric_picked", [this, index] { _on_metric_picked(index); }); });
-    row->addWidget(_metric_combo, 0);
+    metric_combo_->setCurrentIndex(std::max(0, metric_combo_->findData(qs(metric_))));
+    metric_combo_->setToolTip(current_description);
+    connect(metric_combo_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { guarded("_on_metric_picked", [this, index] { on_metric_picked(index); }); });
+    row->addWidget(metric_combo_, 0);
 
     const auto [heard, missing] = _diff_colours(this);
     const QString word = html_escape(Text::tr("word"));
-    _legend = new QLabel();
-    _legend->setObjectName(QStringLiteral("legend"));
-    _legend->setTextFormat(Qt::RichText);
-    _legend->setWordWrap(true);
-    _legend->setStyleSheet(QStringLiteral("font-size: 9pt;"));
-    _legend->setText(QStringLiteral("<span style=\"color:") + heard + QStringLiteral(";\">{+") + word +
+    legend_ = new QLabel();
+    legend_->setObjectName(QStringLiteral("legend"));
+    legend_->setTextFormat(Qt::RichText);
+    legend_->setWordWrap(true);
+    legend_->setStyleSheet(QStringLiteral("font-size: 9pt;"));
+    legend_->setText(QStringLiteral("<span style=\"color:") + heard + QStringLiteral(";\">{+") + word +
                      QStringLiteral("+}</span> ") + html_escape(Text::tr("heard but not in the reference")) +
                      QStringLiteral(" &nbsp;\u00b7&nbsp; <span style=\"color:") + missing + QStringLiteral(";\">[-") +
                      word + QStringLiteral("-]</span> ") + html_escape(Text::tr("in the reference but not heard")));
-    row->addWidget(_legend, 1);
+    row->addWidget(legend_, 1);
     row->addStretch(0);
-    outer->addWidget(_diff_row);
-    _show_diff->setEnabled(false);
-    _legend->hide();
+    outer->addWidget(diff_row_);
+    show_diff_->setEnabled(false);
+    legend_->hide();
 }
 
 void TranscriptionWindow::build_rows_area(QVBoxLayout* outer) {
-    _scroll = new QScrollArea();
-    _scroll->setObjectName(QStringLiteral("rowsScroll"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::StyledPanel);
-    _rows_host = new QWidget();
-    _rows_host->setObjectName(QStringLiteral("rowsHost"));
-    _rows_layout = new QVBoxLayout(_rows_host);
-    _rows_layout->setContentsMargins(0, 0, 0, 0);
-    _rows_layout->setSpacing(0);
-    _rows_layout->addStretch(1);
-    _scroll->setWidget(_rows_host);
-    outer->addWidget(_scroll, 1);
+    scroll_ = new QScrollArea();
+    scroll_->setObjectName(QStringLiteral("rowsScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::StyledPanel);
+    rows_host_ = new QWidget();
+    rows_host_->setObjectName(QStringLiteral("rowsHost"));
+    rows_layout_ = new QVBoxLayout(rows_host_);
+    rows_layout_->setContentsMargins(0, 0, 0, 0);
+    rows_layout_->setSpacing(0);
+    rows_layout_->addStretch(1);
+    scroll_->setWidget(rows_host_);
+    outer->addWidget(scroll_, 1);
 }
 
 void TranscriptionWindow::build_control_row(QVBoxLayout* outer) {
     auto* controls = new QHBoxLayout();
     controls->setSpacing(10);
     controls->addWidget(mid_label(Text::tr("Model:")), 0);
-    _model_combo = new QComboBox();
-    _model_combo->setObjectName(QStringLiteral("modelCombo"));
-    for (const std::string& name : _models) _model_combo->addItem(qs(name), qs(name));
-    _refresh_model_icons();
-    _model_combo->setCurrentIndex(std::max(0, _model_combo->findData(qs(_model))));
-    _model_combo->setToolTip(
+    model_combo_ = new QComboBox();
+    model_combo_->setObjectName(QStringLiteral("modelCombo"));
+    for (const std::string& name : models_) model_combo_->addItem(qs(name), qs(name));
+    refresh_model_icons();
+    model_combo_->setCurrentIndex(std::max(0, model_combo_->findData(qs(model_))));
+    model_combo_->setToolTip(
         Text::tr("Models marked with the download icon are fetched from Hugging Face on first "
                  "use. Switching keeps the transcripts already made with each model."));
-    connect(_model_combo, &QComboBox::currentIndexChanged, this,
-            [this](int index) { guarded("_on_model_picked", [this, index] { _on_model_picked(index); }); });
-    controls->addWidget(_model_combo, 0);
+    connect(model_combo_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { guarded("_on_model_picked", [this, index] { on_model_picked(index); }); });
+    controls->addWidget(model_combo_, 0);
 
-    _info_btn = new QToolButton();
-    _info_btn->setObjectName(QStringLiteral("infoButton"));
-    _info_btn->setText(QStringLiteral("\u24d8"));
-    _info_btn->setAutoRaise(true);
-    _info_btn->setCursor(Qt::PointingHandCursor);
-    _info_btn->setToolTip(Text::tr("Whisper's models and languages (opens in your browser)"));
-    connect(_info_btn, &QToolButton::clicked, this, [this] {
+    info_btn_ = new QToolButton();
+    info_btn_->setObjectName(QStringLiteral("infoButton"));
+    info_btn_->setText(QStringLiteral("\u24d8"));
+    info_btn_->setAutoRaise(true);
+    info_btn_->setCursor(Qt::PointingHandCursor);
+    info_btn_->setToolTip(Text::tr("Whisper's models and languages (opens in your browser)"));
+    connect(info_btn_, &QToolButton::clicked, this, [this] {
         guarded("info", [this] {
             const std::string_view url = tx::WHISPER_LANGUAGES_URL;
-            if (_open_url) _open_url(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
+            if (open_url_) open_url_(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
         });
     });
-    controls->addWidget(_info_btn, 0);
+    controls->addWidget(info_btn_, 0);
 
     controls->addWidget(mid_label(Text::tr("Language:")), 0);
-    _language_combo = new QComboBox();
-    _language_combo->setObjectName(QStringLiteral("languageCombo"));
+    language_combo_ = new QComboBox();
+    language_combo_->setObjectName(QStringLiteral("languageCombo"));
     std::vector<tx::LanguageEntry> by_name(tx::LANGUAGES.begin(), tx::LANGUAGES.end());
     std::sort(by_name.begin(), by_name.end(),
               [](const tx::LanguageEntry& a, const tx::LanguageEntry& b) { return a.name < b.name; });
     for (const tx::LanguageEntry& entry : by_name) {
-        _language_combo->addItem(QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size())),
+        language_combo_->addItem(QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size())),
                                  QString::fromUtf8(entry.code.data(), static_cast<qsizetype>(entry.code.size())));
     }
-    _language_combo->setMaxVisibleItems(20);
-    connect(_language_combo, &QComboBox::currentIndexChanged, this,
-            [this](int index) { guarded("_on_language_picked", [this, index] { _on_language_picked(index); }); });
-    controls->addWidget(_language_combo, 0);
-    _sync_language_combo();
+    language_combo_->setMaxVisibleItems(20);
+    connect(language_combo_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { guarded("_on_language_picked", [this, index] { on_language_picked(index); }); });
+    controls->addWidget(language_combo_, 0);
+    sync_language_combo();
 
     controls->addStretch(1);
-    _progress_label = mid_label(QString());
-    _progress_label->setObjectName(QStringLiteral("progressLabel"));
-    controls->addWidget(_progress_label, 0);
-    _update_btn = new QPushButton(Text::tr("Update"));
-    _update_btn->setObjectName(QStringLiteral("updateButton"));
-    _update_btn->setDefault(true);
-    _update_btn->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 20px; }"));
-    connect(_update_btn, &QPushButton::clicked, this, [this] { guarded("_on_update", [this] { _on_update(); }); });
-    controls->addWidget(_update_btn, 0);
+    progress_label_ = mid_label(QString());
+    progress_label_->setObjectName(QStringLiteral("progressLabel"));
+    controls->addWidget(progress_label_, 0);
+    update_btn_ = new QPushButton(Text::tr("Update"));
+    update_btn_->setObjectName(QStringLiteral("updateButton"));
+    update_btn_->setDefault(true);
+    update_btn_->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 20px; }"));
+    connect(update_btn_, &QPushButton::clicked, this, [this] { guarded("_on_update", [this] { on_update(); }); });
+    controls->addWidget(update_btn_, 0);
     outer->addLayout(controls);
 }
 
@@ -286,29 +286,29 @@ void TranscriptionWindow::hook_application_quit() {
     });
 }
 
-QString TranscriptionWindow::reference_text() const { return _ref_edit->toPlainText().trimmed(); }
+QString TranscriptionWindow::reference_text() const { return ref_edit_->toPlainText().trimmed(); }
 
 void TranscriptionWindow::resync() {
-    if (_run) return;
-    _refresh_carried_reference();
-    _sync_rows(_safe_tracks());
+    if (run_) return;
+    refresh_carried_reference();
+    sync_rows(safe_tracks());
 }
 
-void TranscriptionWindow::_fail(const QString& message) {
-    _status_label->setText(message);
-    _status_label->show();
+void TranscriptionWindow::fail(const QString& message) {
+    status_label_->setText(message);
+    status_label_->show();
     diagnostic("[transcribe] " + message.toStdString());
 }
 
-void TranscriptionWindow::_clear_failure() {
-    _status_label->hide();
-    _status_label->setText(QString());
+void TranscriptionWindow::clear_failure() {
+    status_label_->hide();
+    status_label_->setText(QString());
 }
 
-std::vector<tx::TrackAudio> TranscriptionWindow::_safe_tracks() {
+std::vector<tx::TrackAudio> TranscriptionWindow::safe_tracks() {
     try {
-        if (!_tracks_provider) return {};
-        std::vector<tx::TrackAudio> tracks = _tracks_provider();
+        if (!tracks_provider_) return {};
+        std::vector<tx::TrackAudio> tracks = tracks_provider_();
         return tracks;
     } catch (...) {
         QString reason;
@@ -319,14 +319,14 @@ std::vector<tx::TrackAudio> TranscriptionWindow::_safe_tracks() {
         } catch (...) {
             reason = Text::tr("unknown error");
         }
-        _fail(placeholders::fill(Text::tr("Could not read the tracks: {error}"), {{"error", reason}}));
+        fail(placeholders::fill(Text::tr("Could not read the tracks: {error}"), {{"error", reason}}));
         return {};
     }
 }
 
 void TranscriptionWindow::showEvent(QShowEvent* event) {
     guarded("showEvent", [this] {
-        if (!_timer->isActive()) _timer->start(DRAIN_MS);
+        if (!timer_->isActive()) timer_->start(DRAIN_MS);
     });
     QDialog::showEvent(event);
 }

@@ -85,112 +85,112 @@ public:
     void close_programmatically();
 
     // Window-internal methods (named as the rest of the program knows them; tests drive them).
-    void _fail(const QString& message);
-    void _clear_failure();
-    std::vector<transcription::TrackAudio> _safe_tracks();
-    void _sync_rows(const std::vector<transcription::TrackAudio>& tracks);
-    void _show_known_or_pending(int idx);
-    void _refresh_model_icons();
-    void _on_model_picked(int index);
-    void _refresh_known_rows();
-    std::string _effective_language() const;
-    void _sync_language_combo();
-    void _on_language_picked(int index);
-    std::vector<int> _pending_indices(const std::vector<transcription::TrackAudio>& tracks) const;
-    void _on_reference_edited();
-    void _apply_reference();
-    void _refresh_carried_reference();
-    void _set_reference_locked(bool locked);
-    void _update_carried_row();
-    void _rescore();
+    void fail(const QString& message);
+    void clear_failure();
+    std::vector<transcription::TrackAudio> safe_tracks();
+    void sync_rows(const std::vector<transcription::TrackAudio>& tracks);
+    void show_known_or_pending(int idx);
+    void refresh_model_icons();
+    void on_model_picked(int index);
+    void refresh_known_rows();
+    std::string effective_language() const;
+    void sync_language_combo();
+    void on_language_picked(int index);
+    std::vector<int> pending_indices(const std::vector<transcription::TrackAudio>& tracks) const;
+    void on_reference_edited();
+    void apply_reference();
+    void refresh_carried_reference();
+    void set_reference_locked(bool locked);
+    void update_carried_row();
+    void rescore();
     // A scoring worker's table, when it answers the latest re-score (called by the drain); its application.
-    void _adopt_scores();
-    void _apply_scores(const ScoreTable& table);
+    void adopt_scores();
+    void apply_scores(const ScoreTable& table);
     // Rows of `table` from the row `from` on, until about ADOPT_SLICE_CHARS of text are set (at least one row);
     // returns the row to go on from, none when the table is done (then the checkbox and legend follow it).
-    std::optional<int> _apply_score_rows(const ScoreTable& table, int from);
+    std::optional<int> apply_score_rows(const ScoreTable& table, int from);
     struct ScoreFor {
         QString text;
         std::optional<double> value;
         std::optional<transcription::ScoreRecord> result;
     };
-    ScoreFor _score_for(const QString& reference, const std::string& transcript) const;
+    ScoreFor score_for(const QString& reference, const std::string& transcript) const;
     // key -> (drop-down name, description), in SCORE_METRIC_KEYS order.
-    std::vector<std::pair<std::string, std::pair<QString, QString>>> _metric_texts() const;
-    QString _metric_value_text(double value) const;
-    void _on_metric_picked(int index);
-    void _on_update();
-    void _cancel_run();
-    void _end_run_ui();
-    void _drain();
-    void _tick_progress();
+    std::vector<std::pair<std::string, std::pair<QString, QString>>> metric_texts() const;
+    QString format_metric_value(double value) const;
+    void on_metric_picked(int index);
+    void on_update();
+    void cancel_run();
+    void end_run_ui();
+    void drain();
+    void tick_progress();
 
     // Ordered transcripts: an entry set again keeps its place, one removed and added again moves to the end.
-    const std::string* _transcript_of(int idx) const;
-    void _set_transcript_entry(int idx, const std::string& text);
-    void _erase_transcript_entry(int idx);
+    const std::string* transcript_of(int idx) const;
+    void set_transcript_entry(int idx, const std::string& text);
+    void erase_transcript_entry(int idx);
     using IdentityKey = std::tuple<std::string, std::string, std::string>;  // model, language, identity as JSON
-    static IdentityKey _identity_key(const std::string& model, const std::string& language,
-                                     const nlohmann::json& identity);
+    static IdentityKey identity_key(const std::string& model, const std::string& language,
+                                    const nlohmann::json& identity);
 
-    QWidget* _owner;
-    TracksProvider _tracks_provider;
-    TextCallback _on_reference_change;
-    ReferenceProvider _reference_provider;
-    std::optional<std::string> _carried;
-    TextCallback _on_model_change;
-    TextCallback _on_language_change;
-    TextCallback _on_metric_change;
-    std::string _metric;
-    std::vector<std::string> _models;
-    std::string _model;
-    std::string _language;
-    std::map<int, TranscriptRow*> _rows;
-    std::map<int, std::string> _labels;
-    std::vector<std::pair<int, std::string>> _transcripts;
-    std::map<int, std::optional<nlohmann::json>> _identities;
-    std::set<int> _has_audio;
-    std::map<IdentityKey, std::string> _by_identity;
-    QString _progress_prefix;
-    QString _progress_detail;
-    double _run_started = 0.0;
-    long long _last_elapsed = -1;
-    std::shared_ptr<RunQueue> _queue;
-    std::shared_ptr<TranscriptionRun> _run;
-    int _run_seq = 0;
-    std::optional<WorkerHandle> _worker;
+    QWidget* owner_;
+    TracksProvider tracks_provider_;
+    TextCallback on_reference_change_;
+    ReferenceProvider reference_provider_;
+    std::optional<std::string> carried_;
+    TextCallback on_model_change_;
+    TextCallback on_language_change_;
+    TextCallback on_metric_change_;
+    std::string metric_;
+    std::vector<std::string> models_;
+    std::string model_;
+    std::string language_;
+    std::map<int, TranscriptRow*> rows_;
+    std::map<int, std::string> labels_;
+    std::vector<std::pair<int, std::string>> transcripts_;
+    std::map<int, std::optional<nlohmann::json>> identities_;
+    std::set<int> has_audio_;
+    std::map<IdentityKey, std::string> by_identity_;
+    QString progress_prefix_;
+    QString progress_detail_;
+    double run_started_ = 0.0;
+    long long last_elapsed_ = -1;
+    std::shared_ptr<RunQueue> queue_;
+    std::shared_ptr<TranscriptionRun> run_;
+    int run_seq_ = 0;
+    std::optional<WorkerHandle> worker_;
     // Re-scores: the latest request's number, the slot shared with the scoring worker, and the character cells
     // (see score_cost) up to which a re-score runs on the GUI thread (about 20 ms).
-    long long _score_generation = 0;
-    std::shared_ptr<ScoreSlot> _score_slot = std::make_shared<ScoreSlot>();
-    double _inline_score_budget = 2.0e6;
-    std::optional<ScoreTable> _adopting;  // a worker's table being adopted, and the row it goes on from
-    int _adopt_from = 0;
+    long long score_generation_ = 0;
+    std::shared_ptr<ScoreSlot> score_slot_ = std::make_shared<ScoreSlot>();
+    double inline_score_budget_ = 2.0e6;
+    std::optional<ScoreTable> adopting_;  // a worker's table being adopted, and the row it goes on from
+    int adopt_from_ = 0;
 
-    QPlainTextEdit* _ref_edit = nullptr;
-    QString _ref_placeholder;
-    QPalette _ref_palette;
-    QWidget* _carried_row = nullptr;
-    QLabel* _carried_note = nullptr;
-    QWidget* _diff_row = nullptr;
-    QCheckBox* _show_diff = nullptr;
-    QComboBox* _metric_combo = nullptr;
-    QLabel* _legend = nullptr;
-    QWidget* _rows_host = nullptr;
-    QVBoxLayout* _rows_layout = nullptr;
-    QScrollArea* _scroll = nullptr;
-    QLabel* _status_label = nullptr;
-    QComboBox* _model_combo = nullptr;
-    QToolButton* _info_btn = nullptr;
-    QComboBox* _language_combo = nullptr;
-    QLabel* _progress_label = nullptr;
-    QPushButton* _update_btn = nullptr;
-    QTimer* _timer = nullptr;
-    QTimer* _rescore_timer = nullptr;
+    QPlainTextEdit* ref_edit_ = nullptr;
+    QString ref_placeholder_;
+    QPalette ref_palette_;
+    QWidget* carried_row_ = nullptr;
+    QLabel* carried_note_ = nullptr;
+    QWidget* diff_row_ = nullptr;
+    QCheckBox* show_diff_ = nullptr;
+    QComboBox* metric_combo_ = nullptr;
+    QLabel* legend_ = nullptr;
+    QWidget* rows_host_ = nullptr;
+    QVBoxLayout* rows_layout_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    QComboBox* model_combo_ = nullptr;
+    QToolButton* info_btn_ = nullptr;
+    QComboBox* language_combo_ = nullptr;
+    QLabel* progress_label_ = nullptr;
+    QPushButton* update_btn_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QTimer* rescore_timer_ = nullptr;
 
     // Seams for tests: how a web address opens (the desktop's browser) and the monotonic clock (seconds).
-    std::function<void(const QUrl&)> _open_url;
-    std::function<double()> _monotonic;
+    std::function<void(const QUrl&)> open_url_;
+    std::function<double()> monotonic_;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -114,62 +114,62 @@ BenchmarksWindow::BenchmarksWindow(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    _title = new QLabel;
-    _title->setTextFormat(Qt::RichText);
-    _title->setWordWrap(true);
-    layout->addWidget(_title);
+    title_ = new QLabel;
+    title_->setTextFormat(Qt::RichText);
+    title_->setWordWrap(true);
+    layout->addWidget(title_);
 
-    _class_bar = new QHBoxLayout;
-    _class_bar->setSpacing(6);
-    _all_btn = _make_chip();
-    connect(_all_btn, &QPushButton::clicked, this, [this] { _on_all_clicked(); });
-    _class_bar->addWidget(_all_btn);
-    _class_bar->addStretch(1);
-    layout->addLayout(_class_bar);
+    class_bar_ = new QHBoxLayout;
+    class_bar_->setSpacing(6);
+    all_btn_ = _make_chip();
+    connect(all_btn_, &QPushButton::clicked, this, [this] { _on_all_clicked(); });
+    class_bar_->addWidget(all_btn_);
+    class_bar_->addStretch(1);
+    layout->addLayout(class_bar_);
 
-    _table = new QTableWidget(0, static_cast<int>(COLUMN_KEYS.size()));
-    _table->setItemDelegate(new BarDelegate(_table));
-    _table->setSelectionMode(QAbstractItemView::NoSelection);
-    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _table->setFocusPolicy(Qt::NoFocus);
-    _table->verticalHeader()->hide();
-    _table->setAlternatingRowColors(true);
-    _table->setWordWrap(false);
-    QHeaderView* header = _table->horizontalHeader();
+    table_ = new QTableWidget(0, static_cast<int>(COLUMN_KEYS.size()));
+    table_->setItemDelegate(new BarDelegate(table_));
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setFocusPolicy(Qt::NoFocus);
+    table_->verticalHeader()->hide();
+    table_->setAlternatingRowColors(true);
+    table_->setWordWrap(false);
+    QHeaderView* header = table_->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     connect(header, &QHeaderView::sectionClicked, this, [this](int col) { _on_header_clicked(col); });
-    connect(_table, &QTableWidget::cellClicked, this, [this](int row, int col) { _on_cell_clicked(row, col); });
+    connect(table_, &QTableWidget::cellClicked, this, [this](int row, int col) { _on_cell_clicked(row, col); });
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
-    layout->addWidget(_table, 1);
+    layout->addWidget(table_, 1);
 
-    _empty = new QLabel;
-    _empty->setAlignment(Qt::AlignCenter);
-    _empty->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    layout->addWidget(_empty, 1);
+    empty_ = new QLabel;
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    layout->addWidget(empty_, 1);
 
     auto* bottom = new QHBoxLayout;
-    _only_runs = new QCheckBox;
-    connect(_only_runs, &QCheckBox::toggled, this, [this](bool) { _fill(); });
-    bottom->addWidget(_only_runs);
+    only_runs_ = new QCheckBox;
+    connect(only_runs_, &QCheckBox::toggled, this, [this](bool) { _fill(); });
+    bottom->addWidget(only_runs_);
     bottom->addStretch(1);
-    _close_btn = new QPushButton;
-    connect(_close_btn, &QPushButton::clicked, this, [this] { close(); });
-    bottom->addWidget(_close_btn);
+    close_btn_ = new QPushButton;
+    connect(close_btn_, &QPushButton::clicked, this, [this] { close(); });
+    bottom->addWidget(close_btn_);
 
-    _note = new QLabel;
-    _note->setWordWrap(true);
-    _note->setStyleSheet(QStringLiteral("color: palette(mid); font-style: italic;"));
-    layout->addWidget(_note);
+    note_ = new QLabel;
+    note_->setWordWrap(true);
+    note_->setStyleSheet(QStringLiteral("color: palette(mid); font-style: italic;"));
+    layout->addWidget(note_);
     layout->addLayout(bottom);
 
     _retranslate();
 }
 
 void BenchmarksWindow::set_data(const std::vector<ComparisonRow>& rows, const QVariantMap& header) {
-    _rows = rows;
-    _header = header;
+    rows_ = rows;
+    header_ = header;
     _rebuild_class_chips();
     _fill();
 }
@@ -186,7 +186,7 @@ QPushButton* BenchmarksWindow::_make_chip() {
 
 void BenchmarksWindow::_rebuild_class_chips() {
     std::vector<std::pair<std::string, int>> counted;
-    for (const ComparisonRow& r : _rows) {
+    for (const ComparisonRow& r : rows_) {
         if (r.platform_class.empty()) continue;
         auto it =
             std::find_if(counted.begin(), counted.end(), [&](const auto& c) { return c.first == r.platform_class; });
@@ -196,37 +196,37 @@ void BenchmarksWindow::_rebuild_class_chips() {
             ++it->second;
         }
     }
-    const bool same = counted.size() == _class_btns.size() &&
-                      std::equal(counted.begin(), counted.end(), _class_btns.begin(),
+    const bool same = counted.size() == class_btns_.size() &&
+                      std::equal(counted.begin(), counted.end(), class_btns_.begin(),
                                  [](const auto& c, const auto& b) { return c.first == b.first; });
     if (!same) {
-        for (auto& [cls, chip] : _class_btns) {
-            _class_bar->removeWidget(chip);
+        for (auto& [cls, chip] : class_btns_) {
+            class_bar_->removeWidget(chip);
             chip->deleteLater();
         }
-        _class_btns.clear();
+        class_btns_.clear();
         std::set<std::string> present;
         for (std::size_t i = 0; i < counted.size(); ++i) {
             const std::string cls = counted[i].first;
             QPushButton* chip = _make_chip();
             connect(chip, &QPushButton::toggled, this, [this, cls](bool on) { _on_class_toggled(cls, on); });
             chip->setToolTip(_class_tip());
-            _class_bar->insertWidget(1 + static_cast<int>(i), chip);
-            _class_btns.emplace_back(cls, chip);
+            class_bar_->insertWidget(1 + static_cast<int>(i), chip);
+            class_btns_.emplace_back(cls, chip);
             present.insert(cls);
         }
-        std::erase_if(_classes_on, [&](const std::string& cls) { return !present.count(cls); });
+        std::erase_if(classes_on_, [&](const std::string& cls) { return !present.count(cls); });
     }
-    for (std::size_t i = 0; i < _class_btns.size(); ++i) {
-        auto& [cls, chip] = _class_btns[i];
+    for (std::size_t i = 0; i < class_btns_.size(); ++i) {
+        auto& [cls, chip] = class_btns_[i];
         chip->setText(q(cls) + QStringLiteral(" (") + QString::number(counted[i].second) + QStringLiteral(")"));
         const QSignalBlocker block(chip);
-        chip->setChecked(_classes_on.count(cls) > 0);
+        chip->setChecked(classes_on_.count(cls) > 0);
     }
-    _all_btn->setChecked(_classes_on.empty());
-    const bool show = _class_btns.size() > 1;
-    _all_btn->setVisible(show);
-    for (auto& [cls, chip] : _class_btns) chip->setVisible(show);
+    all_btn_->setChecked(classes_on_.empty());
+    const bool show = class_btns_.size() > 1;
+    all_btn_->setVisible(show);
+    for (auto& [cls, chip] : class_btns_) chip->setVisible(show);
 }
 
 QString BenchmarksWindow::_class_tip() const {
@@ -235,25 +235,25 @@ QString BenchmarksWindow::_class_tip() const {
 
 void BenchmarksWindow::_on_class_toggled(const std::string& cls, bool on) {
     if (on) {
-        _classes_on.insert(cls);
+        classes_on_.insert(cls);
     } else {
-        _classes_on.erase(cls);
+        classes_on_.erase(cls);
     }
-    _all_btn->setChecked(_classes_on.empty());
+    all_btn_->setChecked(classes_on_.empty());
     _fill();
 }
 
 void BenchmarksWindow::_on_all_clicked() {
-    _classes_on.clear();
-    for (auto& [cls, chip] : _class_btns) {
+    classes_on_.clear();
+    for (auto& [cls, chip] : class_btns_) {
         const QSignalBlocker block(chip);
         chip->setChecked(false);
     }
-    _all_btn->setChecked(true);
+    all_btn_->setChecked(true);
     _fill();
 }
 
-std::optional<double> BenchmarksWindow::_cell_value(const ComparisonRow& r, const std::string& key) {
+std::optional<double> BenchmarksWindow::cell_value(const ComparisonRow& r, const std::string& key) {
     if (!r.cell) return std::nullopt;
     const vantrel_metrics::MetricsCell& c = *r.cell;
     if (key == "mcps") return c.mcps;
@@ -266,12 +266,12 @@ std::optional<double> BenchmarksWindow::_cell_value(const ComparisonRow& r, cons
     return std::nullopt;
 }
 
-std::optional<double> BenchmarksWindow::_mcps(const ComparisonRow& r) { return _cell_value(r, "mcps"); }
+std::optional<double> BenchmarksWindow::mcps_of(const ComparisonRow& r) { return cell_value(r, "mcps"); }
 
 // ---- BenchmarksWindow: table ----------------------------------------------------------------------------------
 
-bool BenchmarksWindow::_runs(const ComparisonRow& r) {
-    return _mcps(r).has_value() && (!r.cpu_load_pct || *r.cpu_load_pct < 100.0);
+bool BenchmarksWindow::runs(const ComparisonRow& r) {
+    return mcps_of(r).has_value() && (!r.cpu_load_pct || *r.cpu_load_pct < 100.0);
 }
 
 BenchmarksWindow::SortKey BenchmarksWindow::_sort_key(int col, const ComparisonRow& r) const {
@@ -279,22 +279,22 @@ BenchmarksWindow::SortKey BenchmarksWindow::_sort_key(int col, const ComparisonR
     if (key == "platform") return r.label.empty() ? SortKey{} : SortKey{r.label};
     if (key == "board") return SortKey{board_of(r).value_or(std::string())};
     if (key == "load") return r.cpu_load_pct ? SortKey{*r.cpu_load_pct} : SortKey{};
-    const std::optional<double> v = _cell_value(r, key);
+    const std::optional<double> v = cell_value(r, key);
     return v ? SortKey{*v} : SortKey{};
 }
 
 std::vector<ComparisonRow> BenchmarksWindow::_ordered() const {
     std::vector<ComparisonRow> rows;
-    for (const ComparisonRow& r : _rows) {
-        if (!_classes_on.empty() && !_classes_on.count(r.platform_class)) continue;
-        if (_only_runs->isChecked() && !_runs(r)) continue;
+    for (const ComparisonRow& r : rows_) {
+        if (!classes_on_.empty() && !classes_on_.count(r.platform_class)) continue;
+        if (only_runs_->isChecked() && !runs(r)) continue;
         rows.push_back(r);
     }
-    if (!_sort_col) return rows;
+    if (!sort_col_) return rows;
     std::vector<std::pair<SortKey, ComparisonRow>> keyed;
     std::vector<ComparisonRow> missing;
     for (ComparisonRow& r : rows) {
-        SortKey k = _sort_key(*_sort_col, r);
+        SortKey k = _sort_key(*sort_col_, r);
         const bool absent = std::holds_alternative<std::monostate>(k) ||
                             (std::holds_alternative<std::string>(k) && std::get<std::string>(k).empty());
         if (absent) {
@@ -303,7 +303,7 @@ std::vector<ComparisonRow> BenchmarksWindow::_ordered() const {
             keyed.emplace_back(std::move(k), std::move(r));
         }
     }
-    const bool desc = _sort_desc;
+    const bool desc = sort_desc_;
     std::stable_sort(keyed.begin(), keyed.end(),
                      [desc](const auto& a, const auto& b) { return desc ? b.first < a.first : a.first < b.first; });
     std::vector<ComparisonRow> out;
@@ -314,24 +314,24 @@ std::vector<ComparisonRow> BenchmarksWindow::_ordered() const {
 }
 
 void BenchmarksWindow::_on_cell_clicked(int row, int col) {
-    const QTableWidgetItem* item = _table->item(row, col);
-    if (item && !item->toolTip().isEmpty()) QToolTip::showText(QCursor::pos(), item->toolTip(), _table);
+    const QTableWidgetItem* item = table_->item(row, col);
+    if (item && !item->toolTip().isEmpty()) QToolTip::showText(QCursor::pos(), item->toolTip(), table_);
 }
 
 void BenchmarksWindow::_on_header_clicked(int col) {
-    if (_sort_col == col) {
-        _sort_desc = !_sort_desc;
+    if (sort_col_ == col) {
+        sort_desc_ = !sort_desc_;
     } else {
-        _sort_col = col;
-        _sort_desc = false;
+        sort_col_ = col;
+        sort_desc_ = false;
     }
-    QHeaderView* header = _table->horizontalHeader();
+    QHeaderView* header = table_->horizontalHeader();
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(col, _sort_desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(col, sort_desc_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     _fill();
 }
 
-QString BenchmarksWindow::_load_color(double pct) {
+QString BenchmarksWindow::load_color(double pct) {
     if (pct >= 80.0) return QStringLiteral("#d9534f");
     if (pct >= 60.0) return QStringLiteral("#f0ad4e");
     return QStringLiteral("#5cb85c");
@@ -371,29 +371,29 @@ std::pair<QString, QString> BenchmarksWindow::_status_text(const ComparisonRow& 
 }
 
 void BenchmarksWindow::_fill() {
-    const QString kit = html_escape(_header.value(QStringLiteral("vantrel")).toString());
-    const QString plain_mode = _header.value(QStringLiteral("mode")).toString();
+    const QString kit = html_escape(header_.value(QStringLiteral("vantrel")).toString());
+    const QString plain_mode = header_.value(QStringLiteral("mode")).toString();
     const QString mode = html_escape(plain_mode);
-    const QString settings = html_escape(_header.value(QStringLiteral("settings")).toString());
+    const QString settings = html_escape(header_.value(QStringLiteral("settings")).toString());
     QStringList lines;
     lines << (kit.isEmpty() ? QStringLiteral("<b>") + mode + QStringLiteral("</b>")
                             : QStringLiteral("<b>") + kit + QStringLiteral(" \u00B7 ") + mode + QStringLiteral("</b>"));
     if (!settings.isEmpty()) lines << settings;
-    _title->setText(lines.join(QStringLiteral("<br>")));
+    title_->setText(lines.join(QStringLiteral("<br>")));
 
     QString title = BwText::tr("CPU Benchmarks") + QStringLiteral(" \u2014 ") + plain_mode;
     while (!title.isEmpty() && (title.back() == QChar(' ') || title.back() == QChar(0x2014))) title.chop(1);
     setWindowTitle(title);
 
-    _table->setVisible(!_rows.empty());
-    _empty->setVisible(_rows.empty());
+    table_->setVisible(!rows_.empty());
+    empty_->setVisible(rows_.empty());
 
     const std::vector<ComparisonRow> shown = _ordered();
-    _table->setUpdatesEnabled(false);
-    _table->clearSpans();
-    _table->setRowCount(static_cast<int>(shown.size()));
+    table_->setUpdatesEnabled(false);
+    table_->clearSpans();
+    table_->setRowCount(static_cast<int>(shown.size()));
     for (std::size_t i = 0; i < shown.size(); ++i) _fill_row(static_cast<int>(i), shown[i]);
-    _table->setUpdatesEnabled(true);
+    table_->setUpdatesEnabled(true);
 }
 
 void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
@@ -403,12 +403,12 @@ void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
     QFont bold = name_item->font();
     bold.setBold(true);
     name_item->setFont(bold);
-    _table->setItem(i, 0, name_item);
-    _table->setItem(i, 1, _item(q(board_of(r).value_or(std::string()))));
+    table_->setItem(i, 0, name_item);
+    table_->setItem(i, 1, _item(q(board_of(r).value_or(std::string()))));
     const int last = static_cast<int>(COLUMN_KEYS.size()) - 1;
-    for (int c = FIRST_METRIC_COL; c <= last; ++c) _table->setItem(i, c, _item(QString()));
+    for (int c = FIRST_METRIC_COL; c <= last; ++c) table_->setItem(i, c, _item(QString()));
 
-    const std::optional<double> mcps = _mcps(r);
+    const std::optional<double> mcps = mcps_of(r);
     if (!mcps) {
         const auto [text, status_tip] = _status_text(r);
         QTableWidgetItem* status = _item(text, status_tip);
@@ -416,8 +416,8 @@ void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
         QFont italic = status->font();
         italic.setItalic(true);
         status->setFont(italic);
-        _table->setItem(i, FIRST_METRIC_COL, status);
-        _table->setSpan(i, FIRST_METRIC_COL, 1, last - FIRST_METRIC_COL + 1);
+        table_->setItem(i, FIRST_METRIC_COL, status);
+        table_->setSpan(i, FIRST_METRIC_COL, 1, last - FIRST_METRIC_COL + 1);
         return;
     }
     if (r.cpu_load_pct) {
@@ -427,15 +427,15 @@ void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
                       q(text_forms::format_fixed(load, 1)) + QStringLiteral(" %)"),
                   QString(), kFigureAlign);
         item->setData(BAR_FRACTION_ROLE, std::min(load, 100.0) / 100.0);
-        item->setData(BAR_COLOR_ROLE, _load_color(load));
-        _table->setItem(i, FIRST_METRIC_COL, item);
+        item->setData(BAR_COLOR_ROLE, load_color(load));
+        table_->setItem(i, FIRST_METRIC_COL, item);
     } else {
-        _table->setItem(i, FIRST_METRIC_COL, _item(general(*mcps), QString(), kFigureAlign));
+        table_->setItem(i, FIRST_METRIC_COL, _item(general(*mcps), QString(), kFigureAlign));
     }
     for (std::size_t m = 0; m < MEM_COLS.size(); ++m) {
-        const std::optional<double> v = _cell_value(r, MEM_COLS[m]);
+        const std::optional<double> v = cell_value(r, MEM_COLS[m]);
         const QString text = v ? QString::number(static_cast<qlonglong>(*v)) : tr("N/A");
-        _table->setItem(i, FIRST_METRIC_COL + 1 + static_cast<int>(m), _item(text, QString(), kFigureAlign));
+        table_->setItem(i, FIRST_METRIC_COL + 1 + static_cast<int>(m), _item(text, QString(), kFigureAlign));
     }
 }
 
@@ -453,20 +453,20 @@ QStringList BenchmarksWindow::_column_labels() const {
 }
 
 void BenchmarksWindow::_retranslate() {
-    _table->setHorizontalHeaderLabels(_column_labels());
+    table_->setHorizontalHeaderLabels(_column_labels());
     for (int c = 0; c < static_cast<int>(COLUMN_KEYS.size()); ++c) {
-        QTableWidgetItem* header_item = _table->horizontalHeaderItem(c);
+        QTableWidgetItem* header_item = table_->horizontalHeaderItem(c);
         if (!header_item) continue;
         const char* tip = kHeaderTips[static_cast<std::size_t>(c)];
         header_item->setToolTip(tip ? QCoreApplication::translate("BenchmarksWindow", tip) : QString());
     }
-    _only_runs->setText(BwText::tr("Only platforms it runs on"));
-    _all_btn->setText(BwText::tr("All"));
-    _all_btn->setToolTip(BwText::tr("Show every class of platform."));
-    for (auto& [cls, chip] : _class_btns) chip->setToolTip(_class_tip());
-    _empty->setText(BwText::tr("No benchmarks for this mode."));
-    _close_btn->setText(BdText::tr("Close"));
-    _note->setText(
+    only_runs_->setText(BwText::tr("Only platforms it runs on"));
+    all_btn_->setText(BwText::tr("All"));
+    all_btn_->setToolTip(BwText::tr("Show every class of platform."));
+    for (auto& [cls, chip] : class_btns_) chip->setToolTip(_class_tip());
+    empty_->setText(BwText::tr("No benchmarks for this mode."));
+    close_btn_->setText(BdText::tr("Close"));
+    note_->setText(
         BdText::tr("These benchmark figures are indicative only. They are subject to change depending on "
                    "the exact chip used, the RAM layout, and other hardware factors."));
     _fill();

@@ -60,14 +60,14 @@ public:
     // The only way data comes in: copies rows and header ("vantrel", "mode", "settings"), rebuilds the chips
     // and refills the table in place.
     void set_data(const std::vector<ComparisonRow>& rows, const QVariantMap& header);
-    const std::vector<ComparisonRow>& rows() const { return _rows; }
+    const std::vector<ComparisonRow>& rows() const { return rows_; }
 
     // A row's value under a metrics-cell key ("mcps" or a memory key), absent without a cell or a figure.
-    static std::optional<double> _cell_value(const ComparisonRow& r, const std::string& key);
-    static std::optional<double> _mcps(const ComparisonRow& r);
+    static std::optional<double> cell_value(const ComparisonRow& r, const std::string& key);
+    static std::optional<double> mcps_of(const ComparisonRow& r);
     // The configuration ran on this platform within its clock.
-    static bool _runs(const ComparisonRow& r);
-    static QString _load_color(double pct);
+    static bool runs(const ComparisonRow& r);
+    static QString load_color(double pct);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -96,20 +96,20 @@ private:
     QStringList _column_labels() const;
     void _retranslate();
 
-    std::vector<ComparisonRow> _rows;
-    QVariantMap _header;
-    std::optional<int> _sort_col;
-    bool _sort_desc = false;
-    std::set<std::string> _classes_on;
-    std::vector<std::pair<std::string, QPushButton*>> _class_btns;  // in the rows' order
-    QLabel* _title = nullptr;
-    QHBoxLayout* _class_bar = nullptr;
-    QPushButton* _all_btn = nullptr;
-    QTableWidget* _table = nullptr;
-    QLabel* _empty = nullptr;
-    QCheckBox* _only_runs = nullptr;
-    QPushButton* _close_btn = nullptr;
-    QLabel* _note = nullptr;
+    std::vector<ComparisonRow> rows_;
+    QVariantMap header_;
+    std::optional<int> sort_col_;
+    bool sort_desc_ = false;
+    std::set<std::string> classes_on_;
+    std::vector<std::pair<std::string, QPushButton*>> class_btns_;  // in the rows' order
+    QLabel* title_ = nullptr;
+    QHBoxLayout* class_bar_ = nullptr;
+    QPushButton* all_btn_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QLabel* empty_ = nullptr;
+    QCheckBox* only_runs_ = nullptr;
+    QPushButton* close_btn_ = nullptr;
+    QLabel* note_ = nullptr;
 };
 
 }  // namespace kvr::views

@@ -104,7 +104,7 @@ struct PolarPatternWindow::Shared {
 
     // Reports a run's failure with `message` to the receiver while it is alive; never throws.
     void fail(int run_id, const QString& message) {
-        report([&](PolarPatternWindow* w) { Q_EMIT w->_failed(run_id, message); });
+        report([&](PolarPatternWindow* w) { Q_EMIT w->run_failed(run_id, message); });
     }
 };
 
@@ -159,34 +159,34 @@ FigureLabel::FigureLabel(QWidget* parent) : QLabel(parent) {
 }
 
 void FigureLabel::set_png(const std::optional<QByteArray>& data) {
-    _pixmap = QPixmap();
-    _picture = QImage();
-    _fitted = QImage();
-    _png = data && !data->isEmpty() ? data : std::nullopt;
+    pixmap_ = QPixmap();
+    picture_ = QImage();
+    fitted_ = QImage();
+    png_ = data && !data->isEmpty() ? data : std::nullopt;
     _rescale();
 }
 
 void FigureLabel::set_picture(const QImage& picture, const QImage& fitted, QSize fitted_for) {
-    _png.reset();
-    _pixmap = QPixmap();
-    _picture = picture;
-    _fitted = picture.isNull() ? QImage() : fitted;
-    _fitted_for = fitted_for;
+    png_.reset();
+    pixmap_ = QPixmap();
+    picture_ = picture;
+    fitted_ = picture.isNull() ? QImage() : fitted;
+    fitted_for_ = fitted_for;
     _rescale();
 }
 
 const QPixmap& FigureLabel::pixmap_full() const {
-    if (!_picture.isNull()) {
+    if (!picture_.isNull()) {
         // The picture becomes a pixmap when it is first shown: five figures arrive in one turn.
-        _pixmap = QPixmap::fromImage(_picture);
-        _picture = QImage();
+        pixmap_ = QPixmap::fromImage(picture_);
+        picture_ = QImage();
     }
-    if (_png) {
+    if (png_) {
         // Decoding is the costly step of a figure from its file: a label on a tab not shown waits for it.
-        if (!_pixmap.loadFromData(*_png, "PNG")) _pixmap = QPixmap();
-        _png.reset();
+        if (!pixmap_.loadFromData(*png_, "PNG")) pixmap_ = QPixmap();
+        png_.reset();
     }
-    return _pixmap;
+    return pixmap_;
 }
 
 void FigureLabel::resizeEvent(QResizeEvent* event) {
@@ -196,22 +196,22 @@ void FigureLabel::resizeEvent(QResizeEvent* event) {
 
 void FigureLabel::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
-    if (_scale_on_show) _rescale();
+    if (scale_on_show_) _rescale();
 }
 
 void FigureLabel::_rescale() {
-    _scale_on_show = false;
-    if (!_png && _picture.isNull() && _pixmap.isNull()) {
+    scale_on_show_ = false;
+    if (!png_ && picture_.isNull() && pixmap_.isNull()) {
         clear();
         return;
     }
     // The smooth scaling of a figure is the costly step of showing it: a label on a tab not shown waits.
     if (window()->isVisible() && !isVisible()) {
-        _scale_on_show = true;
+        scale_on_show_ = true;
         return;
     }
-    if (!_fitted.isNull() && size() == _fitted_for) {
-        setPixmap(QPixmap::fromImage(_fitted));  // scaled ahead on the worker
+    if (!fitted_.isNull() && size() == fitted_for_) {
+        setPixmap(QPixmap::fromImage(fitted_));  // scaled ahead on the worker
         return;
     }
     const QPixmap& full = pixmap_full();
@@ -226,140 +226,140 @@ void FigureLabel::_rescale() {
 
 // ---- PolarPatternWindow ---------------------------------------------------------------------------------------
 
-std::string PolarPatternWindow::_session_stimulus = "speech";
+std::string PolarPatternWindow::session_stimulus_ = "speech";
 
 PolarPatternWindow::PolarPatternWindow(QWidget* parent)
     : QDialog(parent),
-      _pp(PolarEntryPoints::defaults()),
-      _dialogs(PolarSaveDialogs::defaults()),
-      _shared(std::make_shared<Shared>()) {
-    _shared->receiver = this;
+      pp_(PolarEntryPoints::defaults()),
+      dialogs_(PolarSaveDialogs::defaults()),
+      shared_(std::make_shared<Shared>()) {
+    shared_->receiver = this;
     setModal(false);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     resize(1000, 780);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    _title = new QLabel;
-    _title->setTextFormat(Qt::RichText);
-    _title->setWordWrap(true);
-    layout->addWidget(_title);
+    title_ = new QLabel;
+    title_->setTextFormat(Qt::RichText);
+    title_->setWordWrap(true);
+    layout->addWidget(title_);
 
     auto* stimulus_row = new QHBoxLayout;
-    _stimulus_label = new QLabel;
-    _stimulus = new CascadingComboBox;
-    for (const std::string& key : _pp.STIMULI) _stimulus->addItem(QString(), q(key));
-    const int session = _stimulus->findData(q(_session_stimulus));
-    if (session >= 0) _stimulus->setCurrentIndex(session);
-    connect(_stimulus, &QComboBox::currentIndexChanged, this, [this](int index) { _on_stimulus_changed(index); });
-    stimulus_row->addWidget(_stimulus_label);
-    stimulus_row->addWidget(_stimulus);
+    stimulus_label_ = new QLabel;
+    stimulus_ = new CascadingComboBox;
+    for (const std::string& key : pp_.STIMULI) stimulus_->addItem(QString(), q(key));
+    const int session = stimulus_->findData(q(session_stimulus_));
+    if (session >= 0) stimulus_->setCurrentIndex(session);
+    connect(stimulus_, &QComboBox::currentIndexChanged, this, [this](int index) { _on_stimulus_changed(index); });
+    stimulus_row->addWidget(stimulus_label_);
+    stimulus_row->addWidget(stimulus_);
     stimulus_row->addStretch(1);
     layout->addLayout(stimulus_row);
 
-    _tabs = new QTabWidget;
-    _tabs->setObjectName(QStringLiteral("polarFigureTabs"));
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("polarFigureTabs"));
     for (const char* kind : FIGURE_KINDS) {
         auto* label = new FigureLabel;
         label->setObjectName(QStringLiteral("polarFigure_") + QLatin1String(kind));
-        _figures[kind] = label;
-        _tabs->addTab(label, QString());
+        figures_[kind] = label;
+        tabs_->addTab(label, QString());
     }
-    layout->addWidget(_tabs, 1);
+    layout->addWidget(tabs_, 1);
 
     auto* progress_row = new QHBoxLayout;
-    _progress_bar = new QProgressBar;
-    _progress_bar->setTextVisible(false);
-    _progress_text = new QLabel;
-    _progress_text->setObjectName(QStringLiteral("polarProgressText"));
-    progress_row->addWidget(_progress_bar, 1);
-    progress_row->addWidget(_progress_text, 2);
+    progress_bar_ = new QProgressBar;
+    progress_bar_->setTextVisible(false);
+    progress_text_ = new QLabel;
+    progress_text_->setObjectName(QStringLiteral("polarProgressText"));
+    progress_row->addWidget(progress_bar_, 1);
+    progress_row->addWidget(progress_text_, 2);
     layout->addLayout(progress_row);
 
-    _note = new QLabel;
-    _note->setObjectName(QStringLiteral("polarNote"));
-    _note->setWordWrap(true);
-    _note->setStyleSheet(QStringLiteral("color: palette(mid); font-style: italic;"));
-    layout->addWidget(_note);
+    note_ = new QLabel;
+    note_->setObjectName(QStringLiteral("polarNote"));
+    note_->setWordWrap(true);
+    note_->setStyleSheet(QStringLiteral("color: palette(mid); font-style: italic;"));
+    layout->addWidget(note_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    _save_btn = new QPushButton;
-    _save_btn->setObjectName(QStringLiteral("polarSaveButton"));
-    connect(_save_btn, &QPushButton::clicked, this, [this] { _on_save_clicked(); });
-    _save_btn->setEnabled(false);
-    _close_btn = new QPushButton;
-    connect(_close_btn, &QPushButton::clicked, this, [this] { close(); });
-    buttons->addWidget(_save_btn);
-    buttons->addWidget(_close_btn);
+    save_btn_ = new QPushButton;
+    save_btn_->setObjectName(QStringLiteral("polarSaveButton"));
+    connect(save_btn_, &QPushButton::clicked, this, [this] { _on_save_clicked(); });
+    save_btn_->setEnabled(false);
+    close_btn_ = new QPushButton;
+    connect(close_btn_, &QPushButton::clicked, this, [this] { close(); });
+    buttons->addWidget(save_btn_);
+    buttons->addWidget(close_btn_);
     layout->addLayout(buttons);
 
-    connect(this, &PolarPatternWindow::_progress, this, &PolarPatternWindow::_on_progress, Qt::QueuedConnection);
-    connect(this, &PolarPatternWindow::_done, this, &PolarPatternWindow::_on_done, Qt::QueuedConnection);
-    connect(this, &PolarPatternWindow::_failed, this, &PolarPatternWindow::_on_failed, Qt::QueuedConnection);
-    connect(this, &PolarPatternWindow::_encoded, this, &PolarPatternWindow::_on_encoded, Qt::QueuedConnection);
+    connect(this, &PolarPatternWindow::run_progress, this, &PolarPatternWindow::_on_progress, Qt::QueuedConnection);
+    connect(this, &PolarPatternWindow::run_done, this, &PolarPatternWindow::_on_done, Qt::QueuedConnection);
+    connect(this, &PolarPatternWindow::run_failed, this, &PolarPatternWindow::_on_failed, Qt::QueuedConnection);
+    connect(this, &PolarPatternWindow::run_encoded, this, &PolarPatternWindow::_on_encoded, Qt::QueuedConnection);
 
     _retranslate();
 }
 
 PolarPatternWindow::~PolarPatternWindow() {
     {
-        const std::lock_guard lock(_shared->mutex);
-        _shared->receiver = nullptr;  // no report reaches the window from here on
+        const std::lock_guard lock(shared_->mutex);
+        shared_->receiver = nullptr;  // no report reaches the window from here on
     }
-    for (Worker& w : _workers) w.cancel->store(true);
-    _workers.clear();  // joins: each worker ends at its next cancel check
+    for (Worker& w : workers_) w.cancel->store(true);
+    workers_.clear();  // joins: each worker ends at its next cancel check
 }
 
-QString PolarPatternWindow::stimulus() const { return _stimulus->currentData().toString(); }
+QString PolarPatternWindow::stimulus() const { return stimulus_->currentData().toString(); }
 
 void PolarPatternWindow::set_request(const pp::PolarRequest& request) {
-    _request = request;
+    request_ = request;
     _refresh_title();
     const pp::PolarRequest req = request.with_stimulus(stimulus().toStdString());
-    if (_current_key && req.key() == *_current_key) return;
+    if (current_key_ && req.key() == *current_key_) return;
     _show(req);
 }
 
 void PolarPatternWindow::_on_stimulus_changed(int) {
-    _session_stimulus = stimulus().toStdString();
+    session_stimulus_ = stimulus().toStdString();
     _refresh_title();
-    if (!_request) return;
-    const pp::PolarRequest req = _request->with_stimulus(stimulus().toStdString());
-    if (!_current_key || req.key() != *_current_key) _show(req);
+    if (!request_) return;
+    const pp::PolarRequest req = request_->with_stimulus(stimulus().toStdString());
+    if (!current_key_ || req.key() != *current_key_) _show(req);
 }
 
 void PolarPatternWindow::_show(const pp::PolarRequest& req) {
     const Key key = req.key();
-    const auto hit = std::find_if(_cache.begin(), _cache.end(), [&](const auto& e) { return e.first == key; });
-    if (hit == _cache.end()) {
+    const auto hit = std::find_if(cache_.begin(), cache_.end(), [&](const auto& e) { return e.first == key; });
+    if (hit == cache_.end()) {
         _start(req);
         return;
     }
     cancel();
-    ++_run_id;
-    _current_key = key;
+    ++run_id_;
+    current_key_ = key;
     const auto entry = hit->second;  // a copy: _display does not touch the cache, but stay independent of it
     _display(entry.first, entry.second);
 }
 
 void PolarPatternWindow::_start(const pp::PolarRequest& req) {
     cancel();
-    _current_key = req.key();
-    const int run_id = ++_run_id;
-    _cancel = std::make_shared<std::atomic<bool>>(false);
-    _progress_bar->setRange(0, 0);
-    _progress_text->setText(PwText::tr("Loading the measurement\u2026"));
-    _note->clear();
+    current_key_ = req.key();
+    const int run_id = ++run_id_;
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    progress_bar_->setRange(0, 0);
+    progress_text_->setText(PwText::tr("Loading the measurement\u2026"));
+    note_->clear();
     _join_finished_workers();
 
     int generation = 0;
     {
-        const std::lock_guard lock(_shared->mutex);
-        generation = _shared->generation;
+        const std::lock_guard lock(shared_->mutex);
+        generation = shared_->generation;
     }
-    Worker worker{_cancel, std::make_shared<std::atomic<bool>>(false), {}};
-    worker.thread = std::jthread([shared = _shared, entry_points = _pp, req, run_id, cancel_flag = _cancel,
+    Worker worker{cancel_, std::make_shared<std::atomic<bool>>(false), {}};
+    worker.thread = std::jthread([shared = shared_, entry_points = pp_, req, run_id, cancel_flag = cancel_,
                                   finished = worker.finished, generation] {
         pthread_setname_np(pthread_self(), "polar-pattern");
         try {
@@ -380,12 +380,12 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
                 meas = std::make_shared<const pp::Measurement>();  // compute names the entry's reason
             }
             const auto progress = [&](int done, int total, const std::string& text) {
-                shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_progress(run_id, done, total, q(text)); });
+                shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_progress(run_id, done, total, q(text)); });
             };
             const auto cancelled = [&] { return cancel_flag->load(); };
             auto result =
                 std::make_shared<const pp::PolarResult>(entry_points.compute(req, *meas, progress, cancelled));
-            shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_done(run_id, result); });
+            shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_done(run_id, result); });
         } catch (const pp::PolarCancelled&) {
         } catch (const std::exception& e) {
             shared->fail(run_id, QString::fromUtf8(e.what()));
@@ -394,35 +394,35 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
         }
         finished->store(true);
     });
-    _workers.push_back(std::move(worker));
+    workers_.push_back(std::move(worker));
 }
 
 void PolarPatternWindow::_join_finished_workers() {
-    std::erase_if(_workers, [](const Worker& w) { return w.finished->load(); });  // joins at once
+    std::erase_if(workers_, [](const Worker& w) { return w.finished->load(); });  // joins at once
 }
 
 std::size_t PolarPatternWindow::_measurements_cached() const {
-    const std::lock_guard lock(_shared->mutex);
-    return _shared->measurements.size();
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->measurements.size();
 }
 
 void PolarPatternWindow::cancel() {
-    if (_cancel) {
-        _cancel->store(true);
-        _cancel.reset();
+    if (cancel_) {
+        cancel_->store(true);
+        cancel_.reset();
     }
 }
 
 void PolarPatternWindow::_on_progress(int run_id, int done, int total, const QString& text) {
-    if (run_id != _run_id) return;
-    _progress_bar->setRange(0, std::max(total, 1));
-    _progress_bar->setValue(std::min(done, total));
-    _progress_text->setText(text);
+    if (run_id != run_id_) return;
+    progress_bar_->setRange(0, std::max(total, 1));
+    progress_bar_->setValue(std::min(done, total));
+    progress_text_->setText(text);
 }
 
 void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
-    if (run_id != _run_id || !result || !_current_key) return;
-    _drawing = Drawing{run_id, result, *_current_key, {}, {}, {}};
+    if (run_id != run_id_ || !result || !current_key_) return;
+    drawing_ = Drawing{run_id, result, *current_key_, {}, {}, {}};
     _draw_next(run_id);
 }
 
@@ -430,33 +430,33 @@ void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
 // so the window stays responsive. A turn carries the run it draws for: a turn left over from a dropped drawing
 // never draws for the next one.
 void PolarPatternWindow::_draw_next(int run_id) {
-    if (!_drawing || _drawing->run_id != run_id) return;
-    if (run_id != _run_id || !_current_key || *_current_key != _drawing->key) {
-        _drawing.reset();
+    if (!drawing_ || drawing_->run_id != run_id) return;
+    if (run_id != run_id_ || !current_key_ || *current_key_ != drawing_->key) {
+        drawing_.reset();
         return;
     }
     try {
-        const std::string kind = FIGURE_KINDS[_drawing->made()];
-        if (!_pp.start_figure) {
-            _drawing->images.push_back(_pp.draw_figure(*_drawing->result, kind));  // GUI thread: QCustomPlot
+        const std::string kind = FIGURE_KINDS[drawing_->made()];
+        if (!pp_.start_figure) {
+            drawing_->images.push_back(pp_.draw_figure(*drawing_->result, kind));  // GUI thread: QCustomPlot
         } else {
-            if (!_drawing->recorder) {
-                _drawing->recorder = _pp.start_figure(*_drawing->result, kind);  // a turn of its own: the build
-            } else if (PolarEntryPoints::FigurePlayer player = _drawing->recorder()) {
-                _drawing->recorder = nullptr;  // the player alone holds the recorded figure
-                _drawing->players.push_back(std::move(player));
+            if (!drawing_->recorder) {
+                drawing_->recorder = pp_.start_figure(*drawing_->result, kind);  // a turn of its own: the build
+            } else if (PolarEntryPoints::FigurePlayer player = drawing_->recorder()) {
+                drawing_->recorder = nullptr;  // the player alone holds the recorded figure
+                drawing_->players.push_back(std::move(player));
             }
         }
     } catch (const std::exception& e) {
-        _drawing.reset();
+        drawing_.reset();
         _on_failed(run_id, QString::fromUtf8(e.what()));
         return;
     } catch (...) {
-        _drawing.reset();
+        drawing_.reset();
         _on_failed(run_id, PwText::tr("unknown error"));
         return;
     }
-    if (_drawing->made() < FIGURE_KINDS.size()) {
+    if (drawing_->made() < FIGURE_KINDS.size()) {
         QTimer::singleShot(0, this, [this, run_id] { _draw_next(run_id); });
     } else {
         _start_encoding();
@@ -468,9 +468,9 @@ void PolarPatternWindow::_start_encoding() {
     Worker worker{std::make_shared<std::atomic<bool>>(false), std::make_shared<std::atomic<bool>>(false), {}};
     // The recorded figures go to the worker whole: nothing of them stays on this thread. Every label has the
     // size of the tabs' page.
-    const QSize fit = isVisible() ? _tabs->currentWidget()->size() : QSize();
-    worker.thread = std::jthread([shared = _shared, encode = _pp.encode_figure, images = std::move(_drawing->images),
-                                  players = std::move(_drawing->players), run_id = _drawing->run_id,
+    const QSize fit = isVisible() ? tabs_->currentWidget()->size() : QSize();
+    worker.thread = std::jthread([shared = shared_, encode = pp_.encode_figure, images = std::move(drawing_->images),
+                                  players = std::move(drawing_->players), run_id = drawing_->run_id,
                                   finished = worker.finished, fit] {
         pthread_setname_np(pthread_self(), "polar-figures");
         try {
@@ -487,7 +487,7 @@ void PolarPatternWindow::_start_encoding() {
             }
             const PolarFiguresPtr done = figures;
             const PolarPicturesPtr shown = pictures;
-            shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_encoded(run_id, done, shown); });
+            shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_encoded(run_id, done, shown); });
         } catch (const std::exception& e) {
             shared->fail(run_id, QString::fromUtf8(e.what()));
         } catch (...) {
@@ -495,25 +495,25 @@ void PolarPatternWindow::_start_encoding() {
         }
         finished->store(true);
     });
-    _workers.push_back(std::move(worker));
+    workers_.push_back(std::move(worker));
 }
 
 void PolarPatternWindow::_on_encoded(int run_id, const PolarFiguresPtr& figures, const PolarPicturesPtr& pictures) {
-    if (!_drawing || _drawing->run_id != run_id || run_id != _run_id || !figures || !_current_key ||
-        *_current_key != _drawing->key) {
+    if (!drawing_ || drawing_->run_id != run_id || run_id != run_id_ || !figures || !current_key_ ||
+        *current_key_ != drawing_->key) {
         return;
     }
-    const PolarResultPtr result = _drawing->result;
-    _drawing.reset();
-    _cache.emplace_back(*_current_key, std::make_pair(*figures, result));
-    while (_cache.size() > CACHE_MAX) _cache.erase(_cache.begin());
+    const PolarResultPtr result = drawing_->result;
+    drawing_.reset();
+    cache_.emplace_back(*current_key_, std::make_pair(*figures, result));
+    while (cache_.size() > CACHE_MAX) cache_.erase(cache_.begin());
     _display(*figures, result, pictures ? *pictures : std::vector<PolarPicture>{});
 }
 
 void PolarPatternWindow::_display(const Figures& pngs, const PolarResultPtr& result,
                                   const std::vector<PolarPicture>& pictures) {
-    _pngs = pngs;
-    _result = result;
+    pngs_ = pngs;
+    result_ = result;
     for (const char* kind : FIGURE_KINDS) {
         std::optional<QByteArray> data;
         const PolarPicture* picture = nullptr;
@@ -523,58 +523,58 @@ void PolarPatternWindow::_display(const Figures& pngs, const PolarResultPtr& res
             picture = i < pictures.size() && !pictures[i].whole.isNull() ? &pictures[i] : nullptr;
         }
         if (picture)
-            _figures[kind]->set_picture(picture->whole, picture->fitted, picture->fitted_for);
+            figures_[kind]->set_picture(picture->whole, picture->fitted, picture->fitted_for);
         else
-            _figures[kind]->set_png(data);
+            figures_[kind]->set_png(data);
     }
-    _progress_bar->setRange(0, 1);
-    _progress_bar->setValue(1);
-    _progress_text->setText(PwText::tr("Done."));
+    progress_bar_->setRange(0, 1);
+    progress_bar_->setValue(1);
+    progress_text_->setText(PwText::tr("Done."));
     QStringList warnings;
     for (const std::string& w : result->warnings) warnings << q(w);
-    _note->setText(warnings.join(QLatin1Char('\n')));
-    _save_btn->setEnabled(true);
+    note_->setText(warnings.join(QLatin1Char('\n')));
+    save_btn_->setEnabled(true);
 }
 
 void PolarPatternWindow::_on_failed(int run_id, const QString& message) {
-    if (run_id != _run_id) return;
-    _current_key.reset();
-    _progress_bar->setRange(0, 1);
-    _progress_bar->setValue(0);
-    _progress_text->setText(PwText::tr("Failed."));
-    _note->setText(message);
+    if (run_id != run_id_) return;
+    current_key_.reset();
+    progress_bar_->setRange(0, 1);
+    progress_bar_->setValue(0);
+    progress_text_->setText(PwText::tr("Failed."));
+    note_->setText(message);
 }
 
 void PolarPatternWindow::_on_save_clicked() {
-    const int tab = _tabs->currentIndex();
+    const int tab = tabs_->currentIndex();
     if (tab < 0 || tab >= static_cast<int>(FIGURE_KINDS.size())) return;
     const std::string kind = FIGURE_KINDS[static_cast<std::size_t>(tab)];
     QByteArray data;
-    for (const auto& [k, bytes] : _pngs) {
+    for (const auto& [k, bytes] : pngs_) {
         if (k == kind) data = bytes;
     }
-    if (data.isEmpty() || !_result) return;
+    if (data.isEmpty() || !result_) return;
     const QString stem =
-        file_stem(q(_result->title) + QLatin1Char('_') + q(_result->stimulus) + QLatin1Char('_') + q(kind));
+        file_stem(q(result_->title) + QLatin1Char('_') + q(result_->stimulus) + QLatin1Char('_') + q(kind));
     const QString caption = PwText::tr("Save Figure");
     const QString path =
-        _dialogs.save_file(this, caption, stem + QStringLiteral(".png"), PwText::tr("PNG image (*.png)"));
+        dialogs_.save_file(this, caption, stem + QStringLiteral(".png"), PwText::tr("PNG image (*.png)"));
     if (path.isEmpty()) return;
     // Written beside the target and renamed over it: a failed write leaves an earlier file whole.
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    if (!written) _dialogs.warn(this, caption, file.errorString());
+    if (!written) dialogs_.warn(this, caption, file.errorString());
 }
 
 void PolarPatternWindow::_forget_runs() {
     cancel();
-    _cache.clear();
+    cache_.clear();
     {
-        const std::lock_guard lock(_shared->mutex);
-        _shared->measurements.clear();
-        ++_shared->generation;
+        const std::lock_guard lock(shared_->mutex);
+        shared_->measurements.clear();
+        ++shared_->generation;
     }
-    _current_key.reset();
+    current_key_.reset();
 }
 
 void PolarPatternWindow::closeEvent(QCloseEvent* event) {
@@ -588,31 +588,31 @@ void PolarPatternWindow::done(int r) {
 }
 
 void PolarPatternWindow::_refresh_title() {
-    if (!_request) {
-        _title->clear();
+    if (!request_) {
+        title_->clear();
         return;
     }
-    QString text = QStringLiteral("<b>") + html_escape(q(_request->vantrel)) + QStringLiteral("</b> \u00B7 ") +
-                   html_escape(q(_request->mode)) + QStringLiteral(" \u00B7 ") + QString::number(_request->out_sr) +
-                   QStringLiteral(" Hz \u00B7 ") + html_escape(_stimulus->currentText());
-    if (_request->entry.measurement_id) {
-        text += QStringLiteral(" \u00B7 ID ") + QString::number(*_request->entry.measurement_id);
+    QString text = QStringLiteral("<b>") + html_escape(q(request_->vantrel)) + QStringLiteral("</b> \u00B7 ") +
+                   html_escape(q(request_->mode)) + QStringLiteral(" \u00B7 ") + QString::number(request_->out_sr) +
+                   QStringLiteral(" Hz \u00B7 ") + html_escape(stimulus_->currentText());
+    if (request_->entry.measurement_id) {
+        text += QStringLiteral(" \u00B7 ID ") + QString::number(*request_->entry.measurement_id);
     }
-    _title->setText(text);
+    title_->setText(text);
 }
 
 void PolarPatternWindow::_retranslate() {
     setWindowTitle(PwText::tr("Acoustic Measurements"));
-    _stimulus_label->setText(PwText::tr("Stimulus:"));
-    for (int i = 0; i < _stimulus->count(); ++i) {
-        const QString key = _stimulus->itemData(i).toString();
-        _stimulus->setItemText(i, stimulus_name(key));
-        _stimulus->setItemData(i, stimulus_description(key), DescriptionRole);
+    stimulus_label_->setText(PwText::tr("Stimulus:"));
+    for (int i = 0; i < stimulus_->count(); ++i) {
+        const QString key = stimulus_->itemData(i).toString();
+        stimulus_->setItemText(i, stimulus_name(key));
+        stimulus_->setItemData(i, stimulus_description(key), DescriptionRole);
     }
     for (int i = 0; i < static_cast<int>(FIGURE_KINDS.size()); ++i)
-        _tabs->setTabText(i, tab_name(FIGURE_KINDS[static_cast<std::size_t>(i)]));
-    _save_btn->setText(PwText::tr("Save PNG\u2026"));
-    _close_btn->setText(PwText::tr("Close"));
+        tabs_->setTabText(i, tab_name(FIGURE_KINDS[static_cast<std::size_t>(i)]));
+    save_btn_->setText(PwText::tr("Save PNG\u2026"));
+    close_btn_->setText(PwText::tr("Close"));
     _refresh_title();
 }
 

@@ -62,12 +62,12 @@ protected:
 
 private:
     void _rescale();
-    mutable std::optional<QByteArray> _png;  // bytes not decoded yet
-    mutable QImage _picture;                 // a picture not made a pixmap yet
-    QImage _fitted;                          // the picture scaled to _fitted_for
-    QSize _fitted_for;
-    mutable QPixmap _pixmap;      // null: no figure (or not decoded yet)
-    bool _scale_on_show = false;  // hidden in a shown window (another tab): scaled when it appears
+    mutable std::optional<QByteArray> png_;  // bytes not decoded yet
+    mutable QImage picture_;                 // a picture not made a pixmap yet
+    QImage fitted_;                          // the picture scaled to fitted_for_
+    QSize fitted_for_;
+    mutable QPixmap pixmap_;      // null: no figure (or not decoded yet)
+    bool scale_on_show_ = false;  // hidden in a shown window (another tab): scaled when it appears
 };
 
 // The polar entry points the window calls, bound at construction; tests replace them with scripted stubs.
@@ -128,7 +128,7 @@ public:
     static constexpr std::array<const char*, 5> FIGURE_KINDS{"polar", "heatmap", "sensitivity", "noise", "snr"};
     static constexpr std::size_t CACHE_MAX = 16;
     // The stimulus a newly built window selects; the last one picked in any window (GUI thread only).
-    static std::string _session_stimulus;
+    static std::string session_stimulus_;
 
     explicit PolarPatternWindow(QWidget* parent = nullptr);
     ~PolarPatternWindow() override;
@@ -143,10 +143,10 @@ public:
 
 Q_SIGNALS:
     // Emitted on a worker, delivered queued on the GUI thread; the first argument is the run id.
-    void _progress(int run_id, int done, int total, const QString& text);
-    void _done(int run_id, kvr::views::PolarResultPtr result);
-    void _failed(int run_id, const QString& message);
-    void _encoded(int run_id, kvr::views::PolarFiguresPtr figures, kvr::views::PolarPicturesPtr pictures);
+    void run_progress(int run_id, int done, int total, const QString& text);
+    void run_done(int run_id, kvr::views::PolarResultPtr result);
+    void run_failed(int run_id, const QString& message);
+    void run_encoded(int run_id, kvr::views::PolarFiguresPtr figures, kvr::views::PolarPicturesPtr pictures);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -182,13 +182,13 @@ private:
     void _join_finished_workers();
     std::size_t _measurements_cached() const;
 
-    PolarEntryPoints _pp;
-    PolarSaveDialogs _dialogs;
-    std::optional<polar_pattern::PolarRequest> _request;
-    std::optional<Key> _current_key;
-    int _run_id = 0;
-    std::shared_ptr<std::atomic<bool>> _cancel;
-    std::vector<Worker> _workers;  // the latest last; finished ones are joined on the next start
+    PolarEntryPoints pp_;
+    PolarSaveDialogs dialogs_;
+    std::optional<polar_pattern::PolarRequest> request_;
+    std::optional<Key> current_key_;
+    int run_id_ = 0;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    std::vector<Worker> workers_;  // the latest last; finished ones are joined on the next start
     // The figures of a finished run being drawn (then encoded): dropped when its run is no longer current.
     struct Drawing {
         int run_id = 0;
@@ -199,22 +199,22 @@ private:
         PolarEntryPoints::FigureRecorder recorder;            // the figure being recorded
         std::size_t made() const { return images.size() + players.size(); }
     };
-    std::optional<Drawing> _drawing;
-    Figures _pngs;
-    PolarResultPtr _result;
-    std::vector<std::pair<Key, std::pair<Figures, PolarResultPtr>>> _cache;  // insertion order
-    std::shared_ptr<Shared> _shared;
+    std::optional<Drawing> drawing_;
+    Figures pngs_;
+    PolarResultPtr result_;
+    std::vector<std::pair<Key, std::pair<Figures, PolarResultPtr>>> cache_;  // insertion order
+    std::shared_ptr<Shared> shared_;
 
-    QLabel* _title = nullptr;
-    QLabel* _stimulus_label = nullptr;
-    CascadingComboBox* _stimulus = nullptr;
-    QTabWidget* _tabs = nullptr;
-    std::map<std::string, FigureLabel*> _figures;
-    QProgressBar* _progress_bar = nullptr;
-    QLabel* _progress_text = nullptr;
-    QLabel* _note = nullptr;
-    QPushButton* _save_btn = nullptr;
-    QPushButton* _close_btn = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* stimulus_label_ = nullptr;
+    CascadingComboBox* stimulus_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    std::map<std::string, FigureLabel*> figures_;
+    QProgressBar* progress_bar_ = nullptr;
+    QLabel* progress_text_ = nullptr;
+    QLabel* note_ = nullptr;
+    QPushButton* save_btn_ = nullptr;
+    QPushButton* close_btn_ = nullptr;
 };
 
 }  // namespace kvr::views

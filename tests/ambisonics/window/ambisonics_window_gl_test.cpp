@@ -90,7 +90,7 @@ TEST_F(WindowTest, AudioRowsAndStart) {
     open(sectioned());
     EXPECT_EQ(audio_rows(), (QStringList{"noise", "360 Distractor", "360 Distractor 2", "Live Input"}));
     EXPECT_EQ(window->audio_combo->currentIndex(), 1);
-    EXPECT_EQ(window->_source, (QVariantList{FILE_SOURCE, 48000LL, 96000LL}));
+    EXPECT_EQ(window->source_, (QVariantList{FILE_SOURCE, 48000LL, 96000LL}));
     EXPECT_EQ(log->loads, (std::vector<std::size_t>{48000}));
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Ambisonics — Take 1"));
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
@@ -113,7 +113,7 @@ TEST_F(WindowTest, AudioRowsAndStart) {
 
     open(std::nullopt, {});
     EXPECT_EQ(window->audio_combo->currentIndex(), -1);
-    EXPECT_TRUE(window->_source.isEmpty());
+    EXPECT_TRUE(window->source_.isEmpty());
     EXPECT_EQ(find<QLabel>("status_label")->text(), "Nothing to play: no recording and no live input.");
     EXPECT_FALSE(find<QToolButton>("play_btn")->isEnabled());
     EXPECT_FALSE(find<QSlider>("seek_slider")->isEnabled());
@@ -146,20 +146,20 @@ TEST_F(WindowTest, DevicePicksAndTalker) {
     }
     lines.clear();
     open(t);
-    ASSERT_TRUE(window->_front);
-    EXPECT_NEAR(*window->_front, 0.2443, 0.01);
+    ASSERT_TRUE(window->front_);
+    EXPECT_NEAR(*window->front_, 0.2443, 0.01);
     const auto talker = lines.starting("[ambisonics] talker found at ");
     ASSERT_EQ(talker.size(), 1u);
     char expected[80];
     std::snprintf(expected, sizeof expected, "[ambisonics] talker found at %+.1f deg; aligned to the front",
-                  *window->_front * 180.0 / M_PI);
+                  *window->front_ * 180.0 / M_PI);
     EXPECT_EQ(talker[0], expected);
     EXPECT_EQ(talker[0].substr(0, 33), "[ambisonics] talker found at +14.");
-    EXPECT_EQ(log->fronts, (std::vector<double>{*window->_front}));
+    EXPECT_EQ(log->fronts, (std::vector<double>{*window->front_}));
     window->audio_combo->setCurrentIndex(1);  // Live Input: no offset
     EXPECT_EQ(log->fronts.back(), 0.0);
     window->audio_combo->setCurrentIndex(0);
-    EXPECT_EQ(log->fronts.back(), *window->_front);
+    EXPECT_EQ(log->fronts.back(), *window->front_);
 }
 
 TEST_F(WindowTest, Transport) {
@@ -178,11 +178,11 @@ TEST_F(WindowTest, Transport) {
     log->position = 24000;
     ASSERT_TRUE(kvr::test::pump_until([&] { return seek->value() == 500; }));  // the tick follows the playhead
     // Scrubbing: the read-out follows the handle, one seek on release.
-    window->_on_seek_pressed();
+    window->on_seek_pressed();
     seek->setValue(1500 > seek->maximum() ? 750 : 1500);
-    window->_on_seek_moved();
+    window->on_seek_moved();
     EXPECT_EQ(time->text(), "0:00 / 0:01");
-    window->_on_seek_released();
+    window->on_seek_released();
     EXPECT_EQ(log->seeks.back(), 36000);
     seek->triggerAction(QAbstractSlider::SliderPageStepAdd);  // not a press and release: no seek
     EXPECT_EQ(log->seeks.size(), 1u);
@@ -256,7 +256,7 @@ TEST_F(WindowTest, VolumeRenderingAndErrors) {
               "Clearest, but sounds don't move left/right.");
     render->setCurrentIndex(0);
     EXPECT_EQ(log->mode, "beam");
-    EXPECT_EQ(AmbisonicsWindow::_last_render_mode, "beam");
+    EXPECT_EQ(AmbisonicsWindow::last_render_mode_, "beam");
     window->close();
     open(sectioned());
     EXPECT_EQ(log->modes.front(), "beam");
@@ -284,7 +284,7 @@ TEST_F(WindowTest, VolumeRenderingAndErrors) {
     QCoreApplication::removeTranslator(&fr);
     EXPECT_TRUE(
         kvr::test::pump_until([&] { return window->windowTitle() == QString::fromUtf8("Ambisonics — Take 1"); }));
-    AmbisonicsWindow::_last_render_mode = "binaural";
+    AmbisonicsWindow::last_render_mode_ = "binaural";
 }
 
 TEST(WindowCatalogues, EveryLanguageTranslatesTheWindow) {
@@ -369,22 +369,22 @@ TEST_F(WindowTest, SourceLegend) {
     ASSERT_TRUE(kvr::test::pump_until([&] { return legend->text().contains("<b>HATS</b>"); }));
     EXPECT_EQ(window->playing_sources(), std::set<std::string>{"hats"});
     // Held slider at 1500 ms on the part from 480000: sample 552000.
-    window->_scrubbing = true;
+    window->scrubbing_ = true;
     window->seek_slider->setValue(1500);
     log->position = 0;
     EXPECT_EQ(window->playing_sources(), std::set<std::string>{"hats"});
     window->seek_slider->setValue(1700);  // 561600: past the span
     EXPECT_TRUE(window->playing_sources().empty());
-    window->_scrubbing = false;
+    window->scrubbing_ = false;
     // An unchanged set sets no text.
     log->position = 30000;
-    window->_update_sources();
+    window->update_sources();
     legend->setText("marker");
-    window->_update_sources();
+    window->update_sources();
     EXPECT_EQ(legend->text(), "marker");
     // Live input: grey.
     window->audio_combo->setCurrentIndex(1);
-    window->_update_sources();
+    window->update_sources();
     EXPECT_EQ(legend->text(), grey_hats + "&nbsp;&nbsp;" + grey_rl);
     // No schedule: hidden.
     open(noise_track(48000, 4800));

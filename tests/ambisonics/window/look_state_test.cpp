@@ -105,7 +105,7 @@ TEST(LookState, Drags) {
         c.state.move(k.to);  // a zero move still turns (by nothing) and calls back
         EXPECT_EQ(c.changes, 2) << k.what;
         EXPECT_EQ(c.state.release(k.button), LookState::Cursor::restore);
-        EXPECT_FALSE(c.state._drag);
+        EXPECT_FALSE(c.state.drag_);
     }
     Counted c;
     EXPECT_EQ(c.state.press(Qt::MiddleButton, {0, 0}), LookState::Cursor::keep);
@@ -118,9 +118,9 @@ TEST(LookState, Drags) {
     c.state.move({140, 180});
     expect_angles(c.state, 10, 0, -10);
     EXPECT_EQ(c.state.release(Qt::LeftButton), LookState::Cursor::keep);
-    EXPECT_EQ(c.state._drag_button, Qt::RightButton);
+    EXPECT_EQ(c.state.drag_button_, Qt::RightButton);
     EXPECT_EQ(c.state.release(Qt::RightButton), LookState::Cursor::restore);
-    EXPECT_FALSE(c.state._drag_button);
+    EXPECT_FALSE(c.state.drag_button_);
     const int before = c.changes;
     c.state.double_click(Qt::RightButton);
     EXPECT_EQ(c.changes, before);

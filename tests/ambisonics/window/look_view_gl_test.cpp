@@ -60,7 +60,7 @@ TEST_F(LookViewGl, DragsTurnTheView) {
     QTest::mouseMove(view.window(), QPoint(200, 180));
     expect_angles(view, 0, 0, -25, "right drag right 100 px, down 80 ignored");
     QTest::mouseRelease(view.window(), Qt::RightButton, Qt::NoModifier, QPoint(200, 180));
-    EXPECT_FALSE(view.state._drag);
+    EXPECT_FALSE(view.state.drag_);
 }
 
 TEST_F(LookViewGl, WheelAndKeys) {

@@ -166,7 +166,7 @@ TEST_F(ModelTest, Loudspeakers) {
         (void)mats_before_second;
         // Group, five pieces, three boxes and four feet of the stand, and the dot: 14 entities with transforms.
         EXPECT_EQ(of_type<QEntity>(b.keep, n0).size(), 14u);
-        const QVector3D room = world(qobject_cast<QEntity*>(dot._transform->parentNode())).map(QVector3D());
+        const QVector3D room = world(qobject_cast<QEntity*>(dot.transform_->parentNode())).map(QVector3D());
         EXPECT_NEAR(room.y(), 1.1, 1e-6) << name;
         if (name == "front_left") expect_vec(room, {0.5726f, 1.1f, 3.5872f}, 1e-4, "front_left dot");
         if (i == 0) {
@@ -235,7 +235,7 @@ TEST_F(ModelTest, ArtificialMouth) {
     EXPECT_NEAR(std::max(z1, z2), 2.86, 1e-5);
     const auto [x, y, z] = artificial_mouth_position();
     expect_vec(world(ps[2]).map(QVector3D()), {float(x), float(y), float(z - 0.0005)}, 1e-5, "opening");
-    const QVector3D star = world(qobject_cast<QEntity*>(dot._transform->parentNode())).map(QVector3D());
+    const QVector3D star = world(qobject_cast<QEntity*>(dot.transform_->parentNode())).map(QVector3D());
     expect_vec(star, {float(x), float(y), float(z - 0.003)}, 1e-5, "star");
     expect_vec(star, {1.33f, 1.0391f, 2.747f}, 1e-4, "star in the room");
     EXPECT_FALSE(dot.lit);
@@ -249,17 +249,17 @@ TEST(RoomScene, Assembly) {
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(scene.dots[i].first, keys[i]);
         EXPECT_FALSE(scene.dots[i].second.lit);
-        EXPECT_EQ(scene.dots[i].second._transform->scale3D(), QVector3D(0, 0, 0));
+        EXPECT_EQ(scene.dots[i].second.transform_->scale3D(), QVector3D(0, 0, 0));
         const QVector3D at =
-            world(qobject_cast<QEntity*>(scene.dots[i].second._transform->parentNode())).map(QVector3D());
+            world(qobject_cast<QEntity*>(scene.dots[i].second.transform_->parentNode())).map(QVector3D());
         if (i < 5) {
             EXPECT_NEAR(at.y(), 1.1, 1e-6) << keys[i];
         }
     }
-    auto* hats = qobject_cast<QEntity*>(scene.dots[0].second._transform->parentNode());
+    auto* hats = qobject_cast<QEntity*>(scene.dots[0].second.transform_->parentNode());
     EXPECT_EQ(hats->parentNode(), root.get());
     expect_vec(component<QTransform>(hats)->translation(), {1.33f, 1.1f, 2.4265f}, 1e-6, "hats");
-    EXPECT_FLOAT_EQ(scene.dots[0].second._size.x(), 0.01f);
+    EXPECT_FLOAT_EQ(scene.dots[0].second.size_.x(), 0.01f);
     // The builder's own nodes first, then the shell's (the floor's material and plane).
     ASSERT_GT(scene.nodes.size(), 10u);
     EXPECT_TRUE(qobject_cast<Qt3DExtras::QCylinderMesh*>(scene.nodes[7]));

@@ -64,7 +64,7 @@ protected:
     // Moves the playhead and waits for the tick to light what plays there.
     void playhead(long long sample, const std::set<std::string>& lit) {
         log->position = sample;
-        ASSERT_TRUE(kvr::test::pump_until([&] { return window->_lit == lit; }));
+        ASSERT_TRUE(kvr::test::pump_until([&] { return window->lit_ == lit; }));
     }
     QImage frame(const char* name) {
         QImage image = test::capture_frame(*window->view->window());

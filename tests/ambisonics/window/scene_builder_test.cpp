@@ -202,20 +202,20 @@ TEST_F(BuilderTest, SourceDots) {
     EXPECT_EQ(e->parentNode(), g);
     EXPECT_EQ(e->components()[0], b.star);
     EXPECT_EQ(e->components()[1], b.glow(4431943));
-    EXPECT_EQ(dot._transform, transform_of(e));
+    EXPECT_EQ(dot.transform_, transform_of(e));
     EXPECT_FALSE(dot.lit);
-    expect_vec(dot._transform->scale3D(), {0, 0, 0}, "hidden");
-    expect_vec(dot._transform->translation(), {0, 0.1f, 0.15f}, "centre");
+    expect_vec(dot.transform_->scale3D(), {0, 0, 0}, "hidden");
+    expect_vec(dot.transform_->translation(), {0, 0.1f, 0.15f}, "centre");
     EXPECT_TRUE(e->isEnabled());
-    QSignalSpy scales(dot._transform, &QTransform::scale3DChanged);
+    QSignalSpy scales(dot.transform_, &QTransform::scale3DChanged);
     dot.set_lit(true);
-    expect_vec(dot._transform->scale3D(), {0.024f, 0.024f, 0.024f}, "lit");
+    expect_vec(dot.transform_->scale3D(), {0.024f, 0.024f, 0.024f}, "lit");
     EXPECT_TRUE(dot.lit);
     EXPECT_EQ(scales.count(), 1);
     dot.set_lit(true);
     EXPECT_EQ(scales.count(), 1);  // the same state touches nothing
     dot.set_lit(false);
-    expect_vec(dot._transform->scale3D(), {0, 0, 0}, "hidden again");
+    expect_vec(dot.transform_->scale3D(), {0, 0, 0}, "hidden again");
     EXPECT_EQ(scales.count(), 2);
     EXPECT_TRUE(e->isEnabled());
     // A second dot of the same source shares the glow.

@@ -215,17 +215,17 @@ TEST(ApplyDoaSweeps, GridSpecsAndReporters) {
     ring_fields.grid_points = 90;
     in.spec = de::EngineSpec(ring_fields);
     ApplyDoaSweeps sweeps(in);
-    EXPECT_EQ(sweeps._grid_spec("ring"), in.spec);
-    EXPECT_EQ(sweeps._grid_spec("halfsphere").search_grid(), "halfsphere");
-    EXPECT_FALSE(sweeps._grid_spec("halfsphere").grid_points());
-    EXPECT_FALSE(sweeps._stage(0));
-    EXPECT_FALSE(sweeps._render_stage(0));
+    EXPECT_EQ(sweeps.grid_spec("ring"), in.spec);
+    EXPECT_EQ(sweeps.grid_spec("halfsphere").search_grid(), "halfsphere");
+    EXPECT_FALSE(sweeps.grid_spec("halfsphere").grid_points());
+    EXPECT_FALSE(sweeps.stage_reporter(0));
+    EXPECT_FALSE(sweeps.render_stage(0));
 }
 
 TEST(ApplyDoaSweeps, RenderProgressSpansOneOrTwoVideos) {
     ProgressLog log;
     ApplyDoaSweeps sweeps(inputs_for(std::nullopt, &log));
-    const auto report = [&](int h, std::int64_t d, std::int64_t t) { sweeps._render_stage(h)(d, t); };
+    const auto report = [&](int h, std::int64_t d, std::int64_t t) { sweeps.render_stage(h)(d, t); };
     report(0, 0, 40);
     report(0, 40, 40);
     sweeps.set_n_videos(2);
@@ -254,13 +254,13 @@ TEST(ApplyDoaSweeps, TrimFoldingKeepsEnergiesLengthsAndTheLockedCount) {
 
     SweepInputs in = inputs_for(std::nullopt);
     ApplyDoaSweeps untrimmed(in);
-    EXPECT_EQ(untrimmed._fold_trim(original).get(), original.get());
-    EXPECT_EQ(untrimmed._fold_trim(nullptr), nullptr);
+    EXPECT_EQ(untrimmed.fold_trim(original).get(), original.get());
+    EXPECT_EQ(untrimmed.fold_trim(nullptr), nullptr);
 
     in.trim_rot = doa_projection::angle_trim_rotation(10.0, 5.0);
     ApplyDoaSweeps trimmed(in);
-    EXPECT_EQ(trimmed._fold_trim(nullptr), nullptr);
-    const auto folded = trimmed._fold_trim(original);
+    EXPECT_EQ(trimmed.fold_trim(nullptr), nullptr);
+    const auto folded = trimmed.fold_trim(original);
     ASSERT_NE(folded.get(), original.get());
     ASSERT_EQ(folded->size(), 2U);
     EXPECT_EQ(locked_count(*folded), locked_count(*original));

@@ -28,7 +28,7 @@ struct Store : ::testing::Test {
 TEST_F(Store, CameraWindowReadTable) {
     const Json defaults = {
         {"vad", true}, {"n_speakers", 1}, {"show_grid", false}, {"three_d", true}, {"hold_latency_s", 0.0}};
-    EXPECT_EQ(store._doa_view_cfg("Ostrel"), defaults);
+    EXPECT_EQ(store.doa_view_cfg("Ostrel"), defaults);
     const struct {
         const char* stored;
         const char* member;
@@ -55,12 +55,12 @@ TEST_F(Store, CameraWindowReadTable) {
     };
     for (const auto& c : cases) {
         put("Ostrel", c.stored);
-        EXPECT_EQ(store._doa_view_cfg("Ostrel")[c.member], c.expected) << c.stored;
+        EXPECT_EQ(store.doa_view_cfg("Ostrel")[c.member], c.expected) << c.stored;
     }
 }
 
 TEST_F(Store, PellavineReadTable) {
-    EXPECT_EQ(store._pellavine_doa_cfg(), (Json{{"algorithm", "standard"}, {"three_d", false}}));
+    EXPECT_EQ(store.pellavine_doa_cfg(), (Json{{"algorithm", "standard"}, {"three_d", false}}));
     const struct {
         const char* stored;
         Json expected;
@@ -72,28 +72,28 @@ TEST_F(Store, PellavineReadTable) {
     };
     for (const auto& c : cases) {
         put("Pellavine", c.stored);
-        EXPECT_EQ(store._pellavine_doa_cfg(), c.expected) << c.stored;
+        EXPECT_EQ(store.pellavine_doa_cfg(), c.expected) << c.stored;
     }
 }
 
 TEST_F(Store, ReportedValuesAreStoredAsTheyCameAndReadBackInRange) {
     put("Ostrel", R"({"vad": false, "extra": "kept until the next write"})");
-    EXPECT_EQ(store._doa_view_cfg("Ostrel")["vad"], false);
-    store._store_doa_view_cfg("Ostrel", Json{{"n_speakers", 5}, {"colour", "red"}});
+    EXPECT_EQ(store.doa_view_cfg("Ostrel")["vad"], false);
+    store.store_doa_view_cfg("Ostrel", Json{{"n_speakers", 5}, {"colour", "red"}});
     EXPECT_EQ(raw("Ostrel"),
               R"({"vad": false, "n_speakers": 5, "show_grid": false, "three_d": true, "hold_latency_s": 0.0})");
-    EXPECT_EQ(store._doa_view_cfg("Ostrel")["n_speakers"], 3);
-    store._store_doa_view_cfg("Ostrel", nullptr);
+    EXPECT_EQ(store.doa_view_cfg("Ostrel")["n_speakers"], 3);
+    store.store_doa_view_cfg("Ostrel", nullptr);
     EXPECT_EQ(raw("Ostrel"),
               R"({"vad": false, "n_speakers": 3, "show_grid": false, "three_d": true, "hold_latency_s": 0.0})");
 
-    store._store_doa_view_cfg("Kit \u00e9", Json{{"vad", true}});
+    store.store_doa_view_cfg("Kit \u00e9", Json{{"vad", true}});
     EXPECT_EQ(raw("Kit \u00e9"),
               R"({"vad": true, "n_speakers": 1, "show_grid": false, "three_d": true, "hold_latency_s": 0.0})");
 
-    store._store_pellavine_doa_cfg(Json{{"algorithm", "light"}, {"three_d", true}, {"x", 1}});
+    store.store_pellavine_doa_cfg(Json{{"algorithm", "light"}, {"three_d", true}, {"x", 1}});
     EXPECT_EQ(raw("Pellavine"), R"({"algorithm": "light", "three_d": true})");
-    EXPECT_EQ(store._pellavine_doa_cfg(), (Json{{"algorithm", "light"}, {"three_d", false}}));
+    EXPECT_EQ(store.pellavine_doa_cfg(), (Json{{"algorithm", "light"}, {"three_d", false}}));
 }
 
 TEST_F(Store, StoredSettingsForATakeFallBackByName) {
@@ -102,21 +102,21 @@ TEST_F(Store, StoredSettingsForATakeFallBackByName) {
                            {"three_d", true},
                            {"hold_latency_s", 0.0},
                            {"_source", "the DoA window's last settings"}};
-    EXPECT_EQ(store._stored_doa_settings({}), defaults);
-    EXPECT_EQ(store._stored_doa_settings({"Plugin 1.2", "", "Group"}), defaults);
+    EXPECT_EQ(store.stored_doa_settings({}), defaults);
+    EXPECT_EQ(store.stored_doa_settings({"Plugin 1.2", "", "Group"}), defaults);
     put("Group", R"({"n_speakers": 2, "three_d": false, "show_grid": true})");
     Json group = defaults;
     group["n_speakers"] = 2;
     group["three_d"] = false;
-    EXPECT_EQ(store._stored_doa_settings({"Plugin 1.2", "", "Group"}), group);
+    EXPECT_EQ(store.stored_doa_settings({"Plugin 1.2", "", "Group"}), group);
     put("Plugin 1.2", "{not json");
-    EXPECT_EQ(store._stored_doa_settings({"Plugin 1.2", "Group"}), defaults) << "an entry that does not parse stops";
+    EXPECT_EQ(store.stored_doa_settings({"Plugin 1.2", "Group"}), defaults) << "an entry that does not parse stops";
 }
 
 TEST(DoaViewStore, WithoutASettingsStoreEverythingIsDefault) {
     DoaViewSettings none(nullptr);
-    EXPECT_EQ(none._pellavine_doa_cfg()["algorithm"], "standard");
-    none._store_pellavine_doa_cfg(Json{{"algorithm", "light"}});
+    EXPECT_EQ(none.pellavine_doa_cfg()["algorithm"], "standard");
+    none.store_pellavine_doa_cfg(Json{{"algorithm", "light"}});
     EXPECT_EQ(_stored_doa_view(nullptr, QStringLiteral("x")), Json::object());
 }
 

@@ -52,12 +52,12 @@ protected:
     }
     Flags loaded(int channels, int rate) const {
         const FileFacts file{channels, rate, 1000};
-        const HwSyncPlan plan = stable()._plan_hw_sync(&file, false, DeviceFacts{}, false);
+        const HwSyncPlan plan = stable().plan_hw_sync(&file, false, DeviceFacts{}, false);
         return flags_of(plan.labels, plan.enabled);
     }
     Flags live(const DeviceFacts& device, const FileFacts* take = nullptr) const {
         const auto labels = dev().hw_labels_for();
-        return flags_of(labels, dev()._recorder_hw_enabled(labels, device, take));
+        return flags_of(labels, dev().recorder_hw_enabled(labels, device, take));
     }
 
     static kit_registry::Registry* registry_;
@@ -82,8 +82,8 @@ TEST_F(KitGatingTest, ReleaseChannelGate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(stable()._kit_visible_in_ui(c.label), c.stable);
-        EXPECT_EQ(dev()._kit_visible_in_ui(c.label), c.dev);
+        EXPECT_EQ(stable().kit_visible_in_ui(c.label), c.stable);
+        EXPECT_EQ(dev().kit_visible_in_ui(c.label), c.dev);
     }
     EXPECT_EQ(dev().hw_labels_for(), registry_->hardware_families());
 }
@@ -100,7 +100,7 @@ TEST_F(KitGatingTest, DevMarkerIsExactlyWhatStableHides) {
     EXPECT_FALSE(kit_is_dev_only(*registry_, std::string()));
     EXPECT_FALSE(kit_is_dev_only(*registry_, plugin_kit));
     for (const auto& label : registry_->hardware_families())
-        EXPECT_EQ(kit_is_dev_only(*registry_, label), !stable()._kit_visible_in_ui(label)) << label;
+        EXPECT_EQ(kit_is_dev_only(*registry_, label), !stable().kit_visible_in_ui(label)) << label;
     EXPECT_TRUE(kit_is_dev_only(*registry_, std::string("Ebrel")));
 }
 
@@ -168,7 +168,7 @@ TEST_F(KitGatingTest, LoadedRecordings) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(loaded(c.channels, c.rate), c.expected);
         const FileFacts file{c.channels, c.rate, 10};
-        const HwSyncPlan plan = stable()._plan_hw_sync(&file, false, DeviceFacts{}, true);
+        const HwSyncPlan plan = stable().plan_hw_sync(&file, false, DeviceFacts{}, true);
         EXPECT_EQ(plan.locked, c.forced_external ? std::optional<std::string>("External") : std::nullopt);
         EXPECT_FALSE(plan.recording_lock);  // never touched for loaded recordings
         EXPECT_FALSE(plan.empty_mode_lists);
@@ -177,15 +177,15 @@ TEST_F(KitGatingTest, LoadedRecordings) {
 
 TEST_F(KitGatingTest, EmptyRecordingsAndMissingRecords) {
     const FileFacts empty{1, 48000, 0};
-    const HwSyncPlan plan = stable()._plan_hw_sync(&empty, false, DeviceFacts{}, false);
+    const HwSyncPlan plan = stable().plan_hw_sync(&empty, false, DeviceFacts{}, false);
     EXPECT_EQ(plan.enabled, std::vector<bool>(plan.labels.size(), true));
     EXPECT_FALSE(plan.locked);
     EXPECT_EQ(plan.recording_lock, false);
 
-    const HwSyncPlan none = stable()._plan_hw_sync(nullptr, false, DeviceFacts{}, false);
+    const HwSyncPlan none = stable().plan_hw_sync(nullptr, false, DeviceFacts{}, false);
     EXPECT_EQ(none.enabled, std::vector<bool>(none.labels.size(), true));
     EXPECT_TRUE(none.empty_mode_lists);
-    const HwSyncPlan live_none = dev()._plan_hw_sync(nullptr, true, DeviceFacts{}, false);
+    const HwSyncPlan live_none = dev().plan_hw_sync(nullptr, true, DeviceFacts{}, false);
     EXPECT_EQ(flags_of(live_none.labels, live_none.enabled), live(DeviceFacts{}));
 }
 
@@ -273,38 +273,38 @@ TEST_F(KitGatingTest, LiveSlots) {
 
 TEST_F(KitGatingTest, ARecordingSlotKeepsItsLockAndFollowsItsTake) {
     const FileFacts before_take{12, 48000, 0};
-    const HwSyncPlan recording = stable()._plan_hw_sync(&before_take, true, DeviceFacts{}, true);
+    const HwSyncPlan recording = stable().plan_hw_sync(&before_take, true, DeviceFacts{}, true);
     EXPECT_EQ(recording.recording_lock, true);
     EXPECT_FALSE(recording.locked);
     EXPECT_FALSE(recording.empty_mode_lists);
     const FileFacts take16{4, 16000, 4800, false};
-    const HwSyncPlan after = stable()._plan_hw_sync(&take16, true, DeviceFacts{48000, 4, true}, false);
+    const HwSyncPlan after = stable().plan_hw_sync(&take16, true, DeviceFacts{48000, 4, true}, false);
     EXPECT_EQ(after.recording_lock, false);
     EXPECT_FALSE(flags_of(after.labels, after.enabled).at("Drasken"));
 }
 
 TEST_F(KitGatingTest, UnknownLabelsAndRepresentativeKits) {
     const KitGating g = stable();
-    EXPECT_EQ(g._representative_hw_id(std::nullopt), std::nullopt);
-    EXPECT_EQ(g._representative_hw_id(std::string("External")), std::nullopt);
-    EXPECT_EQ(g._representative_hw_id(std::string("Pellavine")), "Pellavine");
-    EXPECT_EQ(g._representative_hw_id(std::string("Tembrel")), "Tembrel QM400");
-    EXPECT_EQ(g._representative_hw_id(std::string("Nope")), std::nullopt);
-    EXPECT_EQ(g._representative_hw_id(std::string()), std::nullopt);
+    EXPECT_EQ(g.representative_hw_id(std::nullopt), std::nullopt);
+    EXPECT_EQ(g.representative_hw_id(std::string("External")), std::nullopt);
+    EXPECT_EQ(g.representative_hw_id(std::string("Pellavine")), "Pellavine");
+    EXPECT_EQ(g.representative_hw_id(std::string("Tembrel")), "Tembrel QM400");
+    EXPECT_EQ(g.representative_hw_id(std::string("Nope")), std::nullopt);
+    EXPECT_EQ(g.representative_hw_id(std::string()), std::nullopt);
 
-    EXPECT_FALSE(g._family_supports_input_sr(std::string("Nope"), 48000));
-    EXPECT_TRUE(g._family_fits_input_channels(std::string("Nope"), 1));
+    EXPECT_FALSE(g.family_supports_input_sr(std::string("Nope"), 48000));
+    EXPECT_TRUE(g.family_fits_input_channels(std::string("Nope"), 1));
     EXPECT_FALSE(g.loaded_file_fits_kit("Nope", 2, 48000));
-    EXPECT_EQ(g._recorder_hw_enabled({"Nope"}, DeviceFacts{48000, 2, true}), std::vector<bool>{false});
-    EXPECT_EQ(g._recorder_hw_enabled({"Nope"}, DeviceFacts{}), std::vector<bool>{false});
+    EXPECT_EQ(g.recorder_hw_enabled({"Nope"}, DeviceFacts{48000, 2, true}), std::vector<bool>{false});
+    EXPECT_EQ(g.recorder_hw_enabled({"Nope"}, DeviceFacts{}), std::vector<bool>{false});
     for (const std::optional<std::string>& none :
          {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("External")}) {
-        EXPECT_TRUE(g._family_supports_input_sr(none, 8000));
-        EXPECT_TRUE(g._family_fits_input_channels(none, 0));
+        EXPECT_TRUE(g.family_supports_input_sr(none, 8000));
+        EXPECT_TRUE(g.family_fits_input_channels(none, 0));
     }
-    EXPECT_TRUE(g._family_supports_input_sr(std::string("Tembrel"), 16000));
-    EXPECT_FALSE(g._family_supports_input_sr(std::string("Drasken"), 44100));
-    EXPECT_FALSE(g._family_fits_input_channels(std::string("Pellavine"), 3));
+    EXPECT_TRUE(g.family_supports_input_sr(std::string("Tembrel"), 16000));
+    EXPECT_FALSE(g.family_supports_input_sr(std::string("Drasken"), 44100));
+    EXPECT_FALSE(g.family_fits_input_channels(std::string("Pellavine"), 3));
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(ExportFixture, ExportsTheRawCachedOutputAndRemembersTheFolder) {
     tracks.display[1] = block({0.2f, -0.4f, 0.6f, -0.8f}, 2);
     tracks.scale[1] = 2.0;
     answer = QString::fromStdString(dir.file("out/a.wav"));
-    exporter._on_proc_export(1);
+    exporter.on_proc_export(1);
     ASSERT_EQ(dialog_starts.size(), 1u);
     EXPECT_EQ(dialog_starts[0].toStdString(), dir.file("rec/take1_Linear_Fixed.wav"));
     EXPECT_EQ(slurp(dir / "out/a.wav"), written_by_writer(raw, 2, 16000));
@@ -163,7 +163,7 @@ TEST_F(ExportFixture, ExportsTheRawCachedOutputAndRemembersTheFolder) {
 
     // The next export starts in the recording's own folder again: it is the user's.
     answer.clear();
-    exporter._on_proc_export(1);
+    exporter.on_proc_export(1);
     EXPECT_EQ(dialog_starts[1].toStdString(), dir.file("rec/take1_Linear_Fixed.wav"));
 }
 
@@ -193,7 +193,7 @@ TEST_F(ExportFixture, AShippedOrReadOnlyRecordingsChooserOpensInTheLastFolderEls
         tracks.cache.put(*tracks.infos.at(1).key, block({0.1f}), 1.0);
         settings.setValue("last_export_dir",
                           c.last_dir.empty() ? QString() : QString::fromStdString(dir.file(c.last_dir)));
-        exporter._on_proc_export(1);
+        exporter.on_proc_export(1);
         const std::string stem = fs::path(c.recording).stem().string();
         EXPECT_EQ(dialog_starts.back().toStdString(), dir.file(c.start + "/" + stem + "_Linear_Fixed.wav"));
     }
@@ -203,14 +203,14 @@ TEST_F(ExportFixture, AShippedOrReadOnlyRecordingsChooserOpensInTheLastFolderEls
 TEST_F(ExportFixture, NothingToExportWhileRenderingOrWithNothingRendered) {
     tracks.cache.put(key(), block({0.1f}), 1.0);
     tracks.flying.insert(key());
-    exporter._on_proc_export(1);
+    exporter.on_proc_export(1);
     tracks.flying.clear();
     tracks.cache.clear();
-    exporter._on_proc_export(1);
+    exporter.on_proc_export(1);
     EXPECT_TRUE(dialog_starts.empty());
     ASSERT_EQ(statuses.size(), 2u);
     for (const QString& s : statuses) EXPECT_EQ(s, QString::fromUtf8("Nothing to export — render hasn't completed."));
-    exporter._on_proc_export(99);  // no such track
+    exporter.on_proc_export(99);  // no such track
     EXPECT_EQ(statuses.size(), 2u);
 }
 
@@ -220,20 +220,20 @@ TEST_F(ExportFixture, NothingToExportWhileRenderingOrWithNothingRendered) {
 TEST_F(ExportFixture, AnEvictedRenderWithDisplayGainWritesNothingAndRendersAgain) {
     answer = QString::fromStdString(dir.file("rec/out.wav"));
     tracks.display[1] = block({0.25f, 0.5f});
-    exporter._on_proc_export(1);
+    exporter.on_proc_export(1);
     EXPECT_EQ(slurp(dir / "rec/out.wav"), written_by_writer({0.25f, 0.5f}, 1, 16000));
 
     fs::remove(dir / "rec/out.wav");
     tracks.display[1] = block({0.5f, 1.0f});
     tracks.scale[1] = 2.0;
-    exporter._on_proc_export(1);
+    exporter.on_proc_export(1);
     EXPECT_FALSE(fs::exists(dir / "rec/out.wav"));
     EXPECT_EQ(tracks.refreshed, std::vector<int>{1});
     EXPECT_EQ(dialog_starts.size(), 1u);
     EXPECT_EQ(statuses.back(), QString::fromUtf8("Nothing to export — render hasn't completed."));
 
     tracks.unscaled[1] = block({0.25f, 0.5f});
-    exporter._on_proc_export(1);
+    exporter.on_proc_export(1);
     EXPECT_EQ(slurp(dir / "rec/out.wav"), written_by_writer({0.25f, 0.5f}, 1, 16000));
     EXPECT_EQ(tracks.refreshed.size(), 1u);
 }
@@ -252,7 +252,7 @@ TEST_F(ExportFixture, AFailedWriteKeepsTheOldFileAndTheRememberedFolder) {
     };
     for (const auto& [path, message] : cases) {
         answer = QString::fromStdString(path);
-        exporter._on_proc_export(1);
+        exporter.on_proc_export(1);
         EXPECT_EQ(statuses.back().toStdString(), message);
     }
     EXPECT_EQ(slurp(dir / "old.xyz"), "old bytes");
@@ -263,7 +263,7 @@ TEST_F(ExportFixture, AFailedWriteKeepsTheOldFileAndTheRememberedFolder) {
 
 TEST_F(ExportFixture, CancelWritesAndShowsNothing) {
     tracks.cache.put(key(), block({0.1f}), 1.0);
-    exporter._on_proc_export(1);
+    exporter.on_proc_export(1);
     EXPECT_EQ(dialog_starts.size(), 1u);
     EXPECT_TRUE(statuses.empty());
     EXPECT_FALSE(settings.contains("last_export_dir"));
@@ -277,9 +277,9 @@ TEST_F(ExportFixture, SuggestedNamesOfLiveTakesCardsWithoutRecordAndEmptySlugs) 
     tracks.cache.put(key_of("<live>/slot1"), block({0.1f}), 1.0);
     tracks.infos[3] = TrackAudioInfo{dir.file("rec/card.flac"), std::nullopt, std::nullopt, 16000, "---"};
     tracks.display[3] = block({0.3f});
-    exporter._on_proc_export(2);
+    exporter.on_proc_export(2);
     answer = QString::fromStdString(dir.file("c.wav"));
-    exporter._on_proc_export(3);
+    exporter.on_proc_export(3);
     ASSERT_EQ(dialog_starts.size(), 2u);
     EXPECT_EQ(dialog_starts[0].toStdString(), dir.file("docs/Take 3_AI_Medium_16k.wav"));
     EXPECT_EQ(dialog_starts[1].toStdString(), dir.file("rec/card_output.wav"));
@@ -310,7 +310,7 @@ TEST(ExportChooser, TheShownFolderIsTheDocumentsElseHomeNeverTheProgramsWorkingF
                               documents,
                               std::vector<fs::path>{dir / "shipped"}}};
         FileDialogProbe probe;
-        exporter._on_proc_export(1);
+        exporter.on_proc_export(1);
         return probe.shown();
     };
     // No Documents folder: the home folder.

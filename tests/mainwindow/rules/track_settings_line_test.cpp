@@ -215,7 +215,7 @@ struct MetricsFixture : ::testing::Test {
 TEST_F(MetricsFixture, APlatformChangeIsStoredThenEveryTrackRefreshesInOrder) {
     TrackMetricsRefresh metrics(services);
     combo.setCurrentIndex(1);
-    metrics._on_chipset_changed(1);
+    metrics.on_chipset_changed(1);
     EXPECT_EQ(settings.value("chipset").toString(), "b");
     EXPECT_EQ(compared, (std::vector<std::string>{"Mode 0", "Mode 1", "Mode 2", "Mode 3"}));
     auto* summary = panes[2]->findChild<views::ElidedLabel*>();
@@ -226,13 +226,13 @@ TEST_F(MetricsFixture, APlatformChangeIsStoredThenEveryTrackRefreshesInOrder) {
     compared.clear();
     settings.remove("chipset");
     combo.setCurrentIndex(-1);
-    metrics._on_chipset_changed(-1);
+    metrics.on_chipset_changed(-1);
     services.chipset_combo = [] { return static_cast<QComboBox*>(nullptr); };
     TrackMetricsRefresh without_combo(services);
-    without_combo._on_chipset_changed(0);
+    without_combo.on_chipset_changed(0);
     EXPECT_FALSE(settings.contains("chipset"));
     EXPECT_TRUE(compared.empty());
-    EXPECT_EQ(without_combo._selected_chipset(), std::nullopt);
+    EXPECT_EQ(without_combo.selected_chipset(), std::nullopt);
 }
 
 TEST_F(MetricsFixture, ThePolarButtonShowsOnlyOffAFrozenStableBuild) {
@@ -245,7 +245,7 @@ TEST_F(MetricsFixture, ThePolarButtonShowsOnlyOffAFrozenStableBuild) {
         services.has_polar_index = c.index;
         frozen = c.frozen;
         dev = c.dev;
-        EXPECT_EQ(TrackMetricsRefresh(services)._polar_button_applies(), c.applies) << c.index << c.frozen << c.dev;
+        EXPECT_EQ(TrackMetricsRefresh(services).polar_button_applies(), c.applies) << c.index << c.frozen << c.dev;
     }
 }
 

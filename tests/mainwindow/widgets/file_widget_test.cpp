@@ -32,7 +32,7 @@ namespace kvr::views {
 // The pane's colour (its private member), for the rotation tests.
 struct TrackPaneAccess {
     TrackPane& p;
-    const QString& color() const { return p._color; }
+    const QString& color() const { return p.color_; }
 };
 }  // namespace kvr::views
 
@@ -70,20 +70,20 @@ kit_registry::Registry* FileWidgetTest::registry_ = nullptr;
 
 TEST_F(FileWidgetTest, TheTwoKindsHaveTheirOwnButtonsAndRates) {
     auto loaded = card(false);
-    EXPECT_EQ(loaded->_name_label->toolTip(), "/d/x.wav");
-    EXPECT_TRUE(loaded->_section_combo && loaded->duplicate_btn && loaded->swap_btn);
+    EXPECT_EQ(loaded->name_label_->toolTip(), "/d/x.wav");
+    EXPECT_TRUE(loaded->section_combo_ && loaded->duplicate_btn && loaded->swap_btn);
     EXPECT_FALSE(loaded->record_btn || loaded->recorder_export_btn);
-    EXPECT_EQ(loaded->_sample_rates_hz, (std::vector<int>{16000, 32000, 48000}));
-    EXPECT_EQ(loaded->_remove_file_btn->text(), "×");
-    EXPECT_EQ(loaded->_hw_label->text(), "Vantrel:");
+    EXPECT_EQ(loaded->sample_rates_hz_, (std::vector<int>{16000, 32000, 48000}));
+    EXPECT_EQ(loaded->remove_file_btn_->text(), "×");
+    EXPECT_EQ(loaded->hw_label_->text(), "Vantrel:");
 
     auto live = card(true);
-    EXPECT_TRUE(live->_name_label->toolTip().isEmpty());
-    EXPECT_FALSE(live->_section_label || live->_section_combo || live->duplicate_btn || live->swap_btn);
+    EXPECT_TRUE(live->name_label_->toolTip().isEmpty());
+    EXPECT_FALSE(live->section_label_ || live->section_combo_ || live->duplicate_btn || live->swap_btn);
     ASSERT_TRUE(live->record_btn && live->recorder_export_btn);
     EXPECT_FALSE(live->recorder_export_btn->isEnabled());
     EXPECT_EQ(live->record_btn->text(), "● Record");
-    EXPECT_EQ(live->_record_state, "idle");
+    EXPECT_EQ(live->record_state_, "idle");
     // No gap for the missing Section picker: the header holds name, caption, picker, three buttons, stretch,
     // Record, Export, + Add Track, close.
     auto* header = live->layout()->itemAt(0)->layout();
@@ -91,25 +91,25 @@ TEST_F(FileWidgetTest, TheTwoKindsHaveTheirOwnButtonsAndRates) {
 
     FileWidget only48("/d/y.wav", "y.wav", {"External"}, std::vector<int>{48000}, false, QString("/real/y.wav"),
                       kits());
-    EXPECT_EQ(only48._sample_rates_hz, std::vector<int>{48000});
-    EXPECT_EQ(only48._name_label->toolTip(), "/real/y.wav");
+    EXPECT_EQ(only48.sample_rates_hz_, std::vector<int>{48000});
+    EXPECT_EQ(only48.name_label_->toolTip(), "/real/y.wav");
     EXPECT_EQ(only48.add_proc_pane()->sr_combo->count(), 1);
     // A loaded card ignores the live slot's setters.
     only48.set_recorder_state("recording");
     only48.set_recording_actions_enabled(false);
-    EXPECT_TRUE(only48._record_state.isEmpty());
+    EXPECT_TRUE(only48.record_state_.isEmpty());
     EXPECT_TRUE(only48.hardware_combo->isEnabled());
     EXPECT_FALSE(only48.swap_btn->isEnabled());
     live->set_source_path("/x");
-    EXPECT_TRUE(live->_name_label->toolTip().isEmpty());
+    EXPECT_TRUE(live->name_label_->toolTip().isEmpty());
 }
 
 TEST_F(FileWidgetTest, SignalsCarryTheCurrentKey) {
     for (bool live : {false, true}) {
         auto w = card(live);
         w->file_path = "/d/x.wav#2";
-        std::vector<QPushButton*> buttons{w->doa_btn, w->ambisonics_btn, w->transcription_btn, w->_add_track_btn,
-                                          w->_remove_file_btn};
+        std::vector<QPushButton*> buttons{w->doa_btn, w->ambisonics_btn, w->transcription_btn, w->add_track_btn_,
+                                          w->remove_file_btn_};
         for (QPushButton* b : {w->record_btn, w->recorder_export_btn, w->duplicate_btn, w->swap_btn})
             if (b) buttons.push_back(b);
         QList<QString> keys;
@@ -272,15 +272,15 @@ TEST_F(FileWidgetTest, GroupTagsIconsAndDevFlags) {
 QStringList opened_kit_rows(FileWidget& card) {
     views::CascadingComboBox* combo = card.hardware_combo;
     combo->showPopup();
-    EXPECT_TRUE(test::pump_until([&] { return combo->_menu->isVisible(); }));
+    EXPECT_TRUE(test::pump_until([&] { return combo->menu_->isVisible(); }));
     QStringList rows;
     for (int i = 0; i < combo->count(); ++i) {
-        auto* row = qobject_cast<views::KitRowWidget*>(combo->_row_by_index.value(i).data());
-        rows << (row ? (combo->_item_enabled(i) ? "" : "-") + row->_label->text() + (row->_is_current() ? "*" : "")
+        auto* row = qobject_cast<views::KitRowWidget*>(combo->row_by_index_.value(i).data());
+        rows << (row ? (combo->item_enabled(i) ? "" : "-") + row->label_->text() + (row->is_current() ? "*" : "")
                      : QString("(no row)"));
     }
     combo->hidePopup();
-    EXPECT_TRUE(test::pump_until([&] { return !combo->_just_hid; }));
+    EXPECT_TRUE(test::pump_until([&] { return !combo->just_hid_; }));
     return rows;
 }
 
@@ -338,7 +338,7 @@ TEST_F(FileWidgetTest, TrackColoursAndRemoveButtons) {
     EXPECT_FALSE(first->remove_btn->isEnabled());
     EXPECT_EQ(first->remove_btn->toolTip(), "Each recording keeps at least one track");
     one->add_proc_pane(QString("#123456"));
-    EXPECT_EQ(one->_color_idx, 1);  // an explicit colour leaves the rotation alone
+    EXPECT_EQ(one->color_idx_, 1);  // an explicit colour leaves the rotation alone
     TrackPane* third = one->add_proc_pane();
     EXPECT_EQ(views::TrackPaneAccess{*third}.color(), "#ff8a4e");
     EXPECT_EQ(views::TrackPaneAccess{*one->processor_panes()[1]}.color(), "#123456");
@@ -348,7 +348,7 @@ TEST_F(FileWidgetTest, TrackColoursAndRemoveButtons) {
     }
     EXPECT_FALSE(one->remove_proc_pane(-5));
     EXPECT_TRUE(one->remove_proc_pane(third->proc_id));
-    EXPECT_EQ(one->_proc_panes.size(), 2u);
+    EXPECT_EQ(one->proc_panes_.size(), 2u);
     EXPECT_EQ(views::TrackPaneAccess{*one->add_proc_pane()}.color(), "#7ed957");  // never handed back
     QPointer<TrackPane> gone(third);
     EXPECT_TRUE(test::pump_until([&] { return gone.isNull(); }));
@@ -359,12 +359,12 @@ TEST_F(FileWidgetTest, RecorderStateLocksAndReleases) {
     TrackPane* a = w->add_proc_pane();
     TrackPane* b = w->add_proc_pane();
     w->set_recorder_state(true);
-    EXPECT_EQ(w->_record_state, "recording");
+    EXPECT_EQ(w->record_state_, "recording");
     EXPECT_EQ(w->record_btn->text(), "■ Stop");
     EXPECT_TRUE(w->record_btn->styleSheet().contains("background:#cc4444"));
     EXPECT_FALSE(w->hardware_combo->isEnabled());
-    EXPECT_FALSE(w->_add_track_btn->isEnabled());
-    EXPECT_FALSE(w->_remove_file_btn->isEnabled());
+    EXPECT_FALSE(w->add_track_btn_->isEnabled());
+    EXPECT_FALSE(w->remove_file_btn_->isEnabled());
     EXPECT_FALSE(w->recorder_export_btn->isEnabled());
     EXPECT_FALSE(w->echo_ref_pane->load_btn->isEnabled());
     for (TrackPane* p : {a, b}) {
@@ -380,7 +380,7 @@ TEST_F(FileWidgetTest, RecorderStateLocksAndReleases) {
             w->set_recorder_state(false);
         else
             w->set_recorder_state(state);
-        EXPECT_EQ(w->_record_state, "recorded");
+        EXPECT_EQ(w->record_state_, "recorded");
         EXPECT_EQ(w->record_btn->text(), "● Record");
         EXPECT_TRUE(w->record_btn->styleSheet().contains("background:#2e7d32"));
         EXPECT_FALSE(w->recorder_export_btn->isEnabled());
@@ -390,12 +390,12 @@ TEST_F(FileWidgetTest, RecorderStateLocksAndReleases) {
 
     w->set_recorder_state("recording");
     w->set_recorder_state("weird");
-    EXPECT_EQ(w->_record_state, "weird");
+    EXPECT_EQ(w->record_state_, "weird");
     EXPECT_EQ(w->record_btn->text(), "● Record");
     EXPECT_FALSE(w->record_btn->styleSheet().contains("background:#"));
     EXPECT_TRUE(w->hardware_combo->isEnabled());
-    EXPECT_TRUE(w->_add_track_btn->isEnabled());
-    EXPECT_TRUE(w->_remove_file_btn->isEnabled());
+    EXPECT_TRUE(w->add_track_btn_->isEnabled());
+    EXPECT_TRUE(w->remove_file_btn_->isEnabled());
     EXPECT_TRUE(w->echo_ref_pane->load_btn->isEnabled());
     for (TrackPane* p : {a, b}) {
         EXPECT_TRUE(p->gain_spin->isEnabled());
@@ -422,9 +422,9 @@ TEST_F(FileWidgetTest, LanguageChangeKeepsTheRecordLook) {
     QApplication::processEvents();
     EXPECT_EQ(w->record_btn->text(), "T:■ Stop");
     EXPECT_TRUE(w->record_btn->styleSheet().contains("background:#cc4444"));
-    EXPECT_EQ(w->_hw_label->text(), "T:Vantrel:");
+    EXPECT_EQ(w->hw_label_->text(), "T:Vantrel:");
     EXPECT_EQ(w->recorder_export_btn->text(), "T:Export Raw Audio…");
-    EXPECT_EQ(w->_remove_file_btn->text(), "×");
+    EXPECT_EQ(w->remove_file_btn_->text(), "×");
     QCoreApplication::removeTranslator(&translator);
     QApplication::processEvents();
     EXPECT_EQ(w->record_btn->text(), "■ Stop");
@@ -432,14 +432,14 @@ TEST_F(FileWidgetTest, LanguageChangeKeepsTheRecordLook) {
 
 TEST_F(FileWidgetTest, ExportTextFollowsTheDoaCameraKit) {
     auto w = card(true, {"External", "Drasken", "Pellavine"});
-    w->_refresh_export_btn_text();
+    w->refresh_export_btn_text();
     EXPECT_EQ(w->recorder_export_btn->text(), "Export Raw Audio…");
     EXPECT_TRUE(registry_->doa_camera_config("Drasken").has_value());
     w->set_selected_hardware("Drasken");
-    w->_refresh_export_btn_text();
+    w->refresh_export_btn_text();
     EXPECT_EQ(w->recorder_export_btn->text(), "Export Raw Audio and Video…");
     w->set_selected_hardware("Pellavine");
-    w->_refresh_export_btn_text();
+    w->refresh_export_btn_text();
     EXPECT_EQ(w->recorder_export_btn->text(), "Export Raw Audio…");
 }
 
@@ -447,21 +447,21 @@ TEST_F(FileWidgetTest, SectionsAreClampedAndSilent) {
     auto w = card(false);
     w->show();
     QSignalSpy spy(w.get(), &FileWidget::section_changed);
-    EXPECT_FALSE(w->_section_combo->isVisible());
+    EXPECT_FALSE(w->section_combo_->isVisible());
     w->set_sections({"a", "b", "c"}, 7);
-    EXPECT_EQ(w->_section_combo->currentText(), "c");
-    EXPECT_TRUE(w->_section_combo->isVisible());
-    EXPECT_TRUE(w->_section_label->isVisible());
+    EXPECT_EQ(w->section_combo_->currentText(), "c");
+    EXPECT_TRUE(w->section_combo_->isVisible());
+    EXPECT_TRUE(w->section_label_->isVisible());
     w->set_sections({"a", "b", "c"}, -2);
-    EXPECT_EQ(w->_section_combo->currentText(), "a");
+    EXPECT_EQ(w->section_combo_->currentText(), "a");
     EXPECT_EQ(spy.count(), 0);
-    w->_section_combo->setCurrentIndex(1);
+    w->section_combo_->setCurrentIndex(1);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(1).toInt(), 1);
     w->set_sections({}, 0);
-    EXPECT_EQ(w->_section_combo->count(), 0);
-    EXPECT_FALSE(w->_section_combo->isVisible());
-    EXPECT_FALSE(w->_section_label->isVisible());
+    EXPECT_EQ(w->section_combo_->count(), 0);
+    EXPECT_FALSE(w->section_combo_->isVisible());
+    EXPECT_FALSE(w->section_label_->isVisible());
     auto live = card(true);
     live->set_sections({"a"}, 0);  // nothing to fill
 }

@@ -92,7 +92,7 @@ struct Buttons {
 };
 
 Buttons buttons_of(const OrvUpdateDialog& d) {
-    return {d._connect_btn->isEnabled(), d._update_btn->isEnabled(), d._close_btn->isEnabled()};
+    return {d.connect_btn_->isEnabled(), d.update_btn_->isEnabled(), d.close_btn_->isEnabled()};
 }
 
 class OrvUpdateDialogTest : public ::testing::Test {
@@ -103,9 +103,9 @@ protected:
         d->show();
         return d;
     }
-    static bool idle(const OrvUpdateDialog& d) { return !d._busy; }
+    static bool idle(const OrvUpdateDialog& d) { return !d.busy_; }
     void connect_and_wait(OrvUpdateDialog& d) {
-        QTest::mouseClick(d._connect_btn, Qt::LeftButton);
+        QTest::mouseClick(d.connect_btn_, Qt::LeftButton);
         ASSERT_TRUE(test::pump_until([&] { return idle(d); }));
     }
     std::shared_ptr<FakeFlasher> fake_;
@@ -120,19 +120,19 @@ TEST_F(OrvUpdateDialogTest, ReadyShowsTheImageNameAndTheLayout) {
     auto d = make();
     EXPECT_EQ(d->windowTitle(), "Orv Firmware Update");
     EXPECT_EQ(d->minimumWidth(), 560);
-    EXPECT_TRUE(d->_instructions->text().startsWith("<p>To update the Orv's firmware (orv-1.4.2.bin):</p><ol>"));
-    EXPECT_EQ(d->_instructions->textFormat(), Qt::RichText);
-    EXPECT_TRUE(d->_status->text().isEmpty());
-    EXPECT_TRUE(d->_status->styleSheet().isEmpty());
-    EXPECT_FALSE(d->_progress->isVisible());
-    EXPECT_EQ(d->_progress->value(), 0);
+    EXPECT_TRUE(d->instructions_->text().startsWith("<p>To update the Orv's firmware (orv-1.4.2.bin):</p><ol>"));
+    EXPECT_EQ(d->instructions_->textFormat(), Qt::RichText);
+    EXPECT_TRUE(d->status_->text().isEmpty());
+    EXPECT_TRUE(d->status_->styleSheet().isEmpty());
+    EXPECT_FALSE(d->progress_->isVisible());
+    EXPECT_EQ(d->progress_->value(), 0);
     EXPECT_EQ(buttons_of(*d), (Buttons{true, false, true}));
-    EXPECT_EQ(d->_connect_btn->text(), "Connect to Orv");
-    EXPECT_EQ(d->_update_btn->text(), "Update Orv");
-    EXPECT_EQ(d->_close_btn->text(), "Close");
+    EXPECT_EQ(d->connect_btn_->text(), "Connect to Orv");
+    EXPECT_EQ(d->update_btn_->text(), "Update Orv");
+    EXPECT_EQ(d->close_btn_->text(), "Close");
     // Connect and Update at the left, Close at the right.
-    EXPECT_LT(d->_update_btn->geometry().right(), d->width() / 2);
-    EXPECT_GT(d->_close_btn->geometry().left(), d->width() / 2);
+    EXPECT_LT(d->update_btn_->geometry().right(), d->width() / 2);
+    EXPECT_GT(d->close_btn_->geometry().left(), d->width() / 2);
     d->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/orv_update_ready.png"));
 }
 
@@ -141,7 +141,7 @@ TEST_F(OrvUpdateDialogTest, ReadyShowsTheImageNameAndTheLayout) {
 TEST_F(OrvUpdateDialogTest, NoImageIsFinalWithARedBoldStatus) {
     fake_->firmware.reset();
     auto d = make();
-    const QString text = d->_instructions->text();
+    const QString text = d->instructions_->text();
     EXPECT_TRUE(
         text.startsWith("<p>This build of the program carries no Orv firmware image, so it cannot update an "
                         "Orv.</p><p>To update your Orv, get its firmware image"))
@@ -150,10 +150,10 @@ TEST_F(OrvUpdateDialogTest, NoImageIsFinalWithARedBoldStatus) {
     EXPECT_FALSE(text.contains("(?)"));
     EXPECT_FALSE(text.contains("<ol>"));
     EXPECT_EQ(buttons_of(*d), (Buttons{false, false, true}));
-    EXPECT_EQ(d->_status->text(), "No firmware image: this build cannot update an Orv.");
-    EXPECT_EQ(d->_status->styleSheet(), "color:#c0392b; font-weight:bold;");
-    d->_on_update_clicked();  // nothing to flash
-    EXPECT_FALSE(d->_busy);
+    EXPECT_EQ(d->status_->text(), "No firmware image: this build cannot update an Orv.");
+    EXPECT_EQ(d->status_->styleSheet(), "color:#c0392b; font-weight:bold;");
+    d->on_update_clicked();  // nothing to flash
+    EXPECT_FALSE(d->busy_);
     d->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/orv_update_no_image.png"));
 }
 
@@ -190,19 +190,19 @@ TEST_F(OrvUpdateDialogTest, ProbingThenConnectedOrNotConnected) {
         fake_->probe_result = c.probe;
         fake_->hold();
         auto d = make();
-        QTest::mouseClick(d->_connect_btn, Qt::LeftButton);
-        EXPECT_TRUE(d->_busy);
+        QTest::mouseClick(d->connect_btn_, Qt::LeftButton);
+        EXPECT_TRUE(d->busy_);
         EXPECT_EQ(buttons_of(*d), (Buttons{false, false, true}));
-        EXPECT_EQ(d->_status->text(), "Looking for the Orv bootloader…");
-        EXPECT_TRUE(d->_status->styleSheet().isEmpty());
-        QTest::mouseClick(d->_connect_btn, Qt::LeftButton);  // ignored while busy
+        EXPECT_EQ(d->status_->text(), "Looking for the Orv bootloader…");
+        EXPECT_TRUE(d->status_->styleSheet().isEmpty());
+        QTest::mouseClick(d->connect_btn_, Qt::LeftButton);  // ignored while busy
         fake_->release();
         ASSERT_TRUE(test::pump_until([&] { return idle(*d); }));
         EXPECT_EQ(buttons_of(*d), (Buttons{true, c.ok, true}));
-        EXPECT_EQ(d->_com_port, c.ok ? std::optional<std::string>("/dev/ttyACM3") : std::nullopt);
-        EXPECT_EQ(d->_status->text(), c.status);
-        EXPECT_EQ(d->_status->styleSheet(), c.style);
-        EXPECT_FALSE(d->_progress->isVisible());
+        EXPECT_EQ(d->com_port_, c.ok ? std::optional<std::string>("/dev/ttyACM3") : std::nullopt);
+        EXPECT_EQ(d->status_->text(), c.status);
+        EXPECT_EQ(d->status_->styleSheet(), c.style);
+        EXPECT_FALSE(d->progress_->isVisible());
     }
     EXPECT_EQ(fake_->probes, 2);  // the ignored second click started no probe
 }
@@ -210,27 +210,27 @@ TEST_F(OrvUpdateDialogTest, ProbingThenConnectedOrNotConnected) {
 TEST_F(OrvUpdateDialogTest, ANewProbeDisablesUpdateAndAFailedOneForgetsThePort) {
     auto d = make();
     connect_and_wait(*d);
-    ASSERT_TRUE(d->_update_btn->isEnabled());
+    ASSERT_TRUE(d->update_btn_->isEnabled());
     fake_->hold();
     fake_->probe_result = {false, "No response from the Orv bootloader."};
-    QTest::mouseClick(d->_connect_btn, Qt::LeftButton);
-    EXPECT_FALSE(d->_update_btn->isEnabled());
+    QTest::mouseClick(d->connect_btn_, Qt::LeftButton);
+    EXPECT_FALSE(d->update_btn_->isEnabled());
     fake_->release();
     ASSERT_TRUE(test::pump_until([&] { return idle(*d); }));
-    EXPECT_FALSE(d->_update_btn->isEnabled());
-    EXPECT_FALSE(d->_com_port.has_value());
+    EXPECT_FALSE(d->update_btn_->isEnabled());
+    EXPECT_FALSE(d->com_port_.has_value());
 }
 
 TEST_F(OrvUpdateDialogTest, FlashingReportsEachPercentThenFlashed) {
     auto d = make();
     connect_and_wait(*d);
-    QSignalSpy progress(d.get(), &OrvUpdateDialog::_flash_progress);
+    QSignalSpy progress(d.get(), &OrvUpdateDialog::flash_progress);
     fake_->hold();
-    QTest::mouseClick(d->_update_btn, Qt::LeftButton);
+    QTest::mouseClick(d->update_btn_, Qt::LeftButton);
     EXPECT_EQ(buttons_of(*d), (Buttons{false, false, false}));
-    EXPECT_TRUE(d->_progress->isVisible());
-    EXPECT_EQ(d->_progress->value(), 0);
-    EXPECT_EQ(d->_status->text(), "Flashing orv-1.4.2.bin… do not unplug the device.");
+    EXPECT_TRUE(d->progress_->isVisible());
+    EXPECT_EQ(d->progress_->value(), 0);
+    EXPECT_EQ(d->status_->text(), "Flashing orv-1.4.2.bin… do not unplug the device.");
     d->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/orv_update_flashing.png"));
     fake_->release();
     ASSERT_TRUE(test::pump_until([&] { return idle(*d); }));
@@ -241,10 +241,10 @@ TEST_F(OrvUpdateDialogTest, FlashingReportsEachPercentThenFlashed) {
     EXPECT_EQ(progress.at(0).at(0).toInt(), 30);
     EXPECT_EQ(progress.at(1).at(0).toInt(), 66);
     EXPECT_EQ(progress.at(2).at(0).toInt(), 99);
-    EXPECT_EQ(d->_progress->value(), 100);
+    EXPECT_EQ(d->progress_->value(), 100);
     EXPECT_EQ(buttons_of(*d), (Buttons{false, false, true}));
-    EXPECT_EQ(d->_status->text(), "Flashing successful — you can unplug your Orv now, then plug it back in normally.");
-    EXPECT_EQ(d->_status->styleSheet(), "color:#1e8449; font-weight:bold;");
+    EXPECT_EQ(d->status_->text(), "Flashing successful — you can unplug your Orv now, then plug it back in normally.");
+    EXPECT_EQ(d->status_->styleSheet(), "color:#1e8449; font-weight:bold;");
     d->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/orv_update_flashed.png"));
 }
 
@@ -271,15 +271,15 @@ TEST_F(OrvUpdateDialogTest, FlashFailedAndFailuresEscapingTheFlasher) {
         fake_->flash_action = c.action;
         auto d = make();
         connect_and_wait(*d);
-        QTest::mouseClick(d->_update_btn, Qt::LeftButton);
+        QTest::mouseClick(d->update_btn_, Qt::LeftButton);
         ASSERT_TRUE(test::pump_until([&] { return idle(*d); }));
-        EXPECT_FALSE(d->_progress->isVisible());
+        EXPECT_FALSE(d->progress_->isVisible());
         EXPECT_EQ(buttons_of(*d), (Buttons{true, false, true}));
-        EXPECT_EQ(d->_com_port, std::optional<std::string>("/dev/ttyACM3"));  // kept, yet Update needs a new probe
-        EXPECT_EQ(d->_status->text(), c.status);
-        EXPECT_EQ(d->_status->styleSheet(), "color:#c0392b; font-weight:bold;");
-        d->_on_update_clicked();
-        EXPECT_TRUE(d->_busy) << "a direct call still flashes with the remembered port";
+        EXPECT_EQ(d->com_port_, std::optional<std::string>("/dev/ttyACM3"));  // kept, yet Update needs a new probe
+        EXPECT_EQ(d->status_->text(), c.status);
+        EXPECT_EQ(d->status_->styleSheet(), "color:#c0392b; font-weight:bold;");
+        d->on_update_clicked();
+        EXPECT_TRUE(d->busy_) << "a direct call still flashes with the remembered port";
         ASSERT_TRUE(test::pump_until([&] { return idle(*d); }));
     }
 }
@@ -299,13 +299,13 @@ TEST_F(OrvUpdateDialogTest, AProbeThrowingAnyErrorEndsNotConnected) {
         // could still be appending when the dialog is already idle.
         std::vector<std::pair<bool, QString>> done;
         const auto record = [&done](bool ok, const QString& port, const QString&) { done.emplace_back(ok, port); };
-        QObject::connect(d.get(), &OrvUpdateDialog::_connect_done, d.get(), record, Qt::QueuedConnection);
+        QObject::connect(d.get(), &OrvUpdateDialog::connect_done, d.get(), record, Qt::QueuedConnection);
         connect_and_wait(*d);
         ASSERT_TRUE(test::pump_until([&] { return !done.empty(); }));
         ASSERT_EQ(done.size(), 1u);
         EXPECT_FALSE(done[0].first);
         EXPECT_EQ(done[0].second, "");
-        EXPECT_EQ(d->_status->text(), expected[i]);
+        EXPECT_EQ(d->status_->text(), expected[i]);
         EXPECT_EQ(buttons_of(*d), (Buttons{true, false, true}));
     }
 }
@@ -317,14 +317,14 @@ TEST_F(OrvUpdateDialogTest, ClosingIsRefusedWhileBusyAndWorksOtherwise) {
         QSignalSpy rejected(d.get(), &QDialog::rejected);
         auto try_close = [&] {
             if (std::string(how) == "button")
-                d->_close_btn->click();
+                d->close_btn_->click();
             else if (std::string(how) == "escape")
                 QTest::keyClick(d.get(), Qt::Key_Escape);
             else
                 d->close();
         };
         fake_->hold();
-        QTest::mouseClick(d->_connect_btn, Qt::LeftButton);
+        QTest::mouseClick(d->connect_btn_, Qt::LeftButton);
         try_close();
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(rejected.count(), 0);
@@ -332,8 +332,8 @@ TEST_F(OrvUpdateDialogTest, ClosingIsRefusedWhileBusyAndWorksOtherwise) {
         ASSERT_TRUE(test::pump_until([&] { return idle(*d); }));
         // Flashing: Close is disabled, Escape and the window's close are refused.
         fake_->hold();
-        QTest::mouseClick(d->_update_btn, Qt::LeftButton);
-        ASSERT_TRUE(d->_busy);
+        QTest::mouseClick(d->update_btn_, Qt::LeftButton);
+        ASSERT_TRUE(d->busy_);
         try_close();
         EXPECT_TRUE(d->isVisible());
         fake_->release();
@@ -346,17 +346,17 @@ TEST_F(OrvUpdateDialogTest, ClosingIsRefusedWhileBusyAndWorksOtherwise) {
 
 TEST_F(OrvUpdateDialogTest, SetStatusPrefersTheErrorColour) {
     auto d = make();
-    d->_set_status("both", true, true);
-    EXPECT_EQ(d->_status->styleSheet(), "color:#c0392b; font-weight:bold;");
-    d->_set_status("<b>port</b>");
-    EXPECT_TRUE(d->_status->styleSheet().isEmpty());
-    EXPECT_EQ(d->_status->textFormat(), Qt::PlainText);  // a flasher's text is never read as markup
+    d->set_status("both", true, true);
+    EXPECT_EQ(d->status_->styleSheet(), "color:#c0392b; font-weight:bold;");
+    d->set_status("<b>port</b>");
+    EXPECT_TRUE(d->status_->styleSheet().isEmpty());
+    EXPECT_EQ(d->status_->textFormat(), Qt::PlainText);  // a flasher's text is never read as markup
 }
 
 TEST_F(OrvUpdateDialogTest, DestroyingTheDialogJoinsARunningWorker) {
     fake_->hold();
     auto d = make();
-    QTest::mouseClick(d->_connect_btn, Qt::LeftButton);
+    QTest::mouseClick(d->connect_btn_, Qt::LeftButton);
     ASSERT_TRUE(test::pump_until([&] { return fake_->entered.load(); }));
     // The worker is inside the probe; it is let go while the dialog is being destroyed.
     std::jthread releaser([fake = fake_] {

@@ -328,7 +328,7 @@ TEST(PluginConfigDialog, TheEqButtonOpensAtTheRateOfTheFirstRow) {
     auto* button = d.findChild<EqParamButton*>("eq");
     EXPECT_EQ(button->text(), "-2 dB - Edit...");
     d.sr_combo->setCurrentIndex(0);
-    EXPECT_EQ(button->_rate_of(), 16000);
+    EXPECT_EQ(button->rate_of_(), 16000);
     EXPECT_EQ(value_of(d.result_config(), "eq"), pp::ParamValue(eq));
     d.findChild<QPushButton*>("restore_defaults")->click();
     EXPECT_EQ(value_of(d.result_config(), "eq"), pp::ParamValue());

@@ -28,8 +28,8 @@ TEST(RecordingDialog, RowsShowTheChannelCountAndAnswerTheDeviceIndex) {
     d.device_combo->setCurrentIndex(1);
     EXPECT_EQ(d.selected_device_index(), 2);  // the device's index, not the row
     EXPECT_EQ(d.selected_device_name(), "Built-in Microphone  (2 ch)");
-    EXPECT_EQ(d._start_btn->text(), "Start");
-    EXPECT_TRUE(d._start_btn->isEnabled());
+    EXPECT_EQ(d.start_btn_->text(), "Start");
+    EXPECT_TRUE(d.start_btn_->isEnabled());
     auto* note = d.findChild<QLabel*>("note");
     EXPECT_EQ(note->styleSheet(), "color: #666; font-size: 9pt;");
     EXPECT_TRUE(note->wordWrap());
@@ -68,7 +68,7 @@ TEST(RecordingDialog, NoInputDeviceGivesMinusOneAndNoStart) {
     RecordingDialog d({}, KITS);
     EXPECT_EQ(d.selected_device_index(), -1);
     EXPECT_EQ(d.selected_device_name(), "");
-    EXPECT_FALSE(d._start_btn->isEnabled());
+    EXPECT_FALSE(d.start_btn_->isEnabled());
 }
 
 }  // namespace

@@ -99,8 +99,8 @@ protected:
         QTest::mouseClick(d.findChild<QPushButton*>("browse"), Qt::LeftButton);
         const QLayout* lay = d.findChild<QWidget*>("chan_box")->layout();
         EXPECT_TRUE(test::pump_until([&] {
-            if (lay->count() != d._boxes.size()) return false;
-            return std::all_of(d._boxes.begin(), d._boxes.end(), [](QCheckBox* b) { return b->isVisible(); });
+            if (lay->count() != d.boxes_.size()) return false;
+            return std::all_of(d.boxes_.begin(), d.boxes_.end(), [](QCheckBox* b) { return b->isVisible(); });
         }));
     }
     void pick_file(ZizCalibrationDialog& d, const QString& answer) {
@@ -349,11 +349,11 @@ TEST_F(ZizCalibrationDialogTest, TheDestinationFollowsTheNameUntilAFileIsPicked)
     EXPECT_EQ(chooser_->file_calls[0].title, "Save calibration as");
     EXPECT_EQ(chooser_->file_calls[0].start, out_file("calibration.ziz"));
     EXPECT_EQ(chooser_->file_calls[0].filter, "Generalized Beamformer calibrations (*.ziz)");
-    EXPECT_FALSE(d->_dest_picked);
+    EXPECT_FALSE(d->dest_picked_);
     name(*d)->setText(QStringLiteral("  My:Dev  "));
     pick_file(*d, QString());
     EXPECT_EQ(chooser_->file_calls.back().start, out_file("My_Dev.ziz"));
-    EXPECT_FALSE(d->_dest_picked);
+    EXPECT_FALSE(d->dest_picked_);
     EXPECT_EQ(dest(*d), out_file("My_Dev.ziz"));
 }
 
@@ -368,7 +368,7 @@ TEST_F(ZizCalibrationDialogTest, APickedFileEndsInZizAndStaysThroughNameChanges)
         auto d = make();
         pick_file(*d, c.chosen);
         EXPECT_EQ(dest(*d), c.stored);
-        EXPECT_TRUE(d->_dest_picked);
+        EXPECT_TRUE(d->dest_picked_);
     }
     auto d = make();
     pick_folder(*d, write_take("Room", 4));
@@ -382,7 +382,7 @@ TEST_F(ZizCalibrationDialogTest, APickedFileEndsInZizAndStaysThroughNameChanges)
     pick_file(*d, QString());
     EXPECT_EQ(chooser_->file_calls.back().start, "/cal/picked.ziz");
     EXPECT_EQ(dest(*d), "/cal/picked.ziz");
-    EXPECT_TRUE(d->_dest_picked);
+    EXPECT_TRUE(d->dest_picked_);
 }
 
 TEST_F(ZizCalibrationDialogTest, TheFolderChooserOpensInStartThenInTheChosenFolder) {

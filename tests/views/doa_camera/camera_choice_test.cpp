@@ -73,11 +73,11 @@ TEST_F(ChoiceFixture, ListedIndicesPerSystem) {
         probe.script(0, {.fail_after = 0});
         EXPECT_EQ(W::list_available_cameras(), std::vector<int>{});
         EXPECT_EQ(probe.counts(2).made.load(), 0);
-        EXPECT_TRUE(W::_enumerate_dshow_names().empty());
+        EXPECT_TRUE(W::enumerate_dshow_names().empty());
     }
     {
         ScopedDiscovery d(discovery(CameraOs::Windows, {{1, "B"}, {0, "A"}}));
-        EXPECT_EQ(W::_enumerate_dshow_names(), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(W::enumerate_dshow_names(), (std::vector<std::string>{"A", "B"}));
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(SelectionFixture, ACachedMissStaysForTheRunAndAnEmptyFreshListKeepsTheCac
     ScopedDiscovery d(env);
     auto w = window("VID_0C45&PID_64AB");
     DoaCameraWindow::prewarm_camera_cache("VID_0C45&PID_64AB");
-    ASSERT_EQ(DoaCameraWindow::_cached_vid_pid_match.at("VID_0C45&PID_64AB"), -1);
+    ASSERT_EQ(DoaCameraWindow::cached_vid_pid_match_.at("VID_0C45&PID_64AB"), -1);
     const auto prewarm = log.starting("[doa-cam] camera cache pre-warmed (");
     ASSERT_EQ(prewarm.size(), 1u);
     EXPECT_TRUE(prewarm[0].ends_with(" ms) indices=[0, 2] vid_pid='VID_0C45&PID_64AB'")) << prewarm[0];
@@ -282,12 +282,12 @@ TEST_F(SelectionFixture, ACachedMissStaysForTheRunAndAnEmptyFreshListKeepsTheCac
     *names = {};
     EXPECT_EQ(DoaCameraWindow::resolve_camera_index(std::nullopt), 1);  // the cached [0, 1] (nothing probed delivers)
     DoaCameraWindowAccess::refresh(*w);
-    EXPECT_EQ(DoaCameraWindow::_cached_camera_indices, (std::vector<int>{0, 1}));
+    EXPECT_EQ(DoaCameraWindow::cached_camera_indices_, (std::vector<int>{0, 1}));
     DoaCameraWindowAccess::reset_caches();
     log.clear();
     auto bare = window("");
     DoaCameraWindowAccess::refresh(*bare);
-    EXPECT_EQ(DoaCameraWindow::_cached_camera_indices, std::vector<int>{});
+    EXPECT_EQ(DoaCameraWindow::cached_camera_indices_, std::vector<int>{});
     EXPECT_EQ(log.lines(), std::vector<std::string>{
                                "[doa-cam] camera select: indices=[] -> picked cv2 index -1  (highest-index fallback)\n"
                                "[doa-cam]   DSHOW names (cv2 order): {}\n[doa-cam]   want vid_pid=''"});

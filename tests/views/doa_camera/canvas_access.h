@@ -29,23 +29,23 @@ struct DoaCameraWidgetAccess {
     static std::optional<QPointF> frame_pixel_at(const DoaCameraWidget& c, QPointF pos) {
         return c._frame_pixel_at(pos);
     }
-    static long long frames_read(const DoaCameraWidget& c) { return c._frames_read; }
-    static long long read_misses(const DoaCameraWidget& c) { return c._read_misses; }
-    static cv::Size calib_size(const DoaCameraWidget& c) { return c._calib_size; }
-    static bool calibrated(const DoaCameraWidget& c) { return c._mtx.has_value() && c._dist.has_value(); }
-    static bool has_trim_rotation(const DoaCameraWidget& c) { return c._trim_rot.has_value(); }
-    static int n_speakers(const DoaCameraWidget& c) { return c._n_speakers; }
-    static double dot_hold(const DoaCameraWidget& c) { return c._dot_hold_s; }
-    static bool has_status(const DoaCameraWidget& c) { return c._status_text.has_value(); }
-    static const DoaCanvasTracks& readout_tracks(const DoaCameraWidget& c) { return c._readout_tracks; }
-    static void set_readout_tracks(DoaCameraWidget& c, DoaCanvasTracks t) { c._readout_tracks = std::move(t); }
+    static long long frames_read(const DoaCameraWidget& c) { return c.frames_read_; }
+    static long long read_misses(const DoaCameraWidget& c) { return c.read_misses_; }
+    static cv::Size calib_size(const DoaCameraWidget& c) { return c.calib_size_; }
+    static bool calibrated(const DoaCameraWidget& c) { return c.mtx_.has_value() && c.dist_.has_value(); }
+    static bool has_trim_rotation(const DoaCameraWidget& c) { return c.trim_rot_.has_value(); }
+    static int n_speakers(const DoaCameraWidget& c) { return c.n_speakers_; }
+    static double dot_hold(const DoaCameraWidget& c) { return c.dot_hold_s_; }
+    static bool has_status(const DoaCameraWidget& c) { return c.status_text_.has_value(); }
+    static const DoaCanvasTracks& readout_tracks(const DoaCameraWidget& c) { return c.readout_tracks_; }
+    static void set_readout_tracks(DoaCameraWidget& c, DoaCanvasTracks t) { c.readout_tracks_ = std::move(t); }
     static const std::vector<std::array<float, 3>>* grid_cache(const DoaCameraWidget& c) {
-        return c._grid_points_cache ? &*c._grid_points_cache : nullptr;
+        return c.grid_points_cache_ ? &*c.grid_points_cache_ : nullptr;
     }
     static const std::vector<std::array<float, 3>>& grid_points(DoaCameraWidget& c) { return c._grid_points(); }
-    static void set_mark(DoaCameraWidget& c, std::optional<cv::Vec3d> d) { c._marked_dir = d; }
-    static bool has_last_frame(const DoaCameraWidget& c) { return c._last_frame.has_value(); }
-    static std::shared_ptr<CaptureHandle> installed(const DoaCameraWidget& c) { return c._capture->installed(); }
+    static void set_mark(DoaCameraWidget& c, std::optional<cv::Vec3d> d) { c.marked_dir_ = d; }
+    static bool has_last_frame(const DoaCameraWidget& c) { return c.last_frame_.has_value(); }
+    static std::shared_ptr<CaptureHandle> installed(const DoaCameraWidget& c) { return c.capture_->installed(); }
     static bool open_now(DoaCameraWidget& c) { return c._open_camera(c._begin_open()); }
 };
 

@@ -21,43 +21,43 @@ namespace kvr::views {
 struct DoaCameraWindowAccess {
     using W = DoaCameraWindow;
     static void reset_caches() {
-        W::_cached_camera_indices.reset();
-        W::_cached_vid_pid_match.clear();
+        W::cached_camera_indices_.reset();
+        W::cached_vid_pid_match_.clear();
     }
-    static void fresh_diag(W& w) { w._diag = std::make_shared<DoaSessionDiag>(); }
-    static void drop_diag(W& w) { w._diag.reset(); }
-    static std::shared_ptr<DoaSessionDiag> diag(W& w) { return w._diag; }
+    static void fresh_diag(W& w) { w.diag_ = std::make_shared<DoaSessionDiag>(); }
+    static void drop_diag(W& w) { w.diag_.reset(); }
+    static std::shared_ptr<DoaSessionDiag> diag(W& w) { return w.diag_; }
     static void refresh(W& w) { w._refresh_camera_list(); }
     static bool record_start(W& w, bool ok) { return w._record_start(ok); }
     static std::string verdict(const W& w) { return w._doa_verdict(); }
     static std::vector<std::string> lines(const W& w) { return w._diag_lines(); }
     static void log_summary(const W& w) { w._log_session_summary(); }
-    static QLabel* status(W& w) { return w._status_label; }
-    static const std::vector<int>& cardioid_cols(const W& w) { return w._cardioid_cols; }
-    static bool vad(const W& w) { return w._vad; }
-    static int n_speakers(const W& w) { return w._n_speakers; }
-    static bool three_d(const W& w) { return w._three_d; }
-    static double hold(const W& w) { return w._hold_s; }
-    static bool ring_available(const W& w) { return w._ring_available; }
-    static const std::vector<std::string>& dshow_names(const W& w) { return w._dshow_names; }
+    static QLabel* status(W& w) { return w.status_label_; }
+    static const std::vector<int>& cardioid_cols(const W& w) { return w.cardioid_cols_; }
+    static bool vad(const W& w) { return w.vad_; }
+    static int n_speakers(const W& w) { return w.n_speakers_; }
+    static bool three_d(const W& w) { return w.three_d_; }
+    static double hold(const W& w) { return w.hold_s_; }
+    static bool ring_available(const W& w) { return w.ring_available_; }
+    static const std::vector<std::string>& dshow_names(const W& w) { return w.dshow_names_; }
     // The live half.
     static void selfheal_check(W& w) { w._doa_selfheal_check(); }
     static void watchdog(W& w) { w._doa_watchdog(); }
     static void check_faults(W& w) { w._check_faults(); }
-    static const QTimer* fault_timer(const W& w) { return w._fault_timer; }
+    static const QTimer* fault_timer(const W& w) { return w.fault_timer_; }
     static bool reinit(W& w) {
         w._reinit_doa_audio();
-        return w._diag && w._diag->snapshot().start_ok == true;
+        return w.diag_ && w.diag_->snapshot().start_ok == true;
     }
-    static int reheal_count(const W& w) { return w._reheal_count; }
-    static bool showing(const W& w) { return w._showing; }
-    static std::shared_ptr<DoaTracker> engine(const W& w) { return w._engine; }
-    static audio::SubscriberCallback broker_handle(const W& w) { return w._broker_handle; }
-    static const void* worker(const W& w) { return w._worker_thread.get(); }
+    static int reheal_count(const W& w) { return w.reheal_count_; }
+    static bool showing(const W& w) { return w.showing_; }
+    static std::shared_ptr<DoaTracker> engine(const W& w) { return w.engine_; }
+    static audio::SubscriberCallback broker_handle(const W& w) { return w.broker_handle_; }
+    static const void* worker(const W& w) { return w.worker_thread_.get(); }
     static void three_d_toggled(W& w, bool checked) { w._on_three_d_toggled(checked); }
-    static doa_engine::EngineSpec effective(const W& w) { return w._effective_spec(); }
-    static void set_hold_s(W& w, double s) { w._hold_s = s; }
-    static void set_three_d(W& w, bool v) { w._three_d = v; }
+    static doa_engine::EngineSpec effective(const W& w) { return w.effective_spec(); }
+    static void set_hold_s(W& w, double s) { w.hold_s_ = s; }
+    static void set_three_d(W& w, bool v) { w.three_d_ = v; }
 };
 
 }  // namespace kvr::views

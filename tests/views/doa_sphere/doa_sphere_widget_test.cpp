@@ -21,7 +21,7 @@ const QColor GREY(0x5a, 0x5f, 0x6b);
 // A widget of the worked example: 546 x 416, no picture (aspect 0.5).
 struct Sphere {
     explicit Sphere(const Json& viz = nullptr) : w(nullptr, viz) {
-        w._pix_full = QPixmap();
+        w.pix_full_ = QPixmap();
         w.resize(546, 416);
     }
     QImage grab() { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -47,7 +47,7 @@ TEST(SphereWidget, WorkedExampleLayoutAndProjection) {
     Sphere s;
     EXPECT_EQ(s.w.sizeHint(), QSize(546, 416));
     EXPECT_EQ(s.w.minimumSize(), QSize(494, 390));
-    const auto lay = s.w._layout();
+    const auto lay = s.w.sphere_layout();
     EXPECT_NEAR(lay.device_rect.x(), 114.66, 0.01);
     EXPECT_NEAR(lay.device_rect.y(), 128.83, 0.01);
     EXPECT_NEAR(lay.device_rect.width(), 316.68, 0.01);
@@ -68,7 +68,7 @@ TEST(SphereWidget, WorkedExampleLayoutAndProjection) {
     const double cx = lay.centre_xy.x(), cy = lay.centre_xy.y();
     const double ex = lay.ellipse_radius_xy.x(), ey = lay.ellipse_radius_xy.y();
     for (const auto& p : points) {
-        const QPointF at = DoaSphereWidget::_project(p.az, p.el, cx, cy, ex, ey);
+        const QPointF at = DoaSphereWidget::project(p.az, p.el, cx, cy, ex, ey);
         EXPECT_NEAR(at.x(), p.x, 0.01) << p.az << " " << p.el;
         EXPECT_NEAR(at.y(), p.y, 0.01) << p.az << " " << p.el;
     }
@@ -97,16 +97,16 @@ TEST(SphereWidget, SetDoaTable) {
         DoaSphereWidget w(nullptr, Json{{"azimuth_offset_deg", c.offset}});
         w.set_doa(20.0, 5.0);  // a direction that a missing angle must clear
         w.set_doa(c.az, c.el, c.intensity);
-        EXPECT_EQ(w._azim_deg, c.az_out);
-        EXPECT_EQ(w._elev_deg, c.el_out);
-        EXPECT_EQ(w._intensity, c.intensity_out);
+        EXPECT_EQ(w.azim_deg_, c.az_out);
+        EXPECT_EQ(w.elev_deg_, c.el_out);
+        EXPECT_EQ(w.intensity_, c.intensity_out);
     }
-    EXPECT_FALSE(DoaSphereWidget::_is_behind(90.0));
-    EXPECT_FALSE(DoaSphereWidget::_is_behind(270.0));
-    EXPECT_TRUE(DoaSphereWidget::_is_behind(90.5));
-    EXPECT_TRUE(DoaSphereWidget::_is_behind(180.0));
-    EXPECT_TRUE(DoaSphereWidget::_is_behind(-100.0));
-    EXPECT_FALSE(DoaSphereWidget::_is_behind(-90.0));
+    EXPECT_FALSE(DoaSphereWidget::is_behind(90.0));
+    EXPECT_FALSE(DoaSphereWidget::is_behind(270.0));
+    EXPECT_TRUE(DoaSphereWidget::is_behind(90.5));
+    EXPECT_TRUE(DoaSphereWidget::is_behind(180.0));
+    EXPECT_TRUE(DoaSphereWidget::is_behind(-100.0));
+    EXPECT_FALSE(DoaSphereWidget::is_behind(-90.0));
 }
 
 TEST(SphereWidget, VizConfigValuesThatAreNoNumberKeepTheirDefaults) {
@@ -117,22 +117,22 @@ TEST(SphereWidget, VizConfigValuesThatAreNoNumberKeepTheirDefaults) {
                  {false, 0.0}, {3, 3.0},       {"1e-1", 0.1},           {"", 1.0}};
     for (const auto& c : cases) {
         DoaSphereWidget w(nullptr, Json{{"device_scale", c.value}, {"ellipse_scale", c.value}});
-        EXPECT_EQ(w._device_scale, c.expected) << c.value.dump();
-        EXPECT_EQ(w._ellipse_scale, c.expected) << c.value.dump();
+        EXPECT_EQ(w.device_scale_, c.expected) << c.value.dump();
+        EXPECT_EQ(w.ellipse_scale_, c.expected) << c.value.dump();
     }
     DoaSphereWidget none(nullptr, Json::array());
-    EXPECT_EQ(none._image_rotation_deg, 0.0);
-    EXPECT_EQ(none._azimuth_offset_deg, 0.0);
+    EXPECT_EQ(none.image_rotation_deg_, 0.0);
+    EXPECT_EQ(none.azimuth_offset_deg_, 0.0);
 }
 
 TEST(SphereWidget, SmallDeviceScaleKeepsEightyPixelsAndAShortWidgetClipsBelow) {
     DoaSphereWidget w(nullptr, Json{{"device_scale", 0.1}});
     w.resize(494, 390);
-    EXPECT_EQ(w._layout().device_rect.width(), 80.0);
+    EXPECT_EQ(w.sphere_layout().device_rect.width(), 80.0);
     DoaSphereWidget big(nullptr, Json{{"device_scale", 3.0}});
-    big._pix_full = QPixmap();
+    big.pix_full_ = QPixmap();
     big.resize(494, 390);
-    EXPECT_EQ(big._layout().device_rect.y(), 24.0);
+    EXPECT_EQ(big.sphere_layout().device_rect.y(), 24.0);
 }
 
 TEST(SphereWidget, FrontLinesAreSolidAndBehindDashedAtSevenTenthsOfTheIntensity) {
@@ -168,7 +168,7 @@ TEST(SphereWidget, IntensityZeroDrawsNothingAndTheModeLiftsTheDotWithoutANewRead
     EXPECT_TRUE(near(flat.pixelColor(273, 219), DoaSphereWidget::DOT_FILL_COLOUR, 12)) << "dot on the ellipse";
     s.w.set_three_d_mode(true);
     const QImage lifted = s.grab();
-    const QPointF up = DoaSphereWidget::_project(0.0, 40.0, 273.0, 200.08, 137.28, 19.61);
+    const QPointF up = DoaSphereWidget::project(0.0, 40.0, 273.0, 200.08, 137.28, 19.61);
     EXPECT_TRUE(near(lifted.pixelColor(qRound(up.x()), qRound(up.y())), DoaSphereWidget::DOT_FILL_COLOUR, 12));
     EXPECT_FALSE(near(lifted.pixelColor(273, 219), DoaSphereWidget::DOT_FILL_COLOUR, 12));
 }
@@ -184,21 +184,21 @@ TEST(SphereWidget, PlaceholderIsAGreyRoundedRectangleAndTheLegendIsDrawn) {
 
 TEST(SphereWidget, ScaledPictureIsRebuiltOncePerSize) {
     DoaSphereWidget w;
-    ASSERT_FALSE(w._pix_full.isNull()) << "the shipped picture";
+    ASSERT_FALSE(w.pix_full_.isNull()) << "the shipped picture";
     w.resize(546, 416);
     w.grab();
     w.grab();
-    EXPECT_EQ(w._rescale_count, 1);
-    const auto lay = w._layout();
-    EXPECT_EQ(w._scaled_pix_cache->size(),
+    EXPECT_EQ(w.rescale_count_, 1);
+    const auto lay = w.sphere_layout();
+    EXPECT_EQ(w.scaled_pix_cache_->size(),
               QSize(static_cast<int>(lay.device_rect.width()), static_cast<int>(lay.device_rect.height())));
     w.resize(700, 500);
     w.grab();
     w.grab();
-    EXPECT_EQ(w._rescale_count, 2);
+    EXPECT_EQ(w.rescale_count_, 2);
     w.resize(700, 520);  // the device width depends on the width only: the same integer size
     w.grab();
-    EXPECT_EQ(w._rescale_count, 2);
+    EXPECT_EQ(w.rescale_count_, 2);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ void pump_plane_wave(LiveWindow& live, double az_ccw_deg, double el_up_deg) {
             live.pump(block);
         }
         live.rig.clock.advance(0.2);
-        ASSERT_TRUE(pump_until([&] { return live.w._run->queue->size() == 0; }));
+        ASSERT_TRUE(pump_until([&] { return live.w.run_->queue->size() == 0; }));
     }
     EXPECT_EQ(frame, 48000u);
 }
@@ -95,7 +95,7 @@ TEST(DoaWindowLive, APlaneWaveAtNinetyDegreesReadsWithinTenDegreesThroughTheShip
         std::vector<std::filesystem::path>{std::filesystem::path(KVR_KIT_MODULE_PATH).parent_path()});
     LiveWindow live(true, default_doa_stream_factory());
     live.w.show();
-    ASSERT_TRUE(live.w._broker_handle) << live.w._status_label->text().toStdString();
+    ASSERT_TRUE(live.w.broker_handle_) << live.w.status_label_->text().toStdString();
     EXPECT_EQ(live.log.starting("[doa] subscribed"),
               (std::vector<std::string>{"[doa] subscribed to broker device='Kelvarinth Raw' idx=0"}));
 
@@ -103,10 +103,10 @@ TEST(DoaWindowLive, APlaneWaveAtNinetyDegreesReadsWithinTenDegreesThroughTheShip
     EXPECT_EQ(live.log.starting("[doa] first broker chunk"),
               (std::vector<std::string>{"[doa] first broker chunk: shape=(128, 12) dtype=int32"}));
     ASSERT_TRUE(pump_until([&] {
-        const auto az = readout_azimuth(live.w._readout);
+        const auto az = readout_azimuth(live.w.readout_);
         return az && std::abs(*az - 90) <= 10;
-    })) << live.w._readout->text().toStdString();
-    EXPECT_FALSE(live.w._shared->cb_err.load());
+    })) << live.w.readout_->text().toStdString();
+    EXPECT_FALSE(live.w.shared_->cb_err.load());
     EXPECT_TRUE(live.log.starting("[doa-diag]").empty());
     live.w.hide();
     plugin_wasm::set_bundled_search_dirs(std::nullopt);
@@ -119,17 +119,17 @@ TEST(DoaWindowLive, ATalkerAboveTheDeviceIsDrawnAboveTheEquatorAndReadsUp) {
         SCOPED_TRACE(el_up);
         LiveWindow live(true, default_doa_stream_factory(), Json{{"algorithm", "standard"}, {"three_d", true}});
         live.w.show();
-        ASSERT_TRUE(live.w._broker_handle) << live.w._status_label->text().toStdString();
+        ASSERT_TRUE(live.w.broker_handle_) << live.w.status_label_->text().toStdString();
         pump_plane_wave(live, 90.0, el_up);
         ASSERT_TRUE(pump_until([&] {
-            const auto el = readout_elevation(live.w._readout);
+            const auto el = readout_elevation(live.w.readout_);
             return el && std::abs(*el - el_up) <= 12;
-        })) << live.w._readout->text().toStdString();
-        ASSERT_TRUE(live.w.sphere->_elev_deg);
-        EXPECT_GT(*live.w.sphere->_elev_deg * el_up, 0.0);  // the dot on the talker's side of the equator
+        })) << live.w.readout_->text().toStdString();
+        ASSERT_TRUE(live.w.sphere->elev_deg_);
+        EXPECT_GT(*live.w.sphere->elev_deg_ * el_up, 0.0);  // the dot on the talker's side of the equator
         // The dot itself: above the sphere's centre for a talker above.
-        const QPointF centre = live.w.sphere->_project(90.0, 0.0, 100.0, 100.0, 50.0, 20.0);
-        const QPointF dot = live.w.sphere->_project(90.0, *live.w.sphere->_elev_deg, 100.0, 100.0, 50.0, 20.0);
+        const QPointF centre = live.w.sphere->project(90.0, 0.0, 100.0, 100.0, 50.0, 20.0);
+        const QPointF dot = live.w.sphere->project(90.0, *live.w.sphere->elev_deg_, 100.0, 100.0, 50.0, 20.0);
         EXPECT_EQ(dot.y() < centre.y(), el_up > 0);
         live.w.hide();
     }
@@ -140,10 +140,10 @@ TEST(DoaWindowLive, ScriptedReadingsReachTheSphereAndTheReadout) {
     LiveWindow live;
     live.w.show();
     live.pump(flat_block(), 3);
-    ASSERT_TRUE(pump_until([&] { return live.w._readout->text().startsWith(QStringLiteral("HORIZ")); }));
-    EXPECT_EQ(live.w._readout->text().toStdString(), "HORIZ:  90°    ELEV:  +0°");
-    EXPECT_EQ(live.w.sphere->_azim_deg, 90.0);
-    EXPECT_TRUE(live.w._status_label->isHidden());
+    ASSERT_TRUE(pump_until([&] { return live.w.readout_->text().startsWith(QStringLiteral("HORIZ")); }));
+    EXPECT_EQ(live.w.readout_->text().toStdString(), "HORIZ:  90°    ELEV:  +0°");
+    EXPECT_EQ(live.w.sphere->azim_deg_, 90.0);
+    EXPECT_TRUE(live.w.status_label_->isHidden());
 
     // The readout's rounding: half to even, wrapped into 0..359, three-character fields.
     // The reading's elevation counts downwards; the readout and the sphere count upwards.
@@ -157,11 +157,11 @@ TEST(DoaWindowLive, ScriptedReadingsReachTheSphereAndTheReadout) {
     live.w.hide();  // no worker writes the reading cell now
     for (const auto& row : table) {
         {
-            std::lock_guard l(live.w._run->reading->lock);
-            live.w._run->reading->latest = doa_estimator::PellavineReading{row.az, row.el, 0.8};
+            std::lock_guard l(live.w.run_->reading->lock);
+            live.w.run_->reading->latest = doa_estimator::PellavineReading{row.az, row.el, 0.8};
         }
-        live.w._tick();
-        EXPECT_EQ(live.w._readout->text().toStdString(), row.text);
+        live.w.tick();
+        EXPECT_EQ(live.w.readout_->text().toStdString(), row.text);
     }
 }
 
@@ -174,7 +174,7 @@ TEST(DoaWindowLive, TheCallbackConvertsInt32ExactlyAndDropsNarrowBlocksAndAFullQ
     std::vector<std::int32_t> ints(128 * 4);
     for (std::size_t f = 0; f < 128; ++f)
         for (std::size_t c = 0; c < 4; ++c) ints[f * 4 + c] = row[c];
-    DoaWindow::_on_broker_chunk(run, {ints.data(), 128, 4}, "int32");
+    DoaWindow::on_broker_chunk(run, {ints.data(), 128, 4}, "int32");
     CapsuleChunk out;
     ASSERT_TRUE(run.queue->try_take(out));
     EXPECT_EQ(out.frames, 128u);
@@ -184,14 +184,14 @@ TEST(DoaWindowLive, TheCallbackConvertsInt32ExactlyAndDropsNarrowBlocksAndAFullQ
     EXPECT_EQ(out.columns[3][9], 0.5f);
 
     const std::vector<float> floats = block_of([](std::size_t c) { return 0.25f * static_cast<float>(c); }, 128, 4);
-    DoaWindow::_on_broker_chunk(run, {floats.data(), 128, 4}, "float32");
+    DoaWindow::on_broker_chunk(run, {floats.data(), 128, 4}, "float32");
     ASSERT_TRUE(run.queue->try_take(out));
     EXPECT_EQ(out.columns[3][0], 0.75f);
 
     const std::vector<float> narrow(128 * 3, 0.1f);  // 3 columns: the highest capsule column is 3
-    DoaWindow::_on_broker_chunk(run, {narrow.data(), 128, 3}, "float32");
+    DoaWindow::on_broker_chunk(run, {narrow.data(), 128, 3}, "float32");
     EXPECT_EQ(run.queue->size(), 0u);
-    for (int i = 0; i < 151; ++i) DoaWindow::_on_broker_chunk(run, {floats.data(), 128, 4}, "float32");
+    for (int i = 0; i < 151; ++i) DoaWindow::on_broker_chunk(run, {floats.data(), 128, 4}, "float32");
     EXPECT_EQ(run.queue->size(), 150u);
     EXPECT_FALSE(shared->cb_err.load());
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"[doa] first broker chunk: shape=(128, 4) dtype=int32"}));
@@ -203,13 +203,13 @@ TEST(DoaWindowLive, AWorkerHeldInTheEstimatorDropsTheHundredFiftyFirstChunkAndSt
     live.w.show();
     live.pump(flat_block());
     ASSERT_TRUE(pump_until([&] { return live.control->entered.load() == 1; }));
-    ASSERT_EQ(live.w._run->queue->size(), 0u);
+    ASSERT_EQ(live.w.run_->queue->size(), 0u);
     live.pump(flat_block(), 151);
-    EXPECT_EQ(live.w._run->queue->size(), 150u);
-    EXPECT_FALSE(live.w._shared->cb_err.load());
+    EXPECT_EQ(live.w.run_->queue->size(), 150u);
+    EXPECT_FALSE(live.w.shared_->cb_err.load());
 
     // The estimator is let go once the stop has been asked for: the stop finds the queue full and empties it.
-    const std::shared_ptr<FeedRun> run = live.w._run;
+    const std::shared_ptr<FeedRun> run = live.w.run_;
     std::jthread releaser([run, control = live.control](std::stop_token st) {
         while (!run->stop.stop_requested() && !st.stop_requested()) std::this_thread::yield();
         control->set_hold(false);
@@ -217,13 +217,13 @@ TEST(DoaWindowLive, AWorkerHeldInTheEstimatorDropsTheHundredFiftyFirstChunkAndSt
     live.w.hide();
     EXPECT_EQ(run->queue->size(), 0u);
     EXPECT_EQ(live.rig.broker.n_subscribers(), 0);
-    EXPECT_TRUE(live.w._late_workers.empty());
+    EXPECT_TRUE(live.w.late_workers_.empty());
     EXPECT_EQ(live.log.starting("[doa] first broker chunk").size(), 1u);
 
     // A restart does not work off the old backlog and logs no second first-chunk line.
     const int calls = live.control->calls.load();
     live.w.show();
-    ASSERT_NE(live.w._run, run);
+    ASSERT_NE(live.w.run_, run);
     live.pump(flat_block(), 2);
     ASSERT_TRUE(pump_until([&] { return live.control->calls.load() == calls + 2; }));
     EXPECT_EQ(live.log.starting("[doa] first broker chunk").size(), 1u);
@@ -241,13 +241,13 @@ TEST(DoaWindowLive, ARepeatedEstimatorFailureIsLoggedOnceAndStaysShown) {
         ASSERT_TRUE(pump_until([&] { return live.control->calls.load() == i; }));
     }
     const std::string shown = "DoA error: AlgoInputError: Pellavine DOA: W, X, Y, Z must be the same length.";
-    ASSERT_TRUE(pump_until([&] { return live.w._status_label->text().toStdString() == shown; }));
-    EXPECT_TRUE(live.w._status_label->isVisibleTo(&live.w));
+    ASSERT_TRUE(pump_until([&] { return live.w.status_label_->text().toStdString() == shown; }));
+    EXPECT_TRUE(live.w.status_label_->isVisibleTo(&live.w));
     const auto lines = live.log.starting("[doa-window:worker]");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[doa-window:worker] AlgoInputError: Pellavine DOA: W, X, Y, Z must be the same length.");
     EXPECT_NE(lines[1].find("AlgoInputError: Pellavine DOA"), std::string::npos);
-    EXPECT_EQ(live.w._readout->text(), "Azimuth: —    Elevation: —");
+    EXPECT_EQ(live.w.readout_->text(), "Azimuth: —    Elevation: —");
 
     {
         std::lock_guard l(live.control->lock);
@@ -257,10 +257,10 @@ TEST(DoaWindowLive, ARepeatedEstimatorFailureIsLoggedOnceAndStaysShown) {
     live.w.show();
     live.pump(flat_block(), 3);
     ASSERT_TRUE(pump_until([&] { return live.control->calls.load() >= 8; }));
-    live.w._tick();
-    EXPECT_EQ(live.w._status_label->text().toStdString(), shown);
-    EXPECT_TRUE(live.w._status_label->isVisibleTo(&live.w));
-    EXPECT_EQ(live.w._readout->text(), "Azimuth: —    Elevation: —") << "no reading is shown once an error is stored";
+    live.w.tick();
+    EXPECT_EQ(live.w.status_label_->text().toStdString(), shown);
+    EXPECT_TRUE(live.w.status_label_->isVisibleTo(&live.w));
+    EXPECT_EQ(live.w.readout_->text(), "Azimuth: —    Elevation: —") << "no reading is shown once an error is stored";
 }
 
 TEST(DoaWindowLive, DiagnosticLineOncePerSecondWithDoaDiag) {
@@ -299,7 +299,7 @@ TEST(DoaWindowLive, Screenshots) {
         }
         live.w.show();
         live.pump(flat_block(), 2);
-        ASSERT_TRUE(pump_until([&] { return live.w._readout->text().startsWith(QStringLiteral("HORIZ")); }));
+        ASSERT_TRUE(pump_until([&] { return live.w.readout_->text().startsWith(QStringLiteral("HORIZ")); }));
         live.w.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/%1").arg(QString::fromLatin1(s.file)));
     }
 }

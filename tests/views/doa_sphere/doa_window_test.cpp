@@ -36,18 +36,18 @@ TEST(DoaWindowShell, BuiltWindowStartsNothingAndShowsItsTexts) {
     DoaWindow w(nullptr, raw_provider(), 0, 1, 2, 3, nullptr, &rig.broker, nullptr, {}, scripted_factory(control));
     EXPECT_EQ(w.windowTitle(), "DoA");
     EXPECT_TRUE(w.windowFlags() & Qt::Window);
-    EXPECT_EQ(w._status_label->text(), "Opening mic…");
-    EXPECT_TRUE(w._status_label->isHidden());
-    EXPECT_EQ(w._readout->text(), "Azimuth: —    Elevation: —");
-    EXPECT_EQ(w._timer->interval(), 16);
-    EXPECT_FALSE(w._timer->isActive());
-    EXPECT_EQ(w._queue_capacity, 150u);
+    EXPECT_EQ(w.status_label_->text(), "Opening mic…");
+    EXPECT_TRUE(w.status_label_->isHidden());
+    EXPECT_EQ(w.readout_->text(), "Azimuth: —    Elevation: —");
+    EXPECT_EQ(w.timer_->interval(), 16);
+    EXPECT_FALSE(w.timer_->isActive());
+    EXPECT_EQ(w.queue_capacity_, 150u);
     EXPECT_EQ(rig.broker.n_subscribers(), 0);
     EXPECT_EQ(control->built.load(), 0);
-    EXPECT_EQ(w._algo_combo->itemText(0), "Standard (4-mic)");
-    EXPECT_EQ(w._algo_combo->itemText(1), "Light (3-mic)");
-    EXPECT_TRUE(w._mode_group->exclusive());
-    EXPECT_EQ(w._channels, (std::array<int, 4>{0, 1, 2, 3}));
+    EXPECT_EQ(w.algo_combo_->itemText(0), "Standard (4-mic)");
+    EXPECT_EQ(w.algo_combo_->itemText(1), "Light (3-mic)");
+    EXPECT_TRUE(w.mode_group_->exclusive());
+    EXPECT_EQ(w.channels_, (std::array<int, 4>{0, 1, 2, 3}));
 }
 
 TEST(DoaWindowShell, ViewSettingsTable) {
@@ -69,39 +69,39 @@ TEST(DoaWindowShell, ViewSettingsTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.view_settings.dump());
         DoaWindow w(nullptr, raw_provider(), 0, 1, 2, 3, nullptr, nullptr, c.view_settings);
-        EXPECT_EQ(w._algo_combo->currentIndex(), c.row);
-        EXPECT_EQ(w._three_d_checkbox->isChecked(), c.three_d_ticked);
-        EXPECT_EQ(w._two_d_checkbox->isChecked(), !c.three_d_ticked);
-        EXPECT_EQ(w._two_d_checkbox->isEnabled(), c.boxes_enabled);
-        EXPECT_EQ(w._three_d_checkbox->isEnabled(), c.boxes_enabled);
+        EXPECT_EQ(w.algo_combo_->currentIndex(), c.row);
+        EXPECT_EQ(w.three_d_checkbox_->isChecked(), c.three_d_ticked);
+        EXPECT_EQ(w.two_d_checkbox_->isChecked(), !c.three_d_ticked);
+        EXPECT_EQ(w.two_d_checkbox_->isEnabled(), c.boxes_enabled);
+        EXPECT_EQ(w.three_d_checkbox_->isEnabled(), c.boxes_enabled);
         EXPECT_EQ(w.current_doa_settings(), c.current);
-        EXPECT_EQ(w.sphere->_three_d_mode, c.current["three_d"].get<bool>());
+        EXPECT_EQ(w.sphere->three_d_mode_, c.current["three_d"].get<bool>());
     }
 }
 
 TEST(DoaWindowShell, LightRemembersTheStandardChoiceAndNotifiesOncePerChange) {
     Notes notes;
     DoaWindow w(nullptr, raw_provider(), 0, 1, 2, 3, nullptr, nullptr, settings("light", true), notes.callback());
-    w._algo_combo->setCurrentIndex(0);
-    EXPECT_TRUE(w._three_d_checkbox->isChecked());
-    EXPECT_TRUE(w._three_d_checkbox->isEnabled());
+    w.algo_combo_->setCurrentIndex(0);
+    EXPECT_TRUE(w.three_d_checkbox_->isChecked());
+    EXPECT_TRUE(w.three_d_checkbox_->isEnabled());
     ASSERT_EQ(notes.seen, (std::vector<Json>{settings("standard", true)}));
 
-    w._two_d_checkbox->click();
+    w.two_d_checkbox_->click();
     EXPECT_EQ(notes.seen.back(), settings("standard", false));
-    w._three_d_checkbox->click();
-    w._algo_combo->setCurrentIndex(1);
-    EXPECT_TRUE(w._two_d_checkbox->isChecked());
-    EXPECT_FALSE(w._two_d_checkbox->isEnabled());
+    w.three_d_checkbox_->click();
+    w.algo_combo_->setCurrentIndex(1);
+    EXPECT_TRUE(w.two_d_checkbox_->isChecked());
+    EXPECT_FALSE(w.two_d_checkbox_->isEnabled());
     EXPECT_EQ(notes.seen.back(), settings("light", false));
-    w._algo_combo->setCurrentIndex(0);
+    w.algo_combo_->setCurrentIndex(0);
     EXPECT_EQ(notes.seen.back(), settings("standard", true)) << "the last standard choice comes back";
     EXPECT_EQ(notes.seen.size(), 5u);
 
     // The mode in force and the algorithm in force change nothing.
-    w._three_d_checkbox->click();
-    w._on_algorithm_changed(0);
-    w._on_three_d_toggled(true);
+    w.three_d_checkbox_->click();
+    w.on_algorithm_changed(0);
+    w.on_three_d_toggled(true);
     EXPECT_EQ(notes.seen.size(), 5u);
 }
 
@@ -109,12 +109,12 @@ TEST(DoaWindowShell, AFailingStoreIsLoggedAndTheChangeStays) {
     kvr::test::DiagnosticLines log;
     DoaWindow w(nullptr, raw_provider(), 0, 1, 2, 3, nullptr, nullptr, nullptr,
                 [](const Json&) { throw std::runtime_error("disk full"); });
-    w._three_d_checkbox->click();
+    w.three_d_checkbox_->click();
     EXPECT_EQ(w.current_doa_settings(), settings("standard", true));
     EXPECT_EQ(log.starting("[doa]"),
               (std::vector<std::string>{"[doa] couldn't store the window's settings: runtime_error: disk full"}));
     DoaWindow silent(nullptr, raw_provider(), 0, 1, 2, 3);
-    silent._algo_combo->setCurrentIndex(1);
+    silent.algo_combo_->setCurrentIndex(1);
     EXPECT_EQ(silent.current_doa_settings(), settings("light", false));
 }
 
@@ -125,23 +125,23 @@ TEST(DoaWindowShell, ASwitchWhileRunningReopensTheEstimatorOnceAndNotifiesOnce) 
     DoaWindow w(nullptr, raw_provider(), 0, 1, 2, 3, nullptr, &rig.broker, nullptr, notes.callback(),
                 scripted_factory(control));
     w.show();
-    ASSERT_TRUE(w._broker_handle);
+    ASSERT_TRUE(w.broker_handle_);
     ASSERT_EQ(control->built.load(), 1);
-    EXPECT_EQ(w._status_label->text(), "Live");
-    EXPECT_TRUE(w._status_label->isHidden());
-    EXPECT_TRUE(w._timer->isActive());
+    EXPECT_EQ(w.status_label_->text(), "Live");
+    EXPECT_TRUE(w.status_label_->isHidden());
+    EXPECT_TRUE(w.timer_->isActive());
 
-    w._algo_combo->setCurrentIndex(1);
+    w.algo_combo_->setCurrentIndex(1);
     EXPECT_EQ(control->built.load(), 2);
     EXPECT_EQ(control->closed.load(), 1);
     EXPECT_EQ(notes.seen.size(), 1u);
-    w._algo_combo->setCurrentIndex(1);
-    w._on_algorithm_changed(1);
+    w.algo_combo_->setCurrentIndex(1);
+    w.on_algorithm_changed(1);
     EXPECT_EQ(control->built.load(), 2);
     EXPECT_EQ(notes.seen.size(), 1u);
 
-    w._algo_combo->setCurrentIndex(0);
-    w._three_d_checkbox->click();
+    w.algo_combo_->setCurrentIndex(0);
+    w.three_d_checkbox_->click();
     EXPECT_EQ(control->built.load(), 4);
     EXPECT_EQ(notes.seen.size(), 3u);
     {
@@ -154,11 +154,11 @@ TEST(DoaWindowShell, ASwitchWhileRunningReopensTheEstimatorOnceAndNotifiesOnce) 
     w.close();
     EXPECT_EQ(rig.broker.n_subscribers(), 0);
     EXPECT_EQ(control->closed.load(), 4);
-    EXPECT_FALSE(w._has_doa_stream());
-    EXPECT_FALSE(w._timer->isActive());
+    EXPECT_FALSE(w.has_doa_stream());
+    EXPECT_FALSE(w.timer_->isActive());
 
     // Stopped: a change takes effect and is told, and opens nothing.
-    w._two_d_checkbox->click();
+    w.two_d_checkbox_->click();
     EXPECT_EQ(control->built.load(), 4);
     EXPECT_EQ(notes.seen.back(), settings("standard", false));
 }
@@ -204,16 +204,16 @@ TEST(DoaWindowShell, StartFailuresShowTheirStatusAndLeaveNothingOpen) {
                     factory);
         w.sphere->set_doa(10.0, 0.0);
         w.show();
-        EXPECT_EQ(w._status_label->text().toStdString(), c.status);
-        EXPECT_TRUE(w._status_label->isVisibleTo(&w));
-        EXPECT_FALSE(w._broker_handle);
-        EXPECT_FALSE(w._worker_thread);
-        EXPECT_FALSE(w._timer->isActive());
+        EXPECT_EQ(w.status_label_->text().toStdString(), c.status);
+        EXPECT_TRUE(w.status_label_->isVisibleTo(&w));
+        EXPECT_FALSE(w.broker_handle_);
+        EXPECT_FALSE(w.worker_thread_);
+        EXPECT_FALSE(w.timer_->isActive());
         EXPECT_EQ(rig.broker.n_subscribers(), c.subscribers_after);
         EXPECT_EQ(built, c.failing_estimator ? 1 : 0);
-        EXPECT_EQ(w.sphere->_azim_deg.has_value(), std::string(c.name) != "no device");
+        EXPECT_EQ(w.sphere->azim_deg_.has_value(), std::string(c.name) != "no device");
         // A change after a failed start is told and opens nothing.
-        w._three_d_checkbox->click();
+        w.three_d_checkbox_->click();
         EXPECT_EQ(built, c.failing_estimator ? 1 : 0);
         w.hide();
         if (c.other_subscriber) rig.broker.unsubscribe(other);

@@ -37,17 +37,17 @@ TEST(DoaWindowThreads, HideShowCyclesWhileBlocksPumpThenDestructionWithAWorkerIn
                                               DoaWindow::ViewChangeCallback{}, scripted_factory(control));
     for (int cycle = 0; cycle < 200; ++cycle) {
         window->show();
-        ASSERT_TRUE(window->_broker_handle) << cycle;
+        ASSERT_TRUE(window->broker_handle_) << cycle;
         if (cycle % 20 == 0) {
             ASSERT_TRUE(pump_until([&] { return control->calls.load() > 0; }));
         }
-        if (cycle % 7 == 0) window->_three_d_checkbox->click();
-        window->_tick();
+        if (cycle % 7 == 0) window->three_d_checkbox_->click();
+        window->tick();
         window->hide();
-        ASSERT_FALSE(window->_broker_handle) << cycle;
+        ASSERT_FALSE(window->broker_handle_) << cycle;
     }
     EXPECT_EQ(rig.broker.n_subscribers(), 1);
-    EXPECT_FALSE(window->_shared->cb_err.load());
+    EXPECT_FALSE(window->shared_->cb_err.load());
 
     // A worker held inside an estimator call while the window goes away: the destructor waits for it. The count
     // is read before the show, whose worker may enter at once; and a failing check lets go of the hold, so the
@@ -60,7 +60,7 @@ TEST(DoaWindowThreads, HideShowCyclesWhileBlocksPumpThenDestructionWithAWorkerIn
     const int entered = control->entered.load();
     window->show();
     ASSERT_TRUE(pump_until([&] { return control->entered.load() > entered; }));
-    const std::shared_ptr<FeedRun> run = window->_run;
+    const std::shared_ptr<FeedRun> run = window->run_;
     std::jthread releaser([run, control] {
         while (!run->stop.stop_requested()) std::this_thread::yield();
         // Held past the stop's 1.0 s wait, so that the worker is kept as a late worker and joined at the end.

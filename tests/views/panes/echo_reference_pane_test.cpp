@@ -17,8 +17,8 @@ namespace kvr::views {
 struct EchoReferencePaneAccess {
     EchoReferencePane& p;
     int page() const { return p.page(); }
-    QString name() const { return p._name_label->text(); }
-    QString title() const { return p._title->text(); }
+    QString name() const { return p.name_label_->text(); }
+    QString title() const { return p.title_->text(); }
 };
 
 namespace {

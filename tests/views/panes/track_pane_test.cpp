@@ -41,7 +41,7 @@ struct PaneSpies {
 };
 
 TEST(TrackPane, IdsDefaultsAndSilentConstruction) {
-    TrackPane::_next_id = 0;
+    TrackPane::next_id_ = 0;
     TrackPane first;
     TrackPane second;
     EXPECT_EQ(first.proc_id, 1);

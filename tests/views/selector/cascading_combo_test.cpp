@@ -86,17 +86,17 @@ TEST(ComboFace, WidestSizingIsCappedAndReservesChipRoomForANonCurrentDevItem) {
     combo.setItemText(1, "bb");
     EXPECT_EQ(combo.sizeHint().width(), advance(combo, "bb") + chrome(combo) + m);
     combo.setItemData(1, true, DevOnlyRole);
-    EXPECT_EQ(combo._dev_face_extra(), chip_room(combo));
+    EXPECT_EQ(combo.dev_face_extra(), chip_room(combo));
     combo.set_size_to_widest(false);
-    EXPECT_EQ(combo._dev_face_extra(), 0) << "only the current item counts without widest sizing";
+    EXPECT_EQ(combo.dev_face_extra(), 0) << "only the current item counts without widest sizing";
 }
 
 TEST(ComboFace, ThePinnedMinimumIsTheWidestLabelPlusChrome) {
     CascadingComboBox combo;
     combo.refresh_display_width();
-    EXPECT_EQ(combo._full_display_width(), std::nullopt);
+    EXPECT_EQ(combo.full_display_width(), std::nullopt);
     combo.addItems({"k1", "kit2"});
-    EXPECT_EQ(combo._full_display_width(), std::nullopt) << "no display function";
+    EXPECT_EQ(combo.full_display_width(), std::nullopt) << "no display function";
     const auto label = [](const QString& id) { return "Kit called " + id + " with a thirty char label"; };
     combo.set_display_fn(label);
     combo.refresh_display_width();
@@ -151,7 +151,7 @@ struct Rows {
         for (int i = 0; i < combo.count(); ++i) {
             auto* row = new AlgoRowWidget(combo.itemText(i), "", i == combo.currentIndex(), &holder);
             row->setGeometry(0, i * 30, 200, 30);
-            combo._row_by_index.insert(i, row);
+            combo.row_by_index_.insert(i, row);
             counters.push_back(std::make_unique<Counter>(row));
         }
         holder.resize(200, 30 * combo.count());
@@ -184,14 +184,14 @@ TEST(ComboSelection, SetCurrentIndexEnablesTheItemMovesTheMarksAndRefits) {
     EXPECT_TRUE(model->item(2)->isEnabled());
     EXPECT_EQ(combo.sizeHint().width(),
               advance(combo, "A much longer third item") + chrome(combo) + advance(combo, "M"));
-    EXPECT_FALSE(rows.counters[0]->row->_is_current);
-    EXPECT_TRUE(rows.counters[2]->row->_is_current);
+    EXPECT_FALSE(rows.counters[0]->row->is_current_);
+    EXPECT_TRUE(rows.counters[2]->row->is_current_);
     ASSERT_TRUE(test::pump_until([&] { return rows.counters[0]->paints > 0 && rows.counters[2]->paints > 0; }));
     QApplication::processEvents();
     EXPECT_EQ(rows.counters[1]->paints, 0) << "a row already right is not touched";
 
     combo.setCurrentIndex(-1);
-    for (auto& c : rows.counters) EXPECT_FALSE(c->row->_is_current);
+    for (auto& c : rows.counters) EXPECT_FALSE(c->row->is_current_);
 }
 
 TEST(ComboSelection, IndexChangesMadeInsideQtMoveTheMarksToo) {
@@ -202,8 +202,8 @@ TEST(ComboSelection, IndexChangesMadeInsideQtMoveTheMarksToo) {
     combo.setFocus();
     QTest::keyClick(&combo, Qt::Key_Down);
     ASSERT_EQ(combo.currentIndex(), 1);
-    EXPECT_FALSE(rows.counters[0]->row->_is_current);
-    EXPECT_TRUE(rows.counters[1]->row->_is_current);
+    EXPECT_FALSE(rows.counters[0]->row->is_current_);
+    EXPECT_TRUE(rows.counters[1]->row->is_current_);
 }
 
 TEST(NoWheelCombo, TheWheelLeavesTheItemAndIsLeftForThePanelBehind) {
@@ -233,12 +233,12 @@ TEST(NoWheelCombo, TheWheelLeavesTheItemAndIsLeftForThePanelBehind) {
 }
 
 TEST(ComboMenuStyle, TheStyleSheetText) {
-    EXPECT_EQ(CascadingComboBox::_menu_qss(),
+    EXPECT_EQ(CascadingComboBox::menu_qss(),
               "QMenu::item { padding: 3px 10px 3px 10px; }QMenu::item:selected {  background: palette(highlight);  "
               "color: palette(highlighted-text);}QMenu { padding: 4px 0px; background: palette(base); }");
-    EXPECT_TRUE(CascadingComboBox::_menu_qss(27).startsWith("QMenu::item { padding: 3px 27px 3px 10px; }"));
+    EXPECT_TRUE(CascadingComboBox::menu_qss(27).startsWith("QMenu::item { padding: 3px 27px 3px 10px; }"));
     CascadingComboBox combo;
-    EXPECT_EQ(combo._menu->styleSheet(), CascadingComboBox::_menu_qss());
+    EXPECT_EQ(combo.menu_->styleSheet(), CascadingComboBox::menu_qss());
 }
 
 }  // namespace

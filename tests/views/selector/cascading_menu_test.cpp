@@ -41,8 +41,8 @@ void fill(CascadingComboBox& combo, const std::vector<Item>& items) {
 }
 
 QString row_text(QWidget* row) {
-    if (auto* algo = qobject_cast<AlgoRowWidget*>(row)) return algo->_name;
-    if (auto* kit = qobject_cast<KitRowWidget*>(row)) return kit->_label->text();
+    if (auto* algo = qobject_cast<AlgoRowWidget*>(row)) return algo->name_;
+    if (auto* kit = qobject_cast<KitRowWidget*>(row)) return kit->label_->text();
     return "?";
 }
 
@@ -63,13 +63,13 @@ QString describe(QMenu* menu) {
 TEST(CascadeFiling, TopLevelThenSubmenusInOrderOfFirstAppearance) {
     CascadingComboBox combo;
     fill(combo, {{"A"}, {"B", "G"}, {"C"}, {"D", "G"}});
-    EXPECT_EQ(describe(combo._menu), "A, C, G{B, D}");
+    EXPECT_EQ(describe(combo.menu_), "A, C, G{B, D}");
     fill(combo, {{"B", "G"}, {"A"}});
-    EXPECT_EQ(describe(combo._menu), "G{B}, A");
+    EXPECT_EQ(describe(combo.menu_), "G{B}, A");
     fill(combo, {{"X", "G" + SEP + "H"}, {"Y", "G"}});
-    EXPECT_EQ(describe(combo._menu), "G{H{X}, Y}");
+    EXPECT_EQ(describe(combo.menu_), "G{H{X}, Y}");
     fill(combo, {{"A", "", "V"}, {"B", {}, "V"}, {"C", "M", "V"}});
-    EXPECT_EQ(describe(combo._menu), "{A}, V{B}, M{C}") << "an empty group forms a submenu; MenuGroupRole wins";
+    EXPECT_EQ(describe(combo.menu_), "{A}, V{B}, M{C}") << "an empty group forms a submenu; MenuGroupRole wins";
 }
 
 TEST(CascadeFiling, TheShorteningTable) {
@@ -90,26 +90,26 @@ TEST(CascadeFiling, TheShorteningTable) {
     CascadingComboBox combo;
     combo.set_display_fn([](const QString& t) { return "<" + t + ">"; });
     fill(combo, {{"Top"}, {"G X", "G"}, {"Kept", "G"}});
-    EXPECT_EQ(describe(combo._menu), "<Top>, G{X, Kept}") << "the display function on top-level items only";
+    EXPECT_EQ(describe(combo.menu_), "<Top>, G{X, Kept}") << "the display function on top-level items only";
     fill(combo, {{"Top"}, {"Full text", ""}});
-    EXPECT_EQ(describe(combo._menu), "<Top>, {Full text}");
+    EXPECT_EQ(describe(combo.menu_), "<Top>, {Full text}");
 }
 
 TEST(CascadeForms, RowsByRoleAndPlainListWithoutRichContent) {
     CascadingComboBox combo;
     fill(combo, {{"A", {}, {}, {}, QString("")}, {"B", {}, {}, {}, QString("")}});
-    EXPECT_FALSE(combo._has_cascading_content()) << "empty photo paths alone keep the list";
-    EXPECT_TRUE(combo._menu->actions().isEmpty());
+    EXPECT_FALSE(combo.has_cascading_content()) << "empty photo paths alone keep the list";
+    EXPECT_TRUE(combo.menu_->actions().isEmpty());
     fill(combo,
          {{"A", {}, {}, {}, QString("")}, {"B", {}, {}, {}, QString("/photos/b.png")}, {"C"}, {"D", {}, {}, "Desc"}});
-    ASSERT_EQ(combo._menu->actions().size(), 4);
-    EXPECT_TRUE(qobject_cast<KitRowWidget*>(combo._row_by_index.value(0)));
-    EXPECT_TRUE(qobject_cast<KitRowWidget*>(combo._row_by_index.value(1)));
-    EXPECT_TRUE(combo._row_by_index.contains(2));
-    EXPECT_EQ(combo._row_by_index.value(2), nullptr) << "no path: a plain action";
-    EXPECT_TRUE(qobject_cast<AlgoRowWidget*>(combo._row_by_index.value(3)));
+    ASSERT_EQ(combo.menu_->actions().size(), 4);
+    EXPECT_TRUE(qobject_cast<KitRowWidget*>(combo.row_by_index_.value(0)));
+    EXPECT_TRUE(qobject_cast<KitRowWidget*>(combo.row_by_index_.value(1)));
+    EXPECT_TRUE(combo.row_by_index_.contains(2));
+    EXPECT_EQ(combo.row_by_index_.value(2), nullptr) << "no path: a plain action";
+    EXPECT_TRUE(qobject_cast<AlgoRowWidget*>(combo.row_by_index_.value(3)));
     fill(combo, {});
-    EXPECT_TRUE(combo._menu->actions().isEmpty());
+    EXPECT_TRUE(combo.menu_->actions().isEmpty());
 }
 
 TEST(CascadeForms, DisabledItemsAreDisabledEntriesAlsoInSubmenus) {
@@ -119,7 +119,7 @@ TEST(CascadeForms, DisabledItemsAreDisabledEntriesAlsoInSubmenus) {
     model->item(1)->setEnabled(false);
     model->item(2)->setEnabled(false);
     combo.rebuild_menu();
-    EXPECT_EQ(describe(combo._menu), "A, G{-B, -C}");
+    EXPECT_EQ(describe(combo.menu_), "A, G{-B, -C}");
 }
 
 TEST(CascadeRows, WidgetRowsOfOneMenuShareTheWidestWidth) {
@@ -136,7 +136,7 @@ TEST(CascadeRows, WidgetRowsOfOneMenuShareTheWidestWidth) {
         menu.addAction(action);
     }
     QAction* plain = menu.addAction("plain");
-    combo._normalize_row_widths(&menu);
+    combo.normalize_row_widths(&menu);
     for (QAction* action : menu.actions()) {
         if (action == plain) continue;
         QWidget* w = static_cast<QWidgetAction*>(action)->defaultWidget();
@@ -146,7 +146,7 @@ TEST(CascadeRows, WidgetRowsOfOneMenuShareTheWidestWidth) {
 }
 
 KitRowWidget* header_of(CascadingComboBox& combo, QMenu* menu, int i) {
-    return qobject_cast<KitRowWidget*>(combo._row_widgets.value(menu->actions().at(i)));
+    return qobject_cast<KitRowWidget*>(combo.row_widgets_.value(menu->actions().at(i)));
 }
 
 TEST(CascadeRows, AHeaderIsMarkedDevWhenEveryItemBelowItIs) {
@@ -156,31 +156,31 @@ TEST(CascadeRows, AHeaderIsMarkedDevWhenEveryItemBelowItIs) {
                  {"B", "G", {}, {}, p, true},
                  {"C", "K", {}, {}, p, true},
                  {"D", "K", {}, {}, p, false}});
-    EXPECT_TRUE(header_of(combo, combo._menu, 0)->_dev_only);
-    EXPECT_FALSE(header_of(combo, combo._menu, 1)->_dev_only);
+    EXPECT_TRUE(header_of(combo, combo.menu_, 0)->dev_only_);
+    EXPECT_FALSE(header_of(combo, combo.menu_, 1)->dev_only_);
     fill(combo, {{"A", "G", {}, {}, p, true}, {"B", "G" + SEP + "H", {}, {}, p, false}});
-    QMenu* g = combo._menu->actions().at(0)->menu();
-    EXPECT_FALSE(header_of(combo, combo._menu, 0)->_dev_only) << "an item under G · H is not development-only";
-    EXPECT_FALSE(header_of(combo, g, 1)->_dev_only);
+    QMenu* g = combo.menu_->actions().at(0)->menu();
+    EXPECT_FALSE(header_of(combo, combo.menu_, 0)->dev_only_) << "an item under G · H is not development-only";
+    EXPECT_FALSE(header_of(combo, g, 1)->dev_only_);
     fill(combo, {{"A", "G", {}, {}, p, true}, {"B", "G" + SEP + "H", {}, {}, p, true}});
-    EXPECT_TRUE(header_of(combo, combo._menu, 0)->_dev_only);
+    EXPECT_TRUE(header_of(combo, combo.menu_, 0)->dev_only_);
 }
 
 TEST(CascadeRows, OneHoverHighlightAcrossTheWholeCascade) {
     CascadingComboBox combo;
     fill(combo, {{"A", {}, {}, "da"}, {"B", "G", {}, "db"}, {"C", "G", {}, "dc"}});
-    QMenu* g = combo._menu->actions().at(1)->menu();
+    QMenu* g = combo.menu_->actions().at(1)->menu();
     ASSERT_NE(g, nullptr);
-    combo._on_menu_hover(combo._menu->actions().at(0));
-    auto* a = qobject_cast<AlgoRowWidget*>(combo._row_by_index.value(0));
-    auto* b = qobject_cast<AlgoRowWidget*>(combo._row_by_index.value(1));
-    EXPECT_TRUE(a->_hover);
+    combo.on_menu_hover(combo.menu_->actions().at(0));
+    auto* a = qobject_cast<AlgoRowWidget*>(combo.row_by_index_.value(0));
+    auto* b = qobject_cast<AlgoRowWidget*>(combo.row_by_index_.value(1));
+    EXPECT_TRUE(a->hover_);
     g->setActiveAction(g->actions().at(0));  // the submenu reports the hover itself
-    EXPECT_FALSE(a->_hover);
-    EXPECT_TRUE(b->_hover);
+    EXPECT_FALSE(a->hover_);
+    EXPECT_TRUE(b->hover_);
     int highlighted = 0;
-    for (const QPointer<QWidget>& row : combo._row_widgets) {
-        if (auto* algo = qobject_cast<AlgoRowWidget*>(row.data())) highlighted += algo->_hover;
+    for (const QPointer<QWidget>& row : combo.row_widgets_) {
+        if (auto* algo = qobject_cast<AlgoRowWidget*>(row.data())) highlighted += algo->hover_;
     }
     EXPECT_EQ(highlighted, 1);
 }
@@ -198,28 +198,28 @@ TEST(CascadeRebuild, TwiceGivesTheSameCascadeWithNoHandlerConnectedTwice) {
     CascadingComboBox combo;
     const std::vector<Item> items = {{"A", {}, {}, "d"}, {"B", "G", {}, "d"}, {"C", "G" + SEP + "H", {}, "d"}};
     fill(combo, items);
-    const QString first = describe(combo._menu);
-    const int hovered = Receivers::of(combo._menu, SIGNAL(hovered(QAction*)));
-    const int about_to_hide = Receivers::of(combo._menu, SIGNAL(aboutToHide()));
+    const QString first = describe(combo.menu_);
+    const int hovered = Receivers::of(combo.menu_, SIGNAL(hovered(QAction*)));
+    const int about_to_hide = Receivers::of(combo.menu_, SIGNAL(aboutToHide()));
     combo.rebuild_menu();
     combo.rebuild_menu();
-    EXPECT_EQ(describe(combo._menu), first);
-    EXPECT_EQ(Receivers::of(combo._menu, SIGNAL(hovered(QAction*))), hovered);
-    EXPECT_EQ(Receivers::of(combo._menu, SIGNAL(aboutToHide())), about_to_hide);
+    EXPECT_EQ(describe(combo.menu_), first);
+    EXPECT_EQ(Receivers::of(combo.menu_, SIGNAL(hovered(QAction*))), hovered);
+    EXPECT_EQ(Receivers::of(combo.menu_, SIGNAL(aboutToHide())), about_to_hide);
     EXPECT_EQ(hovered, 1);
     EXPECT_EQ(about_to_hide, 2) << "the rows' hover reset and the hide guard";
-    for (QMenu* menu : combo._open_menus) EXPECT_EQ(Receivers::of(menu, SIGNAL(hovered(QAction*))), 1);
-    EXPECT_EQ(combo._open_menus.size(), 3);
+    for (QMenu* menu : combo.open_menus_) EXPECT_EQ(Receivers::of(menu, SIGNAL(hovered(QAction*))), 1);
+    EXPECT_EQ(combo.open_menus_.size(), 3);
 }
 
 TEST(CascadeStyle, NativeTitlesWidenTheRightPaddingKitHeadersDoNot) {
     CascadingComboBox combo;
     fill(combo, {{"A"}, {"B", "G"}});
     const int w = combo.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &combo);
-    EXPECT_EQ(combo._menu->styleSheet(), CascadingComboBox::_menu_qss(10 + w));
-    EXPECT_EQ(combo._menu->actions().at(1)->menu()->styleSheet(), CascadingComboBox::_menu_qss());
+    EXPECT_EQ(combo.menu_->styleSheet(), CascadingComboBox::menu_qss(10 + w));
+    EXPECT_EQ(combo.menu_->actions().at(1)->menu()->styleSheet(), CascadingComboBox::menu_qss());
     fill(combo, {{"A", {}, {}, {}, QString("/p.png")}, {"B", "G", {}, {}, QString("")}});
-    EXPECT_EQ(combo._menu->styleSheet(), CascadingComboBox::_menu_qss());
+    EXPECT_EQ(combo.menu_->styleSheet(), CascadingComboBox::menu_qss());
 }
 
 }  // namespace

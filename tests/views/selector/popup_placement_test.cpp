@@ -31,8 +31,8 @@ protected:
     }
     void TearDown() override {
         combo_->hidePopup();
-        test::pump_until([&] { return !combo_->_just_hid; });
-        PopupReleaseSwallowFilter::instance()->_armed = false;
+        test::pump_until([&] { return !combo_->just_hid_; });
+        PopupReleaseSwallowFilter::instance()->armed_ = false;
     }
     void place(int y) { combo_->setGeometry(10, y, 200, 20); }
     void rows(int n, int current = 0, const QString& group = {}) {
@@ -47,13 +47,13 @@ protected:
     }
     void open() {
         combo_->showPopup();
-        ASSERT_TRUE(test::pump_until([&] { return combo_->_menu->isVisible(); }));
+        ASSERT_TRUE(test::pump_until([&] { return combo_->menu_->isVisible(); }));
     }
     QPoint below() const { return combo_->mapToGlobal(combo_->rect().bottomLeft()); }
     QPoint above() const { return combo_->mapToGlobal(combo_->rect().topLeft()); }
-    int room_below() const { return combo_->_popup_bounds().bottom() - below().y(); }
-    int room_above() const { return above().y() - combo_->_popup_bounds().top(); }
-    AlgoRowWidget* row(int i) const { return qobject_cast<AlgoRowWidget*>(combo_->_row_by_index.value(i).data()); }
+    int room_below() const { return combo_->popup_bounds().bottom() - below().y(); }
+    int room_above() const { return above().y() - combo_->popup_bounds().top(); }
+    AlgoRowWidget* row(int i) const { return qobject_cast<AlgoRowWidget*>(combo_->row_by_index_.value(i).data()); }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); }
 
     QWidget window_;
@@ -63,64 +63,64 @@ protected:
 TEST_F(Popup, TheBoundsAreTheWindowsClientAreaOnTheScreen) {
     const QRect expected =
         QRect(window_.mapToGlobal(QPoint(0, 0)), window_.size()).intersected(window_.screen()->availableGeometry());
-    EXPECT_EQ(combo_->_popup_bounds(), expected);
+    EXPECT_EQ(combo_->popup_bounds(), expected);
 }
 
 TEST_F(Popup, FitsBelowOpensBelowCoveringTheLastPixelRow) {
     place(10);
     rows(3);
     open();
-    EXPECT_EQ(combo_->_menu->geometry().topLeft(), below());
-    EXPECT_EQ(combo_->_scroll_area, nullptr);
+    EXPECT_EQ(combo_->menu_->geometry().topLeft(), below());
+    EXPECT_EQ(combo_->scroll_area_, nullptr);
 }
 
 TEST_F(Popup, TooTallBelowButFitsAboveOpensAboveWithItsBottomOnTheCombosTop) {
     rows(6);
-    const int menu_h = combo_->_menu->sizeHint().height();
+    const int menu_h = combo_->menu_->sizeHint().height();
     place(600 - 20 - menu_h / 2);
     ASSERT_GT(menu_h, room_below());
     ASSERT_LE(menu_h, room_above());
     open();
-    EXPECT_EQ(combo_->_menu->geometry().left(), above().x());
-    EXPECT_EQ(combo_->_menu->geometry().bottom() + 1, above().y());
+    EXPECT_EQ(combo_->menu_->geometry().left(), above().x());
+    EXPECT_EQ(combo_->menu_->geometry().bottom() + 1, above().y());
 }
 
 TEST_F(Popup, TallerThanBothSidesWithEqualRoomGoesBelowCapped) {
     place(290);  // equal room above and below in a 600-high window
     ASSERT_EQ(room_below(), room_above());
     rows(40, 0, "Group");  // a submenu: no scrolling list, a capped menu
-    ASSERT_GT(combo_->_menu->sizeHint().height(), room_below());
+    ASSERT_GT(combo_->menu_->sizeHint().height(), room_below());
     open();
-    EXPECT_EQ(combo_->_scroll_area, nullptr);
-    EXPECT_EQ(combo_->_menu->geometry().topLeft(), below());
-    EXPECT_EQ(combo_->_menu->maximumHeight(), room_below());
-    EXPECT_EQ(combo_->_menu->geometry().height(), room_below());
+    EXPECT_EQ(combo_->scroll_area_, nullptr);
+    EXPECT_EQ(combo_->menu_->geometry().topLeft(), below());
+    EXPECT_EQ(combo_->menu_->maximumHeight(), room_below());
+    EXPECT_EQ(combo_->menu_->geometry().height(), room_below());
 }
 
 TEST_F(Popup, AFlatListTallerThanBothSidesScrollsWithTheCurrentRowCentred) {
     place(200);
     rows(60, 30);
-    ASSERT_GT(combo_->_menu->sizeHint().height(), room_below());
+    ASSERT_GT(combo_->menu_->sizeHint().height(), room_below());
     open();
-    ASSERT_NE(combo_->_scroll_area, nullptr);
-    EXPECT_EQ(combo_->_scroll_area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(combo_->_menu->geometry().height(), std::max(room_below(), room_above()));
-    EXPECT_EQ(combo_->_menu->geometry().topLeft(), below()) << "more room below";
-    QWidget* current = combo_->_row_by_index.value(30);
-    const int view_h = combo_->_scroll_area->viewport()->height();
+    ASSERT_NE(combo_->scroll_area_, nullptr);
+    EXPECT_EQ(combo_->scroll_area_->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(combo_->menu_->geometry().height(), std::max(room_below(), room_above()));
+    EXPECT_EQ(combo_->menu_->geometry().topLeft(), below()) << "more room below";
+    QWidget* current = combo_->row_by_index_.value(30);
+    const int view_h = combo_->scroll_area_->viewport()->height();
     const int expected = current->y() - static_cast<int>(std::floor((view_h - current->height()) / 2.0));
     EXPECT_GT(expected, 0);
-    EXPECT_EQ(combo_->_scroll_area->verticalScrollBar()->value(), expected);
-    EXPECT_TRUE(row(30)->_is_current);
+    EXPECT_EQ(combo_->scroll_area_->verticalScrollBar()->value(), expected);
+    EXPECT_TRUE(row(30)->is_current_);
     window_.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_window.png"));
-    combo_->_menu->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_scrolling_list.png"));
+    combo_->menu_->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_scrolling_list.png"));
 
     combo_->hidePopup();
-    ASSERT_TRUE(test::pump_until([&] { return !combo_->_just_hid; }));
+    ASSERT_TRUE(test::pump_until([&] { return !combo_->just_hid_; }));
     combo_->setCurrentIndex(-1);
     open();
-    ASSERT_NE(combo_->_scroll_area, nullptr);
-    EXPECT_EQ(combo_->_scroll_area->verticalScrollBar()->value(), 0) << "no current item: the top";
+    ASSERT_NE(combo_->scroll_area_, nullptr);
+    EXPECT_EQ(combo_->scroll_area_->verticalScrollBar()->value(), 0) << "no current item: the top";
 }
 
 TEST_F(Popup, AfterTheWindowGrowsTheNextShowRebuildsAndOpensUnscrolled) {
@@ -128,16 +128,16 @@ TEST_F(Popup, AfterTheWindowGrowsTheNextShowRebuildsAndOpensUnscrolled) {
     place(100);
     rows(12, 6);
     open();
-    ASSERT_NE(combo_->_scroll_area, nullptr);
+    ASSERT_NE(combo_->scroll_area_, nullptr);
     combo_->hidePopup();
-    ASSERT_TRUE(test::pump_until([&] { return !combo_->_just_hid; }));
+    ASSERT_TRUE(test::pump_until([&] { return !combo_->just_hid_; }));
     window_.setGeometry(0, 0, 400, 600);
     place(10);
     ASSERT_TRUE(test::pump_until([&] { return window_.height() == 600; }));
     open();
-    EXPECT_EQ(combo_->_scroll_area, nullptr);
-    EXPECT_EQ(combo_->_menu->geometry().height(), combo_->_menu->sizeHint().height());
-    combo_->_menu->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_cascading.png"));
+    EXPECT_EQ(combo_->scroll_area_, nullptr);
+    EXPECT_EQ(combo_->menu_->geometry().height(), combo_->menu_->sizeHint().height());
+    combo_->menu_->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_cascading.png"));
 }
 
 TEST_F(Popup, ClickingAnotherRowClosesThenSelectsOnceAndNeverActivates) {
@@ -146,37 +146,37 @@ TEST_F(Popup, ClickingAnotherRowClosesThenSelectsOnceAndNeverActivates) {
     QSignalSpy changed(combo_, &QComboBox::currentIndexChanged);
     QSignalSpy activated(combo_, &QComboBox::activated);
     QTest::mousePress(combo_, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    ASSERT_TRUE(test::pump_until([&] { return combo_->_menu->isVisible(); }));
+    ASSERT_TRUE(test::pump_until([&] { return combo_->menu_->isVisible(); }));
     QTest::mouseRelease(combo_, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_TRUE(combo_->_menu->isVisible()) << "the opening press's release was swallowed";
-    EXPECT_FALSE(PopupReleaseSwallowFilter::instance()->_armed);
+    EXPECT_TRUE(combo_->menu_->isVisible()) << "the opening press's release was swallowed";
+    EXPECT_FALSE(PopupReleaseSwallowFilter::instance()->armed_);
 
     click(row(1));  // the current item: nothing changes
-    EXPECT_FALSE(combo_->_menu->isVisible());
+    EXPECT_FALSE(combo_->menu_->isVisible());
     EXPECT_EQ(changed.count(), 0);
-    ASSERT_TRUE(test::pump_until([&] { return !combo_->_just_hid; }));
+    ASSERT_TRUE(test::pump_until([&] { return !combo_->just_hid_; }));
 
     open();
     QTest::mouseRelease(combo_, Qt::LeftButton);  // the opening release
     AlgoRowWidget* previous = row(1);
     AlgoRowWidget* chosen = row(3);
     click(chosen);
-    EXPECT_FALSE(combo_->_menu->isVisible());
+    EXPECT_FALSE(combo_->menu_->isVisible());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(combo_->currentIndex(), 3);
     EXPECT_EQ(activated.count(), 0);
-    EXPECT_FALSE(previous->_is_current);
-    EXPECT_TRUE(chosen->_is_current);
+    EXPECT_FALSE(previous->is_current_);
+    EXPECT_TRUE(chosen->is_current_);
 }
 
 TEST_F(Popup, TheOpeningReleaseIsSwallowedAlsoWhenTheMenuOpenedAbove) {
     rows(6);
     place(600 - 30);
     QTest::mousePress(combo_, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    ASSERT_TRUE(test::pump_until([&] { return combo_->_menu->isVisible(); }));
-    ASSERT_LT(combo_->_menu->geometry().bottom(), above().y());
+    ASSERT_TRUE(test::pump_until([&] { return combo_->menu_->isVisible(); }));
+    ASSERT_LT(combo_->menu_->geometry().bottom(), above().y());
     QTest::mouseRelease(combo_, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_TRUE(combo_->_menu->isVisible());
+    EXPECT_TRUE(combo_->menu_->isVisible());
     QSignalSpy changed(combo_, &QComboBox::currentIndexChanged);
     click(row(2));
     EXPECT_EQ(changed.count(), 1) << "the next release reaches the menu";
@@ -187,10 +187,10 @@ TEST_F(Popup, AClickOnTheFaceWhileOpenClosesWithoutReopening) {
     rows(3);
     open();
     QTest::mouseRelease(combo_, Qt::LeftButton);
-    combo_->_menu->hide();  // what the press outside the popup does first
+    combo_->menu_->hide();  // what the press outside the popup does first
     QTest::mousePress(combo_, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QApplication::processEvents();
-    EXPECT_FALSE(combo_->_menu->isVisible());
+    EXPECT_FALSE(combo_->menu_->isVisible());
     EXPECT_FALSE(combo_->view()->isVisible());
 }
 
@@ -203,9 +203,9 @@ TEST_F(Popup, AShowWithin50msOfAHideIsDroppedEvenWhenTheItemsBecamePlain) {
     combo_->addItems({"plain a", "plain b"});
     combo_->rebuild_menu();
     combo_->showPopup();
-    EXPECT_FALSE(combo_->_menu->isVisible());
+    EXPECT_FALSE(combo_->menu_->isVisible());
     EXPECT_FALSE(combo_->view()->isVisible());
-    EXPECT_FALSE(combo_->_just_hid) << "dropped once";
+    EXPECT_FALSE(combo_->just_hid_) << "dropped once";
     combo_->showPopup();
     ASSERT_TRUE(test::pump_until([&] { return combo_->view()->isVisible(); })) << "plain items: the native list";
     combo_->hidePopup();
@@ -221,11 +221,11 @@ TEST_F(Popup, AMenuBuiltOnShowIsMadeFromTheItemsAsTheyAreWhenItOpens) {
     const auto shown = [&] {
         QStringList out;
         for (int i = 0; i < combo_->count(); ++i)
-            if (AlgoRowWidget* r = row(i)) out << r->_name + (r->_is_current ? "*" : "");
+            if (AlgoRowWidget* r = row(i)) out << r->name_ + (r->is_current_ ? "*" : "");
         return out;
     };
     rows(3);
-    EXPECT_TRUE(combo_->_menu->actions().isEmpty()) << "closed: nothing built";
+    EXPECT_TRUE(combo_->menu_->actions().isEmpty()) << "closed: nothing built";
     combo_->setItemText(1, "Renamed");
     combo_->setCurrentIndex(2);
     open();
@@ -234,19 +234,19 @@ TEST_F(Popup, AMenuBuiltOnShowIsMadeFromTheItemsAsTheyAreWhenItOpens) {
     combo_->addItem("Mode 3");
     combo_->setItemData(3, "Description of mode 3", DescriptionRole);
     combo_->rebuild_menu();
-    EXPECT_TRUE(combo_->_menu->isVisible());
+    EXPECT_TRUE(combo_->menu_->isVisible());
     EXPECT_EQ(shown(), (QStringList{"Mode 0", "Renamed", "Mode 2*", "Mode 3"})) << "open: rebuilt at once";
 
     combo_->hidePopup();
-    ASSERT_TRUE(test::pump_until([&] { return !combo_->_just_hid; }));
+    ASSERT_TRUE(test::pump_until([&] { return !combo_->just_hid_; }));
     combo_->rebuild_menu();
-    EXPECT_TRUE(combo_->_menu->actions().isEmpty());
+    EXPECT_TRUE(combo_->menu_->actions().isEmpty());
     combo_->clear();
     combo_->addItems({"plain a", "plain b"});
     combo_->rebuild_menu();
     combo_->showPopup();
     ASSERT_TRUE(test::pump_until([&] { return combo_->view()->isVisible(); })) << "plain items: the native list";
-    EXPECT_TRUE(combo_->_menu->actions().isEmpty());
+    EXPECT_TRUE(combo_->menu_->actions().isEmpty());
 }
 
 // Counts the mouse releases a widget receives.
@@ -267,8 +267,8 @@ TEST_F(Popup, OpeningFromTheKeyboardLeavesTheSwallowArmedForTheNextReleaseAnywhe
     other->show();
     combo_->setFocus();
     QTest::keyClick(combo_, Qt::Key_Down, Qt::AltModifier);
-    ASSERT_TRUE(test::pump_until([&] { return combo_->_menu->isVisible(); }));
-    EXPECT_TRUE(PopupReleaseSwallowFilter::instance()->_armed);
+    ASSERT_TRUE(test::pump_until([&] { return combo_->menu_->isVisible(); }));
+    EXPECT_TRUE(PopupReleaseSwallowFilter::instance()->armed_);
     combo_->hidePopup();
     QTest::mouseClick(other, Qt::LeftButton);
     EXPECT_EQ(other->releases, 0) << "swallowed";
@@ -297,16 +297,16 @@ TEST_F(Popup, ARebuildOfAnOpenPopupReplacesItOrHidesItWhenTheItemsBecamePlain) {
     place(200);
     rows(60, 0);
     open();
-    ASSERT_NE(combo_->_scroll_area, nullptr);
-    combo_->_scroll_area->verticalScrollBar()->setValue(137);
+    ASSERT_NE(combo_->scroll_area_, nullptr);
+    combo_->scroll_area_->verticalScrollBar()->setValue(137);
     combo_->rebuild_menu();
-    ASSERT_NE(combo_->_scroll_area, nullptr);
-    EXPECT_EQ(combo_->_scroll_area->verticalScrollBar()->value(), 137) << "a still-scrolling list keeps its place";
-    EXPECT_EQ(combo_->_menu->geometry().topLeft(), below());
+    ASSERT_NE(combo_->scroll_area_, nullptr);
+    EXPECT_EQ(combo_->scroll_area_->verticalScrollBar()->value(), 137) << "a still-scrolling list keeps its place";
+    EXPECT_EQ(combo_->menu_->geometry().topLeft(), below());
     combo_->clear();
     combo_->addItems({"plain"});
     combo_->rebuild_menu();
-    EXPECT_FALSE(combo_->_menu->isVisible());
+    EXPECT_FALSE(combo_->menu_->isVisible());
 }
 
 TEST_F(Popup, AKitCascadeWithHeaderRowsOpensItsSubmenu) {
@@ -324,23 +324,23 @@ TEST_F(Popup, AKitCascadeWithHeaderRowsOpensItsSubmenu) {
     }
     combo_->rebuild_menu();
     open();
-    QAction* header = combo_->_menu->actions().at(1);
+    QAction* header = combo_->menu_->actions().at(1);
     ASSERT_NE(header->menu(), nullptr);
-    auto* header_row = qobject_cast<KitRowWidget*>(combo_->_row_widgets.value(header));
+    auto* header_row = qobject_cast<KitRowWidget*>(combo_->row_widgets_.value(header));
     ASSERT_NE(header_row, nullptr);
-    EXPECT_FALSE(header_row->_dev_only) << "one item below is not development-only";
-    combo_->_menu->setActiveAction(header);
+    EXPECT_FALSE(header_row->dev_only_) << "one item below is not development-only";
+    combo_->menu_->setActiveAction(header);
     ASSERT_TRUE(test::pump_until([&] { return header->menu()->isVisible(); }));
-    EXPECT_TRUE(header_row->_hover);
-    combo_->_menu->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_kit_cascade.png"));
+    EXPECT_TRUE(header_row->hover_);
+    combo_->menu_->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_kit_cascade.png"));
     header->menu()->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_kit_submenu.png"));
     QSignalSpy changed(combo_, &QComboBox::currentIndexChanged);
     QTest::mouseRelease(combo_, Qt::LeftButton);  // the opening release
-    click(combo_->_row_by_index.value(2));
+    click(combo_->row_by_index_.value(2));
     EXPECT_EQ(combo_->currentIndex(), 2);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(header->menu()->isVisible());
-    EXPECT_FALSE(combo_->_menu->isVisible());
+    EXPECT_FALSE(combo_->menu_->isVisible());
 }
 
 }  // namespace

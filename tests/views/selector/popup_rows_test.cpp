@@ -30,8 +30,8 @@ public:
 };
 
 QSize expected_algo_size(const AlgoRowWidget& row, const QString& name, const QStringList& lines, bool dev) {
-    const QFontMetrics name_fm(row._name_font());
-    const QFontMetrics desc_fm(row._desc_font());
+    const QFontMetrics name_fm(row.row_name_font());
+    const QFontMetrics desc_fm(row.row_desc_font());
     int widest = name_fm.horizontalAdvance(name) + (dev ? DEV_BADGE_GAP + dev_badge_size(row.font()).width() : 0);
     int h = 8 + name_fm.height();
     if (!lines.isEmpty()) h += 2 + static_cast<int>(lines.size()) * desc_fm.height();
@@ -42,19 +42,19 @@ QSize expected_algo_size(const AlgoRowWidget& row, const QString& name, const QS
 TEST(AlgoRow, SizeFromTheNameAndEveryDescriptionLine) {
     const AlgoRowWidget plain("Beam", "", false);
     EXPECT_EQ(plain.sizeHint(), expected_algo_size(plain, "Beam", {}, false));
-    EXPECT_EQ(plain.sizeHint().height(), 8 + QFontMetrics(plain._name_font()).height()) << "one line, no gap";
+    EXPECT_EQ(plain.sizeHint().height(), 8 + QFontMetrics(plain.row_name_font()).height()) << "one line, no gap";
     EXPECT_EQ(plain.minimumSize(), plain.sizeHint());
 
     const AlgoRowWidget two("Beam", "first line\nsecond", false);
     EXPECT_EQ(two.sizeHint(), expected_algo_size(two, "Beam", {"first line", "second"}, false));
     const AlgoRowWidget trailing("Beam", "first line\nsecond\n", false);
-    EXPECT_EQ(trailing.sizeHint().height(), two.sizeHint().height() + QFontMetrics(trailing._desc_font()).height())
+    EXPECT_EQ(trailing.sizeHint().height(), two.sizeHint().height() + QFontMetrics(trailing.row_desc_font()).height())
         << "a trailing line counts";
 
     const QString wide = "a description line much wider than the name of the mode";
     const AlgoRowWidget by_desc("Beam", wide, false);
     const AlgoRowWidget by_desc_dev("Beam", wide, false, nullptr, true);
-    EXPECT_EQ(by_desc.sizeHint().width(), QFontMetrics(by_desc._desc_font()).horizontalAdvance(wide) + 16);
+    EXPECT_EQ(by_desc.sizeHint().width(), QFontMetrics(by_desc.row_desc_font()).horizontalAdvance(wide) + 16);
     EXPECT_EQ(by_desc_dev.sizeHint().width(), by_desc.sizeHint().width()) << "the description sets the width alone";
     const AlgoRowWidget by_name_dev("A rather long mode name", "short", false, nullptr, true);
     EXPECT_EQ(by_name_dev.sizeHint(), expected_algo_size(by_name_dev, "A rather long mode name", {"short"}, true));
@@ -113,15 +113,15 @@ TEST(KitRow, NamesAlignWithAndWithoutAPhotoAndTheCurrentMarkRecolours) {
         row->show();
     }
     ASSERT_TRUE(test::pump_until([&] { return with_photo.isVisible() && without.isVisible(); }));
-    EXPECT_EQ(with_photo._label->x(), without._label->x());
-    ASSERT_NE(with_photo._btn, nullptr);
-    EXPECT_EQ(with_photo._btn->text(), QStringLiteral("\u24D8"));
-    EXPECT_EQ(without._btn, nullptr);
+    EXPECT_EQ(with_photo.label_->x(), without.label_->x());
+    ASSERT_NE(with_photo.btn_, nullptr);
+    EXPECT_EQ(with_photo.btn_->text(), QStringLiteral("\u24D8"));
+    EXPECT_EQ(without.btn_, nullptr);
 
     const QString text_colour = without.palette().color(QPalette::Text).name();
-    EXPECT_EQ(without._label->styleSheet(), "color: " + text_colour + ";");
+    EXPECT_EQ(without.label_->styleSheet(), "color: " + text_colour + ";");
     without.set_is_current(true);
-    EXPECT_EQ(without._label->styleSheet(),
+    EXPECT_EQ(without.label_->styleSheet(),
               "color: " + without.palette().color(QPalette::HighlightedText).name() + ";");
 }
 
@@ -134,26 +134,26 @@ TEST(KitRow, ThePhotoOpens12PxRightOfTheRowTopsAlignedAndKeepsItsColoursWhenDisa
     row.show();
     ASSERT_TRUE(test::pump_until([&] { return row.isVisible(); }));
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(row._btn, &enter);
-    EXPECT_EQ(row._image_popup, nullptr) << "no file yet: no window, tried again next time";
+    QApplication::sendEvent(row.btn_, &enter);
+    EXPECT_EQ(row.image_popup_, nullptr) << "no file yet: no window, tried again next time";
 
     QImage photo(400, 300, QImage::Format_RGB32);
     photo.fill(QColor("#20a040"));
     ASSERT_TRUE(photo.save(path));
-    QApplication::sendEvent(row._btn, &enter);
-    ASSERT_NE(row._image_popup, nullptr);
-    EXPECT_TRUE(row._image_popup->isVisible());
-    EXPECT_EQ(row._image_popup->height(), 240);
-    EXPECT_EQ(row._image_popup->width(), 320);
+    QApplication::sendEvent(row.btn_, &enter);
+    ASSERT_NE(row.image_popup_, nullptr);
+    EXPECT_TRUE(row.image_popup_->isVisible());
+    EXPECT_EQ(row.image_popup_->height(), 240);
+    EXPECT_EQ(row.image_popup_->width(), 320);
     const QPoint top_right = row.mapToGlobal(row.rect().topRight());
-    EXPECT_EQ(row._image_popup->pos(), QPoint(top_right.x() + 12, top_right.y()));
+    EXPECT_EQ(row.image_popup_->pos(), QPoint(top_right.x() + 12, top_right.y()));
 
     row.setEnabled(false);
-    const QImage shown = row._image_popup->grab().toImage();
+    const QImage shown = row.image_popup_->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(50, 50)), QColor("#20a040")) << "not faded by the disabled row";
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(row._btn, &leave);
-    EXPECT_FALSE(row._image_popup->isVisible());
+    QApplication::sendEvent(row.btn_, &leave);
+    EXPECT_FALSE(row.image_popup_->isVisible());
 }
 
 TEST(Rows, ScreenshotOfTheRowKinds) {
@@ -184,16 +184,16 @@ TEST(Rows, ScreenshotOfTheRowKinds) {
             for (int x = strip.left(); x <= strip.right(); ++x) n += at(row, x, y) != base;
         return n > 0;
     };
-    const QFontMetrics name_fm(a->_name_font());
-    const QFontMetrics desc_fm(a->_desc_font());
-    const int name_end = 8 + name_fm.horizontalAdvance(a->_name);
+    const QFontMetrics name_fm(a->row_name_font());
+    const QFontMetrics desc_fm(a->row_desc_font());
+    const int name_end = 8 + name_fm.horizontalAdvance(a->name_);
     const int name_top = 4, desc_top = name_top + name_fm.height() + 2;
     EXPECT_TRUE(inked(a, QRect(8, name_top, name_end - 8, name_fm.height()))) << "the name";
     EXPECT_TRUE(inked(a, QRect(8, desc_top, 40, desc_fm.height()))) << "the first description line";
     EXPECT_TRUE(inked(a, QRect(8, desc_top + desc_fm.height(), 40, desc_fm.height()))) << "the second line";
     EXPECT_TRUE(inked(a, QRect(name_end + 1, name_top, 60, name_fm.height()))) << "the badge after the name";
     EXPECT_FALSE(inked(a, QRect(a->width() - 20, 0, 18, a->height()))) << "nothing past the widest line";
-    const int kit_name_end = k->_label->x() + QFontMetrics(k->_label->font()).horizontalAdvance(k->_label->text());
+    const int kit_name_end = k->label_->x() + QFontMetrics(k->label_->font()).horizontalAdvance(k->label_->text());
     EXPECT_TRUE(inked(k, QRect(kit_name_end + 1, 0, 60, k->height() - 1))) << "the kit row's badge";
 }
 

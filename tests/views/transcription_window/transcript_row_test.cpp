@@ -22,10 +22,10 @@ using namespace kvr::views;
 
 TEST(TranscriptRow, HeadEscapesLabelAndSettingsAndAddsNothingForEmptySettings) {
     TranscriptRow row(QStringLiteral("Omni <A&B>"));
-    EXPECT_EQ(row._name->text(), QStringLiteral("<b>Omni &lt;A&amp;B&gt;</b>"));
-    EXPECT_EQ(row._name->textFormat(), Qt::RichText);
+    EXPECT_EQ(row.name_->text(), QStringLiteral("<b>Omni &lt;A&amp;B&gt;</b>"));
+    EXPECT_EQ(row.name_->textFormat(), Qt::RichText);
     row.set_label(QStringLiteral("Beam \"1\""), QStringLiteral("AI: 'On' \u00b7 Rate <48k>"));
-    EXPECT_EQ(row._name->text(),
+    EXPECT_EQ(row.name_->text(),
               QStringLiteral("<b>Beam &quot;1&quot;</b>&nbsp;&nbsp;&nbsp;AI: &#x27;On&#x27; \u00b7 Rate &lt;48k&gt;"));
 }
 
@@ -127,13 +127,13 @@ TEST(TranscriptRow, TheTranscriptLabelDrawsWhatAQLabelOfTheSameTextDraws) {
 TEST(TranscriptRow, LayoutAndLabelsAsBuilt) {
     TranscriptRow row(QStringLiteral("Omni"));
     EXPECT_EQ(row.frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(row._text->textInteractionFlags(), Qt::TextSelectableByMouse);
-    EXPECT_TRUE(row._text->wordWrap());
-    EXPECT_TRUE(row._name->wordWrap());
-    EXPECT_EQ(row._text->textFormat(), Qt::AutoText);
-    EXPECT_EQ(row._score->alignment(), Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(row._score->font().styleHint(), QFont::Monospace);
-    EXPECT_DOUBLE_EQ(row._score->font().pointSizeF(), row._name->font().pointSizeF() + 1);
+    EXPECT_EQ(row.text_->textInteractionFlags(), Qt::TextSelectableByMouse);
+    EXPECT_TRUE(row.text_->wordWrap());
+    EXPECT_TRUE(row.name_->wordWrap());
+    EXPECT_EQ(row.text_->textFormat(), Qt::AutoText);
+    EXPECT_EQ(row.score_->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(row.score_->font().styleHint(), QFont::Monospace);
+    EXPECT_DOUBLE_EQ(row.score_->font().pointSizeF(), row.name_->font().pointSizeF() + 1);
     const QMargins m = row.layout()->contentsMargins();
     EXPECT_EQ(m, QMargins(12, 9, 12, 10));
     EXPECT_EQ(row.layout()->spacing(), 3);
@@ -142,17 +142,17 @@ TEST(TranscriptRow, LayoutAndLabelsAsBuilt) {
 TEST(TranscriptRow, TranscriptPlainOrRichAndMutedStyleGoes) {
     TranscriptRow row(QStringLiteral("Omni"));
     row.set_muted(QStringLiteral("press Update to transcribe"));
-    EXPECT_TRUE(row._text->styleSheet().contains("italic"));
+    EXPECT_TRUE(row.text_->styleSheet().contains("italic"));
     row.set_transcript(QStringLiteral("a <b>bold</b> & plain"));
-    EXPECT_EQ(row._text->textFormat(), Qt::PlainText);
-    EXPECT_EQ(row._text->text(), QStringLiteral("a <b>bold</b> & plain"));
-    EXPECT_TRUE(row._text->styleSheet().isEmpty());
+    EXPECT_EQ(row.text_->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row.text_->text(), QStringLiteral("a <b>bold</b> & plain"));
+    EXPECT_TRUE(row.text_->styleSheet().isEmpty());
     row.set_transcript(QStringLiteral("x"), QStringLiteral("<i>x</i>"));
-    EXPECT_EQ(row._text->textFormat(), Qt::RichText);
-    EXPECT_EQ(row._text->text(), QStringLiteral("<i>x</i>"));
+    EXPECT_EQ(row.text_->textFormat(), Qt::RichText);
+    EXPECT_EQ(row.text_->text(), QStringLiteral("<i>x</i>"));
     row.set_transcript(QStringLiteral("y"), QString());
-    EXPECT_EQ(row._text->textFormat(), Qt::PlainText);
-    EXPECT_EQ(row._text->text(), QStringLiteral("y"));
+    EXPECT_EQ(row.text_->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row.text_->text(), QStringLiteral("y"));
 }
 
 TEST(TranscriptRow, MutedMessageIsShownLiterallyInEveryFormat) {
@@ -162,45 +162,45 @@ TEST(TranscriptRow, MutedMessageIsShownLiterallyInEveryFormat) {
         row.set_score(QStringLiteral("WER 1.0 %"), false, QStringLiteral("tip"));
         row.set_transcript(QStringLiteral("x"), QStringLiteral("<i>x</i>"));
         row.set_muted(QStringLiteral("<b>x</b> & y"));
-        EXPECT_EQ(row._text->textFormat(), Qt::RichText);
-        EXPECT_EQ(row._text->text(), QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; y"));
-        EXPECT_EQ(row._text->styleSheet(), QStringLiteral("color: palette(mid); font-style: italic;"));
-        EXPECT_TRUE(row._score->text().isEmpty());
-        EXPECT_EQ(row._score->toolTip(), QStringLiteral("tip"));
+        EXPECT_EQ(row.text_->textFormat(), Qt::RichText);
+        EXPECT_EQ(row.text_->text(), QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; y"));
+        EXPECT_EQ(row.text_->styleSheet(), QStringLiteral("color: palette(mid); font-style: italic;"));
+        EXPECT_TRUE(row.score_->text().isEmpty());
+        EXPECT_EQ(row.score_->toolTip(), QStringLiteral("tip"));
     }
     {
         SCOPED_TRACE("after a plain transcript the message goes in as it is");
         TranscriptRow row(QStringLiteral("Omni"));
         row.set_transcript(QStringLiteral("x"));
         row.set_muted(QStringLiteral("<b>x</b>"));
-        EXPECT_EQ(row._text->textFormat(), Qt::PlainText);
-        EXPECT_EQ(row._text->text(), QStringLiteral("<b>x</b>"));
+        EXPECT_EQ(row.text_->textFormat(), Qt::PlainText);
+        EXPECT_EQ(row.text_->text(), QStringLiteral("<b>x</b>"));
     }
     {
         SCOPED_TRACE("before any transcript Qt's guess is kept but shows the message as text");
         TranscriptRow row(QStringLiteral("Omni"));
         row.set_muted(QStringLiteral("<b>x</b>"));
-        EXPECT_EQ(row._text->textFormat(), Qt::AutoText);
+        EXPECT_EQ(row.text_->textFormat(), Qt::AutoText);
         QTextDocument doc;
-        doc.setHtml(row._text->text());
+        doc.setHtml(row.text_->text());
         EXPECT_EQ(doc.toPlainText(), QStringLiteral("<b>x</b>"));
         row.set_muted(QStringLiteral("nothing to transcribe"));
-        EXPECT_EQ(row._text->text(), QStringLiteral("nothing to transcribe"));
+        EXPECT_EQ(row.text_->text(), QStringLiteral("nothing to transcribe"));
     }
 }
 
 TEST(TranscriptRow, ScoreEscapedBoldOnlyWhenBestAndTooltipAlwaysReplaced) {
     TranscriptRow row(QStringLiteral("Omni"));
     row.set_score(QStringLiteral("WER <5 %"), false, QStringLiteral("1 substituted"));
-    EXPECT_EQ(row._score->text(), QStringLiteral("WER &lt;5 %"));
-    EXPECT_EQ(row._score->textFormat(), Qt::RichText);
-    EXPECT_EQ(row._score->toolTip(), QStringLiteral("1 substituted"));
+    EXPECT_EQ(row.score_->text(), QStringLiteral("WER &lt;5 %"));
+    EXPECT_EQ(row.score_->textFormat(), Qt::RichText);
+    EXPECT_EQ(row.score_->toolTip(), QStringLiteral("1 substituted"));
     row.set_score(QStringLiteral("WER 2.0 %"), true);
-    EXPECT_EQ(row._score->text(), QStringLiteral("<b>WER 2.0 %</b>"));
-    EXPECT_TRUE(row._score->toolTip().isEmpty());
+    EXPECT_EQ(row.score_->text(), QStringLiteral("<b>WER 2.0 %</b>"));
+    EXPECT_TRUE(row.score_->toolTip().isEmpty());
     row.set_score(QString(), true, QStringLiteral("kept"));
-    EXPECT_TRUE(row._score->text().isEmpty());
-    EXPECT_EQ(row._score->toolTip(), QStringLiteral("kept"));
+    EXPECT_TRUE(row.score_->text().isEmpty());
+    EXPECT_EQ(row.score_->toolTip(), QStringLiteral("kept"));
 }
 
 TEST(TranscriptRow, SeparatorIsAOnePixelPlainLine) {

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         auto* timer = new QTimer(&app);
         QObject::connect(timer, &QTimer::timeout, &app, [&, w, cycles, timer] {
             if (*cycles < 100) {  // fifty Updates, fifty Cancels
-                w->_update_btn->click();
+                w->update_btn_->click();
                 ++*cycles;
                 return;
             }

@@ -87,8 +87,8 @@ protected:
     // The widgets of the rows area in layout order (the final stretch left out), as "row" and "sep".
     static std::vector<std::string> layout_kinds(const TranscriptionWindow& w) {
         std::vector<std::string> kinds;
-        for (int i = 0; i < w._rows_layout->count(); ++i) {
-            QWidget* widget = w._rows_layout->itemAt(i)->widget();
+        for (int i = 0; i < w.rows_layout_->count(); ++i) {
+            QWidget* widget = w.rows_layout_->itemAt(i)->widget();
             if (!widget) continue;
             if (qobject_cast<TranscriptRow*>(widget))
                 kinds.push_back("row");
@@ -99,7 +99,7 @@ protected:
         }
         return kinds;
     }
-    static QString row_text(const TranscriptionWindow& w, int idx) { return w._rows.at(idx)->_text->text(); }
+    static QString row_text(const TranscriptionWindow& w, int idx) { return w.rows_.at(idx)->text_->text(); }
     static void pick(QComboBox* combo, const QString& data) { combo->setCurrentIndex(combo->findData(data)); }
 
     kvr::test::TempDir data_folder_;

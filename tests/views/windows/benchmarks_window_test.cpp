@@ -24,39 +24,39 @@ namespace kvr::views {
 
 struct BenchmarksWindowAccess {
     BenchmarksWindow& w;
-    QTableWidget* table() const { return w._table; }
-    QLabel* title() const { return w._title; }
-    QLabel* empty() const { return w._empty; }
-    QCheckBox* only_runs() const { return w._only_runs; }
-    QPushButton* all() const { return w._all_btn; }
-    QPushButton* close() const { return w._close_btn; }
-    const std::set<std::string>& classes_on() const { return w._classes_on; }
-    std::optional<int> sort_col() const { return w._sort_col; }
+    QTableWidget* table() const { return w.table_; }
+    QLabel* title() const { return w.title_; }
+    QLabel* empty() const { return w.empty_; }
+    QCheckBox* only_runs() const { return w.only_runs_; }
+    QPushButton* all() const { return w.all_btn_; }
+    QPushButton* close() const { return w.close_btn_; }
+    const std::set<std::string>& classes_on() const { return w.classes_on_; }
+    std::optional<int> sort_col() const { return w.sort_col_; }
     QPushButton* chip(const std::string& cls) const {
-        for (auto& [c, chip] : w._class_btns) {
+        for (auto& [c, chip] : w.class_btns_) {
             if (c == cls) return chip;
         }
         return nullptr;
     }
     std::vector<QPushButton*> chips() const {
         std::vector<QPushButton*> out;
-        for (auto& [c, chip] : w._class_btns) out.push_back(chip);
+        for (auto& [c, chip] : w.class_btns_) out.push_back(chip);
         return out;
     }
     QStringList chip_texts() const {
         QStringList out;
-        for (auto& [c, chip] : w._class_btns) out << chip->text();
+        for (auto& [c, chip] : w.class_btns_) out << chip->text();
         return out;
     }
     // Platform names shown, top to bottom, without the info glyph.
     QStringList names() const {
         QStringList out;
-        for (int i = 0; i < w._table->rowCount(); ++i) {
-            out << w._table->item(i, 0)->text().remove(QStringLiteral(" ") + BenchmarksWindow::INFO_GLYPH);
+        for (int i = 0; i < w.table_->rowCount(); ++i) {
+            out << w.table_->item(i, 0)->text().remove(QStringLiteral(" ") + BenchmarksWindow::INFO_GLYPH);
         }
         return out;
     }
-    QString text(int row, int col) const { return w._table->item(row, col)->text(); }
+    QString text(int row, int col) const { return w.table_->item(row, col)->text(); }
 };
 
 namespace {

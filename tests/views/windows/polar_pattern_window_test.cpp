@@ -35,23 +35,23 @@ namespace kvr::views {
 
 struct PolarPatternWindowAccess {
     PolarPatternWindow& w;
-    void set_pp(PolarEntryPoints pp) { w._pp = std::move(pp); }
-    void set_dialogs(PolarSaveDialogs d) { w._dialogs = std::move(d); }
-    QString title() const { return w._title->text(); }
-    CascadingComboBox* selector() const { return w._stimulus; }
-    QTabWidget* tabs() const { return w._tabs; }
-    FigureLabel* figure(const char* kind) const { return w._figures.at(kind); }
-    QProgressBar* bar() const { return w._progress_bar; }
-    QString progress() const { return w._progress_text->text(); }
-    QString note() const { return w._note->text(); }
-    QPushButton* save() const { return w._save_btn; }
-    QPushButton* close() const { return w._close_btn; }
-    std::size_t cached() const { return w._cache.size(); }
+    void set_pp(PolarEntryPoints pp) { w.pp_ = std::move(pp); }
+    void set_dialogs(PolarSaveDialogs d) { w.dialogs_ = std::move(d); }
+    QString title() const { return w.title_->text(); }
+    CascadingComboBox* selector() const { return w.stimulus_; }
+    QTabWidget* tabs() const { return w.tabs_; }
+    FigureLabel* figure(const char* kind) const { return w.figures_.at(kind); }
+    QProgressBar* bar() const { return w.progress_bar_; }
+    QString progress() const { return w.progress_text_->text(); }
+    QString note() const { return w.note_->text(); }
+    QPushButton* save() const { return w.save_btn_; }
+    QPushButton* close() const { return w.close_btn_; }
+    std::size_t cached() const { return w.cache_.size(); }
     std::size_t measurements() const { return w._measurements_cached(); }
-    bool has_key() const { return w._current_key.has_value(); }
+    bool has_key() const { return w.current_key_.has_value(); }
     int filled_tabs() const {
         int n = 0;
-        for (const auto& [kind, label] : w._figures) n += label->pixmap_full().isNull() ? 0 : 1;
+        for (const auto& [kind, label] : w.figures_) n += label->pixmap_full().isNull() ? 0 : 1;
         return n;
     }
 };
@@ -210,7 +210,7 @@ pp::PolarRequest request(int out_sr = 48000, std::string title = "Beam 2 | 48 kH
 
 class PolarWindow : public ::testing::Test {
 protected:
-    PolarWindow() { PolarPatternWindow::_session_stimulus = "speech"; }
+    PolarWindow() { PolarPatternWindow::session_stimulus_ = "speech"; }
 
     // A window on the script's entry points (and, when given, a parent).
     std::unique_ptr<PolarPatternWindow> make(QWidget* parent = nullptr) {
@@ -241,7 +241,7 @@ TEST_F(PolarWindow, OpensOnTheSessionStimulusAndStartsNothingUntilARequestArrive
 
     // A stimulus picked before any request: the class value changes, nothing runs, no heading.
     a.selector()->setCurrentIndex(0);
-    EXPECT_EQ(PolarPatternWindow::_session_stimulus, "sweep");
+    EXPECT_EQ(PolarPatternWindow::session_stimulus_, "sweep");
     EXPECT_TRUE(a.title().isEmpty());
     auto later = make();
     EXPECT_EQ(later->stimulus(), "sweep");
@@ -256,8 +256,8 @@ TEST_F(PolarWindow, AFirstRequestRunsReportsAndShowsAndAnEqualKeyOnlyRefreshesTh
     PolarPatternWindowAccess a{*w};
     QStringList seen;  // the progress line as each report lands
     QObject::connect(
-        w.get(), &PolarPatternWindow::_progress, w.get(), [&](int, int, int, const QString&) { seen << a.progress(); },
-        Qt::QueuedConnection);
+        w.get(), &PolarPatternWindow::run_progress, w.get(),
+        [&](int, int, int, const QString&) { seen << a.progress(); }, Qt::QueuedConnection);
     script.gate.close();
     pp::PolarRequest req = request();
     req.stimulus = "sweep";  // the window's stimulus replaces the request's
@@ -359,7 +359,7 @@ TEST_F(PolarWindow, SwitchingBackShowsTheCacheAndIgnoresTheStoppedRunsLateReport
     PolarPatternWindowAccess a{*w};
     int done_reports = 0;
     QObject::connect(
-        w.get(), &PolarPatternWindow::_done, w.get(), [&](int, PolarResultPtr) { ++done_reports; },
+        w.get(), &PolarPatternWindow::run_done, w.get(), [&](int, PolarResultPtr) { ++done_reports; },
         Qt::QueuedConnection);
     w->set_request(request());
     ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
@@ -574,7 +574,7 @@ TEST_F(PolarWindow, ClosingEscapingOrDeletingTheOwnerMidRunLeavesNoReportAndEmpt
         ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Angle 0 deg"; }));
         QPointer<PolarPatternWindow> alive(w);
         int reports = 0;
-        QObject::connect(w, &PolarPatternWindow::_progress, w, [&] { ++reports; });
+        QObject::connect(w, &PolarPatternWindow::run_progress, w, [&] { ++reports; });
         end(w, owner);
         if (alive) {
             EXPECT_EQ(a.cached(), 0u);
@@ -591,7 +591,7 @@ TEST_F(PolarWindow, ClosingEscapingOrDeletingTheOwnerMidRunLeavesNoReportAndEmpt
             delete owner;
         }
         EXPECT_TRUE(alive.isNull());
-        PolarPatternWindow::_session_stimulus = "speech";
+        PolarPatternWindow::session_stimulus_ = "speech";
     }
 }
 

@@ -40,7 +40,7 @@ bool _ambisonics_button_rule(const PartLinks& links, FileWidget* card) {
 
 std::shared_ptr<plugin::Plugin> _pellavine_iface(const PartLinks& links) {
     const KitGating gating = links.tracks->gating();
-    const std::optional<std::string> hw_id = gating._representative_hw_id(std::string(PELLAVINE_KIT_LABEL));
+    const std::optional<std::string> hw_id = gating.representative_hw_id(std::string(PELLAVINE_KIT_LABEL));
     if (!hw_id) return nullptr;
     const kit_registry::Registry& registry =
         links.context->registry ? *links.context->registry : kit_registry::registry();

@@ -108,7 +108,7 @@ void ApplyDoaAction::report_write_failure(const fs::filesystem_error& e, const f
     message(MessageKind::Warning, MwText::tr("Can't apply DoA"), write_failure_text(e.code(), q(folder.string())));
 }
 
-void ApplyDoaAction::_on_apply_doa_clicked() {
+void ApplyDoaAction::on_apply_doa_clicked() {
     if (running_) return;  // menus stay live during the progress loop: never nest a second pass
     // The open recording's folder when it is the user's, else the last folder used, else the documents.
     fs::path recording_dir;
@@ -132,7 +132,7 @@ void ApplyDoaAction::_on_apply_doa_clicked() {
     try {
         pair = doa_postprocess::resolve_pair(path);
     } catch (const doa_postprocess::MissingPairError& e) {
-        if (_is_pellavine_recording(path.string())) return _apply_doa_to_pellavine(path);
+        if (is_pellavine_recording(path.string())) return apply_doa_to_pellavine(path);
         QString text = q(e.what());
         if (is_audio_file(path))
             text += "\n\n" + MwText::tr(
@@ -223,7 +223,7 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
         o.cancel = cancel;
         return doa_postprocess::apply_doa(audio_copy, o);
     };
-    const std::optional<Summary> r = _run_apply_doa(audio, job, true);
+    const std::optional<Summary> r = run_apply_doa(audio, job, true);
     if (!r) return;
     QString note;
     if (r->locked == 0)
@@ -235,10 +235,10 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
             "\n\n" + MwText::tr(
                          "This pair had no sync file, so the video timing was estimated from its frame count. The dot "
                          "may lag the picture slightly.");
-    _show_apply_doa_result(*r, note);
+    show_apply_doa_result(*r, note);
 }
 
-bool ApplyDoaAction::_is_pellavine_recording(const std::string& path) const {
+bool ApplyDoaAction::is_pellavine_recording(const std::string& path) const {
     const fs::path p(path);
     if (!is_audio_file(p)) return false;
     const fs::path target = normalised(p);
@@ -255,14 +255,14 @@ bool ApplyDoaAction::_is_pellavine_recording(const std::string& path) const {
     return std::regex_match(p.stem().string(), take_name);
 }
 
-ApplyDoaAction::Json ApplyDoaAction::_stored_pellavine_doa_settings() const {
+ApplyDoaAction::Json ApplyDoaAction::stored_pellavine_doa_settings() const {
     Json s = lookups_.pellavine_doa_cfg ? lookups_.pellavine_doa_cfg() : Json::object();
     if (!s.is_object()) s = Json::object();
     s["_source"] = "the DoA window's last settings";
     return s;
 }
 
-void ApplyDoaAction::_apply_doa_to_pellavine(const fs::path& audio_path) {
+void ApplyDoaAction::apply_doa_to_pellavine(const fs::path& audio_path) {
     std::vector<long long> columns;
     if (lookups_.pellavine_wav_channels)
         if (const auto ch = lookups_.pellavine_wav_channels(); ch && ch->size() >= 4)
@@ -271,7 +271,7 @@ void ApplyDoaAction::_apply_doa_to_pellavine(const fs::path& audio_path) {
         return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
                        MwText::tr("The Pellavine kit isn't available, so its recording can't be analyzed."));
     Json settings = lookups_.current_pellavine_settings ? lookups_.current_pellavine_settings() : Json::object();
-    if (!settings.is_object() || settings.empty()) settings = _stored_pellavine_doa_settings();
+    if (!settings.is_object() || settings.empty()) settings = stored_pellavine_doa_settings();
     const auto algo_v = key(settings, "algorithm");
     const std::string algorithm =
         (algo_v && algo_v->is_string() && algo_v->get<std::string>() == "light") ? "light" : "standard";
@@ -299,7 +299,7 @@ void ApplyDoaAction::_apply_doa_to_pellavine(const fs::path& audio_path) {
         o.cancel = cancel;
         return doa_postprocess::apply_doa_pellavine(audio_copy, o);
     };
-    const std::optional<Summary> r = _run_apply_doa(audio_path, job, false);
+    const std::optional<Summary> r = run_apply_doa(audio_path, job, false);
     if (!r) return;
     QString note;
     if (r->locked == 0)
@@ -307,7 +307,7 @@ void ApplyDoaAction::_apply_doa_to_pellavine(const fs::path& audio_path) {
             "\n\n" + MwText::tr(
                          "The estimator never found a source. Check that the recording carries the Pellavine's raw W, "
                          "X, Y and Z channels.");
-    _show_apply_doa_result(*r, note);
+    show_apply_doa_result(*r, note);
 }
 
 }  // namespace kvr::gui

@@ -8,7 +8,7 @@
 // trim, the Pellavine interface, the loaded cards, the sample hints) comes in as Lookups; each answers none or
 // empty until set. Dialogs go through an injectable provider so tests run offscreen.
 // Threads: every member runs on the GUI thread. The job runs on one worker per run, holds copies of what it
-// needs and touches no widget; the worker is joined before _run_apply_doa returns.
+// needs and touches no widget; the worker is joined before run_apply_doa returns.
 #include "doa/offline/apply_doa.h"
 #include "doa/takes/doa_take.h"
 
@@ -72,13 +72,12 @@ public:
 
     ApplyDoaAction(MainWindowContext& context, QWidget* window, Lookups lookups, Dialogs dialogs = {});
 
-    void _on_apply_doa_clicked();
-    bool _is_pellavine_recording(const std::string& path) const;
-    Json _stored_pellavine_doa_settings() const;
-    void _apply_doa_to_pellavine(const std::filesystem::path& audio_path);
-    std::optional<Summary> _run_apply_doa(const std::filesystem::path& audio_path, const Job& job,
-                                          bool renders = false);
-    void _show_apply_doa_result(const Summary& r, const QString& note);
+    void on_apply_doa_clicked();
+    bool is_pellavine_recording(const std::string& path) const;
+    Json stored_pellavine_doa_settings() const;
+    void apply_doa_to_pellavine(const std::filesystem::path& audio_path);
+    std::optional<Summary> run_apply_doa(const std::filesystem::path& audio_path, const Job& job, bool renders = false);
+    void show_apply_doa_result(const Summary& r, const QString& note);
     // A pass is running in this program (the action does nothing meanwhile). GUI thread.
     static bool running() { return running_; }
 

@@ -42,8 +42,8 @@ struct Progress {
 
 }  // namespace
 
-std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::path& audio_path, const Job& job,
-                                                                      bool renders) {
+std::optional<ApplyDoaAction::Summary> ApplyDoaAction::run_apply_doa(const fs::path& audio_path, const Job& job,
+                                                                     bool renders) {
     const QString name = name_of(audio_path);
     QProgressDialog dialog(placeholders::fill(MwText::tr("Analyzing {name}\u2026"), {{"name", name}}),
                            MwText::tr("Cancel"), 0, 100, window_);
@@ -128,7 +128,7 @@ std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::
     return result;
 }
 
-void ApplyDoaAction::_show_apply_doa_result(const Summary& r, const QString& note_in) {
+void ApplyDoaAction::show_apply_doa_result(const Summary& r, const QString& note_in) {
     const QString name = name_of(r.audio);
     QStringList written{name_of(r.values_out)};
     for (const auto& p : {r.az_values_out, r.video_out, r.az_video_out})

@@ -9,7 +9,7 @@
 
 namespace kvr::gui {
 
-void CompanionWindows::_on_apply_doa_clicked() {
+void CompanionWindows::on_apply_doa_clicked() {
     if (!links_) return;
     const PartLinks* links = links_;
     const kit_registry::Registry* reg = &registry();
@@ -38,7 +38,7 @@ void CompanionWindows::_on_apply_doa_clicked() {
         return out;
     };
     l.kit_hint_for_sample = [links](const std::string& stem) { return links->plugins->kit_hint_for_sample(stem); };
-    ApplyDoaAction(context_, window_widget(), std::move(l))._on_apply_doa_clicked();
+    ApplyDoaAction(context_, window_widget(), std::move(l)).on_apply_doa_clicked();
 }
 
 }  // namespace kvr::gui

@@ -103,7 +103,7 @@ doa_engine::EngineSpec CompanionWindows::_engine_spec_for_slot(const std::string
     const doa_engine::EngineSpec spec =
         doa_engine::EngineSpec::for_kit(kit, [reg](std::string_view k) { return reg->doa_camera_config(k); });
     bool three_d = _doa_view_cfg(kit)["three_d"].get<bool>();
-    if (!three_d && !((_ring_search_available && _ring_search_available()) && kit_allows_ring(kit, reg)))
+    if (!three_d && !((ring_search_available_ && ring_search_available_()) && kit_allows_ring(kit, reg)))
         three_d = true;
     return doa_engine::spec_for_search_mode(spec, three_d);
 }
@@ -111,7 +111,7 @@ doa_engine::EngineSpec CompanionWindows::_engine_spec_for_slot(const std::string
 std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_sphere_window(const std::string&,
                                                                           const std::string& family) {
     const kit_registry::Registry& reg = registry();
-    const std::optional<std::string> hw_id = links_->tracks->gating()._representative_hw_id(family);
+    const std::optional<std::string> hw_id = links_->tracks->gating().representative_hw_id(family);
     const kit_registry::EntryPtr entry = hw_id ? reg.hardware_config(*hw_id) : nullptr;
     kit_registry::PluginPtr iface;
     if (entry && entry->bundled_ifaces && !entry->bundled_ifaces->empty())
@@ -144,7 +144,7 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_sphere_window(const 
     args.on_view_change = [alive = std::weak_ptr<bool>(alive_), this](const nlohmann::ordered_json& values) {
         if (const auto a = alive.lock(); a && *a) _store_pellavine_doa_cfg(values);
     };
-    return _window_factory.sphere ? _window_factory.sphere(std::move(args)) : nullptr;
+    return window_factory_.sphere ? window_factory_.sphere(std::move(args)) : nullptr;
 }
 
 std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const std::string& path,
@@ -196,8 +196,8 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const 
         if (const auto a = alive.lock(); a && *a) _store_doa_view_cfg(kit, values);
     };
     args.ring_allowed = kit_allows_ring(kit, &reg);
-    if (!_window_factory.camera) return nullptr;
-    std::unique_ptr<LiveDoaWindow> win = _window_factory.camera(std::move(args));
+    if (!window_factory_.camera) return nullptr;
+    std::unique_ptr<LiveDoaWindow> win = window_factory_.camera(std::move(args));
     if (!win) return nullptr;
     const auto [az, el] = _doa_trim_for_kit(kit, &reg);
     if (az != 0.0 || el != 0.0) {
@@ -228,12 +228,12 @@ void CompanionWindows::on_doa_clicked(const std::string& file_path) {
     QObject::connect(w, &QObject::destroyed, [alive = std::weak_ptr<bool>(alive_), this, file_path] {
         if (const auto a = alive.lock(); a && *a) _on_doa_window_destroyed(file_path);
     });
-    const auto it = std::find_if(_doa_windows.begin(), _doa_windows.end(),
+    const auto it = std::find_if(doa_windows_.begin(), doa_windows_.end(),
                                  [&](const auto& entry) { return entry.first == file_path; });
-    if (it != _doa_windows.end())
+    if (it != doa_windows_.end())
         it->second = std::move(win);
     else
-        _doa_windows.emplace_back(file_path, std::move(win));
+        doa_windows_.emplace_back(file_path, std::move(win));
     w->show();
 }
 
@@ -253,7 +253,7 @@ void CompanionWindows::sync_doa_engine_spec(FileWidget* card, const std::string&
 }
 
 ViewJson CompanionWindows::_current_doa_settings(bool pellavine) const {
-    for (const auto& [key, win] : _doa_windows) {
+    for (const auto& [key, win] : doa_windows_) {
         if (!win || !win->window() || !win->window()->isVisible()) continue;
         if (win->is_sphere() != pellavine) continue;
         ViewJson out;

@@ -24,15 +24,15 @@ namespace kvr::gui {
 void CompanionWindows::on_transcription_clicked(const std::string& file_path) {
     if (!links_) return;
     if (!links_->files->files().contains(file_path) || !links_->files->file_widget_for(file_path)) return;
-    if (const auto it = _transcription_windows.find(file_path); it != _transcription_windows.end()) {
+    if (const auto it = transcription_windows_.find(file_path); it != transcription_windows_.end()) {
         if (it->second && it->second->alive()) {
             it->second->resync();
             _present_window(it->second->window());
             return;
         }
-        _transcription_windows.erase(it);
+        transcription_windows_.erase(it);
     }
-    if (!_engine_available()) {
+    if (!engine_available_()) {
         if (context_.show_status)
             context_.show_status(QString::fromStdString(transcription::missing_dependency_hint()));
         return;
@@ -74,11 +74,11 @@ void CompanionWindows::on_ambisonics_clicked(const std::string& file_path) {
     QDialog* window = nullptr;
     try {
         std::optional<ambisonics::AmbisonicsTrack> track =
-            _ambisonics_track(*found->second, *iface, card->_is_recorder);
+            _ambisonics_track(*found->second, *iface, card->is_recorder_);
         auto [inputs, input_index] = _ambisonics_inputs(*links_, *iface);
         auto [outputs, output_index] = _ambisonics_outputs(*links_);
-        window = _ambisonics_window_factory
-                     ? _ambisonics_window_factory(window_widget(), std::move(track), std::move(inputs),
+        window = ambisonics_window_factory_
+                     ? ambisonics_window_factory_(window_widget(), std::move(track), std::move(inputs),
                                                   std::move(outputs), input_index, output_index)
                      : new ambisonics_window::AmbisonicsWindow(window_widget(), std::move(track), std::move(inputs),
                                                                std::move(outputs), input_index, output_index);

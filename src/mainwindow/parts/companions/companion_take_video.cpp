@@ -107,7 +107,7 @@ std::string _scratch_base_name(const std::string& basename) {
 
 fs::path CompanionWindows::_takes_dir() { return runtime_paths::user_data_dir() / "takes"; }
 
-void CompanionWindows::_prune_doa_take_scratch() { _prune_takes_folder(_takes_folder); }
+void CompanionWindows::prune_doa_take_scratch() { _prune_takes_folder(takes_folder_); }
 
 void CompanionWindows::_prune_takes_folder(const fs::path& folder) {
     std::error_code ec;
@@ -184,71 +184,71 @@ void CompanionWindows::_arm_doa_video_capture_attempt(const std::string& path, c
         options.frame_convention = _calibration_frame_convention(kit);
         options.engine = spec.to_sidecar();
         writer =
-            std::make_shared<doa_take::DoaTakeWriter>(_takes_folder / (base + std::string(doa_take::VIDEO_SUFFIX)),
-                                                      _takes_folder / (base + std::string(doa_take::SIDECAR_SUFFIX)),
+            std::make_shared<doa_take::DoaTakeWriter>(takes_folder_ / (base + std::string(doa_take::VIDEO_SUFFIX)),
+                                                      takes_folder_ / (base + std::string(doa_take::SIDECAR_SUFFIX)),
                                                       win->frame_size(), sample_rate, *t0, options);
     } catch (...) {
         diagnostic("[doa-take] couldn't start video capture: " + failure_text());
         return;
     }
     if (writer->error) return;
-    _scratch_locks[writer->video_path] = std::make_unique<ScratchFileLock>(writer->video_path);
+    scratch_locks_[writer->video_path] = std::make_unique<ScratchFileLock>(writer->video_path);
     win->start_capture(writer);
-    _doa_take_writers[path] = writer;
+    doa_take_writers_[path] = writer;
     diagnostic("[doa-take] capturing video for " + lf->basename + " -> " + writer->video_path.string());
 }
 
 void CompanionWindows::set_doa_take_audio_t0(const std::string& file_path, double audio_t0) {
-    const auto it = _doa_take_writers.find(file_path);
-    if (it != _doa_take_writers.end() && it->second) it->second->audio_t0 = audio_t0;
+    const auto it = doa_take_writers_.find(file_path);
+    if (it != doa_take_writers_.end() && it->second) it->second->audio_t0 = audio_t0;
 }
 
 void CompanionWindows::finalize_doa_video_capture(const std::string& path) {
     try {
         std::shared_ptr<doa_take::DoaTakeWriter> writer;
-        if (const auto it = _doa_take_writers.find(path); it != _doa_take_writers.end()) {
+        if (const auto it = doa_take_writers_.find(path); it != doa_take_writers_.end()) {
             writer = it->second;
-            _doa_take_writers.erase(it);
+            doa_take_writers_.erase(it);
         }
         if (LiveDoaWindow* win = _doa_window_for(path); win && win->window() && win->can_capture()) {
             std::shared_ptr<doa_take::DoaTakeWriter> handed = win->stop_capture();
             if (!writer) writer = std::move(handed);
         }
         if (!writer) {
-            _doa_take_pending.erase(path);
+            doa_take_pending_.erase(path);
             return;
         }
         writer->close();
         if (writer->frame_times.empty()) {
-            _doa_take_pending.erase(path);
+            doa_take_pending_.erase(path);
             return;
         }
-        _scratch_locks[writer->sidecar_path] = std::make_unique<ScratchFileLock>(writer->sidecar_path);
+        scratch_locks_[writer->sidecar_path] = std::make_unique<ScratchFileLock>(writer->sidecar_path);
         diagnostic("[doa-take] captured " + std::to_string(writer->frame_times.size()) + " frames (" +
                    mb_text(writer->bytes_written(), 1) + " MB) for " + path);
-        _doa_take_pending[path] = writer;
+        doa_take_pending_[path] = writer;
     } catch (...) {
         diagnostic("[doa-take] finalize failed: " + failure_text());
-        _doa_take_pending.erase(path);
+        doa_take_pending_.erase(path);
     }
 }
 
 void CompanionWindows::discard_doa_video_capture(const std::string& path) {
     std::shared_ptr<doa_take::DoaTakeWriter> writer;
-    if (const auto it = _doa_take_writers.find(path); it != _doa_take_writers.end()) {
+    if (const auto it = doa_take_writers_.find(path); it != doa_take_writers_.end()) {
         writer = it->second;
-        _doa_take_writers.erase(it);
+        doa_take_writers_.erase(it);
     }
     try {
         if (LiveDoaWindow* win = _doa_window_for(path); win && win->window() && win->can_capture())
             if (std::shared_ptr<doa_take::DoaTakeWriter> handed = win->stop_capture()) writer = std::move(handed);
     } catch (...) {}
-    _doa_take_pending.erase(path);
+    doa_take_pending_.erase(path);
     if (!writer) return;
     try {
         writer->close();
         for (const fs::path& file : {writer->video_path, writer->sidecar_path}) {
-            _scratch_locks.erase(file);
+            scratch_locks_.erase(file);
             std::error_code ec;
             if (fs::exists(file, ec)) fs::remove(file, ec);
         }
@@ -258,8 +258,8 @@ void CompanionWindows::discard_doa_video_capture(const std::string& path) {
 std::pair<std::string, std::optional<std::string>> CompanionWindows::export_doa_take(const std::string& path,
                                                                                      const std::string& wav_path) {
     const fs::path wav_out_path = fs::u8path(wav_path);
-    const auto it = _doa_take_pending.find(path);
-    if (it == _doa_take_pending.end() || !it->second || it->second->frame_times.empty())
+    const auto it = doa_take_pending_.find(path);
+    if (it == doa_take_pending_.end() || !it->second || it->second->frame_times.empty())
         return {std::string(), std::nullopt};
     const doa_take::DoaTakeWriter& writer = *it->second;
     try {

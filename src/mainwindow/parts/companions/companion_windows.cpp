@@ -36,16 +36,16 @@ TranscriptionEntry::~TranscriptionEntry() {
 }
 
 CompanionWindows::CompanionWindows(MainWindowContext& context)
-    : _window_factory(default_live_doa_window_factory()),
-      _ring_search_available([] { return module_offers_ring_search(); }),
-      _engine_available([] { return transcription::engine_available(); }),
+    : window_factory_(default_live_doa_window_factory()),
+      ring_search_available_([] { return module_offers_ring_search(); }),
+      engine_available_([] { return transcription::engine_available(); }),
       context_(context) {}
 
 CompanionWindows::~CompanionWindows() {
     *alive_ = false;
     // The DoA windows outlive this part (the main window destroys them later): stop their audio while the
     // input broker still exists.
-    for (auto& [path, win] : _doa_windows) {
+    for (auto& [path, win] : doa_windows_) {
         try {
             if (win && win->window()) win->close_programmatically();
         } catch (...) {}
@@ -57,7 +57,7 @@ const kit_registry::Registry& CompanionWindows::registry() const {
 }
 
 LiveDoaWindow* CompanionWindows::_doa_window_for(const std::string& path) const {
-    for (const auto& [key, win] : _doa_windows)
+    for (const auto& [key, win] : doa_windows_)
         if (key == path) return win.get();
     return nullptr;
 }
@@ -65,7 +65,7 @@ LiveDoaWindow* CompanionWindows::_doa_window_for(const std::string& path) const 
 bool CompanionWindows::doa_button_applies(FileWidget* card) {
     if (!card || !links_) return false;
     if (!links_->files->files().contains(utf8(card->file_path))) return false;
-    if (!card->_is_recorder) return false;
+    if (!card->is_recorder_) return false;
     const std::string kit = utf8(card->selected_hardware());
     return kit == PELLAVINE_KIT || kit_has_doa_camera(kit, &registry());
 }
@@ -74,7 +74,7 @@ bool CompanionWindows::transcription_button_applies(FileWidget* card) {
     if (!card || !links_) return false;
     if (!links_->files->files().contains(utf8(card->file_path))) return false;
     if (card->processor_panes().isEmpty()) return false;
-    return _engine_available && _engine_available();
+    return engine_available_ && engine_available_();
 }
 
 void CompanionWindows::sync_live_doa_window(FileWidget* card) {
@@ -84,11 +84,11 @@ void CompanionWindows::sync_live_doa_window(FileWidget* card) {
     if (!win) return;
     const std::string kit = utf8(card->selected_hardware());
     const bool fits =
-        card->_is_recorder && kit_has_doa_camera(kit, &registry()) && links_->files->files().contains(key);
+        card->is_recorder_ && kit_has_doa_camera(kit, &registry()) && links_->files->files().contains(key);
     if (!fits || win->kit() != std::optional<std::string>(kit)) close_doa_window(key);
 }
 
-void CompanionWindows::_sync_all_live_doa_windows() {
+void CompanionWindows::sync_all_live_doa_windows() {
     if (!links_) return;
     const std::vector<FileWidget*> cards = links_->files->cards();
     for (FileWidget* card : cards) {
@@ -125,11 +125,11 @@ void CompanionWindows::_present_window(QWidget* win) {
 }
 
 void CompanionWindows::close_doa_window(const std::string& file_path) {
-    const auto it = std::find_if(_doa_windows.begin(), _doa_windows.end(),
+    const auto it = std::find_if(doa_windows_.begin(), doa_windows_.end(),
                                  [&](const auto& entry) { return entry.first == file_path; });
-    if (it == _doa_windows.end()) return;
+    if (it == doa_windows_.end()) return;
     std::unique_ptr<LiveDoaWindow> win = std::move(it->second);
-    _doa_windows.erase(it);
+    doa_windows_.erase(it);
     try {
         if (win && win->window()) win->close_programmatically();
     } catch (...) {
@@ -138,37 +138,37 @@ void CompanionWindows::close_doa_window(const std::string& file_path) {
 }
 
 void CompanionWindows::close_transcription_window(const std::string& file_path) {
-    const auto it = _transcription_windows.find(file_path);
-    if (it == _transcription_windows.end()) return;
+    const auto it = transcription_windows_.find(file_path);
+    if (it == transcription_windows_.end()) return;
     const std::unique_ptr<TranscriptionEntry> entry = std::move(it->second);
-    _transcription_windows.erase(it);
+    transcription_windows_.erase(it);
     if (entry && entry->alive()) entry->close_programmatically();
 }
 
 void CompanionWindows::resync_transcription_window(const std::string& file_path) {
-    const auto it = _transcription_windows.find(file_path);
-    if (it != _transcription_windows.end() && it->second && it->second->alive()) it->second->resync();
+    const auto it = transcription_windows_.find(file_path);
+    if (it != transcription_windows_.end() && it->second && it->second->alive()) it->second->resync();
 }
 
 void CompanionWindows::close_all() {
     std::vector<std::string> keys;
-    for (const auto& [key, win] : _doa_windows) keys.push_back(key);
+    for (const auto& [key, win] : doa_windows_) keys.push_back(key);
     for (const std::string& key : keys) close_doa_window(key);
     keys.clear();
-    for (const auto& [key, entry] : _transcription_windows) keys.push_back(key);
+    for (const auto& [key, entry] : transcription_windows_) keys.push_back(key);
     for (const std::string& key : keys) close_transcription_window(key);
 }
 
 void CompanionWindows::_on_doa_window_destroyed(const std::string& path) {
-    std::erase_if(_doa_windows, [&](const auto& entry) { return entry.first == path; });
+    std::erase_if(doa_windows_, [&](const auto& entry) { return entry.first == path; });
 }
 
 void CompanionWindows::_on_transcription_window_destroyed(const std::string& path, const QObject* destroyed) {
-    const auto it = _transcription_windows.find(path);
-    if (it == _transcription_windows.end()) return;
+    const auto it = transcription_windows_.find(path);
+    if (it == transcription_windows_.end()) return;
     // A widget sends its destroyed notice before its guarded pointers are cleared: compare with the sender too.
     if (!it->second || !it->second->alive() || (destroyed && it->second->window() == destroyed))
-        _transcription_windows.erase(it);
+        transcription_windows_.erase(it);
 }
 
 void CompanionWindows::_register_transcription_window(const std::string& path,
@@ -179,7 +179,7 @@ void CompanionWindows::_register_transcription_window(const std::string& path,
             if (const auto a = alive.lock(); a && *a) _on_transcription_window_destroyed(path, w);
         });
     }
-    _transcription_windows[path] = std::move(entry);
+    transcription_windows_[path] = std::move(entry);
 }
 
 }  // namespace kvr::gui

@@ -91,14 +91,14 @@ public:
     void attach(const PartLinks& links) { links_ = &links; }
 
     // Empties the scratch folder of the previous run's take videos.
-    virtual void _prune_doa_take_scratch();
+    virtual void prune_doa_take_scratch();
     // Runs sync_live_doa_window over every card; a failure is one "[doa-cam] sync failed for ..." line and the
     // pass goes on.
-    virtual void _sync_all_live_doa_windows();
+    virtual void sync_all_live_doa_windows();
     // Closes every registered DoA window, then every registered Transcription window (the window's close).
     virtual void close_all();
     // Tools > Apply DoA to Recording.
-    virtual void _on_apply_doa_clicked();
+    virtual void on_apply_doa_clicked();
 
     // A card's DoA button: raises the card's visible DoA window, else builds one (camera window for a DoA-camera
     // kit, else the sphere window), registers it and shows it. A wait cursor shows during the build.
@@ -143,7 +143,7 @@ public:
     std::pair<std::string, std::optional<std::string>> export_doa_take(const std::string& file_path,
                                                                        const std::string& wav_path) override;
     // Whether any Transcription window is registered (Clear Cache is refused while one is).
-    bool has_transcription_windows() const override { return !_transcription_windows.empty(); }
+    bool has_transcription_windows() const override { return !transcription_windows_.empty(); }
     // After a track's settings were saved: a camera window of that kit gets the configuration resolved again.
     void sync_doa_engine_spec(FileWidget* card, const std::string& kit_id) override;
 
@@ -178,15 +178,15 @@ private:
 
     // ---- View settings
     DoaViewSettings _view_settings() const { return DoaViewSettings(context_.settings); }
-    ViewJson _pellavine_doa_cfg() const { return _view_settings()._pellavine_doa_cfg(); }
-    void _store_pellavine_doa_cfg(const ViewJson& values) { _view_settings()._store_pellavine_doa_cfg(values); }
-    ViewJson _doa_view_cfg(const std::string& kit_id) const { return _view_settings()._doa_view_cfg(kit_id); }
-    ViewJson _doa_view_settings(const std::string& kit_id) const { return _view_settings()._doa_view_settings(kit_id); }
+    ViewJson _pellavine_doa_cfg() const { return _view_settings().pellavine_doa_cfg(); }
+    void _store_pellavine_doa_cfg(const ViewJson& values) { _view_settings().store_pellavine_doa_cfg(values); }
+    ViewJson _doa_view_cfg(const std::string& kit_id) const { return _view_settings().doa_view_cfg(kit_id); }
+    ViewJson _doa_view_settings(const std::string& kit_id) const { return _view_settings().doa_view_settings(kit_id); }
     void _store_doa_view_cfg(const std::string& kit_id, const ViewJson& values) {
-        _view_settings()._store_doa_view_cfg(kit_id, values);
+        _view_settings().store_doa_view_cfg(kit_id, values);
     }
     ViewJson _stored_doa_settings(const std::vector<std::string>& names) const {
-        return _view_settings()._stored_doa_settings(names);
+        return _view_settings().stored_doa_settings(names);
     }
     // The settings of the first registered DoA window of the asked kind that is visible, with "_source"; an empty
     // object when there is none.
@@ -205,31 +205,31 @@ private:
     // The scratch folder: takes/ in the per-user data folder.
     static std::filesystem::path _takes_dir();
     // Where this part keeps take scratch files (_takes_dir() unless a test points it elsewhere).
-    std::filesystem::path _takes_folder = _takes_dir();
+    std::filesystem::path takes_folder_ = _takes_dir();
 
     // Card path -> the writer capturing the slot's current take; card path -> the closed writer of the slot's
     // latest take with video, waiting for Export.
-    std::map<std::string, std::shared_ptr<doa_take::DoaTakeWriter>> _doa_take_writers;
-    std::map<std::string, std::shared_ptr<doa_take::DoaTakeWriter>> _doa_take_pending;
+    std::map<std::string, std::shared_ptr<doa_take::DoaTakeWriter>> doa_take_writers_;
+    std::map<std::string, std::shared_ptr<doa_take::DoaTakeWriter>> doa_take_pending_;
     // Locks on this process's scratch files, from a writer's start until its files are deleted or the program
     // ends.
-    std::map<std::filesystem::path, std::unique_ptr<ScratchFileLock>> _scratch_locks;
+    std::map<std::filesystem::path, std::unique_ptr<ScratchFileLock>> scratch_locks_;
 
     // Card key -> DoA window, in registration order (a replacement keeps its place).
-    std::vector<std::pair<std::string, std::unique_ptr<LiveDoaWindow>>> _doa_windows;
+    std::vector<std::pair<std::string, std::unique_ptr<LiveDoaWindow>>> doa_windows_;
     // Card key -> Transcription window.
-    std::map<std::string, std::unique_ptr<TranscriptionEntry>> _transcription_windows;
+    std::map<std::string, std::unique_ptr<TranscriptionEntry>> transcription_windows_;
 
     // Seams: the window factory, whether the shipped module offers the ring search, whether the speech engine
     // can be used.
-    LiveDoaWindowFactory _window_factory;
-    std::function<bool()> _ring_search_available;
-    std::function<bool()> _engine_available;
+    LiveDoaWindowFactory window_factory_;
+    std::function<bool()> ring_search_available_;
+    std::function<bool()> engine_available_;
     // Builds the Ambisonics window (parent, track, inputs, outputs, input index, output index); empty: the real
     // window on the process's audio backend. Tests hand in their own.
     std::function<QDialog*(QWidget*, std::optional<ambisonics::AmbisonicsTrack>, std::vector<ambisonics::InputChoice>,
                            std::vector<ambisonics::OutputChoice>, int, int)>
-        _ambisonics_window_factory;
+        ambisonics_window_factory_;
 
     const kit_registry::Registry& registry() const;
 

@@ -8,16 +8,16 @@ namespace kvr::gui {
 class CompanionWindowsInternals {
 public:
     // The registries and the take videos.
-    static auto& doa_windows(CompanionWindows& part) { return part._doa_windows; }
-    static auto& transcription_windows(CompanionWindows& part) { return part._transcription_windows; }
-    static auto& doa_take_writers(CompanionWindows& part) { return part._doa_take_writers; }
-    static auto& doa_take_pending(CompanionWindows& part) { return part._doa_take_pending; }
-    static auto& takes_folder(CompanionWindows& part) { return part._takes_folder; }
+    static auto& doa_windows(CompanionWindows& part) { return part.doa_windows_; }
+    static auto& transcription_windows(CompanionWindows& part) { return part.transcription_windows_; }
+    static auto& doa_take_writers(CompanionWindows& part) { return part.doa_take_writers_; }
+    static auto& doa_take_pending(CompanionWindows& part) { return part.doa_take_pending_; }
+    static auto& takes_folder(CompanionWindows& part) { return part.takes_folder_; }
     // The seams.
-    static auto& window_factory(CompanionWindows& part) { return part._window_factory; }
-    static auto& ring_search_available(CompanionWindows& part) { return part._ring_search_available; }
-    static auto& engine_available(CompanionWindows& part) { return part._engine_available; }
-    static auto& ambisonics_window_factory(CompanionWindows& part) { return part._ambisonics_window_factory; }
+    static auto& window_factory(CompanionWindows& part) { return part.window_factory_; }
+    static auto& ring_search_available(CompanionWindows& part) { return part.ring_search_available_; }
+    static auto& engine_available(CompanionWindows& part) { return part.engine_available_; }
+    static auto& ambisonics_window_factory(CompanionWindows& part) { return part.ambisonics_window_factory_; }
 
     static LiveDoaWindow* doa_window_for(const CompanionWindows& part, const std::string& path) {
         return part._doa_window_for(path);

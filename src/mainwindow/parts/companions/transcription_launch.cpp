@@ -84,7 +84,7 @@ std::vector<tx::TrackAudio> _transcription_tracks(const PartLinks& links, const 
     std::vector<TranscriptionPaneFacts> panes;
     for (views::TrackPane* pane : card->processor_panes()) {
         TranscriptionPaneFacts facts;
-        facts.label = pane->option_combo->_disp(pane->option_combo->currentText()).toStdString();
+        facts.label = pane->option_combo->display_text(pane->option_combo->currentText()).toStdString();
         facts.has_mode = tracks.pane_has_mode(pane->proc_id);
         if (facts.has_mode) {
             facts.settings = tracks.settings_summary(pane);

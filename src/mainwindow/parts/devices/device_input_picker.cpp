@@ -123,8 +123,8 @@ void fill_picker(views::CascadingComboBox& combo, const std::vector<InputRow>& r
 InputPicker::InputPicker(DeviceCommon& common) : common_(common) {}
 
 SelectedCaptureDevice InputPicker::selected_capture_device() const {
-    return {_input_device_idx,      _input_device_name, _input_device_channels,
-            _input_device_is_torvu, _input_device_rate, _input_device_fallback};
+    return {input_device_idx_,      input_device_name_, input_device_channels_,
+            input_device_is_torvu_, input_device_rate_, input_device_fallback_};
 }
 
 std::vector<int> InputPicker::_input_supported_rates(int device_idx) const {
@@ -159,7 +159,7 @@ std::vector<int> InputPicker::_input_supported_rates(int device_idx) const {
     return rates;
 }
 
-void InputPicker::_populate_input_devices() {
+void InputPicker::populate_input_devices() {
     views::CascadingComboBox* combo = common_.widgets.input_combo;
     if (!combo) return;
     combo->blockSignals(true);
@@ -186,8 +186,8 @@ void InputPicker::_populate_input_devices() {
         if (platform::is_raw_capture_device_for(os, d.name, host_api_name_of(apis, d.host_api))) raw_filtering = true;
     }
     PreviousChoice previous;
-    previous.name = _input_device_name.substr(0, _input_device_name.find("  ("));
-    previous.rate = previous.name.empty() ? 0 : _input_device_rate;
+    previous.name = input_device_name_.substr(0, input_device_name_.find("  ("));
+    previous.rate = previous.name.empty() ? 0 : input_device_rate_;
     std::set<std::string> keys;
     std::vector<InputRow> rows;
     RowChoice choice;
@@ -203,7 +203,7 @@ void InputPicker::_populate_input_devices() {
             bool blocked = false;
             for (std::string_view fragment : platform::input_name_blocklist_for(os))
                 blocked = blocked || contains_text(low, fragment);
-            if (blocked || _raw_declined_devices.contains(device_key_text(d.name))) continue;
+            if (blocked || raw_declined_devices_.contains(device_key_text(d.name))) continue;
         }
         std::optional<std::string> board_id;
         if (torvu) {
@@ -215,30 +215,30 @@ void InputPicker::_populate_input_devices() {
         const std::optional<std::string> short_id = usb_identity::short_board_id(board_id);
         const std::string key = d.name + "|" + board_id.value_or("");
         keys.insert(key);
-        const bool is_new = !_seen_input_devices.contains(key);
+        const bool is_new = !seen_input_devices_.contains(key);
         QString base = qtext(d.name) + QStringLiteral("  (%1 ch)").arg(d.max_input_channels);
         if (short_id) base += QStringLiteral(" · #") + qtext(*short_id);
         add_device_rows(rows, choice, {d, torvu, orv, is_new, base}, _input_supported_rates(d.index), previous,
                         default_input);
     }
     fill_picker(*combo, rows, choice);
-    _seen_input_devices = std::move(keys);
+    seen_input_devices_ = std::move(keys);
     combo->rebuild_menu();
     combo->blockSignals(false);
     common_.steps.on_input_device_changed(combo->currentIndex());
 }
 
 void InputPicker::store_no_device() {
-    _input_device_idx.reset();
-    _input_device_name.clear();
-    _input_device_channels = RECORDER_INPUT_CHANNELS;
-    _input_device_is_torvu = true;
-    _input_device_rate = 48000;
-    _input_device_fallback = false;
-    _input_fallback_wasapi_name.clear();
+    input_device_idx_.reset();
+    input_device_name_.clear();
+    input_device_channels_ = RECORDER_INPUT_CHANNELS;
+    input_device_is_torvu_ = true;
+    input_device_rate_ = 48000;
+    input_device_fallback_ = false;
+    input_fallback_wasapi_name_.clear();
 }
 
-void InputPicker::_on_input_device_changed(int combo_idx) {
+void InputPicker::on_input_device_changed(int combo_idx) {
     QComboBox* combo = common_.widgets.input_combo;
     QVariantList data;
     bool usable = false;
@@ -251,27 +251,27 @@ void InputPicker::_on_input_device_changed(int combo_idx) {
     if (!usable) {
         store_no_device();
     } else {
-        _input_device_idx = data[0].toInt();
-        _input_device_channels = data[1].toInt();
-        _input_device_is_torvu = data[2].toBool();
-        _input_device_rate = data[3].toInt() == 0 ? 48000 : data[3].toInt();
-        _input_device_name = combo->itemText(combo_idx).toStdString();
+        input_device_idx_ = data[0].toInt();
+        input_device_channels_ = data[1].toInt();
+        input_device_is_torvu_ = data[2].toBool();
+        input_device_rate_ = data[3].toInt() == 0 ? 48000 : data[3].toInt();
+        input_device_name_ = combo->itemText(combo_idx).toStdString();
         if (!common_.capture_busy()) {
-            _input_device_fallback = false;
-            _input_fallback_wasapi_name.clear();
-            if (!_input_device_is_torvu && platform::supports_phantom_pin_probe_for(common_.environment.os)) {
+            input_device_fallback_ = false;
+            input_fallback_wasapi_name_.clear();
+            if (!input_device_is_torvu_ && platform::supports_phantom_pin_probe_for(common_.environment.os)) {
                 std::string raw_name;
                 try {
                     for (const audio::DeviceInfo& d : common_.backend().devices())
-                        if (d.index == *_input_device_idx) raw_name = d.name;
+                        if (d.index == *input_device_idx_) raw_name = d.name;
                 } catch (...) {  // unreadable: no probe and no fall-back
                 }
                 if (!raw_name.empty()) {
-                    auto verdict = _wdmks_probe_ok.find(raw_name);
-                    if (verdict == _wdmks_probe_ok.end())
-                        verdict = _wdmks_probe_ok
-                                      .emplace(raw_name, _wdmks_input_opens(*_input_device_idx, _input_device_rate,
-                                                                            _input_device_channels))
+                    auto verdict = wdmks_probe_ok_.find(raw_name);
+                    if (verdict == wdmks_probe_ok_.end())
+                        verdict = wdmks_probe_ok_
+                                      .emplace(raw_name, _wdmks_input_opens(*input_device_idx_, input_device_rate_,
+                                                                            input_device_channels_))
                                       .first;
                     if (!verdict->second) _apply_wasapi_fallback(raw_name);
                 }
@@ -298,7 +298,7 @@ void InputPicker::_refresh_recorder_slots_for_device() {
     for (const std::string& key : *keys) {
         if (!key.starts_with("<live>/") || key == recording) continue;
         if (common_.widgets.follow_device_if_empty)
-            common_.widgets.follow_device_if_empty(key, _input_device_channels, _input_device_rate);
+            common_.widgets.follow_device_if_empty(key, input_device_channels_, input_device_rate_);
         if (common_.widgets.sync_hw_for_file) common_.widgets.sync_hw_for_file(key);
     }
 }
@@ -306,9 +306,9 @@ void InputPicker::_refresh_recorder_slots_for_device() {
 DeviceChoice InputPicker::_wkm_or_wasapi(int wkm_idx, const std::string& name, int want_channels) {
     if (!platform::supports_phantom_pin_probe_for(common_.environment.os) || common_.capture_busy())
         return {wkm_idx, name};
-    auto verdict = _wdmks_probe_ok.find(name);
-    if (verdict == _wdmks_probe_ok.end())
-        verdict = _wdmks_probe_ok.emplace(name, _wdmks_input_opens(wkm_idx, 48000, want_channels)).first;
+    auto verdict = wdmks_probe_ok_.find(name);
+    if (verdict == wdmks_probe_ok_.end())
+        verdict = wdmks_probe_ok_.emplace(name, _wdmks_input_opens(wkm_idx, 48000, want_channels)).first;
     if (verdict->second) return {wkm_idx, name};
     const DeviceChoice twin = _find_wasapi_shared_twin(name, want_channels);
     if (!twin.index) return {wkm_idx, name};
@@ -357,34 +357,34 @@ DeviceChoice InputPicker::_find_wasapi_shared_twin(const std::string& wdmks_name
 }
 
 void InputPicker::_apply_wasapi_fallback(const std::string& wdmks_name) {
-    const DeviceChoice twin = _find_wasapi_shared_twin(wdmks_name, _input_device_channels);
+    const DeviceChoice twin = _find_wasapi_shared_twin(wdmks_name, input_device_channels_);
     if (!twin.index) return;
     bool accepted = false;
     try {
         accepted = common_.backend()
-                       .is_format_supported(audio::StreamParameters{*twin.index, _input_device_channels,
+                       .is_format_supported(audio::StreamParameters{*twin.index, input_device_channels_,
                                                                     audio::SampleFormat::Float32, 0.0, nullptr},
-                                            std::nullopt, _input_device_rate)
+                                            std::nullopt, input_device_rate_)
                        .first;
     } catch (...) {  // a failing check is a refusal
     }
     if (!accepted) {
         std::optional<int> usable;
         for (int rate : _input_supported_rates(*twin.index))
-            if (!usable && rate <= _input_device_rate) usable = rate;
+            if (!usable && rate <= input_device_rate_) usable = rate;
         if (!usable) return;
-        _input_device_rate = *usable;
+        input_device_rate_ = *usable;
     }
-    _input_device_idx = twin.index;
-    _input_device_fallback = true;
-    _input_fallback_wasapi_name = twin.name;
+    input_device_idx_ = twin.index;
+    input_device_fallback_ = true;
+    input_fallback_wasapi_name_ = twin.name;
 }
 
-void InputPicker::_update_input_fallback_indicator() {
+void InputPicker::update_input_fallback_indicator() {
     QLabel* label = common_.widgets.input_fallback;
     if (!label) return;
-    label->setVisible(_input_device_fallback);
-    if (_input_device_fallback)
+    label->setVisible(input_device_fallback_);
+    if (input_device_fallback_)
         label->setToolTip(placeholders::fill(
             QCoreApplication::translate(
                 "MainWindow",
@@ -392,7 +392,7 @@ void InputPicker::_update_input_fallback_indicator() {
                 "\"{wasapi_name}\". Audio now passes through the Windows audio engine instead of bypassing it — you "
                 "must configure the device manually (sample rate, channel count, and disable enhancements such as "
                 "Voice Clarity) for correct operation."),
-            {{"wasapi_name", qtext(_input_fallback_wasapi_name)}}));
+            {{"wasapi_name", qtext(input_fallback_wasapi_name_)}}));
     else
         label->setToolTip(QString());
 }

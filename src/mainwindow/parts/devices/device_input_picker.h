@@ -25,29 +25,29 @@ public:
     InputPicker& operator=(const InputPicker&) = delete;
 
     SelectedCaptureDevice selected_capture_device() const;
-    std::optional<int> input_device_index() const { return _input_device_idx; }
+    std::optional<int> input_device_index() const { return input_device_idx_; }
 
     // Rebuilds the Input picker, chooses a row and stores it; nothing before the picker exists.
-    void _populate_input_devices();
+    void populate_input_devices();
     // The picker's currentIndexChanged slot (-1: none): stores the row or the no-device state.
-    void _on_input_device_changed(int combo_idx);
+    void on_input_device_changed(int combo_idx);
     // Live slots route through a generic audio device (not the Torvu board's raw capture).
-    bool live_audiodev() const { return _input_device_idx.has_value() && !_input_device_is_torvu; }
+    bool live_audiodev() const { return input_device_idx_.has_value() && !input_device_is_torvu_; }
     // The routing of a live slot: `take_capture_is_torvu` is the slot's take's `capture_is_torvu` when the
     // slot holds a take (at least one frame), none otherwise (the selected device decides).
     bool slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const;
     // The capture fall-back warning left of the Input picker and its tool tip.
-    void _update_input_fallback_indicator();
+    void update_input_fallback_indicator();
     // The input status label; a maker device in a processed mode is offered the switch to raw mode.
     void update_input_status_widget();
 
     // The maker's capture devices.
     DeviceChoice find_kelvarinth_raw_wkm();
     DeviceChoice find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const;
-    void set_doa_audio_host_api(std::string api) { _doa_audio_host_api = std::move(api); }
+    void set_doa_audio_host_api(std::string api) { doa_audio_host_api_ = std::move(api); }
 
     // Forgets every kernel-streaming probe's verdict (the backend was initialised again).
-    void forget_probes() { _wdmks_probe_ok.clear(); }
+    void forget_probes() { wdmks_probe_ok_.clear(); }
 
 private:
     friend class DeviceSelectionInternals;  // tests' view of the state (device_selection_internal.h)
@@ -78,22 +78,22 @@ private:
     std::optional<std::string> console_for(const std::string& product_name);
 
     // The raw-mode offer (keys: names trimmed and lower-cased).
-    std::set<std::string> _set_raw_offer_handled;
-    bool _set_raw_offer_active = false;
-    std::set<std::string> _raw_declined_devices;
+    std::set<std::string> set_raw_offer_handled_;
+    bool set_raw_offer_active_ = false;
+    std::set<std::string> raw_declined_devices_;
     // The selected capture device (a Torvu board with 12 channels at 48 kHz until the Input picker chooses).
-    std::optional<int> _input_device_idx;
-    std::string _input_device_name;
-    int _input_device_channels = RECORDER_INPUT_CHANNELS;
-    bool _input_device_is_torvu = true;
-    int _input_device_rate = 48000;
-    std::set<std::string> _seen_input_devices;
-    bool _input_device_fallback = false;
-    std::string _input_fallback_wasapi_name;
-    std::map<std::string, bool> _wdmks_probe_ok;
-    std::string _doa_audio_host_api;
+    std::optional<int> input_device_idx_;
+    std::string input_device_name_;
+    int input_device_channels_ = RECORDER_INPUT_CHANNELS;
+    bool input_device_is_torvu_ = true;
+    int input_device_rate_ = 48000;
+    std::set<std::string> seen_input_devices_;
+    bool input_device_fallback_ = false;
+    std::string input_fallback_wasapi_name_;
+    std::map<std::string, bool> wdmks_probe_ok_;
+    std::string doa_audio_host_api_;
     // (max input channels, name) of every row at the last logged miss of the raw-endpoint search.
-    std::optional<std::vector<std::pair<int, std::string>>> _last_no_raw_log_sig;
+    std::optional<std::vector<std::pair<int, std::string>>> last_no_raw_log_sig_;
 
     DeviceCommon& common_;
 };

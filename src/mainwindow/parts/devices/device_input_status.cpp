@@ -34,23 +34,23 @@ private:
 void InputPicker::update_input_status_widget() {
     QLabel* label = common_.widgets.input_status;
     if (!label) return;
-    const bool selected = _input_device_idx.has_value();
+    const bool selected = input_device_idx_.has_value();
     if (selected) {
         label->setText(QString());
     } else {
         label->setText(QCoreApplication::translate("MainWindow", "No input device"));
         label->setStyleSheet(QStringLiteral("color:#c0392b; font-weight:bold;"));
     }
-    if (selected && _input_device_is_torvu) {
-        _set_raw_offer_handled.clear();
+    if (selected && input_device_is_torvu_) {
+        set_raw_offer_handled_.clear();
         return;
     }
     const DeviceChoice found = _find_kelvarinth_non_raw_wdm();
     if (found.index) {
         _maybe_offer_set_vantrel_raw(found.name);
     } else {
-        _set_raw_offer_handled.clear();
-        _raw_declined_devices.clear();
+        set_raw_offer_handled_.clear();
+        raw_declined_devices_.clear();
     }
 }
 
@@ -70,12 +70,12 @@ std::optional<std::string> InputPicker::console_for(const std::string& product_n
 }
 
 void InputPicker::_maybe_offer_set_vantrel_raw(const std::string& product_name) {
-    if (_set_raw_offer_active) return;
+    if (set_raw_offer_active_) return;
     if (common_.widgets.recording_path ? common_.widgets.recording_path().has_value()
                                        : (common_.links.recording && common_.links.recording()))
         return;
     const std::string key = device_key_text(product_name);
-    if (_set_raw_offer_handled.contains(key) || _raw_declined_devices.contains(key)) return;
+    if (set_raw_offer_handled_.contains(key) || raw_declined_devices_.contains(key)) return;
     const std::optional<std::string> port = console_for(product_name);
     if (!port) {
         common_.show_status(placeholders::fill(
@@ -84,7 +84,7 @@ void InputPicker::_maybe_offer_set_vantrel_raw(const std::string& product_name) 
             {{"product_name", qtext(product_name)}}));
         return;
     }
-    FlagGuard active(_set_raw_offer_active);
+    FlagGuard active(set_raw_offer_active_);
     const QString text = placeholders::fill(
         QCoreApplication::translate(
             "MainWindow",
@@ -96,9 +96,9 @@ void InputPicker::_maybe_offer_set_vantrel_raw(const std::string& product_name) 
          {"cmd", QString::fromLatin1(SET_RAW_CMD)},
          {"com_port", qtext(*port).toHtmlEscaped()}});
     const bool yes = common_.prompter().ask_yes_no(common_.widgets.window, QString::fromLatin1(WINDOW_TITLE), text);
-    _set_raw_offer_handled.insert(key);
+    set_raw_offer_handled_.insert(key);
     if (!yes) {
-        _raw_declined_devices.insert(key);
+        raw_declined_devices_.insert(key);
         QTimer::singleShot(0, common_.widgets.window, [this] {
             try {  // a timer slot: nothing escapes it
                 common_.steps.populate_input_devices();
@@ -117,7 +117,7 @@ void InputPicker::_maybe_offer_set_vantrel_raw(const std::string& product_name) 
             common_.widgets.window, QString::fromLatin1(WINDOW_TITLE),
             placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to send '{cmd}': {error}"),
                                {{"cmd", QString::fromLatin1(SET_RAW_CMD)}, {"error", qtext(sent.message)}}));
-        _set_raw_offer_handled.erase(key);
+        set_raw_offer_handled_.erase(key);
         return;
     }
     common_.show_status(placeholders::fill(

@@ -59,8 +59,8 @@ DeviceChoice InputPicker::find_kelvarinth_raw_wkm() {
         }
     std::vector<std::pair<int, std::string>> signature;
     for (const CaptureDeviceRecord& row : rows) signature.emplace_back(row.max_in_channels, row.name);
-    if (signature != _last_no_raw_log_sig) {
-        _last_no_raw_log_sig = signature;
+    if (signature != last_no_raw_log_sig_) {
+        last_no_raw_log_sig_ = signature;
         std::string visible;
         for (const CaptureDeviceRecord& row : rows) {
             if (!visible.empty()) visible += ", ";
@@ -83,7 +83,7 @@ DeviceChoice InputPicker::find_doa_capture_device(const std::optional<std::strin
     }
     std::vector<std::string> order;
     for (const std::string& api :
-         {device_key_text(_doa_audio_host_api), lower_text(platform::raw_capture_hostapi_for(common_.environment.os)),
+         {device_key_text(doa_audio_host_api_), lower_text(platform::raw_capture_hostapi_for(common_.environment.os)),
           lower_text(platform::preferred_output_hostapi_for(common_.environment.os))})
         if (!api.empty() && std::find(order.begin(), order.end(), api) == order.end()) order.push_back(api);
     struct Candidate {

@@ -38,7 +38,7 @@ QString warning_steps(platform::OsKind os) {
 
 }  // namespace
 
-void OutputPickers::_populate_devices() {
+void OutputPickers::populate_devices() {
     QComboBox* combo = common_.widgets.output_combo;
     if (!combo) return;
     combo->blockSignals(true);
@@ -89,7 +89,7 @@ void OutputPickers::_populate_devices() {
     _populate_aec_devices();
 }
 
-void OutputPickers::_on_device_changed(int combo_idx) {
+void OutputPickers::on_device_changed(int combo_idx) {
     QComboBox* combo = common_.widgets.output_combo;
     if (combo_idx < 0 || !combo || combo_idx >= combo->count()) {
         if (common_.widgets.output_warn) common_.widgets.output_warn->hide();
@@ -138,7 +138,7 @@ void OutputPickers::_populate_aec_devices() {
     combo->clear();
     combo->addItem(QCoreApplication::translate("MainWindow", "Same as Output"));
     std::set<std::string> names;
-    int pick_row = _aec_output_name && _aec_output_name->empty() ? 0 : -1;
+    int pick_row = aec_output_name_ && aec_output_name_->empty() ? 0 : -1;
     int new_raw_row = -1, raw_row = -1;
     for (int i = 0; i < output->count(); ++i) {
         combo->addItem(output->itemText(i), output->itemData(i));
@@ -146,25 +146,25 @@ void OutputPickers::_populate_aec_devices() {
         const std::string bare = output->itemData(i, OUTPUT_NAME_ROLE).toString().toStdString();
         combo->setItemData(row, qtext(bare), OUTPUT_NAME_ROLE);
         names.insert(bare);
-        if (_aec_output_name && !_aec_output_name->empty() && *_aec_output_name == bare && pick_row < 0) pick_row = row;
+        if (aec_output_name_ && !aec_output_name_->empty() && *aec_output_name_ == bare && pick_row < 0) pick_row = row;
         if (lower_text(bare).find(KELVARINTH_RAW_DEVICE_HINT) != std::string::npos) {
             if (raw_row < 0) raw_row = row;
-            if (!_seen_aec_outputs.contains(bare)) new_raw_row = row;
+            if (!seen_aec_outputs_.contains(bare)) new_raw_row = row;
         }
     }
     int selected = 0;
     for (int candidate : {raw_row, pick_row, new_raw_row})  // the last one that exists, in reverse precedence
         if (candidate >= 0) selected = candidate;
     combo->setCurrentIndex(selected);
-    _seen_aec_outputs = std::move(names);
+    seen_aec_outputs_ = std::move(names);
     combo->blockSignals(false);
     common_.steps.on_aec_device_changed(selected);
 }
 
-void OutputPickers::_on_aec_device_changed(int combo_idx) {
+void OutputPickers::on_aec_device_changed(int combo_idx) {
     QComboBox* combo = common_.widgets.aec_combo;
     if (combo_idx < 0 || !combo || combo_idx >= combo->count()) return;
-    _aec_output_name = combo->itemData(combo_idx, OUTPUT_NAME_ROLE).toString().toStdString();
+    aec_output_name_ = combo->itemData(combo_idx, OUTPUT_NAME_ROLE).toString().toStdString();
 }
 
 std::optional<int> OutputPickers::aec_output_device() const {

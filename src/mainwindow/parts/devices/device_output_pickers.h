@@ -17,11 +17,11 @@ public:
     OutputPickers& operator=(const OutputPickers&) = delete;
 
     // Rebuilds the Output picker (and after it the AEC Speaker picker), chooses a row and applies it.
-    void _populate_devices();
+    void populate_devices();
     // The Output picker's currentIndexChanged slot: the player's device, the stored name and the warning.
-    void _on_device_changed(int combo_idx);
+    void on_device_changed(int combo_idx);
     // The AEC Speaker picker's currentIndexChanged slot.
-    void _on_aec_device_changed(int combo_idx);
+    void on_aec_device_changed(int combo_idx);
     // The echo reference's output device: the AEC Speaker row's, else the player's.
     std::optional<int> aec_output_device() const;
     void refresh_aec_output_visible();
@@ -34,8 +34,8 @@ private:
 
     static constexpr int OUTPUT_NAME_ROLE = 0x0100 + 17;  // Qt::UserRole + 17: a row's bare device name
 
-    std::set<std::string> _seen_aec_outputs;
-    std::optional<std::string> _aec_output_name;
+    std::set<std::string> seen_aec_outputs_;
+    std::optional<std::string> aec_output_name_;
 
     DeviceCommon& common_;
 };

@@ -214,20 +214,20 @@ DeviceSelection::DeviceSelection(MainWindowContext& context, DeviceEnvironment e
     : common_(context, std::move(environment)), input_(common_), output_(common_) {
     // The pieces run these steps through the façade, so that an override sees every call.
     DeviceSteps& steps = common_.steps;
-    steps.populate_input_devices = [this] { _populate_input_devices(); };
-    steps.on_input_device_changed = [this](int i) { _on_input_device_changed(i); };
+    steps.populate_input_devices = [this] { populate_input_devices(); };
+    steps.on_input_device_changed = [this](int i) { on_input_device_changed(i); };
     steps.update_input_status = [this] { update_input_status_widget(); };
-    steps.update_input_fallback_indicator = [this] { _update_input_fallback_indicator(); };
+    steps.update_input_fallback_indicator = [this] { update_input_fallback_indicator(); };
     steps.rescan_audio_devices = [this] { rescan_audio_devices(); };
-    steps.on_device_changed = [this](int i) { _on_device_changed(i); };
-    steps.on_aec_device_changed = [this](int i) { _on_aec_device_changed(i); };
+    steps.on_device_changed = [this](int i) { on_device_changed(i); };
+    steps.on_aec_device_changed = [this](int i) { on_aec_device_changed(i); };
 }
 
 // The watcher is parented to the window for its thread; the part, destroyed before the window's children,
 // takes it down first so that no signal reaches a destroyed part.
 DeviceSelection::~DeviceSelection() {
-    _remove_coreaudio_listener();
-    delete _snd_watcher;
+    remove_coreaudio_listener();
+    delete snd_watcher_;
 }
 
 void DeviceSelection::attach_window(DeviceWindowLinks links) { common_.links = std::move(links); }
@@ -257,10 +257,10 @@ void DeviceCommon::show_status(const QString& text) const {
 void DeviceSelection::_install_coreaudio_listener() {
 #ifdef __APPLE__
     try {
-        if (!common_.links.device_change_timer || _ca_timer) return;
+        if (!common_.links.device_change_timer || ca_timer_) return;
         QTimer* timer = common_.links.device_change_timer;
         if (AudioObjectAddPropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, timer) != 0) return;
-        _ca_timer = common_.links.device_change_timer;
+        ca_timer_ = common_.links.device_change_timer;
     } catch (...) {}
 #endif
 }
@@ -284,14 +284,14 @@ void DeviceCommon::report_query_failure(QComboBox* combo, const char* message, c
     combo->blockSignals(false);
 }
 
-void DeviceSelection::_remove_coreaudio_listener() {
+void DeviceSelection::remove_coreaudio_listener() {
 #ifdef __APPLE__
-    if (!_ca_timer) return;
+    if (!ca_timer_) return;
     try {
-        AudioObjectRemovePropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, _ca_timer);
+        AudioObjectRemovePropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, ca_timer_);
     } catch (...) {}
 #endif
-    _ca_timer = nullptr;
+    ca_timer_ = nullptr;
 }
 
 bool DeviceCommon::capture_busy() const {
@@ -310,7 +310,7 @@ void DeviceCommon::restart_device_timer(std::optional<int> interval_ms) {
         links.device_change_timer->start();
 }
 
-void DeviceSelection::_on_native_event(std::string_view event_type, const void* message) {
+void DeviceSelection::on_native_event(std::string_view event_type, const void* message) {
 #ifdef _WIN32
     try {
         if (event_type != "windows_generic_MSG" || !message) return;
@@ -324,7 +324,7 @@ void DeviceSelection::_on_native_event(std::string_view event_type, const void* 
 #endif
 }
 
-void DeviceSelection::_install_device_change_watcher() {
+void DeviceSelection::install_device_change_watcher() {
     // Windows: the broadcast device-change message reaches the window's native-event hook.
     if (common_.environment.os == platform::OsKind::MacOS) _install_coreaudio_listener();
     if (common_.environment.os != platform::OsKind::Linux) return;
@@ -338,7 +338,7 @@ void DeviceSelection::_install_device_change_watcher() {
         }
         QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, watcher,
                          [this](const QString& path) { _on_alsa_dir_changed(path); });
-        _snd_watcher = watcher;
+        snd_watcher_ = watcher;
     } catch (...) {}
 }
 
@@ -346,17 +346,17 @@ void DeviceSelection::_on_alsa_dir_changed(const QString& /*path*/) {
     try {
         const QString dir = QString::fromStdString(common_.environment.alsa_dev_dir.string());
         std::error_code ec;
-        if (_snd_watcher && !_snd_watcher->directories().contains(dir) &&
+        if (snd_watcher_ && !snd_watcher_->directories().contains(dir) &&
             fs::is_directory(common_.environment.alsa_dev_dir, ec))
-            _snd_watcher->addPath(dir);
+            snd_watcher_->addPath(dir);
     } catch (...) {}
-    _alsa_busy_deadline = common_.now_s() + ALSA_BUSY_WAIT_S;
+    alsa_busy_deadline_ = common_.now_s() + ALSA_BUSY_WAIT_S;
     common_.restart_device_timer(DEVICE_CHANGE_DEBOUNCE_MS);
 }
 
 bool DeviceSelection::_wait_for_busy_alsa_cards() {
-    if (!_alsa_busy_deadline || common_.now_s() >= *_alsa_busy_deadline) {
-        _alsa_busy_deadline.reset();
+    if (!alsa_busy_deadline_ || common_.now_s() >= *alsa_busy_deadline_) {
+        alsa_busy_deadline_.reset();
         return false;
     }
     std::set<int> known;
@@ -370,7 +370,7 @@ bool DeviceSelection::_wait_for_busy_alsa_cards() {
             common_.restart_device_timer(ALSA_BUSY_POLL_MS);
             return true;
         }
-    _alsa_busy_deadline.reset();
+    alsa_busy_deadline_.reset();
     return false;
 }
 
@@ -389,15 +389,15 @@ void DeviceSelection::rescan_audio_devices() {
     }
     input_.forget_probes();
     try {
-        _populate_devices();
+        populate_devices();
     } catch (...) {}
 }
 
-void DeviceSelection::_on_devices_probed() {
+void DeviceSelection::on_devices_probed() {
     try {
         input_.forget_probes();
-        _populate_devices();
-        _populate_input_devices();
+        populate_devices();
+        populate_input_devices();
         update_input_status_widget();
         if (common_.links.update_add_recorder_btn_state) common_.links.update_add_recorder_btn_state();
     } catch (...) {
@@ -405,7 +405,7 @@ void DeviceSelection::_on_devices_probed() {
     }
 }
 
-void DeviceSelection::_handle_device_change() {
+void DeviceSelection::handle_device_change() {
     // A timer slot: nothing escapes it (a failure goes to the window's report of unhandled failures).
     try {
         if (common_.links.recording && common_.links.recording()) {
@@ -414,7 +414,7 @@ void DeviceSelection::_handle_device_change() {
         }
         if (common_.environment.os == platform::OsKind::Linux && _wait_for_busy_alsa_cards()) return;
         rescan_audio_devices();
-        _populate_input_devices();
+        populate_input_devices();
         update_input_status_widget();
         if (common_.links.update_add_recorder_btn_state) common_.links.update_add_recorder_btn_state();
     } catch (...) {
@@ -424,15 +424,15 @@ void DeviceSelection::_handle_device_change() {
 
 // ---- the pieces' steps, through the façade
 
-void DeviceSelection::_populate_input_devices() { input_._populate_input_devices(); }
+void DeviceSelection::populate_input_devices() { input_.populate_input_devices(); }
 
-void DeviceSelection::_on_input_device_changed(int combo_idx) { input_._on_input_device_changed(combo_idx); }
+void DeviceSelection::on_input_device_changed(int combo_idx) { input_.on_input_device_changed(combo_idx); }
 
 bool DeviceSelection::slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const {
     return input_.slot_live_audiodev(take_capture_is_torvu);
 }
 
-void DeviceSelection::_update_input_fallback_indicator() { input_._update_input_fallback_indicator(); }
+void DeviceSelection::update_input_fallback_indicator() { input_.update_input_fallback_indicator(); }
 
 void DeviceSelection::update_input_status_widget() { input_.update_input_status_widget(); }
 
@@ -442,11 +442,11 @@ DeviceChoice DeviceSelection::find_doa_capture_device(const std::optional<std::s
     return input_.find_doa_capture_device(hint, want_channels);
 }
 
-void DeviceSelection::_populate_devices() { output_._populate_devices(); }
+void DeviceSelection::populate_devices() { output_.populate_devices(); }
 
-void DeviceSelection::_on_device_changed(int combo_idx) { output_._on_device_changed(combo_idx); }
+void DeviceSelection::on_device_changed(int combo_idx) { output_.on_device_changed(combo_idx); }
 
-void DeviceSelection::_on_aec_device_changed(int combo_idx) { output_._on_aec_device_changed(combo_idx); }
+void DeviceSelection::on_aec_device_changed(int combo_idx) { output_.on_aec_device_changed(combo_idx); }
 
 std::optional<int> DeviceSelection::aec_output_device() const { return output_.aec_output_device(); }
 

@@ -55,7 +55,7 @@ public:
 
     // Called by the window right after `_build_ui`.
     void attach_widgets(DeviceWidgets widgets);
-    // Called by the window right after `_device_change_timer` exists, before `_install_device_change_watcher`.
+    // Called by the window right after `_device_change_timer` exists, before `install_device_change_watcher`.
     void attach_window(DeviceWindowLinks links);
 
     // The selected capture device (what the kit gating of live slots and the live recorder read).
@@ -64,25 +64,25 @@ public:
 
     // ---- Input picker
     // Rebuilds the Input picker, chooses a row and stores it; nothing before the picker exists.
-    virtual void _populate_input_devices();
+    virtual void populate_input_devices();
     // The picker's currentIndexChanged slot (-1: none): stores the row or the no-device state.
-    virtual void _on_input_device_changed(int combo_idx);
+    virtual void on_input_device_changed(int combo_idx);
     // Live slots route through a generic audio device (not the Torvu board's raw capture).
     bool live_audiodev() const override { return input_.live_audiodev(); }
     // The routing of a live slot: `take_capture_is_torvu` is the slot's take's `capture_is_torvu` when the
     // slot holds a take (at least one frame), none otherwise (the selected device decides).
     bool slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const override;
     // The capture fall-back warning left of the Input picker and its tool tip.
-    virtual void _update_input_fallback_indicator();
+    virtual void update_input_fallback_indicator();
 
     // ---- the maker's capture devices
     DeviceChoice find_kelvarinth_raw_wkm() override;
     DeviceChoice find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const override;
 
     // ---- Output and AEC Speaker pickers
-    virtual void _populate_devices();
-    virtual void _on_device_changed(int combo_idx);
-    virtual void _on_aec_device_changed(int combo_idx);
+    virtual void populate_devices();
+    virtual void on_device_changed(int combo_idx);
+    virtual void on_aec_device_changed(int combo_idx);
     std::optional<int> aec_output_device() const override;
     void refresh_aec_output_visible() override;
 
@@ -90,20 +90,20 @@ public:
     void update_input_status_widget() override;
 
     // Unregisters the macOS device-list listener (the window's close); nothing elsewhere; never throws.
-    virtual void _remove_coreaudio_listener();
+    virtual void remove_coreaudio_listener();
 
     // ---- hot-plug
     // The window's native-event hook: on Windows `message` is the native MSG; restarts the debounce on a
     // device change. Never throws.
-    void _on_native_event(std::string_view event_type, const void* message);
-    virtual void _install_device_change_watcher();
-    virtual void _handle_device_change();
+    void on_native_event(std::string_view event_type, const void* message);
+    virtual void install_device_change_watcher();
+    virtual void handle_device_change();
     // Re-initialises the audio backend and refills the Output and AEC Speaker pickers.
     void rescan_audio_devices() override;
     void set_doa_audio_host_api(std::string api) override { input_.set_doa_audio_host_api(std::move(api)); }
     // The first device probe (run on a worker once the window is shown) has initialised the backend: refills
     // every picker and the input status as a device change does, without re-initialising. Never throws.
-    virtual void _on_devices_probed();
+    virtual void on_devices_probed();
 
 private:
     friend class DeviceSelectionInternals;  // tests' view of the state (device_selection_internal.h)
@@ -121,10 +121,10 @@ private:
     static constexpr int DEVICE_CHANGE_RECORDING_RETRY_MS = 1000;
 
     // Hot-plug: the Linux /dev/snd watcher and the deadline for busy sound cards (monotonic seconds).
-    QFileSystemWatcher* _snd_watcher = nullptr;
-    std::optional<double> _alsa_busy_deadline;
+    QFileSystemWatcher* snd_watcher_ = nullptr;
+    std::optional<double> alsa_busy_deadline_;
     // The timer the macOS device-list listener restarts while it is registered; null otherwise.
-    QTimer* _ca_timer = nullptr;
+    QTimer* ca_timer_ = nullptr;
 
     // What the pieces share (declared first: the pieces hold a reference to it), then the pieces.
     DeviceCommon common_;

@@ -29,22 +29,22 @@ double _sequence_ratio(std::string_view a, std::string_view b);
 class DeviceSelectionInternals {
 public:
     // The selected capture device.
-    static auto& input_device_idx(DeviceSelection& part) { return part.input_._input_device_idx; }
-    static auto& input_device_name(DeviceSelection& part) { return part.input_._input_device_name; }
-    static auto& input_device_channels(DeviceSelection& part) { return part.input_._input_device_channels; }
-    static auto& input_device_is_torvu(DeviceSelection& part) { return part.input_._input_device_is_torvu; }
-    static auto& input_device_rate(DeviceSelection& part) { return part.input_._input_device_rate; }
-    static auto& input_device_fallback(DeviceSelection& part) { return part.input_._input_device_fallback; }
-    static auto& input_fallback_wasapi_name(DeviceSelection& part) { return part.input_._input_fallback_wasapi_name; }
-    static auto& seen_input_devices(DeviceSelection& part) { return part.input_._seen_input_devices; }
+    static auto& input_device_idx(DeviceSelection& part) { return part.input_.input_device_idx_; }
+    static auto& input_device_name(DeviceSelection& part) { return part.input_.input_device_name_; }
+    static auto& input_device_channels(DeviceSelection& part) { return part.input_.input_device_channels_; }
+    static auto& input_device_is_torvu(DeviceSelection& part) { return part.input_.input_device_is_torvu_; }
+    static auto& input_device_rate(DeviceSelection& part) { return part.input_.input_device_rate_; }
+    static auto& input_device_fallback(DeviceSelection& part) { return part.input_.input_device_fallback_; }
+    static auto& input_fallback_wasapi_name(DeviceSelection& part) { return part.input_.input_fallback_wasapi_name_; }
+    static auto& seen_input_devices(DeviceSelection& part) { return part.input_.seen_input_devices_; }
     // The kernel-streaming probes, the DoA kit's host API and the raw-mode offer.
-    static auto& wdmks_probe_ok(DeviceSelection& part) { return part.input_._wdmks_probe_ok; }
-    static auto& doa_audio_host_api(DeviceSelection& part) { return part.input_._doa_audio_host_api; }
-    static auto& raw_declined_devices(DeviceSelection& part) { return part.input_._raw_declined_devices; }
-    static auto& set_raw_offer_active(DeviceSelection& part) { return part.input_._set_raw_offer_active; }
+    static auto& wdmks_probe_ok(DeviceSelection& part) { return part.input_.wdmks_probe_ok_; }
+    static auto& doa_audio_host_api(DeviceSelection& part) { return part.input_.doa_audio_host_api_; }
+    static auto& raw_declined_devices(DeviceSelection& part) { return part.input_.raw_declined_devices_; }
+    static auto& set_raw_offer_active(DeviceSelection& part) { return part.input_.set_raw_offer_active_; }
     // Hot-plug.
-    static auto& snd_watcher(DeviceSelection& part) { return part._snd_watcher; }
-    static auto& alsa_busy_deadline(DeviceSelection& part) { return part._alsa_busy_deadline; }
+    static auto& snd_watcher(DeviceSelection& part) { return part.snd_watcher_; }
+    static auto& alsa_busy_deadline(DeviceSelection& part) { return part.alsa_busy_deadline_; }
     static const DeviceWidgets& widgets(const DeviceSelection& part) { return part.common_.widgets; }
 
     static void on_alsa_dir_changed(DeviceSelection& part, const QString& path) { part._on_alsa_dir_changed(path); }

@@ -43,7 +43,7 @@ void LoadedFiles::_show_status(const QString& text) const {
     if (context_.show_status) context_.show_status(text);
 }
 
-void LoadedFiles::_on_drop(const QStringList& paths) {
+void LoadedFiles::open_dropped(const QStringList& paths) {
     QStringList plugins, calibrations, recordings;
     for (const QString& path : paths) {
         if (_is_plugin_path(path))
@@ -60,40 +60,40 @@ void LoadedFiles::_on_drop(const QStringList& paths) {
 }
 
 std::uint64_t LoadedFiles::_batch_mark() const {
-    if (_drop_mark) return *_drop_mark;
+    if (drop_mark_) return *drop_mark_;
     return context_.error_status_mark ? context_.error_status_mark() : 0;
 }
 
-LoadedFiles::BatchScope::BatchScope(LoadedFiles& files) : files_(files), outer_(files._drop_mark) {
-    files_._drop_mark = files_._start_batch();
+LoadedFiles::BatchScope::BatchScope(LoadedFiles& files) : files_(files), outer_(files.drop_mark_) {
+    files_.drop_mark_ = files_._start_batch();
 }
 
-LoadedFiles::BatchScope::~BatchScope() { files_._drop_mark = outer_; }
+LoadedFiles::BatchScope::~BatchScope() { files_.drop_mark_ = outer_; }
 
 std::uint64_t LoadedFiles::_start_batch() {
-    if (_drop_mark) return *_drop_mark;
+    if (drop_mark_) return *drop_mark_;
     const std::uint64_t mark = _batch_mark();
     if (context_.clear_error_status_before) context_.clear_error_status_before(mark);
     return mark;
 }
 
-void LoadedFiles::_on_load_clicked() {
+void LoadedFiles::on_load_clicked() {
     const QString caption = QCoreApplication::translate("MainWindow", "Load recording(s)");
     const QString filter = QCoreApplication::translate(
         "MainWindow", "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
     // Where the last pick was, else the documents or the home folder; never the program's own folders (a chooser
     // given no folder lists the working folder, the installation when the program was started there).
     const QString start =
-        qstr(chooser_start_folder({}, _last_load_dir, program_folders(), documents_folder()).string());
+        qstr(chooser_start_folder({}, last_load_dir_, program_folders(), documents_folder()).string());
     const QStringList chosen = get_open_file_names
                                    ? get_open_file_names(window_widget(), caption, start, filter)
                                    : QFileDialog::getOpenFileNames(window_widget(), caption, start, filter);
     if (chosen.isEmpty()) return;
-    _last_load_dir = std::filesystem::path(utf8(chosen.front())).parent_path();
-    _on_drop(chosen);
+    last_load_dir_ = std::filesystem::path(utf8(chosen.front())).parent_path();
+    open_dropped(chosen);
 }
 
-void LoadedFiles::handle_drop(const QStringList& paths, bool _initial_load, const std::optional<QString>& hw_hint) {
+void LoadedFiles::handle_drop(const QStringList& paths, bool initial_load, const std::optional<QString>& hw_hint) {
     _reap_loaders();
     const BatchScope batch(*this);
     QStringList skipped;  // "<name> (<reason>)" of each path that is no regular file
@@ -108,7 +108,7 @@ void LoadedFiles::handle_drop(const QStringList& paths, bool _initial_load, cons
             diagnostic("[load-error] " + utf8(path) + ": " + *reason);
             continue;
         }
-        _open_recording(path, _initial_load, hw_hint);
+        _open_recording(path, initial_load, hw_hint);
     }
     // One line in the window for every path of the batch that was skipped, after the good files went on.
     if (skipped.isEmpty()) return;
@@ -128,8 +128,8 @@ bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const
     const std::optional<OpenedRecording> opened = _open_or_report(utf8(qpath));
     if (!opened) return false;
     const LoadedFilePtr lf = loading_record_for(*opened, new_file_key(opened->path));
-    _files[lf->key] = lf;
-    _batch_marks[lf->key] = _batch_mark();
+    files_[lf->key] = lf;
+    batch_marks_[lf->key] = _batch_mark();
     create_file_widget(lf->key, lf, initial_load, false, hw_hint);
     _start_loader(lf);
     return true;
@@ -152,25 +152,25 @@ void LoadedFiles::_report_load_failure(const std::string& path, const QString& s
         _show_status(status);
 }
 
-void LoadedFiles::_adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer) {
-    const auto it = _files.find(path);
-    if (it == _files.end() || !it->second || !buffer) return;
+void LoadedFiles::adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer) {
+    const auto it = files_.find(path);
+    if (it == files_.end() || !it->second || !buffer) return;
     LoadedFile& lf = *it->second;
     if (lf.live.load() || buffer->channels() != lf.n_channels) return;
     lf.audio = std::move(buffer);
 }
 
-void LoadedFiles::_adopt_sidecars(const std::string& path, std::shared_ptr<const RecordingSidecars> sidecars) {
-    if (sidecars && _files.contains(path)) _pending_sidecars[path] = std::move(sidecars);
+void LoadedFiles::adopt_sidecars(const std::string& path, std::shared_ptr<const RecordingSidecars> sidecars) {
+    if (sidecars && files_.contains(path)) pending_sidecars_[path] = std::move(sidecars);
 }
 
 void LoadedFiles::_start_loader(const LoadedFilePtr& lf) {
     _reap_loaders();
-    _loaders.push_back(std::make_unique<FileLoader>(lf, context_.results, context_.available_memory_bytes));
+    loaders_.push_back(std::make_unique<FileLoader>(lf, context_.results, context_.available_memory_bytes));
 }
 
 std::string LoadedFiles::new_file_key(const std::string& path) const {
-    return gui::new_file_key(path, [this](const std::string& key) { return _files.count(key) > 0; });
+    return gui::new_file_key(path, [this](const std::string& key) { return files_.count(key) > 0; });
 }
 
 FileWidget* LoadedFiles::create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load,
@@ -254,14 +254,14 @@ void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {
 
 void LoadedFiles::_place_card(FileWidget* card, std::optional<int> index) {
     QVBoxLayout* layout = links_ ? links_->window.card_layout : nullptr;
-    if (!index || *index < 0 || *index >= static_cast<int>(_file_widgets.size())) {
-        _file_widgets.push_back(card);
+    if (!index || *index < 0 || *index >= static_cast<int>(file_widgets_.size())) {
+        file_widgets_.push_back(card);
         if (layout) layout->addWidget(card, 1);
         return;
     }
-    _file_widgets.insert(_file_widgets.begin() + *index, card);
+    file_widgets_.insert(file_widgets_.begin() + *index, card);
     if (!layout) return;
-    const FileWidget* next = _file_widgets[static_cast<std::size_t>(*index) + 1];
+    const FileWidget* next = file_widgets_[static_cast<std::size_t>(*index) + 1];
     const int at = layout->indexOf(next);
     layout->insertWidget(at >= 0 ? at : layout->count(), card, 1);
 }
@@ -269,44 +269,44 @@ void LoadedFiles::_place_card(FileWidget* card, std::optional<int> index) {
 void LoadedFiles::restretch_files() {
     if (!links_) return;
     QVBoxLayout* layout = links_->window.card_layout;
-    for (FileWidget* card : _file_widgets) {
+    for (FileWidget* card : file_widgets_) {
         const int at = layout ? layout->indexOf(card) : -1;
         if (at >= 0) layout->setStretch(at, static_cast<int>(card->display_panes().size()));
     }
-    if (links_->window.card_stack) links_->window.card_stack->setCurrentIndex(_file_widgets.empty() ? 0 : 1);
+    if (links_->window.card_stack) links_->window.card_stack->setCurrentIndex(file_widgets_.empty() ? 0 : 1);
 }
 
 FileWidget* LoadedFiles::file_widget_for(const std::string& file_path) const {
     const QString key = qstr(file_path);
-    for (FileWidget* card : _file_widgets)
+    for (FileWidget* card : file_widgets_)
         if (card->file_path == key) return card;
     return nullptr;
 }
 
-bool LoadedFiles::_from_current_load(const std::string& key, std::uint64_t load_id) const {
-    const auto it = _files.find(key);
-    return load_id == 0 || it == _files.end() || !it->second || it->second->load_id == load_id;
+bool LoadedFiles::from_current_load(const std::string& key, std::uint64_t load_id) const {
+    const auto it = files_.find(key);
+    return load_id == 0 || it == files_.end() || !it->second || it->second->load_id == load_id;
 }
 
 void LoadedFiles::cancel_all() {
-    for (auto& [key, record] : _files)
+    for (auto& [key, record] : files_)
         if (record) record->cancel.store(true);
-    for (const auto& loader : _loaders) loader->record()->cancel.store(true);
+    for (const auto& loader : loaders_) loader->record()->cancel.store(true);
 }
 
 void LoadedFiles::cancel_and_join_loaders() {
     cancel_all();
-    for (const auto& loader : _loaders) loader->join();
-    _loaders.clear();
+    for (const auto& loader : loaders_) loader->join();
+    loaders_.clear();
 }
 
 bool LoadedFiles::loaders_running() const {
-    return std::any_of(_loaders.begin(), _loaders.end(),
+    return std::any_of(loaders_.begin(), loaders_.end(),
                        [](const std::unique_ptr<FileLoader>& loader) { return !loader->finished(); });
 }
 
 void LoadedFiles::_reap_loaders() {
-    std::erase_if(_loaders, [](const std::unique_ptr<FileLoader>& loader) { return loader->finished(); });
+    std::erase_if(loaders_, [](const std::unique_ptr<FileLoader>& loader) { return loader->finished(); });
 }
 
 }  // namespace kvr::gui

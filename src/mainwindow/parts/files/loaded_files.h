@@ -52,31 +52,31 @@ public:
     void attach(const PartLinks& links) { links_ = &links; }
 
     // Registry key -> record; the cards in display order (OpenFiles).
-    const std::map<std::string, LoadedFilePtr>& files() const override { return _files; }
-    const std::vector<FileWidget*>& cards() const override { return _file_widgets; }
+    const std::map<std::string, LoadedFilePtr>& files() const override { return files_; }
+    const std::vector<FileWidget*>& cards() const override { return file_widgets_; }
 
     // Paths dropped on the window, chosen in the open dialog or named on the command line, in order: plugins
     // and calibrations to their loaders first, then the recordings.
-    virtual void _on_drop(const QStringList& paths);
+    virtual void open_dropped(const QStringList& paths);
     // File > Load Recording: the open dialog; the chosen paths go the way of a drop.
-    virtual void _on_load_clicked();
+    virtual void on_load_clicked();
     // The Undo key: takes the newest entry off the history and brings it back.
-    virtual void _undo();
+    virtual void undo_last();
 
     // Whether a loader's or take's message (its record's `load_id`; 0: any record) belongs to the entry now
     // under `key`; true when no entry is there (the handlers drop those themselves).
-    bool _from_current_load(const std::string& key, std::uint64_t load_id) const;
+    bool from_current_load(const std::string& key, std::uint64_t load_id) const;
     // Result-queue handlers ("load_progress", "load_done", "load_error"); `path` is the registry key.
     void on_load_progress(const std::string& path, std::int64_t samples_so_far) override;
-    virtual void _on_load_done(const std::string& path, std::int64_t total_samples);
-    virtual void _on_load_error(const std::string& path, const std::string& msg);
+    virtual void on_load_done(const std::string& path, std::int64_t total_samples);
+    virtual void on_load_error(const std::string& path, const std::string& msg);
     // The same for a loader that refused the file: `error` worded by its kind, `msg` (its own words) to the log.
-    void _on_load_refused(const std::string& path, const std::string& msg, const std::exception_ptr& error);
+    void on_load_refused(const std::string& path, const std::string& msg, const std::exception_ptr& error);
     // The buffer a loader filled for a file of unknown length becomes its record's, before its "load_done".
-    void _adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer);
+    void adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer);
     // The sidecars a loader read for its recording, used by the "load_done" that follows; without them (a live
     // take) that handler reads them itself.
-    void _adopt_sidecars(const std::string& path, std::shared_ptr<const RecordingSidecars> sidecars);
+    void adopt_sidecars(const std::string& path, std::shared_ptr<const RecordingSidecars> sidecars);
 
     // The window's close: cancels every record, then joins every loader.
     void cancel_and_join_loaders();
@@ -85,17 +85,17 @@ private:
     friend class LoadedFilesInternals;  // tests' view of the state (loaded_files_internal.h)
 
     // What the sibling parts ask through OpenFiles.
-    void register_record(const std::string& key, const LoadedFilePtr& lf) override { _files[key] = lf; }
-    std::size_t undo_depth() const override { return _undo_stack.size(); }
+    void register_record(const std::string& key, const LoadedFilePtr& lf) override { files_[key] = lf; }
+    std::size_t undo_depth() const override { return undo_stack_.size(); }
     double monotonic_now() const override;
-    const std::map<int, double>& last_proc_redraw() const override { return _last_proc_redraw; }
-    void note_proc_redraw(int proc_id, double now) override { _last_proc_redraw[proc_id] = now; }
-    void forget_proc_redraw(int proc_id) override { _last_proc_redraw.erase(proc_id); }
+    const std::map<int, double>& last_proc_redraw() const override { return last_proc_redraw_; }
+    void note_proc_redraw(int proc_id, double now) override { last_proc_redraw_[proc_id] = now; }
+    void forget_proc_redraw(int proc_id) override { last_proc_redraw_.erase(proc_id); }
 
     // Opens the recordings among `paths`; a file whose header or buffer fails shows "Failed to open ..." and
     // the rest go on. The paths that are no regular file are logged one by one and said together in one error
     // line once the others have been opened. `hw_hint`: the kit preselected on the new cards.
-    void handle_drop(const QStringList& paths, bool _initial_load = false,
+    void handle_drop(const QStringList& paths, bool initial_load = false,
                      const std::optional<QString>& hw_hint = std::nullopt) override;
     // The path itself when free, else "<path>#N" with the lowest free N from 2.
     std::string new_file_key(const std::string& path) const override;
@@ -165,7 +165,7 @@ private:
     // A new batch (unless a drop is under way): the error line drops what earlier batches left there, and the
     // batch's mark is returned.
     std::uint64_t _start_batch();
-    // A drop's batch for its scope: `_drop_mark` holds its mark until the scope ends, then what it held before.
+    // A drop's batch for its scope: `drop_mark_` holds its mark until the scope ends, then what it held before.
     class BatchScope {
     public:
         explicit BatchScope(LoadedFiles& files);
@@ -192,15 +192,15 @@ private:
     QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
 
     // File registry: registry key -> loaded-file record.
-    std::map<std::string, LoadedFilePtr> _files;
+    std::map<std::string, LoadedFilePtr> files_;
     // File cards in display order (owned by the card area's layout).
-    std::vector<FileWidget*> _file_widgets;
+    std::vector<FileWidget*> file_widgets_;
     // Closed recordings and removed tracks that Undo can bring back, oldest first (memory only).
-    std::vector<UndoEntry> _undo_stack;
+    std::vector<UndoEntry> undo_stack_;
     // Track id -> monotonic seconds of its last redraw while its recording loads.
-    std::map<int, double> _last_proc_redraw;
+    std::map<int, double> last_proc_redraw_;
     // The folder of the last recording picked with Load Recording in this run; empty before the first.
-    std::filesystem::path _last_load_dir;
+    std::filesystem::path last_load_dir_;
 
     // Seams: the open dialog (empty: QFileDialog::getOpenFileNames) and the monotonic clock in seconds.
     OpenFilesDialog get_open_file_names;
@@ -212,13 +212,13 @@ private:
 
     MainWindowContext& context_;
     const PartLinks* links_ = nullptr;
-    std::vector<std::unique_ptr<FileLoader>> _loaders;
+    std::vector<std::unique_ptr<FileLoader>> loaders_;
     // Registry key -> the sidecars its loader read, until its "load_done" takes them.
-    std::map<std::string, std::shared_ptr<const RecordingSidecars>> _pending_sidecars;
+    std::map<std::string, std::shared_ptr<const RecordingSidecars>> pending_sidecars_;
     // Registry key -> the error line's mark when its batch started: its good load clears what came before.
-    std::map<std::string, std::uint64_t> _batch_marks;
+    std::map<std::string, std::uint64_t> batch_marks_;
     // The mark of the drop being handled (its plugins, calibrations and recordings are one batch).
-    std::optional<std::uint64_t> _drop_mark;
+    std::optional<std::uint64_t> drop_mark_;
 };
 
 }  // namespace kvr::gui

@@ -45,7 +45,7 @@ void LoadedFiles::_select_mode_silently(views::TrackPane* pane, const std::strin
     pane->set_selected_source(qstr(source), variant ? QVariant(qstr(*variant)) : QVariant());
 }
 
-void LoadedFiles::push_undo(UndoEntry entry) { push_undo_entry(_undo_stack, std::move(entry)); }
+void LoadedFiles::push_undo(UndoEntry entry) { push_undo_entry(undo_stack_, std::move(entry)); }
 
 void LoadedFiles::_snapshot_for_undo(const std::string& key, FileWidget* card, const std::string& source_path) {
     std::string reason;
@@ -71,7 +71,7 @@ void LoadedFiles::_snapshot_for_undo(const std::string& key, FileWidget* card, c
         const std::string hardware = *entry.hardware;
         push_undo(std::move(entry));
         diagnostic("[undo] pushed file-remove snapshot path=" + text_forms::quoted(source_path) +
-                   " hw=" + text_forms::quoted(hardware) + " depth=" + std::to_string(_undo_stack.size()));
+                   " hw=" + text_forms::quoted(hardware) + " depth=" + std::to_string(undo_stack_.size()));
     } catch (const std::exception& e) {
         diagnostic("[undo] file-remove snapshot failed: " + failure_text(e));
     }
@@ -87,18 +87,18 @@ void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {
         const int proc_id = pane->proc_id;
         // The pane registry stays while the track does (a swap keeps its tracks).
         links_->tracks->forget_track(pane, closing);
-        _last_proc_redraw.erase(proc_id);
+        last_proc_redraw_.erase(proc_id);
         if (closing) links_->live->forget_monitored(proc_id);
     }
 }
 
 void LoadedFiles::on_file_remove_requested(const std::string& file_path) {
     FileWidget* card = file_widget_for(file_path);
-    const auto it = _files.find(file_path);
-    const LoadedFilePtr lf = it != _files.end() ? it->second : nullptr;
+    const auto it = files_.find(file_path);
+    const LoadedFilePtr lf = it != files_.end() ? it->second : nullptr;
     _snapshot_for_undo(file_path, card, lf ? lf->path : file_path);
 
-    if (it != _files.end()) _files.erase(it);
+    if (it != files_.end()) files_.erase(it);
     if (lf) lf->cancel.store(true);
     if (links_) {
         LiveSlot& live = *links_->live;
@@ -112,7 +112,7 @@ void LoadedFiles::on_file_remove_requested(const std::string& file_path) {
 
     if ((card = file_widget_for(file_path))) {
         _forget_track_state(card, true);
-        std::erase(_file_widgets, card);
+        std::erase(file_widgets_, card);
         if (links_ && links_->window.card_layout) links_->window.card_layout->removeWidget(card);
         card->hide();
         card->deleteLater();
@@ -129,14 +129,14 @@ void LoadedFiles::on_file_remove_requested(const std::string& file_path) {
                                     {{"basename", qstr(lf ? lf->basename : file_name_of(file_path))}}));
 }
 
-void LoadedFiles::_undo() {
-    diagnostic("[undo] _undo fired; stack depth=" + std::to_string(_undo_stack.size()));
-    if (_undo_stack.empty()) {
+void LoadedFiles::undo_last() {
+    diagnostic("[undo] _undo fired; stack depth=" + std::to_string(undo_stack_.size()));
+    if (undo_stack_.empty()) {
         _show_status(QCoreApplication::translate("MainWindow", "Nothing to undo."));
         return;
     }
-    const UndoEntry entry = std::move(_undo_stack.back());
-    _undo_stack.pop_back();
+    const UndoEntry entry = std::move(undo_stack_.back());
+    undo_stack_.pop_back();
     if (entry.type == "file")
         _undo_file(entry);
     else if (entry.type == "pane")
@@ -160,7 +160,7 @@ bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load)
     const std::optional<OpenedRecording> opened = _open_or_report(entry.path.value_or(""));
     if (!opened) return false;
     const LoadedFilePtr lf = loading_record_for(*opened, new_file_key(opened->path));
-    _files[lf->key] = lf;
+    files_[lf->key] = lf;
     FileWidget* card = create_file_widget(lf->key, lf, initial_load);
     {
         const QSignalBlocker blocker(card->hardware_combo);

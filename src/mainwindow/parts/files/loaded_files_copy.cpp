@@ -32,8 +32,8 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 // message when it still loads) otherwise.
 std::optional<std::pair<FileWidget*, LoadedFilePtr>> LoadedFiles::_finished_recording(const std::string& file_path) {
     FileWidget* card = file_widget_for(file_path);
-    const auto it = _files.find(file_path);
-    if (!card || it == _files.end() || !it->second || card->_is_recorder) return std::nullopt;
+    const auto it = files_.find(file_path);
+    if (!card || it == files_.end() || !it->second || card->is_recorder_) return std::nullopt;
     if (it->second->loading) {
         _show_status(
             placeholders::fill(QCoreApplication::translate("MainWindow", "Wait for {basename} to finish loading."),
@@ -49,10 +49,10 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     const auto [source_card, source] = *found;
     const std::string key = new_file_key(source->path);
     const LoadedFilePtr copy = duplicate_record(*source, key, _basename_for_key(source->path, key));
-    _files[key] = copy;
-    const auto at = std::find(_file_widgets.begin(), _file_widgets.end(), source_card);
+    files_[key] = copy;
+    const auto at = std::find(file_widgets_.begin(), file_widgets_.end(), source_card);
     FileWidget* card =
-        create_file_widget(key, copy, true, false, std::nullopt, static_cast<int>(at - _file_widgets.begin()) + 1);
+        create_file_widget(key, copy, true, false, std::nullopt, static_cast<int>(at - file_widgets_.begin()) + 1);
     {
         const QSignalBlocker blocker(card->hardware_combo);
         card->set_selected_hardware(source_card->selected_hardware());
@@ -61,7 +61,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     RenderControl& renders = *links_->renders;
     tracks.sync_hw_for_file(key);
     for (views::TrackPane* pane : source_card->processor_panes()) _add_track_from_state(card, _track_state(pane));
-    card->_color_idx = source_card->_color_idx;
+    card->color_idx_ = source_card->color_idx_;
     copy->loading = false;
     card->set_recording_actions_enabled(true);
     if (copy->sections && !copy->sections->empty()) {
@@ -143,17 +143,17 @@ void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const 
     }
     _drop_render_state(old_key);
     _forget_track_state(card, false);
-    _files.erase(old_key);
+    files_.erase(old_key);
     // The key is taken only now: the very file the card held keeps its key.
     const LoadedFilePtr lf = loading_record_for(opened, new_file_key(opened.path));
-    _files[lf->key] = lf;
+    files_[lf->key] = lf;
 
     card->file_path = qstr(lf->key);
     card->set_basename(qstr(lf->basename));
     card->set_source_path(qstr(lf->path));
     card->set_sections({}, 0);
     card->set_recording_actions_enabled(false);
-    rekey_undo_entries(_undo_stack, old_key, lf->key);
+    rekey_undo_entries(undo_stack_, old_key, lf->key);
     if (links_) {
         TrackFinder& tracks = *links_->tracks;
         tracks.sync_hw_for_file(lf->key);

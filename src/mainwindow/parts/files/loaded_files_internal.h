@@ -15,10 +15,10 @@ namespace kvr::gui {
 class LoadedFilesInternals {
 public:
     // The registry, the cards in display order, the undo history and each track's last redraw while loading.
-    static auto& files(LoadedFiles& part) { return part._files; }
-    static auto& file_widgets(LoadedFiles& part) { return part._file_widgets; }
-    static auto& undo_stack(LoadedFiles& part) { return part._undo_stack; }
-    static auto& last_proc_redraw(LoadedFiles& part) { return part._last_proc_redraw; }
+    static auto& files(LoadedFiles& part) { return part.files_; }
+    static auto& file_widgets(LoadedFiles& part) { return part.file_widgets_; }
+    static auto& undo_stack(LoadedFiles& part) { return part.undo_stack_; }
+    static auto& last_proc_redraw(LoadedFiles& part) { return part.last_proc_redraw_; }
     static FileWidget* file_widget_for(const LoadedFiles& part, const std::string& path) {
         return part.file_widget_for(path);
     }

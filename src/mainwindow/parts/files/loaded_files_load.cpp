@@ -29,8 +29,8 @@ double extent_seconds(std::int64_t frames, int sample_rate) {
 }  // namespace
 
 void LoadedFiles::on_load_progress(const std::string& path, std::int64_t samples_so_far) {
-    const auto it = _files.find(path);
-    if (it == _files.end() || !it->second || !links_) return;
+    const auto it = files_.find(path);
+    if (it == files_.end() || !it->second || !links_) return;
     LoadedFile& lf = *it->second;
     const bool live = lf.live.load();
     // The count never goes back and never covers rows the buffer does not have.
@@ -47,13 +47,13 @@ void LoadedFiles::on_load_progress(const std::string& path, std::int64_t samples
         if (!tracks.is_raw_source(proc_id)) continue;
         const std::optional<views::PlotAudio> buffer = renders.raw_buffer_for(proc_id);
         if (!buffer) continue;
-        const auto last = _last_proc_redraw.find(proc_id);
-        if (now - (last == _last_proc_redraw.end() ? 0.0 : last->second) < interval) {
+        const auto last = last_proc_redraw_.find(proc_id);
+        if (now - (last == last_proc_redraw_.end() ? 0.0 : last->second) < interval) {
             pane->plot->extend_summaries(lf.valid_frames());  // the chunk is summarised now, drawn later
             continue;
         }
         renders.set_proc_audio(proc_id, pane, *buffer, lf.sample_rate, lf.valid_frames());
-        _last_proc_redraw[proc_id] = now;
+        last_proc_redraw_[proc_id] = now;
     }
     if (live) return;
     const double pct =
@@ -96,15 +96,15 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
     live.resume_mic_monitor_after_recording();
 }
 
-void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samples) {
+void LoadedFiles::on_load_done(const std::string& path, std::int64_t total_samples) {
     _reap_loaders();
     std::shared_ptr<const RecordingSidecars> sidecars;
-    if (const auto pending = _pending_sidecars.find(path); pending != _pending_sidecars.end()) {
+    if (const auto pending = pending_sidecars_.find(path); pending != pending_sidecars_.end()) {
         sidecars = std::move(pending->second);
-        _pending_sidecars.erase(pending);
+        pending_sidecars_.erase(pending);
     }
-    const auto it = _files.find(path);
-    if (it == _files.end() || !it->second || !links_) return;
+    const auto it = files_.find(path);
+    if (it == files_.end() || !it->second || !links_) return;
     const LoadedFilePtr record = it->second;
     LoadedFile& lf = *record;
     lf.loading = false;
@@ -139,16 +139,16 @@ void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const
     }
     links_->live->refresh_echo_ref_pane(card);
     // A refused sidecar goes on the error line; a load without one clears what earlier batches left there.
-    const auto mark = _batch_marks.find(path);
+    const auto mark = batch_marks_.find(path);
     for (const SidecarRefusal& refusal : sidecars.refusals) {
         const QString text = placeholders::fill(
             QCoreApplication::translate("MainWindow", "{basename}: {file} was not used: {reason}"),
             {{"basename", qstr(lf.basename)}, {"file", qstr(refusal.file)}, {"reason", qstr(refusal.reason)}});
         if (context_.show_error_status) context_.show_error_status(text);
     }
-    if (sidecars.refusals.empty() && mark != _batch_marks.end() && context_.clear_error_status_before)
+    if (sidecars.refusals.empty() && mark != batch_marks_.end() && context_.clear_error_status_before)
         context_.clear_error_status_before(mark->second);
-    if (mark != _batch_marks.end()) _batch_marks.erase(mark);
+    if (mark != batch_marks_.end()) batch_marks_.erase(mark);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Loaded {basename}."),
                                     {{"basename", qstr(lf.basename)}}));
 }
@@ -188,16 +188,16 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
         _show_status(text);
 }
 
-void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg) {
-    _on_load_refused(path, msg, nullptr);
+void LoadedFiles::on_load_error(const std::string& path, const std::string& msg) {
+    on_load_refused(path, msg, nullptr);
 }
 
-void LoadedFiles::_on_load_refused(const std::string& path, const std::string& msg, const std::exception_ptr& error) {
+void LoadedFiles::on_load_refused(const std::string& path, const std::string& msg, const std::exception_ptr& error) {
     _reap_loaders();
-    _pending_sidecars.erase(path);
-    _batch_marks.erase(path);
-    const auto it = _files.find(path);
-    LoadedFile* lf = it != _files.end() ? it->second.get() : nullptr;
+    pending_sidecars_.erase(path);
+    batch_marks_.erase(path);
+    const auto it = files_.find(path);
+    LoadedFile* lf = it != files_.end() ? it->second.get() : nullptr;
     const std::string name = lf ? lf->basename : std::filesystem::path(path).filename().string();
     const std::string lf_path = lf ? lf->path : path;
     const bool recording = (links_ && links_->live->recording_path() == path) || (lf && lf->live.load());
@@ -215,8 +215,8 @@ void LoadedFiles::_on_load_refused(const std::string& path, const std::string& m
 }
 
 void LoadedFiles::_on_file_section_changed(const std::string& file_path, int section_idx) {
-    const auto it = _files.find(file_path);
-    if (it == _files.end() || !it->second || !links_) return;
+    const auto it = files_.find(file_path);
+    if (it == files_.end() || !it->second || !links_) return;
     LoadedFile& lf = *it->second;
     if (!lf.sections || lf.sections->empty() || section_idx == lf.section_idx) return;
     lf.section_idx = std::clamp(section_idx, 0, static_cast<int>(lf.sections->size()) - 1);

@@ -75,7 +75,7 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
 
 void LiveRecording::_arm_echo_ref_playback(const std::string& path, const LoadedFilePtr& lf, int attempt,
                                            std::shared_ptr<audio::ReferencePlayer> player) {
-    if (!links_ || !lf || !lf->echo_cal_played || _recording_path != path) return;
+    if (!links_ || !lf || !lf->echo_cal_played || recording_path_ != path) return;
     const auto fail_to_start = [&](const std::exception& e) {
         lf->echo_cal_state = "failed";
         diagnostic(std::string("[aec-cal] the AEC Speaker Playback did not start: ") + e.what());
@@ -115,8 +115,8 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
         fail_to_start(e);
         return;
     }
-    _ref_player = player;
-    _ref_player_path = path;
+    ref_player_ = player;
+    ref_player_path_ = path;
     QTimer::singleShot(CAL_POLL_MS, window_widget(), [this, path, lf] { _poll_echo_calibration(path, lf); });
 }
 
@@ -211,7 +211,7 @@ void LiveRecording::_rerender_trimmed_take(const std::string& path, const Loaded
 }
 
 void LiveRecording::fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf) {
-    if (!lf.echo_cal_state.pending() || (_ref_player && _ref_player_path == path)) return;
+    if (!lf.echo_cal_state.pending() || (ref_player_ && ref_player_path_ == path)) return;
     lf.echo_cal_state = "failed";
     diagnostic("[aec-cal] " + lf.basename +
                ": the take ended before the AEC Speaker Playback started; "
@@ -219,15 +219,15 @@ void LiveRecording::fail_unplayed_echo_cal(const std::string& path, LoadedFile& 
 }
 
 void LiveRecording::stop_echo_ref_playback(const std::string& path) {
-    if (!_ref_player || (_ref_player_path && *_ref_player_path != path)) return;
+    if (!ref_player_ || (ref_player_path_ && *ref_player_path_ != path)) return;
     stop_echo_ref_playback();
 }
 
 void LiveRecording::stop_echo_ref_playback() {
-    if (!_ref_player) return;
-    const std::shared_ptr<audio::ReferencePlayer> player = std::move(_ref_player);
-    _ref_player.reset();
-    _ref_player_path.reset();
+    if (!ref_player_) return;
+    const std::shared_ptr<audio::ReferencePlayer> player = std::move(ref_player_);
+    ref_player_.reset();
+    ref_player_path_.reset();
     player->stop();
 }
 

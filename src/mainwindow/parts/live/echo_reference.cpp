@@ -80,7 +80,7 @@ void LiveRecording::_show_status_for(const QString& text, int ms) const {
 
 LiveRecording::EchoTrackAudio LiveRecording::_echo_ref_track_audio(FileWidget* card, const LoadedFile& lf) const {
     if (!card) return {};
-    if (card->_is_recorder) {
+    if (card->is_recorder_) {
         const bool made_with_current = lf.frames() > 0 && lf.take_echo_ref && lf.take_echo_ref_path &&
                                        lf.echo_ref_path && *lf.take_echo_ref_path == *lf.echo_ref_path;
         if (made_with_current) {
@@ -113,7 +113,7 @@ void LiveRecording::refresh_echo_ref_pane(FileWidget* card) {
     const bool was = pane->isVisibleTo(card);
     pane->setVisible(show);
     if (show) {
-        if (card->_is_recorder) {
+        if (card->is_recorder_) {
             if (lf->echo_ref_path)
                 pane->set_reference_name(qstr(display_name(*lf->echo_ref_path)), qstr(*lf->echo_ref_path));
             else
@@ -127,7 +127,7 @@ void LiveRecording::refresh_echo_ref_pane(FileWidget* card) {
                     placeholders::fill(MwText::tr("channel {n}"), {{"n", QString::number(columns.front() + 1)}}));
         }
         const EchoTrackAudio track = _echo_ref_track_audio(card, *lf);
-        if (!track.mono && !card->_is_recorder && !lf->loading.load() && lf->frames() > 0) {
+        if (!track.mono && !card->is_recorder_ && !lf->loading.load() && lf->frames() > 0) {
             pane->show_missing();
         } else {
             pane->set_audio(
@@ -141,7 +141,7 @@ void LiveRecording::refresh_echo_ref_pane(FileWidget* card) {
             pane->set_x_limits(0.0, d);
         }
         pane->set_live_follow(lf->live.load());
-        pane->set_lock_line(_lock_time);
+        pane->set_lock_line(lock_time_);
         pane->set_view_mode(links_->window.spectrogram_view() ? QStringLiteral("spectrogram")
                                                               : QStringLiteral("waveform"));
     }
@@ -158,7 +158,7 @@ void LiveRecording::on_echo_ref_load_clicked(const std::string& path) {
     OpenFiles& files = *links_->files;
     const auto found = files.files().find(path);
     if (found == files.files().end() || !found->second || !files.file_widget_for(path)) return;
-    if (_recording_path == path) return;
+    if (recording_path_ == path) return;
     const LoadedFile& lf = *found->second;
     QString start;
     if (lf.echo_ref_path && QFileInfo(qstr(*lf.echo_ref_path)).isFile())
@@ -207,7 +207,7 @@ void LiveRecording::on_echo_ref_clear_clicked(const std::string& path) {
     OpenFiles& files = *links_->files;
     const auto found = files.files().find(path);
     FileWidget* card = files.file_widget_for(path);
-    if (found == files.files().end() || !found->second || !card || _recording_path == path) return;
+    if (found == files.files().end() || !found->second || !card || recording_path_ == path) return;
     LoadedFile& lf = *found->second;
     lf.echo_ref_path.reset();
     lf.echo_ref_source.reset();
@@ -219,7 +219,7 @@ void LiveRecording::on_echo_ref_clear_clicked(const std::string& path) {
 
 void LiveRecording::on_echo_ref_pane_clicked(const std::string& path, double seconds) {
     if (!links_) return;
-    if (_recording_path) {
+    if (recording_path_) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
@@ -230,7 +230,7 @@ void LiveRecording::on_echo_ref_pane_clicked(const std::string& path, double sec
     const LoadedFile& lf = *found->second;
     const EchoTrackAudio track = _echo_ref_track_audio(card, lf);
     if (!track.mono || track.mono->empty()) return;
-    const double t = _lock_time.value_or(seconds);
+    const double t = lock_time_.value_or(seconds);
     auto block = std::make_shared<dsp::AudioBlock>();
     block->data = *track.mono;
     block->channels = 1;
@@ -323,7 +323,7 @@ void LiveRecording::populate_aec_sample_menu(const std::string& path) {
 }
 
 void LiveRecording::_on_aec_sample_clicked(const std::string& path, const std::string& label) {
-    if (!links_ || _recording_path == path) return;
+    if (!links_ || recording_path_ == path) return;
     const auto clips = _aec_sample_choices();
     const auto found = clips.find(label);
     if (found == clips.end()) return;

@@ -48,14 +48,14 @@ QString error_text(const std::exception& e) {
 }  // namespace
 
 void LiveRecording::forget_monitored(int proc_id) {
-    if (_monitor_proc_id != proc_id) return;
-    _stop_mic_monitor();
-    _monitor_proc_id.reset();
+    if (monitor_proc_id_ != proc_id) return;
+    stop_mic_monitor();
+    monitor_proc_id_.reset();
     if (links_) links_->playback->set_monitored(std::nullopt);
 }
 
 void LiveRecording::_set_monitored(std::optional<int> proc_id) {
-    _monitor_proc_id = proc_id;
+    monitor_proc_id_ = proc_id;
     if (links_) links_->playback->set_monitored(proc_id);
 }
 
@@ -73,16 +73,16 @@ void LiveRecording::on_proc_monitor_toggled(int proc_id, bool enabled) {
             uncheck_quietly(pane);
             return;
         }
-        _stop_mic_monitor();
-        const std::optional<int> previous = _monitor_proc_id;
+        stop_mic_monitor();
+        const std::optional<int> previous = monitor_proc_id_;
         if (previous && *previous != proc_id) uncheck_quietly(tracks.find_proc(*previous).first);
         _set_monitored(proc_id);
         if (!_start_mic_monitor(proc_id)) {
             uncheck_quietly(tracks.find_proc(proc_id).first);
             _set_monitored(std::nullopt);
         }
-    } else if (_monitor_proc_id == proc_id) {
-        _stop_mic_monitor();
+    } else if (monitor_proc_id_ == proc_id) {
+        stop_mic_monitor();
         _set_monitored(std::nullopt);
         _show_status(MwText::tr("Live monitoring off."));
     }
@@ -126,7 +126,7 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
     audio::LiveMonitor& output = *links_->window.live_monitor;
     output.set_volume(_monitor_volume(pane->selected_gain_db()));
     output.set_feed_rate(monitor_sr);
-    if (_recording_path) {
+    if (recording_path_) {
         output.set_active(true);
         // As outside a take: an output that did not open is a failure, not a monitor that plays nothing.
         if (const auto failure = output.stream_error()) {
@@ -143,25 +143,25 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         return false;
     }
     try {
-        _mic_monitor = std::make_unique<audio::LiveMicMonitor>(*links_->window.input_broker, output, factory,
+        mic_monitor_ = std::make_unique<audio::LiveMicMonitor>(*links_->window.input_broker, output, factory,
                                                                *device.index, device.channels, device.rate);
         output.set_active(true);
         // A monitor whose output did not open would play nothing while claiming to: it counts as a failure.
         if (const auto failure = output.stream_error()) throw audio::AudioBackendError(*failure);
-        _mic_monitor->start();
+        mic_monitor_->start();
     } catch (const std::exception& e) {
         _show_status(placeholders::fill(MwText::tr("Live monitoring: {error}"), {{"error", error_text(e)}}));
-        _stop_mic_monitor();
+        stop_mic_monitor();
         return false;
     }
     _show_status(placeholders::fill(MwText::tr("Live monitoring: {source}"), {{"source", source}}));
     return true;
 }
 
-void LiveRecording::_stop_mic_monitor() {
-    if (_mic_monitor) {
-        _mic_monitor->stop();
-        _mic_monitor.reset();
+void LiveRecording::stop_mic_monitor() {
+    if (mic_monitor_) {
+        mic_monitor_->stop();
+        mic_monitor_.reset();
     }
     if (links_ && links_->window.live_monitor) {
         try {
@@ -171,13 +171,13 @@ void LiveRecording::_stop_mic_monitor() {
 }
 
 void LiveRecording::restart_mic_monitor_if_active(int proc_id) {
-    if (!links_ || _monitor_proc_id != proc_id || !_mic_monitor) return;
+    if (!links_ || monitor_proc_id_ != proc_id || !mic_monitor_) return;
     TrackFinder& tracks = *links_->tracks;
     const auto [pane, card] = tracks.find_proc(proc_id);
     if (!pane || !card) return;
     const QString source = pane->selected_source();
     if (is_empty_mode(source)) {
-        _stop_mic_monitor();
+        stop_mic_monitor();
         uncheck_quietly(pane);
         _set_monitored(std::nullopt);
         return;
@@ -185,13 +185,13 @@ void LiveRecording::restart_mic_monitor_if_active(int proc_id) {
     processors::SourceFactory factory = tracks.lookup_factory(proc_id, source.toStdString());
     if (!factory) factory = _raw_channel_factory(proc_id);
     if (!factory) {
-        _stop_mic_monitor();
+        stop_mic_monitor();
         return;
     }
     const SelectedCaptureDevice device = links_->devices->selected_capture_device();
     links_->window.live_monitor->set_feed_rate(tracks.pane_output_sr(tracks.pane_hw_id(pane, card), device.rate, pane));
-    if (!_mic_monitor->swap_streams(factory)) {
-        _stop_mic_monitor();
+    if (!mic_monitor_->swap_streams(factory)) {
+        stop_mic_monitor();
         _start_mic_monitor(proc_id);
     }
 }
@@ -202,11 +202,11 @@ void LiveRecording::update_monitor_btn_enabled_states() {
     TrackFinder& tracks = *links_->tracks;
     bool any_recording = false;
     for (const auto& [key, lf] : files.files()) any_recording |= lf && lf->live.load();
-    if (any_recording && _mic_monitor) {
-        _mic_monitor->stop();
-        _mic_monitor.reset();
+    if (any_recording && mic_monitor_) {
+        mic_monitor_->stop();
+        mic_monitor_.reset();
     }
-    const std::optional<int> monitored = _monitor_proc_id;
+    const std::optional<int> monitored = monitor_proc_id_;
     for (const auto& [key, lf] : files.files()) {
         FileWidget* card = files.file_widget_for(key);
         if (!card) continue;
@@ -218,8 +218,8 @@ void LiveRecording::update_monitor_btn_enabled_states() {
             pane->monitor_btn->setVisible(is_live);
             if (!is_live) continue;
             if (_is_echo_cancelling(pane, card)) {
-                if (_monitor_proc_id == pane->proc_id) {
-                    _stop_mic_monitor();
+                if (monitor_proc_id_ == pane->proc_id) {
+                    stop_mic_monitor();
                     _set_monitored(std::nullopt);
                 }
                 if (pane->monitor_btn->isChecked()) uncheck_quietly(pane);
@@ -237,8 +237,8 @@ void LiveRecording::update_monitor_btn_enabled_states() {
 void LiveRecording::apply_monitor_visibility() { update_monitor_btn_enabled_states(); }
 
 void LiveRecording::resume_mic_monitor_after_recording() {
-    const std::optional<int> monitored = _monitor_proc_id;
-    if (!monitored || _mic_monitor || !links_) return;
+    const std::optional<int> monitored = monitor_proc_id_;
+    if (!monitored || mic_monitor_ || !links_) return;
     if (!_start_mic_monitor(*monitored)) {
         uncheck_quietly(links_->tracks->find_proc(*monitored).first);
         _set_monitored(std::nullopt);
@@ -246,7 +246,7 @@ void LiveRecording::resume_mic_monitor_after_recording() {
 }
 
 bool LiveRecording::mic_monitor_running() const {
-    if (_mic_monitor) return true;
+    if (mic_monitor_) return true;
     return links_ && links_->window.live_monitor && links_->window.live_monitor->is_active();
 }
 

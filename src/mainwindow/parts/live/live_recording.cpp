@@ -46,7 +46,7 @@ LiveRecording::LiveRecording(MainWindowContext& context, int max_sec) : recorder
 
 LiveRecording::~LiveRecording() { cancel_and_join_capture(); }
 
-void LiveRecording::cancel_and_join_capture() { _capture.reset(); }
+void LiveRecording::cancel_and_join_capture() { capture_.reset(); }
 
 void LiveRecording::_show_status(const QString& text) const {
     if (context_.show_status) context_.show_status(text);
@@ -91,7 +91,7 @@ bool LiveRecording::_has_active_recorder() const {
     return false;
 }
 
-void LiveRecording::_on_add_recorder_clicked() {
+void LiveRecording::on_add_recorder_clicked() {
     if (!links_) return;
     if (_has_active_recorder()) {
         _show_status(
@@ -144,7 +144,7 @@ void LiveRecording::_add_recorder_slot(bool preload_defaults) {
     files.register_record(key, lf);
 
     const std::vector<std::string> labels = tracks.hw_labels_for();
-    const std::vector<bool> enabled = tracks.gating()._recorder_hw_enabled(labels, tracks.device_facts());
+    const std::vector<bool> enabled = tracks.gating().recorder_hw_enabled(labels, tracks.device_facts());
     std::vector<std::string> selectable;
     for (std::size_t i = 0; i < labels.size() && i < enabled.size(); ++i)
         if (enabled[i]) selectable.push_back(labels[i]);
@@ -184,7 +184,7 @@ void LiveRecording::_add_recorder_slot(bool preload_defaults) {
 
 void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     if (!links_) return;
-    if (_recording_path == path) {
+    if (recording_path_ == path) {
         _stop_recording();
         return;
     }
@@ -193,7 +193,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
         _show_status(MwText::tr("Stop playback before recording."));
         return;
     }
-    if (_recording_path) {
+    if (recording_path_) {
         _show_status(MwText::tr("Another recorder is already capturing \u2014 stop it first."));
         return;
     }
@@ -230,7 +230,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     // way to this take's own messages.
     _clear_faults_for_act();
     // The previous take's capture has posted its final message; its thread is joined before the record is reset.
-    _capture.reset();
+    capture_.reset();
     lf->audio = buffer;
     lf->n_channels = n_channels;
     lf->sample_rate = sr;
@@ -250,7 +250,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     lf->basename = take_name;
     fw->set_basename(qstr(take_name));
 
-    _recording_path = path;
+    recording_path_ = path;
     fw->set_recorder_state("recording");
     _update_record_btns_enabled();
     TrackFinder& tracks = *links_->tracks;
@@ -278,7 +278,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
 
     audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
     try {
-        _capture = std::make_unique<TakeCapture>(lf, *links_->window.input_broker, &backend, context_.results,
+        capture_ = std::make_unique<TakeCapture>(lf, *links_->window.input_broker, &backend, context_.results,
                                                  *device_idx, n_channels, sr);
     } catch (const std::exception& e) {
         // No capture thread: the take fails the ordinary way.
@@ -291,13 +291,13 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
 }
 
 void LiveRecording::_stop_recording() {
-    if (!_recording_path || !links_) return;
+    if (!recording_path_ || !links_) return;
     const auto& files = links_->files->files();
-    const auto found = files.find(*_recording_path);
+    const auto found = files.find(*recording_path_);
     if (found != files.end() && found->second) found->second->cancel = true;
 }
 
-void LiveRecording::_report_device_lost(const std::string& path) {
+void LiveRecording::report_device_lost(const std::string& path) {
     if (!links_) return;
     const auto& files = links_->files->files();
     const auto found = files.find(path);

@@ -77,24 +77,24 @@ public:
     void attach(const PartLinks& links) { links_ = &links; }
 
     // The registry key of the live slot that records, or none (LiveSlot).
-    const std::optional<std::string>& recording_path() const override { return _recording_path; }
+    const std::optional<std::string>& recording_path() const override { return recording_path_; }
 
     // Enables the Live Recording button exactly when a capture device is selected and no live slot exists, and
     // sets its status tip to the matching explanation.
     void update_add_recorder_btn_state() override;
     // The Live Recording button: refusals in the status bar, else every card closed the ordinary way (undo
     // brings them back) and a new slot.
-    virtual void _on_add_recorder_clicked();
+    virtual void on_add_recorder_clicked();
     // Space and a right click: plays or pauses, or starts the first rendered track.
     void toggle_play_pause() override;
     // The slot of the 33 ms playhead timer.
-    virtual void _tick_playhead();
+    virtual void tick_playhead();
     // The L and Settings rules of every track; a take in flight stops the standalone monitor (the hand-off).
     void apply_monitor_visibility() override;
     // The window's close: cancels the running take and waits for its capture thread.
     void cancel_and_join_capture();
     // After a take that its input device ended (kept as after Stop): says how long it is and why it ended.
-    virtual void _report_device_lost(const std::string& path);
+    virtual void report_device_lost(const std::string& path);
 
     // The signal of a card's Echo Reference track (`_echo_ref_track_audio`).
     struct EchoTrackAudio {
@@ -111,10 +111,10 @@ private:
     friend class LiveRecordingInternals;  // tests' view of the state (live_recording_internal.h)
 
     // What the sibling parts read and ask (LiveSlot).
-    void clear_recording_path() override { _recording_path.reset(); }
-    const std::optional<int>& monitored_proc() const override { return _monitor_proc_id; }
+    void clear_recording_path() override { recording_path_.reset(); }
+    const std::optional<int>& monitored_proc() const override { return monitor_proc_id_; }
     void forget_monitored(int proc_id) override;
-    const std::optional<double>& lock_time() const override { return _lock_time; }
+    const std::optional<double>& lock_time() const override { return lock_time_; }
 
     // ---- The live slot (live_recording.cpp)
     // Whether an open card is a live slot.
@@ -189,8 +189,8 @@ private:
     // Stops the reference player; with a key, only when it plays for that take.
     void stop_echo_ref_playback(const std::string& file_path) override;
     void stop_echo_ref_playback();
-    std::shared_ptr<audio::ReferencePlayer> _ref_player;
-    std::optional<std::string> _ref_player_path;
+    std::shared_ptr<audio::ReferencePlayer> ref_player_;
+    std::optional<std::string> ref_player_path_;
 
     // ---- Raw export (raw_take_export.cpp)
     // The capture column of each saved column: a runtime plugin's file layout (microphone inputs routed from
@@ -218,13 +218,13 @@ private:
     // Whether a track's monitor plays: a standalone monitor runs, or the live output is active.
     bool mic_monitor_running() const override;
     // Stops and forgets the standalone live monitor and deactivates the shared one.
-    virtual void _stop_mic_monitor();
+    virtual void stop_mic_monitor();
 
-    std::optional<std::string> _recording_path;           // registry key of the live slot that records
-    std::optional<double> _lock_time;                     // seconds of the play-from-here lock line
-    std::optional<int> _monitor_proc_id;                  // the track monitored live (set through _set_monitored)
-    std::unique_ptr<audio::LiveMicMonitor> _mic_monitor;  // the running live microphone monitor, or none
-    std::unique_ptr<TakeCapture> _capture;                // the capture of the current or last take
+    std::optional<std::string> recording_path_;           // registry key of the live slot that records
+    std::optional<double> lock_time_;                     // seconds of the play-from-here lock line
+    std::optional<int> monitor_proc_id_;                  // the track monitored live (set through _set_monitored)
+    std::unique_ptr<audio::LiveMicMonitor> mic_monitor_;  // the running live microphone monitor, or none
+    std::unique_ptr<TakeCapture> capture_;                // the capture of the current or last take
 
     const int recorder_max_sec;
     // The local time that names a take (empty: the current time).
@@ -239,7 +239,7 @@ private:
     std::function<std::unique_ptr<audio::ReferencePlayer>(const dsp::AudioView&, double, std::optional<int>)>
         make_ref_player;
 
-    // The monitored track, kept in `_monitor_proc_id` and in the render jobs' monitor feed (atomic there).
+    // The monitored track, kept in `monitor_proc_id_` and in the render jobs' monitor feed (atomic there).
     void _set_monitored(std::optional<int> proc_id);
     bool _is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const;
     // After a source was handed to the player: when its output stream did not open, pauses it, says "Can't

@@ -12,12 +12,12 @@ class LiveRecordingInternals {
 public:
     // The slot that records, the lock line, the monitored track, the standalone monitor, the take's capture and
     // the echo reference's player.
-    static auto& recording_path(LiveRecording& part) { return part._recording_path; }
-    static auto& lock_time(LiveRecording& part) { return part._lock_time; }
-    static auto& monitor_proc_id(LiveRecording& part) { return part._monitor_proc_id; }
-    static auto& mic_monitor(LiveRecording& part) { return part._mic_monitor; }
-    static auto& capture(LiveRecording& part) { return part._capture; }
-    static auto& ref_player(LiveRecording& part) { return part._ref_player; }
+    static auto& recording_path(LiveRecording& part) { return part.recording_path_; }
+    static auto& lock_time(LiveRecording& part) { return part.lock_time_; }
+    static auto& monitor_proc_id(LiveRecording& part) { return part.monitor_proc_id_; }
+    static auto& mic_monitor(LiveRecording& part) { return part.mic_monitor_; }
+    static auto& capture(LiveRecording& part) { return part.capture_; }
+    static auto& ref_player(LiveRecording& part) { return part.ref_player_; }
 
     // The seams: the take's clock, the choosers and the reference player's maker.
     static auto& local_now(LiveRecording& part) { return part.local_now; }

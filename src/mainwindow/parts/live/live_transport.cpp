@@ -41,7 +41,7 @@ RenderBuffer head_of(const RenderBuffer& buf, std::int64_t frames) {
 
 void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
     if (!links_) return;
-    if (_recording_path) {
+    if (recording_path_) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
@@ -65,7 +65,7 @@ void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
         if (n_prefix == 0) return;
         buf = head_of(buf, n_prefix);
     }
-    const double t = _lock_time.value_or(time_seconds);
+    const double t = lock_time_.value_or(time_seconds);
     audio::AudioPlayer& player = *links_->window.player;
     _clear_faults_for_act();
     if (player.stream_lost()) player.close();  // the source below opens a fresh one
@@ -115,10 +115,10 @@ void LiveRecording::_on_output_lost() {
 }
 
 void LiveRecording::on_proc_double_clicked(int, double seconds) {
-    if (!_lock_time)
-        _lock_time = std::max(0.0, seconds);
+    if (!lock_time_)
+        lock_time_ = std::max(0.0, seconds);
     else
-        _lock_time.reset();
+        lock_time_.reset();
     _apply_lock_to_all_panes();
 }
 
@@ -126,12 +126,12 @@ void LiveRecording::_apply_lock_to_all_panes() {
     if (!links_) return;
     for (FileWidget* fw : links_->files->cards())
         if (fw)
-            for (views::PlotPane* pane : fw->display_panes()) pane->set_lock_line(_lock_time);
+            for (views::PlotPane* pane : fw->display_panes()) pane->set_lock_line(lock_time_);
 }
 
 void LiveRecording::toggle_play_pause() {
     if (!links_) return;
-    if (_recording_path) {
+    if (recording_path_) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
@@ -157,7 +157,7 @@ void LiveRecording::toggle_play_pause() {
     _show_status(player.toggle() ? MwText::tr("Playing") : MwText::tr("Paused"));
 }
 
-void LiveRecording::_tick_playhead() {
+void LiveRecording::tick_playhead() {
     if (!links_) return;
     _update_record_btns_enabled();
     audio::AudioPlayer& player = *links_->window.player;
@@ -183,7 +183,7 @@ void LiveRecording::_update_record_btns_enabled() {
         if (!fw) continue;
         const std::string path = fw->file_path.toStdString();
         const bool has_mode = tracks.fw_has_mode(fw);
-        const bool is_recording_card = _recording_path == path;
+        const bool is_recording_card = recording_path_ == path;
         const bool record_enabled = is_recording_card || (!playing && has_mode);
         fw->set_record_enabled(record_enabled, record_enabled ? QString()
                                                : playing      ? MwText::tr("Stop playback before recording.")
@@ -196,10 +196,10 @@ void LiveRecording::_update_record_btns_enabled() {
                                    record->audio->channels() > 0;
         fw->enable_recorder_export(has_recording && !is_recording_card);
         fw->set_ambisonics_button_visible(companions.ambisonics_button_applies(fw));
-        fw->set_ambisonics_enabled(!playing && !_recording_path && !mic_monitor_running() && record &&
+        fw->set_ambisonics_enabled(!playing && !recording_path_ && !mic_monitor_running() && record &&
                                    !record->loading);
     }
-    const bool recording = _recording_path.has_value();
+    const bool recording = recording_path_.has_value();
     for (QComboBox* combo : {static_cast<QComboBox*>(links_->window.input_picker), links_->window.output_picker,
                              links_->window.aec_picker})
         if (combo) combo->setEnabled(!recording);

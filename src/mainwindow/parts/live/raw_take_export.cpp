@@ -128,7 +128,7 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
         return;
     }
     const std::string hw_label = card->selected_hardware().toStdString();
-    const std::optional<std::string> hw_id = links_->tracks->gating()._representative_hw_id(hw_label);
+    const std::optional<std::string> hw_id = links_->tracks->gating().representative_hw_id(hw_label);
     const kit_registry::EntryPtr cfg = hw_id ? _registry().hardware_config(*hw_id) : nullptr;
     const std::vector<int> cols = _recorder_export_cols(cfg, lf);
     QSettings* settings = context_.settings;

@@ -103,13 +103,13 @@ std::vector<PluginLoading::PluginPtr> PluginLoading::_load_plugin_file(const fs:
 }
 
 void PluginLoading::_remember_plugin(const std::string& version, const fs::path& path) {
-    for (auto& [key, value] : _loaded_plugin_paths) {
+    for (auto& [key, value] : loaded_plugin_paths_) {
         if (key == version) {
             value = path;
             return;
         }
     }
-    _loaded_plugin_paths.emplace_back(version, path);
+    loaded_plugin_paths_.emplace_back(version, path);
 }
 
 // ---- Off the GUI thread
@@ -156,11 +156,11 @@ private:
 }  // namespace
 
 void PluginLoading::_load_step_done() const {
-    if (_active_load) _active_load->steps_done.fetch_add(1, std::memory_order_relaxed);
+    if (active_load_) active_load_->steps_done.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool PluginLoading::_load_cancelled() const {
-    return _active_load && _active_load->cancel.load(std::memory_order_relaxed);
+    return active_load_ && active_load_->cancel.load(std::memory_order_relaxed);
 }
 
 void PluginLoading::_run_plugin_worker(const std::function<void()>& job, int steps) {
@@ -168,13 +168,13 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job, int ste
     // outermost run puts the close it held back on the queue, however it is left.
     struct CloseHold {
         PluginShared& part;
-        const bool outermost = !part._ziz_run_active;
-        explicit CloseHold(PluginShared& p) : part(p) { part._ziz_run_active = true; }
+        const bool outermost = !part.ziz_run_active_;
+        explicit CloseHold(PluginShared& p) : part(p) { part.ziz_run_active_ = true; }
         ~CloseHold() {
             if (!outermost) return;
-            part._ziz_run_active = false;
-            if (!part._close_after_ziz_run || !part.window_widget()) return;
-            part._close_after_ziz_run = false;
+            part.ziz_run_active_ = false;
+            if (!part.close_after_ziz_run_ || !part.window_widget()) return;
+            part.close_after_ziz_run_ = false;
             QMetaObject::invokeMethod(
                 part.window_widget(),
                 [w = QPointer<QWidget>(part.window_widget())] {
@@ -194,7 +194,7 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job, int ste
     progress.setMinimumDuration(std::numeric_limits<int>::max());  // shown by the timer below, not by guesses
     progress.setValue(0);
     auto run = std::make_shared<LoadRun>();
-    const std::shared_ptr<LoadRun> outer = std::exchange(_active_load, run);
+    const std::shared_ptr<LoadRun> outer = std::exchange(active_load_, run);
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [run, &progress] {
         run->cancel.store(true, std::memory_order_relaxed);
         progress.setLabelText(QCoreApplication::translate("MainWindow", "Cancelling…"));
@@ -229,7 +229,7 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job, int ste
         });
         if (!run->done.load(std::memory_order_acquire)) loop.exec();
     }
-    _active_load = outer;
+    active_load_ = outer;
     progress.close();
     if (run->error) std::rethrow_exception(run->error);
 }
@@ -344,7 +344,7 @@ void PluginLoading::load_plugin_paths(const QStringList& paths) {
     if (paths.isEmpty()) return;
     if (shared_.context.settings)
         shared_.context.settings->setValue(QString::fromLatin1(LAST_PLUGIN_DIR_KEY),
-                                           _path_dirname(paths.back(), shared_._windows_path_rules));
+                                           _path_dirname(paths.back(), shared_.windows_path_rules_));
     if (!loaded.empty()) shared_.regate_cards();
     if (!failures.empty()) {
         QStringList lines;
@@ -371,7 +371,7 @@ void PluginLoading::load_plugin_paths(const QStringList& paths) {
     }
 }
 
-void PluginLoading::_on_load_plugin_clicked() {
+void PluginLoading::on_load_plugin_clicked() {
     try {
         const QString start =
             shared_.context.settings
@@ -392,7 +392,7 @@ void PluginLoading::_on_load_plugin_clicked() {
 
 // ---- The plugins folder
 
-fs::path PluginLoading::_plugins_dir() const { return runtime_paths::user_data_dir() / "plugins"; }
+fs::path PluginLoading::plugins_dir() const { return runtime_paths::user_data_dir() / "plugins"; }
 
 // What the folder load's worker shares with the GUI thread: the candidates (fixed before it starts), each
 // one's interfaces or failure (written by the worker before it posts its end, read on the GUI thread after the
@@ -406,19 +406,19 @@ struct PluginLoading::FolderLoad {
     std::jthread worker;
 };
 
-void PluginLoading::_autoload_plugins() {
-    if (_folder_load) return;
-    const fs::path folder = _plugins_dir();
+void PluginLoading::autoload_plugins() {
+    if (folder_load_) return;
+    const fs::path folder = plugins_dir();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;
-    std::vector<fs::path> candidates = _autoload_candidates(folder, shared_._windows_path_rules);
+    std::vector<fs::path> candidates = _autoload_candidates(folder, shared_.windows_path_rules_);
     if (candidates.empty()) return;
     auto load = std::make_shared<FolderLoad>();
     load->candidates = std::move(candidates);
     load->reads.resize(load->candidates.size());
     load->errors.resize(load->candidates.size());
     load->status = QCoreApplication::translate("MainWindow", "Loading plugins…");
-    _folder_load = load;
+    folder_load_ = load;
     shared_.show_status(load->status);
     // The end is posted to the window (the application when there is none); it does nothing once the load has
     // been cancelled and dropped, or this piece has gone.
@@ -440,7 +440,7 @@ void PluginLoading::_autoload_plugins() {
                 target,
                 [this, landing] {
                     const std::shared_ptr<FolderLoad> alive = landing.lock();
-                    if (alive && alive == _folder_load) _folder_load_landed();
+                    if (alive && alive == folder_load_) _folder_load_landed();
                 },
                 Qt::QueuedConnection);
         } catch (...) {
@@ -450,7 +450,7 @@ void PluginLoading::_autoload_plugins() {
 }
 
 void PluginLoading::cancel_and_join_folder_load() noexcept {
-    const std::shared_ptr<FolderLoad> load = std::exchange(_folder_load, nullptr);
+    const std::shared_ptr<FolderLoad> load = std::exchange(folder_load_, nullptr);
     if (!load) return;
     load->cancel.store(true, std::memory_order_relaxed);
     if (load->worker.joinable()) load->worker.join();
@@ -458,16 +458,16 @@ void PluginLoading::cancel_and_join_folder_load() noexcept {
 }
 
 void PluginLoading::_folder_load_landed() {
-    if (!_folder_load) return;
-    if (shared_._ziz_run_active) {
+    if (!folder_load_) return;
+    if (shared_.ziz_run_active_) {
         QObject* target = shared_.window_widget() ? static_cast<QObject*>(shared_.window_widget()) : qApp;
-        QTimer::singleShot(PLUGIN_PROGRESS_TICK_MS, target, [this, landing = std::weak_ptr<FolderLoad>(_folder_load)] {
+        QTimer::singleShot(PLUGIN_PROGRESS_TICK_MS, target, [this, landing = std::weak_ptr<FolderLoad>(folder_load_)] {
             const std::shared_ptr<FolderLoad> alive = landing.lock();
-            if (alive && alive == _folder_load) _folder_load_landed();
+            if (alive && alive == folder_load_) _folder_load_landed();
         });
         return;
     }
-    const std::shared_ptr<FolderLoad> load = std::exchange(_folder_load, nullptr);
+    const std::shared_ptr<FolderLoad> load = std::exchange(folder_load_, nullptr);
     if (load->worker.joinable()) load->worker.join();
     const std::vector<fs::path>& candidates = load->candidates;
     std::vector<std::vector<PluginPtr>>& reads = load->reads;
@@ -521,17 +521,17 @@ void PluginLoading::_folder_load_landed() {
                          {{"details", refused.join(QLatin1Char('\n'))}}));
 }
 
-void PluginLoading::_schedule_autoload(QObject* window) {
-    _autoload_pending = true;
+void PluginLoading::schedule_autoload(QObject* window) {
+    autoload_pending_ = true;
     QTimer::singleShot(0, window, [this] {
-        _autoload_pending = false;
-        _autoload_plugins();
+        autoload_pending_ = false;
+        autoload_plugins();
     });
 }
 
-void PluginLoading::_on_open_plugins_folder_clicked() {
+void PluginLoading::on_open_plugins_folder_clicked() {
     try {
-        shared_.open_user_folder(_plugins_dir(),
+        shared_.open_user_folder(plugins_dir(),
                                  QT_TRANSLATE_NOOP("MainWindow", "Failed to open plugins folder: {error}"));
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());

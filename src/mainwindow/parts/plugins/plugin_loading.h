@@ -42,34 +42,34 @@ public:
     virtual void load_plugin_paths(const QStringList& paths);
 
     // The per-user plugins folder; computed, never created.
-    std::filesystem::path _plugins_dir() const;
+    std::filesystem::path plugins_dir() const;
     // Starts loading every *.kvp and *.kvp2 below the plugins folder, read in path order on a worker of its
     // own, and returns: the window stays usable meanwhile (no progress window, no input held back; the status
     // bar says the plugins load). Once the reading ends the files register on the GUI thread, in path order
     // (`_folder_load_landed`), every card's kit list is refreshed, a plugin that loaded is one "[plugin] loaded
     // ..." line, a file that fails one "[plugin] skipped ..." line, and every refused file is named in one
     // warning. Nothing when the folder does not exist (it is not created) or a folder load still runs.
-    virtual void _autoload_plugins();
+    virtual void autoload_plugins();
     // The start-up scan, run on the window's first turn of the event loop (once it shows), not in its
     // constructor: a slow or hanging plugin never keeps the window from opening.
-    void _schedule_autoload(QObject* window);
-    // True from `_schedule_autoload` until its scan starts.
-    bool _autoload_pending = false;
+    void schedule_autoload(QObject* window);
+    // True from `schedule_autoload` until its scan starts.
+    bool autoload_pending_ = false;
     // Whether a folder load has started and not yet registered its files.
-    bool _folder_load_running() const { return static_cast<bool>(_folder_load); }
+    bool folder_load_running() const { return static_cast<bool>(folder_load_); }
     // Stops the folder load's plugin code (its calls fail as cancelled), waits for its worker and drops what it
     // read, registering nothing. The window's close and the destructor call it.
     void cancel_and_join_folder_load() noexcept;
 
     // Menu handlers; a failure outside their own kinds goes to the context's `report_unhandled`; nothing leaves
     // them.
-    virtual void _on_load_plugin_clicked();
-    virtual void _on_open_plugins_folder_clicked();
+    virtual void on_load_plugin_clicked();
+    virtual void on_open_plugins_folder_clicked();
     // Refused (status message only) while a render job runs. Otherwise pauses playback, reloads the built-in
     // module and then each plugin of the table on its own (a failure keeps that plugin's previous build),
     // closes the replaced interfaces, empties the render cache, re-gates and re-renders every card, lists the
     // failures in one warning and names what reloaded in the status bar (plugin_reload.cpp).
-    virtual void _on_reload_plugins_clicked();
+    virtual void on_reload_plugins_clicked();
 
     // Seams. Loaders (empty: plugin_wasm::load_plugins, plugin_native::load_plugins,
     // plugin_archive::extract_plugin_archive); the flag is force_reload, private_copy and force_reload.
@@ -105,10 +105,10 @@ private:
     void _report_cancelled(std::size_t unread) const;
     // The running load's shared state (set before its worker starts, cleared after the join).
     struct LoadRun;
-    std::shared_ptr<LoadRun> _active_load;
+    std::shared_ptr<LoadRun> active_load_;
     // The folder load: its candidates, what its worker read and the worker itself; set while it runs.
     struct FolderLoad;
-    std::shared_ptr<FolderLoad> _folder_load;
+    std::shared_ptr<FolderLoad> folder_load_;
     // On the GUI thread once the folder load's worker has ended: joins it and registers what it read. Put off
     // while a handler further up the stack waits for a worker behind the progress window (the warning it may
     // show would sit under that window's input hold).
@@ -125,7 +125,7 @@ private:
     PluginShared& shared_;
     // Version -> the path each external plugin registered in this run was loaded from (an archive's own path),
     // as given, in insertion order; a version appears once.
-    std::vector<std::pair<std::string, std::filesystem::path>> _loaded_plugin_paths;
+    std::vector<std::pair<std::string, std::filesystem::path>> loaded_plugin_paths_;
 };
 
 }  // namespace kvr::gui

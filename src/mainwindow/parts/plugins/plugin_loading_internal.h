@@ -49,7 +49,7 @@ QString _whole_megabytes(std::uint64_t bytes);
 // Tests' view of PluginLoading's private state.
 class PluginLoadingInternals {
 public:
-    static auto& loaded_plugin_paths(PluginLoading& part) { return part._loaded_plugin_paths; }
+    static auto& loaded_plugin_paths(PluginLoading& part) { return part.loaded_plugin_paths_; }
     static std::vector<PluginLoading::PluginPtr> load_plugin_file(PluginLoading& part,
                                                                   const std::filesystem::path& path,
                                                                   bool reload = false) {

@@ -48,8 +48,8 @@ public:
 
     // While Generate Calibration or a plugin load waits for its worker, a close of the window is put off:
     // `worker_run_active` says one runs; `close_after_worker_run` asks for the close once the handler returns.
-    bool worker_run_active() const { return shared_._ziz_run_active; }
-    void close_after_worker_run() { shared_._close_after_ziz_run = true; }
+    bool worker_run_active() const { return shared_.ziz_run_active_; }
+    void close_after_worker_run() { shared_.close_after_ziz_run_ = true; }
 
     // PluginServices.
     void load_plugin_paths(const QStringList& paths) override { loading_->load_plugin_paths(paths); }

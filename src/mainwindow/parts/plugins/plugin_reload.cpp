@@ -129,12 +129,12 @@ void PluginLoading::_reload_external(ReloadRun& run, const std::string& version,
     }
     run.to_close.insert(run.to_close.end(), previous.begin(), previous.end());
     const std::string new_version = fresh.front()->info().version;
-    std::erase_if(_loaded_plugin_paths, [&](const auto& entry) { return entry.first == version; });
-    _loaded_plugin_paths.emplace_back(new_version, source);
+    std::erase_if(loaded_plugin_paths_, [&](const auto& entry) { return entry.first == version; });
+    loaded_plugin_paths_.emplace_back(new_version, source);
     run.names.append(qstr(new_version));
 }
 
-void PluginLoading::_on_reload_plugins_clicked() {
+void PluginLoading::on_reload_plugins_clicked() {
     try {
         if (!shared_.links) return;
         RenderControl& renders = *shared_.links->renders;
@@ -149,7 +149,7 @@ void PluginLoading::_on_reload_plugins_clicked() {
             shared_.links->window.player->pause();
 
         ReloadRun run;
-        const auto snapshot = _loaded_plugin_paths;
+        const auto snapshot = loaded_plugin_paths_;
         // The built-in module is reloaded and every external plugin read afresh on the worker (the registry
         // takes its own locks); the external builds are swapped in here, in the table's order.
         std::vector<std::vector<PluginPtr>> fresh(snapshot.size());

@@ -25,7 +25,7 @@ public:
 
 }  // namespace
 
-PluginShared::PluginShared(MainWindowContext& c) : context(c), _windows_path_rules(platform_support::WINDOWS) {}
+PluginShared::PluginShared(MainWindowContext& c) : context(c), windows_path_rules_(platform_support::WINDOWS) {}
 
 kit_registry::Registry& PluginShared::registry() const {
     return context.registry ? *context.registry : kit_registry::registry();

@@ -29,13 +29,13 @@ struct PluginShared {
 
     // The platform's path rules: names matched and paths sorted without regard to case (Windows), else with
     // regard to case.
-    bool _windows_path_rules;
+    bool windows_path_rules_;
 
     // While Generate Calibration or a plugin load runs (its handler waits for the worker with events
     // processed), a close of the window is put off until the handler has returned; the window reads and sets
     // these through the façade.
-    bool _ziz_run_active = false;
-    bool _close_after_ziz_run = false;
+    bool ziz_run_active_ = false;
+    bool close_after_ziz_run_ = false;
 
     // Seams. Dialogs: the open dialog (parent, caption, start folder, filter) -> chosen files, empty when
     // cancelled (empty: QFileDialog::getOpenFileNames); the modal warning (parent, title, text) (empty:

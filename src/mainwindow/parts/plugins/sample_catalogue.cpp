@@ -73,13 +73,13 @@ SampleCatalogue Samples::_collect_sample_files() const {
     const fs::path cache = sl::cache_dir();
     if (is_folder(cache)) {
         std::optional<std::set<std::string>> allowed;
-        if (!_sample_manifest.empty()) {
+        if (!sample_manifest_.empty()) {
             allowed.emplace();
-            for (const auto& [key, entry] : _sample_manifest) allowed->insert(sl::cache_rel_path(key));
+            for (const auto& [key, entry] : sample_manifest_) allowed->insert(sl::cache_rel_path(key));
         }
         _overlay_sample_files(files, cache, SampleField::cached, allowed);
     }
-    for (const auto& [key, entry] : _sample_manifest) {
+    for (const auto& [key, entry] : sample_manifest_) {
         if (key.find('/') != std::string::npos) continue;
         const std::string name = sl::strip_hash_token(key);
         if (!is_recording_name(name)) continue;
@@ -93,7 +93,7 @@ std::pair<std::optional<fs::path>, std::optional<sl::RemoteSample>> Samples::_re
     if (info.local) return {info.local, std::nullopt};
     if (!info.remote) return {info.cached, std::nullopt};
     const fs::path cache = sl::cache_dir();
-    if (sl::is_cached(*info.remote, cache, _sample_cache_index))
+    if (sl::is_cached(*info.remote, cache, sample_cache_index_))
         return {cache / sl::cache_rel_path(info.remote->path()), std::nullopt};
     return {std::nullopt, info.remote};
 }
@@ -103,7 +103,7 @@ std::vector<sl::RemoteSample> Samples::_sample_sidecar_entries(const std::string
     const std::string stem = stem_of(clean);
     std::vector<sl::RemoteSample> out;
     for (const char* suffix : {"_labels.txt", "_transcript.txt"}) {
-        for (const auto& [key, entry] : _sample_manifest) {
+        for (const auto& [key, entry] : sample_manifest_) {
             if (sl::cache_rel_path(key) == stem + suffix) {
                 out.push_back(entry);
                 break;
@@ -141,16 +141,16 @@ SampleSortKey Samples::_sample_sort_key(const std::string& filename) const {
 QIcon Samples::sample_download_icon() {
     if (!shared_.links)
         return QIcon();  // drawn from the window's palette: nothing to draw, and nothing kept, before it
-    if (!_sample_dl_icon) _sample_dl_icon = views::download_icon(shared_.links->window.window);
-    return *_sample_dl_icon;
+    if (!sample_dl_icon_) sample_dl_icon_ = views::download_icon(shared_.links->window.window);
+    return *sample_dl_icon_;
 }
 
-void Samples::_populate_samples_menu(QMenu* menu) {
+void Samples::populate_samples_menu(QMenu* menu) {
     if (!menu) return;
     menu->clear();
     for (QMenu* sub : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) delete sub;
-    _sample_manifest = load_sample_manifest ? load_sample_manifest() : sl::load_manifest();
-    _sample_cache_index = sl::load_index(sl::cache_dir());
+    sample_manifest_ = load_sample_manifest ? load_sample_manifest() : sl::load_manifest();
+    sample_cache_index_ = sl::load_index(sl::cache_dir());
     const SampleCatalogue files = _collect_sample_files();
 
     std::vector<std::pair<SampleSortKey, std::string>> keyed;
@@ -165,7 +165,7 @@ void Samples::_populate_samples_menu(QMenu* menu) {
     for (const auto& [sort_key, key] : keyed) {
         const std::string stem = stem_of(key);
         const auto hint = kit_hint_for_sample(stem);
-        if (hint && !gating._kit_visible_in_ui(*hint)) continue;
+        if (hint && !gating.kit_visible_in_ui(*hint)) continue;
         QMenu* container = menu;
         std::string leaf = stem;
         if (hint) {

@@ -134,7 +134,7 @@ Samples::~Samples() { _stop_sample_worker(); }
 
 void Samples::start_sample_download(std::vector<sl::RemoteSample> entries, std::function<void()> on_done,
                                     std::function<void()> on_fail, std::map<std::string, fs::path> sources) {
-    if (_sample_dl || !shared_.links || !shared_.context.results) return;
+    if (sample_dl_ || !shared_.links || !shared_.context.results) return;
     auto* dlg =
         new QProgressDialog(MwText::tr("Downloading samples…"), MwText::tr("Cancel"), 0, 0, shared_.window_widget());
     dlg->setObjectName(QStringLiteral("sample_download_dialog"));
@@ -143,7 +143,7 @@ void Samples::start_sample_download(std::vector<sl::RemoteSample> entries, std::
     dlg->setMinimumDuration(0);
     auto cancel = std::make_shared<sl::CancelFlag>(false);
     QObject::connect(dlg, &QProgressDialog::canceled, dlg, [cancel] { cancel->store(true); });
-    _sample_dl = SampleBatch{dlg, std::move(on_done), std::move(on_fail)};
+    sample_dl_ = SampleBatch{dlg, std::move(on_done), std::move(on_fail)};
     // A previous batch's worker has emitted its finished report already; it is at its very end.
     if (sample_worker_.joinable()) sample_worker_.join();
     sample_cancel_ = cancel;
@@ -154,39 +154,39 @@ void Samples::start_sample_download(std::vector<sl::RemoteSample> entries, std::
 }
 
 void Samples::take_report(const SampleTotalMsg& report) {
-    if (report.batch == sample_batch_) _on_sample_dl_total(report.total_kib);
+    if (report.batch == sample_batch_) on_sample_dl_total(report.total_kib);
 }
 
 void Samples::take_report(const SampleProgressMsg& report) {
-    if (report.batch == sample_batch_) _on_sample_dl_progress(report.received);
+    if (report.batch == sample_batch_) on_sample_dl_progress(report.received);
 }
 
 void Samples::take_report(const SampleFinishedMsg& report) {
-    if (report.batch == sample_batch_) _on_sample_dl_finished(report.outcome);
+    if (report.batch == sample_batch_) on_sample_dl_finished(report.outcome);
 }
 
-void Samples::_on_sample_dl_total(int total_kib) {
-    if (!_sample_dl || !_sample_dl->dlg) return;
-    _sample_dl->dlg->setMaximum(total_kib);
+void Samples::on_sample_dl_total(int total_kib) {
+    if (!sample_dl_ || !sample_dl_->dlg) return;
+    sample_dl_->dlg->setMaximum(total_kib);
 }
 
-void Samples::_on_sample_dl_progress(qint64 received) {
-    if (!_sample_dl || !_sample_dl->dlg) return;
-    QProgressDialog* dlg = _sample_dl->dlg;
+void Samples::on_sample_dl_progress(qint64 received) {
+    if (!sample_dl_ || !sample_dl_->dlg) return;
+    QProgressDialog* dlg = sample_dl_->dlg;
     if (dlg->maximum() <= 0) return;
     dlg->setValue(static_cast<int>(std::min<qint64>(received / 1024, dlg->maximum())));
 }
 
-void Samples::_on_sample_dl_finished(const QVariant& result) {
+void Samples::on_sample_dl_finished(const QVariant& result) {
     try {
-        std::optional<SampleBatch> batch = std::move(_sample_dl);
-        _sample_dl.reset();
+        std::optional<SampleBatch> batch = std::move(sample_dl_);
+        sample_dl_.reset();
         if (!batch) return;
         if (batch->dlg) {
             batch->dlg->close();
             batch->dlg->deleteLater();
         }
-        if (shared_.links) _populate_samples_menu(shared_.links->window.samples_menu);
+        if (shared_.links) populate_samples_menu(shared_.links->window.samples_menu);
         if (!result.isValid()) {
             if (batch->on_done) batch->on_done();
             return;
@@ -207,9 +207,9 @@ void Samples::_stop_sample_worker() noexcept {
 
 void Samples::cancel_and_join_sample_download() {
     _stop_sample_worker();
-    if (!_sample_dl) return;
-    const SampleBatch batch = std::move(*_sample_dl);
-    _sample_dl.reset();
+    if (!sample_dl_) return;
+    const SampleBatch batch = std::move(*sample_dl_);
+    sample_dl_.reset();
     if (batch.dlg) {
         batch.dlg->close();
         batch.dlg->deleteLater();

@@ -58,7 +58,7 @@ QString _whole_megabytes(std::uint64_t bytes) {
 
 // ---- The samples folder
 
-void Samples::_on_open_samples_folder_clicked() {
+void Samples::on_open_samples_folder_clicked() {
     try {
         shared_.open_user_folder(sample_library::cache_dir(),
                                  QT_TRANSLATE_NOOP("MainWindow", "Failed to open samples folder: {error}"));
@@ -103,10 +103,10 @@ void Samples::_delete_cache_tree(const fs::path& folder, std::vector<fs::path>& 
     }
 }
 
-void Samples::_on_clear_cache_clicked() {
+void Samples::on_clear_cache_clicked() {
     try {
         const bool transcribing = shared_.links && shared_.links->companions->has_transcription_windows();
-        if (_sample_dl || transcribing) {
+        if (sample_dl_ || transcribing) {
             shared_.show_status(
                 MwText::tr("Close the Transcription windows and wait for any sample download to finish before "
                            "clearing the cache."));

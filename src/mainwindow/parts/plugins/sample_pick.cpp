@@ -35,7 +35,7 @@ std::string last_component(const std::string& key) {
 
 }  // namespace
 
-void Samples::_on_sample_clicked(const QString& path, const std::optional<std::string>& kit_hint) {
+void Samples::on_sample_clicked(const QString& path, const std::optional<std::string>& kit_hint) {
     if (!shared_.links) return;
     std::optional<QString> hint;
     if (kit_hint) hint = QString::fromStdString(*kit_hint);
@@ -65,7 +65,7 @@ void Samples::_on_sample_menu_triggered(const std::string& name, const std::opti
             }
         }
         if (current) {
-            _on_sample_clicked(path_text(mirror), kit_hint);
+            on_sample_clicked(path_text(mirror), kit_hint);
             return;
         }
         _on_remote_file_clicked(remote->path(), kit_hint, mirror);
@@ -75,7 +75,7 @@ void Samples::_on_sample_menu_triggered(const std::string& name, const std::opti
         _on_remote_file_clicked(remote->path(), kit_hint);
         return;
     }
-    if (info.cached) _on_sample_clicked(path_text(*info.cached), kit_hint);
+    if (info.cached) on_sample_clicked(path_text(*info.cached), kit_hint);
 }
 
 void Samples::_on_remote_file_clicked(const std::string& rel_path, const std::optional<std::string>& kit_hint,
@@ -84,21 +84,21 @@ void Samples::_on_remote_file_clicked(const std::string& rel_path, const std::op
     const sl::CacheIndex index = sl::load_index(cache);
     const QString load_path = path_text(cache / sl::cache_rel_path(rel_path));
     std::vector<sl::RemoteSample> wanted;
-    const auto clip = _sample_manifest.find(rel_path);
-    if (clip != _sample_manifest.end()) wanted.push_back(clip->second);
+    const auto clip = sample_manifest_.find(rel_path);
+    if (clip != sample_manifest_.end()) wanted.push_back(clip->second);
     for (sl::RemoteSample& sidecar : _sample_sidecar_entries(rel_path)) wanted.push_back(std::move(sidecar));
     std::vector<sl::RemoteSample> needed;
     for (const sl::RemoteSample& entry : wanted)
         if (!sl::is_cached(entry, cache, index)) needed.push_back(entry);
     if (needed.empty()) {
-        _on_sample_clicked(load_path, kit_hint);
+        on_sample_clicked(load_path, kit_hint);
         return;
     }
     const bool clip_cached =
-        clip == _sample_manifest.end() || std::find(needed.begin(), needed.end(), clip->second) == needed.end();
-    std::function<void()> load = [this, load_path, kit_hint] { _on_sample_clicked(load_path, kit_hint); };
+        clip == sample_manifest_.end() || std::find(needed.begin(), needed.end(), clip->second) == needed.end();
+    std::function<void()> load = [this, load_path, kit_hint] { on_sample_clicked(load_path, kit_hint); };
     std::map<std::string, fs::path> sources;
-    if (clip != _sample_manifest.end() && local_clip) sources.emplace(clip->second.path(), *local_clip);
+    if (clip != sample_manifest_.end() && local_clip) sources.emplace(clip->second.path(), *local_clip);
     start_sample_download(std::move(needed), load, clip_cached ? load : std::function<void()>(), std::move(sources));
 }
 

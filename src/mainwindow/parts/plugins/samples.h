@@ -67,13 +67,13 @@ public:
     Samples& operator=(const Samples&) = delete;
 
     // The manifest as the last menu build read it.
-    const sample_library::Manifest& sample_manifest() const { return _sample_manifest; }
+    const sample_library::Manifest& sample_manifest() const { return sample_manifest_; }
     // The mirror folder: bundle_dir()/sample_audio, then the development data folder's; the first that is a
     // directory, or none. Looks afresh on every call.
     std::optional<std::filesystem::path> samples_dir() const;
     // Clears and fills File > Load Sample Recording (kit clips in the dropdown's order, the variants of a
     // family nested, generic clips in the 3QUEST order; hidden kits left out); disables it when it lists none.
-    virtual void _populate_samples_menu(QMenu* menu);
+    virtual void populate_samples_menu(QMenu* menu);
     // The family whose dropdown text equals `stem` exactly ("External" skipped), or none.
     static std::optional<std::string> kit_hint_for_sample(const std::string& stem,
                                                           const kit_registry::Registry& registry);
@@ -93,9 +93,9 @@ public:
     void take_report(const SampleTotalMsg& report);
     void take_report(const SampleProgressMsg& report);
     void take_report(const SampleFinishedMsg& report);
-    virtual void _on_sample_dl_total(int total_kib);
-    virtual void _on_sample_dl_progress(qint64 received);
-    virtual void _on_sample_dl_finished(const QVariant& outcome);
+    virtual void on_sample_dl_total(int total_kib);
+    virtual void on_sample_dl_progress(qint64 received);
+    virtual void on_sample_dl_finished(const QVariant& outcome);
     // Cancels the open batch and joins its worker; the batch's dialog closes and neither callback runs. Called
     // when the window closes and before it goes.
     void cancel_and_join_sample_download();
@@ -105,9 +105,9 @@ public:
     // empties the model cache and deletes both under its lock (links removed, never followed; a cache folder
     // that is a link stays, as one failure) and reports (sample_folders.cpp). An error while measuring ends it
     // unchanged.
-    virtual void _on_clear_cache_clicked();
+    virtual void on_clear_cache_clicked();
     // Creates the user's folder and hands it to the desktop; failures end as a status message.
-    virtual void _on_open_samples_folder_clicked();
+    virtual void on_open_samples_folder_clicked();
 
     // Seams (empty: the real ones): the manifest read; the mirror candidates in order; Clear Cache's removal
     // of one file, link or emptied folder, which throws when it fails (empty: fs::remove).
@@ -117,13 +117,13 @@ public:
 
 protected:
     // Opens `path` as a dropped recording, its card starting on `kit_hint` when that is given.
-    virtual void _on_sample_clicked(const QString& path, const std::optional<std::string>& kit_hint);
+    virtual void on_sample_clicked(const QString& path, const std::optional<std::string>& kit_hint);
 
 private:
     friend class SamplesInternals;  // tests' view of the state (samples_internal.h)
 
     // The clips of the mirror, the cache (filtered by the manifest's cache paths when it is not empty) and the
-    // top-level audio keys of `_sample_manifest`, merged by hash-stripped name. Never reads a clip.
+    // top-level audio keys of `sample_manifest_`, merged by hash-stripped name. Never reads a clip.
     SampleCatalogue _collect_sample_files() const;
     // Sets `attr` of the entry of every regular, non-dot audio file directly in `directory` (keys outside
     // `allowed` skipped when it is given). A folder that cannot be listed adds nothing.
@@ -154,15 +154,15 @@ private:
     PluginShared& shared_;
     // The manifest and the cache index of the last menu build (replaced whole, never changed in place), the
     // open download batch, and the download glyph once drawn.
-    sample_library::Manifest _sample_manifest;
-    sample_library::CacheIndex _sample_cache_index;
+    sample_library::Manifest sample_manifest_;
+    sample_library::CacheIndex sample_cache_index_;
     struct SampleBatch {
         QPointer<QProgressDialog> dlg;
         std::function<void()> on_done;
         std::function<void()> on_fail;
     };
-    std::optional<SampleBatch> _sample_dl;
-    std::optional<QIcon> _sample_dl_icon;
+    std::optional<SampleBatch> sample_dl_;
+    std::optional<QIcon> sample_dl_icon_;
     // The open batch's worker and its cancel flag (shared with the dialog's cancel connection), and the number of
     // the last batch opened. The worker reports through the result queue only; it is joined on close and before
     // the piece goes.

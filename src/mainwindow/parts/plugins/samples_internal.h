@@ -15,7 +15,7 @@ namespace kvr::gui {
 class SamplesInternals {
 public:
     using SampleBatch = Samples::SampleBatch;
-    static auto& sample_dl(Samples& part) { return part._sample_dl; }
+    static auto& sample_dl(Samples& part) { return part.sample_dl_; }
     static SampleCatalogue collect_sample_files(const Samples& part) { return part._collect_sample_files(); }
     static auto resolve_sample_file(const Samples& part, const SampleFileInfo& info) {
         return part._resolve_sample_file(info);
@@ -25,7 +25,7 @@ public:
         return part._sample_sidecar_entries(rel_path);
     }
     static void on_sample_clicked(Samples& part, const QString& path, const std::optional<std::string>& kit_hint) {
-        part._on_sample_clicked(path, kit_hint);
+        part.on_sample_clicked(path, kit_hint);
     }
     static void on_sample_menu_triggered(Samples& part, const std::string& name,
                                          const std::optional<std::string>& kit_hint) {

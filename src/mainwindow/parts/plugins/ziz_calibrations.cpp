@@ -69,7 +69,7 @@ bool _path_inside(const fs::path& file, const fs::path& folder, bool windows_rul
     return true;
 }
 
-bool ZizCalibrations::_in_user_ziz_dir(const fs::path& path) {
+bool ZizCalibrations::in_user_ziz_dir(const fs::path& path) {
     return _path_inside(path, kit_registry::standard_user_ziz_dir(), platform_support::WINDOWS);
 }
 
@@ -77,7 +77,7 @@ ZizCalibrations::ZizCalibrations(PluginShared& shared) : shared_(shared) {}
 
 ZizCalibrations::~ZizCalibrations() = default;
 
-void ZizCalibrations::_on_open_ziz_folder_clicked() {
+void ZizCalibrations::on_open_ziz_folder_clicked() {
     try {
         shared_.open_user_folder(
             kit_registry::standard_user_ziz_dir(),
@@ -87,7 +87,7 @@ void ZizCalibrations::_on_open_ziz_folder_clicked() {
     }
 }
 
-void ZizCalibrations::_on_load_ziz_clicked() {
+void ZizCalibrations::on_load_ziz_clicked() {
     try {
         const QString remembered =
             shared_.context.settings
@@ -116,7 +116,7 @@ void ZizCalibrations::_on_load_ziz_clicked() {
         if (chosen.isEmpty()) return;
         if (shared_.context.settings)
             shared_.context.settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY),
-                                               _path_dirname(chosen.back(), shared_._windows_path_rules));
+                                               _path_dirname(chosen.back(), shared_.windows_path_rules_));
         load_ziz_paths(chosen);
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());

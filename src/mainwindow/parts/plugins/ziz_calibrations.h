@@ -32,13 +32,13 @@ public:
     virtual void load_ziz_paths(const QStringList& paths);
     // Whether `path` lies in the user's calibrations folder or below it (both resolved; the file need not
     // exist; case ignored under the Windows rules). Reads no window state.
-    static bool _in_user_ziz_dir(const std::filesystem::path& path);
+    static bool in_user_ziz_dir(const std::filesystem::path& path);
 
     // Menu handlers; a failure outside their own kinds goes to the context's `report_unhandled`; nothing leaves
     // them.
-    virtual void _on_load_ziz_clicked();
-    virtual void _on_open_ziz_folder_clicked();
-    virtual void _on_ziz_calibrate_clicked();
+    virtual void on_load_ziz_clicked();
+    virtual void on_open_ziz_folder_clicked();
+    virtual void on_ziz_calibrate_clicked();
 
     // Seams of Generate Calibration: the dialog run modally (parent, out_dir, take-folder start) -> its values,
     // none unless accepted (empty: views::ZizCalibrationDialog); the information box (empty:

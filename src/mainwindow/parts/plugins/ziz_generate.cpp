@@ -88,16 +88,16 @@ fs::path proposed_out_dir(const QString& remembered) {
 
 }  // namespace
 
-void ZizCalibrations::_on_ziz_calibrate_clicked() {
-    shared_._ziz_run_active = true;
+void ZizCalibrations::on_ziz_calibrate_clicked() {
+    shared_.ziz_run_active_ = true;
     try {
         _generate_ziz_calibration();
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
-    shared_._ziz_run_active = false;
-    if (shared_._close_after_ziz_run && shared_.links) {
-        shared_._close_after_ziz_run = false;
+    shared_.ziz_run_active_ = false;
+    if (shared_.close_after_ziz_run_ && shared_.links) {
+        shared_.close_after_ziz_run_ = false;
         shared_.links->window.window->close();
     }
 }
@@ -128,9 +128,9 @@ void ZizCalibrations::_generate_ziz_calibration() {
     const fs::path target(out_file.toStdString());
     if (settings) {
         settings->setValue(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY),
-                           _path_dirname(folder, shared_._windows_path_rules));
+                           _path_dirname(folder, shared_.windows_path_rules_));
         settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY),
-                           _path_dirname(trimmed_path(out_file), shared_._windows_path_rules));
+                           _path_dirname(trimmed_path(out_file), shared_.windows_path_rules_));
     }
     const QString title = QCoreApplication::translate("MainWindow", "Generate Calibration");
     std::error_code ec;
@@ -164,7 +164,7 @@ void ZizCalibrations::_generate_ziz_calibration() {
     QString message = placeholders::fill(
         QCoreApplication::translate("MainWindow", "Saved {file}.\n\nChoose Vantrel > {kit} to use it."),
         {{"file", file}, {"kit", qstr(label).replace(sep, QStringLiteral(" > "))}});
-    if (_in_user_ziz_dir(*written))
+    if (in_user_ziz_dir(*written))
         message += QStringLiteral("\n\n") +
                    placeholders::fill(QCoreApplication::translate(
                                           "MainWindow",

@@ -27,8 +27,8 @@ std::size_t samples_of(const RenderBuffer& buf) { return buf ? buf->data.size() 
 
 }  // namespace
 
-DisplayPrepRequest TrackDisplay::_display_request(const ProcCacheKey& cache_key,
-                                                  const std::vector<std::pair<int, views::TrackPane*>>& panes) const {
+DisplayPrepRequest TrackDisplay::display_request(const ProcCacheKey& cache_key,
+                                                 const std::vector<std::pair<int, views::TrackPane*>>& panes) const {
     DisplayPrepRequest request;
     request.key = cache_key;
     request.auto_normalize = links_ ? links_->window.auto_normalize() : true;
@@ -43,88 +43,88 @@ DisplayPrepRequest TrackDisplay::_display_request(const ProcCacheKey& cache_key,
 
 void TrackDisplay::_hand_to_player(int proc_id, const ShownAudio& shown, int sample_rate) {
     audio::AudioPlayer* player = links_ ? links_->window.player : nullptr;
-    if (!player || _active_proc != proc_id || !player->has_source() || !shown) return;
+    if (!player || active_proc_ != proc_id || !player->has_source() || !shown) return;
     player->replace_source(shown.buffer, sample_rate, shown.gain);
-    if (_resume_after_render == proc_id) {
-        _resume_after_render.reset();
+    if (resume_after_render_ == proc_id) {
+        resume_after_render_.reset();
         if (!links_->live->recording_path()) player->play();
     }
 }
 
-void TrackDisplay::_show_prepared(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
-                                  const PreparedDisplay& prepared, int sample_rate) {
+void TrackDisplay::show_prepared(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
+                                 const PreparedDisplay& prepared, int sample_rate) {
     if (!pane) return;
-    const double scale = gating_._pane_display_scale(pane->selected_gain_db(), prepared.peak);
+    const double scale = gating_.pane_display_scale(pane->selected_gain_db(), prepared.peak);
     const PreparedDisplay::Shown* shown = prepared.shown_at(scale);
     if (!shown) {  // the gain changed while the copy was made: made again (on a worker when long)
-        _show_finished(proc_id, pane, cache_key, prepared.result, sample_rate, prepared.peak, /*keep_shown=*/true);
+        show_finished(proc_id, pane, cache_key, prepared.result, sample_rate, prepared.peak, /*keep_shown=*/true);
         return;
     }
-    _display_pending.erase(proc_id);
+    display_pending_.erase(proc_id);
     const ShownAudio shown_audio{shown->buffer, shown->gain};
-    _proc_result[proc_id] = shown_audio;
+    proc_result_[proc_id] = shown_audio;
     views::PlotAudio audio = plot_of(shown_audio);
     audio.summaries = shown->summaries;
     pane->set_audio(audio, sample_rate);
     _hand_to_player(proc_id, shown_audio, sample_rate);
 }
 
-void TrackDisplay::_show_finished(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
-                                  const RenderBuffer& base, int sample_rate, std::optional<double> peak,
-                                  bool keep_shown) {
+void TrackDisplay::show_finished(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
+                                 const RenderBuffer& base, int sample_rate, std::optional<double> peak,
+                                 bool keep_shown) {
     if (!pane) return;
-    if (samples_of(base) <= _sync_display_max_samples) {
+    if (samples_of(base) <= sync_display_max_samples_) {
         const double measured = peak ? *peak : _peak_normalize_full(base);
         if (!peak) cache_.put(cache_key, base, measured);
-        _display_pending.erase(proc_id);
+        display_pending_.erase(proc_id);
         set_proc_audio(proc_id, pane, base, sample_rate, std::nullopt, measured);
         return;
     }
-    DisplayPrepRequest request = _display_request(cache_key, {{pane->proc_id, pane}});
+    DisplayPrepRequest request = display_request(cache_key, {{pane->proc_id, pane}});
     request.buffer = base;
     request.frames = static_cast<std::int64_t>(base->frames());
     request.peak = peak;
     if (!keep_shown) {
-        _proc_result[proc_id] = {};
+        proc_result_[proc_id] = {};
         pane->show_processing();
     }
-    _display_pending[proc_id] = {_display_prep.start(std::move(request), context_.results), sample_rate};
+    display_pending_[proc_id] = {display_prep_.start(std::move(request), context_.results), sample_rate};
 }
 
-void TrackDisplay::_show_raw_column(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
-                                    const views::PlotAudio& raw, int sample_rate, bool interim_view) {
+void TrackDisplay::show_raw_column(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
+                                   const views::PlotAudio& raw, int sample_rate, bool interim_view) {
     if (!pane) return;
-    if (raw.frames <= _sync_display_max_samples) {
+    if (raw.frames <= sync_display_max_samples_) {
         auto column = std::make_shared<dsp::AudioBlock>();
         column->data.resize(raw.frames);
         for (std::size_t i = 0; i < raw.frames; ++i) column->data[i] = raw.data[i * raw.stride];
-        _show_finished(proc_id, pane, cache_key, column, sample_rate, std::nullopt);
+        show_finished(proc_id, pane, cache_key, column, sample_rate, std::nullopt);
         return;
     }
-    DisplayPrepRequest request = _display_request(cache_key, {{pane->proc_id, pane}});
+    DisplayPrepRequest request = display_request(cache_key, {{pane->proc_id, pane}});
     request.column_owner = raw.owner;
     request.column_data = raw.data;
     request.column_stride = raw.stride;
     request.frames = static_cast<std::int64_t>(raw.frames);
     // Until then the channel as it is where its summaries grew while it loaded; a section's would be made here.
-    _proc_result[proc_id] = {};
+    proc_result_[proc_id] = {};
     if (interim_view)
         pane->set_audio(raw, sample_rate);
     else
         pane->show_processing();
-    _display_pending[proc_id] = {_display_prep.start(std::move(request), context_.results), sample_rate};
+    display_pending_[proc_id] = {display_prep_.start(std::move(request), context_.results), sample_rate};
 }
 
-void TrackDisplay::_on_display_ready(const ProcCacheKey& cache_key, std::uint64_t token,
-                                     std::shared_ptr<const PreparedDisplay> prepared) {
+void TrackDisplay::on_display_ready(const ProcCacheKey& cache_key, std::uint64_t token,
+                                    std::shared_ptr<const PreparedDisplay> prepared) {
     std::vector<std::pair<int, int>> waiting;  // (track id, rate): showing one may refresh others
-    for (auto it = _display_pending.begin(); it != _display_pending.end();) {
+    for (auto it = display_pending_.begin(); it != display_pending_.end();) {
         if (it->second.token != token) {
             ++it;
             continue;
         }
         waiting.emplace_back(it->first, it->second.sample_rate);
-        it = _display_pending.erase(it);
+        it = display_pending_.erase(it);
     }
     bool cached = false;
     for (const auto& [proc_id, sample_rate] : waiting) {
@@ -132,25 +132,25 @@ void TrackDisplay::_on_display_ready(const ProcCacheKey& cache_key, std::uint64_
         if (!pane || !prepared) continue;
         if (!cached) cache_.put(cache_key, prepared->result, prepared->peak);
         cached = true;
-        _show_prepared(proc_id, pane, cache_key, *prepared, sample_rate);
+        show_prepared(proc_id, pane, cache_key, *prepared, sample_rate);
     }
 }
 
-void TrackDisplay::_pause_for_render(int proc_id) {
+void TrackDisplay::pause_for_render(int proc_id) {
     if (!links_ || !links_->window.player) return;
-    if (_active_proc == proc_id && links_->window.player->is_playing()) {
+    if (active_proc_ == proc_id && links_->window.player->is_playing()) {
         links_->window.player->pause();
-        _resume_after_render = proc_id;
+        resume_after_render_ = proc_id;
     }
 }
 
 ShownAudio TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base, int sample_rate,
                                         std::optional<std::int64_t> valid_end, double peak_factor) {
-    const double scale = gating_._pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
+    const double scale = gating_.pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
     // As _scale_buf: no gain for none or an empty buffer.
     const ShownAudio shown{base, base && !base->data.empty() ? dsp::SampleGain::of(scale) : dsp::SampleGain{}};
-    _display_pending.erase(proc_id);
-    _proc_result[proc_id] = shown;
+    display_pending_.erase(proc_id);
+    proc_result_[proc_id] = shown;
     if (pane)
         pane->set_audio(shown ? std::optional<views::PlotAudio>(plot_of(shown)) : std::nullopt, sample_rate, valid_end);
     if (!valid_end) _hand_to_player(proc_id, shown, sample_rate);
@@ -160,8 +160,8 @@ ShownAudio TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, con
 void TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
                                   std::optional<std::int64_t> valid_end) {
     if (!pane) return;
-    _display_pending.erase(proc_id);
-    const double scale = gating_._pane_display_scale(pane->selected_gain_db(), 1.0);
+    display_pending_.erase(proc_id);
+    const double scale = gating_.pane_display_scale(pane->selected_gain_db(), 1.0);
     if (scale == 1.0) return pane->set_audio(buffer, sample_rate, valid_end);
     auto column = std::make_shared<dsp::AudioBlock>();
     const std::size_t frames = std::min<std::size_t>(
@@ -173,25 +173,25 @@ void TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const vie
 }
 
 void TrackDisplay::start_preparation(DisplayPrepRequest request) {
-    _display_prep.start(std::move(request), context_.results);
+    display_prep_.start(std::move(request), context_.results);
 }
 
 ShownAudio TrackDisplay::shown_buffer(int proc_id) const {
-    const auto found = _proc_result.find(proc_id);
-    return found == _proc_result.end() ? ShownAudio{} : found->second;
+    const auto found = proc_result_.find(proc_id);
+    return found == proc_result_.end() ? ShownAudio{} : found->second;
 }
 
 void TrackDisplay::forget_shown(int proc_id, bool on_worker) {
-    const auto shown = _proc_result.find(proc_id);
-    if (shown == _proc_result.end()) return;
+    const auto shown = proc_result_.find(proc_id);
+    if (shown == proc_result_.end()) return;
     if (on_worker) release_.release(std::move(shown->second.buffer));
-    _proc_result.erase(shown);
+    proc_result_.erase(shown);
 }
 
 void TrackDisplay::stop_playing(int proc_id) {
-    if (_active_proc != proc_id) return;
-    _active_proc.reset();
-    _resume_after_render.reset();
+    if (active_proc_ != proc_id) return;
+    active_proc_.reset();
+    resume_after_render_.reset();
     if (links_ && links_->window.player) links_->window.player->pause();
 }
 

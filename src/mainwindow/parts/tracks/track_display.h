@@ -45,35 +45,35 @@ public:
     // prepared on a worker (peak, plot summaries at the track's gain) while the track shows "(processing…)".
     // `peak` none: measured by the preparation, which also puts the buffer in the cache. `keep_shown`: the track
     // keeps showing what it shows until then (a new gain for the same audio).
-    void _show_finished(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key, const RenderBuffer& base,
-                        int sample_rate, std::optional<double> peak, bool keep_shown = false);
+    void show_finished(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key, const RenderBuffer& base,
+                       int sample_rate, std::optional<double> peak, bool keep_shown = false);
     // The same for a raw channel of a loaded recording without a cache entry: the column copy is made on the
     // worker too. Until then the track shows the channel as it is when `interim_view` (its plot summaries were
     // made while it loaded: the whole recording), else "(processing…)".
-    void _show_raw_column(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
-                          const views::PlotAudio& raw, int sample_rate, bool interim_view = true);
-    // Shows a prepared display for the track's gain (else has one made, as `_show_finished`) and hands it to the
+    void show_raw_column(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
+                         const views::PlotAudio& raw, int sample_rate, bool interim_view = true);
+    // Shows a prepared display for the track's gain (else has one made, as `show_finished`) and hands it to the
     // player.
-    void _show_prepared(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
-                        const PreparedDisplay& prepared, int sample_rate);
+    void show_prepared(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
+                       const PreparedDisplay& prepared, int sample_rate);
     // A preparation for tracks (not a render's finish) is in: the tracks still waiting for `token` show it (null
     // `prepared`: it failed, they keep what they show).
-    void _on_display_ready(const ProcCacheKey& cache_key, std::uint64_t token,
-                           std::shared_ptr<const PreparedDisplay> prepared);
+    void on_display_ready(const ProcCacheKey& cache_key, std::uint64_t token,
+                          std::shared_ptr<const PreparedDisplay> prepared);
     // Starts a preparation whose result no track waits for by token (a render's finish).
     void start_preparation(DisplayPrepRequest request);
     // The gains of the tracks in `panes`, each once, and the request fields every preparation shares.
-    DisplayPrepRequest _display_request(const ProcCacheKey& cache_key,
-                                        const std::vector<std::pair<int, views::TrackPane*>>& panes) const;
+    DisplayPrepRequest display_request(const ProcCacheKey& cache_key,
+                                       const std::vector<std::pair<int, views::TrackPane*>>& panes) const;
     // Buffers of at most this many samples are prepared on the GUI thread at once.
-    std::size_t sync_max_samples() const { return _sync_display_max_samples; }
+    std::size_t sync_max_samples() const { return sync_display_max_samples_; }
 
     // The track shows `shown` (empty: nothing; its placeholder or partial drawing is up to the caller).
-    void set_shown(int proc_id, ShownAudio shown) { _proc_result[proc_id] = std::move(shown); }
+    void set_shown(int proc_id, ShownAudio shown) { proc_result_[proc_id] = std::move(shown); }
     // Whatever the track waited for is superseded.
-    void drop_pending(int proc_id) { _display_pending.erase(proc_id); }
+    void drop_pending(int proc_id) { display_pending_.erase(proc_id); }
     // What the track showed, taken (it is freed by the caller).
-    ShownAudio take_shown(int proc_id) { return std::exchange(_proc_result[proc_id], ShownAudio{}); }
+    ShownAudio take_shown(int proc_id) { return std::exchange(proc_result_[proc_id], ShownAudio{}); }
     // What the track shows and plays, or nothing.
     ShownAudio shown_buffer(int proc_id) const;
     // The track's shown buffer forgotten; `on_worker`: freed on a worker (it may hold a recording's size).
@@ -81,18 +81,18 @@ public:
     // Playback of the track stopped (its card goes or is swapped).
     void stop_playing(int proc_id);
     // Pauses the player while the track it plays renders; the render's landing resumes it.
-    void _pause_for_render(int proc_id);
+    void pause_for_render(int proc_id);
     // A failed render: no resume is pending.
-    void cancel_resume() { _resume_after_render.reset(); }
+    void cancel_resume() { resume_after_render_.reset(); }
 
     // The played track; starting one leaves no resume pending.
-    std::optional<int> active_proc() const { return _active_proc; }
+    std::optional<int> active_proc() const { return active_proc_; }
     void start_playing(int proc_id) {
-        _active_proc = proc_id;
-        _resume_after_render.reset();
+        active_proc_ = proc_id;
+        resume_after_render_.reset();
     }
     // Cancels and joins every preparation (the window's close).
-    void cancel_and_join() { _display_prep.cancel_and_join_all(); }
+    void cancel_and_join() { display_prep_.cancel_and_join_all(); }
 
 private:
     friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
@@ -106,19 +106,19 @@ private:
     const PartLinks* links_ = nullptr;
 
     // Track id -> what the track shows and plays (empty: nothing).
-    std::map<int, ShownAudio> _proc_result;
+    std::map<int, ShownAudio> proc_result_;
     // The track the player plays; the track whose render resumes the paused playback.
-    std::optional<int> _active_proc;
-    std::optional<int> _resume_after_render;
+    std::optional<int> active_proc_;
+    std::optional<int> resume_after_render_;
     // Display preparations on workers; track id -> the preparation the track waits for.
     struct PendingDisplay {
         std::uint64_t token = 0;
         int sample_rate = 0;
     };
-    DisplayPrepJobs _display_prep;
-    std::map<int, PendingDisplay> _display_pending;
+    DisplayPrepJobs display_prep_;
+    std::map<int, PendingDisplay> display_pending_;
     // Buffers of at most this many samples are prepared on the GUI thread at once (a few milliseconds).
-    std::size_t _sync_display_max_samples = std::size_t{1} << 20;
+    std::size_t sync_display_max_samples_ = std::size_t{1} << 20;
 };
 
 }  // namespace kvr::gui

@@ -51,8 +51,8 @@ void TrackGating::sync_hw_for_file(const std::string& file_path) {
     std::optional<FileFacts> record;
     if (it != files.end() && it->second) record = facts_of(*it->second);
     const auto& recording = links_->live->recording_path();
-    const HwSyncPlan plan = gating()._plan_hw_sync(record ? &*record : nullptr, file_path.starts_with(LIVE_KEY_PREFIX),
-                                                   device_facts(), recording && *recording == file_path);
+    const HwSyncPlan plan = gating().plan_hw_sync(record ? &*record : nullptr, file_path.starts_with(LIVE_KEY_PREFIX),
+                                                  device_facts(), recording && *recording == file_path);
     apply_hw_sync_plan(*card, plan);
     for (views::TrackPane* pane : card->processor_panes()) {
         if (plan.empty_mode_lists)
@@ -70,7 +70,7 @@ void TrackGating::refresh_doa_button(FileWidget* card) {
     card->set_ambisonics_button_visible(companions.ambisonics_button_applies(card));
     card->set_transcription_button_visible(companions.transcription_button_applies(card));
     companions.sync_live_doa_window(card);
-    card->_refresh_export_btn_text();
+    card->refresh_export_btn_text();
 }
 
 void TrackGating::rebuild_source_list_for_proc(int proc_id) {
@@ -86,7 +86,7 @@ void TrackGating::rebuild_source_list_for_proc(int proc_id) {
     SourceListInput in;
     in.proc_id = proc_id;
     in.family = utf8(card->selected_hardware());
-    in.is_recorder = card->_is_recorder;
+    in.is_recorder = card->is_recorder_;
     in.record = facts_of(lf);
     in.channel_names = lf.channel_names.value_or(std::vector<std::string>{});
     for (int column : lf.silent_channels_in_section()) in.silent_channels.push_back(column);
@@ -157,13 +157,13 @@ processors::SourceFactory TrackGating::lookup_factory(int proc_id, const std::st
                                pane ? optional_text(pane->selected_variant()) : std::nullopt, source_label);
 }
 
-ProcCacheKey TrackGating::_proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
-                                          const std::string& source_label, int section_idx, double sample_rate) const {
+ProcCacheKey TrackGating::proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
+                                         const std::string& source_label, int section_idx, double sample_rate) const {
     return gui::_proc_cache_key(gating().registry(), *table_.plugin_pane_cfg, proc_id, path, hw_id, source_label,
                                 section_idx, sample_rate);
 }
 
-double TrackGating::_pane_display_scale(int gain_db, double peak_factor) const {
+double TrackGating::pane_display_scale(int gain_db, double peak_factor) const {
     return gui::_pane_display_scale(gain_db, peak_factor, links_ ? links_->window.auto_normalize() : true);
 }
 

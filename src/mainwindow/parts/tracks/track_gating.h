@@ -56,10 +56,10 @@ public:
     bool pane_has_mode(int proc_id) const;
     bool fw_has_mode(FileWidget* fw) const;
     processors::SourceFactory lookup_factory(int proc_id, const std::string& source_label) const;
-    ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
-                                 const std::string& source_label, int section_idx, double sample_rate) const;
+    ProcCacheKey proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
+                                const std::string& source_label, int section_idx, double sample_rate) const;
     // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.
-    double _pane_display_scale(int gain_db, double peak_factor) const;
+    double pane_display_scale(int gain_db, double peak_factor) const;
 
 private:
     MainWindowContext& context_;

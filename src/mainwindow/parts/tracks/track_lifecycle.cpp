@@ -94,7 +94,7 @@ views::TrackPane* TrackLifecycle::add_processor_pane(FileWidget* card, const std
     }
     gating_.rebuild_source_list_for_proc(proc_id);
     update_x_links();
-    if (_renders_deferred == 0) steps_.refresh_proc(proc_id);
+    if (renders_deferred_ == 0) steps_.refresh_proc(proc_id);
     steps_.refresh_metrics(pane);
     if (links_) {
         links_->live->update_monitor_btn_enabled_states();
@@ -175,7 +175,7 @@ void TrackLifecycle::update_x_links() {
     for (views::PlotPane* pane : panes) pane->link_x_to(pane == leader ? nullptr : leader->plot);
 }
 
-void TrackLifecycle::_on_spectrogram_toggled(bool on) {
+void TrackLifecycle::on_spectrogram_toggled(bool on) {
     if (!links_) return;
     const QString mode = on ? QStringLiteral("spectrogram") : QStringLiteral("waveform");
     for (FileWidget* card : links_->files->cards())

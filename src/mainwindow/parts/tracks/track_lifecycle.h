@@ -40,8 +40,8 @@ public:
     void attach(const PartLinks& links) { links_ = &links; }
 
     // While at least one hold is on, a new track is wired and listed but not rendered.
-    void hold_renders() { ++_renders_deferred; }
-    void release_renders() { --_renders_deferred; }
+    void hold_renders() { ++renders_deferred_; }
+    void release_renders() { --renders_deferred_; }
 
     // Appends a track to the card (`color` none: the card's rotation), wires it, builds its Mode list and
     // renders it.
@@ -51,7 +51,7 @@ public:
     // Every display pane follows the leader's time axis; the leader follows none.
     void update_x_links();
     // Every display pane to spectrogram view (true) or waveform view.
-    void _on_spectrogram_toggled(bool on);
+    void on_spectrogram_toggled(bool on);
     // A card's kit change: Mode lists rebuilt, tracks reshaped to the kit, re-rendered.
     void on_file_hw_changed(const std::string& file_path);
     // The family's default tracks (records with "source", optionally "variant" and "sample_rate").
@@ -82,7 +82,7 @@ private:
     const TrackSteps& steps_;
     const PartLinks* links_ = nullptr;
     // The holds on new tracks' renders (Tracks::DeferredRenders).
-    int _renders_deferred = 0;
+    int renders_deferred_ = 0;
 };
 
 }  // namespace kvr::gui

@@ -23,7 +23,7 @@ QVariant text_or_none(const std::optional<std::string>& text) {
 
 }  // namespace
 
-std::optional<std::string> TrackMetricsRefresh::_selected_chipset() const {
+std::optional<std::string> TrackMetricsRefresh::selected_chipset() const {
     QComboBox* combo = services_.chipset_combo ? services_.chipset_combo() : nullptr;
     if (!combo || combo->currentIndex() < 0) return std::nullopt;
     const QVariant data = combo->currentData();
@@ -31,14 +31,14 @@ std::optional<std::string> TrackMetricsRefresh::_selected_chipset() const {
     return data.toString().toStdString();
 }
 
-void TrackMetricsRefresh::_on_chipset_changed(int /*index*/) {
-    const std::optional<std::string> chipset = _selected_chipset();
+void TrackMetricsRefresh::on_chipset_changed(int /*index*/) {
+    const std::optional<std::string> chipset = selected_chipset();
     if (!chipset) return;
     if (services_.settings) services_.settings->setValue(QStringLiteral("chipset"), QString::fromStdString(*chipset));
-    _refresh_all_metrics();
+    refresh_all_metrics();
 }
 
-void TrackMetricsRefresh::_refresh_all_metrics() {
+void TrackMetricsRefresh::refresh_all_metrics() {
     if (!services_.panes_in_order) return;
     for (views::TrackPane* pane : services_.panes_in_order()) {
         if (!pane) continue;
@@ -49,7 +49,7 @@ void TrackMetricsRefresh::_refresh_all_metrics() {
     }
 }
 
-bool TrackMetricsRefresh::_polar_button_applies() const {
+bool TrackMetricsRefresh::polar_button_applies() const {
     if (!services_.has_polar_index) return false;
     const bool frozen = services_.is_frozen && services_.is_frozen();
     const bool dev = services_.is_dev_channel && services_.is_dev_channel();
@@ -61,9 +61,8 @@ std::shared_ptr<const plugin_params::ParamConfig> TrackMetricsRefresh::config_of
     return services_.config_for ? services_.config_for(pp.proc_id, hw_id, mode) : nullptr;
 }
 
-benchmarks::Params TrackMetricsRefresh::_pane_param_labels(views::TrackPane& pp,
-                                                           const std::optional<std::string>& hw_id,
-                                                           const std::optional<std::string>& mode) const {
+benchmarks::Params TrackMetricsRefresh::pane_param_labels(views::TrackPane& pp, const std::optional<std::string>& hw_id,
+                                                          const std::optional<std::string>& mode) const {
     if (!services_.kits) return {};
     return gui::_pane_param_labels(*services_.kits, hw_id, mode, config_of(pp, hw_id, mode).get());
 }
@@ -87,7 +86,7 @@ void TrackMetricsRefresh::refresh_metrics(views::TrackPane& pp) {
 
     std::vector<vantrel_metrics::ComparisonRow> rows;
     if (!services_.metrics_stale) {
-        const benchmarks::Params labels = _pane_param_labels(pp, hw_id, source);
+        const benchmarks::Params labels = pane_param_labels(pp, hw_id, source);
         rows = services_.compare ? services_.compare(vantrel, source, labels, sr)
                                  : vantrel_metrics::compare(vantrel, source, labels, sr);
     }
@@ -99,12 +98,12 @@ void TrackMetricsRefresh::refresh_metrics(views::TrackPane& pp) {
     header.insert(QStringLiteral("mode"), text_or_none(source));
     header.insert(QStringLiteral("settings"), QString::fromStdString(summary));
     std::optional<QString> platform;
-    if (const auto chipset = _selected_chipset()) platform = QString::fromStdString(*chipset);
+    if (const auto chipset = selected_chipset()) platform = QString::fromStdString(*chipset);
     pp.set_benchmarks(rows, header, platform);
 
     const std::optional<polar_pattern::PolarRequest> request =
         services_.polar_request ? services_.polar_request(pp, hw_id, source) : std::nullopt;
-    pp.set_polar(views::polar_offer(request), _polar_button_applies());
+    pp.set_polar(views::polar_offer(request), polar_button_applies());
 }
 
 }  // namespace kvr::gui

@@ -49,7 +49,7 @@ public:
         std::function<std::optional<std::string>(views::TrackPane&)> hw_id_for;
         // Every track pane: cards in display order, each card's panes in pane order.
         std::function<std::vector<views::TrackPane*>()> panes_in_order;
-        // How one track is refreshed when every track is (`_refresh_all_metrics`). Empty: `refresh_metrics`.
+        // How one track is refreshed when every track is (`refresh_all_metrics`). Empty: `refresh_metrics`.
         std::function<void(views::TrackPane&)> refresh_one;
         // The track's parameter configuration for (pane's proc_id, kit id, mode key); null when none.
         std::function<std::shared_ptr<const plugin_params::ParamConfig>(
@@ -67,20 +67,20 @@ public:
     explicit TrackMetricsRefresh(Services services) : services_(std::move(services)) {}
 
     // The platform id of the combo's current row; none without a combo or a current row.
-    std::optional<std::string> _selected_chipset() const;
+    std::optional<std::string> selected_chipset() const;
     // The combo's slot: stores the chosen platform under "chipset", then refreshes every track.
-    void _on_chipset_changed(int index);
+    void on_chipset_changed(int index);
     // Every track of every card, cards in display order and tracks in pane order.
-    void _refresh_all_metrics();
+    void refresh_all_metrics();
     // One track: metric cells shown or not, benchmark rows and header, settings summary, polar request.
     void refresh_metrics(views::TrackPane& pp);
     // Whether tracks show their Polar Pattern button at all: with a polar index, on a developer's build or the
     // development channel.
-    bool _polar_button_applies() const;
+    bool polar_button_applies() const;
 
     // The texts of a track, for callers that show them elsewhere.
-    benchmarks::Params _pane_param_labels(views::TrackPane& pp, const std::optional<std::string>& hw_id,
-                                          const std::optional<std::string>& mode) const;
+    benchmarks::Params pane_param_labels(views::TrackPane& pp, const std::optional<std::string>& hw_id,
+                                         const std::optional<std::string>& mode) const;
     std::string settings_summary(views::TrackPane& pp, const std::optional<std::string>& hw_id) const;
 
 private:

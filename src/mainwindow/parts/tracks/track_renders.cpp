@@ -93,8 +93,8 @@ void TrackRenders::refresh_proc(int proc_id) {
     const bool live = lf->live.load();
     pp->set_live_follow(live);
 
-    const auto fitted = _proc_xlimits_for.find(proc_id);
-    if ((fitted == _proc_xlimits_for.end() || fitted->second != path) && lf->frames() > 0) {
+    const auto fitted = proc_xlimits_for_.find(proc_id);
+    if ((fitted == proc_xlimits_for_.end() || fitted->second != path) && lf->frames() > 0) {
         const auto [sec_start, sec_end] = lf->section_slice();
         const double sr = static_cast<double>(lf->sample_rate);
         const double duration = std::max(static_cast<double>(sec_end - sec_start) / sr, MIN_X_EXTENT_S);
@@ -110,7 +110,7 @@ void TrackRenders::refresh_proc(int proc_id) {
         } else {
             pp->fit_x_axis(std::max(duration, initial_zoom), initial_zoom, gating_.get_leader_proc_id() == proc_id);
         }
-        _proc_xlimits_for[proc_id] = path;
+        proc_xlimits_for_[proc_id] = path;
     }
 
     const std::string source_label = utf8(pp->selected_source());
@@ -126,7 +126,7 @@ void TrackRenders::refresh_proc(int proc_id) {
     }
 
     const int section_idx = lf->sections && !lf->sections->empty() ? lf->section_idx : -1;
-    const ProcCacheKey cache_key = gating_._proc_cache_key(proc_id, path, hw_id, source_label, section_idx, out_sr);
+    const ProcCacheKey cache_key = gating_.proc_cache_key(proc_id, path, hw_id, source_label, section_idx, out_sr);
     if (is_raw_source(proc_id)) {
         const std::optional<views::PlotAudio> raw = raw_buffer_for(proc_id);
         if (!raw) return blank(lf->sample_rate);
@@ -136,10 +136,10 @@ void TrackRenders::refresh_proc(int proc_id) {
             return;
         }
         if (const std::optional<ProcCacheEntry> entry = cache_.get(cache_key))
-            display_._show_finished(proc_id, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
+            display_.show_finished(proc_id, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
         else
-            display_._show_raw_column(proc_id, pp, cache_key, *raw, lf->sample_rate,
-                                      lf->section_slice() == std::pair<std::int64_t, std::int64_t>{0, lf->frames()});
+            display_.show_raw_column(proc_id, pp, cache_key, *raw, lf->sample_rate,
+                                     lf->section_slice() == std::pair<std::int64_t, std::int64_t>{0, lf->frames()});
         return;
     }
     if (lf->loading && !live) {
@@ -153,20 +153,20 @@ void TrackRenders::refresh_proc(int proc_id) {
         return;
     }
     if (const std::optional<ProcCacheEntry> entry = cache_.get(cache_key)) {
-        display_._show_finished(proc_id, pp, cache_key, entry->buf, out_sr, entry->peak);
+        display_.show_finished(proc_id, pp, cache_key, entry->buf, out_sr, entry->peak);
         return;
     }
-    if (_in_flight.running(cache_key)) {
-        const auto partial = _partial_buf.find(cache_key);
-        if (partial != _partial_buf.end() && partial->second) {
-            const auto valid = _partial_valid_end.find(cache_key);
+    if (in_flight_.running(cache_key)) {
+        const auto partial = partial_buf_.find(cache_key);
+        if (partial != partial_buf_.end() && partial->second) {
+            const auto valid = partial_valid_end_.find(cache_key);
             display_.set_proc_audio(proc_id, pp, partial->second, out_sr,
-                                    valid == _partial_valid_end.end() ? 0 : valid->second);
+                                    valid == partial_valid_end_.end() ? 0 : valid->second);
         } else {
             display_.set_shown(proc_id, {});
             pp->show_processing();
         }
-        display_._pause_for_render(proc_id);
+        display_.pause_for_render(proc_id);
         return;
     }
     _start_render_job(proc_id, pp, path, lf, cache_key, factory, out_sr);
@@ -180,18 +180,18 @@ void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const 
     ShownAudio shown = display_.take_shown(proc_id);
     pane->show_processing();
     release_.release(std::move(shown.buffer));
-    display_._pause_for_render(proc_id);
+    display_.pause_for_render(proc_id);
 
     RenderJobSpec spec = render_job_spec_for(lf, proc_id, cache_key, factory, out_sr);
     spec.filing = _filing_for(path, lf);
     spec.results = context_.results;
-    spec.monitor = _monitor_feed;
+    spec.monitor = monitor_feed_;
     const int n_out_ch = factory.output_channels.value_or(1);
     // The job allocates the output buffer on its own thread and hands it over with its first chunk; until then
     // the track shows "(processing…)", never a buffer of zeros.
     spec.out_channels = static_cast<std::size_t>(std::max(n_out_ch, 1));
     spec.out_one_d = n_out_ch <= 1;
-    const DisplayPrepRequest display = display_._display_request(cache_key, _procs_matching(cache_key));
+    const DisplayPrepRequest display = display_.display_request(cache_key, _procs_matching(cache_key));
     spec.display_gains_db = display.gains_db;
     spec.auto_normalize = display.auto_normalize;
 
@@ -200,24 +200,24 @@ void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const 
         _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Processing: {source}… (10s chunks)"),
                                         {{"source", qstr(cache_key.source_label)}}));
 
-    _partial_buf.erase(cache_key);
-    _partial_summaries.erase(cache_key);
-    _partial_valid_end[cache_key] = 0;
-    _in_flight.start(std::move(spec));
+    partial_buf_.erase(cache_key);
+    partial_summaries_.erase(cache_key);
+    partial_valid_end_[cache_key] = 0;
+    in_flight_.start(std::move(spec));
 }
 
 std::shared_ptr<const RegistryIdentity> TrackRenders::_filing_for(const std::string& path, const LoadedFilePtr& lf) {
-    Filing& filing = _filings[path];
+    Filing& filing = filings_[path];
     if (filing.identity && filing.record.lock() == lf) return filing.identity;
     if (filing.identity) filing.identity->revoke();
     filing = Filing{lf, std::make_shared<RegistryIdentity>()};
     return filing.identity;
 }
 
-void TrackRenders::_sweep_render_jobs() {
+void TrackRenders::sweep_render_jobs() {
     if (links_) {
         const auto& files = links_->files->files();
-        for (auto it = _filings.begin(); it != _filings.end();) {
+        for (auto it = filings_.begin(); it != filings_.end();) {
             const auto filed = files.find(it->first);
             const LoadedFilePtr now = filed == files.end() ? nullptr : filed->second;
             if (now && it->second.record.lock() == now) {
@@ -228,21 +228,21 @@ void TrackRenders::_sweep_render_jobs() {
             it->second.identity->revoke();
             const std::string path = it->first;
             for (const ProcCacheKey& key :
-                 _in_flight.cancel_if([&path](const ProcCacheKey& k) { return k.path == path; })) {
-                _partial_buf.erase(key);
-                _partial_valid_end.erase(key);
-                _partial_summaries.erase(key);
-                _finishing.erase(key);
+                 in_flight_.cancel_if([&path](const ProcCacheKey& k) { return k.path == path; })) {
+                partial_buf_.erase(key);
+                partial_valid_end_.erase(key);
+                partial_summaries_.erase(key);
+                finishing_.erase(key);
             }
-            it = _filings.erase(it);
+            it = filings_.erase(it);
         }
     }
-    _in_flight.reap();
+    in_flight_.reap();
 }
 
 void TrackRenders::cancel_and_join_jobs() {
-    if (_monitor_feed) _monitor_feed->detach();
-    _in_flight.cancel_and_join_all();
+    if (monitor_feed_) monitor_feed_->detach();
+    in_flight_.cancel_and_join_all();
 }
 
 // ---- Results
@@ -262,8 +262,8 @@ std::vector<TrackRenders::TrackKey> TrackRenders::_track_keys() const {
             const std::optional<std::string> hw_id = gating_.pane_hw_id(pane, card);
             const int pane_sr = gating_.pane_output_sr(hw_id, lf.sample_rate, pane);
             out.push_back({pane->proc_id, pane,
-                           gating_._proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()),
-                                                   section_idx, pane_sr)});
+                           gating_.proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()),
+                                                  section_idx, pane_sr)});
         }
     }
     return out;
@@ -293,8 +293,8 @@ void TrackRenders::_keep_shown_renders() {
     cache_.keep_shown_and_one(shown);
 }
 
-void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
-                                  dsp::AudioBlock chunk_data, bool is_last) {
+void TrackRenders::on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+                                 dsp::AudioBlock chunk_data, bool is_last) {
     if (!links_) return;
     const double now = links_->files->monotonic_now();
     const auto& files = links_->files->files();
@@ -307,8 +307,8 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
     };
 
     // What the job said of this chunk (the window's drain sets it just before this call).
-    const JobChunk from_job = std::exchange(_job_chunk, JobChunk{});
-    std::shared_ptr<dsp::AudioBlock>& buf = _partial_buf[cache_key];
+    const JobChunk from_job = std::exchange(job_chunk_, JobChunk{});
+    std::shared_ptr<dsp::AudioBlock>& buf = partial_buf_[cache_key];
     if (buf && (buf->channels != (chunk_data.one_d ? 1 : chunk_data.channels) || buf->one_d != chunk_data.one_d))
         buf.reset();  // the job's buffer has another shape than its output: made here instead
     if (!buf) {
@@ -329,7 +329,7 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
     // The summaries of the rows the job wrote, made on its thread: the plots adopt them instead of reading the rows.
     std::shared_ptr<views::ColumnSummaries> summaries;
     if (placed && from_job.summary_blocks) {
-        std::shared_ptr<views::ColumnSummaries>& kept = _partial_summaries[cache_key];
+        std::shared_ptr<views::ColumnSummaries>& kept = partial_summaries_[cache_key];
         if (!kept || kept->base() != partial->data.data() || kept->frames() != partial->frames())
             kept = std::make_shared<views::ColumnSummaries>(partial->data.data(), partial->frames(), partial->channels);
         // Blocks that do not follow the ones kept (never expected) are left out: the plots read those rows.
@@ -340,7 +340,7 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
     // The rows valid now: after the last chunk, the output's final length.
     const std::int64_t valid_now =
         is_last ? std::max<std::int64_t>(0, std::min({written, section_out_frames(), buf_frames})) : written;
-    _partial_valid_end[cache_key] = valid_now;
+    partial_valid_end_[cache_key] = valid_now;
 
     const double interval = lf.live.load() || lf.loading ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
     OpenFiles& open_files = *links_->files;
@@ -373,12 +373,12 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
 }
 
 void TrackRenders::_clear_failed_job(const ProcCacheKey& cache_key, const std::string& msg) {
-    _in_flight.finish(cache_key);
-    _finishing.erase(cache_key);
+    in_flight_.finish(cache_key);
+    finishing_.erase(cache_key);
     display_.cancel_resume();
-    _partial_buf.erase(cache_key);
-    _partial_valid_end.erase(cache_key);
-    _partial_summaries.erase(cache_key);
+    partial_buf_.erase(cache_key);
+    partial_valid_end_.erase(cache_key);
+    partial_summaries_.erase(cache_key);
     // The failure stays in the track until its next render (a mode, kit or rate change starts one).
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
         display_.set_shown(proc_id, {});
@@ -387,7 +387,7 @@ void TrackRenders::_clear_failed_job(const ProcCacheKey& cache_key, const std::s
     }
 }
 
-void TrackRenders::_on_processing_error(const ProcCacheKey& cache_key, const std::string& msg) {
+void TrackRenders::on_processing_error(const ProcCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
@@ -396,7 +396,7 @@ void TrackRenders::_on_processing_error(const ProcCacheKey& cache_key, const std
                            {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}, {"msg", qstr(msg)}}));
 }
 
-void TrackRenders::_on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
+void TrackRenders::on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
     _show_status(
@@ -406,13 +406,13 @@ void TrackRenders::_on_input_error(const ProcCacheKey& cache_key, const std::str
 
 // ---- A render's finish
 
-void TrackRenders::_adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
-                                     const dsp::AudioBlock* written_into,
-                                     std::shared_ptr<const PreparedDisplay> prepared, std::size_t written_frames,
-                                     std::shared_ptr<const views::SummaryBlocks> summary_blocks) {
-    _job_chunk = JobChunk{cache_key, written_into, std::move(prepared), written_frames, std::move(summary_blocks)};
+void TrackRenders::adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+                                    const dsp::AudioBlock* written_into,
+                                    std::shared_ptr<const PreparedDisplay> prepared, std::size_t written_frames,
+                                    std::shared_ptr<const views::SummaryBlocks> summary_blocks) {
+    job_chunk_ = JobChunk{cache_key, written_into, std::move(prepared), written_frames, std::move(summary_blocks)};
     if (!output) return;
-    std::shared_ptr<dsp::AudioBlock>& slot = _partial_buf[cache_key];
+    std::shared_ptr<dsp::AudioBlock>& slot = partial_buf_[cache_key];
     if (!slot) slot = std::move(output);
 }
 
@@ -424,8 +424,8 @@ void TrackRenders::_start_finish(const ProcCacheKey& cache_key, const std::share
         release_.release(std::move(prepared));
         return;
     }
-    DisplayPrepRequest request = display_._display_request(cache_key, _procs_matching(cache_key));
-    request.job_id = _in_flight.current_id(cache_key);
+    DisplayPrepRequest request = display_.display_request(cache_key, _procs_matching(cache_key));
+    request.job_id = in_flight_.current_id(cache_key);
     request.buffer = partial;
     request.frames = final_len;
     const std::size_t samples = static_cast<std::size_t>(std::max<std::int64_t>(final_len, 0)) * partial->channels;
@@ -436,27 +436,27 @@ void TrackRenders::_start_finish(const ProcCacheKey& cache_key, const std::share
             _clear_failed_job(cache_key, "");
         return;
     }
-    _finishing[cache_key] = request;
+    finishing_[cache_key] = request;
     display_.start_preparation(std::move(request));
 }
 
 void TrackRenders::_finish_render(const ProcCacheKey& cache_key, const PreparedDisplay& prepared) {
-    _in_flight.finish(cache_key);
-    _finishing.erase(cache_key);
-    _partial_buf.erase(cache_key);
-    _partial_valid_end.erase(cache_key);
-    _partial_summaries.erase(cache_key);
+    in_flight_.finish(cache_key);
+    finishing_.erase(cache_key);
+    partial_buf_.erase(cache_key);
+    partial_valid_end_.erase(cache_key);
+    partial_summaries_.erase(cache_key);
     cache_.put(cache_key, prepared.result, prepared.peak);
     for (const auto& [proc_id, pane] : _procs_matching(cache_key))
-        display_._show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
+        display_.show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job} ready"),
                                     {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}}));
 }
 
-void TrackRenders::_on_display_ready(const ProcCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared) {
+void TrackRenders::on_display_ready(const ProcCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared) {
     if (!prepared) {  // the worker failed (out of memory): finished here as before
-        const auto it = _finishing.find(cache_key);
-        if (it != _finishing.end()) prepared = prepare_display(it->second);
+        const auto it = finishing_.find(cache_key);
+        if (it != finishing_.end()) prepared = prepare_display(it->second);
     }
     if (prepared) _finish_render(cache_key, *prepared);
 }
@@ -464,10 +464,10 @@ void TrackRenders::_on_display_ready(const ProcCacheKey& cache_key, std::shared_
 // ---- What the other pieces and the siblings ask
 
 void TrackRenders::cancel_renders(const std::function<bool(const ProcCacheKey&)>& which) {
-    for (const ProcCacheKey& key : _in_flight.cancel_if(which)) {
-        _partial_buf.erase(key);
-        _partial_valid_end.erase(key);
-        _partial_summaries.erase(key);
+    for (const ProcCacheKey& key : in_flight_.cancel_if(which)) {
+        partial_buf_.erase(key);
+        partial_valid_end_.erase(key);
+        partial_summaries_.erase(key);
     }
 }
 
@@ -486,21 +486,21 @@ void TrackRenders::copy_renders(const std::string& from, const std::string& to) 
 void TrackRenders::forget_recording_renders(const std::string& key) {
     const auto of_file = [&key](const ProcCacheKey& render_key) { return render_key.path == key; };
     cache_.drop_by(of_file);
-    _in_flight.cancel_if(of_file);
-    for (auto it = _partial_buf.begin(); it != _partial_buf.end();) {
+    in_flight_.cancel_if(of_file);
+    for (auto it = partial_buf_.begin(); it != partial_buf_.end();) {
         if (!of_file(it->first)) {
             ++it;
             continue;
         }
         release_.release(std::move(it->second));  // a buffer the length of the recording: freed on the worker
-        it = _partial_buf.erase(it);
+        it = partial_buf_.erase(it);
     }
-    std::erase_if(_partial_valid_end, [&](const auto& entry) { return of_file(entry.first); });
-    std::erase_if(_partial_summaries, [&](const auto& entry) { return of_file(entry.first); });
+    std::erase_if(partial_valid_end_, [&](const auto& entry) { return of_file(entry.first); });
+    std::erase_if(partial_summaries_, [&](const auto& entry) { return of_file(entry.first); });
 }
 
 void TrackRenders::count_render_memory(MemoryCounts& counts) const {
-    for (const auto& [key, buffer] : _partial_buf)
+    for (const auto& [key, buffer] : partial_buf_)
         if (buffer) counts.partial_bytes += buffer->data.size() * sizeof(float);
     counts.cache_entries = static_cast<std::int64_t>(cache_.size());
     counts.cache_bytes = cache_.bytes();

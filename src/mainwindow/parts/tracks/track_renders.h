@@ -40,8 +40,8 @@ public:
 
     // Called once with the part's links (borrowed).
     void attach(const PartLinks& links) { links_ = &links; }
-    void set_monitor_feed(std::shared_ptr<MonitorFeed> feed) { _monitor_feed = std::move(feed); }
-    const std::shared_ptr<MonitorFeed>& monitor_feed() const { return _monitor_feed; }
+    void set_monitor_feed(std::shared_ptr<MonitorFeed> feed) { monitor_feed_ = std::move(feed); }
+    const std::shared_ptr<MonitorFeed>& monitor_feed() const { return monitor_feed_; }
 
     // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
     void refresh_proc(int proc_id);
@@ -51,26 +51,26 @@ public:
     std::optional<views::PlotAudio> raw_buffer_for(int proc_id) const;
 
     // A render message of job `job_id` for `cache_key` belongs to the key's running job (else it is late).
-    bool _accepts_job_message(const ProcCacheKey& cache_key, std::uint64_t job_id) const {
-        return _in_flight.is_current(cache_key, job_id);
+    bool accepts_job_message(const ProcCacheKey& cache_key, std::uint64_t job_id) const {
+        return in_flight_.is_current(cache_key, job_id);
     }
-    // A job's chunk message before `_on_chunk_done` handles it: the output buffer the job allocated for
+    // A job's chunk message before `on_chunk_done` handles it: the output buffer the job allocated for
     // `cache_key` becomes the key's partial buffer (unless it has one); whether the job wrote the chunk into that
     // buffer itself (and how many frames) and, with its last chunk, the display it made are kept for that one call.
-    void _adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
-                           const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared,
-                           std::size_t written_frames, std::shared_ptr<const views::SummaryBlocks> summary_blocks);
+    void adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+                          const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared,
+                          std::size_t written_frames, std::shared_ptr<const views::SummaryBlocks> summary_blocks);
     // The current job's messages ("chunk", "input_error", "error").
-    void _on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
-                        dsp::AudioBlock chunk_data, bool is_last);
-    void _on_input_error(const ProcCacheKey& cache_key, const std::string& msg);
-    void _on_processing_error(const ProcCacheKey& cache_key, const std::string& msg);
+    void on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+                       dsp::AudioBlock chunk_data, bool is_last);
+    void on_input_error(const ProcCacheKey& cache_key, const std::string& msg);
+    void on_processing_error(const ProcCacheKey& cache_key, const std::string& msg);
     // The preparation of the current job's output is in (null: it failed on its worker and is made here).
-    void _on_display_ready(const ProcCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared);
+    void on_display_ready(const ProcCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared);
 
     // Revokes the filings of records no longer filed under their key and cancels their jobs; joins returned
     // job threads.
-    void _sweep_render_jobs();
+    void sweep_render_jobs();
     // The window's close: detaches the monitor feed, cancels every job and waits for every job thread.
     void cancel_and_join_jobs();
 
@@ -80,18 +80,18 @@ public:
     void copy_renders(const std::string& from, const std::string& to);
     // Every render of the recording under `key` dropped: its cache entries, its jobs and their partial buffers.
     void forget_recording_renders(const std::string& key);
-    bool renders_running() const { return !_in_flight.keys().empty(); }
+    bool renders_running() const { return !in_flight_.keys().empty(); }
     // The render jobs, as the export asks whether a track's render still runs.
-    const RenderJobs& jobs() const { return _in_flight; }
+    const RenderJobs& jobs() const { return in_flight_; }
     // Every finished and partial render dropped.
     void drop_all_renders() {
         cache_.clear();
-        _partial_buf.clear();
-        _partial_valid_end.clear();
+        partial_buf_.clear();
+        partial_valid_end_.clear();
     }
     // Track id -> the registry key whose extent the track's time axis was last fitted to.
-    void fit_proc_xlimits(int proc_id, const std::string& key) { _proc_xlimits_for[proc_id] = key; }
-    void forget_proc_xlimits(int proc_id) { _proc_xlimits_for.erase(proc_id); }
+    void fit_proc_xlimits(int proc_id, const std::string& key) { proc_xlimits_for_[proc_id] = key; }
+    void forget_proc_xlimits(int proc_id) { proc_xlimits_for_.erase(proc_id); }
     // The renders' share of the memory log: partial buffers, cache entries and bytes.
     void count_render_memory(MemoryCounts& counts) const;
 
@@ -141,19 +141,19 @@ private:
     const PartLinks* links_ = nullptr;
 
     // Render jobs by key: the keys being rendered, their threads and current job ids.
-    RenderJobs _in_flight;
+    RenderJobs in_flight_;
     // Buffers being filled by running renders (full length) and the frames written into each.
-    std::unordered_map<ProcCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> _partial_buf;
-    std::unordered_map<ProcCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
+    std::unordered_map<ProcCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> partial_buf_;
+    std::unordered_map<ProcCacheKey, std::int64_t, ProcCacheKeyHash> partial_valid_end_;
     // The plot summaries of a partial buffer the job wrote, grown by the blocks its chunks bring.
-    std::unordered_map<ProcCacheKey, std::shared_ptr<views::ColumnSummaries>, ProcCacheKeyHash> _partial_summaries;
+    std::unordered_map<ProcCacheKey, std::shared_ptr<views::ColumnSummaries>, ProcCacheKeyHash> partial_summaries_;
     // Renders being finished by a preparation, by key.
-    std::unordered_map<ProcCacheKey, DisplayPrepRequest, ProcCacheKeyHash> _finishing;
+    std::unordered_map<ProcCacheKey, DisplayPrepRequest, ProcCacheKeyHash> finishing_;
     // Track id -> the registry key whose extent the track's time axis was last fitted to.
-    std::map<int, std::string> _proc_xlimits_for;
+    std::map<int, std::string> proc_xlimits_for_;
     // What render jobs see of the live monitor; the window detaches it before the monitor goes.
-    std::shared_ptr<MonitorFeed> _monitor_feed;
-    // What `_adopt_job_output` kept of the chunk message being handled (`_on_chunk_done` takes it).
+    std::shared_ptr<MonitorFeed> monitor_feed_;
+    // What `adopt_job_output` kept of the chunk message being handled (`on_chunk_done` takes it).
     struct JobChunk {
         ProcCacheKey cache_key;
         const dsp::AudioBlock* written_into = nullptr;
@@ -161,8 +161,8 @@ private:
         std::size_t frames = 0;  // with written_into: the chunk's frames
         std::shared_ptr<const views::SummaryBlocks> summary_blocks;
     };
-    JobChunk _job_chunk;
-    std::map<std::string, Filing> _filings;
+    JobChunk job_chunk_;
+    std::map<std::string, Filing> filings_;
 };
 
 }  // namespace kvr::gui

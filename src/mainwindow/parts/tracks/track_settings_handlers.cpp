@@ -82,8 +82,8 @@ public:
             const std::optional<std::string> hw_id = gating_.pane_hw_id(pane, card);
             info.record = ExportRecord{record->path, record->basename};
             info.output_rate = gating_.pane_output_sr(hw_id, record->sample_rate, pane);
-            info.key = gating_._proc_cache_key(proc_id, info.card_path, hw_id, info.selected_source,
-                                               section_of(*record), info.output_rate);
+            info.key = gating_.proc_cache_key(proc_id, info.card_path, hw_id, info.selected_source, section_of(*record),
+                                              info.output_rate);
         }
         return info;
     }
@@ -103,7 +103,7 @@ public:
         const auto [pane, card] = gating_.find_proc(proc_id);
         if (!pane) return 1.0;
         if (const RenderBuffer raw = unscaled_buffer(proc_id))
-            return gating_._pane_display_scale(pane->selected_gain_db(), _peak_normalize_full(raw));
+            return gating_.pane_display_scale(pane->selected_gain_db(), _peak_normalize_full(raw));
         const bool normalized = gating_.auto_normalize_on();
         return pane->selected_gain_db() == 0 && !normalized ? 1.0 : std::numeric_limits<double>::quiet_NaN();
     }
@@ -155,7 +155,7 @@ TrackSettingsHandlers::TrackSettingsHandlers(MainWindowContext& context, TrackTa
       display_(display),
       renders_(renders),
       steps_(steps),
-      _polar_index(polar_pattern::load_index()) {}
+      polar_index_(polar_pattern::load_index()) {}
 
 TrackSettingsHandlers::~TrackSettingsHandlers() = default;
 
@@ -168,7 +168,7 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
     };
     exporting.save_file_dialog = [this](QWidget* parent, const QString& title, const QString& start,
                                         const QString& filter) {
-        if (_save_file_dialog) return _save_file_dialog(parent, title, start, filter);
+        if (save_file_dialog_) return save_file_dialog_(parent, title, start, filter);
         return QFileDialog::getSaveFileName(parent, title, start, filter);
     };
     exporting.dialog_parent = window_widget();
@@ -194,7 +194,7 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
                                 const std::optional<std::string>& mode) {
         return table_.plugin_pane_cfg->lookup(PaneCfgKey{proc_id, hw_id.value_or(""), mode.value_or("")});
     };
-    metrics.has_polar_index = _polar_index.has_value();
+    metrics.has_polar_index = polar_index_.has_value();
     metrics.is_frozen = [this] { return context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen(); };
     metrics.is_dev_channel = [this] { return links_ && links_->window.dev_channel(); };
     metrics.polar_request = [this](
@@ -204,7 +204,7 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
             hw_id && !hw_id->empty() ? gating_.gating().registry().hardware_config(*hw_id) : nullptr;
         const auto config =
             table_.plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
-        return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
+        return _polar_request(cfg.get(), polar_index_, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
     settings_parts_ =
         std::make_shared<TrackSettingsParts>(TracksAudioSource(steps_, gating_, cache_, display_, renders_),
@@ -212,7 +212,7 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
     return *settings_parts_;
 }
 
-void TrackSettingsHandlers::_connect_track_settings(views::TrackPane* pane) {
+void TrackSettingsHandlers::connect_track_settings(views::TrackPane* pane) {
     using views::TrackPane;
     QObject::connect(pane, &TrackPane::gain_changed, pane, [this](int id, int db) { _on_proc_gain_changed(id, db); });
     QObject::connect(pane, &TrackPane::sr_changed, pane, [this](int id, int hz) { _on_proc_sr_changed(id, hz); });
@@ -230,15 +230,15 @@ void TrackSettingsHandlers::_on_proc_gain_changed(int proc_id, int gain_db) {
     if (!record) return;
     const std::optional<std::string> hw_id = gating_.pane_hw_id(pane, card);
     const int out_sr = gating_.pane_output_sr(hw_id, record->sample_rate, pane);
-    const ProcCacheKey key = gating_._proc_cache_key(proc_id, utf8(card->file_path), hw_id,
-                                                     utf8(pane->selected_source()), section_of(*record), out_sr);
+    const ProcCacheKey key = gating_.proc_cache_key(proc_id, utf8(card->file_path), hw_id,
+                                                    utf8(pane->selected_source()), section_of(*record), out_sr);
     const std::optional<ProcCacheEntry> entry = cache_.get(key);
     if (!entry) {
         steps_.refresh_proc(proc_id);
         return;
     }
     // The new gain's copy is made off the GUI thread; the track shows the old one until then.
-    display_._show_finished(proc_id, pane, key, entry->buf, out_sr, entry->peak, /*keep_shown=*/true);
+    display_.show_finished(proc_id, pane, key, entry->buf, out_sr, entry->peak, /*keep_shown=*/true);
 }
 
 void TrackSettingsHandlers::_on_proc_sr_changed(int proc_id, int /*sr_hz*/) {
@@ -277,7 +277,7 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
     request.dev_mode = links_ && links_->window.dev_channel();
     request.show_version = plugin_kit;
     request.mode_name = QString::fromStdString(mode);
-    const ConfigDialogOutcome outcome = _config_dialog_runner ? _config_dialog_runner(request, window_widget())
+    const ConfigDialogOutcome outcome = config_dialog_runner_ ? config_dialog_runner_(request, window_widget())
                                                               : run_plugin_config_dialog(request, window_widget());
     if (!outcome.accepted) return;
 
@@ -293,7 +293,7 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
         if (const LoadedFilePtr record = settings_parts().source.record_of(card)) {
             const int out_sr = gating_.pane_output_sr(kit_id, record->sample_rate, pane);
             const ProcCacheKey old_key =
-                gating_._proc_cache_key(proc_id, utf8(card->file_path), kit_id, mode, section_of(*record), out_sr);
+                gating_.proc_cache_key(proc_id, utf8(card->file_path), kit_id, mode, section_of(*record), out_sr);
             renders_.cancel_renders([&old_key](const ProcCacheKey& key) { return key == old_key; });
         }
         table_.plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
@@ -322,7 +322,7 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
             {{"name", name}}));
 }
 
-void TrackSettingsHandlers::_on_proc_export(int proc_id) { settings_parts().exporter._on_proc_export(proc_id); }
+void TrackSettingsHandlers::_on_proc_export(int proc_id) { settings_parts().exporter.on_proc_export(proc_id); }
 
 PaneAudio TrackSettingsHandlers::pane_audio_for(int proc_id) {
     TracksAudioSource& source = settings_parts().source;
@@ -334,15 +334,15 @@ void TrackSettingsHandlers::refresh_metrics(views::TrackPane* pp) {
     if (pp) settings_parts().metrics.refresh_metrics(*pp);
 }
 
-void TrackSettingsHandlers::_refresh_all_metrics() { settings_parts().metrics._refresh_all_metrics(); }
+void TrackSettingsHandlers::refresh_all_metrics() { settings_parts().metrics.refresh_all_metrics(); }
 
-void TrackSettingsHandlers::_on_chipset_changed(int row) { settings_parts().metrics._on_chipset_changed(row); }
+void TrackSettingsHandlers::on_chipset_changed(int row) { settings_parts().metrics.on_chipset_changed(row); }
 
 std::optional<std::string> TrackSettingsHandlers::_selected_chipset() {
-    return settings_parts().metrics._selected_chipset();
+    return settings_parts().metrics.selected_chipset();
 }
 
-bool TrackSettingsHandlers::_polar_button_applies() { return settings_parts().metrics._polar_button_applies(); }
+bool TrackSettingsHandlers::_polar_button_applies() { return settings_parts().metrics.polar_button_applies(); }
 
 std::string TrackSettingsHandlers::settings_summary(views::TrackPane* pp) {
     if (!pp) return "";

@@ -45,7 +45,7 @@ public:
     void attach(const PartLinks& links) { links_ = &links; }
 
     // Connects a new track pane's gain, rate, Settings and Export signals to the handlers below.
-    void _connect_track_settings(views::TrackPane* pane);
+    void connect_track_settings(views::TrackPane* pane);
     // The track's output as the export and the Transcription window read it.
     PaneAudio pane_audio_for(int proc_id);
     // One track's metrics row, settings line and polar request.
@@ -54,9 +54,9 @@ public:
     std::string settings_summary(views::TrackPane* pp);
     // The benchmark-platform picker's slot (the row chosen): the chosen platform stored, every metrics row
     // refreshed.
-    void _on_chipset_changed(int row);
+    void on_chipset_changed(int row);
     // Every track's metrics row and settings line, cards and panes in order.
-    void _refresh_all_metrics();
+    void refresh_all_metrics();
 
 private:
     friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
@@ -85,11 +85,11 @@ private:
     const TrackSteps& steps_;
     const PartLinks* links_ = nullptr;
     // The polar-pattern index, read once at construction, or none.
-    std::optional<nlohmann::ordered_json> _polar_index;
+    std::optional<nlohmann::ordered_json> polar_index_;
     // The track-settings dialog (empty: PluginConfigDialog run modally) and the export's save-file dialog
     // (empty: the toolkit's); tests script them.
-    ConfigDialogRunner _config_dialog_runner;
-    SaveFileDialog _save_file_dialog;
+    ConfigDialogRunner config_dialog_runner_;
+    SaveFileDialog save_file_dialog_;
     std::shared_ptr<TrackSettingsParts> settings_parts_;
 };
 

@@ -9,18 +9,18 @@ namespace kvr::gui {
 Tracks::Tracks(MainWindowContext& context)
     : context_(context),
       gating_(context, table_),
-      display_(context, gating_, _proc_cache, _buffer_release),
-      renders_(context, gating_, display_, _proc_cache, _buffer_release),
+      display_(context, gating_, proc_cache_, buffer_release_),
+      renders_(context, gating_, display_, proc_cache_, buffer_release_),
       lifecycle_(context, table_, gating_, display_, renders_, steps_),
-      settings_(context, table_, gating_, _proc_cache, display_, renders_, steps_) {
-    _proc_cache.set_release([this](RenderBuffer buf) { _buffer_release.release(std::move(buf)); });
+      settings_(context, table_, gating_, proc_cache_, display_, renders_, steps_) {
+    proc_cache_.set_release([this](RenderBuffer buf) { buffer_release_.release(std::move(buf)); });
     // Each step calls the façade's (virtual) function, so that a spy deriving from Tracks sees the pieces' calls.
     steps_.refresh_proc = [this](int proc_id) { refresh_proc(proc_id); };
     steps_.refresh_metrics = [this](views::TrackPane* pane) { refresh_metrics(pane); };
     steps_.add_processor_pane = [this](FileWidget* card, const std::optional<QString>& color) {
         return add_processor_pane(card, color);
     };
-    steps_.connect_track_settings = [this](views::TrackPane* pane) { settings_._connect_track_settings(pane); };
+    steps_.connect_track_settings = [this](views::TrackPane* pane) { settings_.connect_track_settings(pane); };
 }
 
 Tracks::~Tracks() = default;

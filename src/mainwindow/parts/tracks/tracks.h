@@ -62,28 +62,28 @@ public:
 
     // Result-queue handlers ("chunk", "input_error", "error"); the window's drain passes only messages of the
     // key's current job.
-    virtual void _on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
-                                dsp::AudioBlock chunk_data, bool is_last) {
-        renders_._on_chunk_done(cache_key, start, idx, n_chunks, std::move(chunk_data), is_last);
+    virtual void on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+                               dsp::AudioBlock chunk_data, bool is_last) {
+        renders_.on_chunk_done(cache_key, start, idx, n_chunks, std::move(chunk_data), is_last);
     }
-    virtual void _on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
-        renders_._on_input_error(cache_key, msg);
+    virtual void on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
+        renders_.on_input_error(cache_key, msg);
     }
-    virtual void _on_processing_error(const ProcCacheKey& cache_key, const std::string& msg) {
-        renders_._on_processing_error(cache_key, msg);
+    virtual void on_processing_error(const ProcCacheKey& cache_key, const std::string& msg) {
+        renders_.on_processing_error(cache_key, msg);
     }
     // A render message of job `job_id` for `cache_key` belongs to the key's running job (else it is late).
-    virtual bool _accepts_job_message(const ProcCacheKey& cache_key, std::uint64_t job_id) const {
-        return renders_._accepts_job_message(cache_key, job_id);
+    virtual bool accepts_job_message(const ProcCacheKey& cache_key, std::uint64_t job_id) const {
+        return renders_.accepts_job_message(cache_key, job_id);
     }
 
     // The Spectrogram toggle: every display pane to spectrogram view (true) or waveform view.
-    virtual void _on_spectrogram_toggled(bool checked) { lifecycle_._on_spectrogram_toggled(checked); }
+    virtual void on_spectrogram_toggled(bool checked) { lifecycle_.on_spectrogram_toggled(checked); }
     // The benchmark-platform picker's slot (the row chosen).
-    virtual void _on_chipset_changed(int row) { settings_._on_chipset_changed(row); }
+    virtual void on_chipset_changed(int row) { settings_.on_chipset_changed(row); }
     // Every track's settings line and metrics written again, as after a language switch (the line is in the
     // interface language).
-    virtual void _refresh_all_metrics() { settings_._refresh_all_metrics(); }
+    virtual void refresh_all_metrics() { settings_.refresh_all_metrics(); }
     // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
     void refresh_proc(int proc_id) override { renders_.refresh_proc(proc_id); }
     // The kit dropdown's labels that the release channel shows, in dropdown order (the same for every card).
@@ -103,7 +103,7 @@ public:
     // What render jobs see of the live monitor (the window sets it once it has built the monitor).
     void set_monitor_feed(std::shared_ptr<MonitorFeed> feed) { renders_.set_monitor_feed(std::move(feed)); }
     // Frees on a worker what the tracks did not keep of a display preparation.
-    void release_buffer(std::shared_ptr<const void> holder) { _buffer_release.release(std::move(holder)); }
+    void release_buffer(std::shared_ptr<const void> holder) { buffer_release_.release(std::move(holder)); }
     // The renders' share of the memory log: partial buffers, cache entries and bytes.
     void count_render_memory(MemoryCounts& counts) const { renders_.count_render_memory(counts); }
 
@@ -161,25 +161,25 @@ public:
     }
     // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
     // the tracks still waiting for this preparation. Null `prepared`: the preparation failed.
-    virtual void _on_display_ready(const ProcCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,
-                                   std::shared_ptr<const PreparedDisplay> prepared) {
-        if (job_id == 0) return display_._on_display_ready(cache_key, token, std::move(prepared));
-        if (!_accepts_job_message(cache_key, job_id)) return;  // cancelled or replaced meanwhile
-        renders_._on_display_ready(cache_key, std::move(prepared));
+    virtual void on_display_ready(const ProcCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,
+                                  std::shared_ptr<const PreparedDisplay> prepared) {
+        if (job_id == 0) return display_.on_display_ready(cache_key, token, std::move(prepared));
+        if (!accepts_job_message(cache_key, job_id)) return;  // cancelled or replaced meanwhile
+        renders_.on_display_ready(cache_key, std::move(prepared));
     }
-    // A job's chunk message before `_on_chunk_done` handles it: the output buffer the job allocated for
+    // A job's chunk message before `on_chunk_done` handles it: the output buffer the job allocated for
     // `cache_key` becomes the key's partial buffer (unless it has one); whether the job wrote the chunk into that
     // buffer itself (and how many frames) and, with its last chunk, the display it made are kept for that one call.
-    void _adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
-                           const dsp::AudioBlock* written_into = nullptr,
-                           std::shared_ptr<const PreparedDisplay> prepared = nullptr, std::size_t written_frames = 0,
-                           std::shared_ptr<const views::SummaryBlocks> summary_blocks = nullptr) {
-        renders_._adopt_job_output(cache_key, std::move(output), written_into, std::move(prepared), written_frames,
-                                   std::move(summary_blocks));
+    void adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+                          const dsp::AudioBlock* written_into = nullptr,
+                          std::shared_ptr<const PreparedDisplay> prepared = nullptr, std::size_t written_frames = 0,
+                          std::shared_ptr<const views::SummaryBlocks> summary_blocks = nullptr) {
+        renders_.adopt_job_output(cache_key, std::move(output), written_into, std::move(prepared), written_frames,
+                                  std::move(summary_blocks));
     }
     // Revokes the filings of records no longer filed under their key and cancels their jobs; joins returned
     // job threads. The drain timer calls it before each pass.
-    void _sweep_render_jobs() { renders_._sweep_render_jobs(); }
+    void sweep_render_jobs() { renders_.sweep_render_jobs(); }
     // The window's close: cancels every job and waits for every job thread.
     void cancel_and_join_jobs() {
         renders_.cancel_and_join_jobs();
@@ -219,7 +219,7 @@ public:
 
     // ---- What the sibling parts read and ask (TrackFinder, RenderControl, TrackPlayback)
     void proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) override {
-        _proc_cache.drop_by(predicate);
+        proc_cache_.drop_by(predicate);
     }
     void fit_proc_xlimits(int proc_id, const std::string& key) override { renders_.fit_proc_xlimits(proc_id, key); }
     void forget_proc_xlimits(int proc_id) override { renders_.forget_proc_xlimits(proc_id); }
@@ -250,23 +250,23 @@ private:
     // ---- Render cache and display scale
     ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
                                  const std::string& source_label, int section_idx, double sample_rate) const {
-        return gating_._proc_cache_key(proc_id, path, hw_id, source_label, section_idx, sample_rate);
+        return gating_.proc_cache_key(proc_id, path, hw_id, source_label, section_idx, sample_rate);
     }
-    std::optional<ProcCacheEntry> _proc_cache_get(const ProcCacheKey& key) { return _proc_cache.get(key); }
+    std::optional<ProcCacheEntry> _proc_cache_get(const ProcCacheKey& key) { return proc_cache_.get(key); }
     void _proc_cache_put(const ProcCacheKey& key, RenderBuffer buf, double peak) {
-        _proc_cache.put(key, std::move(buf), peak);
+        proc_cache_.put(key, std::move(buf), peak);
     }
     // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.
     double _pane_display_scale(int gain_db, double peak_factor) const {
-        return gating_._pane_display_scale(gain_db, peak_factor);
+        return gating_.pane_display_scale(gain_db, peak_factor);
     }
 
     // Drops the large buffers the tracks let go of on a worker (declared first: it outlives their holders).
-    BufferRelease _buffer_release;
+    BufferRelease buffer_release_;
     // Each track's Mode rows and plugin parameters, read by the pieces below and by this façade.
     TrackTable table_;
     // Render cache: every finished render, bounded in bytes, least recently used first.
-    RenderCache _proc_cache;
+    RenderCache proc_cache_;
 
     MainWindowContext& context_;
     const PartLinks* links_ = nullptr;

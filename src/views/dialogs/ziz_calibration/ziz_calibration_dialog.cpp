@@ -48,43 +48,43 @@ ZizCalibrationDialog::ZizCalibrationDialog(QWidget* parent, const std::filesyste
                                            const QString& start_dir, std::shared_ptr<FileChooser> chooser)
     : QDialog(parent), chooser_(chooser ? std::move(chooser) : qt_file_chooser()) {
     setWindowTitle(tr("Generate Generalized Beamformer Calibration"));
-    _out_dir = out_dir;
-    _start = start_dir;
+    out_dir_ = out_dir;
+    start_ = start_dir;
 
-    _name = new QLineEdit(this);
-    _name->setObjectName(QStringLiteral("name"));
-    _name->setPlaceholderText(tr("e.g. My Device"));
-    _folder = new QLineEdit(this);
-    _folder->setObjectName(QStringLiteral("folder"));
-    _folder->setReadOnly(true);
-    QHBoxLayout* row = browse_row(_folder, QStringLiteral("browse"), &ZizCalibrationDialog::_pick_folder);
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("name"));
+    name_->setPlaceholderText(tr("e.g. My Device"));
+    folder_ = new QLineEdit(this);
+    folder_->setObjectName(QStringLiteral("folder"));
+    folder_->setReadOnly(true);
+    QHBoxLayout* row = browse_row(folder_, QStringLiteral("browse"), &ZizCalibrationDialog::pick_folder);
 
-    _found = new QLabel(this);
-    _found->setObjectName(QStringLiteral("found"));
-    _found->setWordWrap(true);
-    _chan_box = new QWidget(this);
-    _chan_box->setObjectName(QStringLiteral("chan_box"));
-    _chan_lay = new QHBoxLayout(_chan_box);
-    _chan_lay->setContentsMargins(0, 0, 0, 0);
+    found_ = new QLabel(this);
+    found_->setObjectName(QStringLiteral("found"));
+    found_->setWordWrap(true);
+    chan_box_ = new QWidget(this);
+    chan_box_->setObjectName(QStringLiteral("chan_box"));
+    chan_lay_ = new QHBoxLayout(chan_box_);
+    chan_lay_->setContentsMargins(0, 0, 0, 0);
 
-    _dest = new QLineEdit(this);
-    _dest->setObjectName(QStringLiteral("dest"));
-    _dest->setReadOnly(true);
-    _dest_picked = false;
-    QHBoxLayout* dest_row = browse_row(_dest, QStringLiteral("save_as"), &ZizCalibrationDialog::_pick_dest);
+    dest_ = new QLineEdit(this);
+    dest_->setObjectName(QStringLiteral("dest"));
+    dest_->setReadOnly(true);
+    dest_picked_ = false;
+    QHBoxLayout* dest_row = browse_row(dest_, QStringLiteral("save_as"), &ZizCalibrationDialog::pick_dest);
 
     auto* form = new QFormLayout;
-    form->addRow(tr("Name:"), _name);
+    form->addRow(tr("Name:"), name_);
     form->addRow(tr("3QUEST take:"), row);
-    form->addRow(QString(), _found);
-    form->addRow(tr("Capsules:"), _chan_box);
+    form->addRow(QString(), found_);
+    form->addRow(tr("Capsules:"), chan_box_);
     form->addRow(tr("Save as:"), dest_row);
 
-    _buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    _buttons->setObjectName(QStringLiteral("buttons"));
-    _buttons->button(QDialogButtonBox::Ok)->setText(tr("Generate"));
-    connect(_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons_->setObjectName(QStringLiteral("buttons"));
+    buttons_->button(QDialogButtonBox::Ok)->setText(tr("Generate"));
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* lay = new QVBoxLayout(this);
     auto* note = new QLabel(tr("Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and "
@@ -95,11 +95,11 @@ ZizCalibrationDialog::ZizCalibrationDialog(QWidget* parent, const std::filesyste
     note->setWordWrap(true);
     lay->addWidget(note);
     lay->addLayout(form);
-    lay->addWidget(_buttons);
+    lay->addWidget(buttons_);
 
-    connect(_name, &QLineEdit::textChanged, this, &ZizCalibrationDialog::_update);
+    connect(name_, &QLineEdit::textChanged, this, &ZizCalibrationDialog::update_state);
     resize(560, sizeHint().height());
-    _update();
+    update_state();
 }
 
 QHBoxLayout* ZizCalibrationDialog::browse_row(QLineEdit* field, const QString& button_name,
@@ -113,25 +113,25 @@ QHBoxLayout* ZizCalibrationDialog::browse_row(QLineEdit* field, const QString& b
     return row;
 }
 
-void ZizCalibrationDialog::_pick_folder() {
-    const QString start = !_folder->text().isEmpty() ? _folder->text() : _start;
+void ZizCalibrationDialog::pick_folder() {
+    const QString start = !folder_->text().isEmpty() ? folder_->text() : start_;
     const QString chosen = chooser_->existing_directory(this, tr("3QUEST take folder"), start);
     if (chosen.isEmpty()) return;
-    _set_folder(chosen);
+    set_folder(chosen);
 }
 
-void ZizCalibrationDialog::_set_folder(const QString& d) {
-    _folder->setText(d);
-    for (QCheckBox* box : std::as_const(_boxes)) box->deleteLater();
-    _boxes.clear();
+void ZizCalibrationDialog::set_folder(const QString& d) {
+    folder_->setText(d);
+    for (QCheckBox* box : std::as_const(boxes_)) box->deleteLater();
+    boxes_.clear();
     try {
         inspect_take(d);
     } catch (const std::exception& e) {
         // A recording whose header cannot be read: the reader's message stands in for the summary, and without
         // boxes (made only after the reads) Generate stays disabled.
-        _found_text = QString::fromUtf8(e.what());
+        found_text_ = QString::fromUtf8(e.what());
     }
-    _update();
+    update_state();
 }
 
 void ZizCalibrationDialog::inspect_take(const QString& d) {
@@ -141,61 +141,61 @@ void ZizCalibrationDialog::inspect_take(const QString& d) {
     if (!files.reference) missing << tr("reference (_reference.wav)");
     if (!files.labels) missing << tr("labels (_labels.txt)");
     if (!missing.isEmpty()) {
-        _found_text = placeholders::fill(tr("Not a 3QUEST take: no {missing}."),
+        found_text_ = placeholders::fill(tr("Not a 3QUEST take: no {missing}."),
                                          {{"missing", missing.join(QStringLiteral(", "))}});
         return;
     }
     const int n = calibrator::read_sound_header(*files.dut).channels;
-    _found_text = placeholders::fill(tr("{dut}: {n} channels"),
+    found_text_ = placeholders::fill(tr("{dut}: {n} channels"),
                                      {{"dut", path_text(files.dut->filename())}, {"n", QString::number(n)}});
     for (int c = 0; c < n; ++c) {
-        auto* box = new QCheckBox(QString::number(c + 1), _chan_box);
+        auto* box = new QCheckBox(QString::number(c + 1), chan_box_);
         box->setObjectName(QStringLiteral("box_%1").arg(c + 1));
         box->setChecked(true);
-        connect(box, &QCheckBox::toggled, this, &ZizCalibrationDialog::_update);
-        _chan_lay->addWidget(box);
-        _boxes.append(box);
+        connect(box, &QCheckBox::toggled, this, &ZizCalibrationDialog::update_state);
+        chan_lay_->addWidget(box);
+        boxes_.append(box);
     }
-    if (_name->text().trimmed().isEmpty()) _name->setText(folder_name(d));
+    if (name_->text().trimmed().isEmpty()) name_->setText(folder_name(d));
 }
 
-void ZizCalibrationDialog::_pick_dest() {
-    const QString name = _name->text().trimmed();
+void ZizCalibrationDialog::pick_dest() {
+    const QString name = name_->text().trimmed();
     const QString proposed =
-        !_dest->text().isEmpty() ? _dest->text() : default_dest(name.isEmpty() ? QStringLiteral("calibration") : name);
+        !dest_->text().isEmpty() ? dest_->text() : default_dest(name.isEmpty() ? QStringLiteral("calibration") : name);
     QString chosen = chooser_->save_file_name(this, tr("Save calibration as"), proposed,
                                               tr("Generalized Beamformer calibrations (*.ziz)"));
     if (chosen.isEmpty()) return;
     if (!chosen.endsWith(QStringLiteral(".ziz"), Qt::CaseInsensitive)) chosen += QStringLiteral(".ziz");
-    _dest->setText(chosen);
-    _dest_picked = true;
-    _update();
+    dest_->setText(chosen);
+    dest_picked_ = true;
+    update_state();
 }
 
 ZizCalibrationValues ZizCalibrationDialog::values() const {
     ZizCalibrationValues v;
-    v.folder = _folder->text();
-    for (qsizetype k = 0; k < _boxes.size(); ++k)
-        if (_boxes[k]->isChecked()) v.channels.push_back(k);
-    v.name = _name->text().trimmed();
-    v.out_file = _dest->text();
+    v.folder = folder_->text();
+    for (qsizetype k = 0; k < boxes_.size(); ++k)
+        if (boxes_[k]->isChecked()) v.channels.push_back(k);
+    v.name = name_->text().trimmed();
+    v.out_file = dest_->text();
     return v;
 }
 
-void ZizCalibrationDialog::_update() {
-    const QString name = _name->text().trimmed();
-    if (!_dest_picked) _dest->setText(name.isEmpty() ? QString() : default_dest(name));
+void ZizCalibrationDialog::update_state() {
+    const QString name = name_->text().trimmed();
+    if (!dest_picked_) dest_->setText(name.isEmpty() ? QString() : default_dest(name));
     const ZizCalibrationValues v = values();
-    const bool ok = !v.folder.isEmpty() && !_boxes.isEmpty() && !v.name.isEmpty() && !v.out_file.isEmpty() &&
+    const bool ok = !v.folder.isEmpty() && !boxes_.isEmpty() && !v.name.isEmpty() && !v.out_file.isEmpty() &&
                     supported_count(v.channels.size());
-    _buttons->button(QDialogButtonBox::Ok)->setEnabled(ok);
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(ok);
     QString hint;
-    if (!_boxes.isEmpty() && !supported_count(v.channels.size()))
+    if (!boxes_.isEmpty() && !supported_count(v.channels.size()))
         hint = placeholders::fill(tr("Tick {counts} capsules."), {{"counts", supported_counts_text()}});
     QStringList lines;
-    if (!_found_text.isEmpty()) lines << _found_text;
+    if (!found_text_.isEmpty()) lines << found_text_;
     if (!hint.isEmpty()) lines << hint;
-    _found->setText(lines.join(QLatin1Char('\n')));
+    found_->setText(lines.join(QLatin1Char('\n')));
     // A wrapped line more in the label does not raise a window's minimum height: grow to show it.
     const int needed = layout()->totalHeightForWidth(width());
     if (needed > height()) resize(width(), needed);
@@ -203,7 +203,7 @@ void ZizCalibrationDialog::_update() {
 
 QString ZizCalibrationDialog::default_dest(const QString& name) const {
     const std::string file = calibrator::safe_file_name(name.toStdString()) + ".ziz";
-    return QDir::toNativeSeparators(path_text(_out_dir / text_path(QString::fromStdString(file))));
+    return QDir::toNativeSeparators(path_text(out_dir_ / text_path(QString::fromStdString(file))));
 }
 
 }  // namespace kvr::views

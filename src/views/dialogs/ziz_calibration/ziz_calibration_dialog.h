@@ -39,38 +39,38 @@ public:
                          std::shared_ptr<FileChooser> chooser = nullptr);
 
     // Opens the folder chooser and inspects the chosen take; a cancelled chooser changes nothing.
-    void _pick_folder();
+    void pick_folder();
     // Shows the folder, replaces the capsule boxes by one ticked box per channel of its device recording (or
     // none, saying what is missing or why the recording cannot be read), proposes the folder's name while the
     // name is blank and re-checks the input.
-    void _set_folder(const QString& d);
+    void set_folder(const QString& d);
     // Opens the save chooser; the chosen file (".ziz" appended unless it ends in it, in any case) becomes the
     // destination for good. A cancelled chooser changes nothing.
-    void _pick_dest();
+    void pick_dest();
     ZizCalibrationValues values() const;
     // Re-derives the destination from the name until a file was picked, enables Generate only for complete
     // input with a supported ticked count, and shows the take summary with the count hint.
-    void _update();
+    void update_state();
 
-    std::filesystem::path _out_dir;
-    QString _start;
-    QList<QCheckBox*> _boxes;
-    QString _found_text;
-    QLineEdit* _name = nullptr;
-    QLineEdit* _folder = nullptr;
-    QLabel* _found = nullptr;
-    QWidget* _chan_box = nullptr;
-    QHBoxLayout* _chan_lay = nullptr;
-    QLineEdit* _dest = nullptr;
-    bool _dest_picked = false;
-    QDialogButtonBox* _buttons = nullptr;
+    std::filesystem::path out_dir_;
+    QString start_;
+    QList<QCheckBox*> boxes_;
+    QString found_text_;
+    QLineEdit* name_ = nullptr;
+    QLineEdit* folder_ = nullptr;
+    QLabel* found_ = nullptr;
+    QWidget* chan_box_ = nullptr;
+    QHBoxLayout* chan_lay_ = nullptr;
+    QLineEdit* dest_ = nullptr;
+    bool dest_picked_ = false;
+    QDialogButtonBox* buttons_ = nullptr;
 
 private:
     // A row of `field` (stretching) and a "Browse…" button named `button_name` that runs `pick`.
     QHBoxLayout* browse_row(QLineEdit* field, const QString& button_name, void (ZizCalibrationDialog::*pick)());
-    // The default output file for `name` in _out_dir, as native path text.
+    // The default output file for `name` in out_dir_, as native path text.
     QString default_dest(const QString& name) const;
-    // Fills _found_text and the boxes from the take's files; throws what the header reads throw.
+    // Fills found_text_ and the boxes from the take's files; throws what the header reads throw.
     void inspect_take(const QString& d);
 
     std::shared_ptr<FileChooser> chooser_;

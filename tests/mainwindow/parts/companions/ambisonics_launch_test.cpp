@@ -211,7 +211,7 @@ TEST_F(AmbisonicsLaunchWindow, ButtonRuleFollowsTheSelectedKit) {
     const std::string path = dir_.file("sphere.flac");
     std::filesystem::copy_file(std::filesystem::path(KVR_TEST_SOURCE_DIR) / "assets/demo/pellavine_xyz_omni.flac",
                                path);
-    window_->_on_drop({QString::fromStdString(path)});
+    window_->open_dropped({QString::fromStdString(path)});
     ASSERT_TRUE(test::pump_until([&] {
         const auto& files = LoadedFilesInternals::files(window_->loaded_files());
         return files.contains(path) && !files.at(path)->loading;

@@ -99,7 +99,7 @@ TEST_F(ApplyFixture, PellavineTakeRunsTheStoredDefaults) {
     const fs::path wav = pellavine_file("Pellavine_2024-05-01_120000.wav");
     pick = QString::fromStdString(wav.string());
     auto a = action();
-    a._on_apply_doa_clicked();
+    a.on_apply_doa_clicked();
     EXPECT_EQ(log.starting("[doa-post] Pellavine settings from "),
               std::vector<std::string>{"[doa-post] Pellavine settings from the DoA window's last settings: "
                                        "algorithm=standard search=1D columns=[0, 1, 2, 3]"});
@@ -134,7 +134,7 @@ TEST_F(ApplyFixture, TheShippedPellavineClipIsApplied) {
     };
     pick = QString::fromStdString(clip.string());
     auto a = action();
-    a._on_apply_doa_clicked();
+    a.on_apply_doa_clicked();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, Kind::Information) << shown[0].text;
     EXPECT_EQ(shown[0].title, "DoA applied");
@@ -155,7 +155,7 @@ TEST_F(ApplyFixture, AShippedRecordingsResultsGoToTheDocumentsAndTheChooserNever
     std::vector<std::pair<std::string, std::string>> loaded{{wav.string(), "Pellavine"}};
     lookups.loaded_recordings = [&loaded] { return loaded; };
     pick = QString::fromStdString(wav.string());
-    action()._on_apply_doa_clicked();
+    action().on_apply_doa_clicked();
     ASSERT_EQ(shown.size(), 1u);
     const fs::path out = dir / "docs/Kelvarinth Vantrel Interface";
     EXPECT_TRUE(fs::exists(out / "Pellavine_2024-05-01_120000_doa_1d.txt"));
@@ -170,10 +170,10 @@ TEST_F(ApplyFixture, AShippedRecordingsResultsGoToTheDocumentsAndTheChooserNever
     EXPECT_EQ(starts[0], (dir / "docs").string());
     // Now the last folder used is the documents' results folder; a recording of the user's own wins over it.
     pick.clear();
-    action()._on_apply_doa_clicked();
+    action().on_apply_doa_clicked();
     EXPECT_EQ(starts.back(), out.string());
     loaded = {{(dir / "mine/take.wav").string(), "Corvane"}};
-    action()._on_apply_doa_clicked();
+    action().on_apply_doa_clicked();
     EXPECT_EQ(starts.back(), (dir / "mine").string());
 }
 
@@ -191,7 +191,7 @@ TEST_F(ApplyFixture, TheChooserShownListsHomeWithAnEmptyNameWithoutDocuments) {
     };
     ApplyDoaAction a(context, nullptr, lookups, d);
     FileDialogProbe probe;
-    a._on_apply_doa_clicked();
+    a.on_apply_doa_clicked();
     ASSERT_TRUE(probe.shown());
     EXPECT_EQ(probe.shown()->folder, canonical_text(QDir::homePath().toStdString()));
     EXPECT_EQ(probe.shown()->name, "");
@@ -211,7 +211,7 @@ TEST_F(ApplyFixture, AResultsFolderThatCannotBeMadeIsASentenceAndNothingGoesBesi
     std::vector<std::pair<std::string, std::string>> loaded{{wav.string(), "Pellavine"}};
     lookups.loaded_recordings = [&loaded] { return loaded; };
     pick = QString::fromStdString(wav.string());
-    action()._on_apply_doa_clicked();
+    action().on_apply_doa_clicked();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, Kind::Warning);
     EXPECT_EQ(shown[0].title, "Can't apply DoA");
@@ -225,9 +225,9 @@ TEST_F(ApplyFixture, AResultsFolderThatCannotBeMadeIsASentenceAndNothingGoesBesi
 
 TEST_F(ApplyFixture, WhichRecordingsArePellavines) {
     auto a = action();
-    EXPECT_TRUE(a._is_pellavine_recording(pellavine_file("Pellavine_2024-05-01_120000.wav", 0.1).string()));
-    EXPECT_FALSE(a._is_pellavine_recording(pellavine_file("Pellavine_2024-05-01_120000_2.wav", 0.1).string()));
-    EXPECT_FALSE(a._is_pellavine_recording((dir / "Pellavine_2024-05-01_999999.wav").string()));  // no such file
+    EXPECT_TRUE(a.is_pellavine_recording(pellavine_file("Pellavine_2024-05-01_120000.wav", 0.1).string()));
+    EXPECT_FALSE(a.is_pellavine_recording(pellavine_file("Pellavine_2024-05-01_120000_2.wav", 0.1).string()));
+    EXPECT_FALSE(a.is_pellavine_recording((dir / "Pellavine_2024-05-01_999999.wav").string()));  // no such file
     const fs::path clip = pellavine_file("Talk." + std::string(64, 'a') + ".wav", 0.1);
     lookups.kit_hint_for_sample = [](const std::string& stem) {
         return stem == "Talk" ? std::optional<std::string>("Pellavine") : std::nullopt;
@@ -240,15 +240,15 @@ TEST_F(ApplyFixture, WhichRecordingsArePellavines) {
             {(dir.path() / "." / "meeting.wav").string(), "Pellavine"}};
     };
     auto b = action();
-    EXPECT_TRUE(b._is_pellavine_recording(clip.string()));
-    EXPECT_TRUE(b._is_pellavine_recording(plain.string()));  // the second card holding it shows the Pellavine
+    EXPECT_TRUE(b.is_pellavine_recording(clip.string()));
+    EXPECT_TRUE(b.is_pellavine_recording(plain.string()));  // the second card holding it shows the Pellavine
     // Light with three_d runs 1D; the open window's settings win.
     lookups.current_pellavine_settings = [] {
         return Json{{"algorithm", "light"}, {"three_d", true}, {"_source", "the open DoA window"}};
     };
     pick = QString::fromStdString(plain.string());
     auto c = action();
-    c._on_apply_doa_clicked();
+    c.on_apply_doa_clicked();
     EXPECT_EQ(log.starting("[doa-post] Pellavine settings from "),
               std::vector<std::string>{"[doa-post] Pellavine settings from the open DoA window: algorithm=light "
                                        "search=1D columns=[0, 1, 2, 3]"});
@@ -263,7 +263,7 @@ TEST_F(ApplyFixture, CameraTakeWithLabelsAndTheOpenWindowsSettings) {
     };
     pick = QString::fromStdString((dir / "take.avi").string());  // the .avi runs the same pass as the .wav
     auto a = action();
-    a._on_apply_doa_clicked();
+    a.on_apply_doa_clicked();
     EXPECT_EQ(log.starting("[doa-post] settings from "),
               std::vector<std::string>{"[doa-post] settings from the open DoA camera window: speakers=2 vad=on "
                                        "trim=(+1.50,-0.25) gain=8.0 hold=0.0 search=2D"});
@@ -324,7 +324,7 @@ TEST_F(ApplyFixture, Refusals) {
         shown.clear();
         pick = QString::fromStdString(c.pick.string());
         auto a = action();
-        a._on_apply_doa_clicked();
+        a.on_apply_doa_clicked();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].kind, Kind::Warning);
         EXPECT_EQ(shown[0].title, "Can't apply DoA");
@@ -335,12 +335,12 @@ TEST_F(ApplyFixture, Refusals) {
     lookups.pellavine_wav_channels = [] { return std::optional<std::vector<long long>>({0, 1, 2}); };
     shown.clear();
     auto a = action();
-    a._apply_doa_to_pellavine(lone);
+    a.apply_doa_to_pellavine(lone);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "The Pellavine kit isn't available, so its recording can't be analyzed.");
     shown.clear();
     pick.clear();
-    a._on_apply_doa_clicked();
+    a.on_apply_doa_clicked();
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(statuses.empty());
 }
@@ -362,25 +362,25 @@ TEST_F(ApplyFixture, TheTakesKit) {
 TEST_F(ApplyFixture, WorkerOutcomesAndProgressFromTwoThreads) {
     auto a = action();
     const fs::path audio = dir / "x.wav";
-    EXPECT_EQ(a._run_apply_doa(audio,
-                               [](auto&&, auto&&) -> std::optional<Summary> {
-                                   throw kvr::doa_postprocess::MissingPairError(
-                                       "x.wav has 2 channels; its kit's tracker needs 8.");
-                               }),
+    EXPECT_EQ(a.run_apply_doa(audio,
+                              [](auto&&, auto&&) -> std::optional<Summary> {
+                                  throw kvr::doa_postprocess::MissingPairError(
+                                      "x.wav has 2 channels; its kit's tracker needs 8.");
+                              }),
               std::nullopt);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, Kind::Warning);
     EXPECT_EQ(shown[0].text, "x.wav has 2 channels; its kit's tracker needs 8.");
-    EXPECT_EQ(a._run_apply_doa(audio,
-                               [](auto&&, auto&&) -> std::optional<Summary> {
-                                   throw kvr::doa_engine::DoaEngineError("tracker create failed");
-                               }),
+    EXPECT_EQ(a.run_apply_doa(audio,
+                              [](auto&&, auto&&) -> std::optional<Summary> {
+                                  throw kvr::doa_engine::DoaEngineError("tracker create failed");
+                              }),
               std::nullopt);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].kind, Kind::Critical);
     EXPECT_EQ(shown[1].title, "Apply DoA failed");
     EXPECT_EQ(shown[1].text, "DoaEngineError: tracker create failed");
-    EXPECT_EQ(a._run_apply_doa(audio, [](auto&&, auto&&) -> std::optional<Summary> { return std::nullopt; }),
+    EXPECT_EQ(a.run_apply_doa(audio, [](auto&&, auto&&) -> std::optional<Summary> { return std::nullopt; }),
               std::nullopt);
     EXPECT_EQ(statuses, std::vector<std::string>{"Apply DoA cancelled."});
     progress_seen.clear();
@@ -395,7 +395,7 @@ TEST_F(ApplyFixture, WorkerOutcomesAndProgressFromTwoThreads) {
             std::this_thread::yield();
         }
     };
-    const auto r = a._run_apply_doa(
+    const auto r = a.run_apply_doa(
         audio,
         [&](const auto& progress, const auto&) -> std::optional<Summary> {
             std::thread t1([&] {
@@ -445,9 +445,9 @@ TEST_F(ApplyFixture, SummaryTexts) {
     az.azimuth_only = true;
     az.mean_error_deg = 2.0;
     r.az_score = az;
-    a._show_apply_doa_result(r,
-                             "\n\nThe tracker never locked onto a source, so the video has no dot on it. Check that "
-                             "the recording carries the raw microphone channels.");
+    a.show_apply_doa_result(r,
+                            "\n\nThe tracker never locked onto a source, so the video has no dot on it. Check that "
+                            "the recording carries the raw microphone channels.");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
               "take.wav \u2014 41 tracked updates over 12.3s.\n\n"
@@ -470,7 +470,7 @@ TEST_F(ApplyFixture, SummaryTexts) {
     plain.duration_s = 1.0;
     plain.search = "1D";
     plain.unreadable_labels = dir / "p.txt";
-    a._show_apply_doa_result(plain, "");
+    a.show_apply_doa_result(plain, "");
     EXPECT_EQ(
         shown.back().text,
         "p.wav \u2014 0 tracked updates over 1.0s.\n\nSearch: azimuth only (1D).\n\nWrote:\np_doa.txt\np_doa.avi\n\n"
@@ -491,13 +491,13 @@ TEST_F(ApplyFixture, ASecondPassIsRefusedWhileOneRuns) {
     std::atomic<bool> tried = false;
     d.observe_progress = [&](const QProgressDialog&) {
         if (!tried.load() && self && self->running()) {
-            self->_on_apply_doa_clicked();
+            self->on_apply_doa_clicked();
             tried.store(true);
         }
     };
     ApplyDoaAction a(context, nullptr, lookups, d);
     self = &a;
-    a._run_apply_doa(dir / "x.wav", [&](auto&&, auto&&) -> std::optional<Summary> {
+    a.run_apply_doa(dir / "x.wav", [&](auto&&, auto&&) -> std::optional<Summary> {
         while (!tried.load()) std::this_thread::yield();
         return Summary{};
     });

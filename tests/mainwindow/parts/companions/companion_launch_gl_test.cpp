@@ -35,7 +35,7 @@ TEST_F(CompanionWindowTest, APellavineCardOpensTheRealAmbisonicsWindowModalWithI
     fs::copy_file(fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/pellavine_xyz_omni.flac", path);
     std::ofstream(dir_ / "sphere_transcript.txt") << "0.5\t1.5\ttalker: hello\n0\t2\tfront_left\n";
     std::ofstream(dir_ / "sphere_labels.txt") << "0\t1\tQuiet\n1\t2\tLoud\n";
-    window_->_on_drop({QString::fromStdString(path)});
+    window_->open_dropped({QString::fromStdString(path)});
     ASSERT_TRUE(test::pump_until([&] { return records().contains(path) && !records().at(path)->loading; }));
     FileWidget* card = LoadedFilesInternals::file_widget_for(files(), path);
     ASSERT_TRUE(card && card->set_selected_hardware(QStringLiteral("Pellavine")));
@@ -43,10 +43,10 @@ TEST_F(CompanionWindowTest, APellavineCardOpensTheRealAmbisonicsWindowModalWithI
     companions().on_ambisonics_clicked(path);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->parent(), window_.get());
-    ASSERT_TRUE(opened->_track);
-    EXPECT_EQ(opened->_track->sections.size(), 2u);
-    ASSERT_EQ(opened->_track->sources.size(), 2u);
-    EXPECT_EQ(opened->_track->sources[0].name, "talker");
+    ASSERT_TRUE(opened->track_);
+    EXPECT_EQ(opened->track_->sections.size(), 2u);
+    ASSERT_EQ(opened->track_->sources.size(), 2u);
+    EXPECT_EQ(opened->track_->sources[0].name, "talker");
     ASSERT_TRUE(test::pump_until([&] { return opened && opened->isVisible(); }));
     EXPECT_EQ(opened->windowModality(), Qt::ApplicationModal);
     EXPECT_FALSE(window_->status_bar_items().space_shortcut->isEnabled());

@@ -34,7 +34,7 @@ protected:
     FileWidget* open_demo(const std::string& demo, const std::string& name) {
         const std::string path = (dir_ / name).string();
         fs::copy_file(fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo" / demo, path);
-        window_->_on_drop({QString::fromStdString(path)});
+        window_->open_dropped({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
             const auto& all = records();
             return all.contains(path) && !all.at(path)->loading;
@@ -92,10 +92,10 @@ TEST_F(CompanionLaunchTest, OneWindowPerCardPresentedAgainAlsoAfterTheUserClosed
     views::TranscriptionWindow* first = transcription_window(key(card));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->parent(), nullptr);
-    EXPECT_EQ(first->_owner, window_.get());
+    EXPECT_EQ(first->owner_, window_.get());
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Transcription \u2014 take.flac"));
     ASSERT_TRUE(test::pump_until([&] { return first->isVisible(); }));
-    EXPECT_EQ(first->_rows.size(), static_cast<std::size_t>(card->processor_panes().size()));
+    EXPECT_EQ(first->rows_.size(), static_cast<std::size_t>(card->processor_panes().size()));
     companions().on_transcription_clicked(key(card));
     EXPECT_EQ(transcription_window(key(card)), first);
     first->close();
@@ -104,7 +104,7 @@ TEST_F(CompanionLaunchTest, OneWindowPerCardPresentedAgainAlsoAfterTheUserClosed
     companions().on_transcription_clicked(key(card));
     EXPECT_EQ(transcription_window(key(card)), first);
     EXPECT_TRUE(test::pump_until([&] { return first->isVisible(); }));
-    EXPECT_TRUE(first->_timer->isActive());
+    EXPECT_TRUE(first->timer_->isActive());
 }
 
 TEST_F(CompanionLaunchTest, PicksOfOneWindowSeedTheNextWindowOfAnyCard) {
@@ -115,17 +115,17 @@ TEST_F(CompanionLaunchTest, PicksOfOneWindowSeedTheNextWindowOfAnyCard) {
     companions().on_transcription_clicked(key(a));
     views::TranscriptionWindow* wa = transcription_window(key(a));
     ASSERT_TRUE(wa);
-    wa->_ref_edit->setPlainText(QStringLiteral("the script that was read"));
-    wa->_apply_reference();
-    wa->_model_combo->setCurrentIndex(wa->_model_combo->findData(QStringLiteral("tiny")));
-    wa->_language_combo->setCurrentIndex(wa->_language_combo->findData(QStringLiteral("fr")));
+    wa->ref_edit_->setPlainText(QStringLiteral("the script that was read"));
+    wa->apply_reference();
+    wa->model_combo_->setCurrentIndex(wa->model_combo_->findData(QStringLiteral("tiny")));
+    wa->language_combo_->setCurrentIndex(wa->language_combo_->findData(QStringLiteral("fr")));
     companions().on_transcription_clicked(key(b));
     views::TranscriptionWindow* wb = transcription_window(key(b));
     ASSERT_TRUE(wb && wb != wa);
     EXPECT_EQ(wb->reference_text(), QStringLiteral("the script that was read"));
-    EXPECT_EQ(wb->_model, "tiny");
-    EXPECT_EQ(wb->_language, "fr");
-    EXPECT_EQ(wb->_metric, "wer");
+    EXPECT_EQ(wb->model_, "tiny");
+    EXPECT_EQ(wb->language_, "fr");
+    EXPECT_EQ(wb->metric_, "wer");
 }
 
 TEST_F(CompanionLaunchTest, ALiveSlotCarriesNoReference) {

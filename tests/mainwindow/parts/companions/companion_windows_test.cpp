@@ -267,7 +267,7 @@ TEST_F(CompanionWindowTest, SyncPassesCloseSphereWindowsAndCameraWindowsOfAnothe
     ASSERT_TRUE(slot);
     companions().on_doa_clicked(key(slot));
     ASSERT_EQ(Internals::doa_windows(companions()).size(), 1u);
-    companions()._sync_all_live_doa_windows();
+    companions().sync_all_live_doa_windows();
     EXPECT_TRUE(Internals::doa_windows(companions()).empty());
     EXPECT_EQ(fakes_.made[0]->closes, 1);
     EXPECT_FALSE(fakes_.made[0]->dialog->isVisible());
@@ -308,11 +308,11 @@ TEST_F(CompanionWindowTest, AFailingSyncIsLoggedAndTheNextCardIsStillSynced) {
     ASSERT_TRUE(slot);
     const std::string path = dir_.file("a.wav");
     test::write_wav(path, 4, 48000, 4800);
-    window_->_on_drop({QString::fromStdString(path)});
+    window_->open_dropped({QString::fromStdString(path)});
     ASSERT_TRUE(pump_until([&] { return cards().size() == 2; }));
     spy.armed = true;
     DiagnosticLines log;
-    companions()._sync_all_live_doa_windows();
+    companions().sync_all_live_doa_windows();
     EXPECT_EQ(spy.synced.size(), 2u);
     const std::string first = key(cards()[0]);
     EXPECT_EQ(log.starting("[doa-cam]"),

@@ -113,7 +113,7 @@ TEST_F(TranscriptionLaunchWindow, ACardsTracksCarriedReferenceAndStores) {
     const std::vector<tx::TrackAudio> tracks = _transcription_tracks(window_->part_links(), path);
     ASSERT_EQ(tracks.size(), static_cast<std::size_t>(card->processor_panes().size()));
     const views::TrackPane* pane = card->processor_panes().front();
-    EXPECT_EQ(tracks.front().label, pane->option_combo->_disp(pane->option_combo->currentText()).toStdString());
+    EXPECT_EQ(tracks.front().label, pane->option_combo->display_text(pane->option_combo->currentText()).toStdString());
     EXPECT_EQ(tracks.front().audio, window_->tracks().pane_audio_for(pane->proc_id).buf);
     EXPECT_TRUE(tracks.front().identity);
     EXPECT_TRUE(_transcription_tracks(window_->part_links(), "/no/such/card.wav").empty());

@@ -89,8 +89,8 @@ struct ManualClock final : audio::MonotonicClock {
 struct HotPlugSpy final : DeviceSelection {
     HotPlugSpy(MainWindowContext& context, DeviceEnvironment environment)
         : DeviceSelection(context, std::move(environment)) {}
-    void _populate_devices() override { calls.push_back("output pickers"); }
-    void _populate_input_devices() override {
+    void populate_devices() override { calls.push_back("output pickers"); }
+    void populate_input_devices() override {
         calls.push_back("input picker");
         if (throw_in_input) throw std::runtime_error("enumeration failed");
     }
@@ -218,7 +218,7 @@ TEST_F(HotPlug, ABusyNewCardHoldsTheRescanAtMostFifteenSeconds) {
     proc_.write("card0/pcm0c/sub0/status", "state: RUNNING\n");  // busy, but PortAudio lists card 0
     Internals::on_alsa_dir_changed(*spy_, {});
     w->timers().device_change->stop();
-    spy_->_handle_device_change();
+    spy_->handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 1);  // a known busy card never holds it
     EXPECT_FALSE(Internals::alsa_busy_deadline(*spy_).has_value());
 
@@ -226,24 +226,24 @@ TEST_F(HotPlug, ABusyNewCardHoldsTheRescanAtMostFifteenSeconds) {
     Internals::on_alsa_dir_changed(*spy_, {});
     w->timers().device_change->stop();
     clock_.t += 14.9;
-    spy_->_handle_device_change();
+    spy_->handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 1);
     EXPECT_TRUE(w->timers().device_change->isActive());
     EXPECT_EQ(w->timers().device_change->interval(), 250);
 
     // Once PortAudio (not re-initialised) lists the card, it no longer holds the rescan.
     audio_.set_devices({capture_device(0, "HDA (hw:0,0)"), capture_device(1, "USB Audio (hw:2,0)")});
-    spy_->_handle_device_change();
+    spy_->handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 2);
 
     // A card that stays busy past the deadline: the rescan runs at the next look.
     audio_.set_devices({capture_device(0, "HDA (hw:0,0)")});
     Internals::on_alsa_dir_changed(*spy_, {});
     w->timers().device_change->stop();
-    spy_->_handle_device_change();
+    spy_->handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 2);
     clock_.t += 15.0;
-    spy_->_handle_device_change();
+    spy_->handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 3);
     EXPECT_FALSE(Internals::alsa_busy_deadline(*spy_).has_value());
 
@@ -251,7 +251,7 @@ TEST_F(HotPlug, ABusyNewCardHoldsTheRescanAtMostFifteenSeconds) {
     audio_.set_query_error("Host error");
     Internals::on_alsa_dir_changed(*spy_, {});
     w->timers().device_change->stop();
-    spy_->_handle_device_change();
+    spy_->handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 3);
     EXPECT_TRUE(w->timers().device_change->isActive());
 }
@@ -260,20 +260,20 @@ TEST_F(HotPlug, AFailingReinitialisationShowsItsErrorAndTheInputPickerStillRefre
     auto w = window(OsKind::Windows);
     Internals::wdmks_probe_ok(*spy_)["Kelvarinth Raw"] = false;
     audio_.set_initialize_error("Unanticipated host error [PaErrorCode -9999]");
-    spy_->_handle_device_change();
+    spy_->handle_device_change();
     EXPECT_EQ(w->statusBar()->currentMessage(), "Device rescan failed: Unanticipated host error [PaErrorCode -9999]");
     EXPECT_EQ(spy_->calls, (std::vector<std::string>{"input picker", "input status"}));
     EXPECT_EQ(Internals::wdmks_probe_ok(*spy_).size(), 1u);  // the probe results stay with the old device list
 
     audio_.set_initialize_error(std::nullopt);
     spy_->calls.clear();
-    spy_->_handle_device_change();
+    spy_->handle_device_change();
     EXPECT_EQ(spy_->calls, (std::vector<std::string>{"output pickers", "input picker", "input status"}));
     EXPECT_TRUE(Internals::wdmks_probe_ok(*spy_).empty());  // every device is probed again
 
     // Nothing escapes the timer slot.
     spy_->throw_in_input = true;
-    EXPECT_NO_THROW(spy_->_handle_device_change());
+    EXPECT_NO_THROW(spy_->handle_device_change());
     EXPECT_EQ(unhandled_, 1);
 }
 

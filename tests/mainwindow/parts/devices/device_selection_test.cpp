@@ -199,7 +199,7 @@ TEST_F(DeviceSelectionTest, AListTakesTheBoardSnapshotOnceForItsTorvuBoardsAndNe
         auto w = window(c.os, c.devices, c.apis);
         const QStringList listed = rows(w->toolbar().input_device_combo);
         boards_.snapshots = 0;
-        w->device_selection()._populate_input_devices();
+        w->device_selection().populate_input_devices();
         EXPECT_EQ(boards_.snapshots, c.snapshots) << c.name;
         EXPECT_EQ(rows(w->toolbar().input_device_combo), listed) << c.name;
         if (c.snapshots) {
@@ -316,7 +316,7 @@ TEST_F(DeviceSelectionTest, LiveRecordingButtonFollowsTheSelectedDevice) {
 
     // The device is unplugged: the rescan leaves no usable row and the button follows.
     backend_->set_devices({});
-    w->device_selection()._handle_device_change();
+    w->device_selection().handle_device_change();
     EXPECT_FALSE(w->toolbar().add_recorder_btn->isEnabled());
     EXPECT_TRUE(w->toolbar().add_recorder_btn->statusTip().startsWith("No input device available."));
 }
@@ -403,7 +403,7 @@ TEST_F(DeviceSelectionTest, OrvBlocklistDeclinedAndChoiceOrderRules) {
     auto w = window(OsKind::Linux, devices, linux_apis(0));
     DeviceSelection& part = w->device_selection();
     Internals::raw_declined_devices(part).insert("kelvarinth corvane: usb audio (hw:7,0)");
-    part._populate_input_devices();
+    part.populate_input_devices();
     QStringList names;
     for (const QString& row : rows(w->toolbar().input_device_combo)) names << row.section("  (", 0, 0);
     names.removeDuplicates();
@@ -417,24 +417,24 @@ TEST_F(DeviceSelectionTest, OrvBlocklistDeclinedAndChoiceOrderRules) {
     // Choice order without a new device: the previous choice, else any Torvu, any Orv, the default input.
     auto choose = [&](int row) { w->toolbar().input_device_combo->setCurrentIndex(row); };
     choose(row_of(w->toolbar().input_device_combo, "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz"));
-    part._populate_input_devices();
+    part.populate_input_devices();
     EXPECT_EQ(Internals::input_device_name(part), "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz")
         << "exact previous row";
     backend_->set_devices({devices[0], devices[1], devices[2]});
-    part._populate_input_devices();
+    part.populate_input_devices();
     EXPECT_EQ(Internals::input_device_name(part), "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz");
     backend_->set_devices({devices[0], devices[1]});
-    part._populate_input_devices();
+    part.populate_input_devices();
     EXPECT_EQ(Internals::input_device_idx(part), 1) << "a 2-channel Quillon is no Orv; the raw Orv is";
     backend_->set_devices({devices[0], devices[2]});
-    part._populate_input_devices();
+    part.populate_input_devices();
     EXPECT_EQ(Internals::input_device_name(part), "HDA Intel PCH: ALC257 Analog (hw:0,0)  (2 ch) · 48 kHz")
         << "default input";
     // A previously chosen rate the device no longer offers: its highest row.
     audio::FakeDevice slower = devices[0];
     slower.accepted_pairs = {{{32000, audio::SampleFormat::Int32}, {16000, audio::SampleFormat::Float32}}};
     backend_->set_devices({slower, devices[2]});
-    part._populate_input_devices();
+    part.populate_input_devices();
     EXPECT_EQ(Internals::input_device_name(part), "HDA Intel PCH: ALC257 Analog (hw:0,0)  (2 ch) · 32 kHz");
 }
 
@@ -450,7 +450,7 @@ TEST_F(DeviceSelectionTest, NoUsableRowStoresTheNoDeviceState) {
     // A failing query leaves the picker empty and the stored selection as it was.
     Internals::input_device_idx(w->device_selection()) = 5;
     backend_->set_query_error("Host error");
-    w->device_selection()._populate_input_devices();
+    w->device_selection().populate_input_devices();
     EXPECT_EQ(w->toolbar().input_device_combo->count(), 0);
     EXPECT_EQ(Internals::input_device_idx(w->device_selection()), 5);
     EXPECT_TRUE(w->statusBar()->currentMessage().contains("Host error"));
@@ -678,10 +678,10 @@ TEST_F(RawOffer, NoHidesTheDeviceUntilARefreshFindsItUnplugged) {
     part.update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 1) << "asked once per plug cycle";
     backend_->set_devices({mic_});
-    part._populate_input_devices();
+    part.populate_input_devices();
     EXPECT_TRUE(Internals::raw_declined_devices(part).empty()) << "the refresh found it gone";
     backend_->set_devices({mic_, corvane_});
-    part._populate_input_devices();
+    part.populate_input_devices();
     EXPECT_GE(w->toolbar().input_device_combo->findText("Kelvarinth Corvane", Qt::MatchStartsWith), 0);
     EXPECT_EQ(prompter_.asks, 2) << "plugged back in: offered again";
 }

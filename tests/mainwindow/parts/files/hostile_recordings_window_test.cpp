@@ -74,7 +74,7 @@ protected:
     auto& cards() { return LoadedFilesInternals::file_widgets(files()); }
     // Drops `path` and pumps until its load has ended either way.
     void open(const std::string& path) {
-        window_->_on_drop({QString::fromStdString(path)});
+        window_->open_dropped({QString::fromStdString(path)});
         ASSERT_TRUE(test::pump_until(
             [&] {
                 for (const auto& [key, lf] : records())
@@ -82,7 +82,7 @@ protected:
                 return !LoadedFilesInternals::loaders_running(files());
             },
             std::chrono::seconds(120)));
-        window_->_drain_results();
+        window_->drain_results();
     }
     std::string error_field() const {
         const auto* label = window_->findChild<QLabel*>(QStringLiteral("error_status"));
@@ -226,10 +226,10 @@ TEST_F(HostileRecordingsWindow, EveryPathOfADropThatIsNoFileIsSaidAndTheGoodFile
     const std::string good = dir_.file("ok4.wav");
     test::write_wav(good, 2, 8000, 800);
     test::DiagnosticLines log;
-    window_->_on_drop({QString::fromStdString(dir_.file("folder")), QString::fromStdString(dir_.file("pipe")),
-                       QString::fromStdString(dir_.file("missing.wav")), QString::fromStdString(good)});
+    window_->open_dropped({QString::fromStdString(dir_.file("folder")), QString::fromStdString(dir_.file("pipe")),
+                           QString::fromStdString(dir_.file("missing.wav")), QString::fromStdString(good)});
     ASSERT_TRUE(test::pump_until([&] { return records().count(good) && !records().at(good)->loading; }));
-    window_->_drain_results();
+    window_->drain_results();
     EXPECT_EQ(records().size(), 1u);
     EXPECT_EQ(error_field(),
               "Skipped 3 paths: folder (it is a folder); pipe (it is a pipe (FIFO), not a file); "

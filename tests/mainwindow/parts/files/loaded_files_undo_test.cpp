@@ -66,7 +66,7 @@ public:
 class SpyLive final : public LiveRecording {
 public:
     using LiveRecording::LiveRecording;
-    void _stop_mic_monitor() override { ++monitor_stops; }
+    void stop_mic_monitor() override { ++monitor_stops; }
     int monitor_stops = 0;
 };
 
@@ -117,7 +117,7 @@ protected:
     void open(const std::vector<std::string>& paths) {
         QStringList list;
         for (const std::string& p : paths) list.append(QString::fromStdString(p));
-        window_->_on_drop(list);
+        window_->open_dropped(list);
         settle();
     }
     void settle() {
@@ -254,7 +254,7 @@ TEST_F(RegistryChanges, LateMessagesOfAClosedLoadNeverReachTheEntryRestoredUnder
     open({take});
     const std::uint64_t closed_load = records().at(take)->load_id;
     LoadedFilesInternals::on_file_remove_requested(files(), take);
-    window_->_undo();
+    window_->undo_last();
     ResultQueue& results = *window_->context().results;
     results.put(LoadErrorMsg{take, "stale failure", closed_load});
     results.put(LoadDoneMsg{take, 1, closed_load});
@@ -272,12 +272,12 @@ TEST_F(RegistryChanges, ElevenClosesKeepTenAndTheEleventhUndoHasNothing) {
     open(paths);
     for (const std::string& p : paths) LoadedFilesInternals::on_file_remove_requested(files(), p);
     ASSERT_EQ(undo_stack().size(), 10u);
-    for (int i = 0; i < 10; ++i) window_->_undo();
+    for (int i = 0; i < 10; ++i) window_->undo_last();
     // Newest first: f10 came back first.
     EXPECT_EQ(card_keys().front(), paths[10]);
     EXPECT_EQ(card_keys().back(), paths[1]);
     EXPECT_EQ(card_keys().size(), 10u);
-    window_->_undo();
+    window_->undo_last();
     EXPECT_EQ(messages_.back(), "Nothing to undo.");
     settle();
 }
@@ -295,7 +295,7 @@ TEST_F(RegistryChanges, AGoneFileTakesNoEntryAndCannotBeUndone) {
               lines.end());
     LoadedFilesInternals::on_file_remove_requested(files(), later);
     std::filesystem::remove(later);
-    window_->_undo();
+    window_->undo_last();
     EXPECT_EQ(messages_.back(), "Can't undo -- the file is no longer on disk.");
     EXPECT_TRUE(undo_stack().empty());
     EXPECT_TRUE(records().empty());
@@ -310,7 +310,7 @@ TEST_F(RegistryChanges, ATrackComesBackOntoTheCardHoldingItsKeyOrNotAtAll) {
     pane.track = TrackRecord{std::string("Channel 1"), std::nullopt, 48000, 4};
     pane.color = "#123456";
     LoadedFilesInternals::push_undo(files(), pane);
-    window_->_undo();
+    window_->undo_last();
     EXPECT_EQ(messages_.back(), "Restored track.");
     EXPECT_EQ(track_summary(card(take)).back(), "Channel 1 48000 4 #123456");
     EXPECT_EQ(card(take)->processor_panes().size(), 2u);
@@ -318,14 +318,14 @@ TEST_F(RegistryChanges, ATrackComesBackOntoTheCardHoldingItsKeyOrNotAtAll) {
     LoadedFilesInternals::on_file_remove_requested(files(), take);
     undo_stack().clear();
     LoadedFilesInternals::push_undo(files(), pane);
-    window_->_undo();
+    window_->undo_last();
     EXPECT_EQ(messages_.back(), "Can't undo track -- its recording is no longer open.");
     EXPECT_TRUE(undo_stack().empty());
     UndoEntry odd;
     odd.type = "odd";
     LoadedFilesInternals::push_undo(files(), odd);
     test::DiagnosticLines log;
-    window_->_undo();
+    window_->undo_last();
     EXPECT_EQ(log.lines().back(), "[undo] unknown entry type: 'odd'");
 }
 
@@ -397,7 +397,7 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     put_render(take, "Channel 1");
     // The source's own renders land first; the copy must show them all without rendering anything.
     ASSERT_TRUE(test::pump_until([&] { return TracksInternals::in_flight(tracks()).keys().empty(); }));
-    window_->_drain_results();
+    window_->drain_results();
     int source_renders = 0;
     for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries())
         if (key.path == take) ++source_renders;
@@ -411,7 +411,7 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     FileWidget* dup = card(copy);
     EXPECT_EQ(dup->selected_hardware(), "Pellavine");
     EXPECT_EQ(track_summary(dup), track_summary(source));
-    EXPECT_EQ(dup->_color_idx, source->_color_idx);
+    EXPECT_EQ(dup->color_idx_, source->color_idx_);
     EXPECT_TRUE(dup->duplicate_btn->isEnabled());
     const auto copied_cfg =
         TracksInternals::plugin_pane_cfg(tracks())->lookup({dup->processor_panes()[1]->proc_id, "Pellavine", "Beam"});
@@ -473,8 +473,8 @@ TEST_F(RegistryChanges, DuplicateOfALabelledRecordingKeepsItsSectionAndTimeLimit
     EXPECT_EQ(lf.section_idx, 1);
     EXPECT_NE(&*lf.sections, &*records().at(take)->sections);
     FileWidget* dup = card(copy);
-    EXPECT_EQ(dup->_section_combo->currentIndex(), 1);
-    EXPECT_TRUE(dup->_section_combo->isVisibleTo(dup));
+    EXPECT_EQ(dup->section_combo_->currentIndex(), 1);
+    EXPECT_TRUE(dup->section_combo_->isVisibleTo(dup));
     const auto [start, end] = lf.section_slice();
     const double duration = static_cast<double>(end - start) / 8000;
     EXPECT_GT(duration, 1.0);
@@ -567,7 +567,7 @@ TEST_F(RegistryChanges, AnAcceptedSwapRekeysTheCardAndLoadsTheNewFile) {
     EXPECT_EQ(records().at(other)->valid_frames(), 1600);
     EXPECT_GE(tracks().refreshes[track], 2);
     // The track removed before the swaps comes back onto the swapped card.
-    window_->_undo();
+    window_->undo_last();
     EXPECT_EQ(messages_.back(), "Restored track.");
     EXPECT_EQ(c->processor_panes().size(), 2u);
 }
@@ -589,12 +589,12 @@ TEST_F(RegistryChanges, ClosingDuplicatingAndSwappingDuringLoadsStaysSound) {
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         QStringList both{QString::fromStdString(big), QString::fromStdString(small)};
-        window_->_on_drop(both);
+        window_->open_dropped(both);
         LoadedFilesInternals::on_duplicate_recording(files(), big);  // still loading: refused
         next_swap_file_ = small;
         LoadedFilesInternals::on_swap_recording(files(), big);         // refused too
         LoadedFilesInternals::on_file_remove_requested(files(), big);  // mid-load
-        window_->_undo();                                              // loads again
+        window_->undo_last();                                          // loads again
         settle();
         LoadedFilesInternals::on_duplicate_recording(files(), big);
         next_swap_file_ = big;

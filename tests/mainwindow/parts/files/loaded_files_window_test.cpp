@@ -106,7 +106,7 @@ protected:
     void drop(const std::vector<std::string>& paths) {
         QStringList list;
         for (const std::string& p : paths) list.append(QString::fromStdString(p));
-        window_->_on_drop(list);
+        window_->open_dropped(list);
     }
     // Pumps until no record loads and no loader runs.
     void settle() {
@@ -187,7 +187,7 @@ TEST_F(LoadedFilesWindow, ProgressThenDoneAsTheStatusBarShowsThem) {
     EXPECT_EQ(lf.valid_frames(), 1200000);
     FileWidget* card = LoadedFilesInternals::file_widget_for(files(), x);
     ASSERT_NE(card, nullptr);
-    EXPECT_FALSE(card->_section_combo->isVisibleTo(card));  // no label file: no Section picker
+    EXPECT_FALSE(card->section_combo_->isVisibleTo(card));  // no label file: no Section picker
     EXPECT_GE(tracks().refreshes[proc_id(card)], 1);
     EXPECT_EQ(LoadedFilesInternals::file_widget_for(files(), x + "#9"), nullptr);
 
@@ -216,8 +216,8 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
     EXPECT_EQ((*lf.sections)[lf.section_idx].name, "Standard 3Quest (SNR=26dB)");
     FileWidget* card = LoadedFilesInternals::file_widget_for(files(), take);
     FileWidget* other_card = LoadedFilesInternals::file_widget_for(files(), other);
-    EXPECT_TRUE(card->_section_combo->isVisibleTo(card));
-    EXPECT_EQ(card->_section_combo->currentText(), "Standard 3Quest (SNR=26dB)");
+    EXPECT_TRUE(card->section_combo_->isVisibleTo(card));
+    EXPECT_EQ(card->section_combo_->currentText(), "Standard 3Quest (SNR=26dB)");
     EXPECT_EQ(TracksInternals::proc_xlimits_for(tracks())[proc_id(card)], take);
 
     const int other_before = tracks().refreshes[proc_id(other_card)];
@@ -229,7 +229,7 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
     LoadedFilesInternals::on_file_section_changed(files(), take, lf.section_idx);  // the selected one: nothing happens
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before);
     const int target = lf.section_idx == 0 ? 2 : 0;
-    card->_section_combo->setCurrentIndex(target);  // the user's pick
+    card->section_combo_->setCurrentIndex(target);  // the user's pick
     EXPECT_EQ(lf.section_idx, target);
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before + 1);
     EXPECT_EQ(tracks().refreshes[proc_id(other_card)], other_before);
@@ -250,7 +250,7 @@ TEST_F(LoadedFilesWindow, ALabelFileThatIsNotUtf8IsLoggedAndTheFileLoadsWithoutS
     settle();
     EXPECT_FALSE(records().at(take)->sections);
     FileWidget* card = LoadedFilesInternals::file_widget_for(files(), take);
-    EXPECT_FALSE(card->_section_combo->isVisibleTo(card));
+    EXPECT_FALSE(card->section_combo_->isVisibleTo(card));
     EXPECT_EQ(lines.starting("[sections]"),
               (std::vector<std::string>{"[sections] parse failed for " + take +
                                         ": LabelDecodeError: 'utf-8' codec can't decode byte 0xff in position 5"}));
@@ -330,7 +330,7 @@ TEST_F(LoadedFilesWindow, CorruptFlacIsClosedWithALoadError) {
     EXPECT_EQ(messages_.back(), "x.flac is damaged or in a form the program cannot read.")
         << "the reader's words go to the log";
     // A failure for a key no longer registered still names the key's last component.
-    files()._on_load_error(path + "#4", "boom");
+    files().on_load_error(path + "#4", "boom");
     EXPECT_EQ(messages_.back(), "Load error (x.flac#4): boom");
 }
 
@@ -344,7 +344,7 @@ TEST_F(LoadedFilesWindow, ACardClosedMidLoadGetsNoMessage) {
     messages_.clear();
     // The result timer drains meanwhile.
     ASSERT_TRUE(test::pump_until([&] { return !LoadedFilesInternals::loaders_running(files()); }));
-    window_->_drain_results();
+    window_->drain_results();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(records().empty());
     EXPECT_TRUE(cards().empty());
@@ -380,7 +380,7 @@ TEST_F(LoadedFilesWindow, ALiveTakeThatStopsIsTrimmedAndCanBeExported) {
     records()[key] = lf;
     FileWidget* card = LoadedFilesInternals::create_file_widget(files(), key, lf, false, true);
     LiveRecordingInternals::recording_path(window_->live_recording()) = key;
-    files()._on_load_done(key, 96000);
+    files().on_load_done(key, 96000);
     EXPECT_EQ(lf->frames(), 96000);
     EXPECT_EQ(lf->valid_frames(), 96000);
     EXPECT_FALSE(lf->live.load());
@@ -393,10 +393,10 @@ TEST_F(LoadedFilesWindow, ALiveTakeThatStopsIsTrimmedAndCanBeExported) {
     // A failing take resets the slot: no buffer rows, idle, the slot stays registered.
     lf->live = true;
     LiveRecordingInternals::recording_path(window_->live_recording()) = key;
-    files()._on_load_error(key, "device lost");
+    files().on_load_error(key, "device lost");
     EXPECT_EQ(lf->frames(), 0);
     EXPECT_EQ(records().count(key), 1u);
-    EXPECT_EQ(card->_record_state, "idle");
+    EXPECT_EQ(card->record_state_, "idle");
     EXPECT_EQ(messages_.back(), "Recording error (Live Recording): device lost");
 }
 
@@ -425,7 +425,7 @@ TEST_F(LoadedFilesWindow, TheOpenDialogIsInjectedAndItsChoiceIsADrop) {
         filter = f;
         return QStringList{QString::fromStdString(x)};
     };
-    files()._on_load_clicked();
+    files().on_load_clicked();
     EXPECT_EQ(caption, "Load recording(s)");
     EXPECT_EQ(filter, "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
     EXPECT_EQ(keys(), (std::vector<std::string>{x}));
@@ -438,7 +438,7 @@ TEST_F(LoadedFilesWindow, TheOpenDialogIsInjectedAndItsChoiceIsADrop) {
         start = dir;
         return QStringList{};
     };
-    files()._on_load_clicked();
+    files().on_load_clicked();
     EXPECT_EQ(keys().size(), 1u);
     // The next starts where the last pick was.
     EXPECT_EQ(start.toStdString(), std::filesystem::path(x).parent_path().string());

@@ -135,7 +135,7 @@ TEST_F(LiveMonitorTrack, NoInputDeviceIsSaid) {
     open();
     // The slot exists; the device goes.
     backend().set_devices({output_device(2)});
-    window_->device_selection()._populate_input_devices();
+    window_->device_selection().populate_input_devices();
     views::TrackPane* pane = track(0);
     click_l(pane);
     EXPECT_EQ(last_status(), "Live monitoring: no input device selected.");

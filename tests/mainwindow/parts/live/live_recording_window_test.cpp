@@ -67,12 +67,12 @@ TEST_F(LiveWindow, TheSlotClosesOpenRecordingsAndStartsOnCorvane) {
               "One Live Recording at a time \u2014 close the current one (its \u00d7) to add another.");
 
     // Asked again anyway: only the refusal.
-    live()._on_add_recorder_clicked();
+    live().on_add_recorder_clicked();
     EXPECT_EQ(last_status(), "There is already a Live Recording \u2014 close it (its \u00d7) before adding another.");
     EXPECT_EQ(cards().size(), 1u);
 
     // The closed recordings come back with Undo, beside the slot.
-    for (int i = 0; i < 3; ++i) window_->_undo();
+    for (int i = 0; i < 3; ++i) window_->undo_last();
     EXPECT_EQ(cards().size(), 4u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(records().count(dir_.file("rec" + std::to_string(i) + ".wav")), 1u);
 }
@@ -131,7 +131,7 @@ TEST_F(LiveWindow, WithoutAnInputDeviceTheButtonExplainsAndAddsNothing) {
     EXPECT_EQ(window_->toolbar().add_recorder_btn->statusTip(),
               "No input device available. Connect an input device \u2014 it appears in the Input dropdown "
               "automatically.");
-    live()._on_add_recorder_clicked();
+    live().on_add_recorder_clicked();
     EXPECT_EQ(last_status(), "No input device selected. Pick one from the Input dropdown.");
     EXPECT_EQ(cards().size(), 1u);
 }
@@ -144,13 +144,13 @@ TEST_F(LiveWindow, ATakeRecordsThePumpedFramesAndStopEndsIt) {
     EXPECT_EQ(last_status(),
               "Recording Corvane_2026-12-18_104500 (12 ch @ 48 kHz, max 300s) from Kelvarinth Raw (hw:1,0)  (12 "
               "ch) · 48 kHz\u2026");
-    EXPECT_EQ(slot->_record_state, "recording");
+    EXPECT_EQ(slot->record_state_, "recording");
     EXPECT_EQ(LiveRecordingInternals::recording_path(live()), "<live>/Recording 1");
     EXPECT_EQ(lf->frames(), 300 * 48000);
     EXPECT_TRUE(lf->live.load());
     EXPECT_TRUE(lf->loading.load());
     // The pickers lock during the take.
-    window_->live_recording()._tick_playhead();
+    window_->live_recording().tick_playhead();
     EXPECT_FALSE(window_->toolbar().input_device_combo->isEnabled());
     EXPECT_FALSE(window_->toolbar().device_combo->isEnabled());
     EXPECT_FALSE(window_->toolbar().aec_device_combo->isEnabled());
@@ -190,7 +190,7 @@ TEST_F(LiveWindow, ATakeRecordsThePumpedFramesAndStopEndsIt) {
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_slot_recording.png"));
     slot->record_btn->click();  // Stop
     ASSERT_TRUE(wait_status("Loaded Corvane_2026-12-18_104500."));
-    EXPECT_EQ(slot->_record_state, "recorded");
+    EXPECT_EQ(slot->record_state_, "recorded");
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     EXPECT_EQ(lf->frames(), pumped);
     EXPECT_EQ(lf->valid_frames(), pumped);
@@ -202,7 +202,7 @@ TEST_F(LiveWindow, ATakeRecordsThePumpedFramesAndStopEndsIt) {
         for (int c = 0; c < 12; ++c) wrong += lf->audio->data()[f * 12 + c] != sample(f, c);
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(slot->recorder_export_btn->isEnabled());
-    window_->live_recording()._tick_playhead();
+    window_->live_recording().tick_playhead();
     EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
     EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
     EXPECT_FALSE(broker().is_open());
@@ -240,7 +240,7 @@ TEST_F(LiveWindow, AFullBufferEndsTheTakeLikeStop) {
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 380, 12);  // 48640 frames for a 48000-frame buffer
     ASSERT_TRUE(wait_status_prefix("Loaded Corvane_"));
-    EXPECT_EQ(slot->_record_state, "recorded");
+    EXPECT_EQ(slot->record_state_, "recorded");
     EXPECT_EQ(lf->frames(), 48000);
     EXPECT_EQ(lf->audio->data()[47999 * 12 + 11], sample(47999, 11));
     EXPECT_FALSE(lf->cancel.load());
@@ -256,7 +256,7 @@ TEST_F(LiveWindow, StopBeforeAnyBlockKeepsNoTakeAndSaysNothingWasRecorded) {
         wait_status_prefix("Recording error (Corvane_2026-12-18_104500): Nothing was recorded: the input "
                            "device delivered no audio before the take ended."));
     // No empty take: the slot is ready for a take again, with nothing to render or export.
-    EXPECT_EQ(slot->_record_state, "idle");
+    EXPECT_EQ(slot->record_state_, "idle");
     EXPECT_EQ(slot_record()->frames(), 0);
     EXPECT_FALSE(slot->recorder_export_btn->isEnabled());
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
@@ -280,7 +280,7 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     ASSERT_TRUE(
         wait_status("The take ended after 2.5 s: the input device stopped delivering audio for 1.5 s \u2014 "
                     "it may have been unplugged, or its sound server stopped. What was captured is kept."));
-    EXPECT_EQ(slot->_record_state, "recorded");
+    EXPECT_EQ(slot->record_state_, "recorded");
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     EXPECT_EQ(lf->frames(), pumped);
     EXPECT_EQ(lf->audio->data()[(pumped - 1) * 12 + 11], sample(pumped - 1, 11));
@@ -292,7 +292,7 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
             if (!tracks.shown_buffer(pane->proc_id)) return false;
         return true;
     }));
-    window_->live_recording()._tick_playhead();
+    window_->live_recording().tick_playhead();
     EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
     window_->showNormal();
     window_->resize(1400, 800);
@@ -307,7 +307,7 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     QTranslator french;
     ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
     QCoreApplication::installTranslator(&french);
-    window_->live_recording()._report_device_lost("<live>/Recording 1");
+    window_->live_recording().report_device_lost("<live>/Recording 1");
     // Said again, it is the line's second problem and its latest.
     EXPECT_TRUE(
         held->text().contains(QString::fromUtf8("le dernier : La prise s\u2019est arr\u00eat\u00e9e apr\u00e8s 2.5 s")))
@@ -358,7 +358,7 @@ TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescri
         pump(0, 937, 12);
         backend().last_stream()->lose_device();
         clock_.advance(1.6);
-        ASSERT_TRUE(test::pump_until([&] { return slot->_record_state == "recorded" && line->isVisible(); }));
+        ASSERT_TRUE(test::pump_until([&] { return slot->record_state_ == "recorded" && line->isVisible(); }));
         const QString lost = QString::fromStdString(device_lost_message(937 * 128 / 48000.0));
         EXPECT_EQ(line->text(), lost);
         // The kept take's renders finish under it, each with its last message ("... ready"): the fault stays.
@@ -383,7 +383,7 @@ TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescri
         // 3. The output dies mid-play: its own failure reaches the line.
         backend().last_output_stream()->pull_output(4800);
         backend().last_output_stream()->lose_device();
-        live()._tick_playhead();
+        live().tick_playhead();
         EXPECT_FALSE(window_->player().is_playing());
         ASSERT_TRUE(line->isVisible());
         const QString stopped =
@@ -397,13 +397,13 @@ TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescri
 
         // 4. Record: the line clears for the new take, which replaces the kept one and then fails (a silent
         // device). The line says why and nothing about a kept take; no track offers Export.
-        live()._tick_playhead();
+        live().tick_playhead();
         click(slot->record_btn);
-        ASSERT_EQ(slot->_record_state, "recording");
+        ASSERT_EQ(slot->record_state_, "recording");
         EXPECT_FALSE(line->isVisible());
         ASSERT_TRUE(wait_subscribed(1));
         clock_.advance(3.1);
-        ASSERT_TRUE(test::pump_until([&] { return slot->_record_state == "idle" && line->isVisible(); }));
+        ASSERT_TRUE(test::pump_until([&] { return slot->record_state_ == "idle" && line->isVisible(); }));
         const QString failed = line->text();
         EXPECT_TRUE(failed.contains(QString::fromStdString(first_callback_timeout_message()))) << failed.toStdString();
         EXPECT_FALSE(line->toolTip().contains(lost)) << line->toolTip().toStdString();
@@ -434,7 +434,7 @@ TEST_F(LiveWindow, ASlowStartAndALateFirstBlockStillRecordAndASilentDeviceStillF
     clock_.advance(2.5);
     // The capture thread's polls see the silent stream 4.5 s after the click.
     ASSERT_TRUE(wait_capture_polls(slot));
-    ASSERT_EQ(slot->_record_state, "recording");
+    ASSERT_EQ(slot->record_state_, "recording");
     pump(0, 40, 12);
     slot->record_btn->click();  // Stop
     ASSERT_TRUE(wait_status("Loaded Corvane_2026-12-18_104500."));
@@ -445,12 +445,12 @@ TEST_F(LiveWindow, ASlowStartAndALateFirstBlockStillRecordAndASilentDeviceStillF
     ASSERT_TRUE(wait_subscribed(1));
     clock_.advance(2.9);
     ASSERT_TRUE(wait_capture_polls(slot));
-    EXPECT_EQ(slot->_record_state, "recording");
+    EXPECT_EQ(slot->record_state_, "recording");
     clock_.advance(0.2);
     ASSERT_TRUE(
         wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device opened but "
                            "delivered no audio within 3.0 s"));
-    EXPECT_EQ(slot->_record_state, "idle");
+    EXPECT_EQ(slot->record_state_, "idle");
 }
 
 TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
@@ -458,11 +458,11 @@ TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
     FileWidget* slot = add_slot();
     const auto expect_failure = [&](const std::string& msg_start) {
         ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): " + msg_start));
-        EXPECT_EQ(slot->_record_state, "idle");
+        EXPECT_EQ(slot->record_state_, "idle");
         EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
         EXPECT_EQ(slot_record()->frames(), 0);
         EXPECT_FALSE(slot_record()->live.load());
-        window_->live_recording()._tick_playhead();
+        window_->live_recording().tick_playhead();
         EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
     };
     // A device that opens but stays silent past the broker's first-callback timeout.
@@ -526,7 +526,7 @@ TEST_F(LiveWindow, AnAllocationFailureLeavesTheSlotAsItWas) {
     FileWidget* slot = add_slot();
     slot->record_btn->click();
     EXPECT_EQ(last_status(), "Couldn't allocate 48000000000000 \u00d7 12 float32 \u2014 reduce RECORDER_MAX_SEC.");
-    EXPECT_EQ(slot->_record_state, "idle");
+    EXPECT_EQ(slot->record_state_, "idle");
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     EXPECT_EQ(slot_record()->frames(), 0);
 }
@@ -589,14 +589,14 @@ TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
     ASSERT_TRUE(
         wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device opened but "
                            "delivered no audio"));
-    EXPECT_EQ(slot->_record_state, "idle");
+    EXPECT_EQ(slot->record_state_, "idle");
     // A device lost mid-take: once the stall timeout has passed the take ends with what it captured.
     record();
     pump(0, 4, 12);
     stuck.back()->lose_device();
     clock_.advance(1.6);
     ASSERT_TRUE(wait_status_prefix("The take ended after 0.0 s: the input device stopped delivering audio for 1.5 s"));
-    EXPECT_EQ(slot->_record_state, "recorded");
+    EXPECT_EQ(slot->record_state_, "recorded");
     EXPECT_EQ(slot_record()->frames(), 4 * 128);
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     // Stop ends a take on the device whose stop hangs.
@@ -643,7 +643,7 @@ TEST_F(LiveWindow, AClosedSlotsLastMessageNeverReachesANewSlotUnderItsKey) {
     ASSERT_TRUE(test::pump_until([&] { return LiveRecordingInternals::capture(live())->finished(); }));
     statuses_.clear();
     drain_every_result();  // the old take's final message among them
-    EXPECT_EQ(fresh->_record_state, "idle");
+    EXPECT_EQ(fresh->record_state_, "idle");
     EXPECT_EQ(slot_record()->frames(), 0);
     for (const std::string& s : statuses_) EXPECT_FALSE(s.starts_with("Loaded")) << s;
 }
@@ -658,7 +658,7 @@ TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
     TracksInternals::proc_result(tracks)[proc_id] =
         ShownAudio{std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.5f}, 1, true}), {}};
     test::DiagnosticLines log;
-    tracks._on_input_error(key, "the kit refused its input");
+    tracks.on_input_error(key, "the kit refused its input");
     EXPECT_EQ(TracksInternals::proc_result(tracks).at(proc_id).buffer, nullptr);
     const std::string job = key.source_label;
     EXPECT_EQ(log.starting("[input-error]"),

@@ -103,7 +103,7 @@ TEST_F(LiveTransport, AClickPlaysFromTheLockOrFromTheClampedTime) {
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 5.000 s");
     EXPECT_DOUBLE_EQ(player.position_seconds(), 5.0);
     // The tick moves the active track's playhead to the player's position.
-    live()._tick_playhead();
+    live().tick_playhead();
     EXPECT_DOUBLE_EQ(views::WaveformPlotAccess{*pane->plot}.playhead()->x(), player.position_seconds());
     EXPECT_TRUE(views::WaveformPlotAccess{*pane->plot}.playhead()->visible());
 }
@@ -175,14 +175,14 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     pump(0, 40, 12);
     slot->record_btn->click();
     ASSERT_TRUE(wait_status_prefix("Loaded Corvane_"));
-    ASSERT_EQ(slot->_record_state, "recorded");
+    ASSERT_EQ(slot->record_state_, "recorded");
     FileWidget* card = recording("short.wav", 0.5);
-    live()._tick_playhead();
+    live().tick_playhead();
     EXPECT_TRUE(slot->record_btn->isEnabled());
     EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
 
     Q_EMIT first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 0.0);
-    live()._tick_playhead();
+    live().tick_playhead();
     EXPECT_FALSE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "Stop playback before recording.");  // why, where the user points
     EXPECT_FALSE(window_->menus().auto_normalize_action->isEnabled());
@@ -195,7 +195,7 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_slot_record_disabled.png"));
 
     play_to_end();
-    live()._tick_playhead();
+    live().tick_playhead();
     EXPECT_TRUE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "");
     EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
@@ -203,7 +203,7 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     // A slot whose tracks offer no source cannot record either, and says so.
     for (views::TrackPane* pane : slot->processor_panes())
         TracksInternals::proc_options(window_->tracks()).erase(pane->proc_id);
-    live()._tick_playhead();
+    live().tick_playhead();
     EXPECT_FALSE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "Choose a source on one of this slot's tracks before recording.");
 }
@@ -221,7 +221,7 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     EXPECT_FALSE(window_->player().is_playing());
     EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));
     // Nothing plays, so nothing locks Record.
-    live()._tick_playhead();
+    live().tick_playhead();
     EXPECT_TRUE(slot->record_btn->isEnabled());
     window_->showNormal();
     window_->resize(1400, 800);
@@ -245,13 +245,13 @@ TEST_F(LiveTransport, AnOutputLostMidPlaybackStopsItSaysWhatFailedAndGivesRecord
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 0.876 s");
     audio::FakeStream* out = backend().last_output_stream();
     out->pull_output(4800);  // 0.1 s heard
-    live()._tick_playhead();
+    live().tick_playhead();
     EXPECT_FALSE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "Stop playback before recording.");
 
     // The sound server dies: the stream no longer runs and nothing more is heard.
     out->lose_device();
-    live()._tick_playhead();
+    live().tick_playhead();
     EXPECT_EQ(
         last_status(),
         "Playback stopped at 0.976 s: the output device stopped playing \u2014 it may have been unplugged, or its "
@@ -274,7 +274,7 @@ TEST_F(LiveTransport, AnOutputLostMidPlaybackStopsItSaysWhatFailedAndGivesRecord
     EXPECT_EQ(backend().streams_opened(), opened + 1);
     EXPECT_NE(backend().last_output_stream(), out);
     EXPECT_TRUE(window_->player().is_playing());
-    live()._tick_playhead();
+    live().tick_playhead();
     EXPECT_TRUE(window_->player().is_playing());
 }
 

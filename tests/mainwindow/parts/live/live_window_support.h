@@ -145,7 +145,7 @@ protected:
     bool wait_capture_polls(FileWidget* slot, int polls = 2) {
         const int mark = clock_.off_thread_reads();
         return test::pump_until(
-            [&] { return clock_.off_thread_reads() - mark >= polls || slot->_record_state != "recording"; });
+            [&] { return clock_.off_thread_reads() - mark >= polls || slot->record_state_ != "recording"; });
     }
     // Waits until every track of `card` shows its render and no render runs: each render's last message ("... ready")
     // has then been shown, so the message area says what a later step writes.
@@ -163,7 +163,7 @@ protected:
     FileWidget* open_recording(const std::string& name, int channels, int frames = 48000) {
         const std::string path = dir_.file(name);
         test::write_wav(path, channels, 48000, frames);
-        window_->_on_drop({QString::fromStdString(path)});
+        window_->open_dropped({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
             const auto it = records().find(path);
             return it != records().end() && !it->second->loading.load();
@@ -175,7 +175,7 @@ protected:
     std::vector<std::string> selectable_kits() {
         Tracks& tracks = window_->tracks();
         const std::vector<std::string> labels = tracks.hw_labels_for();
-        const std::vector<bool> enabled = tracks.gating()._recorder_hw_enabled(labels, tracks.device_facts());
+        const std::vector<bool> enabled = tracks.gating().recorder_hw_enabled(labels, tracks.device_facts());
         std::vector<std::string> out;
         for (std::size_t i = 0; i < labels.size(); ++i)
             if (enabled[i]) out.push_back(labels[i]);
@@ -201,7 +201,7 @@ protected:
     // Every message posted so far handled now, as the window's next drains would handle it.
     void drain_every_result() {
         EXPECT_TRUE(test::pump_until([&] {
-            window_->_drain_results();
+            window_->drain_results();
             return window_->context().results->empty();
         }));
     }

@@ -19,7 +19,7 @@ protected:
         forward_loads_ = true;
         const fs::path file = scratch_.path() / "take.wav";
         test::write_wav(file.string(), 2, 48000, 4800);
-        window_->_on_drop({QString::fromStdString(file.string())});
+        window_->open_dropped({QString::fromStdString(file.string())});
         EXPECT_TRUE(test::pump_until([&] {
             const auto it = LoadedFilesInternals::files(window_->loaded_files()).find(file.string());
             return it != LoadedFilesInternals::files(window_->loaded_files()).end() && !it->second->loading.load();

@@ -65,7 +65,7 @@ TEST_F(PluginWindow, TrapsSandboxFailuresAndPathsThatAreNoFileAreRefusalsOfTheir
         if (road.drop) {
             QStringList paths;
             for (const fs::path& p : batch) paths.append(QString::fromStdString(p.string()));
-            window_->_on_drop(paths);
+            window_->open_dropped(paths);
         } else {
             load_plugins(batch);
         }
@@ -122,7 +122,7 @@ TEST_F(PluginWindow, AMicArrayFileFarOverItsCapBesideAPluginIsRefusedBeforeItIsR
 
     const bool measured = !test::kMemoryInstrumented && test::reset_peak() && test::peak_kib();
     const long before = test::resident_kib().value_or(0);
-    window_->_on_drop({QString::fromStdString(zip.string())});
+    window_->open_dropped({QString::fromStdString(zip.string())});
     const long grown = measured ? test::peak_kib().value_or(0) - before : 0;
     std::cout << "[ 50 MB mic-array file: peak +" << grown / 1024 << " MiB ]\n";
     if (measured) {
@@ -176,7 +176,7 @@ TEST_F(PluginWindow, PluginFilesAreReadOffTheGuiThreadBehindTheProgressWindow) {
     reading = false;
     turned = false;
     probe.start();
-    plugins()._on_reload_plugins_clicked();
+    plugins().on_reload_plugins_clicked();
     probe.stop();
     EXPECT_TRUE(turned);
 }
@@ -250,7 +250,7 @@ TEST_F(PluginWindow, APluginThatNeverReturnsInThePluginsFolderIsNamedOnceTheWind
     MainWindowContext c = base_context();
     c.registry = registry_.get();
     auto window = std::make_unique<MainWindow>(std::move(c));
-    EXPECT_TRUE(window->plugins().loading()._autoload_pending);
+    EXPECT_TRUE(window->plugins().loading().autoload_pending_);
     EXPECT_TRUE(PluginLoadingInternals::loaded_plugin_paths(window->plugins().loading()).empty());
     window.reset();
 

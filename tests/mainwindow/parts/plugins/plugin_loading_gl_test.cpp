@@ -106,7 +106,7 @@ TEST_F(PluginWindow, WhileTheFolderLoadsAtStartNothingModalHoldsTheWindowAndItsM
     open_window({.kits_later = false, .wait_for_folder = false});
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    ASSERT_TRUE(test::pump_until([this] { return plugins()._folder_load_running(); }));
+    ASSERT_TRUE(test::pump_until([this] { return plugins().folder_load_running(); }));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(window_->findChild<QProgressDialog*>(), nullptr);
     EXPECT_EQ(status(), "Loading plugins\xE2\x80\xA6");
@@ -121,11 +121,11 @@ TEST_F(PluginWindow, WhileTheFolderLoadsAtStartNothingModalHoldsTheWindowAndItsM
                       file->actionGeometry(window_->menus().open_plugins_action).center());
     ASSERT_TRUE(test::pump_until([&] { return !log_.empty(); }));
     EXPECT_EQ(log_, (Log{"desktop " + plugins_dir().string()}));
-    EXPECT_TRUE(plugins()._folder_load_running()) << "the plugin has not returned";
+    EXPECT_TRUE(plugins().folder_load_running()) << "the plugin has not returned";
 
     // The close stops the plugin and waits for the worker; nothing of the folder registered.
     window_->close();
-    EXPECT_FALSE(plugins()._folder_load_running());
+    EXPECT_FALSE(plugins().folder_load_running());
     EXPECT_TRUE(loaded_plugin_paths().empty());
     EXPECT_TRUE(warnings_.empty());
     EXPECT_TRUE(unhandled_.empty());

@@ -51,7 +51,7 @@ TEST_F(PluginWindow, TwoBuildsLoadTogetherEveryCardIsRegatedOnceAndOffersTheNewK
 
     // The next dialog starts in the remembered folder.
     chosen_.clear();
-    plugins()._on_load_plugin_clicked();
+    plugins().on_load_plugin_clicked();
     EXPECT_EQ(dialogs_.back().substr(0, dialogs_.back().find("|Kelvarinth")),
               "Select plugin(s)|" + (dir_ / "builds").string());
 }
@@ -193,7 +193,7 @@ TEST_F(PluginWindow, APluginDroppedWithARecordingIsRegisteredBeforeTheCardIsMade
     const std::string rec = dir_.file("take.wav");
     test::write_wav(rec, 2, 48000, 4800);
     const fs::path good = place("good.kvp2", "dropped/good.kvp2");
-    window_->_on_drop({QString::fromStdString(rec), QString::fromStdString(good.string())});
+    window_->open_dropped({QString::fromStdString(rec), QString::fromStdString(good.string())});
     FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), rec);
     ASSERT_NE(card, nullptr);
     const std::vector<QString> rows = enabled_rows_of_family(*card, "Window Kit A (1.0)");
@@ -237,14 +237,14 @@ TEST_F(PluginWindow, AFolderPluginsKitsReachACardOpenedFromTheCommandLine) {
     // As the program starts: the window waits for the shipped kits; once they are bound, the command line's
     // recordings are dropped in the same turn, and the plugins folder lands after them.
     open_window({.kits_later = true, .wait_for_folder = false});
-    window_->_on_shipped_kits_bound();
-    window_->_on_drop({QString::fromStdString(wav)});
+    window_->on_shipped_kits_bound();
+    window_->open_dropped({QString::fromStdString(wav)});
     FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), wav);
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(enabled_rows_of_family(*card, "Window Kit A (1.0)").empty()) << "the folder has not landed yet";
     ASSERT_TRUE(test::pump_until([&] {
         const auto& files = LoadedFilesInternals::files(window_->loaded_files());
-        return !plugins()._autoload_pending && !plugins()._folder_load_running() && !files.at(wav)->loading;
+        return !plugins().autoload_pending_ && !plugins().folder_load_running() && !files.at(wav)->loading;
     }));
 
     const std::vector<QString> rows = enabled_rows_of_family(*card, "Window Kit A (1.0)");
@@ -271,7 +271,7 @@ TEST_F(PluginWindow, TheScanFollowsThePlatformsCaseRule) {
     place(plugins_dir(), "v2.kvp2", "B.kvp2");
     dir_.write(plugins_dir().lexically_relative(dir_.path()) / "c" / "Model.KVP", "not a library");
 
-    shared()._windows_path_rules = false;
+    shared().windows_path_rules_ = false;
     load_plugins_folder();
     EXPECT_EQ(loaded_plugin_paths(),
               (Table{{"2.0", plugins_dir() / "B.kvp2"}, {"1.0", plugins_dir() / "a" / "x.kvp2"}}));
@@ -284,7 +284,7 @@ TEST_F(PluginWindow, TheScanFollowsThePlatformsCaseRule) {
     window_->context().registry = registry_.get();
     loaded_plugin_paths().clear();
     diagnostics_.clear();
-    shared()._windows_path_rules = true;
+    shared().windows_path_rules_ = true;
     load_plugins_folder();
     EXPECT_EQ(loaded_plugin_paths(),
               (Table{{"1.0", plugins_dir() / "a" / "x.kvp2"}, {"2.0", plugins_dir() / "B.kvp2"}}));
@@ -338,7 +338,7 @@ TEST_F(PluginWindow, OpenPluginsFolderMakesTheFolderAndHandsItToTheDesktop) {
 TEST_F(PluginWindow, AFileInThePlaceOfTheFolderGivesTheSystemsMessage) {
     open_window();
     dir_.write(plugins_dir().lexically_relative(dir_.path()), "a file");
-    plugins()._on_open_plugins_folder_clicked();
+    plugins().on_open_plugins_folder_clicked();
     const std::string prefix = "Failed to open plugins folder: ";
     EXPECT_EQ(status().substr(0, prefix.size()), prefix);
     EXPECT_GT(status().size(), prefix.size());

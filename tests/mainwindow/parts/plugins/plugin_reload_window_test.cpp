@@ -66,7 +66,7 @@ protected:
     }
     std::string reload() {
         warnings_.clear();
-        plugins()._on_reload_plugins_clicked();
+        plugins().on_reload_plugins_clicked();
         EXPECT_TRUE(unhandled_.empty()) << unhandled_.front();
         return status();
     }

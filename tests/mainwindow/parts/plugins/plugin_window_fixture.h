@@ -86,7 +86,7 @@ private:
 };
 
 // How a test's window starts: `kits_later`, built as the program builds it (the start's changes of the kits wait
-// for `_on_shipped_kits_bound`); `wait_for_folder`, the start returns once the plugins folder has landed.
+// for `on_shipped_kits_bound`); `wait_for_folder`, the start returns once the plugins folder has landed.
 struct WindowStart {
     bool kits_later = false;
     bool wait_for_folder = true;
@@ -136,16 +136,16 @@ protected:
             return chosen_;
         };
         // The plugins folder starts loading on the window's first turn of the event loop, and lands later.
-        EXPECT_TRUE(test::pump_until([this] { return !plugins()._autoload_pending; }));
+        EXPECT_TRUE(test::pump_until([this] { return !plugins().autoload_pending_; }));
         if (start.wait_for_folder) {
-            EXPECT_TRUE(test::pump_until([this] { return !plugins()._folder_load_running(); }));
+            EXPECT_TRUE(test::pump_until([this] { return !plugins().folder_load_running(); }));
         }
         log_.clear();
     }
     // The plugins folder loaded again, once it has landed.
     void load_plugins_folder() {
-        plugins()._autoload_plugins();
-        EXPECT_TRUE(test::pump_until([this] { return !plugins()._folder_load_running(); }));
+        plugins().autoload_plugins();
+        EXPECT_TRUE(test::pump_until([this] { return !plugins().folder_load_running(); }));
     }
 
     PluginLoading& plugins() { return window_->plugins().loading(); }
@@ -170,13 +170,13 @@ protected:
     void load_plugins(const std::vector<fs::path>& paths) {
         chosen_.clear();
         for (const fs::path& p : paths) chosen_.append(QString::fromStdString(p.string()));
-        plugins()._on_load_plugin_clicked();
+        plugins().on_load_plugin_clicked();
     }
     // A new two-channel recording opened as a drop, once it has loaded.
     FileWidget* open_recording(const std::string& name) {
         const std::string path = dir_.file(name);
         test::write_wav(path, 2, 48000, 4800);
-        window_->_on_drop({QString::fromStdString(path)});
+        window_->open_dropped({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
             for (const auto& [key, lf] : LoadedFilesInternals::files(window_->loaded_files()))
                 if (lf->loading) return false;

@@ -170,7 +170,7 @@ TEST_F(Pick, AFetchedClipOpensWithItsKitAndSections) {
     ASSERT_TRUE(test::pump_until([&] {
         for (QWidget* widget : LoadedFilesInternals::file_widgets(window_->loaded_files()))
             if (auto* c = qobject_cast<FileWidget*>(widget)) card = c;
-        return card && card->_section_combo && card->_section_combo->count() >= 2;
+        return card && card->section_combo_ && card->section_combo_->count() >= 2;
     }));
     EXPECT_EQ(card->file_path.toStdString(), (cache() / "Kit.wav").string());
     EXPECT_EQ(card->selected_hardware().toStdString(), "Tembrel QM400");
@@ -209,10 +209,10 @@ using Folders = SampleWindow;
 TEST_F(Folders, BothFoldersAreCreatedThenTheMissingFileManagerIsReported) {
     open_window();
     shared().reveal_in_os = [](const QString&) { return false; };
-    calibrations()._on_open_ziz_folder_clicked();
+    calibrations().on_open_ziz_folder_clicked();
     EXPECT_EQ(status(), "Failed to open the Generalized Beamformer folder: no file manager is registered");
     EXPECT_TRUE(fs::is_directory(data_.user_dir() / "ziz_calibrations"));
-    samples()._on_open_samples_folder_clicked();
+    samples().on_open_samples_folder_clicked();
     EXPECT_EQ(status(), "Failed to open samples folder: no file manager is registered");
     EXPECT_TRUE(fs::is_directory(cache()));
 }
@@ -225,12 +225,12 @@ TEST_F(Folders, APlainFileInPlaceIsReportedWithoutAReveal) {
         return true;
     };
     write(cache(), "a file");
-    samples()._on_open_samples_folder_clicked();
+    samples().on_open_samples_folder_clicked();
     EXPECT_TRUE(status().starts_with("Failed to open samples folder: ")) << status();
     EXPECT_NE(status(), "Failed to open samples folder: no file manager is registered");
     EXPECT_TRUE(revealed.empty());
     fs::remove(cache());
-    samples()._on_open_samples_folder_clicked();
+    samples().on_open_samples_folder_clicked();
     EXPECT_EQ(revealed, std::vector<std::string>{cache().string()});
 }
 
@@ -273,7 +273,7 @@ TEST_F(ClearCache, ABatchOrATranscriptionWindowRefusesWithoutAQuestion) {
     open_window();
     answer(true);
     SamplesInternals::sample_dl(samples()) = SamplesInternals::SampleBatch{};
-    samples()._on_clear_cache_clicked();
+    samples().on_clear_cache_clicked();
     EXPECT_EQ(status(), refusal);
     SamplesInternals::sample_dl(samples()).reset();
     window_.reset();
@@ -285,7 +285,7 @@ TEST_F(ClearCache, ABatchOrATranscriptionWindowRefusesWithoutAQuestion) {
     window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
     answer(true);
     write(cache() / "a.wav", "x");
-    samples()._on_clear_cache_clicked();
+    samples().on_clear_cache_clicked();
     EXPECT_EQ(status(), refusal);
     EXPECT_TRUE(questions_.empty());
     EXPECT_TRUE(fs::exists(cache() / "a.wav"));
@@ -294,7 +294,7 @@ TEST_F(ClearCache, ABatchOrATranscriptionWindowRefusesWithoutAQuestion) {
 TEST_F(ClearCache, NothingCachedStillAsksAndReportsZero) {
     open_window();
     answer(true);
-    samples()._on_clear_cache_clicked();
+    samples().on_clear_cache_clicked();
     EXPECT_EQ(questions_, std::vector<std::string>{question_for("0")});
     EXPECT_EQ(status(), "Cache cleared (0 MB).");
 }
@@ -304,7 +304,7 @@ TEST_F(ClearCache, NoKeepsEverything) {
     answer(false);
     write(cache() / "a.wav", std::string(1500000, 'x'));
     write(transcription::models_dir() / "m" / "model.bin", "m");
-    samples()._on_clear_cache_clicked();
+    samples().on_clear_cache_clicked();
     EXPECT_EQ(questions_, std::vector<std::string>{question_for("2")});
     EXPECT_TRUE(fs::exists(cache() / "a.wav"));
     EXPECT_TRUE(fs::exists(transcription::models_dir() / "m" / "model.bin"));
@@ -317,7 +317,7 @@ TEST_F(ClearCache, YesDeletesBothFoldersAndRepeatsTheMeasuredSize) {
     write(cache() / "a.wav", std::string(1000000, 'x'));
     write(cache() / ".cache_index.json", "{}");
     write(transcription::models_dir() / "m" / "model.bin", std::string(500001, 'm'));
-    samples()._on_clear_cache_clicked();
+    samples().on_clear_cache_clicked();
     EXPECT_EQ(questions_, std::vector<std::string>{question_for("2")});
     EXPECT_EQ(status(), "Cache cleared (2 MB).");
     EXPECT_FALSE(fs::exists(cache()));
@@ -332,7 +332,7 @@ TEST_F(ClearCache, LinksAreNeverFollowed) {
     write(outside / "keep.bin", std::string(2000000, 'k'));
     write(cache() / "a.wav", "x");
     fs::create_directory_symlink(outside, cache() / "link");
-    samples()._on_clear_cache_clicked();
+    samples().on_clear_cache_clicked();
     EXPECT_EQ(questions_, std::vector<std::string>{question_for("0")});  // the target is not counted
     EXPECT_EQ(status(), "Cache cleared (0 MB).");
     EXPECT_FALSE(fs::exists(cache()));
@@ -342,7 +342,7 @@ TEST_F(ClearCache, LinksAreNeverFollowed) {
     questions_.clear();
     fs::create_directories(cache().parent_path());
     fs::create_directory_symlink(outside, cache());
-    samples()._on_clear_cache_clicked();
+    samples().on_clear_cache_clicked();
     EXPECT_EQ(questions_, std::vector<std::string>{question_for("2")});
     EXPECT_EQ(status(), "Cache partly cleared: 1 file(s) could not be deleted, e.g. " + cache().string());
     EXPECT_TRUE(fs::exists(outside / "keep.bin"));
@@ -361,7 +361,7 @@ TEST_F(ClearCache, ARefusedFileLeavesItsFoldersAndIsNamed) {
         if (entry == stuck) throw std::runtime_error("refused");
         fs::remove(entry);
     };
-    samples()._on_clear_cache_clicked();
+    samples().on_clear_cache_clicked();
     EXPECT_EQ(status(), "Cache partly cleared: 4 file(s) could not be deleted, e.g. " + stuck.string());
     EXPECT_TRUE(fs::exists(stuck));
     EXPECT_FALSE(fs::exists(cache() / "a" / "other.wav"));

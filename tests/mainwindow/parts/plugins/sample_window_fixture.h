@@ -99,14 +99,14 @@ class RecordingSamples final : public Samples {
 public:
     RecordingSamples(PluginShared& shared, std::vector<Load>& loads, const bool& forward)
         : Samples(shared), loads_(loads), forward_(forward) {}
-    void _on_sample_dl_total(int total_kib) override {
-        Samples::_on_sample_dl_total(total_kib);
+    void on_sample_dl_total(int total_kib) override {
+        Samples::on_sample_dl_total(total_kib);
         if (after_total) after_total();
     }
     std::function<void()> after_total;
-    void _on_sample_clicked(const QString& path, const std::optional<std::string>& hint) override {
+    void on_sample_clicked(const QString& path, const std::optional<std::string>& hint) override {
         loads_.push_back({path.toStdString(), hint});
-        if (forward_) Samples::_on_sample_clicked(path, hint);
+        if (forward_) Samples::on_sample_clicked(path, hint);
     }
 
 private:
@@ -175,7 +175,7 @@ protected:
     ZizCalibrations& calibrations() { return window_->plugins().calibrations(); }
     PluginShared& shared() { return PluginPartInternals::shared(window_->plugins()); }
     QMenu* menu() { return window_->menus().samples_menu; }
-    void rebuild() { samples()._populate_samples_menu(menu()); }
+    void rebuild() { samples().populate_samples_menu(menu()); }
     std::vector<Entry> entries() {
         std::vector<Entry> out;
         collect_entries(menu(), "", out);

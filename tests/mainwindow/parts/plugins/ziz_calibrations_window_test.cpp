@@ -63,7 +63,7 @@ TEST_F(ZizWindow, DroppedCalibrationsAreListedInOrderAndEveryCardIsRegatedOnce) 
     const fs::path lab = write_ziz(dir_.path() / "lab" / "Lab.ziz", "Lab");
     const fs::path desk = write_ziz(dir_.path() / "Desk.ziz", "Desk");
     log_.clear();
-    window_->_on_drop({q(lab), q(desk)});
+    window_->open_dropped({q(lab), q(desk)});
     EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > Lab, Generalized Beamformer > Desk");
     EXPECT_EQ(syncs(), 2u);  // one call: once per card, not once per file
     EXPECT_TRUE(warnings_.empty());
@@ -72,7 +72,7 @@ TEST_F(ZizWindow, DroppedCalibrationsAreListedInOrderAndEveryCardIsRegatedOnce) 
     EXPECT_NE(std::find(labels.begin(), labels.end(), GB + "Desk"), labels.end());
     // One file alone.
     const fs::path third = write_ziz(dir_.path() / "Third.ziz", "Third");
-    window_->_on_drop({q(third)});
+    window_->open_dropped({q(third)});
     EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > Third");
 }
 
@@ -125,7 +125,7 @@ TEST_F(ZizWindow, AFileListedAtStartIsNamedAgainWithoutChangingTheKits) {
     const std::size_t kits = registry_->hardware_list().size();
     log_.clear();
     chosen_ = {q(mine)};
-    calibrations()._on_load_ziz_clicked();
+    calibrations().on_load_ziz_clicked();
     EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > Mine");
     EXPECT_EQ(syncs(), 1u);
     EXPECT_EQ(registry_->hardware_list().size(), kits);
@@ -136,7 +136,7 @@ TEST_F(ZizWindow, AFileListedAtStartIsNamedAgainWithoutChangingTheKits) {
 TEST_F(ZizWindow, TheDialogStartsInTheCalibrationsFolderThenWhereTheLastPickWas) {
     open_window();
     ASSERT_FALSE(fs::exists(user_ziz()));
-    calibrations()._on_load_ziz_clicked();  // cancelled
+    calibrations().on_load_ziz_clicked();  // cancelled
     ASSERT_EQ(dialogs_.size(), 1u);
     // No calibrations folder yet: the home folder (the user has no Documents folder), not the missing folder,
     // which a chooser would replace by the working folder and type as a file name.
@@ -145,18 +145,18 @@ TEST_F(ZizWindow, TheDialogStartsInTheCalibrationsFolderThenWhereTheLastPickWas)
     EXPECT_FALSE(settings().contains("last_ziz_out_dir"));
     EXPECT_FALSE(fs::exists(user_ziz())) << "the folder is not made";
     fs::create_directories(user_ziz());
-    calibrations()._on_load_ziz_clicked();
+    calibrations().on_load_ziz_clicked();
     ASSERT_EQ(dialogs_.size(), 2u);
     EXPECT_EQ(dialogs_[1], "Load Generalized Beamformer Calibration|" + user_ziz().string() +
                                "|Generalized Beamformer calibrations (*.ziz)");
     const fs::path a = write_ziz(dir_.path() / "one" / "A.ziz", "A");
     const fs::path b = write_ziz(dir_.path() / "two" / "B.ziz", "B");
     chosen_ = {q(a), q(b)};
-    calibrations()._on_load_ziz_clicked();
+    calibrations().on_load_ziz_clicked();
     EXPECT_EQ(settings().value("last_ziz_out_dir").toString().toStdString(), (dir_.path() / "two").string());
     EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > A, Generalized Beamformer > B");
     chosen_.clear();
-    calibrations()._on_load_ziz_clicked();
+    calibrations().on_load_ziz_clicked();
     ASSERT_EQ(dialogs_.size(), 4u);
     EXPECT_TRUE(
         dialogs_[3].starts_with("Load Generalized Beamformer Calibration|" + (dir_.path() / "two").string() + "|"));
@@ -167,7 +167,7 @@ TEST_F(ZizWindow, ACalibrationDroppedWithARecordingIsListedBeforeTheCardIsMade) 
     const fs::path lab = write_ziz(dir_.path() / "Lab.ziz", "Lab");
     const std::string wav = dir_.file("with_lab.wav");
     test::write_wav(wav, 2, 48000, 4800);
-    window_->_on_drop({QString::fromStdString(wav), q(lab)});
+    window_->open_dropped({QString::fromStdString(wav), q(lab)});
     ASSERT_TRUE(test::pump_until(
         [&] { return LoadedFilesInternals::file_widget_for(window_->loaded_files(), wav) != nullptr; }));
     FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), wav);
@@ -210,16 +210,16 @@ TEST_F(ZizWindow, InTheUserFolderMeansWholeComponentsOfTheResolvedPath) {
         {elsewhere / "link_in" / "x.ziz", true},
         {folder / "link_out" / "x.ziz", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ZizCalibrations::_in_user_ziz_dir(c.path), c.inside) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(ZizCalibrations::in_user_ziz_dir(c.path), c.inside) << c.path;
     {
         const CurrentDir cd(folder.parent_path());
-        EXPECT_TRUE(ZizCalibrations::_in_user_ziz_dir("ziz_calibrations/x.ziz"));
-        EXPECT_FALSE(ZizCalibrations::_in_user_ziz_dir("x.ziz"));
+        EXPECT_TRUE(ZizCalibrations::in_user_ziz_dir("ziz_calibrations/x.ziz"));
+        EXPECT_FALSE(ZizCalibrations::in_user_ziz_dir("x.ziz"));
     }
     {
         const CurrentDir cd(folder / "a");
-        EXPECT_TRUE(ZizCalibrations::_in_user_ziz_dir("x.ziz"));
-        EXPECT_FALSE(ZizCalibrations::_in_user_ziz_dir("../../x.ziz"));
+        EXPECT_TRUE(ZizCalibrations::in_user_ziz_dir("x.ziz"));
+        EXPECT_FALSE(ZizCalibrations::in_user_ziz_dir("../../x.ziz"));
     }
     // The Windows rules compare components without regard to case.
     const fs::path upper = dir_.path() / "DATA" / "Ziz_Calibrations" / "x.ziz";
@@ -282,7 +282,7 @@ TEST_F(GenerateWindow, SavedInTheCalibrationsFolderItIsListedAndNamedByItsEntry)
     const fs::path out = user_ziz() / "sub" / "My Device.ziz";
     answer("My Device", out);
     log_.clear();
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     ASSERT_EQ(dialog_args_.size(), 1u);
     // Nothing picked yet: the user's calibrations folder for the file, the documents (here the home folder, as
     // the user has no Documents folder) for the take.
@@ -300,7 +300,7 @@ TEST_F(GenerateWindow, SavedInTheCalibrationsFolderItIsListedAndNamedByItsEntry)
     EXPECT_EQ(window_->findChild<QProgressDialog*>("zizCalibrationProgress"), nullptr) << "the progress window is gone";
     // The next run starts where this one saved.
     answer_.reset();
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     EXPECT_EQ(dialog_args_[1], (user_ziz() / "sub").string() + "|" + takes_.string());
     EXPECT_EQ(infos_.size(), 1u) << "a cancelled dialog shows nothing";
 }
@@ -314,7 +314,7 @@ TEST_F(GenerateWindow, AnOutputFolderInTheInstallationFallsBackToTheUsersCalibra
     settings().setValue("last_ziz_out_dir",
                         QString::fromStdString((installation.front() / "ziz_calibrations").string()));
     answer_.reset();
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     ASSERT_EQ(dialog_args_.size(), 1u);
     const std::string take_start = "|" + QDir::homePath().toStdString();
     EXPECT_EQ(dialog_args_[0], user_ziz().string() + take_start);
@@ -322,14 +322,14 @@ TEST_F(GenerateWindow, AnOutputFolderInTheInstallationFallsBackToTheUsersCalibra
     const fs::path cal = dir_.path() / "cal";
     fs::create_directories(cal);
     settings().setValue("last_ziz_out_dir", QString::fromStdString(cal.string()));
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     EXPECT_EQ(dialog_args_[1], cal.string() + take_start);
     fs::remove(cal);
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     EXPECT_EQ(dialog_args_[2], user_ziz().string() + take_start);
     // A remembered take folder in the installation is no start either.
     settings().setValue("last_ziz_take_dir", QString::fromStdString(installation.front().string()));
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     EXPECT_EQ(dialog_args_[3], user_ziz().string() + take_start);
 }
 
@@ -348,20 +348,20 @@ TEST_F(GenerateWindow, TheRealChoosersOpenInTheUsersFoldersWhenStartedFromTheIns
     std::optional<ShownChooser> save, take;
     calibrations().run_ziz_dialog = [&](QWidget* parent, const fs::path& out_dir, const QString& start) {
         views::ZizCalibrationDialog dialog(parent, out_dir, start);
-        dialog._name->setText(QStringLiteral("My Device"));
+        dialog.name_->setText(QStringLiteral("My Device"));
         {
             FileDialogProbe probe;
-            dialog._pick_dest();
+            dialog.pick_dest();
             save = probe.shown();
         }
         {
             FileDialogProbe probe;
-            dialog._pick_folder();
+            dialog.pick_folder();
             take = probe.shown();
         }
         return std::optional<views::ZizCalibrationValues>{};
     };
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     ASSERT_TRUE(save && take);
     EXPECT_EQ(save->folder, canonical_text(user_ziz()));
     EXPECT_EQ(save->name, "My Device.ziz");
@@ -375,7 +375,7 @@ TEST_F(GenerateWindow, SavedElsewhereTheMessageSaysHowToHaveItAtEveryStart) {
     open_generate_window();
     const fs::path out = dir_.path() / "cal" / "dev_a.ziz";
     answer("Desk Unit", out);
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     ASSERT_EQ(infos_.size(), 1u);
     EXPECT_EQ(infos_[0],
               "Generate Calibration|Saved " + out.string() +
@@ -388,7 +388,7 @@ TEST_F(GenerateWindow, SavedElsewhereTheMessageSaysHowToHaveItAtEveryStart) {
     settings().remove("last_ziz_out_dir");
     settings().remove("last_ziz_take_dir");
     yes_ = false;
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     ASSERT_EQ(questions_.size(), 1u);
     EXPECT_EQ(questions_[0], "Generate Calibration|dev_a.ziz already exists. Replace it?");
     EXPECT_EQ(generated_, 1);
@@ -397,7 +397,7 @@ TEST_F(GenerateWindow, SavedElsewhereTheMessageSaysHowToHaveItAtEveryStart) {
     EXPECT_EQ(setting("last_ziz_out_dir"), (dir_.path() / "cal").string());
     // Yes: generated again, the same label comes back.
     yes_ = true;
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     EXPECT_EQ(generated_, 2);
     ASSERT_EQ(infos_.size(), 2u);
     EXPECT_NE(infos_[1].find("Generalized Beamformer > Desk Unit to use it."), std::string::npos) << infos_[1];
@@ -418,7 +418,7 @@ TEST_F(GenerateWindow, FailuresAreShownAfterTheWorkerEnded) {
     for (const auto& c : cases) {
         warnings_.clear();
         fail_ = c.error;
-        calibrations()._on_ziz_calibrate_clicked();
+        calibrations().on_ziz_calibrate_clicked();
         ASSERT_EQ(warnings_.size(), 1u);
         EXPECT_EQ(warnings_[0], "Generate Calibration failed|" + c.shown);
     }
@@ -429,7 +429,7 @@ TEST_F(GenerateWindow, FailuresAreShownAfterTheWorkerEnded) {
     warnings_.clear();
     log_.clear();
     answer("Five", out, {0, 1, 2, 3, 4});
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_[0],
               "Generate Calibration|Saved " + out.string() +
@@ -461,15 +461,15 @@ TEST_F(GenerateWindow, TheProgressLabelCountsWholeSecondsFromTheStart) {
         if (labels.size() == 1) {
             now = 101.9;
             window_->close();  // a close during the run waits for the handler's return
-            closed_during_run = shared()._close_after_ziz_run;
+            closed_during_run = shared().close_after_ziz_run_;
         }
         if (labels.size() == 2) release = true;
     });
     watch.start(0);
-    calibrations()._on_ziz_calibrate_clicked();
+    calibrations().on_ziz_calibrate_clicked();
     watch.stop();
     EXPECT_TRUE(closed_during_run);
-    EXPECT_FALSE(shared()._close_after_ziz_run) << "the close followed the handler's return";
+    EXPECT_FALSE(shared().close_after_ziz_run_) << "the close followed the handler's return";
     ASSERT_GE(labels.size(), 2u);
     EXPECT_EQ(labels[0], "Calibrating Lab from dev_a\xE2\x80\xA6 0 s");
     EXPECT_EQ(labels[1], "Calibrating Lab from dev_a\xE2\x80\xA6 1 s");

@@ -164,11 +164,11 @@ TEST_F(KitGatingWindow, ARecordingSlotsPickerStaysDisabledThroughEverySync) {
     const KitGating gating(*card_kits_, false);
     const FileFacts before_take{12, 48000, 0};
     for (int sync = 0; sync < 2; ++sync) {
-        apply_hw_sync_plan(slot, gating._plan_hw_sync(&before_take, true, DeviceFacts{}, true));
+        apply_hw_sync_plan(slot, gating.plan_hw_sync(&before_take, true, DeviceFacts{}, true));
         EXPECT_FALSE(slot.hardware_combo->isEnabled());
         EXPECT_FALSE(picker_flags(slot).at("External"));  // the Torvu at start
     }
-    apply_hw_sync_plan(slot, gating._plan_hw_sync(&before_take, true, DeviceFacts{}, false));
+    apply_hw_sync_plan(slot, gating.plan_hw_sync(&before_take, true, DeviceFacts{}, false));
     EXPECT_TRUE(slot.hardware_combo->isEnabled());
 }
 

@@ -69,7 +69,7 @@ protected:
     FileWidget* open_on(const std::string& name, const QString& kit) {
         const std::string path = dir_.file(name);
         test::write_wav(path, 4, 48000, 4800);
-        window_->_on_drop({QString::fromStdString(path)});
+        window_->open_dropped({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
             for (const auto& [key, lf] : records())
                 if (lf->loading) return false;
@@ -123,7 +123,7 @@ TEST_F(TrackMetricsWindow, ARecordingAndATrackRestoredByUndoShowTheirMetricsAsBe
     // The track: removed by its button, brought back by Undo.
     Q_EMIT second->remove_requested(second->proc_id);
     ASSERT_EQ(card->processor_panes().size(), 1);
-    window_->_undo();
+    window_->undo_last();
     EXPECT_EQ(status_.back(), "Restored track.");
     ASSERT_EQ(card->processor_panes().size(), 2);
     EXPECT_EQ(MetricsView::of(card->processor_panes().back()), before[1]);
@@ -131,7 +131,7 @@ TEST_F(TrackMetricsWindow, ARecordingAndATrackRestoredByUndoShowTheirMetricsAsBe
     // The recording: closed by its ×, brought back by Undo (its tracks come back while it loads again).
     LoadedFilesInternals::on_file_remove_requested(files(), path);
     ASSERT_EQ(LoadedFilesInternals::file_widget_for(files(), path), nullptr);
-    window_->_undo();
+    window_->undo_last();
     FileWidget* back = LoadedFilesInternals::file_widget_for(files(), path);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->processor_panes().size(), 2);
@@ -158,13 +158,13 @@ TEST_F(TrackMetricsWindow, ALanguageSwitchWritesEveryTracksSettingsLineInTheNewL
     ASSERT_FALSE(english.empty());
     for (const std::string& line : english) EXPECT_EQ(line.rfind("Sample Rate: 48000", 0), 0u) << line;
 
-    window_->_on_language_changed("fr");
+    window_->on_language_changed("fr");
     QEvent announcement(QEvent::LanguageChange);
     QCoreApplication::sendEvent(window_.get(), &announcement);
     for (const std::string& line : lines()) EXPECT_EQ(line.rfind("Fréquence d'échantillonnage : 48000", 0), 0u) << line;
     for (views::TrackPane* pane : kit->processor_panes()) EXPECT_EQ(MetricsView::of(pane), refreshed(pane));
 
-    window_->_on_language_changed("en");
+    window_->on_language_changed("en");
     QCoreApplication::sendEvent(window_.get(), &announcement);
     EXPECT_EQ(lines(), english);
 }
@@ -174,7 +174,7 @@ TEST_F(TrackMetricsWindow, ALanguageSwitchWritesEveryTracksSettingsLineInTheNewL
 TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
     MainWindowInternals::set_dev_channel(*window_, true);
     const QString demo = QStringLiteral(KVR_TEST_SOURCE_DIR "/assets/demo/pellavine_xyz_omni.flac");
-    window_->_on_drop({demo});
+    window_->open_dropped({demo});
     ASSERT_TRUE(test::pump_until(
         [&] {
             for (const auto& [key, lf] : records())
@@ -214,7 +214,7 @@ TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
     EXPECT_TRUE(polar->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/screenshots/polar_pattern_window.png")));
     polar->findChild<QTabWidget*>(QStringLiteral("polarFigureTabs"))->setCurrentIndex(4);
     EXPECT_TRUE(polar->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/screenshots/polar_pattern_window_snr.png")));
-    views::PolarPatternWindow::_session_stimulus = "speech";
+    views::PolarPatternWindow::session_stimulus_ = "speech";
 }
 
 }  // namespace

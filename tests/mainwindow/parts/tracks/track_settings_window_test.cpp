@@ -123,7 +123,7 @@ protected:
     }
     FileWidget* open_on_pellavine(const std::string& path) { return open_on_kit(path, kPellavine); }
     FileWidget* open_on_kit(const std::string& path, const QString& kit) {
-        window_->_on_drop({QString::fromStdString(path)});
+        window_->open_dropped({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
             for (const auto& [key, lf] : LoadedFilesInternals::files(window_->loaded_files()))
                 if (lf->loading) return false;
@@ -503,7 +503,7 @@ TEST_F(TrackSettingsWindow, ALabelledRecordingsExportedSectionEqualsTheConsolePr
     });
     ASSERT_NE(others, lf.sections->end());
     const int target = static_cast<int>(others - lf.sections->begin());
-    card->_section_combo->setCurrentIndex(target);
+    card->section_combo_->setCurrentIndex(target);
     ASSERT_EQ(lf.section_idx, target);
     const auto [start, end] = lf.section_slice();
     ASSERT_GT(start, 0);

@@ -79,9 +79,9 @@ struct ChunkSpy final : Tracks {
         steps.push_back("metrics " + std::to_string(pane->proc_id));
         Tracks::refresh_metrics(pane);
     }
-    void _on_chunk_done(const ProcCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
-                        bool is_last) override {
-        Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
+    void on_chunk_done(const ProcCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
+                       bool is_last) override {
+        Tracks::on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
         if (!is_last) partial_valid_ends.push_back(TracksInternals::partial_valid_end(*this).at(key));
         if (is_last) {
             // In flight until adopted: adopted in this step when the job made the display itself.
@@ -288,7 +288,7 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     views::TrackPane* pane = card->processor_panes().front();
     ASSERT_TRUE(settle_renders());
-    window_->_drain_results();
+    window_->drain_results();
     const std::size_t cached = TracksInternals::proc_cache(tracks()).size();
     const auto key = TracksInternals::proc_cache(tracks()).entries().back().first;
 
@@ -298,7 +298,7 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
     q.put(ProcessingErrorMsg{key, "late", 987654});
     q.put(InputErrorMsg{key, "late", 987654});
     statuses_.clear();
-    window_->_drain_results();
+    window_->drain_results();
     EXPECT_TRUE(statuses_.empty());
     EXPECT_EQ(TracksInternals::proc_cache(tracks()).size(), cached);
     EXPECT_TRUE(TracksInternals::proc_result(tracks()).at(pane->proc_id));
@@ -307,7 +307,7 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
     TracksInternals::proc_cache(tracks()).clear();
     tracks().refresh_proc(pane->proc_id);
     ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
-    tracks()._on_processing_error(key, "plugin failed");
+    tracks().on_processing_error(key, "plugin failed");
     EXPECT_FALSE(TracksInternals::in_flight(tracks()).running(key));
     EXPECT_FALSE(TracksInternals::partial_buf(tracks()).contains(key));
     EXPECT_FALSE(TracksInternals::proc_result(tracks()).at(pane->proc_id));
@@ -315,7 +315,7 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
 
     tracks().refresh_proc(pane->proc_id);
     ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
-    tracks()._on_input_error(key, "needs 8 channels");
+    tracks().on_input_error(key, "needs 8 channels");
     EXPECT_FALSE(TracksInternals::in_flight(tracks()).running(key));
     EXPECT_EQ(statuses_.back(), key.source_label + ": needs 8 channels");
 }
@@ -326,7 +326,7 @@ TEST_F(TracksWindow, AFailedRenderShowsItsErrorInTheTrackUntilTheNextModeChange)
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     views::TrackPane* pane = card->processor_panes().front();
     ASSERT_TRUE(settle_renders());
-    window_->_drain_results();
+    window_->drain_results();
     const QString rendered = pane->selected_source();
     ASSERT_TRUE(pane->export_btn->isEnabled());
 
@@ -334,14 +334,14 @@ TEST_F(TracksWindow, AFailedRenderShowsItsErrorInTheTrackUntilTheNextModeChange)
     pane->set_selected_source(QStringLiteral("Manual Beam"));
     ASSERT_EQ(TracksInternals::in_flight(tracks()).keys().size(), 1u);
     const ProcCacheKey key = TracksInternals::in_flight(tracks()).keys().front();
-    tracks()._on_processing_error(key, "sample rate 9999991 Hz is outside the rates of a recording");
+    tracks().on_processing_error(key, "sample rate 9999991 Hz is outside the rates of a recording");
     const QString shown =
         QStringLiteral("Processing failed: sample rate 9999991 Hz is outside the rates of a recording");
     EXPECT_EQ(pane->placeholder->text(), shown);
     EXPECT_TRUE(pane->placeholder->isVisibleTo(pane));
     EXPECT_FALSE(pane->export_btn->isEnabled());
     EXPECT_FALSE(test::pump_until([&] { return pane->placeholder->text() != shown; }, std::chrono::milliseconds(300)));
-    window_->_drain_results();
+    window_->drain_results();
     EXPECT_EQ(pane->placeholder->text(), shown);
     EXPECT_FALSE(pane->export_btn->isEnabled());
 
@@ -375,11 +375,11 @@ TEST_F(TracksWindow, ClosingACardMidRenderStopsItsJobsAndDropsTheirLateMessages)
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     ASSERT_FALSE(TracksInternals::in_flight(tracks()).keys().empty());
     LoadedFilesInternals::on_file_remove_requested(files(), path);
-    window_->_drain_results();
+    window_->drain_results();
     EXPECT_TRUE(TracksInternals::in_flight(tracks()).keys().empty());
     EXPECT_TRUE(TracksInternals::partial_buf(tracks()).empty());
     ASSERT_TRUE(test::pump_until([&] { return TracksInternals::in_flight(tracks()).threads() == 0; }));
-    window_->_drain_results();
+    window_->drain_results();
     for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries()) EXPECT_NE(key.path, path);
 }
 
@@ -427,13 +427,13 @@ TEST_F(TracksWindow, AShownRenderIsTheCachesBufferAndPlaysAndHandsOutWhatItsScal
     };
     int n = 0;
     for (const bool normalize : {true, false}) {
-        window_->_on_auto_normalize_toggled(normalize);
+        window_->on_auto_normalize_toggled(normalize);
         for (const int gain : {0, 6, -6, 999}) {
             SCOPED_TRACE(std::to_string(gain) + " dB" + (normalize ? ", normalized" : ""));
             pane->gain_spin->setValue(gain);
             ASSERT_TRUE(settle_renders());
             ASSERT_TRUE(test::pump_until([&] {
-                window_->_drain_results();
+                window_->drain_results();
                 return TracksInternals::display_prep(tracks()).threads() == 0 &&
                        !TracksInternals::display_pending(tracks()).count(id);
             }));
@@ -485,7 +485,7 @@ TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBuffer
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     ASSERT_TRUE(settle_renders());
-    window_->_drain_results();
+    window_->drain_results();
     views::TrackPane* pane = card->processor_panes().front();
     const int id = pane->proc_id;
     audio::AudioPlayer& player = window_->player();
@@ -500,7 +500,7 @@ TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBuffer
     EXPECT_EQ(TracksInternals::resume_after_render(tracks()), id);
     const double paused_at = player.position_seconds();
     ASSERT_TRUE(settle_renders());
-    window_->_drain_results();
+    window_->drain_results();
     EXPECT_TRUE(player.is_playing());
     EXPECT_FALSE(TracksInternals::resume_after_render(tracks()));
     EXPECT_NEAR(player.position_seconds(), paused_at, 0.5);
