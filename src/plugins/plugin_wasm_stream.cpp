@@ -8,8 +8,6 @@
 #include "plugins/plugin_abi.h"
 #include "plugins/eq_design.h"
 #include "plugins/plugin_wasm.h"
-
-#include <atomic>
 #include "plugins/plugin_wasm_internal.h"
 #include "plugins/wasm_runtime_internal.h"
 

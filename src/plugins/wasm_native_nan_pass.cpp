@@ -174,7 +174,9 @@ std::string canonicalise_nans(const std::string& source) {
         std::smatch m;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string line = source.substr(lines[i].start, lines[i].end - lines[i].start);
-            if (!line.empty() && line[0] != ' ' && line.back() == '{' &&
+            // A definition's header names the instance parameter on its first line; a function with many
+            // parameters has its header, and the opening brace, run on over the next lines.
+            if (!line.empty() && line[0] != ' ' && line.back() != ';' &&
                 line.find("(Z_m_instance_t* instance") != std::string::npos) {
                 close();
                 ++function;

@@ -402,6 +402,37 @@ std::string calls_in(Backend backend, const std::string& wat,
     return text;
 }
 
+// The NaN pass reads each function on its own, a function whose header runs over two lines (many
+// parameters) included: a local read only by arithmetic in one function loses its canonicalisation even when
+// the next function, its header wrapped, uses a local of the same name otherwise; that function's own
+// canonicalisation stays, its local being stored.
+TEST(NativeTier, TheNanPassReadsAFunctionWithAWrappedHeaderOnItsOwn) {
+    const std::string source =
+        "static void w2c_f1(Z_m_instance_t* instance, f32 w2c_p0) {\n"
+        "  f32 w2c_l1 = 0;\n"
+        "  f32 w2c_f0, w2c_f1;\n"
+        "  w2c_f0 = w2c_l1;\n"
+        "  w2c_f1 = w2c_l1;\n"
+        "  w2c_f0 *= w2c_f1;\n"
+        "  w2c_l1 = w2c_f0;\n"
+        "  w2c_f0 = w2c_p0;\n"
+        "}\n"
+        "static void w2c_f2(Z_m_instance_t* instance, u32 w2c_p0, u32 w2c_p1, u32 w2c_p2, u32 w2c_p3, \n"
+        "    u32 w2c_p4) {\n"
+        "  f32 w2c_l1 = 0;\n"
+        "  f32 w2c_f0, w2c_f1;\n"
+        "  w2c_f0 = w2c_l1;\n"
+        "  w2c_f1 = w2c_l1;\n"
+        "  w2c_f0 += w2c_f1;\n"
+        "  w2c_l1 = w2c_f0;\n"
+        "  w2c_f0 = w2c_l1;\n"
+        "  f32_store(&instance->w2c_memory, (u64)(w2c_p0), w2c_f0);\n"
+        "}\n";
+    const std::string out = native::canonicalise_nans(source);
+    EXPECT_NE(out.find("  w2c_f0 *= w2c_f1;\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  w2c_f0 += w2c_f1; w2c_f0 = kvr_canon_f32(w2c_f0);\n"), std::string::npos) << out;
+}
+
 // A run's accesses are tested once, at its start; where that test fails they are checked one by one, so an
 // access past the end traps where and as the interpreter traps, after the stores before it.
 TEST(NativeTier, RunsOfAccessesTrapAndWrapLikeTheInterpreter) {
