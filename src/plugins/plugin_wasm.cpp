@@ -781,4 +781,14 @@ WasmLibrary open_bundled_instance() {
     return WasmLibrary(wasm_runtime::instantiate(loaded.module, *loaded.linker));
 }
 
+plugin::PluginFailure failure_of(wasm_engine::BoundExceeded::Reason reason) {
+    switch (reason) {
+        case wasm_engine::BoundExceeded::Reason::Memory: return plugin::PluginFailure::MemoryLimit;
+        case wasm_engine::BoundExceeded::Reason::Cancelled: return plugin::PluginFailure::Cancelled;
+        case wasm_engine::BoundExceeded::Reason::Steps:
+        case wasm_engine::BoundExceeded::Reason::Deadline: break;
+    }
+    return plugin::PluginFailure::TimeLimit;
+}
+
 }  // namespace kvr::plugin_wasm

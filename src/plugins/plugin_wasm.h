@@ -148,6 +148,9 @@ private:
     std::vector<std::uint32_t> blob_ptrs_;
 };
 
+// The kind of plugin refusal a sandbox bound exceeded is: its steps or its time, its memory, the user's cancel.
+plugin::PluginFailure failure_of(wasm_engine::BoundExceeded::Reason reason);
+
 // Every ABI interface of the .kvp2 file `wasm` (or the folder holding exactly one), one per export whose
 // name contains "get_abi_interface", in export-name order. The module is compiled once (force_reload
 // compiles it again) and instantiated once for all of them. The first failure ends the call: PluginError

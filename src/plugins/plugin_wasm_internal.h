@@ -77,17 +77,6 @@ private:
     wasm_engine::CallBound bound_;
 };
 
-// The kind of refusal a bound exceeded is: its steps or its time, its memory, or the user's cancel.
-inline plugin::PluginFailure failure_of(wasm_engine::BoundExceeded::Reason reason) {
-    switch (reason) {
-        case wasm_engine::BoundExceeded::Reason::Memory: return plugin::PluginFailure::MemoryLimit;
-        case wasm_engine::BoundExceeded::Reason::Cancelled: return plugin::PluginFailure::Cancelled;
-        case wasm_engine::BoundExceeded::Reason::Steps:
-        case wasm_engine::BoundExceeded::Reason::Deadline: break;
-    }
-    return plugin::PluginFailure::TimeLimit;
-}
-
 // Runs `job` under the budget in force on this thread (a SetupBudget), or under a budget of its own when there is
 // none; a bound exceeded becomes PluginError "<file>: <what> did not return (it ran past ...); the plugin is
 // refused", of the bound's kind (failure_of).

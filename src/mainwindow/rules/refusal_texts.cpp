@@ -18,6 +18,7 @@
 #include "npz/format_error.h"
 #include "pipeline/recording_reader.h"
 #include "plugins/plugin_error.h"
+#include "plugins/plugin_wasm.h"
 #include "plugins/wasm_engine.h"
 #include "registry/kit_registry.h"
 
@@ -106,17 +107,6 @@ QString memory_refusal(const MemoryShortfall& memory, const QString& file) {
     return placeholders::fill(
         QCoreApplication::translate("RefusalTexts", text),
         {{"file", file}, {"needed", memory_size(memory.needed)}, {"free", memory_size(*memory.free)}});
-}
-
-// The kind of plugin refusal a sandbox bound exceeded is: its steps or its time, its memory, the user's cancel.
-plugin::PluginFailure bound_failure(wasm_engine::BoundExceeded::Reason reason) {
-    switch (reason) {
-        case wasm_engine::BoundExceeded::Reason::Memory: return plugin::PluginFailure::MemoryLimit;
-        case wasm_engine::BoundExceeded::Reason::Cancelled: return plugin::PluginFailure::Cancelled;
-        case wasm_engine::BoundExceeded::Reason::Steps:
-        case wasm_engine::BoundExceeded::Reason::Deadline: break;
-    }
-    return plugin::PluginFailure::TimeLimit;
 }
 
 }  // namespace
@@ -234,7 +224,7 @@ QString refusal_text(const std::exception& error, const QString& file) {
             detail);
     if (const auto* e = dynamic_cast<const plugin::PluginError*>(&error)) return plugin_refusal_text(e->kind(), file);
     if (const auto* e = dynamic_cast<const wasm_engine::BoundExceeded*>(&error))
-        return plugin_refusal_text(bound_failure(e->reason()), file);
+        return plugin_refusal_text(plugin_wasm::failure_of(e->reason()), file);
     if (dynamic_cast<const wasm_engine::Trap*>(&error))
         return plugin_refusal_text(plugin::PluginFailure::Crashed, file);
     if (dynamic_cast<const wasm_engine::LinkError*>(&error))
