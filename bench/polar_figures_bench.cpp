@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
             });
             worker.join();
             if (const char* out = std::getenv("KVR_FIGURES_OUT"); out != nullptr && i == 0) {
-                const QString stem = QString::fromUtf8(out) + "/" + QString::fromUtf8(kind.data(), kind.size());
+                const QString stem =
+                    QString::fromUtf8(out) + "/" + QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size()));
                 whole.save(stem + "_whole.png");
                 played.save(stem + "_recorded.png");
             }

@@ -261,7 +261,7 @@ TEST_F(Tracker, ReadsADirectionBetweenTheGridsPoints) {
         for (std::size_t k = hops.size() / 2; k < hops.size(); ++k)
             if (strongest(hops[k]).energy > 0.0f) errors.push_back(angle_deg(strongest(hops[k]), truth));
         ASSERT_FALSE(errors.empty());
-        std::nth_element(errors.begin(), errors.begin() + errors.size() / 2, errors.end());
+        std::nth_element(errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(errors.size() / 2), errors.end());
         EXPECT_LE(errors[errors.size() / 2], 1.0);
     }
 }

@@ -407,7 +407,7 @@ TEST_F(ResultDrain, ManyProducersLoseNothingAndKeepTheirOrder) {
             for (int i = 0; i < EACH; ++i) queue->put(LoadDoneMsg{"p" + std::to_string(p), i});
         });
     // Drain while they post.
-    while (log.events.size() < static_cast<std::size_t>(PRODUCERS * EACH)) window->drain_results();
+    while (log.events.size() < static_cast<std::size_t>(PRODUCERS) * EACH) window->drain_results();
     producers.clear();
     window->drain_results();
     ASSERT_EQ(log.events.size(), static_cast<std::size_t>(PRODUCERS * EACH));

@@ -70,7 +70,7 @@ DoaWindow::DoaWindow(QWidget* parent, DeviceProvider device_provider, int ch_w, 
 
     on_view_change_ = std::move(on_view_change);
     stream_factory_ = std::move(stream_factory);
-    queue_capacity_ = static_cast<std::size_t>(2 * audio::InputBroker::blocks_per_period(SAMPLE_RATE));
+    queue_capacity_ = std::size_t{2} * static_cast<std::size_t>(audio::InputBroker::blocks_per_period(SAMPLE_RATE));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
