@@ -100,7 +100,12 @@ void merge_run(const float* p, std::size_t count, float& lo, float& hi) {
         Float4 l = Float4{} + kInf;  // never a NaN sample: it would stick
         Float4 h = Float4{} - kInf;
         for (i = 0; i + 4 <= count; i += 4) take4(load4(p + i), l, h);
-        for (int k = 0; k < 4; ++k) take(l[k], lo, hi), take(h[k], lo, hi);
+        // Each lane's minimum into the minimum only (a lane that met no number still holds +inf), its maximum
+        // into the maximum only.
+        for (int k = 0; k < 4; ++k) {
+            if (l[k] < lo) lo = l[k];
+            if (h[k] > hi) hi = h[k];
+        }
     }
     for (; i < count; ++i) take(p[i], lo, hi);
 }

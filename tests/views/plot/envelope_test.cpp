@@ -1,6 +1,7 @@
 // Min/max envelopes from the block summary against the direct computation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -96,6 +97,30 @@ TEST(Envelope, NonFiniteSamples) {
     EXPECT_EQ(pyramid.range(view, 0, 4096).second, std::numeric_limits<float>::infinity());
     const auto [lo, hi] = pyramid.range(view, 3010, 3090);  // nothing but NaN
     EXPECT_GT(lo, hi);
+}
+
+// A single column's block where a stretch of NaN rows covers part of it: the block holds its numbers only (an
+// empty block when it has none), never -inf..+inf from a lane of the vector pass that met no number; every
+// stretch inside one block.
+TEST(Envelope, ABlockPartlyNanHoldsOnlyItsNumbers) {
+    constexpr std::size_t BLOCK = MinMaxPyramid::BASE_BLOCK;
+    for (std::size_t a = 0; a < BLOCK; ++a)
+        for (std::size_t b = a + 1; b <= BLOCK; ++b) {
+            std::vector<float> samples(BLOCK);
+            for (std::size_t i = 0; i < BLOCK; ++i) samples[i] = 0.01f * static_cast<float>(i) - 0.1f;
+            for (std::size_t i = a; i < b; ++i) samples[i] = std::numeric_limits<float>::quiet_NaN();
+            float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+            for (float x : samples)
+                if (!std::isnan(x)) lo = std::min(lo, x), hi = std::max(hi, x);
+            const SummaryBlocks made = ColumnSummaries::summarise_blocks(samples.data(), 1, 0, 1);
+            ASSERT_EQ(made.count, 1U);
+            if (lo > hi) {
+                EXPECT_GT(made.lo[0], made.hi[0]) << "NaN rows " << a << ".." << b;
+            } else {
+                EXPECT_EQ(made.lo[0], lo) << "NaN rows " << a << ".." << b;
+                EXPECT_EQ(made.hi[0], hi) << "NaN rows " << a << ".." << b;
+            }
+        }
 }
 
 // The summaries of a buffer read through a gain (or of a shorter copy) taken from its own: the same buckets as
