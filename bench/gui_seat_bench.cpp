@@ -335,27 +335,48 @@ int main() {
                 cell(loaded.steps, "redraw-12-plots-ms").c_str());
     std::printf("(target: at most 12 ms)\n");
     // Memory: each session's own ratios, best and median.
-    const auto memory = [](const Column& c, bool after_close) {
+    enum class Over { recording, held, empty };
+    const auto memory = [](const Column& c, Over what) {
         const auto get = [&](const char* key) {
             const auto found = c.steps.find(key);
             return found == c.steps.end() ? std::vector<double>{} : found->second;
         };
         const std::vector<double> two = get("rss-two-renders-mib"), data = get("data-mib"),
-                                  empty = get("rss-empty-mib"), closed = get("rss-after-close-mib");
-        const std::size_t n = std::min({two.size(), data.size(), empty.size(), closed.size()});
+                                  renders = get("renders-mib"), empty = get("rss-empty-mib"),
+                                  closed = get("rss-after-close-mib");
+        // Each figure needs its own readings only (a driver that reports no renders still gives the others).
+        const std::size_t n = what == Over::empty       ? std::min(empty.size(), closed.size())
+                              : what == Over::recording ? std::min(two.size(), data.size())
+                                                        : std::min({two.size(), data.size(), renders.size()});
         if (n == 0) return std::string("-");
         std::vector<double> values;
-        for (std::size_t i = 0; i < n; ++i) values.push_back(after_close ? closed[i] - empty[i] : two[i] / data[i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double held = what == Over::recording ? data[i] : data[i] + renders[i];
+            values.push_back(what == Over::empty ? closed[i] - empty[i] : two[i] / held);
+        }
         char text[64];
-        std::snprintf(text, sizeof text, after_close ? "%.1f / %.1f MiB" : "%.3fx / %.3fx", best(values),
+        std::snprintf(text, sizeof text, what == Over::empty ? "%.1f / %.1f MiB" : "%.3fx / %.3fx", best(values),
                       median(values));
         return std::string(text);
     };
-    std::printf("%-34s %20s %20s\n", "two renders, whole RSS / data", memory(quiet, false).c_str(),
-                memory(loaded, false).c_str());
-    std::printf("%-34s %20s %20s\n", "after the close, over the empty", memory(quiet, true).c_str(),
-                memory(loaded, true).c_str());
-    std::printf("(10 min of 8 channels as float32; targets: at most 1.25x, within 30 MiB)\n");
+    std::printf("%-34s %20s %20s\n", "two renders, RSS / recording", memory(quiet, Over::recording).c_str(),
+                memory(loaded, Over::recording).c_str());
+    std::printf("%-34s %20s %20s\n", "two renders, RSS / all data held", memory(quiet, Over::held).c_str(),
+                memory(loaded, Over::held).c_str());
+    std::printf("%-34s %20s %20s\n", "after the close, over the empty", memory(quiet, Over::empty).c_str(),
+                memory(loaded, Over::empty).c_str());
+    // Every session's readings, MiB, as they came (a median of few sessions hides which one strayed).
+    for (const char* key : {"rss-empty-mib", "rss-two-renders-mib", "renders-mib", "rss-after-close-mib"}) {
+        const auto found = quiet.steps.find(key);
+        if (found == quiet.steps.end()) continue;
+        std::printf("  quiet %s:", key);
+        for (const double v : found->second) std::printf(" %.1f", v);
+        std::printf("\n");
+    }
+    std::printf(
+        "(whole resident memory with two renders of 10 min of 8 channels: over the recording's float32 data alone, "
+        "for reference, and over all float32 data the program must hold, the recording and the two renders' "
+        "outputs, target at most 1.25x; after the close, target within 30 MiB of the empty window)\n");
 
     std::printf(
         "\nFirst pick of each mode of Camera Vantrel (Halvek) on 10 min of 8 channels, to \"... ready\", ms (best / "

@@ -393,8 +393,8 @@ private:
     }
 
     // Two renders of 10 minutes of 8 channels (the camera kit's first mode, and a second track in another
-    // mode): whole resident memory against the recording's float32 data, and after its close against the
-    // empty window.
+    // mode): whole resident memory, the recording's float32 data and the two renders' float32 outputs (what the
+    // two tracks show), and after its close the whole resident memory again (against the empty window).
     void memory() {
         const std::string path = path_of("take_10m_8ch.wav");
         load(path, 1);
@@ -413,8 +413,13 @@ private:
         pick_until_ready(second, other);
         pump_for(500.0);
         const double data_mib = 600.0 * 48000.0 * 8.0 * 4.0 / (1024.0 * 1024.0);
+        double renders_bytes = 0.0;
+        for (views::TrackPane* pane : {first, second})
+            renders_bytes += static_cast<double>(
+                gui::RenderCache::byte_size(TracksInternals::proc_result(window_->tracks())[pane->proc_id].buffer));
         report("rss-two-renders-mib", rss_mib());
         report("data-mib", data_mib);
+        report("renders-mib", renders_bytes / (1024.0 * 1024.0));
         close(path);
         pump_for(1000.0);
         report("rss-after-close-mib", rss_mib());
