@@ -3,9 +3,10 @@
 // 12-channel 24-bit PCM WAV and a 10-minute 24-bit FLAC with 8 channels (the most the FLAC format holds): prints
 // that time against a plain sf_readf_float of the whole file into one preallocated buffer (warm cache; target: at
 // least 0.8x its speed; best of three runs each), and the GUI thread's longest stall while the file loaded (the
-// longest gap between two turns of a zero-interval timer). Then 2-channel 24-bit WAV files of 1, 10 and 60
-// minutes: the longest stall of each, which must not grow with the length (target at most 50 ms each); the
-// stall counts the load, the tracks' finished displays and the file's closing.
+// longest gap between two turns of a zero-interval timer, or the turn that handled the drop: the file's open and
+// its card). Then 2-channel 24-bit WAV files of 1, 10 and 60 minutes: the longest stall of each, which must not
+// grow with the length (target at most 50 ms each); the stall counts the load, the tracks' finished displays and
+// the file's closing.
 // Last, the files beside or inside a recording that cost more than their size would suggest: a 1-minute 2-channel
 // WAV with a label file at the label files' cap (16 MiB of rows "0<TAB>1<TAB>x", refused past its label cap), with
 // one of 1,600 labels of 10,000 letters each (16.0 MB, under the cap) and with one of 9,999 labels of 600 letters
@@ -13,8 +14,9 @@
 // one whose iXML chunk of 16.5 MB, just under its cap, names 50,000 tracks: for each, the window's peak resident
 // growth with it and with the same recording opened without it (target: at most 100 MiB added) and the longest
 // stall (target at most 50 ms). The window is shown for that last part.
-// Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./file_open_bench [scratch folder]
-// [--sidecars] (that last part alone)
+// A file the window refuses (at its open or in its load) gives a row that says so and why, no figure, and the
+// bench then ends with status 1. Plain main printing figures; run offscreen:
+// QT_QPA_PLATFORM=offscreen ./file_open_bench [scratch folder] [--sidecars] (that last part alone)
 // The files take up to 2 GB at a time in the scratch folder (default: the system's temporary folder) and are
 // removed as soon as they have been measured.
 #include <QApplication>
@@ -33,11 +35,14 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/fake_audio_backend.h"
 #include "common/allocator_tuning.h"
+#include "common/diagnostics.h"
 #include "common/sound_files/sound_file_open.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
@@ -102,9 +107,17 @@ double plain_read_seconds(const std::string& path, int channels, sf_count_t fram
 
 struct WindowRun {
     double seconds = 0.0;
-    double longest_stall_ms = 0.0;
-    long peak_growth_kib = 0;  // the process's peak resident size during the run over its size before
+    double longest_stall_ms = 0.0;       // the drop's own turn included
+    double drop_turn_ms = 0.0;           // the turn that handled the drop: the file's open and its card
+    long peak_growth_kib = 0;            // the process's peak resident size during the run over its size before
+    std::optional<std::string> refused;  // the window did not open the file or its load failed: the log's reason
 };
+
+// The last "[load-error]" line of the log (which still goes to standard error), so that a row can say why.
+std::string& last_load_error() {
+    static std::string line;
+    return line;
+}
 
 // `settle`: the stall also covers the finished displays and the file's closing.
 WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, int channels, bool settle) {
@@ -123,10 +136,17 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
 
     kvr::test::reset_peak();  // the peak starts again from here
     const long resident_before = kvr::test::resident_kib().value_or(0);
+    last_load_error().clear();
+    const auto refusal = [] { return last_load_error().empty() ? std::string("no reason logged") : last_load_error(); };
     const Clock::time_point start = Clock::now();
     Files::handle_drop(files, {QString::fromStdString(path)});
+    run.drop_turn_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    run.longest_stall_ms = run.drop_turn_ms;
     const auto found = Files::files(files).find(path);
-    if (found == Files::files(files).end()) return run;
+    if (found == Files::files(files).end()) {
+        run.refused = refusal();
+        return run;
+    }
     const kvr::gui::LoadedFilePtr record = found->second;
     kvr::gui::FileWidget* card = Files::file_widget_for(files, path);
     for (int ch = 1; ch < channels; ++ch) window.tracks().add_processor_pane(card);
@@ -134,8 +154,20 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
     for (int ch = 0; ch < panes.size(); ++ch) panes[ch]->set_selected_source(QStringLiteral("Channel %1").arg(ch));
     last_turn = Clock::now();
     probe.start();
-    while (record->loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // A load that fails closes the card: its record then stays "loading" but is no longer the file's.
+    const auto still_open = [&] {
+        const auto it = Files::files(files).find(path);
+        return it != Files::files(files).end() && it->second == record;
+    };
+    while (record->loading && still_open()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     run.seconds = seconds_since(start);
+    if (!still_open()) {
+        run.refused = refusal();
+        probe.stop();
+        files.cancel_and_join_loaders();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return run;
+    }
     if (settle) {
         // The tracks' finished displays are adopted, then the file is closed, the event loop turning throughout.
         kvr::gui::Tracks& tracks = window.tracks();
@@ -167,6 +199,15 @@ int main(int argc, char** argv) {
     kvr::allocator_tuning::settle_thresholds();  // as the programs do at start
     kvr::views::set_up_module();
     QApplication app(argc, argv);
+    kvr::set_diagnostic_sink([](std::string_view line) {
+        if (line.starts_with("[load-error] ")) last_load_error() = std::string(line.substr(13));
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
+    int refused_rows = 0;  // rows whose file the window refused: the bench then ends with status 1
+    const auto say_refused = [&](const std::string& what, const std::string& why) {
+        std::printf("%s: REFUSED, the window did not open it (%s)\n", what.c_str(), why.c_str());
+        ++refused_rows;
+    };
     const bool sidecars_only = argc > 2 && std::string(argv[2]) == "--sidecars";
     const std::filesystem::path scratch =
         (argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path()) / "kvr_file_open_bench";
@@ -194,12 +235,19 @@ int main(int argc, char** argv) {
         if (!write_recording(path, f.format, f.channels, ten_minutes)) return 1;
         plain_read_seconds(path, f.channels, ten_minutes, false);  // warms the cache
         double fresh = 1e9, touched = 1e9, opened = 1e9, stall = 0.0;
-        for (int run = 0; run < 3; ++run) {
+        std::optional<std::string> refused;
+        for (int run = 0; run < 3 && !refused; ++run) {
             fresh = std::min(fresh, plain_read_seconds(path, f.channels, ten_minutes, false));
             touched = std::min(touched, plain_read_seconds(path, f.channels, ten_minutes, true));
             const WindowRun window_run = open_in_window(window, path, f.channels, false);
+            refused = window_run.refused;
             opened = std::min(opened, window_run.seconds);
             stall = std::max(stall, window_run.longest_stall_ms);
+        }
+        if (refused) {
+            say_refused(std::string(f.name) + ", 600 s x " + std::to_string(f.channels) + " ch at 48 kHz", *refused);
+            std::filesystem::remove(path);
+            continue;
         }
         std::printf(
             "%s, 600 s x %d ch at 48 kHz (%.0f MB): window open to load_done %.3f s; plain read %.3f s into "
@@ -216,13 +264,21 @@ int main(int argc, char** argv) {
         if (!write_recording(path, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, frames)) return 1;
         plain_read_seconds(path, 2, frames, false);  // warms the cache
         double stall = 1e9;
-        for (int run = 0; run < 3; ++run)
-            stall = std::min(stall, open_in_window(window, path, 2, true).longest_stall_ms);
+        std::optional<std::string> refused;
+        for (int run = 0; run < 3 && !refused; ++run) {
+            const WindowRun window_run = open_in_window(window, path, 2, true);
+            refused = window_run.refused;
+            stall = std::min(stall, window_run.longest_stall_ms);
+        }
+        std::filesystem::remove(path);
+        if (refused) {
+            say_refused("WAV 24-bit, " + std::to_string(minutes) + " min x 2 ch", *refused);
+            continue;
+        }
         std::printf(
             "WAV 24-bit, %2d min x 2 ch: longest GUI stall %.1f ms through the load, the finished displays "
             "and the close (target <= 50 ms)\n",
             minutes, stall);
-        std::filesystem::remove(path);
     }
     // A label file at its cap beside a 1-minute recording, then the iXML chunk of 300 MB: the peak growth with it
     // and with the same recording without it, the worst of three runs (memory), and the best run's stall.
@@ -324,29 +380,47 @@ int main(int argc, char** argv) {
     for (const Sidecar& sidecar : sidecars) {
         const std::string wav = (scratch / "long.wav").string();
         if (!sidecar.write(wav)) return 1;
-        WindowRun with{0.0, 1e9, 0};
-        for (int run = 0; run < 3; ++run) {
+        WindowRun with;
+        with.longest_stall_ms = 1e9;
+        for (int run = 0; run < 3 && !with.refused; ++run) {
             const WindowRun r = open_in_window(window, wav, 1, true);
+            with.refused = r.refused;
+            if (r.longest_stall_ms < with.longest_stall_ms) with.drop_turn_ms = r.drop_turn_ms;
             with.longest_stall_ms = std::min(with.longest_stall_ms, r.longest_stall_ms);
             with.peak_growth_kib = std::max(with.peak_growth_kib, r.peak_growth_kib);
         }
         sidecar.remove(wav);
         std::filesystem::remove(wav);
+        if (with.refused) {
+            say_refused(sidecar.what, *with.refused);
+            continue;
+        }
         if (!(std::string(sidecar.what).find("iXML") != std::string::npos
                   ? write_recording(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 32768)
                   : write_recording(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, sf_count_t{RATE} * 60)))
             return 1;
         long bare = 0;
-        for (int run = 0; run < 3; ++run) bare = std::max(bare, open_in_window(window, wav, 1, true).peak_growth_kib);
+        std::optional<std::string> bare_refused;
+        for (int run = 0; run < 3 && !bare_refused; ++run) {
+            const WindowRun r = open_in_window(window, wav, 1, true);
+            bare_refused = r.refused;
+            bare = std::max(bare, r.peak_growth_kib);
+        }
         std::filesystem::remove(wav);
+        if (bare_refused) {
+            say_refused(std::string(sidecar.what) + " (the recording without it)", *bare_refused);
+            continue;
+        }
         // Pages freed by an earlier run may stay with the process and serve a later one: the growth with the file
         // (its recording's own buffer included) bounds what the file adds.
         std::printf(
             "%s: peak resident growth %.1f MiB with it, recording included (%.1f MiB without it; target: "
-            "at most 100 MiB added), longest GUI stall %.1f ms (target <= 50 ms)\n",
+            "at most 100 MiB added), longest GUI stall %.1f ms (the drop's own turn %.1f ms; target <= 50 ms)\n",
             sidecar.what, static_cast<double>(with.peak_growth_kib) / 1024.0, static_cast<double>(bare) / 1024.0,
-            with.longest_stall_ms);
+            with.longest_stall_ms, with.drop_turn_ms);
     }
     std::filesystem::remove_all(scratch);
-    return 0;
+    kvr::set_diagnostic_sink({});
+    if (refused_rows > 0) std::printf("%d row(s) REFUSED: no figure for them\n", refused_rows);
+    return refused_rows > 0 ? 1 : 0;
 }

@@ -5,13 +5,15 @@
 // 2.67 ms block period), whether every sample landed in its place, and the time to allocate the buffer. Then
 // the take goes to disk through Export Raw Audio's writer (every capture column, as with no kit) beside a plain
 // libsndfile float write of the same frames: seconds and MB/s of each (target: the export within 1.5x the plain
-// write), and capture plus export as a multiple of real time. Plain main printing figures; nothing is asserted.
+// write), and capture plus export as a multiple of real time. Plain main printing figures; a take that ended early
+// (its device stopped delivering, or the capture failed) or is not whole is said so and ends it with status 1.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <sndfile.h>
@@ -112,12 +114,18 @@ int main() {
     for (std::int64_t f = 0; f < FRAMES; ++f)
         for (int c = 0; c < CHANNELS; ++c) misplaced += data[f * CHANNELS + c] != sample(f, c);
     bool done = false;
+    bool device_lost = false;
+    std::optional<std::string> take_error;  // the capture's own failure, when it ended on one
     std::int64_t posted = -1;
-    for (kvr::gui::ResultMessage& m : results->take_all())
+    for (kvr::gui::ResultMessage& m : results->take_all()) {
         if (auto* d = std::get_if<kvr::gui::LoadDoneMsg>(&m)) {
             done = true;
+            device_lost = d->device_lost;
             posted = d->total_samples;
+        } else if (auto* e = std::get_if<kvr::gui::LoadErrorMsg>(&m)) {
+            take_error = e->msg;
         }
+    }
 
     const double period_us = 1e6 * BLOCK / SR;
     const double median = percentile(costs, 0.5), p999 = percentile(costs, 0.999);
@@ -135,6 +143,20 @@ int main() {
                 static_cast<long long>(posted), static_cast<long long>(misplaced));
     std::printf("  buffer allocation    %.3f ms for %.1f MB (zero pages from the allocator)\n", alloc_ms,
                 static_cast<double>(lf->audio->byte_size()) / 1e6);
+    // A take that ended before its last block, or lost or misplaced a sample, measured nothing worth exporting.
+    if (device_lost || take_error) {
+        std::printf("  FAILED: the take ended early (%s) after %lld of %lld frames\n",
+                    take_error ? ("error: " + *take_error).c_str() : "its input device stopped delivering audio",
+                    static_cast<long long>(lf->valid_frames()), static_cast<long long>(FRAMES));
+        return 1;
+    }
+    if (!done || posted != FRAMES || misplaced != 0) {
+        std::printf(
+            "  FAILED: the take is not whole (load_done %s, %lld frames posted, %lld samples lost or "
+            "misplaced)\n",
+            done ? "posted" : "missing", static_cast<long long>(posted), static_cast<long long>(misplaced));
+        return 1;
+    }
 
     // To disk: Export Raw Audio's writer, then a plain libsndfile write of the same frames.
     const std::filesystem::path folder =

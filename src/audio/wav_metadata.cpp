@@ -29,6 +29,9 @@ namespace {
 
 constexpr std::string_view NOT_RIFF_WAVE = "not a RIFF/WAVE file";
 
+// The piece of an iXML payload the XML reader is handed at a time: it holds one piece decoded (twice its bytes).
+constexpr std::size_t IXML_FEED_BYTES = std::size_t{256} << 10;
+
 std::uint32_t read_u32le(std::string_view data, std::size_t at) {
     const auto byte = [&](std::size_t i) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i]));
@@ -198,9 +201,10 @@ std::optional<ChunkRef> _iter_chunks::next() {
 std::optional<std::vector<std::string>> _names_from_ixml(std::string_view payload) {
     while (!payload.empty() && payload.back() == '\0') payload.remove_suffix(1);
     // Parsed as text: a declared encoding is ignored (the encoding is locked to UTF-8 before the parse starts).
-    // The reader is handed the payload's own bytes without a copy and holds one decoded copy of the text (twice
-    // the payload's bytes at most); a payload that is not UTF-8 is replaced by its repaired copy first.
-    // Collected text is capped so that entity expansion cannot grow it far beyond the payload.
+    // The reader is handed the payload's own bytes a piece at a time, so that it decodes one piece at a time
+    // (handed the whole, it would hold the whole text decoded, twice the payload's bytes); a payload that is not
+    // UTF-8 is replaced by its repaired copy first. Collected text is capped so that entity expansion cannot grow
+    // it far beyond the payload.
     std::string repaired;
     if (!unicode::is_valid_utf8(payload)) {
         repaired = text_forms::utf8_replace_invalid(payload);
@@ -208,8 +212,15 @@ std::optional<std::vector<std::string>> _names_from_ixml(std::string_view payloa
     }
     const std::size_t text_budget = 4 * payload.size() + 4096;
     std::size_t collected = 0;
-    QXmlStreamReader xml(QByteArray::fromRawData(payload.data(), static_cast<qsizetype>(payload.size())));
-    xml.addData(QString());               // locks the encoding; adds nothing
+    QXmlStreamReader xml;
+    xml.addData(QString());  // locks the encoding; adds nothing
+    std::size_t fed = 0;
+    const auto feed = [&] {
+        const std::size_t piece = std::min(IXML_FEED_BYTES, payload.size() - fed);
+        xml.addData(QByteArray::fromRawData(payload.data() + fed, static_cast<qsizetype>(piece)));
+        fed += piece;
+    };
+    feed();
     std::vector<TrackState> open_tracks;  // innermost last
     std::vector<FieldTexts> field_texts;  // slots of the open tracks that have a field child; freed as they close
     // The field the innermost open element collects its leading text into, or none.
@@ -223,8 +234,15 @@ std::optional<std::vector<std::string>> _names_from_ixml(std::string_view payloa
     std::vector<Pair> pairs;
     long long ordinal = 0;
     int depth = 0;
-    while (!xml.atEnd()) {
+    for (;;) {
         const QXmlStreamReader::TokenType token = xml.readNext();
+        // The end of the pieces so far: the parse resumes with the next one (past the last, it is an error).
+        if (token == QXmlStreamReader::Invalid && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
+            fed < payload.size()) {
+            feed();
+            continue;
+        }
+        if (xml.atEnd()) break;
         if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty()) {
             const std::string_view rest =
                 payload.substr(byte_offset_of(payload, static_cast<std::uint64_t>(xml.characterOffset())));

@@ -448,6 +448,8 @@ void MainWindow::_dispatch(ResultMessage message) {
                 return;  // posted for a closed entry whose key a new entry holds now
             } else if constexpr (std::is_same_v<M, LoadProgressMsg>) {
                 loaded_files_->on_load_progress(m.key, m.samples_so_far);
+            } else if constexpr (std::is_same_v<M, ChannelNamesMsg>) {
+                loaded_files_->adopt_channel_names(m.key, std::move(m.names));
             } else if constexpr (std::is_same_v<M, LoadDoneMsg>) {
                 if (m.buffer) loaded_files_->adopt_loaded_buffer(m.key, std::move(m.buffer));
                 if (m.sidecars) loaded_files_->adopt_sidecars(m.key, std::move(m.sidecars));

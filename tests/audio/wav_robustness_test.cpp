@@ -196,5 +196,32 @@ TEST(WavChannelNamesRobustness, AnIxmlChunkPastItsCapIsNotRead) {
     EXPECT_FALSE(read_channel_names(over));
 }
 
+// A long document under the cap: beyond the names it gives, reading it takes about its own bytes, never the whole
+// text decoded beside them (twice the payload's bytes in UTF-16).
+TEST(WavChannelNamesRobustness, ALongDocumentCostsItsBytesBeyondTheNamesItGives) {
+#if !KVR_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under the sanitizers";
+#else
+    test::TempDir dir;
+    std::string tracks;
+    for (int i = 1; i <= 12000; ++i)
+        tracks += "<TRACK><INTERLEAVE_INDEX>" + std::to_string(i) + "</INTERLEAVE_INDEX><NAME>" +
+                  std::string(300, static_cast<char>('a' + i % 26)) + "</NAME></TRACK>\n";
+    const std::string payload = "<?xml version=\"1.0\"?><BWFXML><TRACK_LIST>" + tracks + "</TRACK_LIST></BWFXML>";
+    ASSERT_GT(payload.size(), std::size_t{4} << 20);
+    const auto path = dir.write("long_ixml.wav", riff_wave(chunk("iXML", payload)));
+    const long long baseline = live_bytes.load();
+    peak_bytes.store(baseline);
+    const auto names = read_channel_names(path);
+    const long long kept = live_bytes.load() - baseline;  // the names themselves
+    const long long beyond = peak_bytes.load() - baseline - kept;
+    ASSERT_TRUE(names);
+    ASSERT_EQ(names->size(), 12000u);
+    EXPECT_EQ(names->back(), std::string(300, static_cast<char>('a' + 12000 % 26)));
+    EXPECT_LE(beyond, static_cast<long long>(payload.size()) * 3 / 2 + (1LL << 20))
+        << "payload of " << payload.size() << " bytes, names of " << kept;
+#endif
+}
+
 }  // namespace
 }  // namespace kvr::wav_metadata

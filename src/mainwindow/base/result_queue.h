@@ -38,6 +38,12 @@ struct LoadProgressMsg {  // "load_progress"
     std::int64_t samples_so_far = 0;
     std::uint64_t load_id = 0;
 };
+// The channel names a file's iXML chunk gives, read by its loader before the audio (sent only when there are).
+struct ChannelNamesMsg {
+    std::string key;
+    std::vector<std::string> names;
+    std::uint64_t load_id = 0;
+};
 struct RecordingSidecars;
 struct LoadDoneMsg {  // "load_done"
     std::string key;
@@ -127,9 +133,9 @@ struct SampleFinishedMsg {  // "sample_finished"
     QVariant outcome;
 };
 
-using ResultMessage =
-    std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg, InputErrorMsg,
-                 DisplayReadyMsg, KitFileRefusedMsg, SampleTotalMsg, SampleProgressMsg, SampleFinishedMsg>;
+using ResultMessage = std::variant<LoadProgressMsg, ChannelNamesMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg,
+                                   ProcessingErrorMsg, InputErrorMsg, DisplayReadyMsg, KitFileRefusedMsg,
+                                   SampleTotalMsg, SampleProgressMsg, SampleFinishedMsg>;
 
 class ResultQueue {
 public:

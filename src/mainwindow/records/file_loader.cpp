@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "audio/wav_metadata.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/records/recording_sidecars.h"
 #include "pipeline/recording_reader.h"
@@ -126,9 +128,14 @@ bool load_to_end(const LoadedFile& lf, recording_reader::RecordingStream& stream
 
 }  // namespace
 
-void _file_load_worker(const LoadedFile& lf, AudioBuffer& buffer, ResultQueue& results,
-                       const MemoryQuery& available) noexcept {
+void _file_load_worker(const LoadedFile& lf, AudioBuffer& buffer, ResultQueue& results, const MemoryQuery& available,
+                       bool read_names) noexcept {
     try {
+        // The names first, so that the tracks show them while the audio loads.
+        if (read_names && !lf.cancel.load()) {
+            if (std::optional<std::vector<std::string>> names = wav_metadata::read_channel_names(lf.path))
+                results.put(ChannelNamesMsg{lf.key, std::move(*names), lf.load_id});
+        }
         const std::int64_t chunk =
             std::max<std::int64_t>(1, static_cast<std::int64_t>(CHUNK_SECONDS * static_cast<double>(lf.sample_rate)));
         recording_reader::RecordingStream stream(lf.path);
@@ -157,13 +164,14 @@ void _file_load_worker(const LoadedFile& lf, AudioBuffer& buffer, ResultQueue& r
     }
 }
 
-FileLoader::FileLoader(LoadedFilePtr record, std::shared_ptr<ResultQueue> results, MemoryQuery available)
+FileLoader::FileLoader(LoadedFilePtr record, std::shared_ptr<ResultQueue> results, MemoryQuery available,
+                       bool read_names)
     : record_(std::move(record)), finished_(std::make_shared<std::atomic<bool>>(false)) {
     AudioBufferPtr buffer = record_->audio ? record_->audio : std::make_shared<AudioBuffer>(0, record_->n_channels);
     thread_ = std::thread([record = record_, buffer = std::move(buffer), results = std::move(results),
-                           available = std::move(available), finished = finished_] {
+                           available = std::move(available), finished = finished_, read_names] {
         cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
-        _file_load_worker(*record, *buffer, *results, available);
+        _file_load_worker(*record, *buffer, *results, available, read_names);
         finished->store(true, std::memory_order_release);
     });
 }

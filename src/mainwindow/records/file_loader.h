@@ -3,13 +3,14 @@
 // console program uses, straight into the record's buffer, 10 s of frames at a time, and reports on the result
 // queue ("load_progress" after each chunk, then "load_done", or "load_error" with the reader's text: a file that
 // ends before its declared count is an error, not an end). Before "load_done" it reads the recording's sidecars
-// (recording_sidecars.h), which the message carries. A record with an empty buffer (a file of unknown
-// length, or one declaring more than its size can hold) is read to its end into chunks checked against the free
-// memory, and its "load_done" carries the filled buffer. It checks the record's cancel flag before
-// every chunk and ends silently once it is set. The thread holds the record, its buffer and the queue by shared
-// ownership, so closing a card never frees memory the thread still writes. Its body catches everything.
-// Ownership: the GUI thread creates and destroys loaders; destroying one joins its thread (set the record's
-// cancel flag first to make that quick).
+// (recording_sidecars.h), which the message carries; asked to, it first reads the file's channel names (its iXML
+// chunk, which may take a moment) and posts them ("channel_names", when there are). A record with an empty buffer (a
+// file of unknown length, or one declaring more than its size can hold) is read to its end into chunks checked against
+// the free memory, and its "load_done" carries the filled buffer. It checks the record's cancel flag before every chunk
+// and ends silently once it is set. The thread holds the record, its buffer and the queue by shared ownership, so
+// closing a card never frees memory the thread still writes. Its body catches everything. Ownership: the GUI thread
+// creates and destroys loaders; destroying one joins its thread (set the record's cancel flag first to make that
+// quick).
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -23,14 +24,15 @@ namespace kvr::gui {
 
 // The loader's body: fills `buffer` (the record's buffer when the loader started) from the record's path.
 // Posts the messages described above; never writes `loaded_samples`. `available`: the free-memory query (empty:
-// the machine's). Throws nothing.
+// the machine's); `read_names`: whether the channel names are read here. Throws nothing.
 void _file_load_worker(const LoadedFile& lf, AudioBuffer& buffer, ResultQueue& results,
-                       const MemoryQuery& available = {}) noexcept;
+                       const MemoryQuery& available = {}, bool read_names = false) noexcept;
 
 class FileLoader {
 public:
-    // Starts the thread over the record's current buffer.
-    FileLoader(LoadedFilePtr record, std::shared_ptr<ResultQueue> results, MemoryQuery available = {});
+    // Starts the thread over the record's current buffer; `read_names`: the record's channel names come from it.
+    FileLoader(LoadedFilePtr record, std::shared_ptr<ResultQueue> results, MemoryQuery available = {},
+               bool read_names = false);
     // Joins the thread.
     ~FileLoader();
     FileLoader(const FileLoader&) = delete;

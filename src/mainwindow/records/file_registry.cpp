@@ -131,7 +131,7 @@ bool declared_length_holds(const std::string& path) {
 
 }  // namespace
 
-OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& available) {
+OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& available, ChannelNamesRead names) {
     OpenedRecording opened;
     opened.path = path;
     opened.header = read_recording_header(path);
@@ -163,7 +163,7 @@ OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& 
         }
     }
     opened.buffer = allocate_recording_buffer(header.length_unknown ? 0 : header.frames, header.channels);
-    opened.channel_names = wav_metadata::read_channel_names(path);
+    if (names == ChannelNamesRead::AtOpen) opened.channel_names = wav_metadata::read_channel_names(path);
     return opened;
 }
 

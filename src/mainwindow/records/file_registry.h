@@ -82,8 +82,12 @@ RecordingHeader read_recording_header(const std::string& path);
 // not fit the address space (the reader's kind TooLong) or the memory cannot be had (its shortfall, no free size).
 AudioBufferPtr allocate_recording_buffer(std::int64_t frames, int channels);
 
-// What opening a recording reads before the record exists: its header, its zeroed buffer and its channel
-// names, so that a caller can refuse before it takes a key. Throws OpenRecordingError like the two above, with
+// When a recording's channel names (its iXML chunk, up to 16 MiB to parse) are read: at its open, or by its
+// loader off the caller's thread (then absent from the OpenedRecording).
+enum class ChannelNamesRead { AtOpen, ByLoader };
+
+// What opening a recording reads before the record exists: its header, its zeroed buffer and, `AtOpen`, its
+// channel names, so that a caller can refuse before it takes a key. Throws OpenRecordingError like the two above, with
 // the reader's EMPTY_RECORDING for a file without frames and check_memory_for's line for one that cannot fit
 // (when its contents bear out its declared count: one cut short is read to its end and refused as truncated).
 // A file of unknown length, or declaring more than most_frames_in its size, gets an empty buffer: its loader
@@ -94,7 +98,8 @@ struct OpenedRecording {
     AudioBufferPtr buffer;
     std::optional<std::vector<std::string>> channel_names;
 };
-OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& available = {});
+OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& available = {},
+                                    ChannelNamesRead names = ChannelNamesRead::AtOpen);
 // The record of an opened recording under `key`, `loading` set (its header name from the key).
 LoadedFilePtr loading_record_for(const OpenedRecording& opened, const std::string& key);
 

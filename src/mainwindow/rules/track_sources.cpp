@@ -49,9 +49,9 @@ int pane_output_sr(const kr::Registry& registry, const std::optional<std::string
     return rates.front();
 }
 
-std::string channel_label(const std::vector<std::string>& channel_names, int i) {
-    if (i >= 0 && static_cast<std::size_t>(i) < channel_names.size() && !channel_names[i].empty())
-        return channel_names[i];
+std::string channel_label(std::span<const std::string> channel_names, int i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (i >= 0 && at < channel_names.size() && !channel_names[at].empty()) return channel_names[at];
     return "Channel " + std::to_string(i);
 }
 

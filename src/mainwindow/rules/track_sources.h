@@ -7,6 +7,7 @@
 // track's parameter entries (GUI thread, as every write of them).
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,16 @@ int pane_output_sr(const kit_registry::Registry& registry, const std::optional<s
 // What the rebuild of one track reads.
 struct SourceListInput {
     int proc_id = 0;
-    std::string family;                      // the card's `selected_hardware`
-    bool is_recorder = false;                // the card is the live slot
-    FileFacts record;                        // the card's recording
-    std::vector<std::string> channel_names;  // the recording's channel metadata names ("" or missing: none)
-    std::vector<int> silent_channels;        // all-zero columns of the active section (none without one)
-    DeviceFacts device;                      // the selected capture device
-    std::optional<std::string> pane_hw_id;   // `pane_hw_id` for the row selected before the rebuild
-    int pane_selected_rate = 48000;          // the rate the pane's rate list shows (48000 when none)
+    std::string family;        // the card's `selected_hardware`
+    bool is_recorder = false;  // the card is the live slot
+    FileFacts record;          // the card's recording
+    // The recording's channel metadata names ("" or missing: none), viewed in the record (a file's iXML may
+    // name thousands of tracks: never copied for a rebuild).
+    std::span<const std::string> channel_names;
+    std::vector<int> silent_channels;       // all-zero columns of the active section (none without one)
+    DeviceFacts device;                     // the selected capture device
+    std::optional<std::string> pane_hw_id;  // `pane_hw_id` for the row selected before the rebuild
+    int pane_selected_rate = 48000;         // the rate the pane's rate list shows (48000 when none)
 };
 
 // What the rebuild sets on the track: the rate list, the option list, and per row the pane's display data.
@@ -75,7 +78,7 @@ struct SourceListResult {
 };
 
 // The channel label of column i: its metadata name when non-empty, else "Channel i".
-std::string channel_label(const std::vector<std::string>& channel_names, int i);
+std::string channel_label(std::span<const std::string> channel_names, int i);
 
 // Builds one track's lists. Seeds (proc_id, kit, mode) with the interface's defaults for every configurable
 // row without an entry and wraps such rows' factories so renders read the track's current values.

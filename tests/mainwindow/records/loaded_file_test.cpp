@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "audio/wav_metadata.h"
 #include "common/sound_files/sound_file_open.h"
 #include "mainwindow/records/file_loader.h"
 #include "mainwindow/records/file_registry.h"
@@ -240,9 +243,9 @@ TEST(FileRegistryRules, ABufferThatCannotExistIsAnOpenError) {
 
 class LoaderBody : public ::testing::Test {
 protected:
-    std::vector<ResultMessage> run(const LoadedFile& lf, AudioBuffer& buffer) {
+    std::vector<ResultMessage> run(const LoadedFile& lf, AudioBuffer& buffer, bool read_names = false) {
         ResultQueue queue;
-        _file_load_worker(lf, buffer, queue);
+        _file_load_worker(lf, buffer, queue, {}, read_names);
         return queue.take_all();
     }
     std::string file(const std::string& name) { return dir_.file(name); }
@@ -310,6 +313,55 @@ TEST_F(LoaderBody, EndsAndFailures) {
     EXPECT_EQ(summary(run(*gone, *gone->audio)).second.rfind("error ", 0), 0u);
     LoadedFilePtr wider = LoadedFile::make(shrunk, "s.wav", 1000, 2, allocate_recording_buffer(10, 2));
     EXPECT_EQ(summary(run(*wider, *wider->audio)).second, "error the file has 1 channels, its buffer 2");
+}
+
+TEST_F(LoaderBody, ChannelNamesComeFromTheLoaderBeforeTheAudioWhenAskedFor) {
+    const std::string path = file("named.wav");
+    test::write_wav(path, 3, 1000, 15000);
+    wav_metadata::write_channel_names(path, {"Left", "", "Right"});
+    // Opened for the loader to read them, the file carries none yet; opened as before, it does.
+    const OpenedRecording deferred = open_recording_file(path, {}, ChannelNamesRead::ByLoader);
+    EXPECT_EQ(deferred.channel_names, std::nullopt);
+    EXPECT_EQ(open_recording_file(path).channel_names, (std::vector<std::string>{"Left", "", "Right"}));
+
+    // The kind of each message in order: "names <n>", "progress", "done", "error".
+    const auto kinds = [](const std::vector<ResultMessage>& messages) {
+        std::vector<std::string> out;
+        for (const ResultMessage& m : messages) {
+            if (const auto* n = std::get_if<ChannelNamesMsg>(&m)) out.push_back("names " + n->names.back());
+            if (std::holds_alternative<LoadProgressMsg>(m)) out.push_back("progress");
+            if (std::holds_alternative<LoadDoneMsg>(m)) out.push_back("done");
+            if (std::holds_alternative<LoadErrorMsg>(m)) out.push_back("error");
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string path;
+        bool read_names;
+        std::vector<std::string> kinds;
+    };
+    const std::string plain = file("plain.wav");
+    test::write_wav(plain, 3, 1000, 15000);
+    const Case cases[] = {
+        {"asked for: first, before any audio", path, true, {"names Right", "progress", "progress", "done"}},
+        {"not asked for", path, false, {"progress", "progress", "done"}},
+        {"a file without names", plain, true, {"progress", "progress", "done"}},
+    };
+    for (const Case& c : cases) {
+        LoadedFilePtr lf = LoadedFile::make(c.path, "x.wav", 1000, 3, open_recording_file(c.path).buffer);
+        const std::vector<ResultMessage> messages = run(*lf, *lf->audio, c.read_names);
+        EXPECT_EQ(kinds(messages), c.kinds) << c.what;
+        if (const auto* n = messages.empty() ? nullptr : std::get_if<ChannelNamesMsg>(&messages.front())) {
+            EXPECT_EQ(n->names, (std::vector<std::string>{"Left", "", "Right"}));
+            EXPECT_EQ(n->key, lf->key);
+            EXPECT_EQ(n->load_id, lf->load_id);  // a late message of a closed load is told from a new one's
+        }
+    }
+    // A cancelled load reads no names either.
+    LoadedFilePtr cancelled = LoadedFile::make(path, "x.wav", 1000, 3, open_recording_file(path).buffer);
+    cancelled->cancel = true;
+    EXPECT_TRUE(run(*cancelled, *cancelled->audio, true).empty());
 }
 
 TEST_F(LoaderBody, CorruptFlacAudioIsALoadError) {

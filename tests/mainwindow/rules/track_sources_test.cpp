@@ -94,7 +94,8 @@ TEST_F(TrackSourcesTest, ExternalListsChannelsAndDropsSilentOnes) {
     in.silent_channels = {2};
     EXPECT_EQ(keys_of(build(in)), (std::vector<std::string>{"Channel 0", "Channel 1", "Channel 3"}));
     // Channel names of the file's metadata replace the labels; a silent column is matched through its name.
-    in.channel_names = {"W", "", "Y", "Z"};
+    const std::vector<std::string> names{"W", "", "Y", "Z"};
+    in.channel_names = names;
     EXPECT_EQ(keys_of(build(in)), (std::vector<std::string>{"W", "Channel 1", "Z"}));
     in.silent_channels.clear();
     EXPECT_EQ(keys_of(build(in)), (std::vector<std::string>{"W", "Channel 1", "Y", "Z"}));

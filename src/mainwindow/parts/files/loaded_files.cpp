@@ -125,19 +125,21 @@ void LoadedFiles::handle_drop(const QStringList& paths, bool initial_load, const
 }
 
 bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const std::optional<QString>& hw_hint) {
-    const std::optional<OpenedRecording> opened = _open_or_report(utf8(qpath));
+    // The channel names may take a parse of up to 16 MiB: the loader reads them, and the tracks take them when
+    // they land.
+    const std::optional<OpenedRecording> opened = _open_or_report(utf8(qpath), ChannelNamesRead::ByLoader);
     if (!opened) return false;
     const LoadedFilePtr lf = loading_record_for(*opened, new_file_key(opened->path));
     files_[lf->key] = lf;
     batch_marks_[lf->key] = _batch_mark();
     create_file_widget(lf->key, lf, initial_load, false, hw_hint);
-    _start_loader(lf);
+    _start_loader(lf, true);
     return true;
 }
 
-std::optional<OpenedRecording> LoadedFiles::_open_or_report(const std::string& path) {
+std::optional<OpenedRecording> LoadedFiles::_open_or_report(const std::string& path, ChannelNamesRead names) {
     try {
-        return open_recording_file(path, context_.available_memory_bytes);
+        return open_recording_file(path, context_.available_memory_bytes, names);
     } catch (const std::exception& e) {
         _report_load_failure(path, refusal_text(e, qstr(std::filesystem::path(path).filename().string())), e.what());
         return std::nullopt;
@@ -164,9 +166,9 @@ void LoadedFiles::adopt_sidecars(const std::string& path, std::shared_ptr<const 
     if (sidecars && files_.contains(path)) pending_sidecars_[path] = std::move(sidecars);
 }
 
-void LoadedFiles::_start_loader(const LoadedFilePtr& lf) {
+void LoadedFiles::_start_loader(const LoadedFilePtr& lf, bool read_names) {
     _reap_loaders();
-    loaders_.push_back(std::make_unique<FileLoader>(lf, context_.results, context_.available_memory_bytes));
+    loaders_.push_back(std::make_unique<FileLoader>(lf, context_.results, context_.available_memory_bytes, read_names));
 }
 
 std::string LoadedFiles::new_file_key(const std::string& path) const {

@@ -77,6 +77,9 @@ public:
     // The sidecars a loader read for its recording, used by the "load_done" that follows; without them (a live
     // take) that handler reads them itself.
     void adopt_sidecars(const std::string& path, std::shared_ptr<const RecordingSidecars> sidecars);
+    // The channel names a loader read for its recording: its card's tracks are labelled with them, each keeping
+    // the channel it had selected. Nothing when the entry has been closed.
+    void adopt_channel_names(const std::string& path, std::vector<std::string> names);
 
     // The window's close: cancels every record, then joins every loader.
     void cancel_and_join_loaders();
@@ -154,10 +157,11 @@ private:
     // A failure to open or load (or a skipped path): shown in the status bar for long enough to read, and
     // written to the diagnostic log as "[load-error] <path>: <msg>".
     void _report_load_failure(const std::string& path, const QString& status, const std::string& msg) const;
-    // Reads a recording's header, buffer and channel names; none after "Failed to open ..." in the status bar.
-    std::optional<OpenedRecording> _open_or_report(const std::string& path);
-    // Starts the loader thread of a registered record.
-    void _start_loader(const LoadedFilePtr& lf);
+    // Reads a recording's header, buffer and (`AtOpen`) channel names; none after "Failed to open ..." in the
+    // status bar.
+    std::optional<OpenedRecording> _open_or_report(const std::string& path, ChannelNamesRead names);
+    // Starts the loader thread of a registered record; `read_names`: its channel names come from the loader.
+    void _start_loader(const LoadedFilePtr& lf, bool read_names = false);
     // A finished load's sidecars on the record and its card; the refusals go to the error line.
     void _apply_sidecars(const std::string& path, LoadedFile& lf, const RecordingSidecars& sidecars);
     // The error line's mark for the batch that starts now: the drop's own when a drop is under way.

@@ -157,7 +157,8 @@ void LoadedFiles::_undo_file(const UndoEntry& entry) {
 }
 
 bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load) {
-    const std::optional<OpenedRecording> opened = _open_or_report(entry.path.value_or(""));
+    // Read at once: the saved tracks are selected by the channel labels they had.
+    const std::optional<OpenedRecording> opened = _open_or_report(entry.path.value_or(""), ChannelNamesRead::AtOpen);
     if (!opened) return false;
     const LoadedFilePtr lf = loading_record_for(*opened, new_file_key(opened->path));
     files_[lf->key] = lf;

@@ -116,7 +116,8 @@ void LoadedFiles::_on_swap_recording(const std::string& file_path) {
                                               : QFileDialog::getOpenFileName(window_widget(), caption, folder, filter);
     if (chosen.isEmpty()) return;
     // Every refusal comes before the first change: the header, the buffer and the check.
-    const std::optional<OpenedRecording> opened = _open_or_report(utf8(chosen));
+    // Read at once: the check and the tracks' new labels need the new file's channel names.
+    const std::optional<OpenedRecording> opened = _open_or_report(utf8(chosen), ChannelNamesRead::AtOpen);
     if (!opened) return;
     const auto [problem, relabel] = _swap_recording_problem(card, *old_lf, opened->path, opened->header.channels,
                                                             opened->header.sample_rate, opened->channel_names);

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
@@ -62,6 +65,29 @@ void LoadedFiles::on_load_progress(const std::string& path, std::int64_t samples
     std::snprintf(pct_text, sizeof pct_text, "%.0f", pct);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Loading {basename}… {pct:.0f}%"),
                                     {{"basename", qstr(lf.basename)}, {"pct:.0f", QString::fromLatin1(pct_text)}}));
+}
+
+void LoadedFiles::adopt_channel_names(const std::string& path, std::vector<std::string> names) {
+    const auto it = files_.find(path);
+    if (it == files_.end() || !it->second) return;  // closed before its names landed
+    LoadedFile& lf = *it->second;
+    FileWidget* card = file_widget_for(path);
+    // Each track's channel under the labels it was offered until now ("Channel i"), to keep under its name.
+    std::vector<std::pair<views::TrackPane*, std::optional<int>>> channels;
+    if (card)
+        for (views::TrackPane* pane : card->processor_panes())
+            channels.emplace_back(pane, lf.channel_index_for_label(pane->selected_source().toStdString()));
+    lf.channel_names = std::move(names);
+    if (!card || !links_) return;
+    TrackFinder& tracks = *links_->tracks;
+    for (const auto& [pane, channel] : channels) {
+        const QString before = pane->selected_source();
+        tracks.rebuild_source_list_for_proc(pane->proc_id);
+        if (channel) _select_mode_silently(pane, lf.channel_label(*channel), std::nullopt);
+        if (pane->selected_source() == before) continue;
+        tracks.refresh_proc(pane->proc_id);
+        tracks.refresh_metrics(pane);
+    }
 }
 
 void LoadedFiles::_fit_tracks_to_section(FileWidget* card, const std::string& path, const LoadedFile& lf) {

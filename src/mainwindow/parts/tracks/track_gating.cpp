@@ -88,7 +88,7 @@ void TrackGating::rebuild_source_list_for_proc(int proc_id) {
     in.family = utf8(card->selected_hardware());
     in.is_recorder = card->is_recorder_;
     in.record = facts_of(lf);
-    in.channel_names = lf.channel_names.value_or(std::vector<std::string>{});
+    if (lf.channel_names) in.channel_names = *lf.channel_names;
     for (int column : lf.silent_channels_in_section()) in.silent_channels.push_back(column);
     in.device = device_facts();
     in.pane_hw_id = pane_hw_id(pane, card);

@@ -2,14 +2,17 @@
 // open, the loader's messages as the status bar shows them, label sections and the Section picker, failed
 // and closed loads, and the end of a live take.
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/wav_metadata.h"
 #include "doa/takes/doa_take.h"
 #include "doa/takes/doa_take_internal.h"
 #include "render/idle_render_job.h"
@@ -348,6 +352,84 @@ TEST_F(LoadedFilesWindow, ACardClosedMidLoadGetsNoMessage) {
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(records().empty());
     EXPECT_TRUE(cards().empty());
+}
+
+// The labels a track's Mode picker offers, in order.
+std::vector<std::string> offered(const views::TrackPane& pane) {
+    std::vector<std::string> out;
+    for (int i = 0; i < pane.option_combo->count(); ++i) out.push_back(pane.option_combo->itemText(i).toStdString());
+    return out;
+}
+
+TEST_F(LoadedFilesWindow, ChannelNamesFromTheLoaderRelabelTheTracksWhichKeepTheirChannels) {
+    const std::string named = dir_.file("named.wav");
+    test::write_wav(named, 4, 48000, 4800);
+    wav_metadata::write_channel_names(named, {"W", "X", "", "Z"});
+    drop({named});
+    FileWidget* card = LoadedFilesInternals::file_widget_for(files(), named);
+    ASSERT_NE(card, nullptr);
+    // Until the names land the tracks offer the plain labels; what a track picks meanwhile stays its channel.
+    tracks().add_processor_pane(card, std::nullopt);
+    tracks().add_processor_pane(card, std::nullopt);
+    const QList<views::TrackPane*> panes = card->processor_panes();
+    ASSERT_EQ(panes.size(), 3);
+    EXPECT_EQ(offered(*panes[0]), (std::vector<std::string>{"Channel 0", "Channel 1", "Channel 2", "Channel 3"}));
+    panes[1]->set_selected_source(QStringLiteral("Channel 3"));
+    panes[2]->set_selected_source(QStringLiteral("Channel 2"));
+    const int refreshes_of_unnamed = tracks().refreshes[proc_id(card, 2)];
+    settle();
+    EXPECT_EQ(records().at(named)->channel_names, (std::vector<std::string>{"W", "X", "", "Z"}));
+    for (views::TrackPane* pane : panes)
+        EXPECT_EQ(offered(*pane), (std::vector<std::string>{"W", "X", "Channel 2", "Z"}));
+    EXPECT_EQ(panes[0]->selected_source(), "W");
+    EXPECT_EQ(panes[1]->selected_source(), "Z");
+    EXPECT_EQ(panes[2]->selected_source(), "Channel 2");
+    // The relabelled tracks are drawn again; the one whose label stayed only as the load ends.
+    EXPECT_EQ(tracks().refreshes[proc_id(card, 2)], refreshes_of_unnamed + 1);
+    EXPECT_EQ(messages_.back(), "Loaded named.wav.");
+
+    // Closed and brought back by Undo, its tracks come back on the channels they had, by name.
+    LoadedFilesInternals::on_file_remove_requested(files(), named);
+    window_->undo_last();
+    FileWidget* back = LoadedFilesInternals::file_widget_for(files(), named);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->processor_panes().size(), 3);
+    EXPECT_EQ(back->processor_panes()[1]->selected_source(), "Z");
+    EXPECT_EQ(offered(*back->processor_panes()[0]), (std::vector<std::string>{"W", "X", "Channel 2", "Z"}));
+    settle();
+    EXPECT_EQ(back->processor_panes()[1]->selected_source(), "Z");
+}
+
+TEST_F(LoadedFilesWindow, ACardClosedBeforeItsChannelNamesLandIsLeftAlone) {
+    // Names long enough that their parse takes a moment, as a large iXML chunk does.
+    const std::string named = dir_.file("named.wav");
+    test::write_wav(named, 2, 48000, 4800);
+    wav_metadata::write_channel_names(named, {std::string(200000, 'L'), std::string(200000, 'R')});
+    const std::string other = dir_.file("other.wav");
+    test::write_wav(other, 2, 48000, 4800);
+    drop({named, other});
+    const LoadedFilePtr closed = records().at(named);
+    // The loaders finish with their messages still queued (no event is handled meanwhile), then the card closes.
+    const QDeadlineTimer deadline(std::chrono::seconds(20));
+    while (LoadedFilesInternals::loaders_running(files()) && !deadline.hasExpired()) QThread::msleep(1);
+    ASSERT_FALSE(LoadedFilesInternals::loaders_running(files()));
+    LoadedFilesInternals::on_file_remove_requested(files(), named);
+    window_->drain_results();
+    settle();
+    EXPECT_EQ(records().count(named), 0u);
+    EXPECT_EQ(closed->channel_names, std::nullopt);
+    ASSERT_EQ(cards().size(), 1u);
+    EXPECT_EQ(cards()[0]->file_path.toStdString(), other);
+    EXPECT_EQ(cards()[0]->processor_panes()[0]->selected_source(), "Channel 0");
+    EXPECT_TRUE(unhandled_.empty());
+
+    // Names for a key nothing holds, or that a new entry holds now, change nothing.
+    files().adopt_channel_names(named, {"stale"});
+    EXPECT_EQ(records().count(named), 0u);
+    window_->context().results->put(ChannelNamesMsg{other, {"stale"}, closed->load_id});
+    window_->drain_results();
+    EXPECT_EQ(records().at(other)->channel_names, std::nullopt);
+    EXPECT_EQ(cards()[0]->processor_panes()[0]->selected_source(), "Channel 0");
 }
 
 TEST_F(LoadedFilesWindow, ClosingTheWindowCancelsAndJoinsItsLoaders) {
