@@ -1,6 +1,7 @@
 #include "mainwindow/render/display_prep.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,16 @@ namespace kvr::gui {
 namespace {
 
 std::atomic<std::uint64_t> last_token{0};
+
+constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t{2} << 20;
+
+// `advice` for the huge pages that lie wholly within the n samples from `first`.
+void advise_pages(const float* first, std::size_t n, int advice) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(first);
+    const std::uintptr_t from = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const std::uintptr_t to = (begin + n * sizeof(float)) & ~(HUGE_PAGE - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, advice);  // advice only: no failure to report
+}
 
 // The source as one buffer of `frames` frames: the buffer itself when it has exactly that many, else a copy.
 RenderBuffer trimmed_source(const DisplayPrepRequest& request) {
@@ -86,20 +97,29 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
 
 void zeroed_samples(std::vector<float>& samples, std::size_t n) {
     reserved_samples(samples, n);
-    samples.assign(n, 0.0f);
+    // Zeroed a stretch at a time. Without huge pages free, the system compacts memory for each one inside its
+    // fault, for far longer than small pages take to fault in: once a stretch took that long, the rest of the
+    // buffer goes in small pages.
+    constexpr std::size_t STRETCH = (std::size_t{8} << 20) / sizeof(float);
+    // Small pages fault in at well over 1 GiB/s; a stretch slower than that waited for compaction.
+    constexpr auto SLOW_STRETCH = std::chrono::microseconds(6000);
+    bool huge = n * sizeof(float) >= 4 * HUGE_PAGE;
+    while (samples.size() < n) {
+        const std::size_t at = samples.size();
+        const std::size_t end = huge ? std::min(n, at + STRETCH) : n;
+        const auto t0 = std::chrono::steady_clock::now();
+        samples.resize(end);  // within the capacity: the buffer stays where it is
+        if (huge && end < n && std::chrono::steady_clock::now() - t0 >= SLOW_STRETCH) {
+            huge = false;
+            advise_pages(samples.data() + end, n - end, MADV_NOHUGEPAGE);
+        }
+    }
 }
 
 void reserved_samples(std::vector<float>& samples, std::size_t n) {
     samples.clear();
     samples.reserve(n);
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t HUGE = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(samples.data());
-    const std::uintptr_t first = (begin + HUGE - 1) & ~(HUGE - 1);
-    const std::uintptr_t last = (begin + n * sizeof(float)) & ~(HUGE - 1);
-    if (n * sizeof(float) >= 4 * HUGE && last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only: no failure to report
-#endif
+    if (n * sizeof(float) >= 4 * HUGE_PAGE) advise_pages(samples.data(), n, MADV_HUGEPAGE);
 }
 
 // ---- DisplayAssembly ------------------------------------------------------------------------------------------

@@ -64,9 +64,10 @@ struct PreparedDisplay {
 // The preparation itself, on the calling thread; none when `stop` is requested between two steps.
 std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest& request, std::stop_token stop = {});
 
-// `samples` made `n` zeros. A recording-sized buffer is asked of the system in huge pages where it offers them
-// on request (a page fault per 2 MiB instead of per 4 KiB: the zeroing of an hour's output no longer costs as
-// much as rendering it).
+// `samples` made `n` zeros. A recording-sized buffer is asked of the system in huge pages while it hands them out at
+// once (a page fault per 2 MiB instead of per 4 KiB: the zeroing of an hour's output no longer costs as much as
+// rendering it), in small pages once it would first have to compact memory for them, which holds up the render
+// for longer than small pages take.
 void zeroed_samples(std::vector<float>& samples, std::size_t n);
 // `samples` emptied with room for `n` samples, asked for as zeroed_samples asks, for samples appended in place.
 void reserved_samples(std::vector<float>& samples, std::size_t n);

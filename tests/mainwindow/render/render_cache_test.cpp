@@ -327,6 +327,24 @@ TEST(Sanitize, AFiniteBlockIsReturnedWithoutACopy) {
     EXPECT_EQ(g.data.data(), before);
 }
 
+// ---- Output buffers ----
+
+// A buffer is zeroed whole whatever it held and however its length falls against the stretches it is zeroed in
+// (8 MiB, also the least length asked for in huge pages): none, one sample, a stretch less one, one exactly, one and
+// a sample, several and a tail; over a buffer that held more samples and over one that held fewer.
+TEST(ZeroedSamples, EverySampleIsZeroAtEveryLengthOverWhatTheBufferHeld) {
+    constexpr std::size_t STRETCH = (std::size_t{8} << 20) / sizeof(float);
+    for (const std::size_t n : {std::size_t{0}, std::size_t{1}, STRETCH - 1, STRETCH, STRETCH + 1, 3 * STRETCH + 17}) {
+        for (const std::size_t held : {n + 1000, n / 2}) {
+            SCOPED_TRACE(std::to_string(n) + " samples over " + std::to_string(held));
+            std::vector<float> samples(held, 7.0f);
+            zeroed_samples(samples, n);
+            ASSERT_EQ(samples.size(), n);
+            EXPECT_EQ(std::count(samples.begin(), samples.end(), 0.0f), static_cast<std::ptrdiff_t>(n));
+        }
+    }
+}
+
 // ---- Display scale ----
 
 TEST(DisplayScale, Factors) {
