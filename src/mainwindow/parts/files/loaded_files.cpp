@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -200,12 +201,28 @@ FileWidget* LoadedFiles::create_file_widget(const std::string& path, const Loade
         const std::string family = utf8(card->selected_hardware());
         if (is_recorder && !family.empty() && !tracks->default_panes_for_family(family).empty())
             tracks->apply_recorder_config_for_family(card, family);
-        else
+        else if (is_recorder)
             tracks->add_processor_pane(card);
+        else
+            _add_first_track_later(card);
     }
     if (links_) links_->live->refresh_echo_ref_pane(card);
     restretch_files();
     return card;
+}
+
+void LoadedFiles::_add_first_track_later(FileWidget* card) {
+    QTimer::singleShot(1, card, [this, card] {
+        try {
+            // A card closed meanwhile (its deletion deferred) gets none, nor one that has a track already.
+            if (!links_ || std::find(file_widgets_.begin(), file_widgets_.end(), card) == file_widgets_.end() ||
+                !card->processor_panes().isEmpty())
+                return;
+            links_->tracks->add_processor_pane(card);
+        } catch (...) {
+            if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        }
+    });
 }
 
 void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {
