@@ -212,17 +212,27 @@ FileWidget* LoadedFiles::create_file_widget(const std::string& path, const Loade
 }
 
 void LoadedFiles::_add_first_track_later(FileWidget* card) {
+    first_tracks_due_.push_back(card);
     QTimer::singleShot(1, card, [this, card] {
         try {
-            // A card closed meanwhile (its deletion deferred) gets none, nor one that has a track already.
-            if (!links_ || std::find(file_widgets_.begin(), file_widgets_.end(), card) == file_widgets_.end() ||
-                !card->processor_panes().isEmpty())
-                return;
-            links_->tracks->add_processor_pane(card);
+            _add_due_first_tracks(card);
         } catch (...) {
             if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
         }
     });
+}
+
+void LoadedFiles::_add_due_first_tracks(FileWidget* card) {
+    const auto due = std::find(first_tracks_due_.begin(), first_tracks_due_.end(), card);
+    if (due == first_tracks_due_.end()) return;
+    // The cards dropped before this one get theirs first.
+    const std::vector<FileWidget*> now(first_tracks_due_.begin(), due + 1);
+    first_tracks_due_.erase(first_tracks_due_.begin(), due + 1);
+    for (FileWidget* next : now)
+        // A card that has a track already (a kit's default track) gets none.
+        if (links_ && std::find(file_widgets_.begin(), file_widgets_.end(), next) != file_widgets_.end() &&
+            next->processor_panes().isEmpty())
+            links_->tracks->add_processor_pane(next);
 }
 
 void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {

@@ -360,7 +360,8 @@ TEST_F(LoadedFilesWindow, ACardClosedMidLoadGetsNoMessage) {
 }
 
 // A drop builds its cards in its own turn and each card's first track in a later one, card by card in the drop's
-// order; a card closed before its track arrives gets none, and nothing of it reaches the tracks part.
+// order; a load message for a card that comes first brings its track (and those of the cards before it) at once;
+// a card closed before its track arrives gets none, and nothing of it reaches the tracks part.
 TEST_F(LoadedFilesWindow, FirstTracksArriveAfterTheDropInOrderAndNotOnAClosedCard) {
     const std::string x = dir_.file("x.wav"), y = dir_.file("y.wav");
     test::write_wav(x, 1, 8000, 800);
@@ -370,8 +371,7 @@ TEST_F(LoadedFilesWindow, FirstTracksArriveAfterTheDropInOrderAndNotOnAClosedCar
     for (const FileWidget* card : cards()) EXPECT_TRUE(card->processor_panes().isEmpty());
     const QPointer<FileWidget> closed = cards()[1];
     LoadedFilesInternals::on_file_remove_requested(files(), y);
-    first_tracks();
-    ASSERT_TRUE(test::pump_until([&] { return closed.isNull(); }));
+    files().on_load_progress(x + "#2", 0);
     ASSERT_EQ(cards().size(), 2u);
     std::vector<int> ids;
     for (FileWidget* card : cards()) {
@@ -380,7 +380,9 @@ TEST_F(LoadedFilesWindow, FirstTracksArriveAfterTheDropInOrderAndNotOnAClosedCar
         ids.push_back(proc_id(card));
     }
     EXPECT_LT(ids[0], ids[1]) << "the first card's track came first";
+    ASSERT_TRUE(test::pump_until([&] { return closed.isNull(); }));
     settle();
+    for (FileWidget* card : cards()) EXPECT_EQ(card->processor_panes().size(), 1) << "no second first track";
     for (const auto& [id, count] : tracks().refreshes)
         EXPECT_TRUE(std::find(ids.begin(), ids.end(), id) != ids.end()) << "a render asked for track " << id;
     EXPECT_TRUE(unhandled_.empty());
