@@ -10,8 +10,8 @@
 // pick is held against. The same sessions run a second time beside 16 busy threads (the "loaded" column;
 // KVR_SEAT_LOADED=0 leaves it out, KVR_SEAT_SESSIONS sets the count, 3 by default; KVR_SEAT_STEPS=margin runs
 // only the first card, the 12-track load and the Polar Pattern window, without the start's rounds and the console;
-// KVR_SEAT_STEPS=polar the Polar Pattern window alone, the same way; KVR_SEAT_TURNS=1 names the Polar Pattern
-// step's longest turns on standard error;
+// KVR_SEAT_STEPS=polar the Polar Pattern window alone, the same way; KVR_SEAT_TURNS=1 names the longest turns
+// of the first card, each load and the Polar Pattern step on standard error;
 // KVR_SEAT_PROGRAM names another build's bundle folder holding its gui_seat_driver, for runs paired with it).
 // Prints each step's longest
 // GUI-thread gap and each pick, best and median of the sessions, and the ratios. Run it on a display

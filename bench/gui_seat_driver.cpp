@@ -162,12 +162,15 @@ private:
     double load(const std::string& path, int tracks) {
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         gui::LoadedFiles& files = window_->loaded_files();
+        const std::shared_ptr<TurnLog> turns = watch_turns(tracks > 1 ? "load-12" : "load");
         beat.mark();
         window_->open_dropped({QString::fromStdString(path)});
         const auto found = Files::files(files).find(path);
         if (found == Files::files(files).end()) fail("not opened: " + path);
         const gui::LoadedFilePtr record = found->second;
         gui::FileWidget* card = Files::file_widget_for(files, path);
+        // The card's first track comes a turn after the card.
+        pump_until([&] { return !card->processor_panes().isEmpty(); }, "the first track of " + path);
         if (tracks > 1) {
             card->processor_panes().front()->set_selected_source(QStringLiteral("Channel 0"));
             for (int ch = card->processor_panes().size(); ch < tracks; ++ch) {
@@ -254,6 +257,16 @@ private:
     void after(int ms, std::function<void()> next) {
         QTimer::singleShot(ms, this, [this, next = std::move(next)] { guarded(next); });
     }
+    // The step's longest turns on standard error (after a line "seat-turns-of <step>") when KVR_SEAT_TURNS=1
+    // asks for them; the log stops when the last holder lets it go.
+    static std::shared_ptr<TurnLog> watch_turns(const char* step) {
+        auto turns = std::make_shared<TurnLog>();
+        if (const char* t = std::getenv("KVR_SEAT_TURNS"); t && std::string(t) == "1") {
+            std::fprintf(stderr, "seat-turns-of %s\n", step);
+            qApp->installEventFilter(turns.get());
+        }
+        return turns;
+    }
     static void guarded(const std::function<void()>& step) {
         try {
             step();
@@ -287,20 +300,22 @@ private:
     void first_card(std::function<void()> next) {
         const std::string path = path_of("take_1m_2ch.wav");
         shell::Heartbeat& beat = *shell::Heartbeat::current();
+        const std::shared_ptr<TurnLog> turns = watch_turns("first-card");
         beat.mark();
         window_->open_dropped({QString::fromStdString(path)});
         const auto found = Files::files(window_->loaded_files()).find(path);
         if (found == Files::files(window_->loaded_files()).end()) fail("not opened: " + path);
         const gui::LoadedFilePtr record = found->second;
-        after(static_cast<int>(CLICK_MS), [this, path, record, next = std::move(next)] {
+        after(static_cast<int>(CLICK_MS), [this, path, record, turns, next = std::move(next)] {
             gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
             card->processor_panes().front()->set_selected_source(QStringLiteral("Channel 0"));
             window_->tracks().add_processor_pane(card);
             card->processor_panes().back()->set_selected_source(QStringLiteral("Channel 1"));
             wait_then([this, record] { return !record->loading && settled(); }, "the first card",
-                      [this, path, next] {
-                          after(200, [this, path, next] {
+                      [this, path, turns, next] {
+                          after(200, [this, path, turns, next] {
                               report("first-card", shell::Heartbeat::current()->longest_gap_ms());
+                              qApp->removeEventFilter(turns.get());
                               report("first-close", close(path));
                               next();
                           });
@@ -322,9 +337,7 @@ private:
         after(0, [this, button, path, next = std::move(next)] {
             if (!button) fail("the Polar Pattern button went away");
             shell::Heartbeat::current()->mark();
-            auto turns = std::make_shared<TurnLog>();
-            if (const char* t = std::getenv("KVR_SEAT_TURNS"); t && std::string(t) == "1")
-                qApp->installEventFilter(turns.get());
+            auto turns = watch_turns("polar");
             click(button);
             auto polar = std::make_shared<QPointer<views::PolarPatternWindow>>();
             wait_then(
@@ -340,7 +353,6 @@ private:
                 [this, polar, path, next, turns] {
                     after(300, [this, polar, path, next, turns] {
                         report("polar", shell::Heartbeat::current()->longest_gap_ms());
-                        qApp->removeEventFilter(turns.get());
                         if (*polar) (*polar)->close();
                         pump_for(100.0);
                         close(path);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -202,12 +203,38 @@ FileWidget* LoadedFiles::create_file_widget(const std::string& path, const Loade
         const std::string family = utf8(card->selected_hardware());
         if (is_recorder && !family.empty() && !tracks->default_panes_for_family(family).empty())
             tracks->apply_recorder_config_for_family(card, family);
-        else
+        else if (is_recorder)
             tracks->add_processor_pane(card);
+        else
+            _add_first_track_later(card);
     }
     if (links_) links_->live->refresh_echo_ref_pane(card);
     restretch_files();
     return card;
+}
+
+void LoadedFiles::_add_first_track_later(FileWidget* card) {
+    first_tracks_due_.push_back(card);
+    QTimer::singleShot(1, card, [this, card] {
+        try {
+            _add_due_first_tracks(card);
+        } catch (...) {
+            if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        }
+    });
+}
+
+void LoadedFiles::_add_due_first_tracks(FileWidget* card) {
+    const auto due = std::find(first_tracks_due_.begin(), first_tracks_due_.end(), card);
+    if (due == first_tracks_due_.end()) return;
+    // The cards dropped before this one get theirs first.
+    const std::vector<FileWidget*> now(first_tracks_due_.begin(), due + 1);
+    first_tracks_due_.erase(first_tracks_due_.begin(), due + 1);
+    for (FileWidget* next : now)
+        // A card that has a track already (a kit's default track) gets none.
+        if (links_ && std::find(file_widgets_.begin(), file_widgets_.end(), next) != file_widgets_.end() &&
+            next->processor_panes().isEmpty())
+            links_->tracks->add_processor_pane(next);
 }
 
 void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's part for loaded files and the file registry: recordings given by the menu, by a drop or on
-// the command line are registered at once (a zeroed full-length buffer, a card with its first track) and filled
-// by one loader thread each (file_loader.h); the loaders' messages drive progress, sections and renders.
+// the command line are registered at once (a zeroed full-length buffer, a card; a dropped one's first track
+// follows in the next turn of the event loop) and filled by one loader thread each (file_loader.h); the
+// loaders' messages drive progress, sections and renders.
 // GUI thread only. Loaders are owned here: closing an entry only sets its cancel flag (the loader ends by itself
 // and is reaped later); the window's close and this part's destruction cancel and join every loader.
 // Tests derive from this class to spy on it, and reach its state through loaded_files_internal.h.
@@ -146,6 +147,11 @@ private:
 
     // Opens one recording; false (after the status message) when its header or buffer fails.
     bool _open_recording(const QString& path, bool initial_load, const std::optional<QString>& hw_hint);
+    // A dropped recording's card gets its first track in the next turn of the event loop, so that building the
+    // card and building its track (each several milliseconds) hold the GUI thread one at a time; a load message
+    // for the card that comes first brings the track at once. Cards get theirs in the order they were made.
+    void _add_first_track_later(FileWidget* card);
+    void _add_due_first_tracks(FileWidget* card);
     void _wire_card(FileWidget* card, bool is_recorder);
     void _place_card(FileWidget* card, std::optional<int> index);
     void _fit_tracks_to_section(FileWidget* card, const std::string& path, const LoadedFile& lf);
@@ -199,6 +205,8 @@ private:
     std::map<std::string, LoadedFilePtr> files_;
     // File cards in display order (owned by the card area's layout).
     std::vector<FileWidget*> file_widgets_;
+    // Open cards whose first track is still to come, oldest first.
+    std::vector<FileWidget*> first_tracks_due_;
     // Closed recordings and removed tracks that Undo can bring back, oldest first (memory only).
     std::vector<UndoEntry> undo_stack_;
     // Track id -> monotonic seconds of its last redraw while its recording loads.

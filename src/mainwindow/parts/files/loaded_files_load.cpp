@@ -34,6 +34,7 @@ double extent_seconds(std::int64_t frames, int sample_rate) {
 void LoadedFiles::on_load_progress(const std::string& path, std::int64_t samples_so_far) {
     const auto it = files_.find(path);
     if (it == files_.end() || !it->second || !links_) return;
+    if (FileWidget* card = file_widget_for(path)) _add_due_first_tracks(card);
     LoadedFile& lf = *it->second;
     const bool live = lf.live.load();
     // The count never goes back and never covers rows the buffer does not have.
@@ -124,6 +125,7 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
 
 void LoadedFiles::on_load_done(const std::string& path, std::int64_t total_samples) {
     _reap_loaders();
+    if (FileWidget* card = file_widget_for(path)) _add_due_first_tracks(card);
     std::shared_ptr<const RecordingSidecars> sidecars;
     if (const auto pending = pending_sidecars_.find(path); pending != pending_sidecars_.end()) {
         sidecars = std::move(pending->second);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -112,6 +113,13 @@ protected:
         for (const std::string& p : paths) list.append(QString::fromStdString(p));
         window_->open_dropped(list);
     }
+    // Pumps until every card has its first track, which a drop's card gets in a later turn.
+    void first_tracks() {
+        ASSERT_TRUE(test::pump_until([&] {
+            return std::all_of(cards().begin(), cards().end(),
+                               [](const FileWidget* card) { return !card->processor_panes().isEmpty(); });
+        }));
+    }
     // Pumps until no record loads and no loader runs.
     void settle() {
         ASSERT_TRUE(test::pump_until([&] {
@@ -147,9 +155,10 @@ TEST_F(LoadedFilesWindow, OneFileOpenedThreeTimesGetsNumberedKeysAndHeaders) {
     EXPECT_EQ(keys(), (std::vector<std::string>{x, x + "#2", x + "#3"}));
     EXPECT_EQ(headers(), (std::vector<std::string>{"x.wav", "x.wav (2)", "x.wav (3)"}));
     EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 1);
+    for (FileWidget* card : cards()) EXPECT_FALSE(card->duplicate_btn->isEnabled());  // grey while loading
+    first_tracks();
     for (FileWidget* card : cards()) {
-        EXPECT_FALSE(card->duplicate_btn->isEnabled());  // grey while loading
-        ASSERT_EQ(card->processor_panes().size(), 1);    // the first track: raw Channel 0
+        ASSERT_EQ(card->processor_panes().size(), 1);  // the first track: raw Channel 0
         EXPECT_EQ(card->processor_panes()[0]->selected_source(), "Channel 0");
     }
     settle();
@@ -368,6 +377,7 @@ TEST_F(LoadedFilesWindow, ChannelNamesFromTheLoaderRelabelTheTracksWhichKeepThei
     drop({named});
     FileWidget* card = LoadedFilesInternals::file_widget_for(files(), named);
     ASSERT_NE(card, nullptr);
+    files().on_load_progress(named, 0);  // brings the card's first track at once
     // Until the names land the tracks offer the plain labels; what a track picks meanwhile stays its channel.
     tracks().add_processor_pane(card, std::nullopt);
     tracks().add_processor_pane(card, std::nullopt);
@@ -430,6 +440,35 @@ TEST_F(LoadedFilesWindow, ACardClosedBeforeItsChannelNamesLandIsLeftAlone) {
     window_->drain_results();
     EXPECT_EQ(records().at(other)->channel_names, std::nullopt);
     EXPECT_EQ(cards()[0]->processor_panes()[0]->selected_source(), "Channel 0");
+}
+
+// A drop builds its cards in its own turn and each card's first track in a later one, card by card in the drop's
+// order; a load message for a card that comes first brings its track (and those of the cards before it) at once;
+// a card closed before its track arrives gets none, and nothing of it reaches the tracks part.
+TEST_F(LoadedFilesWindow, FirstTracksArriveAfterTheDropInOrderAndNotOnAClosedCard) {
+    const std::string x = dir_.file("x.wav"), y = dir_.file("y.wav");
+    test::write_wav(x, 1, 8000, 800);
+    test::write_wav(y, 2, 8000, 800);
+    drop({x, y, x});
+    ASSERT_EQ(cards().size(), 3u);
+    for (const FileWidget* card : cards()) EXPECT_TRUE(card->processor_panes().isEmpty());
+    const QPointer<FileWidget> closed = cards()[1];
+    LoadedFilesInternals::on_file_remove_requested(files(), y);
+    files().on_load_progress(x + "#2", 0);
+    ASSERT_EQ(cards().size(), 2u);
+    std::vector<int> ids;
+    for (FileWidget* card : cards()) {
+        ASSERT_EQ(card->processor_panes().size(), 1);
+        EXPECT_EQ(card->processor_panes()[0]->selected_source(), "Channel 0");
+        ids.push_back(proc_id(card));
+    }
+    EXPECT_LT(ids[0], ids[1]) << "the first card's track came first";
+    ASSERT_TRUE(test::pump_until([&] { return closed.isNull(); }));
+    settle();
+    for (FileWidget* card : cards()) EXPECT_EQ(card->processor_panes().size(), 1) << "no second first track";
+    for (const auto& [id, count] : tracks().refreshes)
+        EXPECT_TRUE(std::find(ids.begin(), ids.end(), id) != ids.end()) << "a render asked for track " << id;
+    EXPECT_TRUE(unhandled_.empty());
 }
 
 TEST_F(LoadedFilesWindow, ClosingTheWindowCancelsAndJoinsItsLoaders) {
