@@ -149,12 +149,15 @@ std::vector<std::vector<float>> kit_input(int channels, std::size_t frames) {
     return x;
 }
 
-// Seconds to run `frames` frames through a fresh stream of `plugin` in chunks of 4800 frames (median of
-// `runs`), with its output. Only the stream's chunk calls are timed: the bench's own collection of the
-// output (a growing vector, whose fresh pages fault in) is no part of either back end and made the figures
-// of light kits swing from run to run.
-double stream_seconds(const kvr::plugin::Plugin& plugin, std::size_t frames, int runs, std::vector<float>* out) {
-    const auto x = kit_input(plugin.info().n_inputs, frames);
+// Seconds to run the first `frames` frames of `x` (one column per input) through a fresh stream of `plugin`
+// in chunks of 4800 frames (median of `runs`), with its output. Only the stream's chunk calls are timed: the
+// bench's own collection of the output (a growing vector, whose fresh pages fault in) is no part of either
+// back end and made the figures of light kits swing from run to run. Every form of a kit reads one input:
+// the copy of the input into a stream takes a large share of a heavy kit's time, and how fast it runs
+// depends on where the columns lie, so columns allocated afresh for each form made the figure follow the
+// heap's placement of them rather than the back ends.
+double stream_seconds(const kvr::plugin::Plugin& plugin, const std::vector<std::vector<float>>& x, std::size_t frames,
+                      int runs, std::vector<float>* out) {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
         auto s = plugin.open_stream();
@@ -192,10 +195,10 @@ std::optional<double> kit_cost(const kvr::plugin::Plugin& native_kit, const kvr:
     try {
         for (const kvr::plugin::Plugin* p : {&compiled_kit, &interpreted_kit}) p->open_stream()->close();
         // The best of five runs: a run slowed by other work on the machine must not make a light kit heavy.
+        const auto frames = static_cast<std::size_t>(native_kit.info().sample_rate);
+        const auto x = kit_input(native_kit.info().n_inputs, frames);
         double best = 1e300;
-        for (int r = 0; r < 5; ++r)
-            best = std::min(
-                best, stream_seconds(native_kit, static_cast<std::size_t>(native_kit.info().sample_rate), 1, nullptr));
+        for (int r = 0; r < 5; ++r) best = std::min(best, stream_seconds(native_kit, x, frames, 1, nullptr));
         return best;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -300,18 +303,19 @@ void kit_bench(int argc, char** argv) {
         const kvr::plugin::Plugin* p = chosen[k];
         const std::string block = p->info().block;
         const std::size_t frames = static_cast<std::size_t>(p->info().sample_rate) * 10;
+        const auto x = kit_input(p->info().n_inputs, frames);
         std::vector<float> out_native, out_compiled, out_interp, out_compiled_short, out_guarded;
         double t_native = 1e300, t_compiled = 1e300, t_guarded = 1e300;
         for (int r = 0, runs = kit_runs(); r < runs; ++r) {
-            t_native = std::min(t_native, stream_seconds(*by_block(natives, block), frames, 1, &out_native));
-            t_compiled = std::min(t_compiled, stream_seconds(*p, frames, 1, &out_compiled));
+            t_native = std::min(t_native, stream_seconds(*by_block(natives, block), x, frames, 1, &out_native));
+            t_compiled = std::min(t_compiled, stream_seconds(*p, x, frames, 1, &out_compiled));
             // The same stream through the guarded code, as every stream processed before the copies without it.
             kvr::plugin_wasm::use_guarded_processing_for_testing(true);
-            t_guarded = std::min(t_guarded, stream_seconds(*p, frames, 1, &out_guarded));
+            t_guarded = std::min(t_guarded, stream_seconds(*p, x, frames, 1, &out_guarded));
             kvr::plugin_wasm::use_guarded_processing_for_testing(false);
         }
-        const double t_interp = 10 * stream_seconds(*by_block(interpreted, block), frames / 10, 1, &out_interp);
-        stream_seconds(*p, frames / 10, 1, &out_compiled_short);
+        const double t_interp = 10 * stream_seconds(*by_block(interpreted, block), x, frames / 10, 1, &out_interp);
+        stream_seconds(*p, x, frames / 10, 1, &out_compiled_short);
         const char* role = argc > 1 ? "kit:" : k == 0 ? "light:" : k == 1 ? "heavy:" : "8 channels:";
         std::printf("  %s %s (%d in, %d Hz)\n", role, block.c_str(), p->info().n_inputs, p->info().sample_rate);
         std::printf("    native C      %8.1f x real time\n", 10 / t_native);

@@ -25,9 +25,10 @@ namespace kvr::wasm_engine::native {
 // w2c_f1;", or "w2c_f0 *= w2c_f1;" ... "w2c_f0 += w2c_f2;", or "w2c_f1 = wasm_sqrtf(w2c_f1);"). Any NaN
 // operand makes that operation's result a NaN, which is canonicalised there (or, by the same rule, by the
 // operation consuming it in turn), so every value that can be observed has the same bits; a value-stack
-// register is not read again once popped. A register also read by anything else (a store, a comparison, a
-// call, a copy into a local whose value may be read by anything but such operations) before that keeps its
-// canonicalisation. In a chain of arithmetic (the inner loops of filters and mixers, their state carried
+// register is not read again once popped. A comparison on the way ("w2c_i0 = w2c_f1 > w2c_f2;") is passed
+// over: its result is the same for every NaN, whatever its bits. A register also read by anything else (a
+// store, a call, a copy into a local whose value may be read by anything but such operations) before that
+// keeps its canonicalisation. In a chain of arithmetic (the inner loops of filters and mixers, their state carried
 // in locals or moved along from one local to the next) only the final result is checked.
 std::string canonicalise_nans(const std::string& source) {
     // Value-stack registers are w2c_f<n> (f32) and w2c_d<n> (f64), possibly with "_<k>" suffixes.
@@ -35,6 +36,8 @@ std::string canonicalise_nans(const std::string& source) {
     static const std::regex call(
         R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) = (wasm_(sqrt|floor|ceil|trunc|nearbyint)f?\(|\(f32\)wasm_quiet\().*;$)");
     static const std::regex unary_arg(R"(\((w2c_[fd]\d+(?:_\d+)*)\);$)");
+    static const std::regex comparison(
+        R"(^\s*w2c_i\d+(?:_\d+)* = (w2c_[fd]\d+(?:_\d+)*) (?:<|>|<=|>=|==|!=) (w2c_[fd]\d+(?:_\d+)*);$)");
     struct Line {
         std::size_t start, end;
         std::string canon;      // the register canonicalised after this line ("" for none)
@@ -148,6 +151,10 @@ std::string canonicalise_nans(const std::string& source) {
                     continue;
                 if (overwrites(st, reg)) return true;
             }
+            // A comparison reads the register and leaves it as it was: the next reader decides.
+            if (std::match_results<std::string_view::const_iterator> c;
+                std::regex_match(line.begin(), line.end(), c, comparison) && (c[1].str() == reg || c[2].str() == reg))
+                continue;
             if (next.canon.empty() || next.operand.empty()) return false;
             // "reg op= x" (reg the left operand), "y op= reg" or "y = f(reg)": reg is an operand.
             return next.operand == reg || (next.in_place && next.canon == reg);

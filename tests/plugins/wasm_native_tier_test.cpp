@@ -206,6 +206,14 @@ const char* const TRAPS_WAT = R"((module
   (func (export "nan_f64_chain") (param i64 f64) (result i64)
     (i64.reinterpret_f64 (f64.div (f64.add (f64.mul (f64.reinterpret_i64 (local.get 0)) (local.get 1)) (local.get 1))
                                   (f64.sub (local.get 1) (f64.const 0.5)))))
+  (func (export "nan_compared_then_added") (param i32 f32) (result i32) (local $p f32)
+    (local.set $p (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1)))
+    (i32.add (f32.gt (local.get $p) (f32.const 0)) (i32.reinterpret_f32 (f32.add (local.get $p) (f32.const 1)))))
+  (func (export "nan_compared_then_stored") (param i32 f32) (result i32) (local $p f32)
+    (local.set $p (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1)))
+    (i32.store (i32.const 44) (f32.ne (local.get $p) (local.get $p)))
+    (f32.store (i32.const 48) (local.get $p))
+    (i32.add (i32.load (i32.const 44)) (i32.load (i32.const 48))))
   (func (export "nan_store") (param i32) (result i32)
     (f32.store (i32.const 16) (f32.sub (f32.reinterpret_i32 (local.get 0)) (f32.const 1)))
     (i32.load (i32.const 16)))
@@ -326,6 +334,12 @@ TEST(NativeTier, ResultsAndTrapsMatchTheInterpreter) {
          "nan_f64_chain",
          {Val::i64(static_cast<std::int64_t>(0xfff0000000000000ull)), Val::f64(INFINITY)}},
         {"a plain value stored and read back", "nan_store", {Val::u32(0x40400000u)}},
+        // A product compared (a comparison gives the same answer for every NaN), then added or stored.
+        {"a NaN payload compared, then added", "nan_compared_then_added", {Val::u32(0x7fa00001u), Val::f32(2)}},
+        {"infinity x 0 compared, then added", "nan_compared_then_added", {Val::u32(0x7f800000u), Val::f32(0)}},
+        {"a plain product compared, then added", "nan_compared_then_added", {Val::u32(0x40400000u), Val::f32(2)}},
+        {"a negative NaN compared, then stored", "nan_compared_then_stored", {Val::u32(0xffc00123u), Val::f32(2)}},
+        {"infinity x 0 compared, then stored", "nan_compared_then_stored", {Val::u32(0x7f800000u), Val::f32(0)}},
         {"loop", "sum", {Val::i32(1000)}},
     };
     for (const Case& c : cases) {
@@ -431,6 +445,36 @@ TEST(NativeTier, TheNanPassReadsAFunctionWithAWrappedHeaderOnItsOwn) {
     const std::string out = native::canonicalise_nans(source);
     EXPECT_NE(out.find("  w2c_f0 *= w2c_f1;\n"), std::string::npos) << out;
     EXPECT_NE(out.find("  w2c_f0 += w2c_f1; w2c_f0 = kvr_canon_f32(w2c_f0);\n"), std::string::npos) << out;
+}
+
+// A comparison between a float operation and the register's next reader keeps no canonicalisation: it
+// answers the same for every NaN. Whether the result is checked is decided by the reader after it.
+TEST(NativeTier, TheNanPassLooksPastComparisons) {
+    struct Case {
+        const char* what;
+        const char* after;  // the lines after "  w2c_f0 *= w2c_f1;"
+        bool canonicalised;
+    };
+    const Case cases[] = {
+        {"compared, then added", "  w2c_i0 = w2c_f0 > w2c_f1;\n  w2c_f0 += w2c_f2;\n", false},
+        {"compared on the right, then multiplied", "  w2c_i0 = w2c_f2 <= w2c_f0;\n  w2c_f2 *= w2c_f0;\n", false},
+        {"tested for NaN, then added", "  w2c_i0 = w2c_f0 != w2c_f0;\n  w2c_f0 += w2c_f2;\n", false},
+        {"compared, then stored",
+         "  w2c_i0 = w2c_f0 < w2c_f1;\n  f32_store(&instance->w2c_memory, (u64)(w2c_p0), w2c_f0);\n  w2c_f0 += w2c_f2;\n",
+         true},
+        {"compared, then out of the straight line", "  w2c_i0 = w2c_f0 > w2c_f1;\n  if (w2c_i0) {\n", true},
+        {"mixed into the comparison's expression", "  w2c_i0 = w2c_f0 > w2c_f1 + 1;\n  w2c_f0 += w2c_f2;\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = std::string("static void w2c_f1(Z_m_instance_t* instance, u32 w2c_p0) {\n") +
+                                   "  f32 w2c_f0, w2c_f1, w2c_f2;\n  u32 w2c_i0;\n  w2c_f0 *= w2c_f1;\n" + c.after +
+                                   "}\n";
+        const std::string out = native::canonicalise_nans(source);
+        EXPECT_EQ(out.find("  w2c_f0 *= w2c_f1; w2c_f0 = kvr_canon_f32(w2c_f0);\n") != std::string::npos,
+                  c.canonicalised)
+            << out;
+    }
 }
 
 // A run's accesses are tested once, at its start; where that test fails they are checked one by one, so an
