@@ -340,6 +340,9 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         s->warm = 8 * (int)ceil(log(100.0) * tc / 8.0);
     }
     tie_setup(s);
+    /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source: its
+     * correlations move at clearer onsets and less in between */
+    if (s->tie) s->onset_ratio = KVDSP_SRP_LONG_ONSET_RATIO;
     plan_schedule(s);
     kvdsp_srp_set_rate(s, 0.30f);
     s->hold_s = 0.0f;
@@ -413,7 +416,9 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->obs_phase = 0; /* the observation falls on the last hop of a sweep whenever the cycle divides it */
     s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CORR_TAU_S);
     /* the high band's onsets stand out more sharply over its reverberation than the voice band's */
-    s->quiet_alpha = s->corr_alpha * (s->steep ? KVDSP_SRP_HIGH_QUIET_WEIGHT : KVDSP_SRP_QUIET_WEIGHT);
+    s->quiet_alpha = s->corr_alpha * (s->tie     ? KVDSP_SRP_LONG_QUIET_WEIGHT
+                                      : s->steep ? KVDSP_SRP_HIGH_QUIET_WEIGHT
+                                                 : KVDSP_SRP_QUIET_WEIGHT);
     s->level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
     /* the high band's level follows a fall three times as fast as a rise: a syllable's start counts as an onset
      * against the end of the one before it, also when the talker changes without a pause or the next talker
