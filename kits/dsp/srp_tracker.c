@@ -340,6 +340,9 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         s->warm = 8 * (int)ceil(log(100.0) * tc / 8.0);
     }
     tie_setup(s);
+    /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source: its
+     * correlations move at clearer onsets and less in between */
+    if (s->tie) s->onset_ratio = KVDSP_SRP_LONG_ONSET_RATIO;
     plan_schedule(s);
     kvdsp_srp_set_rate(s, 0.30f);
     s->hold_s = 0.0f;
@@ -358,6 +361,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->tie_z, 0, sizeof s->tie_z);
     memset(s->tie_bits, 0, sizeof s->tie_bits);
     memset(s->tie_corr, 0, sizeof s->tie_corr);
+    s->tie_energy = s->tie_level = 0.0f;
     s->tie_on = s->tie_phase = 0;
     memset(s->map, 0, sizeof s->map);
     s->map_sum = 0.0;
@@ -412,7 +416,9 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->obs_phase = 0; /* the observation falls on the last hop of a sweep whenever the cycle divides it */
     s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CORR_TAU_S);
     /* the high band's onsets stand out more sharply over its reverberation than the voice band's */
-    s->quiet_alpha = s->corr_alpha * (s->steep ? KVDSP_SRP_HIGH_QUIET_WEIGHT : KVDSP_SRP_QUIET_WEIGHT);
+    s->quiet_alpha = s->corr_alpha * (s->tie     ? KVDSP_SRP_LONG_QUIET_WEIGHT
+                                      : s->steep ? KVDSP_SRP_HIGH_QUIET_WEIGHT
+                                                 : KVDSP_SRP_QUIET_WEIGHT);
     s->level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
     /* the high band's level follows a fall three times as fast as a rise: a syllable's start counts as an onset
      * against the end of the one before it, also when the talker changes without a pause or the next talker
@@ -420,6 +426,10 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->level_fall_alpha =
         s->steep ? kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S)
                  : s->level_alpha;
+    /* the tie band's level, the same in time, stepping once per two observations */
+    s->tie_level_alpha = kvdsp_alpha((double)(2 * obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
+    s->tie_level_fall_alpha =
+        kvdsp_alpha((double)(2 * obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -898,8 +908,9 @@ static void merge_tables(kvdsp_srp_t *s) {
     } while (0)
 
 /* The tie band of one microphone (state z) over `warm` + `n` sums of four samples from x, read at `step`: the
- * first `warm` only run the filters, the next n set bits at + 0 .. at + n - 1 of *w. */
-static void tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, int warm, int n, int at, uint64_t *w) {
+ * first `warm` only run the filters, the next n set bits at + 0 .. at + n - 1 of *w; returns the band's sum of
+ * squares over those n. */
+static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, int warm, int n, int at, uint64_t *w) {
     float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3], q = z[4];
     const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp;
     const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
@@ -908,9 +919,11 @@ static void tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, in
         KVDSP_SRP_TIE_SAMPLE(v);
     }
     uint64_t bits = 0;
+    float e = 0.0f;
     for (int g = 0; g < n; ++g, x += s4) {
         const float v = (x[0] + x[step]) + (x[s2] + x[s3]);
         KVDSP_SRP_TIE_SAMPLE(v);
+        e += q * q;
         bits |= (uint64_t)(q > 0.0f) << g;
     }
     *w |= bits << at;
@@ -919,6 +932,7 @@ static void tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, in
     z[2] = kvdsp_flush(y1);
     z[3] = kvdsp_flush(y2);
     z[4] = kvdsp_flush(q);
+    return e;
 }
 
 /* The tie band's observation: mic i's decimated samples -W .. W - 1 of the boundary against mic j's
@@ -1002,14 +1016,19 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             for (int p = 0; p < s->n_eval; ++p)
                 pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha);
             if (s->tie_on) {
-                /* the tie band's half after the boundary, then its correlation, weighted as the high band's and
-                 * smoothed half as fast */
+                /* the tie band's half after the boundary, then its correlation, weighted by the band's own onsets:
+                 * its syllables (voiced, lower) start elsewhere than the high band's, and a source off the front
+                 * reads there only in the direct sound, before the room's reflections pull the band toward the
+                 * front */
+                float e = s->tie_energy;
                 for (int k = 0; k < 2; ++k) {
                     const float *x = in + (ptrdiff_t)s->cfg.rows[k == 0 ? s->pi[0] : s->pj[0]] * lay.ch_step;
                     s->tie_bits[k] &= 0xFFFFFFFFu;
-                    tie_run(s, s->tie_z[k], x, step, 0, s->tie_half, 32, &s->tie_bits[k]);
+                    e += tie_run(s, s->tie_z[k], x, step, 0, s->tie_half, 32, &s->tie_bits[k]);
                 }
-                tie_correlate(s, 0.5f * alpha);
+                const int onset = e > KVDSP_SRP_TIE_ONSET_RATIO * s->tie_level;
+                s->tie_level += (e < s->tie_level ? s->tie_level_fall_alpha : s->tie_level_alpha) * (e - s->tie_level);
+                tie_correlate(s, onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
             }
         }
         if (s->tie && (phase == K - 2 || K == 1)) {
@@ -1019,6 +1038,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             s->tie_phase ^= 1;
             if (s->tie_on) {
                 const int T = s->tie_half;
+                s->tie_energy = 0.0f;
                 int start = KVDSP_SRP_HOP - 4 * (T + 8);
                 if (start < 0) start = 0;
                 const int groups = (KVDSP_SRP_HOP - start) / 4;
@@ -1029,7 +1049,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     z[0] = z[1] = (x[0] + x[step]) + (x[(ptrdiff_t)2 * step] + x[(ptrdiff_t)3 * step]);
                     z[2] = z[3] = z[4] = 0.0f;
                     s->tie_bits[k] = 0;
-                    tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
+                    s->tie_energy += tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
                 }
             }
         }

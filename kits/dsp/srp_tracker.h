@@ -5,14 +5,14 @@
  * above which the room's diffuse sound no longer correlates across the array, steep enough that a talker's far
  * stronger low band cannot set the signs, and a tilt of 6 dB per octave up to 12 kHz so the talker's falling
  * spectrum reads flatter across the band) or a voice band (first-order high-pass and a low-pass);
- * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by
- * 1/10 or 1/8 while the gate is on, so reverberant tails and steady sound move it little); per sweep: a map over
- * a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up to three
- * local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per 8
- * hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
- * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also
- * correlate a tie band below the high band on their longest pair, read only to choose among the high band's top
- * peaks, and refine each peak between the grid's points.
+ * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by 1/10
+ * (1/20 on arrays with a tie band) or 1/8 while the gate is on, so reverberant tails and steady sound move it little);
+ * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
+ * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
+ * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
+ * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also correlate a
+ * tie band below the high band on their longest pair (smoothed at the band's own onsets), read only to choose among the
+ * high band's top peaks, and refine each peak between the grid's points.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every other observation, two microphones) comes on top of
@@ -53,12 +53,16 @@ extern "C" {
 #define KVDSP_SRP_QUIET_WEIGHT 0.125f  /* weight of other observations, voice band */
 #define KVDSP_SRP_HIGH_ONSET_RATIO 2.5f    /* the same two for the high band (steep front end) */
 #define KVDSP_SRP_HIGH_QUIET_WEIGHT 0.1f
+#define KVDSP_SRP_LONG_ONSET_RATIO 3.0f    /* the same two on arrays with a tie band (see kvdsp_srp_init) */
+#define KVDSP_SRP_LONG_QUIET_WEIGHT 0.05f
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 #define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
 #define KVDSP_SRP_TIE_LP_HZ 2200.0f
 #define KVDSP_SRP_TIE_MAX_LAG 16      /* its lags at a quarter of the rate */
 #define KVDSP_SRP_TIE_WINDOW 16       /* decimated samples either side of the boundary that mic i correlates */
+#define KVDSP_SRP_TIE_ONSET_RATIO 2.0f    /* a tie band onset: its level over twice its recent level */
+#define KVDSP_SRP_TIE_QUIET_WEIGHT 0.05f  /* weight of its other observations */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -180,6 +184,9 @@ typedef struct kvdsp_srp_t {
     float tie_z[2][5];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass */
     uint64_t tie_bits[2];
     float tie_corr[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    /* the tie band's onsets: the sum of squares of the observation's two halves so far, its recent level (falling
+     * as the high band's does) */
+    float tie_energy, tie_level, tie_level_alpha, tie_level_fall_alpha;
     int tie_on, tie_phase; /* this observation carries the tie band; observations until the next one does */
 } kvdsp_srp_t;
 

@@ -108,7 +108,8 @@ TEST(RoomTrackerSpeech, RealSpeechInARoomReadsAtLeastAsWellAsTheReferenceSidesIn
 // The Drasken board's long baselines let its high band's correlation repeat inside the lag range, so a talker's
 // aliases stand nearly as high in its map as the talker: files of the speech family (the bench's talkers,
 // distances and rooms) where the high band alone settles on an alias 30 to 55 degrees away. The band below it
-// tells them apart.
+// tells them apart; in the most reverberant room only where that band's own syllables start (the talker above the
+// array, read at an alias when the band is smoothed at the high band's onsets).
 TEST(RoomTrackerSpeech, TheDraskenTellsATalkerFromItsAliases) {
     const std::vector<RoomCase> rooms = room_family(4, 20261229);
     struct Case {
@@ -121,6 +122,7 @@ TEST(RoomTrackerSpeech, TheDraskenTellsATalkerFromItsAliases) {
         {6, Noise::Quiet, -30.0, 0.0, 4},     // R4 wall
         {5, Noise::Quiet, 45.0, -20.0, 14},   // R3 middle
         {0, Noise::Babble, -60.0, 20.0, 13},  // R1 wall
+        {6, Noise::Quiet, -60.0, 20.0, 13},   // R4 wall
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(rooms[c.room].name + ", " + name_of(c.noise) + ", azimuth " + std::to_string(c.az));
