@@ -598,12 +598,16 @@ static void refresh(kvdsp_srp_t *s) {
         if (k < 2) to_az_el(u, &s->peaks[k], s->map[peak[k]]);
         if (!(conf > 0.05f)) continue;
         const float target = conf * (0.25f + 0.75f * v);
+        /* The nearest slot within 20 degrees; for the top peak on arrays with a tie band the strongest one there:
+         * their maps hold a source's side lobes as high as the source, and a source that moves must keep its own
+         * slot rather than take over the slot of a side lobe it has come nearer to. */
         int slot = -1;
         float best_dot = cos20;
+        const int strongest = s->tie && k == 0;
         for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
             if (updated[j] || s->slot_e[j] <= 0.0f) continue;
             const float d = dot3(s->slot_dir[j], u);
-            if (d > best_dot) {
+            if (strongest ? d > cos20 && (slot < 0 || s->slot_e[j] > s->slot_e[slot]) : d > best_dot) {
                 best_dot = d;
                 slot = j;
             }
