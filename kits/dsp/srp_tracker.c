@@ -135,13 +135,11 @@ static void plan_schedule(kvdsp_srp_t *s) {
  * range and its map carries an alias of every source nearly as high as the source. The band under the high
  * band's corner repeats far more slowly: read at the high band's top peaks, it tells the source from its aliases.
  * Sums of four samples (nulls at multiples of a quarter of the rate) before the band at a quarter of the rate. */
-static void tie_setup(kvdsp_srp_t *s) {
+static void tie_setup(kvdsp_srp_t *s, float lo) {
     s->tie = 0;
     const float *a = s->cfg.pos[s->pi[0]], *b = s->cfg.pos[s->pj[0]];
     const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const float longest = sqrtf(dot3(d, d));
-    float lo = s->cfg.band_lo_hz;
-    if (!(kvdsp_isfinite(lo) && lo > 0.0f)) lo = KVDSP_SRP_BAND_LO_HZ;
     if (!s->steep || !(longest > s->c / (1.5f * lo))) return;
     const float fs_t = s->fs / 4.0f;
     int L = (int)ceilf(longest * fs_t / s->c) + 1;
@@ -307,13 +305,26 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
                 ++s->n_ref;
             }
     }
+    float lo = cfg->band_lo_hz;
     {
-        float lo = cfg->band_lo_hz, hi = cfg->band_hi_hz;
-        if (!(kvdsp_isfinite(lo) && lo > 0.0f)) lo = KVDSP_SRP_BAND_LO_HZ;
-        s->dc_r = (float)exp(-2.0 * KVDSP_PI * (double)lo / s->fs);
+        const float hi = cfg->band_hi_hz;
         s->lp_a = (kvdsp_isfinite(hi) && hi > 0.0f && hi < 0.5f * s->fs)
                       ? (float)(1.0 - exp(-2.0 * KVDSP_PI * (double)hi / s->fs))
                       : 0.0f;
+        if (!(kvdsp_isfinite(lo) && lo > 0.0f)) {
+            /* A high band alone on a baseline that aliases there (the tie band's arrays, see tie_setup) reads from
+             * a higher corner: just above 2.5 kHz a talker's spectrum falls faster than the tilt raises it, so the
+             * band's power gathers at its bottom and its correlation repeats nearly as a cosine of that
+             * frequency, about 16 lags at 48 kHz on a 110 mm baseline, which lands a talker at the side on an
+             * alias in front and two talkers on aliases they share. Above 3.5 kHz the tilted band reads flatter
+             * and those repeats stand lower against the peak. */
+            const float *a = cfg->pos[s->pi[0]], *b = cfg->pos[s->pj[0]];
+            const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            lo = s->lp_a == 0.0f && sqrtf(dot3(d, d)) > s->c / (1.5f * KVDSP_SRP_BAND_LO_HZ)
+                     ? KVDSP_SRP_LONG_BAND_LO_HZ
+                     : KVDSP_SRP_BAND_LO_HZ;
+        }
+        s->dc_r = (float)exp(-2.0 * KVDSP_PI * (double)lo / s->fs);
         /* the high-pass's slowest pole: the first-order stage's, or the second-order stage's radius */
         double radius = (double)s->dc_r;
         s->steep = s->lp_a == 0.0f;
@@ -339,7 +350,7 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         const double tc = -1.0 / log(radius);
         s->warm = 8 * (int)ceil(log(100.0) * tc / 8.0);
     }
-    tie_setup(s);
+    tie_setup(s, lo);
     /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source: its
      * correlations move at clearer onsets and less in between */
     if (s->tie) s->onset_ratio = KVDSP_SRP_LONG_ONSET_RATIO;
@@ -587,12 +598,16 @@ static void refresh(kvdsp_srp_t *s) {
         if (k < 2) to_az_el(u, &s->peaks[k], s->map[peak[k]]);
         if (!(conf > 0.05f)) continue;
         const float target = conf * (0.25f + 0.75f * v);
+        /* The nearest slot within 20 degrees; for the top peak on arrays with a tie band the strongest one there:
+         * their maps hold a source's side lobes as high as the source, and a source that moves must keep its own
+         * slot rather than take over the slot of a side lobe it has come nearer to. */
         int slot = -1;
         float best_dot = cos20;
+        const int strongest = s->tie && k == 0;
         for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
             if (updated[j] || s->slot_e[j] <= 0.0f) continue;
             const float d = dot3(s->slot_dir[j], u);
-            if (d > best_dot) {
+            if (strongest ? d > cos20 && (slot < 0 || s->slot_e[j] > s->slot_e[slot]) : d > best_dot) {
                 best_dot = d;
                 slot = j;
             }

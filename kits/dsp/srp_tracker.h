@@ -1,10 +1,11 @@
 /*
  * One-bit steered-response-power direction tracker: the engine behind the spaced-cardioid DoA exports and
  * the "Autosteered Cardioids" modes. Per 128-sample hop pair observed: sign bits of the microphones of the
- * evaluated pairs after the front end, either the high band (by default: a third-order high-pass at 2.5 kHz,
- * above which the room's diffuse sound no longer correlates across the array, steep enough that a talker's far
- * stronger low band cannot set the signs, and a tilt of 6 dB per octave up to 12 kHz so the talker's falling
- * spectrum reads flatter across the band) or a voice band (first-order high-pass and a low-pass);
+ * evaluated pairs after the front end, either the high band (by default: a third-order high-pass at 2.5 kHz, or
+ * 3.5 kHz on arrays with a tie band, above which the room's diffuse sound no longer correlates across the array,
+ * steep enough that a talker's far stronger low band cannot set the signs, and a tilt of 6 dB per octave up to
+ * 12 kHz so the talker's falling spectrum reads flatter across the band) or a voice band (first-order high-pass
+ * and a low-pass);
  * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by 1/10
  * (1/20 on arrays with a tie band) or 1/8 while the gate is on, so reverberant tails and steady sound move it little);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
@@ -48,6 +49,7 @@ extern "C" {
 #define KVDSP_SRP_MAX_SLICES 128
 #define KVDSP_SRP_HOP_BUDGET 18500 /* wasm instructions per hop the schedule aims for */
 #define KVDSP_SRP_BAND_LO_HZ 2500.0f  /* default corner of the front end's high-pass */
+#define KVDSP_SRP_LONG_BAND_LO_HZ 3500.0f /* the same for a high band alone on arrays with a tie band */
 #define KVDSP_SRP_CORR_TAU_S 0.030     /* correlation smoothing (onsets) */
 #define KVDSP_SRP_ONSET_RATIO 2.0f     /* an onset: level over twice the recent level, voice band */
 #define KVDSP_SRP_QUIET_WEIGHT 0.125f  /* weight of other observations, voice band */
@@ -79,7 +81,8 @@ typedef struct kvdsp_srp_config_t {
     int grid_id;                         /* KVDSP_GRID_* */
     int n_points;                        /* <= 0: the grid's default; clamped to KVDSP_SRP_MAX_POINTS */
     float vad_threshold_db;              /* level over the noise floor where voice activity starts */
-    /* Front end before the sign bits: a high-pass at band_lo_hz (<= 0 or non-finite: KVDSP_SRP_BAND_LO_HZ) and,
+    /* Front end before the sign bits: a high-pass at band_lo_hz (<= 0 or non-finite: KVDSP_SRP_BAND_LO_HZ, or
+     * KVDSP_SRP_LONG_BAND_LO_HZ for a high band alone on arrays with a tie band, see kvdsp_srp_init) and,
      * when band_hi_hz > 0, a low-pass there (two one-pole stages). A high band alone (no low-pass) is read
      * through a third-order (18 dB per octave) high-pass, a first-order stage and a second-order one of Q 1 at
      * the same corner, and the tilt x[n] - x[n - 2] (6 dB per octave up to a quarter of the rate, 0 at half of
