@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <limits>
 #include <span>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "mainwindow/render/display_scale.h"
+#include "mainwindow/render/output_zeroing.h"
 
 namespace kvr::gui {
 
@@ -95,24 +98,39 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
     return prepared;
 }
 
-void zeroed_samples(std::vector<float>& samples, std::size_t n) {
-    reserved_samples(samples, n);
-    // Zeroed a stretch at a time. Without huge pages free, the system compacts memory for each one inside its
-    // fault, for far longer than small pages take to fault in: once a stretch took that long, the rest of the
-    // buffer goes in small pages.
+namespace {
+
+// The calling thread's processor time: what a stretch's faults cost it, without the time other threads held its
+// processor (beside a loaded machine a stretch's wall time is mostly that).
+std::chrono::nanoseconds thread_time() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
+void zeroed_samples(std::vector<float>& samples, std::size_t n) { zeroed_samples(samples, n, {}); }
+
+void zeroed_samples(std::vector<float>& samples, std::size_t n, const std::function<void(std::size_t)>& zeroed) {
+    if (samples.capacity() < n || !samples.empty()) reserved_samples(samples, n);
+    // Zeroed a stretch at a time (what is zero is told as it comes). Without huge pages free, the system compacts
+    // memory for each one inside its fault, for far longer than small pages take to fault in: once a stretch took that
+    // long, the rest of the buffer goes in small pages.
     constexpr std::size_t STRETCH = (std::size_t{8} << 20) / sizeof(float);
-    // Small pages fault in at well over 1 GiB/s; a stretch slower than that waited for compaction.
+    // Small pages fault in at well over 1 GiB/s; a stretch that cost this thread more than that compacted memory.
     constexpr auto SLOW_STRETCH = std::chrono::microseconds(6000);
     bool huge = n * sizeof(float) >= 4 * HUGE_PAGE;
     while (samples.size() < n) {
         const std::size_t at = samples.size();
-        const std::size_t end = huge ? std::min(n, at + STRETCH) : n;
-        const auto t0 = std::chrono::steady_clock::now();
+        const std::size_t end = std::min(n, at + STRETCH);
+        const auto t0 = thread_time();
         samples.resize(end);  // within the capacity: the buffer stays where it is
-        if (huge && end < n && std::chrono::steady_clock::now() - t0 >= SLOW_STRETCH) {
+        if (huge && end < n && thread_time() - t0 >= SLOW_STRETCH) {
             huge = false;
             advise_pages(samples.data() + end, n - end, MADV_NOHUGEPAGE);
         }
+        if (zeroed) zeroed(end);
     }
 }
 

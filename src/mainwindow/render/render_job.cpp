@@ -21,6 +21,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "mainwindow/render/display_prep.h"
+#include "mainwindow/render/output_zeroing.h"
 #include "mainwindow/render/render_cache.h"
 #include "mainwindow/render/render_job_internal.h"
 #include "pipeline/offline_driver.h"
@@ -67,7 +68,8 @@ void ChunkHandoff::hand(std::int64_t out_start, int idx, dsp::AudioBlock data, s
     std::unique_lock lock(mutex_);
     const std::size_t bytes = data.data.size() * sizeof(float);
     cv_.wait(lock, [&] {
-        return items_.size() < DEPTH || failure_ || (!prelude_done_ && waiting_bytes_ + bytes <= PRELUDE_BYTES);
+        return bytes == 0 || items_.size() < DEPTH || failure_ ||
+               (!prelude_done_ && waiting_bytes_ + bytes <= PRELUDE_BYTES);
     });
     if (failure_) std::rethrow_exception(failure_);
     waiting_bytes_ += bytes;
@@ -216,9 +218,13 @@ private:
     std::size_t output_samples() const { return static_cast<std::size_t>(spec_.n_out_cap) * output_->channels; }
     // The zeroed output buffer of a job that writes it, and its display's assembly. Its pages are faulted in
     // beside the render (on the handoff's thread): the system may have to compact memory for the first huge
-    // pages a process asks for, which takes far longer than a chunk's render.
+    // pages a process asks for, which takes far longer than a chunk's render, and beside a loaded machine each
+    // stretch also waits for a processor. The rows zeroed so far are counted out as they come, so that the
+    // render writes into them meanwhile instead of into blocks of its own.
     void make_output() {
-        zeroed_samples(output_->data, output_samples());
+        zeroed_samples(output_->data, output_samples(), [this](std::size_t samples) {
+            zeroed_frames_.store(static_cast<std::int64_t>(samples / output_->channels), std::memory_order_release);
+        });
         assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize);
     }
     // A chunk's output: in `block`, or (`placed`) that many frames written into the output buffer from the
@@ -228,10 +234,12 @@ private:
         std::optional<std::size_t> placed;
         std::size_t frames() const { return placed ? *placed : block.frames(); }
     };
-    // Whether the output buffer is there to be written (made by the prelude, or before the loop without one).
-    bool output_ready(std::optional<detail::ChunkHandoff>& handoff) const;
+    // The output frames [0, end) that may be written now: all once the buffer is made (by the prelude, or before
+    // the loop without one), those zeroed so far while the prelude runs; none for a job that does not write there.
+    std::int64_t room_end(std::optional<detail::ChunkHandoff>& handoff) const;
+    // The chunk written into the output's rows from out_start where it fits before `room_end`, else in a block.
     Rendered process(processors::SourceStream& source, std::int64_t start, std::int64_t end, std::int64_t out_start,
-                     bool into_output);
+                     std::int64_t room_end);
     // The source's flush after a chunk: placed after the chunk's frames where they went into the buffer.
     Rendered with_flush(Rendered out, std::int64_t out_start, dsp::AudioBlock tail);
     void feed_monitor(const dsp::AudioBlock& out);
@@ -257,9 +265,14 @@ private:
     bool output_posted_ = false;
     bool writes_output_ = false;
     // The job's thread only: its chunks may be written straight into the output (a job that writes its output and
-    // feeds the section as it is), once the buffer is made.
+    // feeds the section as it is), into the rows already zeroed while the buffer is made.
     bool into_output_ = false;
     bool output_made_ = false;
+    // The output's first row, fixed once its room is reserved (before the prelude starts): the job's thread
+    // writes rows through it while the prelude zeroes the rows after them.
+    float* rows_ = nullptr;
+    // Frames of the output the prelude has zeroed (written there, read by the job's thread).
+    std::atomic<std::int64_t> zeroed_frames_{0};
     std::optional<DisplayAssembly> assembly_;
 };
 
@@ -310,6 +323,8 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
     // the others are out); without a thread for that, it does so in turn.
     std::optional<detail::ChunkHandoff> handoff;
     if (writes_output_) {
+        reserved_samples(output_->data, output_samples());
+        rows_ = output_->data.data();
         try {
             // Each chunk is handed once it passed the checks that come before a post. The output's pages are
             // touched on the handoff's thread while the first chunks render.
@@ -337,12 +352,17 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         if (calibration_overdue()) return close_quietly(source);
         if (trimmed()) return close_quietly(source);
 
-        Rendered out = process(*source, start, b.end, out_start, into_output_ && output_ready(handoff));
+        Rendered out = process(*source, start, b.end, out_start, room_end(handoff));
         feed_monitor(out.block);
         // A take is done once it stopped recording and this chunk reached its last captured frame. `live` is
         // read before the count: once it is clear the count is final.
         const bool done = spec_.live_at_start ? (!take_live() && b.end >= captured()) : b.end >= n_total_;
-        if (done) out = with_flush(std::move(out), out_start, _sanitize(source->flush()));
+        if (done) {
+            dsp::AudioBlock tail = _sanitize(source->flush());
+            // The tail follows the chunk's rows: once the buffer is made and the chunks before are placed.
+            if (handoff) handoff->drain();
+            out = with_flush(std::move(out), out_start, std::move(tail));
+        }
         const std::int64_t n_take = std::max<std::int64_t>(
             0, std::min<std::int64_t>(static_cast<std::int64_t>(out.frames()), spec_.n_out_cap - out_start));
         if (!filed()) return close_quietly(source);
@@ -381,25 +401,26 @@ bool Worker::waiting_for_calibration() const {
 
 bool Worker::calibration_overdue() const { return spec_.append_echo_ref && spec_.record->echo_cal_state.pending(); }
 
-bool Worker::output_ready(std::optional<detail::ChunkHandoff>& handoff) const {
-    return output_made_ || (handoff && handoff->prelude_done());
+std::int64_t Worker::room_end(std::optional<detail::ChunkHandoff>& handoff) const {
+    if (!into_output_) return 0;
+    if (output_made_ || (handoff && handoff->prelude_done())) return spec_.n_out_cap;
+    return handoff ? std::min(spec_.n_out_cap, zeroed_frames_.load(std::memory_order_acquire)) : 0;
 }
 
 Worker::Rendered Worker::process(processors::SourceStream& source, std::int64_t start, std::int64_t end,
-                                 std::int64_t out_start, bool into_output) {
+                                 std::int64_t out_start, std::int64_t room_end) {
     const dsp::AudioView rows = section_.rows(static_cast<std::size_t>(start), static_cast<std::size_t>(end));
     if (spec_.append_echo_ref) {
         const dsp::AudioBlock in =
             detail::with_echo_ref_column(rows, spec_.echo_ref.get(), spec_.section_start + start);
         return {_sanitize(source.chunk(in.view(), spec_.sample_rate)), std::nullopt};
     }
-    if (!into_output || out_start >= spec_.n_out_cap) return {_sanitize(source.chunk(rows, spec_.sample_rate)), {}};
+    if (out_start >= room_end) return {_sanitize(source.chunk(rows, spec_.sample_rate)), {}};
     // Straight into the output's rows from out_start on: written only here, read by the handoff's thread and the
     // GUI thread once a message says they are written.
     const std::size_t width = output_->channels;
-    processors::SourceStream::OutputRoom room{output_->data.data() + static_cast<std::size_t>(out_start) * width,
-                                              static_cast<std::size_t>(spec_.n_out_cap - out_start), width,
-                                              output_->one_d};
+    processors::SourceStream::OutputRoom room{rows_ + static_cast<std::size_t>(out_start) * width,
+                                              static_cast<std::size_t>(room_end - out_start), width, output_->one_d};
     processors::SourceStream::ChunkOutput out = source.chunk_into(rows, spec_.sample_rate, room);
     if (!out.written) return {_sanitize(std::move(out.block)), std::nullopt};
     sanitize_samples(std::span<float>(room.first, *out.written * width));
@@ -413,12 +434,12 @@ Worker::Rendered Worker::with_flush(Rendered out, std::int64_t out_start, dsp::A
     const std::size_t at = std::min(static_cast<std::size_t>(out_start) + *out.placed, cap);
     if (tail.one_d == output_->one_d && tail.channels == width) {
         const std::size_t fits = std::min(tail.frames(), cap - at);
-        std::copy_n(tail.data.data(), fits * width, output_->data.data() + at * width);
+        std::copy_n(tail.data.data(), fits * width, rows_ + at * width);
         // Frames past the buffer are counted as a block's would be, and dropped alike.
         return {std::move(out.block), *out.placed + tail.frames()};
     }
     // A tail of another shape than the buffer: the chunk as a block of its own, as chunk would have returned it.
-    const float* first = output_->data.data() + static_cast<std::size_t>(out_start) * width;
+    const float* first = rows_ + static_cast<std::size_t>(out_start) * width;
     dsp::AudioBlock rows{std::vector<float>(first, first + *out.placed * width), width, output_->one_d};
     return {processors::concat_frames(std::move(rows), tail), std::nullopt};
 }

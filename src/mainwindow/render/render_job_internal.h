@@ -22,15 +22,19 @@ std::int64_t chunk_samples_for(double seconds, int sample_rate);
 dsp::AudioBlock with_echo_ref_column(const dsp::AudioView& rows, const std::vector<float>* echo_ref,
                                      std::int64_t first);
 
+// A job that writes its output has its handoff's thread zero the output first, in order, and writes the chunks it
+// renders meanwhile straight into the rows zeroed so far (into a block of their own only where they would pass them).
+//
 // Places and posts a job's chunks, in order, on a thread of its own while the job's thread processes the next one:
-// the copy into the output and the growth of its summaries leave the render's path. At most DEPTH chunks wait
-// (`hand` waits for room). Once a post has failed, the chunks after it are dropped and `hand` and `drain` rethrow
-// that failure. `drain` returns once every chunk handed is posted or dropped. The destructor lets the thread post
-// or drop the chunks still waiting, then joins it. Used by one thread (the job's); `post` runs on the handoff's
-// thread, so what it touches is the user's again only after the next `drain` or the destructor.
-// A `prelude` runs on the handoff's thread before the first post (making the output the posts write into, while
-// the job renders its first chunks); until it returns, chunks wait while they hold at most PRELUDE_BYTES or are
-// fewer than DEPTH. A failing prelude fails the handoff as a failing post does.
+// the copy into the output and the growth of its summaries leave the render's path. At most DEPTH chunks that hold
+// samples wait (`hand` waits for room); one that holds none (its rows were written into the output) never waits, so
+// the render goes on while the posts catch up. Once a post has failed, the chunks after it are dropped and `hand` and
+// `drain` rethrow that failure. `drain` returns once every chunk handed is posted or dropped. The destructor lets the
+// thread post or drop the chunks still waiting, then joins it. Used by one thread (the job's); `post` runs on the
+// handoff's thread, so what it touches is the user's again only after the next `drain` or the destructor. A `prelude`
+// runs on the handoff's thread before the first post (making the output the posts write into, while the job renders its
+// first chunks); until it returns, chunks wait while they hold at most PRELUDE_BYTES or are fewer than DEPTH. A failing
+// prelude fails the handoff as a failing post does.
 class ChunkHandoff {
 public:
     // `placed`: the chunk's frames were written into the output already (`data` holds only its shape).

@@ -199,6 +199,35 @@ TEST_F(RenderJobTest, NonFiniteOutputArrivesSanitized) {
               (std::vector<float>{0.0f, 1.0f, -1.0f, 0.5f, 5.0f, 6.0f, -1.0f, 0.0f}));
 }
 
+// A stream that writes its chunks into the output: those rendered while the buffer is still being zeroed land in the
+// rows zeroed by then (or in blocks of their own) and keep their samples, none zeroed over; once the buffer is made
+// (a chunk is posted) every chunk lands in it. 130 s of output spans several of the zeroing's stretches.
+TEST_F(RenderJobTest, ChunksWrittenIntoTheOutputWhileItIsZeroedKeepTheirSamples) {
+    auto script = std::make_shared<Script>();
+    script->writes_into = true;
+    script->block_at = 9;
+    const std::int64_t frames = std::int64_t{130} * 48000;
+    RenderJob job(spec_for(recording(frames, 1), script_factory(script)));
+    ASSERT_TRUE(wait_until([&] { return script->blocked.load() && !results->empty(); }));
+    script->gate.store(true);
+    ASSERT_TRUE(wait_until([&] { return job.finished(); }));
+    const std::vector<ResultMessage> messages = results->take_all();
+    ASSERT_EQ(messages.size(), 13u);
+    const std::shared_ptr<dsp::AudioBlock> output = std::get<ChunkMsg>(messages.front()).output;
+    ASSERT_TRUE(output);
+    for (std::size_t i = 10; i < messages.size(); ++i) {
+        const auto& m = std::get<ChunkMsg>(messages[i]);
+        EXPECT_EQ(m.written_into, output.get()) << "chunk " << i;
+        EXPECT_TRUE(m.chunk_data.data.empty()) << "chunk " << i;
+    }
+    const std::vector<float> assembled = render_test::assemble(messages, frames);
+    ASSERT_EQ(assembled.size(), static_cast<std::size_t>(frames));
+    std::int64_t wrong = 0;
+    for (std::int64_t f = 0; f < frames; ++f)
+        if (assembled[static_cast<std::size_t>(f)] != static_cast<float>(f + 1)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
 // ---- stopping ----------------------------------------------------------------------------------------------------
 
 TEST_F(RenderJobTest, CancellingStopsBeforeTheNextChunkAndAReplacedRecordEvenBeforePosting) {
@@ -270,6 +299,32 @@ TEST(ChunkHandoff, PostsInOrderAndDrainWaitsForEveryChunk) {
         log.gate.store(true);
     }
     EXPECT_EQ(log.seen(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// A chunk holding no samples (its rows written into the output) is handed at once however many wait, and posted
+// in its turn with the frames it placed.
+TEST(ChunkHandoff, AChunkHoldingNoSamplesNeverWaitsForRoom) {
+    std::atomic<bool> gate{false};
+    std::mutex mutex;
+    std::vector<std::pair<int, std::size_t>> posted;  // guarded by mutex
+    {
+        detail::ChunkHandoff handoff(
+            [&](std::int64_t /*out_start*/, int idx, AudioBlock data, std::optional<std::size_t> placed) {
+                EXPECT_TRUE(wait_until([&] { return gate.load(); }));
+                EXPECT_TRUE(data.data.empty());
+                std::lock_guard lock(mutex);
+                posted.emplace_back(idx, placed.value_or(0));
+            });
+        const int handed = 5 * static_cast<int>(detail::ChunkHandoff::DEPTH);
+        for (int i = 0; i < handed; ++i)
+            handoff.hand(std::int64_t{10} * i, i, AudioBlock{{}, 1, true}, std::size_t{10});  // none waits
+        gate.store(true);
+        handoff.drain();
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(posted.size(), static_cast<std::size_t>(handed));
+        for (int i = 0; i < handed; ++i)
+            EXPECT_EQ(posted[static_cast<std::size_t>(i)], std::make_pair(i, std::size_t{10}));
+    }
 }
 
 // A failing post is rethrown by the next drain and hand; nothing handed after it is posted.

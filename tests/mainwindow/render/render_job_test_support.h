@@ -40,6 +40,7 @@ struct Script {
     bool throw_in_set_config = false;
     bool null_stream = false;
     bool throw_on_close = false;
+    bool writes_into = false;   // a chunk's output goes into the room chunk_into is given, where it fits
     int input_error_at = -1;    // chunk number raising AlgoInputError
     int runtime_error_at = -1;  // chunk number raising a plain failure
     int block_at = -1;          // chunk number waiting for `gate`
@@ -82,6 +83,15 @@ public:
         dsp::AudioBlock two = dsp::AudioBlock::empty_2d(2);
         for (float v : out.data) two.data.insert(two.data.end(), {v, -v});
         return two;
+    }
+    ChunkOutput chunk_into(const dsp::AudioView& in, int sr, const OutputRoom& into) override {
+        dsp::AudioBlock out = chunk(in, sr);
+        const std::size_t width = out.one_d ? 1 : out.channels;
+        if (!s_->writes_into || into.first == nullptr || into.width != width || into.one_d != out.one_d ||
+            out.frames() > into.room)
+            return {std::nullopt, std::move(out)};
+        std::copy(out.data.begin(), out.data.end(), into.first);
+        return {out.frames(), {}};
     }
     dsp::AudioBlock flush() override {
         ++s_->flushes;
