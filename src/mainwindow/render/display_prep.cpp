@@ -17,7 +17,6 @@
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "mainwindow/render/display_scale.h"
-#include "mainwindow/render/output_zeroing.h"
 
 namespace kvr::gui {
 

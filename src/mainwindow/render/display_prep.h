@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -69,6 +70,11 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
 // rendering it), in small pages once it would first have to compact memory for them, which holds up the render
 // for longer than small pages take.
 void zeroed_samples(std::vector<float>& samples, std::size_t n);
+// The same, telling as it goes: after each stretch, `zeroed` is called with the count of samples from the first
+// that are zero. An empty `samples` with room for `n` (reserved_samples) stays where it is, so another thread may
+// read and write its first samples, through a pointer taken before the call, once `zeroed` has counted them;
+// `samples` itself is left to this call until it returns.
+void zeroed_samples(std::vector<float>& samples, std::size_t n, const std::function<void(std::size_t)>& zeroed);
 // `samples` emptied with room for `n` samples, asked for as zeroed_samples asks, for samples appended in place.
 void reserved_samples(std::vector<float>& samples, std::size_t n);
 

@@ -21,7 +21,6 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "mainwindow/render/display_prep.h"
-#include "mainwindow/render/output_zeroing.h"
 #include "mainwindow/render/render_cache.h"
 #include "mainwindow/render/render_job_internal.h"
 #include "pipeline/offline_driver.h"
