@@ -14,6 +14,7 @@
 #include <QStandardItemModel>
 #include <QRegularExpression>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <map>
 #include <memory>
 
@@ -352,6 +353,53 @@ TEST_F(FileWidgetTest, TrackColoursAndRemoveButtons) {
     EXPECT_EQ(views::TrackPaneAccess{*one->add_proc_pane()}.color(), "#7ed957");  // never handed back
     QPointer<TrackPane> gone(third);
     EXPECT_TRUE(test::pump_until([&] { return gone.isNull(); }));
+}
+
+// Counts the style changes delivered to widgets while it is installed.
+class StyleChanges final : public QObject {
+public:
+    StyleChanges() { qApp->installEventFilter(this); }
+    ~StyleChanges() override { qApp->removeEventFilter(this); }
+    StyleChanges(const StyleChanges&) = delete;
+    StyleChanges& operator=(const StyleChanges&) = delete;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange && watched->isWidgetType()) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// Under a window's style sheet, a card and its tracks are made in place: placing them in their layouts styles
+// none of their widgets again (the costly part of adding a track to a shown window), and they look as before.
+TEST_F(FileWidgetTest, CardsAndTracksAreStyledOnceUnderTheWindowsStyleSheet) {
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QToolButton { padding: 2px; }"));
+    auto* column = new QVBoxLayout(&window);
+    window.resize(1100, 400);
+    window.show();
+    auto* card = new FileWidget("/d/x.wav", "x.wav", {"External", "Pellavine"}, std::nullopt, false, std::nullopt,
+                                kits(), &window);
+    EXPECT_EQ(card->parentWidget(), &window);
+    EXPECT_FALSE(card->isVisible());  // shown by the layout, as a card made alone is
+    {
+        StyleChanges placing;
+        column->addWidget(card, 1);
+        EXPECT_EQ(placing.count, 0);
+    }
+    ASSERT_TRUE(test::pump_until([&] { return card->isVisible(); }));
+    for (int i = 0; i < 2; ++i) {
+        const int widgets_before = static_cast<int>(card->findChildren<QWidget*>().size());
+        StyleChanges adding;
+        TrackPane* pane = card->add_proc_pane();
+        const int made = static_cast<int>(card->findChildren<QWidget*>().size()) - widgets_before;
+        EXPECT_EQ(pane->parentWidget(), card);
+        // Each new widget is styled at most as it is made; a pane made alone would have each styled again.
+        EXPECT_LE(adding.count, made) << "track " << i;
+        EXPECT_FALSE(pane->isVisible());
+        ASSERT_TRUE(test::pump_until([&] { return pane->isVisible(); }));
+    }
+    // Its widgets take the window's style sheet, as a pane placed after it was made does.
+    EXPECT_STREQ(card->processor_panes().front()->option_combo->style()->metaObject()->className(), "QStyleSheetStyle");
 }
 
 TEST_F(FileWidgetTest, RecorderStateLocksAndReleases) {
