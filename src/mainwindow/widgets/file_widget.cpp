@@ -55,8 +55,8 @@ const std::vector<int> DEFAULT_RATES_HZ{16000, 32000, 48000};
 
 FileWidget::FileWidget(const QString& file_path_, const QString& basename, const QStringList& hardware_labels,
                        const std::optional<std::vector<int>>& sample_rates_hz, bool is_recorder,
-                       const std::optional<QString>& tooltip, FileCardKits kits)
-    : QFrame(nullptr),
+                       const std::optional<QString>& tooltip, FileCardKits kits, QWidget* parent)
+    : QFrame(parent),
       file_path(file_path_),
       sample_rates_hz_(sample_rates_hz && !sample_rates_hz->empty() ? *sample_rates_hz : DEFAULT_RATES_HZ),
       is_recorder_(is_recorder),
@@ -331,7 +331,9 @@ views::TrackPane* FileWidget::add_proc_pane(const std::optional<QString>& color)
         chosen = QString::fromLatin1(palette[static_cast<std::size_t>(color_idx_) % palette.size()].data());
         ++color_idx_;
     }
-    auto* pane = new views::TrackPane(chosen, sample_rates_hz_, views::analysis_window_factory());
+    // Made inside the card: a pane made alone would have every widget styled again, under the window's style
+    // sheet, when the layout takes it (several times what making it costs).
+    auto* pane = new views::TrackPane(chosen, sample_rates_hz_, views::analysis_window_factory(), this);
     procs_layout_->addWidget(pane, 1);
     proc_panes_.push_back(pane);
     refresh_remove_btn_states();

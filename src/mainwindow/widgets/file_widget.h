@@ -52,10 +52,11 @@ class FileWidget : public QFrame {
     Q_OBJECT
 public:
     // `sample_rates_hz` none or empty: 16000, 32000, 48000. `tooltip` none or empty: `file_path` (loaded
-    // recordings only; the live slot's name has no tooltip).
+    // recordings only; the live slot's name has no tooltip). `parent`: the widget whose layout the card goes
+    // into, so that its widgets take the window's style sheet as they are made, not all again when placed.
     FileWidget(const QString& file_path, const QString& basename, const QStringList& hardware_labels,
                const std::optional<std::vector<int>>& sample_rates_hz = std::nullopt, bool is_recorder = false,
-               const std::optional<QString>& tooltip = std::nullopt, FileCardKits kits = {});
+               const std::optional<QString>& tooltip = std::nullopt, FileCardKits kits = {}, QWidget* parent = nullptr);
 
     // The card's registry key; replaced when the recording behind the card is swapped.
     QString file_path;

@@ -7,7 +7,7 @@ namespace kvr::views {
 
 int PlotPane::next_id_ = 0;
 
-PlotPane::PlotPane() : QWidget(nullptr), proc_id(take_next_id()) {}
+PlotPane::PlotPane(QWidget* parent) : QWidget(parent), proc_id(take_next_id()) {}
 
 void PlotPane::build_plot_area(QLayout* outer, const QString& color, int min_height, const QString& placeholder_style,
                                bool wrap) {

@@ -50,7 +50,7 @@ Q_SIGNALS:
     void right_clicked();
 
 protected:
-    PlotPane();
+    explicit PlotPane(QWidget* parent = nullptr);
     // Adds the plot area to `outer` with stretch 1: a host of `min_height` pixels holding the plot (colour
     // `color`) and the placeholder (`placeholder_style`, word-wrapped when asked); the placeholder shows.
     void build_plot_area(QLayout* outer, const QString& color, int min_height, const QString& placeholder_style,

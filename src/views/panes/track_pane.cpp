@@ -95,8 +95,8 @@ void ElidedLabel::_refresh_elide() {
 // ---- construction ------------------------------------------------------------------------------------------
 
 TrackPane::TrackPane(const QString& color, const std::vector<int>& sample_rates_hz,
-                     std::shared_ptr<const TrackWindowFactory> windows)
-    : color_(color), windows_(std::move(windows)) {
+                     std::shared_ptr<const TrackWindowFactory> windows, QWidget* parent)
+    : PlotPane(parent), color_(color), windows_(std::move(windows)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 2);
     outer->setSpacing(2);

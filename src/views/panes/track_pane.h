@@ -50,10 +50,11 @@ private:
 class TrackPane : public PlotPane {
     Q_OBJECT
 public:
-    // `sample_rates_hz` empty: 16000, 32000 and 48000 Hz.
+    // `sample_rates_hz` empty: 16000, 32000 and 48000 Hz. `parent`: the widget it is placed in, when known, so
+    // that its widgets take that widget's style as they are made.
     explicit TrackPane(const QString& color = QString::fromLatin1(PANE_COLORS[0].data()),
                        const std::vector<int>& sample_rates_hz = {},
-                       std::shared_ptr<const TrackWindowFactory> windows = nullptr);
+                       std::shared_ptr<const TrackWindowFactory> windows = nullptr, QWidget* parent = nullptr);
 
     // Mode list.
     void set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions = {},

@@ -8,12 +8,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QRegularExpression>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <map>
 #include <memory>
 
@@ -352,6 +354,60 @@ TEST_F(FileWidgetTest, TrackColoursAndRemoveButtons) {
     EXPECT_EQ(views::TrackPaneAccess{*one->add_proc_pane()}.color(), "#7ed957");  // never handed back
     QPointer<TrackPane> gone(third);
     EXPECT_TRUE(test::pump_until([&] { return gone.isNull(); }));
+}
+
+// Counts the style changes and polishes delivered to each widget while it is installed.
+class StyleChanges final : public QObject {
+public:
+    StyleChanges() { qApp->installEventFilter(this); }
+    ~StyleChanges() override { qApp->removeEventFilter(this); }
+    StyleChanges(const StyleChanges&) = delete;
+    StyleChanges& operator=(const StyleChanges&) = delete;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched->isWidgetType() && (event->type() == QEvent::StyleChange || event->type() == QEvent::Polish)) {
+            auto& [alive, n] = count[watched];
+            alive = watched;
+            ++n;
+        }
+        return false;
+    }
+    // The count of `widget` and every widget inside it (widgets gone meanwhile are not inside it).
+    int within(QWidget* widget) const {
+        int total = 0;
+        for (const auto& [object, seen] : count)
+            if (seen.first && (object == widget || widget->isAncestorOf(static_cast<QWidget*>(object))))
+                total += seen.second;
+        return total;
+    }
+    std::map<QObject*, std::pair<QPointer<QObject>, int>> count;
+};
+
+// Under a window's style sheet, a card and its tracks are made in place: placing the card in its column styles
+// none of its widgets again, and both are shown by their layouts and styled by the sheet as before.
+TEST_F(FileWidgetTest, CardsAndTracksAreStyledOnceUnderTheWindowsStyleSheet) {
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QToolButton { padding: 2px; }"));
+    auto* column = new QVBoxLayout(&window);
+    window.resize(1100, 400);
+    window.show();
+    auto* card = new FileWidget("/d/x.wav", "x.wav", {"External", "Pellavine"}, std::nullopt, false, std::nullopt,
+                                kits(), &window);
+    EXPECT_EQ(card->parentWidget(), &window);
+    EXPECT_FALSE(card->isVisible());  // shown by the layout, as a card made alone is
+    {
+        StyleChanges placing;
+        column->addWidget(card, 1);
+        EXPECT_EQ(placing.within(card), 0);
+    }
+    ASSERT_TRUE(test::pump_until([&] { return card->isVisible(); }));
+    for (int i = 0; i < 2; ++i) {
+        TrackPane* pane = card->add_proc_pane();
+        EXPECT_EQ(pane->parentWidget(), card);
+        EXPECT_FALSE(pane->isVisible());  // shown by the layout, as a pane made alone is
+        ASSERT_TRUE(test::pump_until([&] { return pane->isVisible(); })) << "track " << i;
+    }
+    // Its widgets take the window's style sheet, as a pane placed after it was made does.
+    EXPECT_STREQ(card->processor_panes().front()->option_combo->style()->metaObject()->className(), "QStyleSheetStyle");
 }
 
 TEST_F(FileWidgetTest, RecorderStateLocksAndReleases) {

@@ -188,8 +188,9 @@ FileWidget* LoadedFiles::create_file_widget(const std::string& path, const Loade
     kits.is_dev_only = [registry = context_.registry](const std::string& label) {
         return registry ? kit_is_dev_only(*registry, label) : kit_is_dev_only(label);
     };
+    QVBoxLayout* column = links_ ? links_->window.card_layout : nullptr;
     auto* card = new FileWidget(qstr(path), qstr(lf->basename), labels, std::vector<int>{48000}, is_recorder,
-                                qstr(lf->path), std::move(kits));
+                                qstr(lf->path), std::move(kits), column ? column->parentWidget() : nullptr);
     _wire_card(card, is_recorder);
     _place_card(card, index);
     card->set_recording_actions_enabled(!lf->loading);
