@@ -139,13 +139,14 @@ TEST(RoomTrackerSpeech, TheDraskenTellsATalkerFromItsAliases) {
 // the 110 mm baseline and settles on the alias in front, some 76 degrees off; from its higher corner the side reads
 // within the 15 degrees the fixture room's sides do.
 TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideInTheMiddleOfARoom) {
-    const RoomCase rc = room_family(4, 20261229)[3];  // R2 middle
-    const std::size_t dir = 12;                       // +90 in the bench's list: its speech and distance
+    const std::size_t room = 3;  // R2 middle
+    const RoomCase rc = room_family(4, 20261229)[room];
+    const std::size_t dir = 12;  // +90 in the bench's list: its speech and distance
     const Vec3 u = room::array_direction(90.0, 0.0);
-    const double dist = 1.0 + 2.0 * std::fmod(0.618034 * static_cast<double>(dir + 3 * 3 + 1), 1.0);
+    const double dist = 1.0 + 2.0 * std::fmod(0.618034 * static_cast<double>(dir + 3 * room + 1), 1.0);
     for (Noise n : {Noise::Quiet, Noise::Babble, Noise::Fan}) {
         SCOPED_TRACE(name_of(n));
-        const auto mics = speech_in_room(Board::Drasken, rc, family_speech((dir + 3) % 15, 3.0), {u, dist}, n);
+        const auto mics = speech_in_room(Board::Drasken, rc, family_speech((dir + room) % 15, 3.0), {u, dist}, n);
         EXPECT_LE(tracker_error_deg(Board::Drasken, mics, u, 0.75), 15.0);
     }
 }
