@@ -547,7 +547,7 @@ std::string check_runs_once(const std::string& source) {
             out += "  if (LIKELY(kvr_in_bounds)) {\n";
             const std::vector<std::string> copy(unchecked.begin() + static_cast<std::ptrdiff_t>(first_access),
                                                 unchecked.begin() + static_cast<std::ptrdiff_t>(last_access) + 1);
-            for (const std::string& l : run->unchecked_lines(groups, copy)) out += l + '\n';
+            for (const std::string& l : group_checked_stores(run->unchecked_lines(groups, copy))) out += l + '\n';
             out += "  } else {\n";
             for (std::size_t i = first_access; i <= last_access; ++i) (out += original[i]) += '\n';
             out += "  }\n";

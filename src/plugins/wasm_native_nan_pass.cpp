@@ -2,7 +2,9 @@
 // seen the interpreter's NaN bits, leaving out what cannot be seen.
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -276,6 +278,291 @@ std::string canonicalise_nans(const std::string& source) {
         if (const auto e = exit_canons.find(i); e != exit_canons.end())
             for (const std::string& statement : e->second) out += " " + statement;
         out += '\n';
+    }
+    return out;
+}
+
+namespace {
+
+// A statement of an unchecked copy, read for the grouping of its float stores.
+struct Statement {
+    enum Kind { OTHER, CANON, LOAD, STORE, OPAQUE } kind = OTHER;
+    std::string text;             // as written, without its ';'
+    std::string reg;              // CANON: the register canonicalised; STORE: the stored value
+    std::string address;          // LOAD, STORE: a pointer to the bytes accessed ("" for one written another way)
+    std::string key;              // LOAD, STORE of an address off a run's base: the address without its constant
+    std::int64_t lo = 0, hi = 0;  // and the bytes it spans, relative to that
+    char type = 0;                // STORE: 'f' or 'd' for a float store
+    std::string name;             // STORE: the accessor, without "_at" or "_unchecked"
+};
+
+bool ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The bytes an accessor named like "f32_store", "i64_load32_u" or "i32_store8" reaches.
+std::int64_t bytes_of(std::string_view name) {
+    const std::size_t under = name.find('_');
+    const std::string_view op = name.substr(under + 1);  // "store8", "load32_u"
+    std::size_t d = 0;
+    while (d < op.size() && !std::isdigit(static_cast<unsigned char>(op[d]))) ++d;
+    if (d < op.size()) return std::stoi(std::string(op.substr(d))) / 8;
+    return name[1] == '3' ? 4 : 8;
+}
+
+// The arguments of the call whose '(' is at `open`, split at its top-level commas; empty when unbalanced or
+// when anything but blanks follows its ')'.
+std::vector<std::string_view> call_arguments(std::string_view st, std::size_t open) {
+    std::vector<std::string_view> out;
+    int depth = 0;
+    std::size_t from = open + 1;
+    for (std::size_t i = open; i < st.size(); ++i) {
+        if (st[i] == '(') {
+            ++depth;
+        } else if (st[i] == ')') {
+            if (--depth == 0) {
+                out.push_back(trim(st.substr(from, i - from)));
+                if (!trim(st.substr(i + 1)).empty()) return {};
+                return out;
+            }
+        } else if (st[i] == ',' && depth == 1) {
+            out.push_back(trim(st.substr(from, i - from)));
+            from = i + 1;
+        }
+    }
+    return {};
+}
+
+// Reads an unchecked access's address: "kvr_base_0 + ((int64_t)(u64)(w2c_l5) + 16ll)" is the pointer of
+// group 0 plus a sum whose last term is the constant 16; `key` is the rest ("0:(int64_t)(u64)(w2c_l5)").
+// Addresses of other forms get no key: nothing is known of where they point.
+void read_address(std::string_view address, std::int64_t length, Statement& s) {
+    static constexpr std::string_view base = "kvr_base_";
+    if (address.substr(0, base.size()) != base || address.size() < 4 || address.substr(address.size() - 3) != "ll)")
+        return;
+    const std::size_t plus = address.find(" + (");
+    if (plus == std::string_view::npos) return;
+    const std::string_view group = address.substr(base.size(), plus - base.size());
+    const std::string_view sum = address.substr(plus + 4, address.size() - plus - 5);  // within the parentheses
+    // The sum's top-level terms are joined by " + "; the last is "<c>ll".
+    int depth = 0;
+    std::size_t last = std::string_view::npos;
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        depth += sum[i] == '(' ? 1 : sum[i] == ')' ? -1 : 0;
+        if (depth == 0 && sum.substr(i, 3) == " + ") last = i;
+    }
+    const std::string_view constant = last == std::string_view::npos ? sum : sum.substr(last + 3);
+    if (constant.size() < 3) return;
+    std::int64_t c = 0;
+    std::size_t at = 0;
+    const bool negative = constant[0] == '-';
+    if (negative) ++at;
+    if (at + 2 >= constant.size()) return;
+    for (; at + 2 < constant.size(); ++at) {
+        if (!std::isdigit(static_cast<unsigned char>(constant[at]))) return;
+        c = c * 10 + (constant[at] - '0');
+    }
+    s.key = std::string(group) + ":" + std::string(last == std::string_view::npos ? "" : sum.substr(0, last));
+    s.lo = negative ? -c : c;
+    s.hi = s.lo + length;
+}
+
+// Functions and macros of the translation that neither trap nor touch memory; a statement calling anything
+// else ends a group.
+bool quiet_callee(std::string_view name) {
+    static const std::set<std::string_view> names = {"kvr_canon_f32",
+                                                     "kvr_canon_f64",
+                                                     "wasm_sqrtf",
+                                                     "wasm_sqrt",
+                                                     "wasm_floorf",
+                                                     "wasm_floor",
+                                                     "wasm_ceilf",
+                                                     "wasm_ceil",
+                                                     "wasm_truncf",
+                                                     "wasm_trunc",
+                                                     "wasm_nearbyintf",
+                                                     "wasm_nearbyint",
+                                                     "wasm_fabsf",
+                                                     "wasm_fabs",
+                                                     "wasm_quiet",
+                                                     "wasm_quietf",
+                                                     "f32_reinterpret_i32",
+                                                     "i32_reinterpret_f32",
+                                                     "f64_reinterpret_i64",
+                                                     "i64_reinterpret_f64",
+                                                     "kvr_max_i64",
+                                                     "kvr_min_i64",
+                                                     "FMIN",
+                                                     "FMAX",
+                                                     "I32_CLZ",
+                                                     "I64_CLZ",
+                                                     "I32_CTZ",
+                                                     "I64_CTZ",
+                                                     "I32_POPCNT",
+                                                     "I64_POPCNT",
+                                                     "I32_ROTL",
+                                                     "I32_ROTR",
+                                                     "I64_ROTL",
+                                                     "I64_ROTR"};
+    return names.count(name) > 0;
+}
+
+Statement read_statement(std::string_view st) {
+    static const std::regex canon(R"(^(w2c_[fd]\d+(?:_\d+)*) = kvr_canon_f(?:32|64)\((w2c_[fd]\d+(?:_\d+)*)\)$)");
+    static const std::regex accessor(
+        R"(^((?:i32|i64|f32|f64)_(?:load|store)(?:8|16|32)?(?:_[su])?)(_at|_unchecked)?$)");
+    Statement s;
+    s.text = std::string(st);
+    std::match_results<std::string_view::const_iterator> m;
+    if (std::regex_match(st.begin(), st.end(), m, canon) && m[1].str() == m[2].str()) {
+        s.kind = Statement::CANON;
+        s.reg = m[1].str();
+        return s;
+    }
+    // Every call in the statement: one unchecked accessor at most, and quiet functions.
+    bool opaque = false, accessed = false;
+    for (std::size_t i = 1; i < st.size(); ++i) {
+        if (st[i] != '(' || !ident_char(st[i - 1])) continue;
+        std::size_t b = i;
+        while (b > 0 && ident_char(st[b - 1])) --b;
+        const std::string_view callee = st.substr(b, i - b);
+        std::match_results<std::string_view::const_iterator> a;
+        if (!std::regex_match(callee.begin(), callee.end(), a, accessor)) {
+            opaque = opaque || !quiet_callee(callee);
+            continue;
+        }
+        const std::string name = a[1].str();
+        const bool store = name.find("store") != std::string::npos, at = a[2].str() == "_at";
+        const auto args = call_arguments(st, i);
+        // A checked access may trap. A store is a statement of its own.
+        if (accessed || !a[2].matched || (store && b != 0) || args.size() != (at ? 1u : 2u) + (store ? 1u : 0u) ||
+            (!at && args[0] != "&kvr_mem")) {
+            opaque = true;
+            break;
+        }
+        accessed = true;
+        const std::string_view address = at ? args[0] : args[1];
+        s.address = at ? std::string(address) : "&kvr_mem.data[" + std::string(address) + "]";
+        if (at) read_address(address, bytes_of(name), s);
+        s.kind = store ? Statement::STORE : Statement::LOAD;
+        if (store) {
+            s.name = name;
+            s.reg = std::string(args.back());
+            s.type = name[0] == 'f' ? (name[1] == '3' ? 'f' : 'd') : 0;
+        }
+    }
+    if (opaque) s.kind = Statement::OPAQUE;
+    return s;
+}
+
+// Whether the accesses of a and b may share a byte.
+bool may_overlap(const Statement& a, const Statement& b) {
+    return a.key.empty() || a.key != b.key || (a.lo < b.hi && b.lo < a.hi);
+}
+
+}  // namespace
+
+// In the unchecked copy of a run no access traps, so a float value canonicalised only to be stored can be
+// stored as it is and the stores checked together: a group of such stores is followed by one test of all
+// their values, and where any was a NaN every store of the group is made again, in order, with canonical
+// values. Memory then holds what the canonicalised stores would have left: a byte's last writer in the group
+// writes it last again, and bytes no store of the group wrote are not touched. Nothing may see the stored
+// bits in between, so a group ends (with its test) before a statement that may trap (a checked access, a call
+// of anything but a quiet function; a run holds no calls, branches or memory.grow), before a load that may
+// share a byte with one of its stores (accesses off one base pointer at the same terms are told apart by their
+// constants; any other pair may share one), and before a store outside the group that may share a byte with
+// one of them (the repair would write over it). A value is stored unchecked only where its register's one
+// reader after the canonicalisation is the store (a comparison on the way answers the same for every NaN),
+// which pops it: a value-stack register is not read again.
+std::vector<std::string> group_checked_stores(const std::vector<std::string>& lines) {
+    static const std::regex comparison(
+        R"(^w2c_i\d+(?:_\d+)* = (w2c_[fd]\d+(?:_\d+)*) (?:<|>|<=|>=|==|!=) (w2c_[fd]\d+(?:_\d+)*)$)");
+    struct Line {
+        std::string indent;
+        std::vector<Statement> statements;
+    };
+    std::vector<Line> read;
+    for (const std::string& line : lines) {
+        Line l;
+        l.indent = line.substr(0, line.find_first_not_of(" \t"));
+        std::string_view rest = trim(line);
+        while (!rest.empty()) {
+            const std::size_t semi = rest.find(';');
+            const std::string_view st = trim(rest.substr(0, semi));
+            rest = semi == std::string_view::npos ? std::string_view() : trim(rest.substr(semi + 1));
+            if (!st.empty()) l.statements.push_back(read_statement(st));
+        }
+        read.push_back(std::move(l));
+    }
+    // Whether `text` names `reg` as a whole identifier.
+    auto mentions = [](std::string_view text, const std::string& reg) {
+        for (std::size_t at = text.find(reg); at != std::string_view::npos; at = text.find(reg, at + 1))
+            if ((at == 0 || !ident_char(text[at - 1])) &&
+                (at + reg.size() == text.size() || !ident_char(text[at + reg.size()])))
+                return true;
+        return false;
+    };
+    // The stores whose value's canonicalisation moves to their group's test: each register's latest
+    // canonicalisation (line, statement) while nothing but comparisons has read it since.
+    using At = std::pair<std::size_t, std::size_t>;
+    std::map<std::string, At> open;
+    std::set<At> dropped, deferred;  // canonicalisations and stores
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        for (std::size_t k = 0; k < read[i].statements.size(); ++k) {
+            const Statement& s = read[i].statements[k];
+            if (s.kind == Statement::STORE && s.type) {
+                if (const auto it = open.find(s.reg); it != open.end() && s.reg[4] == s.type) {
+                    dropped.insert(it->second);
+                    deferred.insert({i, k});
+                }
+            }
+            std::smatch c;
+            const bool compared = std::regex_match(s.text, c, comparison);
+            for (auto it = open.begin(); it != open.end();) {
+                const bool operand = compared && (c[1].str() == it->first || c[2].str() == it->first);
+                it = mentions(s.text, it->first) && !operand ? open.erase(it) : std::next(it);
+            }
+            if (s.kind == Statement::CANON) open[s.reg] = {i, k};
+        }
+    }
+    if (deferred.empty()) return lines;
+    std::vector<std::string> out;
+    std::vector<std::pair<const Statement*, std::size_t>> group;  // the group's stores and their numbers
+    std::size_t numbered = 0;
+    std::vector<std::string> parts;  // the statements of the line being written
+    auto close = [&] {
+        if (group.empty()) return;
+        std::string test, again;
+        for (const auto& [s, n] : group) {
+            const std::string v = "kvr_nv_" + std::to_string(n), a = "kvr_na_" + std::to_string(n);
+            test += (test.empty() ? "(" : " | (") + v + " != " + v + ")";
+            again += " " + s->name + "_at(" + a + ", kvr_canon_" + (s->type == 'f' ? "f32" : "f64") + "(" + v + "));";
+        }
+        parts.push_back("if (UNLIKELY(" + test + ")) {" + again + " }");
+        group.clear();
+    };
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        parts.clear();
+        for (std::size_t k = 0; k < read[i].statements.size(); ++k) {
+            const Statement& s = read[i].statements[k];
+            if (dropped.count({i, k})) continue;
+            const bool grouped = deferred.count({i, k}) > 0;
+            bool ends = s.kind == Statement::OPAQUE;
+            if (s.kind == Statement::LOAD || (s.kind == Statement::STORE && !grouped))
+                for (const auto& g : group) ends = ends || may_overlap(*g.first, s);
+            if (ends) close();
+            if (!grouped) {
+                parts.push_back(s.text + ";");
+                continue;
+            }
+            const std::string n = std::to_string(numbered);
+            parts.push_back("uint8_t* const kvr_na_" + n + " = " + s.address + "; const " +
+                            (s.type == 'f' ? "f32" : "f64") + " kvr_nv_" + n + " = " + s.reg + "; " + s.name +
+                            "_at(kvr_na_" + n + ", kvr_nv_" + n + ");");
+            group.push_back({&s, numbered++});
+        }
+        if (i + 1 == read.size()) close();
+        std::string line = read[i].indent;
+        for (std::size_t p = 0; p < parts.size(); ++p) (line += p ? " " : "") += parts[p];
+        out.push_back(std::move(line));
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvr::wasm_engine::native {
 
@@ -36,6 +37,9 @@ std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const s
 std::string canonicalise_nans(const std::string& source);  // wasm_native_nan_pass.cpp
 std::string hoist_memory_record(const std::string& source);
 std::string check_runs_once(const std::string& source);
+// Within the unchecked copy of a run (its lines, as check_runs_once writes them): float stores whose values
+// were canonicalised only to be stored, stored as they are and tested together (wasm_native_nan_pass.cpp).
+std::vector<std::string> group_checked_stores(const std::vector<std::string>& lines);
 
 // What the passes read lines with: whether a line ends straight-line code (a label, a branch, a block
 // boundary), and a line without its leading and trailing blanks.

@@ -36,7 +36,7 @@ namespace {
 // Everything that changes the generated object besides the module bytes and the compiler. Bump the tag
 // whenever the glue, the patches or the flags change.
 constexpr const char* TRANSLATION_TAG =
-    "kvr-native-tier 20; wabt c-writer 1.0.32; explicit bounds checks, once per run";
+    "kvr-native-tier 21; wabt c-writer 1.0.32; explicit bounds checks, once per run; float stores tested in groups";
 const std::vector<std::string> COMPILE_FLAGS = {"-O2",
                                                 "-fPIC",
                                                 "-shared",

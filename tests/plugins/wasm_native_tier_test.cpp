@@ -607,6 +607,197 @@ TEST(NativeTier, ARunCutOffAtItsLengthHandsOnItsAddresses) {
     EXPECT_GE(tests, 24u);
 }
 
+// Float stores of a run tested for NaN together: $x's bits (a NaN payload, or a number) reach stores off one
+// pointer as products and sums, with overlapping stores of both widths, a trap between stores (a division, a
+// checked store at an address the run does not follow), and loads after the stores at the same address, at one
+// apart and through another pointer. Each function loads from its pointer first, so that its run's unchecked
+// copy starts before the first store's arithmetic.
+#define NAN_X "(f32.reinterpret_i32 (local.get $x))"
+#define LOAD_FIRST "\n    (drop (i32.load (local.get $p)))\n"
+const char* const GROUPS_WAT = R"((module
+  (memory (export "memory") 1)
+  (func (export "peek") (param $a i32) (result i64) (i64.load (local.get $a)))
+  (func (export "group") (param $p i32) (param $x i32) (param $k f32))" LOAD_FIRST R"(
+    (f32.store (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (f32.store offset=4 (local.get $p) (f32.add (local.get $k) )" NAN_X R"())
+    (f32.store offset=8 (local.get $p) (f32.mul (local.get $k) (local.get $k)))
+    (f32.store offset=12 (local.get $p) (f32.sub (local.get $k) )" NAN_X R"()))
+  (func (export "overlap") (param $p i32) (param $x i32) (param $k f32))" LOAD_FIRST R"(
+    (f32.store (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (f32.store offset=2 (local.get $p) (f32.mul (local.get $k) (local.get $k)))
+    (f64.store offset=8 (local.get $p) (f64.mul (f64.promote_f32 )" NAN_X R"() (f64.promote_f32 (local.get $k))))
+    (f32.store offset=12 (local.get $p) (f32.add )" NAN_X R"( (local.get $k)))
+    (f32.store offset=16 (local.get $p) (f32.mul (local.get $k) (local.get $k)))
+    (f32.store offset=16 (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (f32.store offset=20 (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (f32.store offset=20 (local.get $p) (f32.mul (local.get $k) (local.get $k)))
+    (i32.store8 offset=25 (local.get $p) (i32.const 7))
+    (f32.store offset=24 (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (f32.store offset=28 (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (i32.store8 offset=29 (local.get $p) (i32.const 9)))
+  (func (export "divides") (param $p i32) (param $x i32) (param $k f32) (param $d i32))" LOAD_FIRST R"(
+    (f32.store (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (f32.store offset=4 (local.get $p) (f32.add )" NAN_X R"( (local.get $k)))
+    (i32.store offset=8 (local.get $p) (i32.div_s (i32.const 1) (local.get $d)))
+    (f32.store offset=12 (local.get $p) (f32.mul )" NAN_X R"( (local.get $k))))
+  (func (export "stores_at_a_product") (param $p i32) (param $x i32) (param $k f32) (param $a i32) (param $b i32))" LOAD_FIRST
+                               R"(
+    (f32.store (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (f32.store offset=4 (local.get $p) (f32.add )" NAN_X R"( (local.get $k)))
+    (i32.store (i32.mul (local.get $a) (local.get $b)) (i32.const 7))
+    (f32.store offset=8 (local.get $p) (f32.mul )" NAN_X R"( (local.get $k))))
+  (func (export "reload") (param $p i32) (param $x i32) (param $k f32) (result i64))" LOAD_FIRST R"(
+    (f32.store (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (f32.store offset=4 (local.get $p) (f32.add )" NAN_X R"( (local.get $k)))
+    (f32.store offset=8 (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (i64.or (i64.load32_u offset=12 (local.get $p))
+            (i64.or (i64.shl (i64.load32_u offset=5 (local.get $p)) (i64.const 32))
+                    (i64.load32_u offset=1 (local.get $p)))))
+  (func (export "reload_other") (param $p i32) (param $x i32) (param $k f32) (param $q i32) (result i32))" LOAD_FIRST
+                               R"(
+    (f32.store (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (f32.store offset=4 (local.get $p) (f32.add )" NAN_X R"( (local.get $k)))
+    (f32.store offset=8 (local.get $p) (f32.mul )" NAN_X R"( (local.get $k)))
+    (i32.load (local.get $q)))
+))";
+#undef NAN_X
+#undef LOAD_FIRST
+
+TEST(NativeTier, FloatStoresTestedTogetherLeaveTheInterpretersBits) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    using Calls = std::vector<std::pair<std::string, std::vector<Val>>>;
+    const auto peeks = [](std::int32_t at, int n) {
+        Calls c;
+        for (int k = 0; k < n; ++k) c.push_back({"peek", {Val::i32(at + 8 * k)}});
+        return c;
+    };
+    // $x: a NaN payload, a negative NaN, infinity (0 x infinity and infinity - infinity make the hardware's NaN)
+    // and a number.
+    const std::uint32_t xs[] = {0x7fa00001u, 0xffc00123u, 0x7f800000u, 0x40400000u};
+    struct Case {
+        const char* what;
+        Calls calls;      // each with $x and $k inserted after the address
+        std::int32_t at;  // where the memory is read back, 32 bytes
+    };
+    const Case cases[] = {
+        {"four stores off one pointer", {{"group", {Val::i32(64)}}}, 64},
+        {"stores over each other, both widths, bytes between", {{"overlap", {Val::i32(64)}}}, 64},
+        {"a division between stores that goes through", {{"divides", {Val::i32(64), Val::i32(3)}}}, 64},
+        {"a division by zero between stores", {{"divides", {Val::i32(64), Val::i32(0)}}}, 64},
+        {"stores past the end of memory", {{"group", {Val::i32(65528)}}}, 65504},
+        {"a checked store past the end between stores",
+         {{"stores_at_a_product", {Val::i32(64), Val::i32(70000), Val::i32(3)}}},
+         64},
+        {"a checked store over the first store",
+         {{"stores_at_a_product", {Val::i32(64), Val::i32(16), Val::i32(4)}}},
+         64},
+        {"loads after the stores, at the same address and one apart", {{"reload", {Val::i32(64)}}}, 64},
+        {"a load through another pointer at the second store", {{"reload_other", {Val::i32(64), Val::i32(68)}}}, 64},
+        {"a load through another pointer elsewhere", {{"reload_other", {Val::i32(64), Val::i32(8)}}}, 64},
+    };
+    for (const std::uint32_t x : xs) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", x = " + std::to_string(x));
+            Calls calls = c.calls;
+            for (auto& [name, args] : calls) {
+                args.insert(args.begin() + 1, {Val::u32(x), Val::f32(x == 0x7f800000u ? 0.0f : 2.0f)});
+                // Infinity x 0 in the products, infinity - infinity in the sums.
+                if (x == 0x7f800000u && name == "group") args[2] = Val::f32(INFINITY);
+            }
+            const Calls after = peeks(c.at, 4);
+            calls.insert(calls.end(), after.begin(), after.end());
+            EXPECT_EQ(calls_in(Backend::Compiled, GROUPS_WAT, calls),
+                      calls_in(Backend::Interpreter, GROUPS_WAT, calls));
+        }
+    }
+    // The stores are tested together: in "group" one test covers all four, and in each of the others at
+    // least two stores share one.
+    std::string why;
+    const auto translation = native::translate(kvr::wasm_engine::wat_to_wasm(GROUPS_WAT), "groups", why);
+    ASSERT_TRUE(translation) << why;
+    const std::string& c_source = translation->c_source;
+    EXPECT_NE(c_source.find("(kvr_nv_0 != kvr_nv_0) | (kvr_nv_1 != kvr_nv_1) | (kvr_nv_2 != kvr_nv_2) | "
+                            "(kvr_nv_3 != kvr_nv_3))"),
+              std::string::npos)
+        << c_source;
+    std::size_t shared = 0;
+    for (std::size_t at = 0; (at = c_source.find("(kvr_nv_0 != kvr_nv_0) | (kvr_nv_1", at)) != std::string::npos; ++at)
+        ++shared;
+    EXPECT_EQ(shared, 6u);
+}
+
+// Where a group of stores tested together ends: before a statement that may trap or that the pass does not
+// read, before a load or a store outside the group that may share a byte with the group's stores, and at the end
+// of the copy; a comparison of a value on its way to its store keeps it in the group.
+TEST(NativeTier, AGroupOfStoresEndsWhereItsBitsCouldBeSeen) {
+    const std::string head =
+        "    uint8_t* const kvr_base_0 = kvr_mem.data + (u64)(w2c_l1); uint8_t* const kvr_base_1 = kvr_mem.data + "
+        "(u64)(w2c_l2);\n"
+        "    w2c_f0 *= w2c_f1; w2c_f0 = kvr_canon_f32(w2c_f0);\n"
+        "    f32_store_at(kvr_base_0 + ((int64_t)(u64)(w2c_l3) + 0ll), w2c_f0);\n";
+    const std::string tail =
+        "    w2c_f0 += w2c_f1; w2c_f0 = kvr_canon_f32(w2c_f0);\n"
+        "    f32_store_at(kvr_base_0 + ((int64_t)(u64)(w2c_l3) + 8ll), w2c_f0);\n";
+    struct Case {
+        const char* what;
+        const char* between;  // lines between the two stores
+        bool one_group;
+    };
+    const Case cases[] = {
+        {"nothing", "", true},
+        {"arithmetic and a quiet function", "    w2c_i0 += w2c_i1;\n    w2c_f2 = wasm_sqrtf(w2c_f2);\n", true},
+        {"a load off the same terms, past the store",
+         "    w2c_f2 = f32_load_at(kvr_base_0 + ((int64_t)(u64)(w2c_l3) + 4ll));\n", true},
+        {"a load reaching into the store",
+         "    w2c_i2 = i32_load16_u_at(kvr_base_0 + ((int64_t)(u64)(w2c_l3) + 3ll));\n", false},
+        {"a load off other terms", "    w2c_f2 = f32_load_at(kvr_base_0 + ((int64_t)(u64)(w2c_l4) + 4ll));\n", false},
+        {"a load off another base", "    w2c_f2 = f32_load_at(kvr_base_1 + ((int64_t)(u64)(w2c_l3) + 4ll));\n", false},
+        {"a load at an address of another form", "    w2c_f2 = f32_load_unchecked(&kvr_mem, (u64)(w2c_i0) + 4u);\n",
+         false},
+        {"a store of an integer past the store",
+         "    i32_store_at(kvr_base_0 + ((int64_t)(u64)(w2c_l3) + 4ll), w2c_i0);\n", true},
+        {"a store of an integer over the store",
+         "    i32_store8_at(kvr_base_0 + ((int64_t)(u64)(w2c_l3) + 1ll), w2c_i0);\n", false},
+        {"a checked access", "    w2c_i2 = i32_load(&kvr_mem, (u64)(w2c_i0));\n", false},
+        {"a division", "    w2c_i0 = I32_DIV_S(w2c_i0, w2c_i1);\n", false},
+        {"a conversion that traps", "    w2c_i0 = I32_TRUNC_S_F32(w2c_f2);\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines;
+        std::string text = head + c.between + tail;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        std::string out;
+        for (const std::string& l : native::group_checked_stores(lines)) out += l + "\n";
+        EXPECT_EQ(out.find("kvr_canon_f32(w2c_f0)"), std::string::npos) << out;
+        const bool together =
+            out.find("if (UNLIKELY((kvr_nv_0 != kvr_nv_0) | (kvr_nv_1 != kvr_nv_1))) {") != std::string::npos;
+        EXPECT_EQ(together, c.one_group) << out;
+        if (!c.one_group) {
+            // The first store's test comes before the line that ended its group.
+            const std::size_t test = out.find("if (UNLIKELY((kvr_nv_0 != kvr_nv_0))) {");
+            EXPECT_NE(test, std::string::npos) << out;
+            EXPECT_LT(test, out.find(std::string(native::trim(c.between)))) << out;
+        }
+    }
+    // A value read by anything but its store (here copied into a local) keeps its canonicalisation; one only
+    // compared on the way does not.
+    const std::vector<std::string> teed = {"    w2c_f0 *= w2c_f1; w2c_f0 = kvr_canon_f32(w2c_f0);",
+                                           "    w2c_l5 = w2c_f0;", "    w2c_i0 = w2c_f0 != w2c_f0;",
+                                           "    f32_store_at(kvr_base_0 + (0ll), w2c_f0);"};
+    EXPECT_EQ(native::group_checked_stores(teed), teed);
+    const std::vector<std::string> compared = {"    w2c_f0 *= w2c_f1; w2c_f0 = kvr_canon_f32(w2c_f0);",
+                                               "    w2c_i0 = w2c_f0 != w2c_f0;",
+                                               "    f32_store_at(kvr_base_0 + (0ll), w2c_f0);"};
+    EXPECT_NE(native::group_checked_stores(compared), compared);
+}
+
 TEST(NativeTier, FuelCountsMatchTheInterpreter) {
     if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
     TempDir dir;
