@@ -1,5 +1,6 @@
 // The compiled tier's pass over the C translation that gives every float result the interpreter could let be
-// seen the interpreter's NaN bits, leaving out what cannot be seen.
+// seen the interpreter's NaN bits, leaving out what cannot be seen; and, in the unchecked copies of runs of
+// accesses, the float stores whose values are tested for NaN together instead of one by one.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -460,18 +461,20 @@ bool may_overlap(const Statement& a, const Statement& b) {
 
 }  // namespace
 
-// In the unchecked copy of a run no access traps, so a float value canonicalised only to be stored can be
-// stored as it is and the stores checked together: a group of such stores is followed by one test of all
-// their values, and where any was a NaN every store of the group is made again, in order, with canonical
-// values. Memory then holds what the canonicalised stores would have left: a byte's last writer in the group
-// writes it last again, and bytes no store of the group wrote are not touched. Nothing may see the stored
-// bits in between, so a group ends (with its test) before a statement that may trap (a checked access, a call
-// of anything but a quiet function; a run holds no calls, branches or memory.grow), before a load that may
-// share a byte with one of its stores (accesses off one base pointer at the same terms are told apart by their
-// constants; any other pair may share one), and before a store outside the group that may share a byte with
-// one of them (the repair would write over it). A value is stored unchecked only where its register's one
-// reader after the canonicalisation is the store (a comparison on the way answers the same for every NaN),
-// which pops it: a value-stack register is not read again.
+// In the unchecked copy of a run no access the run follows can trap (the run's test showed them all in bounds;
+// its checked copy, taken otherwise, keeps a canonicalisation per value), so a float value canonicalised only
+// to be stored is stored as it is, and the stores are tested together: a group of such stores is followed by
+// one test of all their values, and where any was a NaN every store of the group is made again, in order,
+// with canonical values. Memory is then as the canonicalised stores would have left it: each byte a store of
+// the group wrote is written last by its last writer in the group, now with canonical bits, and no other byte
+// is touched. Until the test nothing may see the stored bits, so a group ends (with its test) before a
+// statement that may trap, which would leave them seen (a checked access; a call of anything but a quiet
+// function: a run holds no calls, branches or memory.grow), before a load that may share a byte with one of
+// its stores (accesses off one base pointer at the same terms are told apart by their constants; any other
+// pair may share one), and before a store outside the group that may share a byte with one of them (the
+// repair would write over it). A value is stored unchecked only where its register's one reader after the
+// canonicalisation is the store (a comparison on the way answers the same for every NaN), which pops it: a
+// value-stack register is not read again.
 std::vector<std::string> group_checked_stores(const std::vector<std::string>& lines) {
     static const std::regex comparison(
         R"(^w2c_i\d+(?:_\d+)* = (w2c_[fd]\d+(?:_\d+)*) (?:<|>|<=|>=|==|!=) (w2c_[fd]\d+(?:_\d+)*)$)");

@@ -702,8 +702,9 @@ TEST(NativeTier, FloatStoresTestedTogetherLeaveTheInterpretersBits) {
             SCOPED_TRACE(std::string(c.what) + ", x = " + std::to_string(x));
             Calls calls = c.calls;
             for (auto& [name, args] : calls) {
+                // $k: 2; with infinity 0 (0 x infinity in the products), and in "group" infinity (infinity -
+                // infinity in its difference).
                 args.insert(args.begin() + 1, {Val::u32(x), Val::f32(x == 0x7f800000u ? 0.0f : 2.0f)});
-                // Infinity x 0 in the products, infinity - infinity in the sums.
                 if (x == 0x7f800000u && name == "group") args[2] = Val::f32(INFINITY);
             }
             const Calls after = peeks(c.at, 4);
