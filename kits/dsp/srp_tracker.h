@@ -57,6 +57,8 @@ extern "C" {
 #define KVDSP_SRP_HIGH_QUIET_WEIGHT 0.1f
 #define KVDSP_SRP_LONG_ONSET_RATIO 3.0f    /* the same two on arrays with a tie band (see kvdsp_srp_init) */
 #define KVDSP_SRP_LONG_QUIET_WEIGHT 0.05f
+#define KVDSP_SRP_LONG_CLEAR_RATIO 5.0f    /* there an onset counts fully from this ratio on, */
+#define KVDSP_SRP_LONG_ONSET_WEIGHT 0.3f   /* and with this weight below it */
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 #define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
@@ -65,6 +67,7 @@ extern "C" {
 #define KVDSP_SRP_TIE_WINDOW 16       /* decimated samples either side of the boundary that mic i correlates */
 #define KVDSP_SRP_TIE_ONSET_RATIO 2.0f    /* a tie band onset: its level over twice its recent level */
 #define KVDSP_SRP_TIE_QUIET_WEIGHT 0.05f  /* weight of its other observations */
+#define KVDSP_SRP_TIE_MARGIN 0.25f        /* how much higher a peak must read in it to take the top's place */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -139,6 +142,8 @@ typedef struct kvdsp_srp_t {
     float level_fall_alpha;   /* the same as the level falls (the high band: 33 ms) */
     float quiet_alpha;        /* smoothing of observations that are no onset */
     float onset_ratio;        /* an onset: the observation's level over this many times the recent level */
+    float clear_ratio;        /* an onset that counts fully (arrays with a tie band; else onset_ratio) */
+    float onset_alpha;        /* smoothing of the other onsets */
     float conf_scale;         /* a peak's confidence from x = (value - mean) / (conf_scale (1 - mean)): x clamped to
                                * [0, 1]; in the high band x bends toward 1 above 0.9 (1 - e^(-10 (x - 0.9)) / 10) */
     int dc_cold; /* the last hop went unfiltered: the blocker restarts */

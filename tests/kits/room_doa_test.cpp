@@ -109,7 +109,10 @@ TEST(RoomTrackerSpeech, RealSpeechInARoomReadsAtLeastAsWellAsTheReferenceSidesIn
 // aliases stand nearly as high in its map as the talker: files of the speech family (the bench's talkers,
 // distances and rooms) where the high band alone settles on an alias 30 to 55 degrees away. The band below it
 // tells them apart; in the most reverberant room only where that band's own syllables start (the talker above the
-// array, read at an alias when the band is smoothed at the high band's onsets).
+// array, read at an alias when the band is smoothed at the high band's onsets). In the middle of the third room
+// the band below leans toward the front itself and the reflections from every side rise with the talker: a talker
+// up on the left read 84 to 87 degrees off with babble and a fan while a small lead in that band overrode the high
+// band and its correlations moved at rises of three times the recent level.
 TEST(RoomTrackerSpeech, TheDraskenTellsATalkerFromItsAliases) {
     const std::vector<RoomCase> rooms = room_family(4, 20261229);
     struct Case {
@@ -123,6 +126,8 @@ TEST(RoomTrackerSpeech, TheDraskenTellsATalkerFromItsAliases) {
         {5, Noise::Quiet, 45.0, -20.0, 14},   // R3 middle
         {0, Noise::Babble, -60.0, 20.0, 13},  // R1 wall
         {6, Noise::Quiet, -60.0, 20.0, 13},   // R4 wall
+        {5, Noise::Babble, -60.0, 20.0, 13},  // R3 middle
+        {5, Noise::Fan, -60.0, 20.0, 13},     // R3 middle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(rooms[c.room].name + ", " + name_of(c.noise) + ", azimuth " + std::to_string(c.az));
