@@ -67,7 +67,8 @@ extern "C" {
 #define KVDSP_SRP_TIE_WINDOW 16       /* decimated samples either side of the boundary that mic i correlates */
 #define KVDSP_SRP_TIE_ONSET_RATIO 2.0f    /* a tie band onset: its level over twice its recent level */
 #define KVDSP_SRP_TIE_QUIET_WEIGHT 0.05f  /* weight of its other observations */
-#define KVDSP_SRP_TIE_MARGIN 0.25f        /* how much higher a peak must read in it to take the top's place */
+#define KVDSP_SRP_TIE_MARGIN 0.03f        /* how much higher a peak must read in it to take the top's place, */
+#define KVDSP_SRP_TIE_DEFICIT 1.5f        /* and this many times its shortfall under the top in the high band */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
