@@ -7,13 +7,15 @@
  * 12 kHz so the talker's falling spectrum reads flatter across the band) or a voice band (first-order high-pass
  * and a low-pass);
  * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by 1/10
- * (1/20 on arrays with a tie band) or 1/8 while the gate is on, so reverberant tails and steady sound move it little);
+ * (1/20 on arrays with a tie band, where only clear onsets count fully and weaker ones by 0.3) or 1/8 while the gate
+ * is on, so reverberant tails and steady sound move it little);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
  * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also correlate a
  * tie band below the high band on their longest pair (smoothed at the band's own onsets), read only to choose among the
- * high band's top peaks, and refine each peak between the grid's points.
+ * high band's top peaks (a lead there weighed against the shortfall in the high band), and refine each peak between
+ * the grid's points.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every other observation, two microphones) comes on top of
