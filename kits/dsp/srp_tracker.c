@@ -562,22 +562,23 @@ static void refresh(kvdsp_srp_t *s) {
 
     float over_k[3];
     for (int k = 0; k < n_peaks; ++k) over_k[k] = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
-    /* The tie band chooses among the peaks that stand at least 0.7 as high over the mean as the top one: one
-     * that reads higher in it than the top one (or an earlier winner) by KVDSP_SRP_TIE_MARGIN and
-     * KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its height over the top's) takes the top's
-     * place and confidence, and the top one keeps half of it. A peak nearly as high needs only a small lead; one
+    /* The tie band chooses among the peaks that stand at least 0.7 as high over the mean as the top one: each
+     * reads its value there less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its height over
+     * the top's), and the best of them, if that stands KVDSP_SRP_TIE_MARGIN over the top one's value, takes the
+     * top's place and confidence, and the top one keeps half of it. A peak nearly as high needs only a small lead; one
      * well below it a large one: in the middle of a reverberant room the band's own reading leans toward the
      * front (the floor's and the ceiling's reflections follow the direct sound within a few milliseconds there),
      * while a talker who has just taken over reads far higher in it than the last talker's peak that the high band
      * still holds. */
     if (s->tie && n_peaks > 1) {
         const float top = s->map[peak[0]] - m;
-        float best = tie_score(s, s->grid[peak[0]]);
+        float best = tie_score(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
         int win = 0;
         for (int k = 1; k < n_peaks; ++k) {
-            if (s->map[peak[k]] - m < 0.7f * top) continue;
-            const float t = tie_score(s, s->grid[peak[k]]);
-            if (t > best + KVDSP_SRP_TIE_MARGIN + KVDSP_SRP_TIE_DEFICIT * (1.0f - (s->map[peak[k]] - m) / top)) {
+            const float share = (s->map[peak[k]] - m) / top;
+            if (share < 0.7f) continue;
+            const float t = tie_score(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
+            if (t > best) {
                 best = t;
                 win = k;
             }
