@@ -352,8 +352,15 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
     }
     tie_setup(s, lo);
     /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source: its
-     * correlations move at clearer onsets and less in between */
-    if (s->tie) s->onset_ratio = KVDSP_SRP_LONG_ONSET_RATIO;
+     * correlations move at clearer onsets and less in between; a rise short of five times the recent level moves
+     * them by less (in the middle of a reverberant room, where the reflections reach the array from every side,
+     * such rises already carry them) but still moves them, so a talker who takes over without a pause, read
+     * weaker in the band, is followed */
+    s->clear_ratio = s->onset_ratio;
+    if (s->tie) {
+        s->onset_ratio = KVDSP_SRP_LONG_ONSET_RATIO;
+        s->clear_ratio = KVDSP_SRP_LONG_CLEAR_RATIO;
+    }
     plan_schedule(s);
     kvdsp_srp_set_rate(s, 0.30f);
     s->hold_s = 0.0f;
@@ -426,6 +433,7 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->map_sum = 0.0;
     s->obs_phase = 0; /* the observation falls on the last hop of a sweep whenever the cycle divides it */
     s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CORR_TAU_S);
+    s->onset_alpha = s->tie ? KVDSP_SRP_LONG_ONSET_WEIGHT * s->corr_alpha : s->corr_alpha;
     /* the high band's onsets stand out more sharply over its reverberation than the voice band's */
     s->quiet_alpha = s->corr_alpha * (s->tie     ? KVDSP_SRP_LONG_QUIET_WEIGHT
                                       : s->steep ? KVDSP_SRP_HIGH_QUIET_WEIGHT
@@ -554,17 +562,23 @@ static void refresh(kvdsp_srp_t *s) {
 
     float over_k[3];
     for (int k = 0; k < n_peaks; ++k) over_k[k] = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
-    /* The tie band chooses among the peaks that stand at least 0.7 as high over the mean as the top one: one
-     * that reads clearly higher in it (by 0.15) than the top one (or an earlier winner) takes the top's place and
-     * confidence, and the top one keeps half of it. */
+    /* The tie band chooses among the peaks that stand at least 0.7 as high over the mean as the top one: each
+     * reads its value there less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its height over
+     * the top's), and the best of them, if that stands KVDSP_SRP_TIE_MARGIN over the top one's value, takes the
+     * top's place and confidence, and the top one keeps half of it. A peak nearly as high needs only a small lead; one
+     * well below it a large one: in the middle of a reverberant room the band's own reading leans toward the
+     * front (the floor's and the ceiling's reflections follow the direct sound within a few milliseconds there),
+     * while a talker who has just taken over reads far higher in it than the last talker's peak that the high band
+     * still holds. */
     if (s->tie && n_peaks > 1) {
         const float top = s->map[peak[0]] - m;
-        float best = tie_score(s, s->grid[peak[0]]);
+        float best = tie_score(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
         int win = 0;
         for (int k = 1; k < n_peaks; ++k) {
-            if (s->map[peak[k]] - m < 0.7f * top) continue;
-            const float t = tie_score(s, s->grid[peak[k]]);
-            if (t > best + 0.15f) {
+            const float share = (s->map[peak[k]] - m) / top;
+            if (share < 0.7f) continue;
+            const float t = tie_score(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
+            if (t > best) {
                 best = t;
                 win = k;
             }
@@ -1025,8 +1039,9 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
              * reverberant tails) with a small weight, so a steady source is still tracked, slowly. With the gate
              * bypassed every observation counts fully. */
             const float e_now = energy / (float)(s->n_used * 8 * (b1 - b0));
-            const float alpha =
-                (s->bypass || e_now > s->onset_ratio * s->level) ? s->corr_alpha : s->quiet_alpha;
+            const float alpha = (s->bypass || e_now > s->clear_ratio * s->level) ? s->corr_alpha
+                                : e_now > s->onset_ratio * s->level                ? s->onset_alpha
+                                                                                   : s->quiet_alpha;
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
             for (int p = 0; p < s->n_eval; ++p)
                 pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha);

@@ -7,13 +7,15 @@
  * 12 kHz so the talker's falling spectrum reads flatter across the band) or a voice band (first-order high-pass
  * and a low-pass);
  * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by 1/10
- * (1/20 on arrays with a tie band) or 1/8 while the gate is on, so reverberant tails and steady sound move it little);
+ * (1/20 on arrays with a tie band, where only clear onsets count fully and weaker ones by 0.3) or 1/8 while the gate
+ * is on, so reverberant tails and steady sound move it little);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
  * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also correlate a
  * tie band below the high band on their longest pair (smoothed at the band's own onsets), read only to choose among the
- * high band's top peaks, and refine each peak between the grid's points.
+ * high band's top peaks (a lead there weighed against the shortfall in the high band), and refine each peak between
+ * the grid's points.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every other observation, two microphones) comes on top of
@@ -57,6 +59,8 @@ extern "C" {
 #define KVDSP_SRP_HIGH_QUIET_WEIGHT 0.1f
 #define KVDSP_SRP_LONG_ONSET_RATIO 3.0f    /* the same two on arrays with a tie band (see kvdsp_srp_init) */
 #define KVDSP_SRP_LONG_QUIET_WEIGHT 0.05f
+#define KVDSP_SRP_LONG_CLEAR_RATIO 5.0f    /* there an onset counts fully from this ratio on, */
+#define KVDSP_SRP_LONG_ONSET_WEIGHT 0.3f   /* and with this weight below it */
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 #define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
@@ -65,6 +69,8 @@ extern "C" {
 #define KVDSP_SRP_TIE_WINDOW 16       /* decimated samples either side of the boundary that mic i correlates */
 #define KVDSP_SRP_TIE_ONSET_RATIO 2.0f    /* a tie band onset: its level over twice its recent level */
 #define KVDSP_SRP_TIE_QUIET_WEIGHT 0.05f  /* weight of its other observations */
+#define KVDSP_SRP_TIE_MARGIN 0.03f        /* how much higher a peak must read in it to take the top's place, */
+#define KVDSP_SRP_TIE_DEFICIT 1.5f        /* and this many times its shortfall under the top in the high band */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -139,6 +145,8 @@ typedef struct kvdsp_srp_t {
     float level_fall_alpha;   /* the same as the level falls (the high band: 33 ms) */
     float quiet_alpha;        /* smoothing of observations that are no onset */
     float onset_ratio;        /* an onset: the observation's level over this many times the recent level */
+    float clear_ratio;        /* an onset that counts fully (arrays with a tie band; else onset_ratio) */
+    float onset_alpha;        /* smoothing of the other onsets */
     float conf_scale;         /* a peak's confidence from x = (value - mean) / (conf_scale (1 - mean)): x clamped to
                                * [0, 1]; in the high band x bends toward 1 above 0.9 (1 - e^(-10 (x - 0.9)) / 10) */
     int dc_cold; /* the last hop went unfiltered: the blocker restarts */

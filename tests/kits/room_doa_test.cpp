@@ -109,7 +109,10 @@ TEST(RoomTrackerSpeech, RealSpeechInARoomReadsAtLeastAsWellAsTheReferenceSidesIn
 // aliases stand nearly as high in its map as the talker: files of the speech family (the bench's talkers,
 // distances and rooms) where the high band alone settles on an alias 30 to 55 degrees away. The band below it
 // tells them apart; in the most reverberant room only where that band's own syllables start (the talker above the
-// array, read at an alias when the band is smoothed at the high band's onsets).
+// array, read at an alias when the band is smoothed at the high band's onsets). In the middle of the third room
+// the band below leans toward the front itself and the reflections from every side rise with the talker: a talker
+// up on the left read 84 to 87 degrees off with babble and a fan while a small lead in that band overrode the high
+// band and its correlations moved at rises of three times the recent level.
 TEST(RoomTrackerSpeech, TheDraskenTellsATalkerFromItsAliases) {
     const std::vector<RoomCase> rooms = room_family(4, 20261229);
     struct Case {
@@ -123,6 +126,8 @@ TEST(RoomTrackerSpeech, TheDraskenTellsATalkerFromItsAliases) {
         {5, Noise::Quiet, 45.0, -20.0, 14},   // R3 middle
         {0, Noise::Babble, -60.0, 20.0, 13},  // R1 wall
         {6, Noise::Quiet, -60.0, 20.0, 13},   // R4 wall
+        {5, Noise::Babble, -60.0, 20.0, 13},  // R3 middle
+        {5, Noise::Fan, -60.0, 20.0, 13},     // R3 middle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(rooms[c.room].name + ", " + name_of(c.noise) + ", azimuth " + std::to_string(c.az));
@@ -148,6 +153,24 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideInTheMiddleOfARoom) {
         SCOPED_TRACE(name_of(n));
         const auto mics = speech_in_room(Board::Drasken, rc, family_speech((dir + room) % 15, 3.0), {u, dist}, n);
         EXPECT_LE(tracker_error_deg(Board::Drasken, mics, u, 0.75), 15.0);
+    }
+}
+
+// Two talkers taking turns of 2 s at -45 and +45 degrees on the Drasken board, the array near a wall of the two
+// most reverberant rooms of the speech family (the bench's turn-taking files): the two are each other's aliases in
+// the high band, which holds the last talker's peak at nearly the new one's height for a while after the change.
+// Read by the tie band, whose lead must make up for that shortfall, the active talker is tracked in at least 80 %
+// of the rows (71 and 76 % while a fixed lead counted and only rises of three times the recent level moved the high
+// band).
+TEST(RoomTrackerSpeech, TheDraskenFollowsTwoTalkersTakingTurns) {
+    const std::vector<RoomCase> rooms = room_family(4, 20261229);
+    const std::vector<float> first = only_in_turns(family_speech(1, 10.0), 2.0, true),
+                             second = only_in_turns(family_speech(2, 10.0), 2.0, false);
+    const Vec3 a = room::array_direction(-45, 0), c = room::array_direction(45, 0);
+    for (std::size_t r : {4u, 6u}) {  // R3 wall, R4 wall
+        SCOPED_TRACE(rooms[r].name);
+        const auto mics = two_in_room(Board::Drasken, rooms[r], first, {a, 1.8}, second, {c, 1.8});
+        EXPECT_GE(turn_shares(Board::Drasken, mics, a, c, 2.0, 0.3).tracker, 0.8);
     }
 }
 
