@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
         const std::string path = (scratch / f.file).string();
         if (!write_recording(path, f.format, f.channels, ten_minutes)) return 1;
         plain_read_seconds(path, f.channels, ten_minutes, false);  // warms the cache
-        double fresh = 1e9, touched = 1e9, opened = 1e9, stall = 0.0;
+        double fresh = 1e9, touched = 1e9, opened = 1e9, stall = 0.0, drop_turn = 0.0;
         std::optional<std::string> refused;
         for (int run = 0; run < 3 && !refused; ++run) {
             fresh = std::min(fresh, plain_read_seconds(path, f.channels, ten_minutes, false));
@@ -243,6 +243,7 @@ int main(int argc, char** argv) {
             refused = window_run.refused;
             opened = std::min(opened, window_run.seconds);
             stall = std::max(stall, window_run.longest_stall_ms);
+            drop_turn = std::max(drop_turn, window_run.drop_turn_ms);
         }
         if (refused) {
             say_refused(std::string(f.name) + ", 600 s x " + std::to_string(f.channels) + " ch at 48 kHz", *refused);
@@ -251,9 +252,10 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "%s, 600 s x %d ch at 48 kHz (%.0f MB): window open to load_done %.3f s; plain read %.3f s into "
-            "fresh zero pages (speed %.2fx), %.3f s into touched memory (%.2fx); longest GUI stall %.1f ms\n",
+            "fresh zero pages (speed %.2fx), %.3f s into touched memory (%.2fx); longest GUI stall %.1f ms (the drop's own "
+            "turn %.1f ms)\n",
             f.name, f.channels, static_cast<double>(std::filesystem::file_size(path)) / 1e6, opened, fresh,
-            fresh / opened, touched, touched / opened, stall);
+            fresh / opened, touched, touched / opened, stall, drop_turn);
         std::filesystem::remove(path);
     }
     // The stall against the length: the best of three runs each (the longest stall of a run is what a user

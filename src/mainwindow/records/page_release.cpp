@@ -80,9 +80,16 @@ private:
             if (munmap(slice.data, slice.bytes) != 0) diagnostic("[memory] returning a buffer's pages failed");
             // The last of the buffers let go of (a file's close, as a rule): the smaller blocks freed with it
             // and since (a render's chunks, displays) go back too, while its last bytes still count as pending.
-            if (idle()) allocator_tuning::release_free_memory();
-            std::lock_guard lock(mutex_);
-            pending_ -= slice.bytes;
+            const bool done = idle();
+            if (done) allocator_tuning::release_free_memory();
+            {
+                std::lock_guard lock(mutex_);
+                pending_ -= slice.bytes;
+            }
+            // Unmapping slice after slice, this thread would take the address space again the moment it let go
+            // of it, and a thread waiting to map memory (a new buffer, a thread's stack, a heap's growth) would
+            // wait for the system to hand it over (milliseconds): a pause between slices lets it in first.
+            if (!done && !stop.stop_requested()) std::this_thread::sleep_for(SLICE_PAUSE);
         }
     }
 

@@ -10,6 +10,7 @@
 // Threads: `map_zeroed` and `unmap_later` may be called from any thread. The worker (std::jthread) belongs to
 // one process-wide object, started on first use; at process exit it unmaps what it still holds and is joined.
 // A mapping handed over after that is unmapped at once, on the caller's thread.
+#include <chrono>
 #include <cstddef>
 
 namespace kvr::gui::page_release {
@@ -17,8 +18,10 @@ namespace kvr::gui::page_release {
 // Buffers of this many bytes and more come from mappings of their own (the C library's own threshold for
 // them, as the programs set it).
 inline constexpr std::size_t MAPPED_BYTES = std::size_t{32} << 20;
-// The most one unmap call takes back.
+// The most one unmap call takes back (about a millisecond's work).
 inline constexpr std::size_t SLICE_BYTES = std::size_t{16} << 20;
+// The worker's pause after each slice while more is queued, in which other threads map memory.
+inline constexpr std::chrono::microseconds SLICE_PAUSE{500};
 
 // A fresh mapping of `bytes` bytes (>= 1), zero-filled (untouched zero pages); nullptr when none can be made.
 void* map_zeroed(std::size_t bytes) noexcept;
