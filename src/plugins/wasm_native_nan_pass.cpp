@@ -447,7 +447,7 @@ Statement read_statement(std::string_view st) {
         if (store) {
             s.name = name;
             s.reg = std::string(args.back());
-            s.type = name[0] == 'f' ? (name[1] == '3' ? 'f' : 'd') : 0;
+            s.type = name[0] != 'f' ? '\0' : name[1] == '3' ? 'f' : 'd';
         }
     }
     if (opaque) s.kind = Statement::OPAQUE;
