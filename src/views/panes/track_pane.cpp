@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -498,12 +499,21 @@ void TrackPane::_apply_polar_tooltip() {
 
 void TrackPane::open_polar_window() {
     if (!windows_ || !polar_ || !polar_->runs) return;
-    if (!polar_window_) {
-        polar_window_ = windows_->make_polar_window(this);
-        connect(polar_window_, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
+    if (polar_window_) {
+        present(polar_window_);
+        windows_->set_polar_request(*polar_window_, *polar_);
+        return;
     }
-    present(polar_window_);  // the window's frame first, then its run
-    windows_->set_polar_request(*polar_window_, *polar_);
+    polar_window_ = windows_->make_polar_window(this);
+    connect(polar_window_, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
+    // A new window is built in this turn and shown in the next, its run asked for once its frame is shown: the
+    // click, the building and the first show and paint do not hold one turn together. An offer withdrawn
+    // meanwhile leaves it hidden.
+    QTimer::singleShot(0, polar_window_, [this, window = polar_window_] {
+        if (polar_window_ != window || !polar_ || !polar_->runs) return;
+        present(window);
+        windows_->set_polar_request(*window, *polar_);
+    });
 }
 
 void TrackPane::_on_polar_window_closed(int) { forget(polar_window_); }

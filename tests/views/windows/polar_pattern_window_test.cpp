@@ -680,5 +680,41 @@ TEST_F(PolarWindow, ThePaneOpensFeedsAndClosesItsWindow) {
     EXPECT_EQ(m.polar(), nullptr);
 }
 
+// A new window is built in the click's turn, hidden and without a run, and shown with its run in the next; an
+// offer withdrawn in between leaves it hidden and idle.
+TEST_F(PolarWindow, ThePaneShowsANewWindowAndStartsItsRunATurnAfterTheClick) {
+    TrackPane pane(default_pane_color(), {}, analysis_window_factory());
+    TrackPaneAccess m{pane};
+    pp::PolarRequest req = request();
+    req.entry.file = "/nonexistent/12.npz";
+    pane.set_polar(polar_offer(req), true);
+    pane.polar_btn->click();
+    PolarPatternWindow* w = m.polar();
+    ASSERT_NE(w, nullptr);
+    PolarPatternWindowAccess a{*w};
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(a.has_key());
+    ASSERT_TRUE(test::pump_until([&] { return w->isVisible(); }));
+    EXPECT_TRUE(a.has_key() || a.progress() == "Failed.");
+    EXPECT_TRUE(a.title().contains("48000 Hz"));
+    pane.polar_btn->click();  // an open window: brought forward in the click's own turn, no second window
+    EXPECT_EQ(m.polar(), w);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Failed."; }));
+
+    TrackPane withdrawn(default_pane_color(), {}, analysis_window_factory());
+    TrackPaneAccess n{withdrawn};
+    withdrawn.set_polar(polar_offer(req), true);
+    withdrawn.polar_btn->click();
+    QPointer<PolarPatternWindow> hidden = n.polar();
+    ASSERT_NE(hidden, nullptr);
+    withdrawn.set_polar(std::nullopt, true);
+    QCoreApplication::sendPostedEvents();  // the turn that would have shown it
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_FALSE(PolarPatternWindowAccess{*hidden}.has_key());
+    EXPECT_TRUE(PolarPatternWindowAccess{*hidden}.title().isEmpty());
+}
+
 }  // namespace
 }  // namespace kvr::views
