@@ -50,6 +50,34 @@ void present(QWidget* window) {
     window->activateWindow();
 }
 
+// Asks for a new window's activation on the turn after its first paint: the whole repaint an activation brings
+// then falls in a turn of its own, not in the turn of the first paint.
+class ActivateAfterFirstPaint final : public QObject {
+public:
+    explicit ActivateAfterFirstPaint(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            window_->removeEventFilter(this);
+            QTimer::singleShot(0, window_, [window = window_] { window->activateWindow(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// Shows and raises a new window, activated after its first paint.
+void present_new(QWidget* window) {
+    new ActivateAfterFirstPaint(window);
+    window->show();
+    window->raise();
+}
+
 // Forgets a finished window first, then deletes it once control is back in the event loop.
 template <class Window>
 void forget(QPointer<Window>& slot) {
@@ -511,7 +539,7 @@ void TrackPane::open_polar_window() {
     // meanwhile leaves it hidden.
     QTimer::singleShot(0, polar_window_, [this, window = polar_window_] {
         if (polar_window_ != window || !polar_ || !polar_->runs) return;
-        present(window);
+        present_new(window);
         windows_->set_polar_request(*window, *polar_);
     });
 }

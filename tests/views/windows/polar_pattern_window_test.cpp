@@ -680,8 +680,8 @@ TEST_F(PolarWindow, ThePaneOpensFeedsAndClosesItsWindow) {
     EXPECT_EQ(m.polar(), nullptr);
 }
 
-// A new window is built in the click's turn, hidden and without a run, and shown with its run in the next; an
-// offer withdrawn in between leaves it hidden and idle.
+// A new window is built in the click's turn, hidden and without a run, shown with its run in the next and
+// activated once painted; an offer withdrawn in between leaves it hidden and idle.
 TEST_F(PolarWindow, ThePaneShowsANewWindowAndStartsItsRunATurnAfterTheClick) {
     TrackPane pane(default_pane_color(), {}, analysis_window_factory());
     TrackPaneAccess m{pane};
@@ -696,6 +696,7 @@ TEST_F(PolarWindow, ThePaneShowsANewWindowAndStartsItsRunATurnAfterTheClick) {
     EXPECT_FALSE(a.has_key());
     ASSERT_TRUE(test::pump_until([&] { return w->isVisible(); }));
     EXPECT_TRUE(a.has_key() || a.progress() == "Failed.");
+    ASSERT_TRUE(test::pump_until([&] { return w->isActiveWindow(); }));  // asked for after its first paint
     EXPECT_TRUE(a.title().contains("48000 Hz"));
     pane.polar_btn->click();  // an open window: brought forward in the click's own turn, no second window
     EXPECT_EQ(m.polar(), w);
