@@ -508,6 +508,7 @@ void TrackPane::set_polar(const std::optional<PolarOffer>& offer, bool shown) {
     if (!polar_window_) return;
     if (!offer || !offer->runs) {
         polar_window_->close();
+        if (polar_window_) forget(polar_window_);  // one not shown yet sends no finished
     } else {
         windows_->set_polar_request(*polar_window_, *offer);
     }
@@ -536,7 +537,7 @@ void TrackPane::open_polar_window() {
     connect(polar_window_, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
     // A new window is built in this turn and shown in the next, its run asked for once its frame is shown: the
     // click, the building and the first show and paint do not hold one turn together. An offer withdrawn
-    // meanwhile leaves it hidden.
+    // meanwhile drops it unshown.
     QTimer::singleShot(0, polar_window_, [this, window = polar_window_] {
         if (polar_window_ != window || !polar_ || !polar_->runs) return;
         present_new(window);

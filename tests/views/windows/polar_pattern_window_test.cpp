@@ -681,7 +681,7 @@ TEST_F(PolarWindow, ThePaneOpensFeedsAndClosesItsWindow) {
 }
 
 // A new window is built in the click's turn, hidden and without a run, shown with its run in the next and
-// activated once painted; an offer withdrawn in between leaves it hidden and idle.
+// activated once painted; an offer withdrawn in between drops it unshown, without a run.
 TEST_F(PolarWindow, ThePaneShowsANewWindowAndStartsItsRunATurnAfterTheClick) {
     TrackPane pane(default_pane_color(), {}, analysis_window_factory());
     TrackPaneAccess m{pane};
@@ -707,14 +707,14 @@ TEST_F(PolarWindow, ThePaneShowsANewWindowAndStartsItsRunATurnAfterTheClick) {
     TrackPaneAccess n{withdrawn};
     withdrawn.set_polar(polar_offer(req), true);
     withdrawn.polar_btn->click();
-    QPointer<PolarPatternWindow> hidden = n.polar();
-    ASSERT_NE(hidden, nullptr);
+    QPointer<PolarPatternWindow> unshown = n.polar();
+    ASSERT_NE(unshown, nullptr);
+    QPointer<QLabel> progress = unshown->findChild<QLabel*>(QStringLiteral("polarProgressText"));
     withdrawn.set_polar(std::nullopt, true);
-    QCoreApplication::sendPostedEvents();  // the turn that would have shown it
-    ASSERT_NE(hidden, nullptr);
-    EXPECT_FALSE(hidden->isVisible());
-    EXPECT_FALSE(PolarPatternWindowAccess{*hidden}.has_key());
-    EXPECT_TRUE(PolarPatternWindowAccess{*hidden}.title().isEmpty());
+    EXPECT_EQ(n.polar(), nullptr);
+    EXPECT_FALSE(unshown && unshown->isVisible());
+    EXPECT_TRUE(!progress || progress->text().isEmpty());  // no run started
+    ASSERT_TRUE(test::pump_until([&] { return unshown.isNull(); }));
 }
 
 }  // namespace
