@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -47,6 +48,34 @@ void present(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+// Asks for a new window's activation on the turn after its first paint: the whole repaint an activation brings
+// then falls in a turn of its own, not in the turn of the first paint.
+class ActivateAfterFirstPaint final : public QObject {
+public:
+    explicit ActivateAfterFirstPaint(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            window_->removeEventFilter(this);
+            QTimer::singleShot(0, window_, [window = window_] { window->activateWindow(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// Shows and raises a new window, activated after its first paint.
+void present_new(QWidget* window) {
+    new ActivateAfterFirstPaint(window);
+    window->show();
+    window->raise();
 }
 
 // Forgets a finished window first, then deletes it once control is back in the event loop.
@@ -479,6 +508,7 @@ void TrackPane::set_polar(const std::optional<PolarOffer>& offer, bool shown) {
     if (!polar_window_) return;
     if (!offer || !offer->runs) {
         polar_window_->close();
+        if (polar_window_) forget(polar_window_);  // one not shown yet sends no finished
     } else {
         windows_->set_polar_request(*polar_window_, *offer);
     }
@@ -498,12 +528,21 @@ void TrackPane::_apply_polar_tooltip() {
 
 void TrackPane::open_polar_window() {
     if (!windows_ || !polar_ || !polar_->runs) return;
-    if (!polar_window_) {
-        polar_window_ = windows_->make_polar_window(this);
-        connect(polar_window_, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
+    if (polar_window_) {
+        present(polar_window_);
+        windows_->set_polar_request(*polar_window_, *polar_);
+        return;
     }
-    present(polar_window_);  // the window's frame first, then its run
-    windows_->set_polar_request(*polar_window_, *polar_);
+    polar_window_ = windows_->make_polar_window(this);
+    connect(polar_window_, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
+    // A new window is built in this turn and shown in the next, its run asked for once its frame is shown: the
+    // click, the building and the first show and paint do not hold one turn together. An offer withdrawn
+    // meanwhile drops it unshown.
+    QTimer::singleShot(0, polar_window_, [this, window = polar_window_] {
+        if (polar_window_ != window || !polar_ || !polar_->runs) return;
+        present_new(window);
+        windows_->set_polar_request(*window, *polar_);
+    });
 }
 
 void TrackPane::_on_polar_window_closed(int) { forget(polar_window_); }

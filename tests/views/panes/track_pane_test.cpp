@@ -361,6 +361,8 @@ TEST(TrackPane, AnalysisWindowsComeFromTheFactoryAndFollowTheTrack) {
     EXPECT_TRUE(windows->polar_requests.empty());
     pane.polar_btn->click();
     EXPECT_EQ(windows->polar_made, 1);
+    EXPECT_TRUE(windows->polar_requests.empty());  // a new window is shown and fed on the next turn
+    ASSERT_TRUE(test::pump_until([&] { return !windows->polar_requests.empty(); }));
     pane.set_polar(PolarOffer{true, std::nullopt, 8}, true);  // an open window follows the track
     EXPECT_EQ(windows->polar_requests, (std::vector<int>{7, 8}));
     // An offer that does not run closes the window and is never handed on; the next one that runs opens anew.
@@ -370,6 +372,7 @@ TEST(TrackPane, AnalysisWindowsComeFromTheFactoryAndFollowTheTrack) {
     pane.set_polar(PolarOffer{true, std::nullopt, 10}, true);
     pane.polar_btn->click();
     EXPECT_EQ(windows->polar_made, 2);
+    ASSERT_TRUE(test::pump_until([&] { return windows->polar_requests.size() == 3; }));
     EXPECT_EQ(windows->polar_requests, (std::vector<int>{7, 8, 10}));
 }
 

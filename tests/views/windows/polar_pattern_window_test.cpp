@@ -680,5 +680,42 @@ TEST_F(PolarWindow, ThePaneOpensFeedsAndClosesItsWindow) {
     EXPECT_EQ(m.polar(), nullptr);
 }
 
+// A new window is built in the click's turn, hidden and without a run, shown with its run in the next and
+// activated once painted; an offer withdrawn in between drops it unshown, without a run.
+TEST_F(PolarWindow, ThePaneShowsANewWindowAndStartsItsRunATurnAfterTheClick) {
+    TrackPane pane(default_pane_color(), {}, analysis_window_factory());
+    TrackPaneAccess m{pane};
+    pp::PolarRequest req = request();
+    req.entry.file = "/nonexistent/12.npz";
+    pane.set_polar(polar_offer(req), true);
+    pane.polar_btn->click();
+    PolarPatternWindow* w = m.polar();
+    ASSERT_NE(w, nullptr);
+    PolarPatternWindowAccess a{*w};
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(a.has_key());
+    ASSERT_TRUE(test::pump_until([&] { return w->isVisible(); }));
+    EXPECT_TRUE(a.has_key() || a.progress() == "Failed.");
+    ASSERT_TRUE(test::pump_until([&] { return w->isActiveWindow(); }));  // asked for after its first paint
+    EXPECT_TRUE(a.title().contains("48000 Hz"));
+    pane.polar_btn->click();  // an open window: brought forward in the click's own turn, no second window
+    EXPECT_EQ(m.polar(), w);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Failed."; }));
+
+    TrackPane withdrawn(default_pane_color(), {}, analysis_window_factory());
+    TrackPaneAccess n{withdrawn};
+    withdrawn.set_polar(polar_offer(req), true);
+    withdrawn.polar_btn->click();
+    QPointer<PolarPatternWindow> unshown = n.polar();
+    ASSERT_NE(unshown, nullptr);
+    QPointer<QLabel> progress = unshown->findChild<QLabel*>(QStringLiteral("polarProgressText"));
+    withdrawn.set_polar(std::nullopt, true);
+    EXPECT_EQ(n.polar(), nullptr);
+    EXPECT_FALSE(unshown && unshown->isVisible());
+    EXPECT_TRUE(!progress || progress->text().isEmpty());  // no run started
+    ASSERT_TRUE(test::pump_until([&] { return unshown.isNull(); }));
+}
+
 }  // namespace
 }  // namespace kvr::views

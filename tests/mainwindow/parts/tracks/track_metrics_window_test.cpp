@@ -194,7 +194,7 @@ TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
     pane->polar_btn->click();
     auto* polar = pane->findChild<views::PolarPatternWindow*>();
     ASSERT_NE(polar, nullptr);
-    ASSERT_TRUE(polar->isVisible());
+    ASSERT_TRUE(test::pump_until([&] { return polar->isVisible(); }));  // shown on the turn after the click
     auto* selector = polar->findChild<QComboBox*>();
     ASSERT_NE(selector, nullptr);
     selector->setCurrentIndex(selector->findData(QStringLiteral("sweep")));
