@@ -336,21 +336,23 @@ TEST(GuiProgram, TheLibrariesLinkedOnFirstUseWorkFromTheirFirstCall) {
     EXPECT_EQ(bytes, 48000u * 4u);
 }
 
-// Qt 3D through its trampolines: the Ambisonics window's room shown on a display (xvfb-run, as the gl tests
-// run; skipped where there is none).
+// Qt 3D through its trampolines: the Ambisonics window's room shown on a display (a virtual X server of its own,
+// as the gl tests run: one that picks a free display itself, so suites run side by side never take each other's;
+// skipped where there is none).
 TEST(GuiProgram, TheAmbisonicsWindowShowsItsRoomThroughQt3dLinkedOnFirstUse) {
-    if (std::system("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+    if (std::system("command -v Xvfb > /dev/null") != 0) GTEST_SKIP() << "no Xvfb";
     test::DataDir dir;
     const std::filesystem::path recording = dir.root() / "tone.wav";
     write_test_recording(recording);
-    const auto run = test::run_child("/usr/bin/env", {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", KVR_GUI_DRIVER},
-                                     {{"XDG_DATA_HOME", dir.root().string()},
-                                      {"KVR_DRIVER_MODE", "first-use"},
-                                      {"KVR_DRIVER_RECORDING", recording.string()},
-                                      {"KVR_DRIVER_EXPORT", (dir.root() / "exported.wav").string()},
-                                      {"KVR_DRIVER_CALIBRATION", (dir.root() / "absent.json").string()},
-                                      {"KVR_DRIVER_AMBISONICS", "0"}},
-                                     {"QT_QPA_PLATFORM", "DISPLAY"});
+    const auto run =
+        test::run_child("/usr/bin/env", {"KVR_XVFB_SCREEN=1280x1024x24", "bash", KVR_XVFB_TEST_SCRIPT, KVR_GUI_DRIVER},
+                        {{"XDG_DATA_HOME", dir.root().string()},
+                         {"KVR_DRIVER_MODE", "first-use"},
+                         {"KVR_DRIVER_RECORDING", recording.string()},
+                         {"KVR_DRIVER_EXPORT", (dir.root() / "exported.wav").string()},
+                         {"KVR_DRIVER_CALIBRATION", (dir.root() / "absent.json").string()},
+                         {"KVR_DRIVER_AMBISONICS", "0"}},
+                        {"QT_QPA_PLATFORM", "DISPLAY"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("[driver] ambisonics room shown\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("[driver] loaded libQt63DRender.so.6\n"), std::string::npos) << run.out;
