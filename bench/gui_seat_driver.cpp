@@ -447,9 +447,11 @@ private:
         const char* steps = std::getenv("KVR_SEAT_STEPS");
         const bool short_run = steps != nullptr && std::string(steps) == "short";
         const bool margin_run = steps != nullptr && std::string(steps) == "margin";
+        const std::shared_ptr<TurnLog> start_turns = watch_turns("after-start");
         beat->mark();
         pump_for(2000.0);
         report("after-start", beat->longest_gap_ms());
+        qApp->removeEventFilter(start_turns.get());
         report("rss-empty-mib", rss_mib());
         if (steps != nullptr && std::string(steps) == "picks") {
             mode_picks();

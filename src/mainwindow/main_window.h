@@ -133,6 +133,12 @@ public:
     // manuals, File > Samples) are filled again from the registry; then, when the window was built to wait
     // for the kits (MainWindowContext::shipped_kits_later), the start's changes of the kits follow, once.
     virtual void on_shipped_kits_bound();
+    // The development channel's registration of the shipped generalized beamformers (reading their
+    // calibrations), handed to the thread that binds the shipped kits, which runs it before on_shipped_kits_bound
+    // is posted; the window then leaves it out of the start's changes. Empty when the window has none to make
+    // (another channel, or kits bound while it is built). GUI thread, before the kits are bound; the function
+    // may run on any thread.
+    std::function<void()> take_bundled_ziz_registration();
 
     // Texts of the window (title, toolbar, hint, status-bar hint) in the interface language; again on every
     // language change.
@@ -227,6 +233,7 @@ private:
     // the shipped generalized beamformers registered.
     void _change_kits_for_start();
     bool kits_changed_for_start_ = false;
+    bool bundled_ziz_taken_ = false;  // take_bundled_ziz_registration handed it to the binding thread
     void _dispatch(ResultMessage message);
     // The toolbar's device widgets and the services the device part uses (main_window_toolbar.cpp).
     DeviceWidgets _device_widgets();

@@ -364,8 +364,9 @@ void probe_devices_after_show(MainWindow* window, std::jthread& probe, const Run
     });
 }
 
-// Steps 16 and 17: the shipped kits bound on a worker (returned): the kit lists are refilled and the command-line
-// recordings dropped on the GUI thread once they are bound, so those recordings get their kits without the GUI
+// Steps 16 and 17: the shipped kits bound on a worker (returned), the development channel's generalized
+// beamformers made there after them: the kit lists are refilled and the command-line recordings dropped on the
+// GUI thread once they are bound, so those recordings get their kits without the GUI
 // thread waiting for them; then the kits' first streams are prepared. Without kits to bind the recordings are
 // dropped on the event loop's first turn.
 std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordings, const RunServices& services) {
@@ -374,33 +375,35 @@ std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordin
             QTimer::singleShot(0, window, [window, recordings] { window->open_dropped(recordings); });
         return {};
     }
-    return std::jthread(
-        [bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window, recordings] {
-            logging_setup::run_guarded("kit-binding", [&] {
-                try {
-                    bind();
-                } catch (const std::exception& failure) {
-                    diagnostic("[vantrel_kit] kit binding failed: " + failure_text(failure));
-                } catch (...) {
-                    diagnostic("[vantrel_kit] kit binding failed: unknown error");
-                }
-                QMetaObject::invokeMethod(
-                    target,
-                    [target, recordings] {
-                        target->on_shipped_kits_bound();
-                        if (!recordings.isEmpty()) target->open_dropped(recordings);
-                    },
-                    Qt::QueuedConnection);
-                if (!prepare) return;
-                try {
-                    prepare();
-                } catch (const std::exception& failure) {
-                    diagnostic("[vantrel_kit] kit stream preparation failed: " + failure_text(failure));
-                } catch (...) {
-                    diagnostic("[vantrel_kit] kit stream preparation failed: unknown error");
-                }
-            });
+    return std::jthread([bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window, recordings,
+                         bundled_ziz = window->take_bundled_ziz_registration()] {
+        logging_setup::run_guarded("kit-binding", [&] {
+            try {
+                bind();
+            } catch (const std::exception& failure) {
+                diagnostic("[vantrel_kit] kit binding failed: " + failure_text(failure));
+            } catch (...) {
+                diagnostic("[vantrel_kit] kit binding failed: unknown error");
+            }
+            // Reading the calibrations takes a while: here rather than on the GUI thread (logs its failures).
+            if (bundled_ziz) bundled_ziz();
+            QMetaObject::invokeMethod(
+                target,
+                [target, recordings] {
+                    target->on_shipped_kits_bound();
+                    if (!recordings.isEmpty()) target->open_dropped(recordings);
+                },
+                Qt::QueuedConnection);
+            if (!prepare) return;
+            try {
+                prepare();
+            } catch (const std::exception& failure) {
+                diagnostic("[vantrel_kit] kit stream preparation failed: " + failure_text(failure));
+            } catch (...) {
+                diagnostic("[vantrel_kit] kit stream preparation failed: unknown error");
+            }
         });
+    });
 }
 
 }  // namespace

@@ -168,6 +168,35 @@ TEST_F(MainWindowConstruction, AWindowBuiltBeforeTheKitsAreBoundBindsNoneAndList
     EXPECT_TRUE(test::pump_until([&] { return !window.plugins().loading().autoload_pending_; }));
 }
 
+// The binding thread may take the beamformers' registration along: it is handed over once, made where it is
+// run, and the window's own start changes leave it out; outside the development channel, or with the kits bound
+// while the window is built, there is none to take.
+TEST_F(MainWindowConstruction, TheBeamformersRegistrationGoesWithTheKitBindingOnce) {
+    struct Case {
+        const char* channel;
+        bool kits_later;
+        bool handed_over;
+    };
+    for (const Case& row : {Case{"development", true, true}, Case{"stable", true, false},
+                            Case{"development", false, false}}) {
+        SCOPED_TRACE(std::string(row.channel) + (row.kits_later ? " kits later" : " kits bound"));
+        setenv("KVR_UPDATE_CHANNEL", row.channel, 1);
+        std::atomic<int> ziz_calls{0};
+        MainWindowContext c = context([&] { ++ziz_calls; });
+        c.shipped_kits_later = row.kits_later;
+        MainWindow window(c);
+        const int at_build = ziz_calls.load();
+        std::function<void()> registration = window.take_bundled_ziz_registration();
+        EXPECT_EQ(static_cast<bool>(registration), row.handed_over);
+        EXPECT_FALSE(window.take_bundled_ziz_registration()) << "handed over twice";
+        if (registration) std::jthread([&] { registration(); }).join();
+        window.on_shipped_kits_bound();
+        window.on_shipped_kits_bound();
+        const bool made = std::string(row.channel) == "development";
+        EXPECT_EQ(ziz_calls.load(), made ? 1 : 0) << "registrations at the build: " << at_build;
+    }
+}
+
 TEST_F(MainWindowConstruction, AFailingShippedBeamformerIsOneLineAndTheWindowStillOpens) {
     setenv("KVR_UPDATE_CHANNEL", "development", 1);
     kit_registry::registry();  // loaded before the window, as the program's module set-up does
