@@ -474,6 +474,16 @@ static float tie_score(const kvdsp_srp_t *s, const float *u) {
     return c[0] + 0.5f * f * (c[1] - c[-1]) + 0.5f * f * f * (c[1] - 2.0f * c[0] + c[-1]);
 }
 
+/* A peak's reading in the tie band: its value less KVDSP_SRP_TIE_MIRROR times the value at the opposite lag (the
+ * direction mirrored across the plane square to the longest baseline). The band's lobes are broad: while the
+ * last talker's reverberation and the next one's direct sound overlap, both reach into the lags between them, and
+ * a peak there (an alias in the high band) reads nearly as high as either talker but gains little over its mirror,
+ * which reads as high, while a talker's side reads far higher than the other side. */
+static float tie_reading(const kvdsp_srp_t *s, const float *u) {
+    const float v[3] = {-u[0], -u[1], -u[2]};
+    return tie_score(s, u) - KVDSP_SRP_TIE_MIRROR * tie_score(s, v);
+}
+
 /* The map toward any direction u, from the same frozen table as the grid's points (grids with a full table). */
 static float map_at(const kvdsp_srp_t *s, const float *u) {
     float acc = 0.0f;
@@ -562,22 +572,24 @@ static void refresh(kvdsp_srp_t *s) {
 
     float over_k[3];
     for (int k = 0; k < n_peaks; ++k) over_k[k] = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
-    /* The tie band chooses among the peaks that stand at least 0.7 as high over the mean as the top one: each
-     * reads its value there less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its height over
-     * the top's), and the best of them, if that stands KVDSP_SRP_TIE_MARGIN over the top one's value, takes the
-     * top's place and confidence, and the top one keeps half of it. A peak nearly as high needs only a small lead; one
-     * well below it a large one: in the middle of a reverberant room the band's own reading leans toward the
+    /* The tie band chooses among the peaks that stand at least KVDSP_SRP_TIE_SHARE as high over the mean as the top
+     * one: each reads its tie_reading less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its height
+     * over the top's), and the best of them, if that stands KVDSP_SRP_TIE_MARGIN over the top one's reading, takes
+     * the top's place and confidence, and the top one keeps half of it. A peak nearly as high needs only a small lead;
+     * one well below it a large one: in the middle of a reverberant room the band's own reading leans toward the
      * front (the floor's and the ceiling's reflections follow the direct sound within a few milliseconds there),
      * while a talker who has just taken over reads far higher in it than the last talker's peak that the high band
-     * still holds. */
+     * still holds. The other peaks' confidence then stays within KVDSP_SRP_TIE_OTHERS of the top's: the high band
+     * holds the last talker's peak and the aliases between two talkers nearly as high as the top for a while after
+     * a change, and their slots must not keep pace with the top's. */
     if (s->tie && n_peaks > 1) {
         const float top = s->map[peak[0]] - m;
-        float best = tie_score(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
+        float best = tie_reading(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
         int win = 0;
         for (int k = 1; k < n_peaks; ++k) {
             const float share = (s->map[peak[k]] - m) / top;
-            if (share < 0.7f) continue;
-            const float t = tie_score(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
+            if (share < KVDSP_SRP_TIE_SHARE) continue;
+            const float t = tie_reading(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
             if (t > best) {
                 best = t;
                 win = k;
@@ -594,6 +606,8 @@ static void refresh(kvdsp_srp_t *s) {
             over_k[0] = o;
             over_k[1] = 0.5f * o;
         }
+        for (int k = 1; k < n_peaks; ++k)
+            if (over_k[k] > KVDSP_SRP_TIE_OTHERS * over_k[0]) over_k[k] = KVDSP_SRP_TIE_OTHERS * over_k[0];
     }
     int updated[KVDSP_SRP_SLOTS] = {0, 0, 0};
     for (int k = 0; k < n_peaks; ++k) {

@@ -14,8 +14,8 @@
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
  * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also correlate a
  * tie band below the high band on their longest pair (smoothed at the band's own onsets), read only to choose among the
- * high band's top peaks (a lead there weighed against the shortfall in the high band), and refine each peak between
- * the grid's points.
+ * high band's top peaks (a lead there, against the opposite lag's reading, weighed against the shortfall in the high
+ * band; the other peaks' confidence then held under the top's), and refine each peak between the grid's points.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every other observation, two microphones) comes on top of
@@ -69,8 +69,11 @@ extern "C" {
 #define KVDSP_SRP_TIE_WINDOW 16       /* decimated samples either side of the boundary that mic i correlates */
 #define KVDSP_SRP_TIE_ONSET_RATIO 2.0f    /* a tie band onset: its level over twice its recent level */
 #define KVDSP_SRP_TIE_QUIET_WEIGHT 0.05f  /* weight of its other observations */
+#define KVDSP_SRP_TIE_MIRROR 0.5f         /* a peak's reading in it: its value less this much of the opposite lag's */
+#define KVDSP_SRP_TIE_SHARE 0.7f          /* the peaks it chooses among: at least this share of the top's height */
 #define KVDSP_SRP_TIE_MARGIN 0.03f        /* how much higher a peak must read in it to take the top's place, */
-#define KVDSP_SRP_TIE_DEFICIT 1.5f        /* and this many times its shortfall under the top in the high band */
+#define KVDSP_SRP_TIE_DEFICIT 2.0f        /* and this many times its shortfall under the top in the high band */
+#define KVDSP_SRP_TIE_OTHERS 0.7f         /* then the other peaks' confidence: at most this share of the top's */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000

@@ -157,17 +157,19 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideInTheMiddleOfARoom) {
 }
 
 // Two talkers taking turns of 2 s at -45 and +45 degrees on the Drasken board, the array near a wall of the two
-// most reverberant rooms of the speech family (the bench's turn-taking files): the two are each other's aliases in
-// the high band, which holds the last talker's peak at nearly the new one's height for a while after the change.
-// Read by the tie band, whose lead must make up for that shortfall, the active talker is tracked in at least 80 %
-// of the rows (71 and 76 % while a fixed lead counted and only rises of three times the recent level moved the high
-// band).
+// most reverberant rooms of the speech family and in the middle of the third (the bench's turn-taking files): the two
+// are each other's aliases in the high band, which holds the last talker's peak at nearly the new one's height for a
+// while after the change. Read by the tie band, whose lead must make up for that shortfall, the active talker is
+// tracked in at least 80 % of the rows (71 and 76 % near the walls while a fixed lead counted and only rises of three
+// times the recent level moved the high band; 74 % in the middle of the third room while the tie band's value alone
+// counted, which reads an alias between the two talkers as high as either while one's reverberation and the other's
+// direct sound overlap, and the other peaks' slots kept pace with the top's).
 TEST(RoomTrackerSpeech, TheDraskenFollowsTwoTalkersTakingTurns) {
     const std::vector<RoomCase> rooms = room_family(4, 20261229);
     const std::vector<float> first = only_in_turns(family_speech(1, 10.0), 2.0, true),
                              second = only_in_turns(family_speech(2, 10.0), 2.0, false);
     const Vec3 a = room::array_direction(-45, 0), c = room::array_direction(45, 0);
-    for (std::size_t r : {4u, 6u}) {  // R3 wall, R4 wall
+    for (std::size_t r : {4u, 5u, 6u}) {  // R3 wall, R3 middle, R4 wall
         SCOPED_TRACE(rooms[r].name);
         const auto mics = two_in_room(Board::Drasken, rooms[r], first, {a, 1.8}, second, {c, 1.8});
         EXPECT_GE(turn_shares(Board::Drasken, mics, a, c, 2.0, 0.3).tracker, 0.8);
