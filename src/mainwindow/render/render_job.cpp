@@ -47,12 +47,23 @@ dsp::AudioBlock with_echo_ref_column(const dsp::AudioView& rows, const std::vect
     return block;
 }
 
-ChunkHandoff::ChunkHandoff(Post post, std::function<void()> prelude)
-    : post_(std::move(post)),
-      prelude_(std::move(prelude)),
-      busy_(static_cast<bool>(prelude_)),
-      prelude_done_(!prelude_),
-      thread_([this] { run(); }) {}
+ChunkHandoff::ChunkHandoff(Post post, std::function<void()> prelude, Ahead ahead)
+    : post_(std::move(post)), prelude_(std::move(prelude)), ahead_(std::move(ahead)), prelude_done_(!prelude_) {
+    thread_ = std::thread([this] { run(); });
+    if (!prelude_) return;
+    try {
+        prelude_thread_ = std::thread([this] { run_prelude(); });
+    } catch (...) {
+        {
+            std::lock_guard lock(mutex_);
+            prelude_done_ = true;  // nothing was handed yet: the thread just ends
+            closing_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+        throw;
+    }
+}
 
 ChunkHandoff::~ChunkHandoff() {
     {
@@ -60,7 +71,8 @@ ChunkHandoff::~ChunkHandoff() {
         closing_ = true;
     }
     cv_.notify_all();
-    thread_.join();
+    thread_.join();  // it ends once the prelude has returned
+    if (prelude_thread_.joinable()) prelude_thread_.join();
 }
 
 void ChunkHandoff::hand(std::int64_t out_start, int idx, dsp::AudioBlock data, std::optional<std::size_t> placed) {
@@ -79,7 +91,7 @@ void ChunkHandoff::hand(std::int64_t out_start, int idx, dsp::AudioBlock data, s
 
 void ChunkHandoff::drain() {
     std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return (items_.empty() && !busy_) || failure_; });
+    cv_.wait(lock, [this] { return (prelude_done_ && items_.empty() && !busy_) || failure_; });
     if (failure_) std::rethrow_exception(failure_);
 }
 
@@ -88,28 +100,55 @@ bool ChunkHandoff::prelude_done() {
     return prelude_done_;
 }
 
+void ChunkHandoff::run_prelude() noexcept {
+    cpu_state::clear_upper_vector_state();  // started from the job's thread: its register state
+    std::exception_ptr failed;
+    try {
+        prelude_();
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        prelude_done_ = true;
+        if (failed && !failure_) failure_ = failed;
+    }
+    cv_.notify_all();
+}
+
 void ChunkHandoff::run() noexcept {
     cpu_state::clear_upper_vector_state();  // started from the job's thread: its register state
     std::unique_lock lock(mutex_);
-    if (prelude_) {
-        lock.unlock();
-        std::exception_ptr failed;
-        try {
-            prelude_();
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        lock.lock();
-        prelude_done_ = true;
-        busy_ = false;
-        if (failed) failure_ = failed;
-        cv_.notify_all();
-    }
+    const auto can_do_ahead = [this] { return ahead_ && !ahead_stopped_ && !failure_ && done_ahead_ < items_.size(); };
     for (;;) {
-        cv_.wait(lock, [this] { return !items_.empty() || closing_; });
+        cv_.wait(lock, [&] { return prelude_done_ ? !items_.empty() || closing_ : can_do_ahead(); });
+        if (!prelude_done_) {
+            // Before the prelude returns: the next chunk's part that needs nothing of it. The item stays in the
+            // queue (a deque keeps its elements where they are as more are handed).
+            const Item& next = items_[done_ahead_];
+            const std::int64_t out_start = next.out_start;
+            const std::optional<std::size_t> placed = next.placed;
+            busy_ = true;
+            lock.unlock();
+            std::exception_ptr failed;
+            bool done = false;
+            try {
+                done = ahead_(out_start, placed);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+            busy_ = false;
+            if (done) ++done_ahead_;
+            ahead_stopped_ = ahead_stopped_ || !done;
+            if (failed && !failure_) failure_ = failed;
+            cv_.notify_all();
+            continue;
+        }
         if (items_.empty()) return;
         Item item = std::move(items_.front());
         items_.pop_front();
+        if (done_ahead_ > 0) --done_ahead_;
         waiting_bytes_ -= item.data.data.size() * sizeof(float);
         const bool drop = static_cast<bool>(failure_);
         busy_ = true;
@@ -224,7 +263,15 @@ private:
         zeroed_samples(output_->data, output_samples(), [this](std::size_t samples) {
             zeroed_frames_.store(static_cast<std::int64_t>(samples / output_->channels), std::memory_order_release);
         });
-        assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize);
+    }
+    // On the handoff's thread, while the output is still being made: the summaries of a chunk written into it
+    // (its rows lie among those zeroed), so that its post later has only its message to send.
+    bool summarise_ahead(std::int64_t out_start, std::optional<std::size_t> placed) {
+        if (!placed || !writes_output_ || !assembly_) return false;
+        const std::int64_t n_take = std::clamp<std::int64_t>(static_cast<std::int64_t>(*placed), 0,
+                                                             std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
+        assembly_->rows_final(static_cast<std::size_t>(out_start + n_take));
+        return true;
     }
     // A chunk's output: in `block`, or (`placed`) that many frames written into the output buffer from the
     // chunk's first output frame, `block` then holding none, only the buffer's shape.
@@ -324,14 +371,19 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
     if (writes_output_) {
         reserved_samples(output_->data, output_samples());
         rows_ = output_->data.data();
+        // Over the rows the output will hold: its summaries grow while its later rows are still being zeroed.
+        assembly_.emplace(output_, static_cast<std::size_t>(spec_.n_out_cap), spec_.display_gains_db,
+                          spec_.auto_normalize);
         try {
             // Each chunk is handed once it passed the checks that come before a post. The output's pages are
-            // touched on the handoff's thread while the first chunks render.
+            // touched on the prelude's thread while the first chunks render, and the summaries of those written
+            // into it are made meanwhile on the handoff's.
             handoff.emplace(
                 [this](std::int64_t at, int i, dsp::AudioBlock data, std::optional<std::size_t> placed) {
                     post_chunk(at, i, Rendered{std::move(data), placed}, false);
                 },
-                [this] { make_output(); });
+                [this] { make_output(); },
+                [this](std::int64_t at, std::optional<std::size_t> placed) { return summarise_ahead(at, placed); });
         } catch (const std::system_error&) {
             handoff.reset();
             make_output();
@@ -483,7 +535,7 @@ void Worker::post_chunk(std::int64_t out_start, int idx, Rendered out, bool is_l
             written = output_.get();
             if (!is_last) {
                 try {
-                    summary_blocks = assembly_->take_new_blocks();
+                    summary_blocks = assembly_->take_new_blocks(end);
                 } catch (const std::exception&) {
                     summary_blocks = nullptr;  // out of memory: the plots summarise the rows themselves
                 }
