@@ -123,17 +123,15 @@ void ChunkHandoff::run() noexcept {
     for (;;) {
         cv_.wait(lock, [&] { return prelude_done_ ? !items_.empty() || closing_ : can_do_ahead(); });
         if (!prelude_done_) {
-            // Before the prelude returns: the next chunk's part that needs nothing of it. The item stays in the
-            // queue (a deque keeps its elements where they are as more are handed).
-            const Item& next = items_[done_ahead_];
-            const std::int64_t out_start = next.out_start;
-            const std::optional<std::size_t> placed = next.placed;
+            // Before the prelude returns: what of the next chunk's post can be done now. The item stays in the
+            // queue, touched by this thread only (a deque keeps its elements where they are as more are handed).
+            Item& next = items_[done_ahead_];
             busy_ = true;
             lock.unlock();
             std::exception_ptr failed;
             bool done = false;
             try {
-                done = ahead_(out_start, placed);
+                done = ahead_(next.out_start, next.data, next.placed);
             } catch (...) {
                 failed = std::current_exception();
             }
@@ -259,20 +257,23 @@ private:
     // pages a process asks for, which takes far longer than a chunk's render, and beside a loaded machine each
     // stretch also waits for a processor. The rows zeroed so far are counted out as they come, so that the
     // render writes into them meanwhile instead of into blocks of its own.
+    // The zeroed rows are told to whoever waits for them; a failure tells -1 (no rows will come).
     void make_output() {
-        zeroed_samples(output_->data, output_samples(), [this](std::size_t samples) {
-            zeroed_frames_.store(static_cast<std::int64_t>(samples / output_->channels), std::memory_order_release);
-        });
+        try {
+            zeroed_samples(output_->data, output_samples(), [this](std::size_t samples) {
+                zeroed_frames_.store(static_cast<std::int64_t>(samples / output_->channels), std::memory_order_release);
+                zeroed_frames_.notify_all();
+            });
+        } catch (...) {
+            zeroed_frames_.store(-1, std::memory_order_release);
+            zeroed_frames_.notify_all();
+            throw;
+        }
     }
-    // On the handoff's thread, while the output is still being made: the summaries of a chunk written into it
-    // (its rows lie among those zeroed), so that its post later has only its message to send.
-    bool summarise_ahead(std::int64_t out_start, std::optional<std::size_t> placed) {
-        if (!placed || !writes_output_ || !assembly_) return false;
-        const std::int64_t n_take = std::clamp<std::int64_t>(static_cast<std::int64_t>(*placed), 0,
-                                                             std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
-        assembly_->rows_final(static_cast<std::size_t>(out_start + n_take));
-        return true;
-    }
+    // On the handoff's thread, while the output is still being made: a chunk placed in its rows (a block of the
+    // buffer's shape once its rows are zeroed, waited for) and their summaries, so that its post later has only
+    // its message to send. False for a chunk the post must place as it would (another shape, no buffer).
+    bool place_ahead(std::int64_t out_start, dsp::AudioBlock& data, std::optional<std::size_t>& placed);
     // A chunk's output: in `block`, or (`placed`) that many frames written into the output buffer from the
     // chunk's first output frame, `block` then holding none, only the buffer's shape.
     struct Rendered {
@@ -383,7 +384,9 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
                     post_chunk(at, i, Rendered{std::move(data), placed}, false);
                 },
                 [this] { make_output(); },
-                [this](std::int64_t at, std::optional<std::size_t> placed) { return summarise_ahead(at, placed); });
+                [this](std::int64_t at, dsp::AudioBlock& data, std::optional<std::size_t>& placed) {
+                    return place_ahead(at, data, placed);
+                });
         } catch (const std::system_error&) {
             handoff.reset();
             make_output();
@@ -509,6 +512,32 @@ void Worker::pause() const {
     std::condition_variable_any cv;
     std::unique_lock lock(m);
     cv.wait_for(lock, stop_, std::chrono::duration<double>(POLL_SECONDS), [] { return false; });
+}
+
+bool Worker::place_ahead(std::int64_t out_start, dsp::AudioBlock& data, std::optional<std::size_t>& placed) {
+    if (!writes_output_ || !assembly_) return false;
+    const std::size_t width = output_->channels;
+    if (!placed &&
+        ((data.one_d ? 1 : data.channels) != width || output_->one_d != data.one_d || data.channels != width))
+        return false;  // as post_chunk judges the shape
+    const std::size_t frames = placed ? *placed : data.frames();
+    const std::int64_t n_take = std::clamp<std::int64_t>(static_cast<std::int64_t>(frames), 0,
+                                                         std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
+    const std::int64_t end = out_start + n_take;
+    if (!placed) {
+        for (std::int64_t zeroed = zeroed_frames_.load(std::memory_order_acquire); zeroed < end;
+             zeroed = zeroed_frames_.load(std::memory_order_acquire)) {
+            if (zeroed < 0) return false;  // the buffer could not be made: the handoff fails with it
+            zeroed_frames_.wait(zeroed, std::memory_order_acquire);
+        }
+        if (n_take > 0)
+            std::memcpy(rows_ + static_cast<std::size_t>(out_start) * width, data.data.data(),
+                        static_cast<std::size_t>(n_take) * width * sizeof(float));
+        placed = frames;  // counted as the block's frames, those past the buffer dropped alike; the message
+                          // still carries the samples, as a block posted whole does
+    }
+    assembly_->rows_final(static_cast<std::size_t>(end));
+    return true;
 }
 
 void Worker::post_chunk(std::int64_t out_start, int idx, Rendered out, bool is_last) {

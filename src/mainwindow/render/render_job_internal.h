@@ -35,16 +35,19 @@ dsp::AudioBlock with_echo_ref_column(const dsp::AudioView& rows, const std::vect
 // again only after the next `drain` or the destructor. A `prelude` runs on a second thread of its own (making the
 // output the posts write into, while the job renders its first chunks); no chunk is posted before it returns, and
 // until then chunks wait while they hold at most PRELUDE_BYTES or are fewer than DEPTH. Meanwhile `ahead` does, in
-// order, what of each waiting chunk's post needs nothing the prelude makes (the summaries of rows already written),
-// so that the posts do not pile up behind a long prelude; it answers false for a chunk it can do nothing of, and that
-// chunk and those after it wait for the prelude whole. A failing prelude or `ahead` fails the handoff as a failing
-// post does.
+// order, what of each waiting chunk's post it can before the prelude returns (the placing and summaries of rows the
+// prelude has made), so that the posts do not pile up behind a long prelude; it answers false for a chunk it can do
+// nothing of, and that chunk and those after it wait for the prelude whole. A failing prelude or `ahead` fails the
+// handoff as a failing post does.
 class ChunkHandoff {
 public:
-    // `placed`: the chunk's frames were written into the output already (`data` holds only its shape).
+    // `placed`: the chunk's frames were written into the output already (`data` holds only its shape, or the
+    // samples `ahead` placed).
     using Post =
         std::function<void(std::int64_t out_start, int idx, dsp::AudioBlock data, std::optional<std::size_t> placed)>;
-    using Ahead = std::function<bool(std::int64_t out_start, std::optional<std::size_t> placed)>;
+    // May place the chunk's samples itself (`placed` then set, `data` left as it was).
+    using Ahead =
+        std::function<bool(std::int64_t out_start, dsp::AudioBlock& data, std::optional<std::size_t>& placed)>;
     static constexpr std::size_t DEPTH = 2;
     static constexpr std::size_t PRELUDE_BYTES = std::size_t{32} << 20;
 
