@@ -186,6 +186,9 @@ std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frame
     }
     prepared->peak = _peak_factor_for(largest);
     const dsp::AudioBlock& in = *prepared->result;
+    // The shown displays whose summaries are these ones scaled, made once every display is known: the last of
+    // them takes these summaries themselves, never needed again (finish comes once).
+    std::vector<std::pair<std::size_t, dsp::SampleGain>> scaled;
     for (int gain : gains_db_) {
         if (stop.stop_requested()) return nullptr;
         const double scale = _pane_display_scale(gain, prepared->peak, auto_normalize_);
@@ -201,11 +204,16 @@ std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frame
         } else {
             shown.buffer = prepared->result;
             shown.gain = read;
-            shown.summaries =
-                std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(in.data.data(), frames, read));
+            scaled.emplace_back(prepared->shown.size(), read);
         }
         prepared->shown.push_back(std::move(shown));
     }
+    if (scaled.empty()) return prepared;
+    for (std::size_t k = 0; k + 1 < scaled.size(); ++k)
+        prepared->shown[scaled[k].first].summaries =
+            std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(in.data.data(), frames, scaled[k].second));
+    prepared->shown[scaled.back().first].summaries = std::make_shared<views::ColumnSummaries>(
+        std::move(summaries_).into_scaled(in.data.data(), frames, scaled.back().second));
     return prepared;
 }
 

@@ -101,7 +101,7 @@ public:
     // written, whatever rows were summarised ahead of it.
     std::shared_ptr<const views::SummaryBlocks> take_new_blocks(std::size_t rows);
     // The display of the output's first `frames` rows (all final): as prepare_display makes it. None when `stop`
-    // is requested.
+    // is requested. Once: the display takes the summaries made so far.
     std::shared_ptr<const PreparedDisplay> finish(std::size_t frames, const std::stop_token& stop);
 
 private:
