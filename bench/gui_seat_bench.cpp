@@ -10,10 +10,10 @@
 // pick is held against. The same sessions run a second time beside 16 busy threads (the "loaded" column;
 // KVR_SEAT_LOADED=0 leaves it out, KVR_SEAT_SESSIONS sets the count, 3 by default; KVR_SEAT_STEPS=margin runs
 // only the first card, the 12-track load and the Polar Pattern window, without the start's rounds and the console;
-// KVR_SEAT_STEPS=polar the Polar Pattern window alone, the same way; KVR_SEAT_TURNS=1 names the longest turns
-// of the first card, each load and the Polar Pattern step on standard error;
-// KVR_SEAT_PROGRAM names another build's bundle folder holding its gui_seat_driver, for runs paired with it).
-// Prints each step's longest
+// KVR_SEAT_STEPS=polar the Polar Pattern window alone, the same way; KVR_SEAT_STEPS=picks the mode picks alone,
+// fresh and warm, without the start's rounds but with the console's run of each mode; KVR_SEAT_TURNS=1 names the
+// longest turns of the first card, each load and the Polar Pattern step on standard error; KVR_SEAT_PROGRAM names
+// another build's bundle folder holding its gui_seat_driver, for runs paired with it). Prints each step's longest
 // GUI-thread gap and each pick, best and median of the sessions, and the ratios. Run it on a display
 // (xvfb-run); it writes about 2 GB of recordings to the temporary folder. A plain main printing figures.
 //
@@ -200,18 +200,21 @@ int main() {
     const std::string steps = steps_variable ? steps_variable : "";
     const bool polar_only = steps == "polar";
     const bool margin = steps == "margin" || polar_only;
+    const bool picks_only = steps == "picks";
     // KVR_SEAT_TURNS=1: the driver names its longest turns on this program's standard error.
     const char* turns_variable = std::getenv("KVR_SEAT_TURNS");
     const bool turns = turns_variable != nullptr && std::string(turns_variable) == "1";
     // Only the recordings the steps run read.
-    if (!polar_only) write_recording(dir / "take_1m_2ch.wav", 60, 2);
+    if (!polar_only && !picks_only) write_recording(dir / "take_1m_2ch.wav", 60, 2);
     if (!margin) {
-        write_recording(dir / "take_10m_2ch.wav", 600, 2);
-        write_recording(dir / "take_60m_2ch.wav", 3600, 2);
+        if (!picks_only) {
+            write_recording(dir / "take_10m_2ch.wav", 600, 2);
+            write_recording(dir / "take_60m_2ch.wav", 3600, 2);
+        }
         write_recording(dir / "take_10m_8ch.wav", 600, 8);
     }
-    if (!polar_only) write_recording(dir / "take_10m_12ch.wav", 600, 12);
-    write_recording(dir / "take_20s_4ch.wav", 20, 4);
+    if (!polar_only && !picks_only) write_recording(dir / "take_10m_12ch.wav", 600, 12);
+    if (!picks_only) write_recording(dir / "take_20s_4ch.wav", 20, 4);
 
     // The driver runs from a folder laid out as the bundle (every entry linked), so that it finds the shipped
     // kit module, configuration and data beside itself as the program does.
@@ -229,7 +232,7 @@ int main() {
     if (linked) fs::copy_file(seat_driver, driver);
 
     // The start: startup_bench's alternating rounds against a bare Qt window.
-    const std::string start = margin ? std::string() : run(quoted(KVR_BENCH_STARTUP_BENCH) + " 2>&1");
+    const std::string start = margin || picks_only ? std::string() : run(quoted(KVR_BENCH_STARTUP_BENCH) + " 2>&1");
 
     const char* sessions_variable = std::getenv("KVR_SEAT_SESSIONS");
     const int sessions = sessions_variable ? std::max(1, std::atoi(sessions_variable)) : SESSIONS;
@@ -244,9 +247,9 @@ int main() {
         clock_gettime(CLOCK_MONOTONIC, &launched);
         std::string out = run(environment_of(profile) +
                               " KVR_GUI_HEARTBEAT=1 KVR_UPDATE_CHANNEL=development KVR_SEAT_DIR=" + quoted(dir) +
-                              (margin  ? " KVR_SEAT_STEPS=" + steps
-                               : whole ? std::string()
-                                       : std::string(" KVR_SEAT_STEPS=short")) +
+                              (margin || picks_only ? " KVR_SEAT_STEPS=" + steps
+                               : whole              ? std::string()
+                                                    : std::string(" KVR_SEAT_STEPS=short")) +
                               " " + quoted(driver) + (turns ? std::string() : " 2>>" + quoted(base / "driver.log")));
         const std::size_t at = out.find("seat shown-at-ns ");
         if (whole && at != std::string::npos)

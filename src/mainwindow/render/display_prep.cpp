@@ -143,20 +143,26 @@ void reserved_samples(std::vector<float>& samples, std::size_t n) {
 
 DisplayAssembly::DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::vector<int> gains_db,
                                  bool auto_normalize)
+    : DisplayAssembly(output, output->frames(), std::move(gains_db), auto_normalize) {}
+
+DisplayAssembly::DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::size_t frames,
+                                 std::vector<int> gains_db, bool auto_normalize)
     : output_(std::move(output)),
+      frames_(frames),
       gains_db_(std::move(gains_db)),
       auto_normalize_(auto_normalize),
-      summaries_(output_->data.data(), output_->frames(), output_->channels) {}
+      summaries_(output_->data.data(), frames_, output_->channels) {}
 
 void DisplayAssembly::rows_final(std::size_t rows) {
-    rows = std::min(rows, output_->frames());
+    rows = std::min(rows, frames_);
     if (rows <= rows_) return;
     summaries_.extend(rows);
     rows_ = rows;
 }
 
-std::shared_ptr<const views::SummaryBlocks> DisplayAssembly::take_new_blocks() {
-    const std::size_t now = summaries_.base_block_count();
+std::shared_ptr<const views::SummaryBlocks> DisplayAssembly::take_new_blocks(std::size_t rows) {
+    const std::size_t now =
+        std::max(blocks_taken_, std::min(summaries_.base_block_count(), rows / views::MinMaxPyramid::BASE_BLOCK));
     auto blocks =
         std::make_shared<const views::SummaryBlocks>(summaries_.base_blocks(blocks_taken_, now - blocks_taken_));
     blocks_taken_ = now;
@@ -164,7 +170,7 @@ std::shared_ptr<const views::SummaryBlocks> DisplayAssembly::take_new_blocks() {
 }
 
 std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frames, const std::stop_token& stop) {
-    frames = std::min(frames, output_->frames());
+    frames = std::min(frames, frames_);
     rows_final(frames);
     auto prepared = std::make_shared<PreparedDisplay>();
     DisplayPrepRequest trim;
@@ -180,6 +186,9 @@ std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frame
     }
     prepared->peak = _peak_factor_for(largest);
     const dsp::AudioBlock& in = *prepared->result;
+    // The shown displays whose summaries are these ones scaled, made once every display is known: the last of
+    // them takes these summaries themselves, never needed again (finish comes once).
+    std::vector<std::pair<std::size_t, dsp::SampleGain>> scaled;
     for (int gain : gains_db_) {
         if (stop.stop_requested()) return nullptr;
         const double scale = _pane_display_scale(gain, prepared->peak, auto_normalize_);
@@ -195,11 +204,16 @@ std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frame
         } else {
             shown.buffer = prepared->result;
             shown.gain = read;
-            shown.summaries =
-                std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(in.data.data(), frames, read));
+            scaled.emplace_back(prepared->shown.size(), read);
         }
         prepared->shown.push_back(std::move(shown));
     }
+    if (scaled.empty()) return prepared;
+    for (std::size_t k = 0; k + 1 < scaled.size(); ++k)
+        prepared->shown[scaled[k].first].summaries =
+            std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(in.data.data(), frames, scaled[k].second));
+    prepared->shown[scaled.back().first].summaries = std::make_shared<views::ColumnSummaries>(
+        std::move(summaries_).into_scaled(in.data.data(), frames, scaled.back().second));
     return prepared;
 }
 

@@ -87,20 +87,26 @@ class DisplayAssembly {
 public:
     // `output`: the render's output buffer; `gains_db` and `auto_normalize` as in DisplayPrepRequest.
     DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::vector<int> gains_db, bool auto_normalize);
+    // The same over the `frames` rows the output holds once it is made: its rows are summarised as they are final
+    // while the rows after them are still being made (the buffer's room is reserved and stays where it is).
+    DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::size_t frames, std::vector<int> gains_db,
+                    bool auto_normalize);
     DisplayAssembly(const DisplayAssembly&) = delete;
     DisplayAssembly& operator=(const DisplayAssembly&) = delete;
 
     // Rows [0, rows) of the output are final (rows only grow).
     void rows_final(std::size_t rows);
-    // The summaries' base blocks completed since the last call (none new: an empty run), for the plots of the
-    // growing output to adopt instead of reading its rows again.
-    std::shared_ptr<const views::SummaryBlocks> take_new_blocks();
+    // The summaries' base blocks completed since the last call within rows [0, rows) (none new: an empty run),
+    // for the plots of the growing output to adopt instead of reading its rows again: the rows a message says are
+    // written, whatever rows were summarised ahead of it.
+    std::shared_ptr<const views::SummaryBlocks> take_new_blocks(std::size_t rows);
     // The display of the output's first `frames` rows (all final): as prepare_display makes it. None when `stop`
-    // is requested.
+    // is requested. Once: the display takes the summaries made so far.
     std::shared_ptr<const PreparedDisplay> finish(std::size_t frames, const std::stop_token& stop);
 
 private:
     std::shared_ptr<const dsp::AudioBlock> output_;
+    std::size_t frames_;  // the output's rows once it is made
     std::vector<int> gains_db_;
     bool auto_normalize_;
     std::size_t rows_ = 0;

@@ -47,12 +47,23 @@ dsp::AudioBlock with_echo_ref_column(const dsp::AudioView& rows, const std::vect
     return block;
 }
 
-ChunkHandoff::ChunkHandoff(Post post, std::function<void()> prelude)
-    : post_(std::move(post)),
-      prelude_(std::move(prelude)),
-      busy_(static_cast<bool>(prelude_)),
-      prelude_done_(!prelude_),
-      thread_([this] { run(); }) {}
+ChunkHandoff::ChunkHandoff(Post post, std::function<void()> prelude, Ahead ahead)
+    : post_(std::move(post)), prelude_(std::move(prelude)), ahead_(std::move(ahead)), prelude_done_(!prelude_) {
+    thread_ = std::thread([this] { run(); });
+    if (!prelude_) return;
+    try {
+        prelude_thread_ = std::thread([this] { run_prelude(); });
+    } catch (...) {
+        {
+            std::lock_guard lock(mutex_);
+            prelude_done_ = true;  // nothing was handed yet: the thread just ends
+            closing_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+        throw;
+    }
+}
 
 ChunkHandoff::~ChunkHandoff() {
     {
@@ -60,7 +71,8 @@ ChunkHandoff::~ChunkHandoff() {
         closing_ = true;
     }
     cv_.notify_all();
-    thread_.join();
+    thread_.join();  // it ends once the prelude has returned
+    if (prelude_thread_.joinable()) prelude_thread_.join();
 }
 
 void ChunkHandoff::hand(std::int64_t out_start, int idx, dsp::AudioBlock data, std::optional<std::size_t> placed) {
@@ -79,7 +91,7 @@ void ChunkHandoff::hand(std::int64_t out_start, int idx, dsp::AudioBlock data, s
 
 void ChunkHandoff::drain() {
     std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return (items_.empty() && !busy_) || failure_; });
+    cv_.wait(lock, [this] { return (prelude_done_ && items_.empty() && !busy_) || failure_; });
     if (failure_) std::rethrow_exception(failure_);
 }
 
@@ -88,28 +100,53 @@ bool ChunkHandoff::prelude_done() {
     return prelude_done_;
 }
 
+void ChunkHandoff::run_prelude() noexcept {
+    cpu_state::clear_upper_vector_state();  // started from the job's thread: its register state
+    std::exception_ptr failed;
+    try {
+        prelude_();
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        prelude_done_ = true;
+        if (failed && !failure_) failure_ = failed;
+    }
+    cv_.notify_all();
+}
+
 void ChunkHandoff::run() noexcept {
     cpu_state::clear_upper_vector_state();  // started from the job's thread: its register state
     std::unique_lock lock(mutex_);
-    if (prelude_) {
-        lock.unlock();
-        std::exception_ptr failed;
-        try {
-            prelude_();
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        lock.lock();
-        prelude_done_ = true;
-        busy_ = false;
-        if (failed) failure_ = failed;
-        cv_.notify_all();
-    }
+    const auto can_do_ahead = [this] { return ahead_ && !ahead_stopped_ && !failure_ && done_ahead_ < items_.size(); };
     for (;;) {
-        cv_.wait(lock, [this] { return !items_.empty() || closing_; });
+        cv_.wait(lock, [&] { return prelude_done_ ? !items_.empty() || closing_ : can_do_ahead(); });
+        if (!prelude_done_) {
+            // Before the prelude returns: what of the next chunk's post can be done now. The item stays in the
+            // queue, touched by this thread only (a deque keeps its elements where they are as more are handed).
+            Item& next = items_[done_ahead_];
+            busy_ = true;
+            lock.unlock();
+            std::exception_ptr failed;
+            bool done = false;
+            try {
+                done = ahead_(next.out_start, next.data, next.placed);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+            busy_ = false;
+            if (done) ++done_ahead_;
+            ahead_stopped_ = ahead_stopped_ || !done;
+            if (failed && !failure_) failure_ = failed;
+            cv_.notify_all();
+            continue;
+        }
         if (items_.empty()) return;
         Item item = std::move(items_.front());
         items_.pop_front();
+        if (done_ahead_ > 0) --done_ahead_;
         waiting_bytes_ -= item.data.data.size() * sizeof(float);
         const bool drop = static_cast<bool>(failure_);
         busy_ = true;
@@ -220,12 +257,23 @@ private:
     // pages a process asks for, which takes far longer than a chunk's render, and beside a loaded machine each
     // stretch also waits for a processor. The rows zeroed so far are counted out as they come, so that the
     // render writes into them meanwhile instead of into blocks of its own.
+    // The zeroed rows are told to whoever waits for them; a failure tells -1 (no rows will come).
     void make_output() {
-        zeroed_samples(output_->data, output_samples(), [this](std::size_t samples) {
-            zeroed_frames_.store(static_cast<std::int64_t>(samples / output_->channels), std::memory_order_release);
-        });
-        assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize);
+        try {
+            zeroed_samples(output_->data, output_samples(), [this](std::size_t samples) {
+                zeroed_frames_.store(static_cast<std::int64_t>(samples / output_->channels), std::memory_order_release);
+                zeroed_frames_.notify_all();
+            });
+        } catch (...) {
+            zeroed_frames_.store(-1, std::memory_order_release);
+            zeroed_frames_.notify_all();
+            throw;
+        }
     }
+    // On the handoff's thread, while the output is still being made: a chunk placed in its rows (a block of the
+    // buffer's shape once its rows are zeroed, waited for) and their summaries, so that its post later has only
+    // its message to send. False for a chunk the post must place as it would (another shape, no buffer).
+    bool place_ahead(std::int64_t out_start, dsp::AudioBlock& data, std::optional<std::size_t>& placed);
     // A chunk's output: in `block`, or (`placed`) that many frames written into the output buffer from the
     // chunk's first output frame, `block` then holding none, only the buffer's shape.
     struct Rendered {
@@ -324,14 +372,21 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
     if (writes_output_) {
         reserved_samples(output_->data, output_samples());
         rows_ = output_->data.data();
+        // Over the rows the output will hold: its summaries grow while its later rows are still being zeroed.
+        assembly_.emplace(output_, static_cast<std::size_t>(spec_.n_out_cap), spec_.display_gains_db,
+                          spec_.auto_normalize);
         try {
             // Each chunk is handed once it passed the checks that come before a post. The output's pages are
-            // touched on the handoff's thread while the first chunks render.
+            // touched on the prelude's thread while the first chunks render, and the summaries of those written
+            // into it are made meanwhile on the handoff's.
             handoff.emplace(
                 [this](std::int64_t at, int i, dsp::AudioBlock data, std::optional<std::size_t> placed) {
                     post_chunk(at, i, Rendered{std::move(data), placed}, false);
                 },
-                [this] { make_output(); });
+                [this] { make_output(); },
+                [this](std::int64_t at, dsp::AudioBlock& data, std::optional<std::size_t>& placed) {
+                    return place_ahead(at, data, placed);
+                });
         } catch (const std::system_error&) {
             handoff.reset();
             make_output();
@@ -459,6 +514,32 @@ void Worker::pause() const {
     cv.wait_for(lock, stop_, std::chrono::duration<double>(POLL_SECONDS), [] { return false; });
 }
 
+bool Worker::place_ahead(std::int64_t out_start, dsp::AudioBlock& data, std::optional<std::size_t>& placed) {
+    if (!writes_output_ || !assembly_) return false;
+    const std::size_t width = output_->channels;
+    if (!placed &&
+        ((data.one_d ? 1 : data.channels) != width || output_->one_d != data.one_d || data.channels != width))
+        return false;  // as post_chunk judges the shape
+    const std::size_t frames = placed ? *placed : data.frames();
+    const std::int64_t n_take = std::clamp<std::int64_t>(static_cast<std::int64_t>(frames), 0,
+                                                         std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
+    const std::int64_t end = out_start + n_take;
+    if (!placed) {
+        for (std::int64_t zeroed = zeroed_frames_.load(std::memory_order_acquire); zeroed < end;
+             zeroed = zeroed_frames_.load(std::memory_order_acquire)) {
+            if (zeroed < 0) return false;  // the buffer could not be made: the handoff fails with it
+            zeroed_frames_.wait(zeroed, std::memory_order_acquire);
+        }
+        if (n_take > 0)
+            std::memcpy(rows_ + static_cast<std::size_t>(out_start) * width, data.data.data(),
+                        static_cast<std::size_t>(n_take) * width * sizeof(float));
+        placed = frames;  // counted as the block's frames, those past the buffer dropped alike; the message
+                          // still carries the samples, as a block posted whole does
+    }
+    assembly_->rows_final(static_cast<std::size_t>(end));
+    return true;
+}
+
 void Worker::post_chunk(std::int64_t out_start, int idx, Rendered out, bool is_last) {
     const dsp::AudioBlock* written = nullptr;
     std::shared_ptr<const PreparedDisplay> prepared;
@@ -483,7 +564,7 @@ void Worker::post_chunk(std::int64_t out_start, int idx, Rendered out, bool is_l
             written = output_.get();
             if (!is_last) {
                 try {
-                    summary_blocks = assembly_->take_new_blocks();
+                    summary_blocks = assembly_->take_new_blocks(end);
                 } catch (const std::exception&) {
                     summary_blocks = nullptr;  // out of memory: the plots summarise the rows themselves
                 }

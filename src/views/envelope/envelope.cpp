@@ -426,6 +426,29 @@ ColumnSummaries ColumnSummaries::scaled_for(const float* base, std::size_t frame
     return out;
 }
 
+ColumnSummaries ColumnSummaries::into_scaled(const float* base, std::size_t frames, const dsp::SampleGain& gain) && {
+    ColumnSummaries out(base, frames, columns_, gain);
+    const float factor = gain.applied ? gain.factor : 1.0f;
+    frames = std::min(frames, covered_);
+    const std::size_t n = columns_;
+    std::size_t rows_per_block = MinMaxPyramid::BASE_BLOCK;
+    out.levels_ = std::move(levels_);
+    for (Level& level : out.levels_) {
+        const std::size_t keep = std::min(level.lo.size() / n, frames / rows_per_block) * n;
+        level.lo.resize(keep);
+        level.hi.resize(keep);
+        if (factor != 1.0f) {
+            for (float& v : level.lo) v *= factor;
+            for (float& v : level.hi) v *= factor;
+        }
+        rows_per_block *= MinMaxPyramid::FANOUT;
+    }
+    if (out.levels_.empty()) out.levels_.emplace_back();
+    out.covered_ = frames;
+    clear();
+    return out;
+}
+
 void bucket_min_max(const MinMaxPyramid& pyramid, ChannelView channel, std::size_t bucket, std::size_t n_buckets,
                     std::vector<float>& lo, std::vector<float>& hi) {
     lo.resize(n_buckets);

@@ -121,6 +121,9 @@ public:
     // again (float32 rounding keeps the order of values for a factor above zero). No gain makes the summaries
     // of a leading part of the same rows in another buffer.
     ColumnSummaries scaled_for(const float* base, std::size_t frames, const dsp::SampleGain& gain) const;
+    // The same made of these summaries' own blocks, scaled where they lie instead of copied (these are left
+    // cleared): for the last display made of summaries no longer needed.
+    ColumnSummaries into_scaled(const float* base, std::size_t frames, const dsp::SampleGain& gain) &&;
 
 private:
     // Level k holds blocks of BASE_BLOCK * FANOUT^k rows; entry block * columns + c.

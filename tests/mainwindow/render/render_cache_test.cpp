@@ -523,6 +523,32 @@ TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
     }
 }
 
+// The blocks a chunk's message carries are those of the rows it says are written, whether the summaries stopped
+// there or were made further ahead (while the output was still being zeroed): an assembly summarised ahead hands
+// out, chunk by chunk, what one summarised chunk by chunk does, including a chunk too short to complete a block.
+TEST(DisplayAssembly, BlocksTakenForRowsIgnoreRowsSummarisedAhead) {
+    const std::size_t frames = 5 * views::MinMaxPyramid::BASE_BLOCK * 100 + 17;
+    auto output = std::make_shared<dsp::AudioBlock>();
+    output->channels = 2;
+    output->data.resize(frames * 2);
+    for (std::size_t i = 0; i < output->data.size(); ++i)
+        output->data[i] = static_cast<float>(std::sin(0.0021 * static_cast<double>(i)));
+    const std::vector<std::size_t> ends = {frames / 3, frames / 3 + 1, frames / 2, frames};
+    DisplayAssembly in_step(output, frames, {0}, true);
+    DisplayAssembly ahead(output, frames, {0}, true);
+    ahead.rows_final(frames);
+    for (const std::size_t end : ends) {
+        SCOPED_TRACE(end);
+        in_step.rows_final(end);
+        const auto want = in_step.take_new_blocks(end);
+        const auto got = ahead.take_new_blocks(end);
+        EXPECT_EQ(got->first, want->first);
+        EXPECT_EQ(got->count, want->count);
+        EXPECT_EQ(got->lo, want->lo);
+        EXPECT_EQ(got->hi, want->hi);
+    }
+}
+
 // A stop between the render's end and its display: nothing is made.
 TEST(DisplayAssembly, AStoppedFinishMakesNothing) {
     auto output = std::make_shared<dsp::AudioBlock>();

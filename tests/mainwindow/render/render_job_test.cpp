@@ -344,7 +344,7 @@ TEST(ChunkHandoff, AFailureIsRethrownAndLaterChunksAreDropped) {
     EXPECT_EQ(failing.attempts.load(), 2);  // chunk 2 dropped unposted
 }
 
-// The prelude runs on the handoff's thread before any post; while it runs, more than DEPTH chunks can wait (up to
+// The prelude runs on a thread of its own before any post; while it runs, more than DEPTH chunks can wait (up to
 // PRELUDE_BYTES); drain waits for it. A failing prelude fails the handoff as a post does:
 // nothing is posted and hand and drain rethrow.
 TEST(ChunkHandoff, APreludeRunsBeforeThePostsWhileChunksWait) {
@@ -380,6 +380,98 @@ TEST(ChunkHandoff, APreludeRunsBeforeThePostsWhileChunksWait) {
             },
             std::runtime_error);
         EXPECT_THROW(handoff.drain(), std::runtime_error);
+    }
+    EXPECT_EQ(failing.attempts.load(), 0);
+}
+
+// While the prelude runs, `ahead` takes the waiting chunks in order on the handoff's thread (not the prelude's) and
+// nothing is posted; a chunk it can do nothing of stops it there, and that chunk and those after it wait for the
+// prelude. Once the prelude returns every chunk is posted in order, with what `ahead` placed.
+TEST(ChunkHandoff, AheadTakesTheWaitingChunksUntilOneItCannotDo) {
+    HandoffLog log;
+    std::mutex mutex;
+    std::vector<int> ahead;  // guarded by mutex: the starts `ahead` saw, over 3
+    std::vector<std::pair<int, std::size_t>> placed;
+    std::atomic<bool> release{false};
+    std::thread::id prelude_thread, ahead_thread;
+    {
+        detail::ChunkHandoff handoff(
+            [&](std::int64_t out_start, int idx, AudioBlock data, std::optional<std::size_t> at) {
+                log.post()(out_start, idx, std::move(data), at);
+                std::lock_guard lock(mutex);
+                placed.emplace_back(idx, at.value_or(0));
+            },
+            [&] {
+                prelude_thread = std::this_thread::get_id();
+                EXPECT_TRUE(wait_until([&] { return release.load(); }));
+            },
+            [&](std::int64_t out_start, AudioBlock& data, std::optional<std::size_t>& at) {
+                std::lock_guard lock(mutex);
+                ahead_thread = std::this_thread::get_id();
+                ahead.push_back(static_cast<int>(out_start / 3));
+                if (out_start == 9) return false;  // chunk 3: left to its post
+                at = data.frames();
+                return true;
+            });
+        for (int i = 0; i < 6; ++i) handoff.hand(std::int64_t{3} * i, i, chunk_of(i));
+        ASSERT_TRUE(wait_until([&] {
+            std::lock_guard lock(mutex);
+            return ahead.size() == 4;
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time for a wrong post or a fifth call
+        EXPECT_EQ(log.attempts.load(), 0);
+        EXPECT_FALSE(handoff.prelude_done());
+        release.store(true);
+        handoff.drain();
+    }
+    EXPECT_EQ(ahead, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_NE(ahead_thread, prelude_thread);
+    EXPECT_EQ(log.seen(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(placed, (std::vector<std::pair<int, std::size_t>>{{0, 3}, {1, 3}, {2, 3}, {3, 0}, {4, 0}, {5, 0}}));
+}
+
+// A handoff let go while its prelude still runs, with chunks done ahead (a render cancelled mid-zeroing): the
+// destructor waits for the prelude, then the chunks are posted, after it, and both threads are joined. A failing
+// `ahead` fails the handoff as a failing post does: drain and hand rethrow, nothing is posted.
+TEST(ChunkHandoff, ALetGoOrFailingAheadWaitsForThePrelude) {
+    HandoffLog log;
+    std::atomic<bool> prelude_over{false};
+    std::atomic<int> ahead_calls{0};
+    std::atomic<bool> posted_before_prelude{false};
+    {
+        detail::ChunkHandoff handoff(
+            [&](std::int64_t out_start, int idx, AudioBlock data, std::optional<std::size_t> at) {
+                if (!prelude_over.load()) posted_before_prelude.store(true);
+                log.post()(out_start, idx, std::move(data), at);
+            },
+            [&] {
+                EXPECT_TRUE(wait_until([&] { return ahead_calls.load() == 2; }));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                prelude_over.store(true);
+            },
+            [&](std::int64_t, AudioBlock&, std::optional<std::size_t>&) {
+                ++ahead_calls;
+                return true;
+            });
+        handoff.hand(0, 0, chunk_of(0));
+        handoff.hand(3, 1, chunk_of(1));
+    }
+    EXPECT_TRUE(prelude_over.load());
+    EXPECT_FALSE(posted_before_prelude.load());
+    EXPECT_EQ(log.seen(), (std::vector<int>{0, 1}));
+
+    HandoffLog failing;
+    std::atomic<bool> release{false};
+    {
+        detail::ChunkHandoff handoff(
+            failing.post(), [&] { EXPECT_TRUE(wait_until([&] { return release.load(); })); },
+            [](std::int64_t, AudioBlock&, std::optional<std::size_t>&) -> bool {
+                throw std::runtime_error("summaries out of memory");
+            });
+        handoff.hand(0, 0, chunk_of(0));
+        EXPECT_THROW(handoff.drain(), std::runtime_error);  // before the prelude is over
+        EXPECT_THROW(handoff.hand(3, 1, chunk_of(1)), std::runtime_error);
+        release.store(true);
     }
     EXPECT_EQ(failing.attempts.load(), 0);
 }

@@ -123,9 +123,9 @@ TEST(Envelope, ABlockPartlyNanHoldsOnlyItsNumbers) {
         }
 }
 
-// The summaries of a buffer read through a gain (or of a shorter copy) taken from its own: the same buckets as
-// summaries made over the scaled copy, for factors above and below one, a factor of one over a leading part,
-// and two columns.
+// The summaries of a buffer read through a gain (or of a shorter copy) taken from its own, copied or scaled where
+// they lie: the same buckets as summaries made over the scaled copy, for factors
+// above and below one, a factor of one over a leading part, and two columns.
 TEST(Envelope, ScaledSummariesAreThoseOfTheScaledCopy) {
     std::mt19937 rng(5);
     std::normal_distribution<float> d(0.0f, 0.4f);
@@ -146,22 +146,28 @@ TEST(Envelope, ScaledSummariesAreThoseOfTheScaledCopy) {
         for (std::size_t i = 0; i < copy.size(); ++i) copy[i] = samples[i] * c.factor;
         // A factor of one: no gain, over the copy; else the buffer itself read through the gain.
         const bool plain = c.factor == 1.0f;
-        ColumnSummaries scaled = own.scaled_for(plain ? copy.data() : samples.data(), c.rows,
-                                                plain ? dsp::SampleGain{} : dsp::SampleGain{true, c.factor});
+        const float* base = plain ? copy.data() : samples.data();
+        const dsp::SampleGain gain = plain ? dsp::SampleGain{} : dsp::SampleGain{true, c.factor};
         ColumnSummaries fresh(copy.data(), c.rows, COLUMNS);
         fresh.extend(c.rows);
-        EXPECT_EQ(scaled.covered(), c.rows);
-        EXPECT_EQ(scaled.frames(), c.rows);
-        for (std::size_t bucket : {std::size_t{1}, std::size_t{33}, std::size_t{257}, std::size_t{4096}, c.rows}) {
-            if (bucket > c.rows) continue;
-            const auto& a = scaled.buckets(bucket, c.rows / bucket);
-            const auto& b = fresh.buckets(bucket, c.rows / bucket);
-            ASSERT_EQ(a.lo, b.lo) << "bucket " << bucket;
-            ASSERT_EQ(a.hi, b.hi) << "bucket " << bucket;
+        for (const bool in_place : {false, true}) {
+            SCOPED_TRACE(in_place ? "scaled where they lie" : "copied");
+            ColumnSummaries source = own;
+            ColumnSummaries scaled =
+                in_place ? std::move(source).into_scaled(base, c.rows, gain) : source.scaled_for(base, c.rows, gain);
+            EXPECT_EQ(scaled.covered(), c.rows);
+            EXPECT_EQ(scaled.frames(), c.rows);
+            for (std::size_t bucket : {std::size_t{1}, std::size_t{33}, std::size_t{257}, std::size_t{4096}, c.rows}) {
+                if (bucket > c.rows) continue;
+                const auto& a = scaled.buckets(bucket, c.rows / bucket);
+                const auto& b = fresh.buckets(bucket, c.rows / bucket);
+                ASSERT_EQ(a.lo, b.lo) << "bucket " << bucket;
+                ASSERT_EQ(a.hi, b.hi) << "bucket " << bucket;
+            }
+            // Extending goes on from the scaled blocks (nothing left to add at the copy's end).
+            scaled.extend(c.rows);
+            EXPECT_EQ(scaled.buckets(7, c.rows / 7).hi, fresh.buckets(7, c.rows / 7).hi);
         }
-        // Extending goes on from the scaled blocks (nothing left to add at the copy's end).
-        scaled.extend(c.rows);
-        EXPECT_EQ(scaled.buckets(7, c.rows / 7).hi, fresh.buckets(7, c.rows / 7).hi);
     }
 }
 
