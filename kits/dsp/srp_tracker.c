@@ -381,6 +381,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->tie_corr, 0, sizeof s->tie_corr);
     s->tie_energy = s->tie_level = 0.0f;
     s->tie_on = s->tie_phase = 0;
+    s->onset_run = 0;
     memset(s->map, 0, sizeof s->map);
     s->map_sum = 0.0;
     s->slice = 0;
@@ -1053,9 +1054,20 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
              * reverberant tails) with a small weight, so a steady source is still tracked, slowly. With the gate
              * bypassed every observation counts fully. */
             const float e_now = energy / (float)(s->n_used * 8 * (b1 - b0));
-            const float alpha = (s->bypass || e_now > s->clear_ratio * s->level) ? s->corr_alpha
-                                : e_now > s->onset_ratio * s->level                ? s->onset_alpha
-                                                                                   : s->quiet_alpha;
+            float alpha = (s->bypass || e_now > s->clear_ratio * s->level) ? s->corr_alpha
+                          : e_now > s->onset_ratio * s->level                ? s->onset_alpha
+                                                                             : s->quiet_alpha;
+            /* Arrays with a tie band: of a run of onsets only the first carries the direct sound alone; by the
+             * next observation the room's first reflections have caught up with it (in the middle of a room the
+             * walls ahead and behind send a talker at the side back from one direction in front, which a planar
+             * array cannot tell apart, some 10 ms later), so the rest of the run counts by
+             * KVDSP_SRP_LONG_RUN_WEIGHT of its weight. */
+            if (s->tie && !s->bypass) {
+                if (alpha == s->quiet_alpha)
+                    s->onset_run = 0;
+                else if (s->onset_run++ > 0)
+                    alpha *= KVDSP_SRP_LONG_RUN_WEIGHT;
+            }
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
             for (int p = 0; p < s->n_eval; ++p)
                 pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha);

@@ -7,8 +7,9 @@
  * 12 kHz so the talker's falling spectrum reads flatter across the band) or a voice band (first-order high-pass
  * and a low-pass);
  * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by 1/10
- * (1/20 on arrays with a tie band, where only clear onsets count fully and weaker ones by 0.3) or 1/8 while the gate
- * is on, so reverberant tails and steady sound move it little);
+ * (1/20 on arrays with a tie band, where only clear onsets count fully, weaker ones by 0.5 and the onsets after the
+ * first of a run by 0.15 of that) or 1/8 while the gate is on, so reverberant tails and steady sound move it
+ * little);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
@@ -60,19 +61,20 @@ extern "C" {
 #define KVDSP_SRP_LONG_ONSET_RATIO 3.0f    /* the same two on arrays with a tie band (see kvdsp_srp_init) */
 #define KVDSP_SRP_LONG_QUIET_WEIGHT 0.05f
 #define KVDSP_SRP_LONG_CLEAR_RATIO 5.0f    /* there an onset counts fully from this ratio on, */
-#define KVDSP_SRP_LONG_ONSET_WEIGHT 0.3f   /* and with this weight below it */
+#define KVDSP_SRP_LONG_ONSET_WEIGHT 0.5f   /* and with this weight below it; */
+#define KVDSP_SRP_LONG_RUN_WEIGHT 0.15f    /* onsets after the first of a run: this share of their weight */
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 #define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
 #define KVDSP_SRP_TIE_LP_HZ 2200.0f
 #define KVDSP_SRP_TIE_MAX_LAG 16      /* its lags at a quarter of the rate */
 #define KVDSP_SRP_TIE_WINDOW 16       /* decimated samples either side of the boundary that mic i correlates */
-#define KVDSP_SRP_TIE_ONSET_RATIO 2.0f    /* a tie band onset: its level over twice its recent level */
+#define KVDSP_SRP_TIE_ONSET_RATIO 1.8f    /* a tie band onset: its level over 1.8 times its recent level */
 #define KVDSP_SRP_TIE_QUIET_WEIGHT 0.05f  /* weight of its other observations */
-#define KVDSP_SRP_TIE_MIRROR 0.5f         /* a peak's reading in it: its value less this much of the opposite lag's */
+#define KVDSP_SRP_TIE_MIRROR 0.6f         /* a peak's reading in it: its value less this much of the opposite lag's */
 #define KVDSP_SRP_TIE_SHARE 0.7f          /* the peaks it chooses among: at least this share of the top's height */
 #define KVDSP_SRP_TIE_MARGIN 0.03f        /* how much higher a peak must read in it to take the top's place, */
-#define KVDSP_SRP_TIE_DEFICIT 2.0f        /* and this many times its shortfall under the top in the high band */
+#define KVDSP_SRP_TIE_DEFICIT 1.75f       /* and this many times its shortfall under the top in the high band */
 #define KVDSP_SRP_TIE_OTHERS 0.7f         /* then the other peaks' confidence: at most this share of the top's */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
@@ -202,6 +204,7 @@ typedef struct kvdsp_srp_t {
      * as the high band's does) */
     float tie_energy, tie_level, tie_level_alpha, tie_level_fall_alpha;
     int tie_on, tie_phase; /* this observation carries the tie band; observations until the next one does */
+    int onset_run;         /* consecutive onsets up to this observation (arrays with a tie band) */
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */

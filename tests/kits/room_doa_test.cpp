@@ -139,20 +139,32 @@ TEST(RoomTrackerSpeech, TheDraskenTellsATalkerFromItsAliases) {
     }
 }
 
-// A talker at the Drasken's side in the middle of the second room of the speech family (RT60 about 0.43 s), quiet,
-// with babble and with a fan: the high band read from 2.5 kHz up repeats its correlation about every 16 lags on
-// the 110 mm baseline and settles on the alias in front, some 76 degrees off; from its higher corner the side reads
-// within the 15 degrees the fixture room's sides do.
+// A talker at the Drasken's side in the middle of a room of the speech family, quiet, with babble and with a fan.
+// In the second room (RT60 about 0.43 s) the high band read from 2.5 kHz up repeats its correlation about every 16
+// lags on the 110 mm baseline and settles on the alias in front, some 76 degrees off; from its higher corner the side
+// reads within the 15 degrees the fixture room's sides do. In the fourth (RT60 about 0.79 s, the array halfway
+// between the walls ahead and behind) both walls send the talker back from about 23 degrees in front at the same
+// lags some 10 ms later: read 71 degrees off while every onset of a run moved the correlations as much as its first.
 TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideInTheMiddleOfARoom) {
-    const std::size_t room = 3;  // R2 middle
-    const RoomCase rc = room_family(4, 20261229)[room];
-    const std::size_t dir = 12;  // +90 in the bench's list: its speech and distance
-    const Vec3 u = room::array_direction(90.0, 0.0);
-    const double dist = 1.0 + 2.0 * std::fmod(0.618034 * static_cast<double>(dir + 3 * room + 1), 1.0);
-    for (Noise n : {Noise::Quiet, Noise::Babble, Noise::Fan}) {
-        SCOPED_TRACE(name_of(n));
-        const auto mics = speech_in_room(Board::Drasken, rc, family_speech((dir + room) % 15, 3.0), {u, dist}, n);
-        EXPECT_LE(tracker_error_deg(Board::Drasken, mics, u, 0.75), 15.0);
+    const std::vector<RoomCase> rooms = room_family(4, 20261229);
+    struct Case {
+        std::size_t room;  // in the family: R1 wall, R1 middle, R2 wall, ...
+        double az;
+        std::size_t dir;  // the direction's place in the bench's list (speech and distance follow from it)
+    };
+    const Case cases[] = {
+        {3, 90.0, 12},  // R2 middle
+        {7, -90.0, 0},  // R4 middle
+    };
+    for (const Case& c : cases) {
+        const Vec3 u = room::array_direction(c.az, 0.0);
+        const double dist = 1.0 + 2.0 * std::fmod(0.618034 * static_cast<double>(c.dir + 3 * c.room + 1), 1.0);
+        for (Noise n : {Noise::Quiet, Noise::Babble, Noise::Fan}) {
+            SCOPED_TRACE(rooms[c.room].name + ", " + name_of(n) + ", azimuth " + std::to_string(c.az));
+            const auto mics =
+                speech_in_room(Board::Drasken, rooms[c.room], family_speech((c.dir + c.room) % 15, 3.0), {u, dist}, n);
+            EXPECT_LE(tracker_error_deg(Board::Drasken, mics, u, 0.75), 15.0);
+        }
     }
 }
 

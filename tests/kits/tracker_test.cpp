@@ -379,6 +379,7 @@ TEST(TrackerCore, CorrelationsMatchBitByBitPolarityCoincidence) {
         static kvdsp_srp_t s;
         line_tracker(s, c.n, c.spacing, 200);
         kvdsp_srp_set_schedule(&s, 1, 8);
+        kvdsp_srp_set_bypass(&s, 1);  // every observation counts fully, whatever the onsets
         constexpr int kHops = 3, kLen = kHops * 128;
         const auto src = speech_like(kFs, 0.02, 5, 0.1);
         std::vector<std::vector<float>> x(c.n, std::vector<float>(kLen));
