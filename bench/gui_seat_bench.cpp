@@ -11,7 +11,8 @@
 // KVR_SEAT_LOADED=0 leaves it out, KVR_SEAT_SESSIONS sets the count, 3 by default; KVR_SEAT_STEPS=margin runs
 // only the first card, the 12-track load and the Polar Pattern window, without the start's rounds and the console;
 // KVR_SEAT_STEPS=polar the Polar Pattern window alone, the same way; KVR_SEAT_TURNS=1 names the longest turns
-// of the first card, each load and the Polar Pattern step on standard error;
+// of the first card, each load and the Polar Pattern step on standard error, KVR_SEAT_TRACE=1 with it the first
+// card's events and CPU per turn;
 // KVR_SEAT_PROGRAM names another build's bundle folder holding its gui_seat_driver, for runs paired with it).
 // Prints each step's longest
 // GUI-thread gap and each pick, best and median of the sessions, and the ratios. Run it on a display
