@@ -12,8 +12,9 @@
 // only the first card, the 12-track load and the Polar Pattern window, without the start's rounds and the console;
 // KVR_SEAT_STEPS=polar the Polar Pattern window alone, the same way; KVR_SEAT_STEPS=picks the mode picks alone,
 // fresh and warm, without the start's rounds but with the console's run of each mode; KVR_SEAT_TURNS=1 names the
-// longest turns of the first card, each load and the Polar Pattern step on standard error; KVR_SEAT_PROGRAM names
-// another build's bundle folder holding its gui_seat_driver, for runs paired with it). Prints each step's longest
+// longest turns of the start, the first card, each load and the Polar Pattern step on standard error,
+// KVR_SEAT_TRACE=1 with it the first card's events and CPU per turn; KVR_SEAT_PROGRAM names another build's bundle
+// folder holding its gui_seat_driver, for runs paired with it). Prints each step's longest
 // GUI-thread gap and each pick, best and median of the sessions, and the ratios. Run it on a display
 // (xvfb-run); it writes about 2 GB of recordings to the temporary folder. A plain main printing figures.
 //

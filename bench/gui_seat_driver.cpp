@@ -7,13 +7,16 @@
 // each step's longest gap. The recordings lie in the folder KVR_SEAT_DIR (written by gui_seat_bench);
 // KVR_SEAT_STEPS=short runs the first card, memory, the 12-track load, the mode picks and the Polar Pattern window
 // only, KVR_SEAT_STEPS=picks the mode picks only, KVR_SEAT_STEPS=margin the first card, the 12-track load and the
-// Polar Pattern window only, KVR_SEAT_STEPS=polar the Polar Pattern window only.
+// Polar Pattern window only, KVR_SEAT_STEPS=polar the Polar Pattern window only. KVR_SEAT_TRACE=1 traces the first
+// card's turns (EventTrace); KVR_SEAT_SHOT=<path prefix> saves the window as the first card is reported, in
+// "<prefix>_<process id>.png", for a look at what it shows.
 // One line per figure on standard output, "seat <step> <value>" or "seat-mode <mode> <ms>", then the window
 // closes.
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -91,6 +94,92 @@ private:
     Clock::time_point last_;
     int last_type_ = -1;
     std::string last_class_, last_name_;
+};
+
+// The first card's every event (KVR_SEAT_TRACE=1), with the wall and GUI-thread CPU time at its delivery, and
+// the heartbeat's ticks: what a longest gap held, as CPU time (which a busy machine does not stretch) and as a
+// list of events. dump() prints, on standard error, "trace <step> t0-ns <steady clock at the start>", then for the
+// gap of the longest wall time and that of the most CPU a line "trace <step> longest-<wall|cpu> gap ..." and its
+// events ("  +<ms to the next> cpu <ms> <class> <name> <type>", a timer named by its interval and parent), then
+// the eight turns of the most CPU ("trace <step> turn cpu <ms> wall <ms> at <ms> ...").
+class EventTrace final : public QObject {
+public:
+    struct Entry {
+        double wall_ms, cpu_ms;
+        const char* cls;
+        std::string name;
+        int type;
+        bool tick;
+    };
+    EventTrace() {
+        entries_.reserve(200000);
+        entries_.push_back({0.0, cpu_now_ms(), "mark", "-", 0, true});  // the step's start, as a tick
+    }
+    static double cpu_now_ms() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The heartbeat's timer: a parentless precise timer of 1 ms.
+        const auto* timer = event->type() == QEvent::Timer ? qobject_cast<QTimer*>(watched) : nullptr;
+        const bool tick = timer && !timer->parent() && timer->interval() == 1 && timer->timerType() == Qt::PreciseTimer;
+        std::string name = watched->objectName().toStdString();
+        if (const auto* t = qobject_cast<QTimer*>(watched))
+            name += "iv=" + std::to_string(t->interval()) + "/" +
+                    (t->parent() ? std::string(t->parent()->metaObject()->className()) + ":" +
+                                       t->parent()->objectName().toStdString()
+                                 : std::string("none"));
+        if (entries_.size() < entries_.capacity())
+            entries_.push_back({std::chrono::duration<double, std::milli>(Clock::now() - t0_).count(), cpu_now_ms(),
+                                watched->metaObject()->className(), name, static_cast<int>(event->type()), tick});
+        return false;
+    }
+    void dump(const char* step) const {
+        std::vector<std::size_t> ticks;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].tick) ticks.push_back(i);
+        if (ticks.size() < 2) return;
+        std::fprintf(stderr, "trace %s t0-ns %lld\n", step,
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(t0_.time_since_epoch()).count()));
+        std::size_t wall_at = 1, cpu_at = 1;
+        const auto wall_gap = [&](std::size_t k) {
+            return entries_[ticks[k]].wall_ms - entries_[ticks[k - 1]].wall_ms;
+        };
+        const auto cpu_gap = [&](std::size_t k) { return entries_[ticks[k]].cpu_ms - entries_[ticks[k - 1]].cpu_ms; };
+        for (std::size_t k = 1; k < ticks.size(); ++k) {
+            if (wall_gap(k) > wall_gap(wall_at)) wall_at = k;
+            if (cpu_gap(k) > cpu_gap(cpu_at)) cpu_at = k;
+        }
+        for (auto [label, k] : {std::pair{"wall", wall_at}, std::pair{"cpu", cpu_at}}) {
+            const Entry& a = entries_[ticks[k - 1]];
+            const Entry& b = entries_[ticks[k]];
+            std::fprintf(stderr, "trace %s longest-%s gap wall %.2f cpu %.2f at %.1f, %zu events\n", step, label,
+                         b.wall_ms - a.wall_ms, b.cpu_ms - a.cpu_ms, a.wall_ms, ticks[k] - ticks[k - 1]);
+            for (std::size_t i = ticks[k - 1]; i < ticks[k]; ++i) {
+                const Entry& e = entries_[i];
+                const Entry& n = entries_[i + 1];
+                std::fprintf(stderr, "  +%.3f cpu %.3f %s %s %d\n", n.wall_ms - e.wall_ms, n.cpu_ms - e.cpu_ms, e.cls,
+                             e.name.c_str(), e.type);
+            }
+        }
+        // The turns of the most CPU.
+        std::vector<std::pair<double, std::size_t>> turns;
+        for (std::size_t k = 1; k < ticks.size(); ++k)
+            turns.push_back({entries_[ticks[k]].cpu_ms - entries_[ticks[k - 1]].cpu_ms, k});
+        std::sort(turns.rbegin(), turns.rend());
+        for (std::size_t j = 0; j < std::min<std::size_t>(8, turns.size()); ++j) {
+            const std::size_t k = turns[j].second;
+            std::fprintf(stderr, "trace %s turn cpu %.2f wall %.2f at %.1f, %zu events\n", step, turns[j].first,
+                         entries_[ticks[k]].wall_ms - entries_[ticks[k - 1]].wall_ms, entries_[ticks[k - 1]].wall_ms,
+                         ticks[k] - ticks[k - 1]);
+        }
+    }
+
+private:
+    Clock::time_point t0_ = Clock::now();
+    std::vector<Entry> entries_;
 };
 
 class Seat final : public QObject {
@@ -301,21 +390,33 @@ private:
         const std::string path = path_of("take_1m_2ch.wav");
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         const std::shared_ptr<TurnLog> turns = watch_turns("first-card");
+        std::shared_ptr<EventTrace> trace;
+        if (const char* t = std::getenv("KVR_SEAT_TRACE"); t && std::string(t) == "1") {
+            trace = std::make_shared<EventTrace>();
+            qApp->installEventFilter(trace.get());
+        }
         beat.mark();
         window_->open_dropped({QString::fromStdString(path)});
         const auto found = Files::files(window_->loaded_files()).find(path);
         if (found == Files::files(window_->loaded_files()).end()) fail("not opened: " + path);
         const gui::LoadedFilePtr record = found->second;
-        after(static_cast<int>(CLICK_MS), [this, path, record, turns, next = std::move(next)] {
+        after(static_cast<int>(CLICK_MS), [this, path, record, turns, trace, next = std::move(next)] {
             gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
             card->processor_panes().front()->set_selected_source(QStringLiteral("Channel 0"));
             window_->tracks().add_processor_pane(card);
             card->processor_panes().back()->set_selected_source(QStringLiteral("Channel 1"));
             wait_then([this, record] { return !record->loading && settled(); }, "the first card",
-                      [this, path, turns, next] {
-                          after(200, [this, path, turns, next] {
+                      [this, path, turns, trace, next] {
+                          after(200, [this, path, turns, trace, next] {
                               report("first-card", shell::Heartbeat::current()->longest_gap_ms());
                               qApp->removeEventFilter(turns.get());
+                              if (const char* shot = std::getenv("KVR_SEAT_SHOT"))
+                                  window_->grab().save(QString::fromLocal8Bit(shot) +
+                                                       QStringLiteral("_%1.png").arg(getpid()));
+                              if (trace) {
+                                  qApp->removeEventFilter(trace.get());
+                                  trace->dump("first-card");
+                              }
                               report("first-close", close(path));
                               next();
                           });

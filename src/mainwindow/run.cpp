@@ -40,6 +40,7 @@
 #include "shell/logging_setup.h"
 #include "views/base/file_dialog_locale.h"
 #include "views/base/font_configuration.h"
+#include "views/plot/waveform_plot.h"
 
 namespace kvr::gui {
 
@@ -48,6 +49,8 @@ namespace {
 constexpr char APP_NAME[] = "Kelvarinth Vantrel Interface";
 constexpr char ORGANISATION_NAME[] = "Kelvarinth";
 constexpr char APP_ID[] = "com.kelvarinth.vantrel-tool";
+// After the window's first show: long enough for the start's own turns to pass, well before a first drop.
+constexpr int TICK_FONT_AFTER_SHOW_MS = 250;
 const QStringList FALLBACK_FONT_FAMILIES = {"Microsoft YaHei UI", "Malgun Gothic", "Nirmala UI"};
 
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -435,6 +438,9 @@ int run(int& argc, char** argv, const RunServices& services) {
 
     const std::unique_ptr<MainWindow> window = build_window(settings, services);  // 14
     window->show();                                                               // 15
+    // The track plots' tick-label font is loaded in a turn of its own once the window is up, not by the first
+    // plot's first replot in a turn that a card's other work fills.
+    QTimer::singleShot(TICK_FONT_AFTER_SHOW_MS, window.get(), [] { views::WaveformPlot::load_tick_font(); });
     // The workers are joined before the window goes (declared after it).
     std::jthread probe;
     probe_devices_after_show(window.get(), probe, services);

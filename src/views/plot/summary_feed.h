@@ -20,9 +20,11 @@ namespace kvr::views {
 class SummaryFeed : public QObject {
     Q_OBJECT
 public:
-    // At most this many samples (rows times columns) are summarised at once on the GUI thread; more go to the
-    // worker. A worker's run holds at most RUN_BLOCK_ENTRIES block entries (blocks times columns).
-    static constexpr std::size_t SYNC_SAMPLES = std::size_t{1} << 21;
+    // At most this many samples (rows times columns) are summarised at once on the GUI thread (about a quarter
+    // of a millisecond); more go to the worker, so a loading recording's chunk of a column (10 s, 480 000 rows at
+    // 48 kHz) never holds the GUI thread for its summaries. A worker's run holds at most RUN_BLOCK_ENTRIES block
+    // entries (blocks times columns).
+    static constexpr std::size_t SYNC_SAMPLES = std::size_t{1} << 18;
     static constexpr std::size_t RUN_BLOCK_ENTRIES = std::size_t{1} << 17;
 
     explicit SummaryFeed(std::shared_ptr<ColumnSummaries> summaries);

@@ -1,6 +1,7 @@
 #include "views/plot/waveform_plot.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -138,6 +139,10 @@ const QFont& tick_font_() {
         return f;
     }();
     return font;
+}
+
+void WaveformPlot::load_tick_font() {
+    static_cast<void>(QFontMetrics(tick_font_()).boundingRect(QStringLiteral("-0123456789.:")));
 }
 
 // ---- PlotAudio ---------------------------------------------------------------------------------------------

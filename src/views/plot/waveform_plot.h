@@ -68,6 +68,10 @@ public:
     explicit WaveformPlot(const QString& color = QStringLiteral("#4ea1ff"));
     ~WaveformPlot() override;
 
+    // Finds and loads the tick labels' font (its family's match, fallbacks and engine, on this thread) and the
+    // metrics of its digits, which the first plot's first replot otherwise does. GUI thread.
+    static void load_tick_font();
+
     // Shows a buffer; only samples before `valid_end` (none: all; 0: none yet) are drawn and summarised.
     void set_audio(const PlotAudio& mono, int sample_rate, std::optional<std::int64_t> valid_end = std::nullopt);
     void clear_audio();

@@ -131,6 +131,8 @@ TEST_F(PlotTest, StrokesFollowABufferFilledInPlace) {
     auto show = [&](std::size_t valid) {
         plot.set_audio(PlotAudio::column(view, 2, block), 48000, static_cast<std::int64_t>(valid));
         other.set_audio(PlotAudio::column(view, 0, block), 48000, static_cast<std::int64_t>(valid));
+        ASSERT_TRUE(wait_for_summaries(plot));  // a long step is summarised on the worker
+        ASSERT_TRUE(wait_for_summaries(other));
         expect_strokes(plot, *block, width, 2, valid);
         expect_strokes(other, *block, width, 0, valid);
     };
@@ -164,6 +166,9 @@ TEST_F(PlotTest, ALoadingBufferIsSummarisedOnlyAsFarAsItIsValidAndItsSummaryGrow
     for (std::size_t valid = chunk; valid <= 3 * chunk; valid += chunk) {
         for (std::size_t i = (valid - chunk) * width; i < valid * width; ++i) (*block)[i] = (i % 7) * 0.1f - 0.3f;
         plot.set_audio(PlotAudio::column(view, 1, block), 48000, static_cast<std::int64_t>(valid));
+        // A chunk's summaries are made on the worker, not in the turn its load message lands.
+        EXPECT_TRUE(plot.summaries_pending());
+        ASSERT_TRUE(wait_for_summaries(plot));
         EXPECT_EQ(a.summaries(), summaries);
         EXPECT_EQ(a.summaries()->generation(), generation);  // extended, never rebuilt
         EXPECT_EQ(a.summaries()->covered(), valid);
