@@ -177,8 +177,8 @@ TEST_F(MainWindowConstruction, TheBeamformersRegistrationGoesWithTheKitBindingOn
         bool kits_later;
         bool handed_over;
     };
-    for (const Case& row : {Case{"development", true, true}, Case{"stable", true, false},
-                            Case{"development", false, false}}) {
+    for (const Case& row :
+         {Case{"development", true, true}, Case{"stable", true, false}, Case{"development", false, false}}) {
         SCOPED_TRACE(std::string(row.channel) + (row.kits_later ? " kits later" : " kits bound"));
         setenv("KVR_UPDATE_CHANNEL", row.channel, 1);
         std::atomic<int> ziz_calls{0};
