@@ -1065,8 +1065,10 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             if (s->tie && !s->bypass) {
                 if (alpha == s->quiet_alpha)
                     s->onset_run = 0;
-                else if (s->onset_run++ > 0)
+                else if (s->onset_run)
                     alpha *= KVDSP_SRP_LONG_RUN_WEIGHT;
+                else
+                    s->onset_run = 1;
             }
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
             for (int p = 0; p < s->n_eval; ++p)

@@ -204,7 +204,7 @@ typedef struct kvdsp_srp_t {
      * as the high band's does) */
     float tie_energy, tie_level, tie_level_alpha, tie_level_fall_alpha;
     int tie_on, tie_phase; /* this observation carries the tie band; observations until the next one does */
-    int onset_run;         /* consecutive onsets up to this observation (arrays with a tie band) */
+    int onset_run;         /* 1 within a run of onsets, after its first observation (arrays with a tie band) */
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */
