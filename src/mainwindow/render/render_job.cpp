@@ -274,6 +274,16 @@ private:
     // buffer's shape once its rows are zeroed, waited for) and their summaries, so that its post later has only
     // its message to send. False for a chunk the post must place as it would (another shape, no buffer).
     bool place_ahead(std::int64_t out_start, dsp::AudioBlock& data, std::optional<std::size_t>& placed);
+    // Whether a chunk of `data`'s shape goes into the output buffer (one of another shape is left to the GUI thread).
+    bool fits_output(const dsp::AudioBlock& data) const {
+        const std::size_t width = data.one_d ? 1 : data.channels;
+        return output_->channels == width && output_->one_d == data.one_d && data.channels == output_->channels;
+    }
+    // Of `frames` from `out_start`, those that land in the output (none past its cap).
+    std::int64_t frames_taken(std::int64_t out_start, std::size_t frames) const {
+        return std::clamp<std::int64_t>(static_cast<std::int64_t>(frames), 0,
+                                        std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
+    }
     // A chunk's output: in `block`, or (`placed`) that many frames written into the output buffer from the
     // chunk's first output frame, `block` then holding none, only the buffer's shape.
     struct Rendered {
@@ -517,12 +527,9 @@ void Worker::pause() const {
 bool Worker::place_ahead(std::int64_t out_start, dsp::AudioBlock& data, std::optional<std::size_t>& placed) {
     if (!writes_output_ || !assembly_) return false;
     const std::size_t width = output_->channels;
-    if (!placed &&
-        ((data.one_d ? 1 : data.channels) != width || output_->one_d != data.one_d || data.channels != width))
-        return false;  // as post_chunk judges the shape
+    if (!placed && !fits_output(data)) return false;  // left to post_chunk, as it judges the shape
     const std::size_t frames = placed ? *placed : data.frames();
-    const std::int64_t n_take = std::clamp<std::int64_t>(static_cast<std::int64_t>(frames), 0,
-                                                         std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
+    const std::int64_t n_take = frames_taken(out_start, frames);
     const std::int64_t end = out_start + n_take;
     if (!placed) {
         for (std::int64_t zeroed = zeroed_frames_.load(std::memory_order_acquire); zeroed < end;
@@ -549,13 +556,11 @@ void Worker::post_chunk(std::int64_t out_start, int idx, Rendered out, bool is_l
     if (writes_output_) {
         // Placed as the GUI thread would place it: a chunk of another shape than the buffer is left to it (and so
         // is every chunk after it).
-        const std::size_t width = data.one_d ? 1 : data.channels;
-        if (output_->channels != width || output_->one_d != data.one_d || data.channels != output_->channels) {
+        if (!fits_output(data)) {
             writes_output_ = false;
             assembly_.reset();
         } else {
-            const std::int64_t n_take = std::clamp<std::int64_t>(
-                static_cast<std::int64_t>(frames), 0, std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
+            const std::int64_t n_take = frames_taken(out_start, frames);
             if (n_take > 0 && !out.placed)
                 std::memcpy(output_->data.data() + out_start * output_->channels, data.data.data(),
                             static_cast<std::size_t>(n_take) * output_->channels * sizeof(float));
