@@ -14,9 +14,11 @@
 // fresh and warm, without the start's rounds but with the console's run of each mode; KVR_SEAT_TURNS=1 names the
 // longest turns of the start, the first card, each load and the Polar Pattern step on standard error,
 // KVR_SEAT_TRACE=1 with it the first card's events and CPU per turn; KVR_SEAT_PROGRAM names another build's bundle
-// folder holding its gui_seat_driver, for runs paired with it). Prints each step's longest
-// GUI-thread gap and each pick, best and median of the sessions, and the ratios. Run it on a display
-// (xvfb-run); it writes about 2 GB of recordings to the temporary folder. A plain main printing figures.
+// folder holding its gui_seat_driver, for runs paired with it: a copy of the driver, not a link, since the driver
+// finds the kit module beside its own resolved path). Prints each step's longest GUI-thread gap and each pick,
+// best and median of the sessions, and the ratios. Run it on a display that outlives its clients
+// (xvfb-run -s '-noreset ...': a server that resets when its last client leaves refuses a session launched
+// meanwhile); it writes about 2 GB of recordings to the temporary folder. A plain main printing figures.
 //
 // Where the other benches' probes differ: file_open_bench and tracks_window_bench build the main window in
 // their own process with a fake audio back end on the offscreen platform, and time from the call that starts
