@@ -47,14 +47,18 @@ public:
         std::size_t room = 0;
         std::size_t width = 1;
         bool one_d = true;
+        bool repair = false;
     };
     // What chunk_into did: the frames written into the room, or (none written) the output as chunk returns it.
+    // `repaired`: the frames written are already as dsp::sanitize_samples leaves them.
     struct ChunkOutput {
         std::optional<std::size_t> written;
         dsp::AudioBlock block;
+        bool repaired = false;
     };
     // As chunk, the slice fed once either way, its output written straight into `into` where the source can
     // (its output has that shape and fits); else returned in a block of its own. The default never writes.
+    // `into.repair`: the source may repair the frames it writes as it goes (see ChunkOutput::repaired).
     virtual ChunkOutput chunk_into(const dsp::AudioView& audio_slice, int sr, const OutputRoom& into);
     // End of input: whatever output the source still holds. Called once, after the last chunk.
     virtual dsp::AudioBlock flush() { return dsp::AudioBlock::empty_1d(); }
@@ -109,7 +113,9 @@ public:
     ~PluginSource() override;
 
     dsp::AudioBlock chunk(const dsp::AudioView& audio_slice, int sr) override;
-    // Writes where the plugin stream can write in place (every output of a polyphonic interface, else one).
+    // Writes where the plugin stream can write in place (every output of a polyphonic interface, else one). Asked
+    // to repair, it feeds the slice a stretch at a time and repairs each stretch's frames while they are still in
+    // the processor's cache, rather than in a pass of the caller's over the whole slice's.
     ChunkOutput chunk_into(const dsp::AudioView& audio_slice, int sr, const OutputRoom& into) override;
     dsp::AudioBlock flush() override;
     void close() override;
@@ -127,6 +133,9 @@ public:
     int output_channel() const { return output_channel_; }
 
 private:
+    // The samples of one stretch chunk_into repairs at a time: well within a processor's second-level cache.
+    static constexpr std::size_t REPAIR_STRETCH_SAMPLES = 32768;
+
     dsp::AudioBlock to_block(plugin::SampleFrames frames) const;
     // The slice's checks, the stream opened on first use and the slice's columns in `inputs_`.
     void take_slice(const dsp::AudioView& audio_slice, int sr);

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dsp/sample_gain.h"
+#include "plugins/block_framer.h"
 #include "support/fake_plugin.h"
 
 namespace kvr::processors {
@@ -191,6 +196,101 @@ TEST(PluginSource, ChunkIntoAStreamThatCannotWriteInPlaceReturnsTheBlock) {
         EXPECT_EQ(fake->log().chunk_inputs.size(), 1u);
         EXPECT_EQ(room, std::vector<float>(96 * width, -7.0f));
     }
+}
+
+// A framed stream that writes in place, as the loaders' streams do: output frame f is (a + b) / (a - 3) of its two
+// inputs, an infinity where a is 3 and a NaN where b is -3 as well.
+class InPlaceStream final : public plugin::FramedStream {
+public:
+    explicit InPlaceStream(int block) : block_(block) {
+        framer_.emplace(quoted_version(), plugin::BlockFramer::Shape{2, 1, block, 0, false, 5});
+    }
+    int sample_rate() const override { return 48000; }
+    int block_size() const override { return block_; }
+    void close() override { closed_ = true; }
+
+private:
+    std::string quoted_version() const override { return "'q'"; }
+    void run_blocks(const plugin::Blocks& blocks) override {
+        std::vector<float> in(blocks.frames() * 2), out(blocks.frames());
+        blocks.copy_input(in.data(), true);
+        for (std::size_t f = 0; f < out.size(); ++f) out[f] = (in[2 * f] + in[2 * f + 1]) / (in[2 * f] - 3.0f);
+        blocks.append_output(out.data(), true);
+    }
+    int block_;
+};
+
+class InPlacePlugin final : public plugin::Plugin {
+public:
+    explicit InPlacePlugin(int block) : info_(pipeline_test::fake_info("q", 2, 1, false, {48000})), block_(block) {}
+    const plugin::PluginInfo& info() const override { return info_; }
+    std::unique_ptr<plugin::PluginStream> open_stream(int, const std::optional<ParamConfig>&,
+                                                      std::optional<int>) const override {
+        return std::make_unique<InPlaceStream>(block_);
+    }
+    void close() override {}
+    std::string to_string() const override { return "<InPlacePlugin>"; }
+
+private:
+    plugin::PluginInfo info_;
+    int block_;
+};
+
+// Asked to repair, chunk_into feeds a long slice a stretch at a time and repairs each stretch as it writes it: the
+// rows and their count are those of the one call followed by the caller's repair, whatever the block size and the
+// frames held from before, and the rows past them are left alone. A stream that cannot write in place is fed once.
+TEST(PluginSource, ChunkIntoRepairingWritesWhatTheWholeCallAndARepairWould) {
+    struct Case {
+        int block;
+        std::size_t held;  // frames fed before the long slice
+    };
+    for (const Case c : {Case{128, 0}, Case{96, 0}, Case{96, 50}, Case{1000, 7}}) {
+        SCOPED_TRACE(std::to_string(c.block) + " frames a block, " + std::to_string(c.held) + " held");
+        auto plugin = std::make_shared<InPlacePlugin>(c.block);
+        PluginSource repairing(plugin, {0, 1});
+        PluginSource reference(plugin, {0, 1});
+        const std::size_t frames = 3 * 32768 + 1001;
+        std::vector<float> x((c.held + frames) * 2);
+        for (std::size_t f = 0; f < c.held + frames; ++f) {
+            x[2 * f] = static_cast<float>(f % 11) - 5.0f;
+            x[2 * f + 1] = static_cast<float>(f % 7) - 3.0f;
+        }
+        const AudioView head = AudioView::interleaved({x.data(), c.held * 2}, 2);
+        const AudioView body = AudioView::interleaved({x.data() + c.held * 2, frames * 2}, 2);
+        if (c.held > 0) {
+            EXPECT_EQ(repairing.chunk(head, 48000).data.size(), reference.chunk(head, 48000).data.size());
+        }
+        std::vector<float> rows(frames + 3, -7.0f);
+        std::vector<float> want(frames + 3, -7.0f);
+        const SourceStream::ChunkOutput out = repairing.chunk_into(body, 48000, {rows.data(), frames, 1, true, true});
+        const SourceStream::ChunkOutput plain = reference.chunk_into(body, 48000, {want.data(), frames, 1, true});
+        ASSERT_TRUE(out.written);
+        ASSERT_TRUE(plain.written);
+        EXPECT_TRUE(out.repaired);
+        EXPECT_FALSE(plain.repaired);
+        EXPECT_EQ(*out.written, *plain.written);
+        const auto written = static_cast<std::ptrdiff_t>(*plain.written);
+        EXPECT_TRUE(std::any_of(want.begin(), want.begin() + written, [](float v) { return !std::isfinite(v); }));
+        dsp::sanitize_samples(std::span<float>(want.data(), *plain.written));
+        EXPECT_EQ(rows, want);
+        // The flush owes the same frames, bit for bit (it is repaired by its caller, a NaN among them).
+        const AudioBlock tail = repairing.flush();
+        const AudioBlock tail_want = reference.flush();
+        ASSERT_EQ(tail.data.size(), tail_want.data.size());
+        EXPECT_EQ(std::memcmp(tail.data.data(), tail_want.data.data(), tail.data.size() * sizeof(float)), 0);
+    }
+
+    auto fake = make_fake("i", 2);
+    fake->log().keep_inputs = true;
+    PluginSource src(fake, {0, 1});
+    const std::vector<float> x = ramp(40000, 2);
+    std::vector<float> room(40000, -7.0f);
+    const SourceStream::ChunkOutput out =
+        src.chunk_into(AudioView::interleaved(x, 2), 48000, {room.data(), 40000, 1, true, true});
+    EXPECT_FALSE(out.written);
+    EXPECT_EQ(out.block.frames(), 39936u);  // the whole blocks, as chunk returns them
+    EXPECT_EQ(fake->log().chunk_lengths, std::vector<std::size_t>{40000});
+    EXPECT_EQ(room, std::vector<float>(40000, -7.0f));
 }
 
 TEST(ResampledSource, RateErrorLeavesTheResamplerAlone) {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
@@ -32,6 +33,21 @@ void advise_pages(const float* first, std::size_t n, int advice) {
     const std::uintptr_t from = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
     const std::uintptr_t to = (begin + n * sizeof(float)) & ~(HUGE_PAGE - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, advice);  // advice only: no failure to report
+}
+
+// The pages that lie wholly within the n samples from `first` made present and writable in one call where the
+// system can (Linux 5.14 on): far cheaper than taking a fault on each. Elsewhere nothing: the writes fault them in.
+void populate_pages(const float* first, std::size_t n) {
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(first);
+    const std::uintptr_t from = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (begin + n * sizeof(float)) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);  // else the writes fault
+#else
+    (void)first;
+    (void)n;
+#endif
 }
 
 // The source as one buffer of `frames` frames: the buffer itself when it has exactly that many, else a copy.
@@ -124,6 +140,7 @@ void zeroed_samples(std::vector<float>& samples, std::size_t n, const std::funct
         const std::size_t at = samples.size();
         const std::size_t end = std::min(n, at + STRETCH);
         const auto t0 = thread_time();
+        populate_pages(samples.data() + at, end - at);
         samples.resize(end);  // within the capacity: the buffer stays where it is
         if (huge && end < n && thread_time() - t0 >= SLOW_STRETCH) {
             huge = false;

@@ -481,13 +481,15 @@ Worker::Rendered Worker::process(processors::SourceStream& source, std::int64_t 
     }
     if (out_start >= room_end) return {_sanitize(source.chunk(rows, spec_.sample_rate)), {}};
     // Straight into the output's rows from out_start on: written only here, read by the handoff's thread and the
-    // GUI thread once a message says they are written.
+    // GUI thread once a message says they are written. Repaired by the source as it writes them where it can (each
+    // stretch still in cache), else here.
     const std::size_t width = output_->channels;
     processors::SourceStream::OutputRoom room{rows_ + static_cast<std::size_t>(out_start) * width,
-                                              static_cast<std::size_t>(room_end - out_start), width, output_->one_d};
+                                              static_cast<std::size_t>(room_end - out_start), width, output_->one_d,
+                                              true};
     processors::SourceStream::ChunkOutput out = source.chunk_into(rows, spec_.sample_rate, room);
     if (!out.written) return {_sanitize(std::move(out.block)), std::nullopt};
-    sanitize_samples(std::span<float>(room.first, *out.written * width));
+    if (!out.repaired) sanitize_samples(std::span<float>(room.first, *out.written * width));
     return {dsp::AudioBlock{{}, width, output_->one_d}, out.written};
 }
 
