@@ -132,16 +132,22 @@ LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
         paths_compiling.push_back(path);
     }
     // The path is this call's until it returns or throws; the compile runs unlocked.
-    struct Compiling {
-        const std::filesystem::path& path;
+    class Compiling {
+    public:
+        explicit Compiling(const std::filesystem::path& path) : path_(path) {}
         ~Compiling() {
             {
                 std::lock_guard lock(module_cache_lock);
-                paths_compiling.erase(std::find(paths_compiling.begin(), paths_compiling.end(), path));
+                paths_compiling.erase(std::find(paths_compiling.begin(), paths_compiling.end(), path_));
             }
             module_cache_changed.notify_all();
         }
-    } compiling{path};
+        Compiling(const Compiling&) = delete;
+        Compiling& operator=(const Compiling&) = delete;
+
+    private:
+        const std::filesystem::path& path_;
+    } compiling(path);
 
     std::function<void(const std::filesystem::path&)> hook;
     {
