@@ -38,6 +38,8 @@
 #include "mainwindow/gui_module.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_part.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/records/page_release.h"
 #include "mainwindow/run.h"
@@ -305,17 +307,23 @@ private:
         report("redraw-12-plots-ms", times[times.size() / 2]);
     }
 
-    // From `pick` (a Mode or kit pick) to "... ready" in the status bar.
-    double until_ready(const std::function<void()>& pick) {
+    // From `pick` (a Mode or kit pick) to "... ready" in the status bar. A render's failure ("Error processing
+    // ...") fails the script, unless `failure` takes its text.
+    double until_ready(const std::function<void()>& pick, std::string* failure = nullptr) {
         bool ready = false;
+        std::string error;
         const QMetaObject::Connection watch =
-            connect(window_->status_bar_items().status, &QStatusBar::messageChanged, this,
-                    [&](const QString& text) { ready = ready || text.endsWith(QStringLiteral(" ready")); });
+            connect(window_->status_bar_items().status, &QStatusBar::messageChanged, this, [&](const QString& text) {
+                ready = ready || text.endsWith(QStringLiteral(" ready"));
+                if (error.empty() && text.startsWith(QStringLiteral("Error processing "))) error = text.toStdString();
+            });
         const auto t0 = Clock::now();
         pick();
-        pump_until([&] { return ready; }, "\"... ready\"");
+        pump_until([&] { return ready || !error.empty(); }, "\"... ready\"");
         const double ms = ms_since(t0);
         disconnect(watch);
+        if (!error.empty() && !failure) fail(error);
+        if (failure) *failure = error;
         settle();
         return ms;
     }
@@ -496,6 +504,94 @@ private:
         report("close-10m-8ch", close(path));
     }
 
+    // A user's own plugin with no compiled tier beside it (KVR_SEAT_PLUGIN names it), compiled on its first
+    // load: with KVR_SEAT_PLUGIN_FOLDER=1 the runner put it in the plugins folder, so the start's folder load
+    // compiles it while the first card opens; else it is dropped on the window once the card shows. Then the
+    // first of its kits is picked on the card, and each other mode of that kit, each until "... ready".
+    // "plugin-first-card": the card's longest gap; "plugin-load": the longest gap from the card's opening (or the
+    // drop) until the plugin's kits are listed, "plugin-load-ms" how long that took from the start (or the drop);
+    // "plugin-picks": the longest gap of the picks. A pick that fails is a line "seat-failed <step>
+    // <status text>".
+    void plugin_steps() {
+        const char* plugin = std::getenv("KVR_SEAT_PLUGIN");
+        if (!plugin) fail("KVR_SEAT_PLUGIN names no plugin");
+        const char* folder_variable = std::getenv("KVR_SEAT_PLUGIN_FOLDER");
+        const bool from_folder = folder_variable != nullptr && std::string(folder_variable) == "1";
+        gui::PluginLoading& plugins = window_->plugins().loading();
+        shell::Heartbeat::current()->mark();
+        const auto started = Clock::now();
+        const std::shared_ptr<TurnLog> turns = watch_turns("plugin-load");
+        const std::string path = path_of("take_1m_8ch.wav");
+        // The card's own opening, at the start beside the kits' binding, is not the plugin's.
+        report("plugin-first-card", load(path, 1));
+        shell::Heartbeat::current()->mark();
+        gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
+        QStringList before;
+        for (int row = 0; row < card->hardware_combo->count(); ++row) before << card->hardware_combo->itemText(row);
+        // The longest gap of the load's spans before the last mark.
+        auto load_gap = std::make_shared<double>(0.0);
+        if (from_folder) {
+            // While the folder load compiles, a user goes on working: the camera kit picked on the card, until
+            // "... ready". "plugin-kit-pick": its longest gap, "plugin-kit-pick-ms" its time to ready.
+            if (!plugins.folder_load_running()) fail("the plugins folder's load ended before the kit's pick");
+            *load_gap = shell::Heartbeat::current()->longest_gap_ms();
+            shell::Heartbeat::current()->mark();
+            std::string failure;
+            const double pick_ms = until_ready(
+                [&] {
+                    if (!card->set_selected_hardware(QStringLiteral("Ostrel"))) fail("no Ostrel kit");
+                },
+                &failure);
+            report("plugin-kit-pick-ms", pick_ms);
+            report("plugin-kit-pick", shell::Heartbeat::current()->longest_gap_ms());
+            if (!failure.empty()) std::printf("seat-failed plugin-kit-pick %s\n", failure.c_str());
+            // 1 when the pick ended only after the plugin had landed.
+            report("plugin-kit-pick-after-load", plugins.folder_load_running() ? 0.0 : 1.0);
+            *load_gap = std::max(*load_gap, shell::Heartbeat::current()->longest_gap_ms());
+        }
+        // The first kit the plugin added to the card's list; empty until it lands.
+        const auto listed = [card, before] {
+            for (int row = 0; row < card->hardware_combo->count(); ++row)
+                if (!before.contains(card->hardware_combo->itemText(row))) return card->hardware_combo->itemText(row);
+            return QString();
+        };
+        const auto picks = [this, card, path, turns, load_gap](const QString& kit, Clock::time_point t0) {
+            report("plugin-load", std::max(*load_gap, shell::Heartbeat::current()->longest_gap_ms()));
+            report("plugin-load-ms", ms_since(t0));
+            qApp->removeEventFilter(turns.get());
+            const std::shared_ptr<TurnLog> pick_turns = watch_turns("plugin-picks");
+            shell::Heartbeat::current()->mark();
+            // The kit's pick may leave the track without a mode ("(None)", after the camera kit): each of the
+            // kit's modes is picked after it, until "... ready".
+            if (!card->set_selected_hardware(kit)) fail("cannot pick " + kit.toStdString());
+            settle();
+            views::TrackPane* pane = card->processor_panes().front();
+            const QString first_mode = pane->selected_source();
+            for (int i = 0; i < pane->option_combo->count(); ++i)
+                if (const QString mode = pane->option_combo->itemText(i); mode != first_mode &&
+                                                                          mode != QStringLiteral("(None)") &&
+                                                                          !mode.startsWith(QStringLiteral("Channel ")))
+                    pick_until_ready(pane, mode);
+            report("plugin-picks", shell::Heartbeat::current()->longest_gap_ms());
+            qApp->removeEventFilter(pick_turns.get());
+            close(path);
+            window_->close();
+        };
+        if (from_folder) {
+            wait_then([&plugins, listed] { return !plugins.folder_load_running() && !listed().isEmpty(); },
+                      "the plugins folder's load", [listed, picks, started] { picks(listed(), started); });
+            return;
+        }
+        after(0, [this, plugin, listed, picks] {
+            shell::Heartbeat::current()->mark();
+            const auto dropped = Clock::now();
+            window_->open_dropped({QString::fromLocal8Bit(plugin)});
+            const QString kit = listed();
+            if (kit.isEmpty()) fail("the drop listed no kit of " + std::string(plugin));
+            picks(kit, dropped);
+        });
+    }
+
     // Whole resident memory of the process, MiB.
     static double rss_mib() {
         std::FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -549,6 +645,10 @@ private:
         const bool short_run = steps != nullptr && std::string(steps) == "short";
         const bool margin_run = steps != nullptr && std::string(steps) == "margin";
         const std::shared_ptr<TurnLog> start_turns = watch_turns("after-start");
+        if (steps != nullptr && std::string(steps) == "plugin") {
+            after(0, [this] { plugin_steps(); });
+            return;
+        }
         beat->mark();
         pump_for(2000.0);
         report("after-start", beat->longest_gap_ms());

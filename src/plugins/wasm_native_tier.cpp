@@ -12,12 +12,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "common/diagnostics.h"
 #include "common/system_library.h"
@@ -154,8 +158,54 @@ fs::path& cache_dir_override() {
 
 std::atomic<std::uint64_t> stat_compilations{0}, stat_cache_loads{0}, stat_rejected{0};
 
+// The loaded objects and the keys being built. A build holds its key, not the lock: finding, translating,
+// compiling and loading run unlocked, so a lookup of any other key never waits for them, and a second caller
+// for the same key waits for that key's build alone and then finds its object.
 std::mutex objects_lock;
+std::condition_variable objects_changed;          // notified when a build gives its key back
 std::map<std::string, ObjectPtr> loaded_objects;  // guarded by objects_lock; by key, never unloaded
+std::set<std::string> keys_building;              // guarded by objects_lock
+
+std::mutex build_hook_lock;
+std::function<void(const std::string&)> build_hook;  // guarded by build_hook_lock
+
+// The object loaded under `key`, or the key held by this thread until publish() or the end of the claim.
+class KeyClaim {
+public:
+    explicit KeyClaim(std::string key) : key_(std::move(key)) {
+        std::unique_lock lock(objects_lock);
+        objects_changed.wait(lock, [&] { return !keys_building.contains(key_); });
+        if (const auto it = loaded_objects.find(key_); it != loaded_objects.end()) {
+            found = it->second;
+            return;
+        }
+        keys_building.insert(key_);
+        held_ = true;
+    }
+    ~KeyClaim() { release(nullptr); }
+    KeyClaim(const KeyClaim&) = delete;
+    KeyClaim& operator=(const KeyClaim&) = delete;
+
+    // Keeps `object` under the key and gives the key back.
+    void publish(const ObjectPtr& object) { release(object); }
+
+    ObjectPtr found;  // set when the key was already loaded (nothing is held then)
+
+private:
+    void release(const ObjectPtr& object) noexcept {
+        if (!held_) return;
+        held_ = false;
+        {
+            std::lock_guard lock(objects_lock);
+            if (object) loaded_objects.emplace(key_, object);
+            keys_building.erase(key_);
+        }
+        objects_changed.notify_all();
+    }
+
+    std::string key_;
+    bool held_ = false;
+};
 
 template <typename T>
 bool lookup(void* handle, const char* name, T& out) {
@@ -329,9 +379,12 @@ void forget_loaded_objects_for_testing() {
     loaded_objects.clear();
 }
 
+void set_build_hook_for_testing(std::function<void(const std::string&)> hook) {
+    std::lock_guard lock(build_hook_lock);
+    build_hook = std::move(hook);
+}
+
 ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& options, std::string& failure) {
-    // One build per key at a time in this process; other processes may race, and rename keeps that safe.
-    std::lock_guard lock(objects_lock);
     // Every key and cached object is checked by its SHA-256: without libcrypto the tier is not available.
     try {
         system_crypto::require();
@@ -340,13 +393,16 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
         return nullptr;
     }
     // Objects built with the program are named without the compiler's identity: the user may have none.
-    const std::string shipped = prebuilt_key(wasm);
-    if (auto found = loaded_objects.find(shipped); found != loaded_objects.end()) return found->second;
-    for (const auto& dir : options.prebuilt_dirs) {
-        if (ObjectPtr object = find_in(dir, shipped, /*writable=*/false)) {
-            ++stat_cache_loads;
-            loaded_objects.emplace(shipped, object);
-            return object;
+    {
+        const std::string shipped_key = prebuilt_key(wasm);
+        KeyClaim shipped(shipped_key);
+        if (shipped.found) return shipped.found;
+        for (const auto& dir : options.prebuilt_dirs) {
+            if (ObjectPtr object = find_in(dir, shipped_key, /*writable=*/false)) {
+                ++stat_cache_loads;
+                shipped.publish(object);
+                return object;
+            }
         }
     }
     const auto key = cache_key(wasm);
@@ -354,13 +410,21 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
         failure = "no C compiler found";
         return nullptr;
     }
-    if (auto found = loaded_objects.find(*key); found != loaded_objects.end()) return found->second;
+    // One build per key at a time in this process; other processes may race, and rename keeps that safe.
+    KeyClaim claim(*key);
+    if (claim.found) return claim.found;
     const fs::path dir = options.cache_dir.empty() ? cache_dir() : options.cache_dir;
     if (ObjectPtr object = find_in(dir, *key, /*writable=*/true)) {
         ++stat_cache_loads;
-        loaded_objects.emplace(*key, object);
+        claim.publish(object);
         return object;
     }
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard lock(build_hook_lock);
+        hook = build_hook;
+    }
+    if (hook) hook(*key);
     auto file = compile_into(wasm, *key, dir, failure);
     if (!file) return nullptr;
     ObjectPtr object = find_in(dir, *key, /*writable=*/true);
@@ -368,7 +432,7 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
         failure = "the compiled object failed to load";
         return nullptr;
     }
-    loaded_objects.emplace(*key, object);
+    claim.publish(object);
     return object;
 }
 

@@ -4,9 +4,12 @@
 // shared object, cached on disk by a content hash and loaded into the process for good (never unloaded).
 // The translated code calls back into this file's runtime (memory, tables, traps) through a table of
 // function pointers handed to each object when it is loaded; trap state is per thread, so a trap on one
-// thread never unwinds another. Any thread may call everything here.
+// thread never unwinds another. Any thread may call everything here. A module's build (finding, translating,
+// compiling and loading it) holds that module's key alone, never a lock: a call for any other module, or for one
+// already loaded, goes on meanwhile; a second call for the same module waits for that build and takes its object.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -85,6 +88,9 @@ std::string prebuilt_key(std::span<const std::uint8_t> wasm);
 
 // Makes the next load_or_build of every module look on disk again, as a later run of the program would.
 void forget_loaded_objects_for_testing();
+// Runs `hook` with the cache key of each module that load_or_build is about to translate and compile, on the
+// building thread, holding that key (empty: none). For tests that hold a build open.
+void set_build_hook_for_testing(std::function<void(const std::string&)> hook);
 
 // Translates, compiles (or finds in a cache) and loads `wasm`, a valid binary module whose imports are all
 // functions. Returns nothing, with the reason in `failure`, when no compiler is available, the module uses

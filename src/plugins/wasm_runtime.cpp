@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -48,10 +50,17 @@ std::vector<std::unique_ptr<wasm_engine::Engine>> retired_engines;  // guarded b
 std::optional<wasm_engine::Backend> backend_override;               // guarded by engine_lock
 std::atomic<bool> fuel_flag{false};                                 // written under engine_lock, read without it
 
-// Guards the cache and the compilations made for it (held for a whole load_module).
+// Guards the cache and the list of paths being compiled for it; never held across a compile. A path being
+// compiled makes other calls for that path wait for it (one compilation per file at a time); every other
+// lookup goes on.
 std::mutex module_cache_lock;
+std::condition_variable module_cache_changed;  // notified when a path's compile ends
 // Insertion order matters for module_filename; a replaced entry keeps its place.
 std::vector<std::pair<std::filesystem::path, LoadedModule>> module_cache;  // guarded by module_cache_lock
+std::vector<std::filesystem::path> paths_compiling;                        // guarded by module_cache_lock
+
+std::mutex load_hook_lock;
+std::function<void(const std::filesystem::path&)> load_hook;  // guarded by load_hook_lock
 
 std::string file_name_of(const std::filesystem::path& path) { return path.filename().string(); }
 
@@ -110,11 +119,42 @@ void use_backend_for_testing(wasm_engine::Backend backend) {
 }
 
 LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
-    std::lock_guard lock(module_cache_lock);
-    auto found =
-        std::find_if(module_cache.begin(), module_cache.end(), [&](const auto& entry) { return entry.first == path; });
-    if (!force_reload && found != module_cache.end()) return found->second;
+    const auto entry_of = [&] {
+        return std::find_if(module_cache.begin(), module_cache.end(),
+                            [&](const auto& entry) { return entry.first == path; });
+    };
+    {
+        std::unique_lock lock(module_cache_lock);
+        module_cache_changed.wait(lock, [&] {
+            return std::find(paths_compiling.begin(), paths_compiling.end(), path) == paths_compiling.end();
+        });
+        if (const auto found = entry_of(); !force_reload && found != module_cache.end()) return found->second;
+        paths_compiling.push_back(path);
+    }
+    // The path is this call's until it returns or throws; the compile runs unlocked.
+    class Compiling {
+    public:
+        explicit Compiling(const std::filesystem::path& path) : path_(path) {}
+        ~Compiling() {
+            {
+                std::lock_guard lock(module_cache_lock);
+                paths_compiling.erase(std::find(paths_compiling.begin(), paths_compiling.end(), path_));
+            }
+            module_cache_changed.notify_all();
+        }
+        Compiling(const Compiling&) = delete;
+        Compiling& operator=(const Compiling&) = delete;
 
+    private:
+        const std::filesystem::path& path_;
+    } compiling(path);
+
+    std::function<void(const std::filesystem::path&)> hook;
+    {
+        std::lock_guard lock(load_hook_lock);
+        hook = load_hook;
+    }
+    if (hook) hook(path);
     const std::string name = file_name_of(path);
     const std::vector<std::uint8_t> bytes = read_file(path);
     ModulePtr module;
@@ -127,12 +167,18 @@ LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
         std::throw_with_nested(PluginError(name + ": not a valid wasm module: " + e.what(), PluginFailure::NotAModule));
     }
     LoadedModule loaded{module, make_linker(module, name)};
-    if (found != module_cache.end()) {
+    std::lock_guard lock(module_cache_lock);
+    if (const auto found = entry_of(); found != module_cache.end()) {
         found->second = loaded;
     } else {
         module_cache.emplace_back(path, loaded);
     }
     return loaded;
+}
+
+void set_load_hook_for_testing(std::function<void(const std::filesystem::path&)> hook) {
+    std::lock_guard lock(load_hook_lock);
+    load_hook = std::move(hook);
 }
 
 std::shared_ptr<const wasm_engine::Linker> make_linker(const ModulePtr& module, const std::string& label) {

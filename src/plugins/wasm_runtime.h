@@ -3,7 +3,8 @@
 // fixed when it is made), the module cache that compiles each module file once together with the linker of
 // inert WASI stubs built for it, and the instantiation of a cached module into a fresh store.
 // Thread rules: every function here may be called from any thread; compiled modules and linkers are shared
-// read-only; a Store returned by instantiate belongs to its caller and is entered by one thread at a time.
+// read-only; a Store returned by instantiate belongs to its caller and is entered by one thread at a time. The
+// cache's lock is never held across a compile: while one file compiles, a lookup of any other goes on.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -47,7 +48,9 @@ struct LoadedModule {
 
 // Compiles the module file at `path` once and caches it with its linker under `path` exactly as given
 // (callers pass absolute paths with links resolved). A cached entry is returned as the very same objects
-// unless `force_reload`, which compiles the file again and replaces the entry when that succeeds.
+// unless `force_reload`, which compiles the file again and replaces the entry when that succeeds. A call for a
+// path that another thread is compiling waits for that compile (and then returns its entry, or compiles anew
+// when forced or when it failed); calls for other paths do not wait for it.
 // Throws PluginError "<file name>: not a valid wasm module: <engine's text>" and make_linker's refusals;
 // a failure leaves the cache as it was.
 LoadedModule load_module(const std::filesystem::path& path, bool force_reload = false);

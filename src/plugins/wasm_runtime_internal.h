@@ -5,6 +5,7 @@
 // handle is used under its store's one-thread-at-a-time rule.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ inline constexpr std::string_view WASI_MODULE = "wasi_snapshot_preview1";
 // Makes modules compiled from now on run in `backend` (for tests comparing the back ends): the shared engine
 // is replaced by one with the same fuel switch; modules compiled earlier keep their back end.
 void use_backend_for_testing(wasm_engine::Backend backend);
+
+// Runs `hook` on the thread of each load_module that is about to read and compile a file, with the file's path
+// held for it (empty: none). For tests that hold a compile open.
+void set_load_hook_for_testing(std::function<void(const std::filesystem::path&)> hook);
 
 // The file name under which the module cache holds this very compiled module (first match in insertion
 // order), else "wasm module".

@@ -16,12 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "held_open.h"
 #include "plugins/plugin_wasm.h"
 #include "plugins/wasm_engine.h"
 #include "plugins/wasm_native_parts_internal.h"
@@ -1065,6 +1067,71 @@ TEST(NativeTier, CacheCompilesOnceAndRebuildsCorruptEntries) {
         const auto after = native::build_stats();
         EXPECT_EQ(after.rejected, before.rejected + 1);
         EXPECT_EQ(after.compilations, before.compilations + 1);
+    }
+}
+
+// While one module's build is held open, the tier answers for every other module on another thread: one it has
+// loaded comes back without a build, one it has still to build is built; a second call for the held module
+// takes that build's object, so it is built once. The wait for them is a bound on a hang, not a speed.
+TEST(NativeTier, AModulesBuildHoldsNoOtherModule) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    const Engine engine = engine_for(Backend::Compiled);
+    const std::string held_wat = unique_wat(), loaded_wat = unique_wat(), fresh_wat = unique_wat();
+    const ModulePtr loaded = engine.compile_wat(loaded_wat);
+    const std::string held_key =
+        *native::cache_key(native::translated_source(kvr::wasm_engine::wat_to_wasm(held_wat), false));
+
+    kvr::plugin_test::HeldOpen hold;
+    native::set_build_hook_for_testing([&](const std::string& key) {
+        if (key == held_key) hold.hold();
+    });
+    const auto before = native::build_stats();
+    // Each thread's failure, as text (nothing may leave a thread).
+    const auto guarded = [](std::string& failure, const std::function<void()>& body) {
+        return [&failure, body] {
+            try {
+                body();
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        };
+    };
+    std::string held_failure, twin_failure, lookup_failure;
+    ModulePtr held, twin, loaded_again, fresh;
+    std::thread held_build(guarded(held_failure, [&] { held = engine.compile_wat(held_wat); }));
+    hold.wait_arrived();
+    std::thread twin_build(guarded(twin_failure, [&] { twin = engine.compile_wat(held_wat); }));
+    std::promise<void> answered;
+    std::thread lookups(guarded(lookup_failure, [&] {
+        loaded_again = engine.compile_wat(loaded_wat);
+        fresh = engine.compile_wat(fresh_wat);
+        answered.set_value();
+    }));
+    const bool in_time = answered.get_future().wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+    const auto during = native::build_stats();
+    hold.release();
+    lookups.join();
+    twin_build.join();
+    held_build.join();
+    native::set_build_hook_for_testing({});
+    const auto after = native::build_stats();
+
+    EXPECT_TRUE(in_time) << "the lookups waited for another module's build";
+    EXPECT_EQ(held_failure + twin_failure + lookup_failure, "");
+    EXPECT_EQ(during.compilations, before.compilations + 1) << "the fresh module, built beside the held one";
+    EXPECT_EQ(after.compilations, before.compilations + 2) << "the held module, built once for both calls";
+    const auto tag_of = [&](const ModulePtr& module, const std::string& wat) {
+        EXPECT_EQ(module->backend(), Backend::Compiled);
+        Store store(engine);
+        EXPECT_EQ(store.instantiate(module, Linker()).func("tag").call({}).at(0),
+                  Val::i64(std::stoll(wat.substr(wat.find("i64.const ") + 10))));
+    };
+    for (const auto& [module, wat] : {std::pair{held, held_wat}, std::pair{twin, held_wat},
+                                      std::pair{loaded_again, loaded_wat}, std::pair{fresh, fresh_wat}}) {
+        ASSERT_TRUE(module);
+        tag_of(module, wat);
     }
 }
 

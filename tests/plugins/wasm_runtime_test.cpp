@@ -11,10 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <exception>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "held_open.h"
 #include "plugins/wasm_runtime_internal.h"
 
 namespace {
@@ -294,6 +297,64 @@ TEST(WasmRuntime, ConcurrentFirstLoadsCompileOnce) {
     }
     for (auto& t : threads) t.join();
     for (const auto& m : seen) EXPECT_EQ(m, seen.front());
+}
+
+// While one file compiles (held open here), the cache answers for every other file: a module it holds, a file it
+// has still to compile and a cached module's name come back on another thread before the compile is let go; a
+// second load of the held file takes that compile's module. The wait for them is a bound on a hang, not a speed.
+TEST(WasmRuntime, OtherFilesLoadWhileAFileCompiles) {
+    TempDir dir;
+    const auto module_text = [](const char* name) {
+        return wat_to_wasm(std::string("(module (func (export \"") + name + "\")))");
+    };
+    const fs::path held = dir.write("held.kvp2", module_text("held"));
+    const fs::path cached = dir.write("cached.kvp2", module_text("cached"));
+    const fs::path fresh = dir.write("fresh.kvp2", module_text("fresh"));
+    const ModulePtr cached_module = rt::load_module(cached).module;
+
+    kvr::plugin_test::HeldOpen hold;
+    rt::set_load_hook_for_testing([&](const fs::path& path) {
+        if (path == held) hold.hold();
+    });
+    // Each thread's failure, as text (nothing may leave a thread).
+    const auto guarded = [](std::string& failure, const std::function<void()>& body) {
+        return [&failure, body] {
+            try {
+                body();
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        };
+    };
+    std::string held_failure, twin_failure, lookup_failure;
+    ModulePtr held_module, twin_module, cached_again, fresh_module;
+    std::string cached_name;
+    std::thread held_load(guarded(held_failure, [&] { held_module = rt::load_module(held).module; }));
+    hold.wait_arrived();
+    std::thread twin_load(guarded(twin_failure, [&] { twin_module = rt::load_module(held).module; }));
+    std::promise<void> answered;
+    std::thread lookups(guarded(lookup_failure, [&] {
+        cached_again = rt::load_module(cached).module;
+        cached_name = rt::module_filename(cached_again);
+        fresh_module = rt::load_module(fresh).module;
+        answered.set_value();
+    }));
+    const bool in_time = answered.get_future().wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+    hold.release();
+    lookups.join();
+    twin_load.join();
+    held_load.join();
+    rt::set_load_hook_for_testing({});
+
+    EXPECT_TRUE(in_time) << "the lookups waited for another file's compile";
+    EXPECT_EQ(held_failure + twin_failure + lookup_failure, "");
+    EXPECT_EQ(cached_again, cached_module);
+    EXPECT_EQ(cached_name, "cached.kvp2");
+    ASSERT_TRUE(fresh_module);
+    EXPECT_EQ(rt::module_filename(fresh_module), "fresh.kvp2");
+    ASSERT_TRUE(held_module);
+    EXPECT_EQ(twin_module, held_module);  // compiled once
+    EXPECT_EQ(rt::load_module(held).module, held_module);
 }
 
 // ----- fuel switch (process-wide: checked in fresh child processes) -----
