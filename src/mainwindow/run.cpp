@@ -240,6 +240,7 @@ RunServices default_run_services() {
         return context;
     };
     s.make_main_window = [](MainWindowContext context) { return std::make_unique<MainWindow>(std::move(context)); };
+    s.begin_exit = [] { audio::stream_reaper().begin_exit(audio::EXIT_STOP_BUDGET_S); };
     s.bind_kits = [] { kit_registry::registry().bind_shipped_kits(); };
     s.prepare_kit_streams = [] {
         // A module stream runs its blocks through one of two loop modules (one or several instances per call);
@@ -332,7 +333,7 @@ std::unique_ptr<MainWindow> build_window(QSettings& settings, const RunServices&
     context.settings = &settings;
     context.shipped_kits_later = static_cast<bool>(services.bind_kits);
     // Once the window closes the process ends within the exit budget, however many streams hang in a driver.
-    context.closing = [] { audio::stream_reaper().begin_exit(audio::EXIT_STOP_BUDGET_S); };
+    context.closing = services.begin_exit;
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     std::unique_ptr<MainWindow> window;
     try {

@@ -53,6 +53,10 @@ struct RunServices {
     // The kit registry and audio backend handed to the window (the process-wide ones by default).
     std::function<MainWindowContext()> window_context;
     std::function<std::unique_ptr<MainWindow>(MainWindowContext)> make_main_window;
+    // The window closes for good: the program's exit budget starts for the audio streams' stops, so that the
+    // process ends within it however many streams hang in a driver (the process-wide stream reaper's exit, which
+    // no later stop of the process escapes). Empty: nothing.
+    std::function<void()> begin_exit;
     // Device probing, run on a worker once the window is shown (so it never delays the window): the audio
     // backend's initialisation, the sound libraries' own messages routed to the log (and the sound-file library,
     // which the program links on first use, mapped before a first drop reads a header with it). When it returns,

@@ -82,14 +82,26 @@ bool x11_connects(const std::string& display) {
     const auto connect = reinterpret_cast<Connect>(dlsym(library, "xcb_connect"));
     const auto has_error = reinterpret_cast<HasError>(dlsym(library, "xcb_connection_has_error"));
     const auto disconnect = reinterpret_cast<Disconnect>(dlsym(library, "xcb_disconnect"));
-    bool ok = true;
-    if (connect && has_error && disconnect) {
-        void* connection = connect(display.c_str(), nullptr);
-        ok = connection && has_error(connection) == 0;
-        if (connection) disconnect(connection);  // also frees a connection in its error state
+    if (!connect || !has_error || !disconnect) {
+        dlclose(library);
+        return true;
     }
-    dlclose(library);
-    return ok;
+    void* connection = connect(display.c_str(), nullptr);
+    const bool ok = connection && has_error(connection) == 0;
+    if (!ok) {
+        if (connection) disconnect(connection);  // also frees a connection in its error state
+        dlclose(library);
+        return false;
+    }
+    // Kept open for the process's life, with its library: a bare X server (Xvfb, as xvfb-run starts it) resets
+    // once its last client leaves and takes no connection meanwhile, so a probe that let go would have Qt's own
+    // connection, made right after, refused on a busy machine.
+    static void* const held = connection;
+    if (held != connection) {
+        disconnect(connection);  // a later probe: the first one's connection already holds the server
+        dlclose(library);
+    }
+    return true;
 }
 
 std::string message(Problem problem, const std::string& name) {

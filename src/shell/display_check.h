@@ -33,7 +33,8 @@ enum class Problem { none, unset, cannot_connect };
 Problem find_problem(const DisplayEnvironment& env, const std::function<bool(const std::string&)>& x11_connects);
 
 // Whether an X server takes a connection at `display` (through the X client library, loaded at run time; true
-// when that library cannot be loaded, so Qt decides).
+// when that library cannot be loaded, so Qt decides). The first connection taken stays open for the process's
+// life, so that a server which resets when its last client leaves is not resetting when Qt connects.
 bool x11_connects(const std::string& display);
 
 // The one line (without its line end) for a problem, translated into the stored interface language:

@@ -132,6 +132,8 @@ RunServices spy_services(Spy& spy, const test::DataDir& dir, const Options& opti
         window->installEventFilter(new ShowSpy(window.get(), spy));
         return window;
     };
+    // Recorded only: the process-wide stream reaper, once in its exit, would cut every later test's stops short.
+    s.begin_exit = [record] { record("begin_exit"); };
     return s;
 }
 
@@ -165,6 +167,7 @@ TEST(Run, StepsRunInOrderInAShippedBuild) {
                                                "icon_path",
                                                "make_main_window",
                                                "show",
+                                               "begin_exit",
                                                "cleanup",
                                                "shutdown_logging"};
     EXPECT_EQ(spy.calls, expected);
@@ -250,7 +253,8 @@ TEST(Run, DevicesAreProbedOnAWorkerAfterTheWindowIsShownThenThePickersRefill) {
     EXPECT_TRUE(probed_off_gui_thread);
     EXPECT_TRUE(shown_before_probe);
     const std::vector<std::string> tail(std::find(spy.calls.begin(), spy.calls.end(), "show"), spy.calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"show", "_on_devices_probed", "cleanup", "shutdown_logging"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"show", "_on_devices_probed", "begin_exit", "cleanup", "shutdown_logging"}));
 }
 
 // A fake backend that notes, on a shared count of steps, when the GUI thread first asks for the devices once
@@ -415,7 +419,8 @@ TEST(Run, TheKitsAreBoundOnAWorkerAfterTheShowThenTheListsRefillAndTheRecordings
         EXPECT_TRUE(bound_off_gui_thread) << c.name;
         EXPECT_TRUE(shown_before_binding) << c.name;
         const std::vector<std::string> tail(std::find(spy.calls.begin(), spy.calls.end(), "show"), spy.calls.end());
-        EXPECT_EQ(tail, (std::vector<std::string>{"show", "kits_bound", "_on_drop", "cleanup", "shutdown_logging"}))
+        EXPECT_EQ(tail, (std::vector<std::string>{"show", "kits_bound", "_on_drop", "begin_exit", "cleanup",
+                                                  "shutdown_logging"}))
             << c.name;
         ASSERT_EQ(spy.drops.size(), 1u) << c.name;
         EXPECT_EQ(spy.drops[0].front(), QString::fromStdString(files.accepted_wav)) << c.name;

@@ -283,6 +283,9 @@ QStringList opened_kit_rows(FileWidget& card) {
     }
     combo->hidePopup();
     EXPECT_TRUE(test::pump_until([&] { return !combo->just_hid_; }));
+    // Opened without a press, so no release came for the process-wide swallow to take: left armed, it would eat
+    // the next click's release in whichever test runs next in this process.
+    views::PopupReleaseSwallowFilter::instance()->armed_ = false;
     return rows;
 }
 
