@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,29 @@ struct ChildResult {
 inline ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& env = {},
                              const std::vector<std::string>& unset = {}) {
+    // Everything the child needs is made before the fork: between fork and exec a child of a threaded process may
+    // only make async-signal-safe calls (setenv or a vector's allocation could wait forever on a lock that another
+    // thread held at the fork).
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string line = *entry;
+        const std::string name = line.substr(0, line.find('='));
+        const auto named = [&](const std::string& other) { return other == name; };
+        if (std::none_of(unset.begin(), unset.end(), named) &&
+            std::none_of(env.begin(), env.end(), [&](const auto& pair) { return named(pair.first); }))
+            environment.push_back(line);
+    }
+    for (auto at = env.begin(); at != env.end(); ++at)  // as setenv after unsetenv: the last value of a name holds
+        if (std::none_of(std::next(at), env.end(), [&](const auto& pair) { return pair.first == at->first; }))
+            environment.push_back(at->first + "=" + at->second);
+    std::vector<char*> envp;
+    for (std::string& line : environment) envp.push_back(line.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) std::abort();
     const pid_t pid = fork();
@@ -30,13 +55,7 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
         for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-        for (const std::string& name : unset) unsetenv(name.c_str());
-        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(out_pipe[1]);
