@@ -7,8 +7,9 @@
 // each step's longest gap. The recordings lie in the folder KVR_SEAT_DIR (written by gui_seat_bench);
 // KVR_SEAT_STEPS=short runs the first card, memory, the 12-track load, the mode picks and the Polar Pattern window
 // only, KVR_SEAT_STEPS=picks the mode picks only, KVR_SEAT_STEPS=margin the first card, the 12-track load and the
-// Polar Pattern window only, KVR_SEAT_STEPS=polar the Polar Pattern window only. KVR_SEAT_TRACE=1 traces the first
-// card's turns (EventTrace); KVR_SEAT_SHOT=<path prefix> saves the window as the first card is reported, in
+// Polar Pattern window only, KVR_SEAT_STEPS=polar the Polar Pattern window only, KVR_SEAT_STEPS=early the first
+// card only, dropped at the first turn after the window shows (while the shipped kits bind). KVR_SEAT_TRACE=1 traces
+// the first card's turns (EventTrace); KVR_SEAT_SHOT=<path prefix> saves the window as the first card is reported, in
 // "<prefix>_<process id>.png", for a look at what it shows.
 // One line per figure on standard output, "seat <step> <value>" or "seat-mode <mode> <ms>", then the window
 // closes.
@@ -394,7 +395,8 @@ private:
 
     // The first card after the start: the drop and the second track, a user's click later, each from the
     // program's own loop, until the load and the tracks' displays are done.
-    void first_card(std::function<void()> next) {
+    // `step` names its figure; a drop made while the shipped kits bind may open later: it is waited for.
+    void first_card(std::function<void()> next, const std::string& step = "first-card") {
         const std::string path = path_of("take_1m_2ch.wav");
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         const std::shared_ptr<TurnLog> turns = watch_turns("first-card");
@@ -405,18 +407,30 @@ private:
         }
         beat.mark();
         window_->open_dropped({QString::fromStdString(path)});
-        const auto found = Files::files(window_->loaded_files()).find(path);
-        if (found == Files::files(window_->loaded_files()).end()) fail("not opened: " + path);
-        const gui::LoadedFilePtr record = found->second;
-        after(static_cast<int>(CLICK_MS), [this, path, record, turns, trace, next = std::move(next)] {
+        const auto opened = [this, path] { return Files::files(window_->loaded_files()).contains(path); };
+        auto on_card = [this, path, turns, trace, step, next = std::move(next)]() mutable {
+            const auto found = Files::files(window_->loaded_files()).find(path);
+            if (found == Files::files(window_->loaded_files()).end()) fail("not opened: " + path);
+            card_clicks(path, found->second, turns, trace, step, std::move(next));
+        };
+        if (opened())
+            on_card();
+        else
+            wait_then(opened, "the first card's opening", std::move(on_card));
+    }
+
+    // The first card's second track a user's click after its opening, then its figures once it is settled.
+    void card_clicks(const std::string& path, const gui::LoadedFilePtr& record, const std::shared_ptr<TurnLog>& turns,
+                     const std::shared_ptr<EventTrace>& trace, const std::string& step, std::function<void()> next) {
+        after(static_cast<int>(CLICK_MS), [this, path, record, turns, trace, step, next = std::move(next)] {
             gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
             card->processor_panes().front()->set_selected_source(QStringLiteral("Channel 0"));
             window_->tracks().add_processor_pane(card);
             card->processor_panes().back()->set_selected_source(QStringLiteral("Channel 1"));
             wait_then([this, record] { return !record->loading && settled(); }, "the first card",
-                      [this, path, turns, trace, next] {
-                          after(200, [this, path, turns, trace, next] {
-                              report("first-card", shell::Heartbeat::current()->longest_gap_ms());
+                      [this, path, turns, trace, step, next] {
+                          after(200, [this, path, turns, trace, step, next] {
+                              report(step, shell::Heartbeat::current()->longest_gap_ms());
                               qApp->removeEventFilter(turns.get());
                               if (const char* shot = std::getenv("KVR_SEAT_SHOT"))
                                   window_->grab().save(QString::fromLocal8Bit(shot) +
@@ -647,6 +661,10 @@ private:
         const std::shared_ptr<TurnLog> start_turns = watch_turns("after-start");
         if (steps != nullptr && std::string(steps) == "plugin") {
             after(0, [this] { plugin_steps(); });
+            return;
+        }
+        if (steps != nullptr && std::string(steps) == "early") {
+            first_card([this] { window_->close(); }, "early-first-card");
             return;
         }
         beat->mark();

@@ -125,7 +125,10 @@ public:
     const WindowTimers& timers() const { return timers_; }
 
     // Forwarders to the parts.
-    void open_dropped(const QStringList& paths) { loaded_files_->open_dropped(paths); }
+    // A drop while the shipped kits bind (MainWindowContext::shipped_kits_later) is held: its cards read the
+    // registry, which would hold the GUI thread until the binding ends. The held drops open, in their order, on
+    // the event loop's turn after on_shipped_kits_bound.
+    void open_dropped(const QStringList& paths);
     void toggle_play_pause() { live_recording_->toggle_play_pause(); }
     void undo_last() { loaded_files_->undo_last(); }
     void on_devices_probed() { device_selection_->on_devices_probed(); }
@@ -233,7 +236,9 @@ private:
     // the shipped generalized beamformers registered.
     void _change_kits_for_start();
     bool kits_changed_for_start_ = false;
-    bool bundled_ziz_taken_ = false;  // take_bundled_ziz_registration handed it to the binding thread
+    bool bundled_ziz_taken_ = false;   // take_bundled_ziz_registration handed it to the binding thread
+    bool shipped_kits_bound_ = false;  // on_shipped_kits_bound has run
+    QStringList held_drops_;           // drops made before it ran (open_dropped)
     void _dispatch(ResultMessage message);
     // The toolbar's device widgets and the services the device part uses (main_window_toolbar.cpp).
     DeviceWidgets _device_widgets();

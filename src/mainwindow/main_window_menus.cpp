@@ -10,11 +10,14 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 
 #include <filesystem>
+#include <exception>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
@@ -149,7 +152,25 @@ void MainWindow::_fill_kit_manuals() {
     }
 }
 
+void MainWindow::open_dropped(const QStringList& paths) {
+    if (context_.shipped_kits_later && !shipped_kits_bound_) {
+        held_drops_ += paths;
+        return;
+    }
+    loaded_files_->open_dropped(paths);
+}
+
 void MainWindow::on_shipped_kits_bound() {
+    shipped_kits_bound_ = true;
+    // After the caller's own step: the command-line recordings, given before any drop, open first.
+    if (!held_drops_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            try {
+                loaded_files_->open_dropped(std::exchange(held_drops_, {}));
+            } catch (...) {
+                if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+            }
+        });
     _fill_kit_manuals();
     _retranslate_help_and_debug();
     plugins_->samples().populate_samples_menu(menus_.samples_menu);

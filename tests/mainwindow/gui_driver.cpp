@@ -137,6 +137,8 @@ private:
         const std::string exported = std::getenv("KVR_DRIVER_EXPORT");
         window_->open_dropped({QString::fromStdString(recording)});
         kvr::gui::LoadedFiles& files = window_->loaded_files();
+        // Dropped while the shipped kits bind, the recording opens once they are bound.
+        pump_until([&] { return Files::files(files).contains(recording); }, "the recording's opening");
         const auto found = Files::files(files).find(recording);
         if (found == Files::files(files).end()) throw std::runtime_error("not opened: " + recording);
         const kvr::gui::LoadedFilePtr record = found->second;

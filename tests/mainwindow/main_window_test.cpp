@@ -43,6 +43,33 @@ TEST(MainWindowHub, AReplacementPartIsWhatTheWindowForwardsTo) {
     EXPECT_EQ(spy->dropped, (QStringList{"x.wav", "y.flac"}));
 }
 
+// While the shipped kits bind, a drop's cards would wait on the registry: the drop is held. Once they are bound
+// the binding's own step (the command-line recordings) opens first, then the held drops in their order. A window
+// built over bound kits opens a drop at once.
+TEST(MainWindowHub, ADropWhileTheShippedKitsBindOpensOnceTheyAreBound) {
+    for (const bool kits_later : {true, false}) {
+        SCOPED_TRACE(kits_later ? "kits later" : "kits bound");
+        MainWindowParts parts;
+        parts.loaded_files = [](MainWindowContext& c) { return std::make_unique<CountingLoadedFiles>(c); };
+        MainWindowContext context;
+        context.shipped_kits_later = kits_later;
+        MainWindow window(context, std::move(parts));
+        auto* spy = dynamic_cast<CountingLoadedFiles*>(&window.loaded_files());
+        ASSERT_NE(spy, nullptr);
+        window.open_dropped({"x.wav"});
+        window.open_dropped({"y.flac", "z.kvp"});
+        const QStringList early = {"x.wav", "y.flac", "z.kvp"};
+        EXPECT_EQ(spy->dropped, kits_later ? QStringList{} : early);
+        window.on_shipped_kits_bound();
+        window.open_dropped({"cli.wav"});
+        EXPECT_TRUE(test::pump_until([&] { return spy->dropped.size() == 4; }));
+        EXPECT_EQ(spy->dropped, kits_later ? QStringList{"cli.wav"} + early : early + QStringList{"cli.wav"});
+        window.on_shipped_kits_bound();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(spy->dropped.size(), 4) << "a held drop opened twice";
+    }
+}
+
 TEST(MainWindowHub, TheStandardPartsAndTheStatusService) {
     MainWindow window(MainWindowContext{});
     EXPECT_NO_THROW(window.open_dropped({"x.wav"}));  // the file registry is not built yet: nothing happens
