@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <utility>
