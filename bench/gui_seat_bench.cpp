@@ -46,61 +46,23 @@
 #include <vector>
 
 #include "common/sound_files/sound_file_open.h"
+#include "seat_program.h"
 
 namespace fs = std::filesystem;
 
+using kvr::seat::environment_of;
+using kvr::seat::quoted;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int RATE_HZ = 48000;
 constexpr int SESSIONS = 3;
 
-// A recording of `seconds` at 48 kHz, 16-bit: harmonics under a slow envelope plus a little noise per channel.
 void write_recording(const fs::path& path, int seconds, int channels) {
-    if (fs::exists(path)) return;
-    SF_INFO info{};
-    info.samplerate = RATE_HZ;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info).file;
-    if (!file) {
-        std::fprintf(stderr, "gui_seat_bench: cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-    constexpr int BLOCK = 4800;
-    std::vector<float> block(static_cast<std::size_t>(BLOCK) * channels);
-    std::uint32_t state = 1;
-    for (std::int64_t start = 0; start < static_cast<std::int64_t>(RATE_HZ) * seconds; start += BLOCK) {
-        for (int i = 0; i < BLOCK; ++i) {
-            const double t = static_cast<double>(start + i) / RATE_HZ;
-            const double s = (0.5 + 0.5 * std::sin(2.0 * M_PI * 3.0 * t)) *
-                             (0.2 * std::sin(2.0 * M_PI * 180.0 * t) + 0.1 * std::sin(2.0 * M_PI * 360.0 * t));
-            for (int c = 0; c < channels; ++c) {
-                state = state * 1664525u + 1013904223u;
-                const double noise = static_cast<double>(static_cast<std::int32_t>(state)) * (0.01 / 2147483648.0);
-                block[static_cast<std::size_t>(i) * channels + c] = static_cast<float>(s + noise);
-            }
-        }
-        sf_writef_float(file, block.data(), BLOCK);
-    }
-    sf_close(file);
+    kvr::seat::write_recording("gui_seat_bench", path, seconds, channels);
 }
 
-// Runs `command` through the shell; its standard output, and the seconds it took.
 std::string run(const std::string& command, double* seconds = nullptr) {
-    const auto t0 = Clock::now();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) std::exit(1);
-    std::string out;
-    char buffer[512];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe);
-    if (seconds) *seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (status != 0) {
-        std::fprintf(stderr, "gui_seat_bench: `%s` failed (status %d)\n%s", command.c_str(), status, out.c_str());
-        std::exit(1);
-    }
-    return out;
+    return kvr::seat::run("gui_seat_bench", command, seconds);
 }
 
 double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -108,8 +70,6 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 // Sixteen threads spinning beside the sessions, for the loaded column.
 class BusyMachine {
@@ -169,27 +129,12 @@ double one_minute_load() {
     return one;
 }
 
-std::string environment_of(const fs::path& home) {
-    return "XDG_DATA_HOME=" + quoted(home / "data") + " XDG_CONFIG_HOME=" + quoted(home / "config") +
-           " XDG_CACHE_HOME=" + quoted(home / "cache") + " XDG_RUNTIME_DIR=" + quoted(home) + " HOME=" + quoted(home);
-}
-
-fs::path fresh_home(const fs::path& dir, const std::string& name) {
-    const fs::path home = dir / name;
-    fs::remove_all(home);
-    fs::create_directories(home);
-    fs::permissions(home, fs::perms::owner_all);  // a runtime folder is private
-    return home;
-}
+fs::path fresh_home(const fs::path& dir, const std::string& name) { return kvr::seat::fresh_home(dir / name); }
 
 }  // namespace
 
 int main() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::fprintf(stderr, "gui_seat_bench: no display: run it under xvfb-run\n");
-        return 1;
-    }
+    if (!kvr::seat::has_display("gui_seat_bench")) return 1;
     const fs::path dir = fs::temp_directory_path() / "kvr_gui_seat_bench";
     fs::create_directories(dir);
     const fs::path base = dir / ("run_" + std::to_string(::getpid()));
@@ -219,20 +164,7 @@ int main() {
     if (!polar_only && !picks_only) write_recording(dir / "take_10m_12ch.wav", 600, 12);
     if (!picks_only) write_recording(dir / "take_20s_4ch.wav", 20, 4);
 
-    // The driver runs from a folder laid out as the bundle (every entry linked), so that it finds the shipped
-    // kit module, configuration and data beside itself as the program does.
-    const char* other_program = std::getenv("KVR_SEAT_PROGRAM");
-    const fs::path bundle = other_program ? fs::path(other_program) : fs::path(KVR_BENCH_BUNDLE_DIR);
-    const fs::path seat_driver = other_program ? bundle / "gui_seat_driver" : fs::path(KVR_BENCH_SEAT_DRIVER);
-    const fs::path program = base / "program";
-    fs::create_directories(program);
-    for (const fs::directory_entry& entry : fs::directory_iterator(bundle))
-        if (entry.path().filename() != "gui_seat_driver")
-            fs::create_symlink(entry.path(), program / entry.path().filename());
-    const fs::path driver = program / "gui_seat_driver";
-    std::error_code linked;
-    fs::create_hard_link(seat_driver, driver, linked);
-    if (linked) fs::copy_file(seat_driver, driver);
+    const fs::path driver = kvr::seat::lay_out_program(base, KVR_BENCH_BUNDLE_DIR, KVR_BENCH_SEAT_DRIVER);
 
     // The start: startup_bench's alternating rounds against a bare Qt window.
     const std::string start = margin || picks_only ? std::string() : run(quoted(KVR_BENCH_STARTUP_BENCH) + " 2>&1");
@@ -302,7 +234,7 @@ int main() {
         "(startup_bench's GUI program runs from the build's bench folder: no shipped kit module lies beside "
         "it, so its start binds none)\n");
     std::printf("\n%d sessions of the GUI program in each column (DISPLAY %s); \"loaded\": beside 16 busy threads\n",
-                sessions, display);
+                sessions, std::getenv("DISPLAY"));
     const auto loads = [](const Column& c) {
         if (c.load_average.empty()) return std::string("-");
         char text[64];

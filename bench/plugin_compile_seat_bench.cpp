@@ -25,81 +25,31 @@
 #include <vector>
 
 #include "common/sound_files/sound_file_open.h"
+#include "seat_program.h"
 
 namespace fs = std::filesystem;
 
+using kvr::seat::environment_of;
+using kvr::seat::quoted;
+
 namespace {
 
-constexpr int RATE_HZ = 48000;
+// One minute of 8 channels.
+void write_recording(const fs::path& path) { kvr::seat::write_recording("plugin_compile_seat_bench", path, 60, 8); }
 
-// One minute of 8 channels at 48 kHz, 16-bit: a harmonic pair under a slow envelope, a little noise per channel.
-void write_recording(const fs::path& path) {
-    if (fs::exists(path)) return;
-    constexpr int CHANNELS = 8;
-    SF_INFO info{};
-    info.samplerate = RATE_HZ;
-    info.channels = CHANNELS;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = kvr::sound_file_open::open(path.c_str(), SFM_WRITE, info).file;
-    if (!file) {
-        std::fprintf(stderr, "plugin_compile_seat_bench: cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-    std::vector<float> frame(CHANNELS);
-    std::uint32_t state = 1;
-    for (std::int64_t i = 0; i < static_cast<std::int64_t>(RATE_HZ) * 60; ++i) {
-        const double t = static_cast<double>(i) / RATE_HZ;
-        const double s = (0.5 + 0.5 * std::sin(2.0 * M_PI * 3.0 * t)) *
-                         (0.2 * std::sin(2.0 * M_PI * 180.0 * t) + 0.1 * std::sin(2.0 * M_PI * 360.0 * t));
-        for (float& sample : frame) {
-            state = state * 1664525u + 1013904223u;
-            sample =
-                static_cast<float>(s + static_cast<double>(static_cast<std::int32_t>(state)) * (0.01 / 2147483648.0));
-        }
-        sf_writef_float(file, frame.data(), 1);
-    }
-    sf_close(file);
-}
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-// Runs `command` through the shell; its standard output.
-std::string run(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) std::exit(1);
-    std::string out;
-    char buffer[512];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe);
-    if (status != 0) {
-        std::fprintf(stderr, "plugin_compile_seat_bench: `%s` failed (status %d)\n%s", command.c_str(), status,
-                     out.c_str());
-        std::exit(1);
-    }
-    return out;
-}
+std::string run(const std::string& command) { return kvr::seat::run("plugin_compile_seat_bench", command); }
 
 // An empty profile: home, data, configuration and cache folders of its own.
 fs::path fresh_home(const fs::path& home) {
-    fs::remove_all(home);
+    kvr::seat::fresh_home(home);
     fs::create_directories(home / "data");
-    fs::permissions(home, fs::perms::owner_all);  // a runtime folder is private
     return home;
-}
-
-std::string environment_of(const fs::path& home) {
-    return "XDG_DATA_HOME=" + quoted(home / "data") + " XDG_CONFIG_HOME=" + quoted(home / "config") +
-           " XDG_CACHE_HOME=" + quoted(home / "cache") + " XDG_RUNTIME_DIR=" + quoted(home) + " HOME=" + quoted(home);
 }
 
 }  // namespace
 
 int main() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::fprintf(stderr, "plugin_compile_seat_bench: no display: run it under xvfb-run\n");
-        return 1;
-    }
+    if (!kvr::seat::has_display("plugin_compile_seat_bench")) return 1;
     const fs::path dir = fs::temp_directory_path() / "kvr_plugin_compile_seat_bench";
     const fs::path base = dir / ("run_" + std::to_string(::getpid()));
     fs::create_directories(base);
@@ -108,19 +58,7 @@ int main() {
     const fs::path plugin = base / "large.kvp2";
     fs::copy_file(KVR_BENCH_LARGE_PLUGIN, plugin);
 
-    // The driver runs from a folder laid out as the bundle (every entry linked), as gui_seat_bench runs it.
-    const char* other_program = std::getenv("KVR_SEAT_PROGRAM");
-    const fs::path bundle = other_program ? fs::path(other_program) : fs::path(KVR_BENCH_BUNDLE_DIR);
-    const fs::path seat_driver = other_program ? bundle / "gui_seat_driver" : fs::path(KVR_BENCH_SEAT_DRIVER);
-    const fs::path program = base / "program";
-    fs::create_directories(program);
-    for (const fs::directory_entry& entry : fs::directory_iterator(bundle))
-        if (entry.path().filename() != "gui_seat_driver")
-            fs::create_symlink(entry.path(), program / entry.path().filename());
-    const fs::path driver = program / "gui_seat_driver";
-    std::error_code linked;
-    fs::create_hard_link(seat_driver, driver, linked);
-    if (linked) fs::copy_file(seat_driver, driver);
+    const fs::path driver = kvr::seat::lay_out_program(base, KVR_BENCH_BUNDLE_DIR, KVR_BENCH_SEAT_DRIVER);
 
     const char* sessions_variable = std::getenv("KVR_SEAT_SESSIONS");
     const int sessions = sessions_variable ? std::max(1, std::atoi(sessions_variable)) : 2;

@@ -2,7 +2,11 @@
 // A step held open by a test: the thread that reaches hold() stops there until release(), and the test waits for
 // it to arrive with wait_arrived(), so that what another thread does meanwhile is seen while the step is held.
 #include <condition_variable>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace kvr::plugin_test {
 
@@ -33,5 +37,16 @@ private:
     bool arrived_ = false;
     bool released_ = false;
 };
+
+// A thread's body that keeps its failure as text in `failure` (nothing may leave a thread).
+inline std::function<void()> guarded(std::string& failure, std::function<void()> body) {
+    return [&failure, body = std::move(body)] {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    };
+}
 
 }  // namespace kvr::plugin_test

@@ -1088,16 +1088,7 @@ TEST(NativeTier, AModulesBuildHoldsNoOtherModule) {
         if (key == held_key) hold.hold();
     });
     const auto before = native::build_stats();
-    // Each thread's failure, as text (nothing may leave a thread).
-    const auto guarded = [](std::string& failure, const std::function<void()>& body) {
-        return [&failure, body] {
-            try {
-                body();
-            } catch (const std::exception& e) {
-                failure = e.what();
-            }
-        };
-    };
+    using kvr::plugin_test::guarded;
     std::string held_failure, twin_failure, lookup_failure;
     ModulePtr held, twin, loaded_again, fresh;
     std::thread held_build(guarded(held_failure, [&] { held = engine.compile_wat(held_wat); }));

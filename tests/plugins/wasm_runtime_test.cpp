@@ -316,16 +316,7 @@ TEST(WasmRuntime, OtherFilesLoadWhileAFileCompiles) {
     rt::set_load_hook_for_testing([&](const fs::path& path) {
         if (path == held) hold.hold();
     });
-    // Each thread's failure, as text (nothing may leave a thread).
-    const auto guarded = [](std::string& failure, const std::function<void()>& body) {
-        return [&failure, body] {
-            try {
-                body();
-            } catch (const std::exception& e) {
-                failure = e.what();
-            }
-        };
-    };
+    using kvr::plugin_test::guarded;
     std::string held_failure, twin_failure, lookup_failure;
     ModulePtr held_module, twin_module, cached_again, fresh_module;
     std::string cached_name;
