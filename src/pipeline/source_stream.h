@@ -60,6 +60,13 @@ public:
     // (its output has that shape and fits); else returned in a block of its own. The default never writes.
     // `into.repair`: the source may repair the frames it writes as it goes (see ChunkOutput::repaired).
     virtual ChunkOutput chunk_into(const dsp::AudioView& audio_slice, int sr, const OutputRoom& into);
+    // Opens now what a first chunk of `first_slice` would open (a plugin's stream), after the checks that chunk
+    // makes first, which throw as it would: for a caller that would rather not open it beside other work. Then
+    // chunk from that slice on, as without it. The default opens nothing.
+    virtual void open_for(const dsp::AudioView& first_slice, int sr) {
+        (void)first_slice;
+        (void)sr;
+    }
     // End of input: whatever output the source still holds. Called once, after the last chunk.
     virtual dsp::AudioBlock flush() { return dsp::AudioBlock::empty_1d(); }
     // Releases what the source holds.
@@ -117,6 +124,7 @@ public:
     // to repair, it feeds the slice a stretch at a time and repairs each stretch's frames while they are still in
     // the processor's cache, rather than in a pass of the caller's over the whole slice's.
     ChunkOutput chunk_into(const dsp::AudioView& audio_slice, int sr, const OutputRoom& into) override;
+    void open_for(const dsp::AudioView& first_slice, int sr) override { take_slice(first_slice, sr); }
     dsp::AudioBlock flush() override;
     void close() override;
     plugin::PluginStream* plugin_stream() const override { return stream_.get(); }

@@ -69,6 +69,28 @@ TEST(PluginSource, RateIsCheckedBeforeChannelsAndOpensNothing) {
     EXPECT_EQ(fake->log().opened_rates, std::vector<int>{48000});
 }
 
+// Opening ahead makes the first chunk's checks, in its order, and opens the stream once, for the chunks to come.
+TEST(PluginSource, OpeningAheadChecksAsAChunkAndOpensOnce) {
+    auto fake = make_fake("1.2.3", 2);
+    PluginSource src(fake, {0, 3}, 0, 48000);
+    const std::vector<float> x3 = ramp(4, 3);
+    EXPECT_EQ(message_of([&] { src.open_for(AudioView::interleaved(x3, 3), 16000); }),
+              "1.2.3 runs at 48000 Hz; got 16000 Hz.");
+    EXPECT_EQ(message_of([&] { src.open_for(AudioView::interleaved(x3, 3), 48000); }),
+              "1.2.3: requested channels [0, 3] but input only has 3 channel(s).");
+    EXPECT_EQ(src.plugin_stream(), nullptr);
+    const std::vector<float> x4 = ramp(4, 4);
+    src.open_for(AudioView::interleaved(x4, 4), 48000);
+    EXPECT_NE(src.plugin_stream(), nullptr);
+    EXPECT_EQ(fake->log().opened_rates, std::vector<int>{48000});
+    src.chunk(AudioView::interleaved(x4, 4), 48000);
+    EXPECT_EQ(fake->log().opened_rates, std::vector<int>{48000});
+
+    ChannelPassthrough raw(1);
+    raw.open_for(AudioView::interleaved(x4, 4), 48000);
+    EXPECT_EQ(raw.chunk(AudioView::interleaved(x4, 4), 48000).frames(), 4u);
+}
+
 TEST(PluginSource, DefaultRateIsTheInterfacesHighest) {
     auto fake = make_fake("v", 1, 1, false, {16000, 32000});
     EXPECT_EQ(PluginSource(fake, {0}).sample_rate(), 32000);

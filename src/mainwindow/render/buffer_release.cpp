@@ -1,11 +1,41 @@
 // The worker that drops large buffers for the GUI thread.
 #include "mainwindow/render/buffer_release.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <span>
 #include <utility>
 
 #include "common/diagnostics.h"
 
 namespace kvr::gui {
+
+namespace {
+
+// Buffers smaller than this are freed as they are: their pages go back quickly.
+constexpr std::size_t STRETCHED_BYTES = std::size_t{16} << 20;
+// Pages returned per call: a huge page's worth.
+constexpr std::uintptr_t STRETCH = std::uintptr_t{2} << 20;
+
+// The whole pages within `samples` handed back to the system a stretch at a time (they read as zeros after, which
+// nobody sees: the caller holds the buffer's last holder and drops it next).
+void return_pages(std::span<const float> samples) {
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(samples.data());
+    const std::uintptr_t from = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (begin + samples.size_bytes()) & ~(page - 1);
+    for (std::uintptr_t at = from; at < to;) {
+        const std::uintptr_t end = std::min(to, (at + STRETCH) & ~(STRETCH - 1));
+        madvise(reinterpret_cast<void*>(at), end - at, MADV_DONTNEED);  // advice: on failure the free returns them
+        at = end;
+    }
+}
+
+}  // namespace
 
 BufferRelease::BufferRelease() : worker_([this](std::stop_token stop) { run(std::move(stop)); }) {}
 
@@ -19,7 +49,17 @@ void BufferRelease::release(std::shared_ptr<const void> holder) {
     if (!holder) return;
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(holder));
+        queue_.push_back({std::move(holder), {}});
+    }
+    wake_.notify_one();
+}
+
+void BufferRelease::release(std::shared_ptr<const dsp::AudioBlock> buffer) {
+    if (!buffer) return;
+    const dsp::AudioBlock* const held = buffer.get();
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back({std::move(buffer), held});
     }
     wake_.notify_one();
 }
@@ -29,9 +69,14 @@ std::size_t BufferRelease::pending() const {
     return queue_.size() + dropping_;
 }
 
+std::size_t BufferRelease::returned_in_stretches() const {
+    std::lock_guard lock(mutex_);
+    return in_stretches_;
+}
+
 void BufferRelease::run(std::stop_token stop) {
     for (;;) {
-        std::vector<std::shared_ptr<const void>> taken;
+        std::vector<Handed> taken;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, stop, [this] { return !queue_.empty(); });
@@ -39,13 +84,27 @@ void BufferRelease::run(std::stop_token stop) {
             taken.swap(queue_);
             dropping_ = taken.size();
         }
+        std::size_t stretched = 0;
         try {
-            taken.clear();  // the buffers whose last holder this was are freed here
+            for (Handed& handed : taken) {
+                // Only as the last holder: nobody else reads or changes the buffer, nor takes a holder of it, any
+                // more (what the others did before they let go happens before, through the fence).
+                if (handed.buffer && handed.holder.use_count() == 1) {
+                    std::atomic_thread_fence(std::memory_order_acquire);
+                    const std::span<const float> samples(handed.buffer->data);
+                    if (samples.size_bytes() >= STRETCHED_BYTES) {
+                        return_pages(samples);
+                        ++stretched;
+                    }
+                }
+                handed.holder.reset();  // the buffer whose last holder this was is freed here
+            }
         } catch (...) {
             diagnostic("[memory] releasing a buffer failed");
         }
         std::lock_guard lock(mutex_);
         dropping_ = 0;
+        in_stretches_ += stretched;
     }
 }
 

@@ -3,14 +3,22 @@
 // system, a cost that grows with the buffer; a holder the GUI thread is about to drop is handed here instead,
 // and a worker drops it (the buffer is freed there when that was its last holder, else nothing happens).
 //
+// Freeing a buffer of its own mapping holds the process's memory map for writing while all its pages go back,
+// and every thread that maps or grows memory meanwhile (a render opening its plugin stream or making its output,
+// the GUI thread allocating) waits that long. So a sample buffer handed with its samples has its pages returned a
+// stretch at a time first, each stretch holding the map for reading only, when the worker holds its last holder.
+//
 // Threads: `release` is called on the GUI thread (any thread would do) and never waits beyond a short lock;
 // the worker (std::jthread) only drops what it is handed. Destroying a BufferRelease stops the worker once the
 // holders handed so far are dropped, and joins it.
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "dsp/audio_block.h"
 
 namespace kvr::gui {
 
@@ -23,17 +31,29 @@ public:
 
     // Takes over `holder` and drops it on the worker. Nothing for an empty holder.
     void release(std::shared_ptr<const void> holder);
+    // The same for a sample buffer, whose pages go back in stretches first when this was its last holder.
+    void release(std::shared_ptr<const dsp::AudioBlock> buffer);
+    void release(std::shared_ptr<dsp::AudioBlock> buffer) {
+        release(std::shared_ptr<const dsp::AudioBlock>(std::move(buffer)));
+    }
     // Holders handed over and not yet dropped (for tests).
     std::size_t pending() const;
+    // Buffers whose pages the worker returned in stretches (for tests).
+    std::size_t returned_in_stretches() const;
 
 private:
+    struct Handed {
+        std::shared_ptr<const void> holder;
+        const dsp::AudioBlock* buffer = nullptr;  // what a sample buffer's holder holds, else none
+    };
     void run(std::stop_token stop);
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
-    std::vector<std::shared_ptr<const void>> queue_;  // guarded by mutex_
-    std::size_t dropping_ = 0;                        // guarded by mutex_: taken by the worker, not yet dropped
-    std::jthread worker_;                             // last: stopped and joined first
+    std::vector<Handed> queue_;     // guarded by mutex_
+    std::size_t dropping_ = 0;      // guarded by mutex_: taken by the worker, not yet dropped
+    std::size_t in_stretches_ = 0;  // guarded by mutex_
+    std::jthread worker_;           // last: stopped and joined first
 };
 
 }  // namespace kvr::gui

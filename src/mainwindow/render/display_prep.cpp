@@ -35,15 +35,22 @@ void advise_pages(const float* first, std::size_t n, int advice) {
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, advice);  // advice only: no failure to report
 }
 
-// The pages that lie wholly within the n samples from `first` made present and writable in one call where the
-// system can (Linux 5.14 on): far cheaper than taking a fault on each. Elsewhere nothing: the writes fault them in.
+// The pages that lie wholly within the n samples from `first` made present and writable where the system can
+// (Linux 5.14 on): far cheaper than taking a fault on each. Elsewhere nothing: the writes fault them in. Each call
+// holds the process's memory map for reading while it faults its pages in, and a thread that changes the map
+// meanwhile (a plugin's memory growing as its stream opens, a large allocation) waits for the call to end: a huge
+// page's worth at a time keeps that wait short.
 void populate_pages(const float* first, std::size_t n) {
 #ifdef MADV_POPULATE_WRITE
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(first);
     const std::uintptr_t from = (begin + page - 1) & ~(page - 1);
     const std::uintptr_t to = (begin + n * sizeof(float)) & ~(page - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);  // else the writes fault
+    for (std::uintptr_t at = from; at < to;) {
+        const std::uintptr_t end = std::min(to, (at + HUGE_PAGE) & ~(HUGE_PAGE - 1));
+        madvise(reinterpret_cast<void*>(at), end - at, MADV_POPULATE_WRITE);  // on failure the writes fault them in
+        at = end;
+    }
 #else
     (void)first;
     (void)n;

@@ -379,6 +379,13 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
     // A job that writes its output places and posts its chunks beside the render (its last one itself, once
     // the others are out); without a thread for that, it does so in turn.
     std::optional<detail::ChunkHandoff> handoff;
+    if (into_output_ && !stopped()) {
+        // The stream opens before the prelude makes the output's pages present: opening grows the plugin's memory,
+        // which waits while pages are being made present.
+        const Bounds first = bounds(0);
+        if (first.step == Step::chunk)
+            source->open_for(section_.rows(0, static_cast<std::size_t>(first.end)), spec_.sample_rate);
+    }
     if (writes_output_) {
         reserved_samples(output_->data, output_samples());
         rows_ = output_->data.data();

@@ -1,12 +1,15 @@
 // The worker that frees large buffers for the GUI thread: what it is handed is dropped there, a buffer still
-// held elsewhere stays, and its end drops whatever it still holds.
+// held elsewhere stays, a large sample buffer has its pages returned before it is freed when the worker held its
+// last holder (and only then), and its end drops whatever it still holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "mainwindow/render/buffer_release.h"
 
@@ -43,10 +46,43 @@ TEST(BufferRelease, TheLastHolderIsDroppedOnTheWorkerAndASharedOneStays) {
     std::thread::id kept_on;
     const std::shared_ptr<const int> kept = tracked(kept_freed, kept_on);
     release.release(kept);
-    release.release(nullptr);
+    release.release(std::shared_ptr<const void>{});
     ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
     EXPECT_FALSE(kept_freed.load());
     EXPECT_EQ(*kept, 7);
+}
+
+// A sample buffer of `bytes` of ones whose deleter notes whether its middle sample still held its value.
+std::shared_ptr<dsp::AudioBlock> ones(std::size_t bytes, std::atomic<int>& middle_at_free) {
+    auto* block = new dsp::AudioBlock{std::vector<float>(bytes / sizeof(float), 1.0f), 1, true};
+    return std::shared_ptr<dsp::AudioBlock>(block, [&middle_at_free](dsp::AudioBlock* b) {
+        middle_at_free.store(static_cast<int>(b->data[b->data.size() / 2]));
+        delete b;
+    });
+}
+
+TEST(BufferRelease, ALargeSampleBuffersPagesGoBackFirstOnlyFromItsLastHolder) {
+    BufferRelease release;
+    std::atomic<int> middle{-1};
+    release.release(ones(std::size_t{32} << 20, middle));
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_EQ(middle.load(), 0) << "its pages went back before it was freed";
+    EXPECT_EQ(release.returned_in_stretches(), 1u);
+
+    std::atomic<int> shared_middle{-1};
+    std::shared_ptr<const dsp::AudioBlock> kept = ones(std::size_t{32} << 20, shared_middle);
+    release.release(kept);
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_EQ(release.returned_in_stretches(), 1u);
+    EXPECT_TRUE(std::all_of(kept->data.begin(), kept->data.end(), [](float v) { return v == 1.0f; }));
+    kept.reset();
+    EXPECT_EQ(shared_middle.load(), 1);
+
+    std::atomic<int> small_middle{-1};
+    release.release(ones(std::size_t{1} << 20, small_middle));
+    ASSERT_TRUE(wait_for([&] { return small_middle.load() != -1; }));
+    EXPECT_EQ(small_middle.load(), 1) << "a small buffer is freed as it is";
+    EXPECT_EQ(release.returned_in_stretches(), 1u);
 }
 
 TEST(BufferRelease, ItsEndDropsWhatItStillHolds) {
