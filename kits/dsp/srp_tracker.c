@@ -113,7 +113,8 @@ static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
 /* Hops per sweep and per observation: a sweep of 8 hops, longer (in steps of 8) while the map's share of the
  * budget would exceed half of it; then every hop observed when the budget allows, else every 2, 4, 8 or 16, each
  * with the sweep stretched by up to half again before the observations thin out (a missed onset costs more
- * than a map refreshed a little later). */
+ * than a map refreshed a little later). Arrays with a tie band then take 8 hops more per sweep: the map's
+ * share saved pays for the tie band, which is left out of the estimate (on the Drasken some 2300 per hop). */
 static void plan_schedule(kvdsp_srp_t *s) {
     int slices = KVDSP_SRP_SLICES;
     while (schedule_cost(s, KVDSP_SRP_MAX_OBS_HOPS, slices) - schedule_cost(s, KVDSP_SRP_MAX_OBS_HOPS, 1 << 30) >
@@ -124,10 +125,10 @@ static void plan_schedule(kvdsp_srp_t *s) {
     for (int k = 1; k < KVDSP_SRP_MAX_OBS_HOPS; k *= 2)
         for (int n = slices; n <= longest; n += KVDSP_SRP_SLICES)
             if (schedule_cost(s, k, n) <= KVDSP_SRP_HOP_BUDGET) {
-                kvdsp_srp_set_schedule(s, k, n);
+                kvdsp_srp_set_schedule(s, k, n + (s->tie ? KVDSP_SRP_SLICES : 0));
                 return;
             }
-    kvdsp_srp_set_schedule(s, KVDSP_SRP_MAX_OBS_HOPS, slices);
+    kvdsp_srp_set_schedule(s, KVDSP_SRP_MAX_OBS_HOPS, slices + (s->tie ? KVDSP_SRP_SLICES : 0));
 }
 
 /* The tie band, for arrays whose longest baseline is longer than the wavelength at 1.5 times the high band's
@@ -379,8 +380,10 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->tie_z, 0, sizeof s->tie_z);
     memset(s->tie_bits, 0, sizeof s->tie_bits);
     memset(s->tie_corr, 0, sizeof s->tie_corr);
+    memset(s->tie_first, 0, sizeof s->tie_first);
+    memset(s->onset_corr, 0, sizeof s->onset_corr);
     s->tie_energy = s->tie_level = 0.0f;
-    s->tie_on = s->tie_phase = 0;
+    s->tie_on = s->tie_was_onset = 0;
     s->onset_run = 0;
     memset(s->map, 0, sizeof s->map);
     s->map_sum = 0.0;
@@ -446,10 +449,9 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->level_fall_alpha =
         s->steep ? kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S)
                  : s->level_alpha;
-    /* the tie band's level, the same in time, stepping once per two observations */
-    s->tie_level_alpha = kvdsp_alpha((double)(2 * obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
-    s->tie_level_fall_alpha =
-        kvdsp_alpha((double)(2 * obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S);
+    /* the tie band's level, twice as fast as the high band's: its voiced syllables start more softly */
+    s->tie_level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_TIE_LEVEL_TAU_S);
+    s->tie_level_fall_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_TIE_LEVEL_FALL_TAU_S);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -465,13 +467,13 @@ static void to_az_el(const float *u, kvdsp_peak_dir_t *d, float strength) {
     d->unused = 0.0f;
 }
 
-/* The tie band's correlation toward u: quadratic interpolation through the nearest whole lags. */
-static float tie_score(const kvdsp_srp_t *s, const float *u) {
-    const int L = s->tie_lag;
-    const float lag = kvdsp_clampf(dot3(u, s->tie_base), (float)(1 - L), (float)(L - 1));
+/* Correlation c (whole lags -L .. L) at fractional lag x: quadratic interpolation through the nearest whole lags,
+ * x clamped to [1 - L, L - 1]. */
+static float corr_at(const float *c, int L, float x) {
+    const float lag = kvdsp_clampf(x, (float)(1 - L), (float)(L - 1));
     const int i = (int)floorf(lag + 0.5f);
     const float f = lag - (float)i;
-    const float *c = s->tie_corr + L + i;
+    c += L + i;
     return c[0] + 0.5f * f * (c[1] - c[-1]) + 0.5f * f * f * (c[1] - 2.0f * c[0] + c[-1]);
 }
 
@@ -480,9 +482,25 @@ static float tie_score(const kvdsp_srp_t *s, const float *u) {
  * last talker's reverberation and the next one's direct sound overlap, both reach into the lags between them, and
  * a peak there (an alias in the high band) reads nearly as high as either talker but gains little over its mirror,
  * which reads as high, while a talker's side reads far higher than the other side. */
-static float tie_reading(const kvdsp_srp_t *s, const float *u) {
-    const float v[3] = {-u[0], -u[1], -u[2]};
-    return tie_score(s, u) - KVDSP_SRP_TIE_MIRROR * tie_score(s, v);
+static float tie_reading(const kvdsp_srp_t *s, const float *c, const float *u) {
+    const float lag = dot3(u, s->tie_base);
+    return corr_at(c, s->tie_lag, lag) - KVDSP_SRP_TIE_MIRROR * corr_at(c, s->tie_lag, -lag);
+}
+
+/* The high band's map toward u from the last first onset of a run alone (onset_corr): the direct sound before
+ * the room's reflections catch up with it. */
+static float onset_map_at(const kvdsp_srp_t *s, const float *u) {
+    float acc = 0.0f;
+    for (int p = 0; p < s->n_eval; ++p)
+        acc += corr_at(s->onset_corr + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
+    return acc / (float)s->n_eval;
+}
+
+/* A peak's standing in the tie band's choice: its tie_reading, the same of the band's first onsets of a run, and
+ * KVDSP_SRP_ONSET_MAP_WEIGHT times onset_map_at. */
+static float tie_standing(const kvdsp_srp_t *s, const float *u) {
+    return tie_reading(s, s->tie_corr, u) + tie_reading(s, s->tie_first, u) +
+           KVDSP_SRP_ONSET_MAP_WEIGHT * onset_map_at(s, u);
 }
 
 /* The map toward any direction u, from the same frozen table as the grid's points (grids with a full table). */
@@ -574,9 +592,14 @@ static void refresh(kvdsp_srp_t *s) {
     float over_k[3];
     for (int k = 0; k < n_peaks; ++k) over_k[k] = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
     /* The tie band chooses among the peaks that stand at least KVDSP_SRP_TIE_SHARE as high over the mean as the top
-     * one: each reads its tie_reading less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its height
-     * over the top's), and the best of them, if that stands KVDSP_SRP_TIE_MARGIN over the top one's reading, takes
-     * the top's place and confidence, and the top one keeps half of it. A peak nearly as high needs only a small lead;
+     * one: each reads its tie_standing less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its
+     * height over the top's), and the best of them, if that stands KVDSP_SRP_TIE_MARGIN over the top one's, takes
+     * the top's place and confidence, and the top one keeps half of it. The standing adds to the band's smoothed
+     * reading two of precedence: the same reading over the band's first onsets of a run alone, and the high band's
+     * map at its last first onset of a run (onset_map_at). When one talker takes over from another the smoothed
+     * correlations still hold the last one for a few hundred milliseconds (rises of the new one over the last one's
+     * reverberation count as little as the reverberation itself), while the direct sound that leads a syllable's
+     * start, before the room's reflections catch up with it, already comes from the new one. A peak nearly as high needs only a small lead;
      * one well below it a large one: in the middle of a reverberant room the band's own reading leans toward the
      * front (the floor's and the ceiling's reflections follow the direct sound within a few milliseconds there),
      * while a talker who has just taken over reads far higher in it than the last talker's peak that the high band
@@ -585,12 +608,12 @@ static void refresh(kvdsp_srp_t *s) {
      * a change, and their slots must not keep pace with the top's. */
     if (s->tie && n_peaks > 1) {
         const float top = s->map[peak[0]] - m;
-        float best = tie_reading(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
+        float best = tie_standing(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
         int win = 0;
         for (int k = 1; k < n_peaks; ++k) {
             const float share = (s->map[peak[k]] - m) / top;
             if (share < KVDSP_SRP_TIE_SHARE) continue;
-            const float t = tie_reading(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
+            const float t = tie_standing(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
             if (t > best) {
                 best = t;
                 win = k;
@@ -817,12 +840,15 @@ static uint64_t bits_at(const uint64_t *b, int off) {
 
 /* Smoothed polarity-coincidence correlation of one pair over the 128 bits centred on the hop boundary:
  * c[lag + L] for lag in [-L, L] from mic i's bits 64 .. 191 of its last two hops against mic j's bits
- * 64 - lag .. 191 - lag; r = (128 - 2 disagreements) / 128, c += alpha (r - c). Mic j's window slides one bit
- * per lag (two shifts per word rather than a fresh extraction), in runs of at most 64 lags. */
-static void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c, float alpha) {
+ * 64 - lag .. 191 - lag; r = (128 - 2 disagreements) / 128, c += alpha (r - c), and with `keep` raw[lag + L] = r.
+ * Mic j's window slides one bit per lag (two shifts per word rather than a fresh extraction), in runs of at most
+ * 64 lags. Inlined, so the calls with keep 0 carry no store. */
+static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c,
+                                                            float alpha, float *raw, const int keep) {
     const uint64_t i1 = bi[1], i2 = bi[2];
     const uint64_t b[5] = {bj[0], bj[1], bj[2], bj[3], 0};
     float *cp = c + (ptrdiff_t)2 * L; /* lag L first: window offset 64 - L */
+    float *rp = keep ? raw + (ptrdiff_t)2 * L : NULL;
     int off = 64 - L, left = 2 * L + 1;
     while (left > 0) {
         const int run = left < 64 ? left : 64;
@@ -831,6 +857,7 @@ static void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c, f
             const int dis = __builtin_popcountll(i1 ^ w0) + __builtin_popcountll(i2 ^ w1);
             const float r = (float)(128 - 2 * dis) * (1.0f / 128.0f);
             *cp += alpha * (r - *cp);
+            if (keep) *rp-- = r;
             w0 = (w0 >> 1) | (w1 << 63);
             w1 = (w1 >> 1) | (w2 << 63);
             w2 >>= 1;
@@ -981,11 +1008,10 @@ static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, i
 
 /* The tie band's observation: mic i's decimated samples -W .. W - 1 of the boundary against mic j's
  * -W - lag .. W - 1 - lag (W = KVDSP_SRP_TIE_WINDOW), c[lag + L] += alpha (r - c[lag + L]). */
-static void tie_correlate(kvdsp_srp_t *s, float alpha) {
+static void tie_correlate(const kvdsp_srp_t *s, float *c, float alpha) {
     const int W = KVDSP_SRP_TIE_WINDOW, L = s->tie_lag;
     const uint64_t mask = (((uint64_t)1 << (2 * W)) - 1);
     const uint64_t wi = (s->tie_bits[0] >> (32 - W)) & mask, bj = s->tie_bits[1];
-    float *c = s->tie_corr;
     for (int lag = -L; lag <= L; ++lag) {
         const uint64_t wj = (bj >> (32 - W - lag)) & mask;
         const float r = (float)(2 * W - 2 * __builtin_popcountll(wi ^ wj)) * (1.0f / (float)(2 * W));
@@ -1062,17 +1088,24 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
              * walls ahead and behind send a talker at the side back from one direction in front, which a planar
              * array cannot tell apart, some 10 ms later), so the rest of the run counts by
              * KVDSP_SRP_LONG_RUN_WEIGHT of its weight. */
+            int run_start = 0; /* the first onset of a run: its correlation alone kept for the tie band's choice */
             if (s->tie && !s->bypass) {
                 if (alpha == s->quiet_alpha)
                     s->onset_run = 0;
                 else if (s->onset_run)
                     alpha *= KVDSP_SRP_LONG_RUN_WEIGHT;
                 else
-                    s->onset_run = 1;
+                    s->onset_run = run_start = 1;
             }
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
-            for (int p = 0; p < s->n_eval; ++p)
-                pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha);
+            if (run_start)
+                for (int p = 0; p < s->n_eval; ++p)
+                    pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
+                              s->onset_corr + s->off[p], 1);
+            else
+                for (int p = 0; p < s->n_eval; ++p)
+                    pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha, NULL,
+                              0);
             if (s->tie_on) {
                 /* the tie band's half after the boundary, then its correlation, weighted by the band's own onsets:
                  * its syllables (voiced, lower) start elsewhere than the high band's, and a source off the front
@@ -1086,29 +1119,29 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 }
                 const int onset = e > KVDSP_SRP_TIE_ONSET_RATIO * s->tie_level;
                 s->tie_level += (e < s->tie_level ? s->tie_level_fall_alpha : s->tie_level_alpha) * (e - s->tie_level);
-                tie_correlate(s, onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
+                tie_correlate(s, s->tie_corr, onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
+                /* the band's first onsets of a run alone, as the high band's (see refresh) */
+                if (onset && !s->tie_was_onset) tie_correlate(s, s->tie_first, KVDSP_SRP_TIE_FIRST_ALPHA);
+                s->tie_was_onset = onset;
             }
         }
         if (s->tie && (phase == K - 2 || K == 1)) {
-            /* every other observation carries the tie band: its half before the boundary, after a warm-up of 8
-             * sums from a fresh start */
-            s->tie_on = s->tie_phase == 0;
-            s->tie_phase ^= 1;
-            if (s->tie_on) {
-                const int T = s->tie_half;
-                s->tie_energy = 0.0f;
-                int start = KVDSP_SRP_HOP - 4 * (T + 8);
-                if (start < 0) start = 0;
-                const int groups = (KVDSP_SRP_HOP - start) / 4;
-                for (int k = 0; k < 2; ++k) {
-                    const float *x = in + (ptrdiff_t)s->cfg.rows[k == 0 ? s->pi[0] : s->pj[0]] * lay.ch_step +
-                                     (ptrdiff_t)start * step;
-                    float *z = s->tie_z[k];
-                    z[0] = z[1] = (x[0] + x[step]) + (x[(ptrdiff_t)2 * step] + x[(ptrdiff_t)3 * step]);
-                    z[2] = z[3] = z[4] = 0.0f;
-                    s->tie_bits[k] = 0;
-                    s->tie_energy += tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
-                }
+            /* the tie band of the next observation: its half before the boundary, after a warm-up of 8 sums from a
+             * fresh start */
+            s->tie_on = 1;
+            const int T = s->tie_half;
+            s->tie_energy = 0.0f;
+            int start = KVDSP_SRP_HOP - 4 * (T + 8);
+            if (start < 0) start = 0;
+            const int groups = (KVDSP_SRP_HOP - start) / 4;
+            for (int k = 0; k < 2; ++k) {
+                const float *x = in + (ptrdiff_t)s->cfg.rows[k == 0 ? s->pi[0] : s->pj[0]] * lay.ch_step +
+                                 (ptrdiff_t)start * step;
+                float *z = s->tie_z[k];
+                z[0] = z[1] = (x[0] + x[step]) + (x[(ptrdiff_t)2 * step] + x[(ptrdiff_t)3 * step]);
+                z[2] = z[3] = z[4] = 0.0f;
+                s->tie_bits[k] = 0;
+                s->tie_energy += tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
             }
         }
         /* 3. Mean square of the whole band over every other sample with bits (voice activity below): the high
