@@ -74,7 +74,7 @@ extern "C" {
 #define KVDSP_SRP_TIE_QUIET_WEIGHT 0.05f  /* weight of its other observations */
 #define KVDSP_SRP_TIE_MIRROR 0.6f         /* a peak's reading in it: its value less this much of the opposite lag's */
 #define KVDSP_SRP_TIE_SHARE 0.7f          /* the peaks it chooses among: at least this share of the top's height */
-#define KVDSP_SRP_TIE_MARGIN 0.06f        /* how much higher a peak must stand in it to take the top's place, */
+#define KVDSP_SRP_TIE_MARGIN 0.03f        /* how much higher a peak must stand in it to take the top's place, */
 #define KVDSP_SRP_TIE_DEFICIT 2.0f        /* and this many times its shortfall under the top in the high band */
 #define KVDSP_SRP_TIE_FIRST_ALPHA 0.5f    /* smoothing of its correlation over its first onsets of a run alone */
 #define KVDSP_SRP_ONSET_MAP_WEIGHT 1.75f  /* weight of the high band's map at its last first onset of a run */
