@@ -110,11 +110,27 @@ static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
     return front + lags * 60 / obs_every + sweep / slices + 600;
 }
 
+static void use_sweep(kvdsp_srp_t *s, int tracked);
+static float per_sweep(int n, float a);
+
+/* The schedule of obs_hops and sweep_hops; with a tie band the sweeps take 8 hops more while a talker is tracked
+ * and the planned length while none is (finding one as soon as without the band: its cost is paid for by the
+ * tracked sweeps, which make up nearly all of the time a talker speaks). */
+static void schedule_with_tie(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
+    kvdsp_srp_set_schedule(s, obs_hops, sweep_hops + (s->tie ? KVDSP_SRP_SLICES : 0));
+    if (!s->tie) return;
+    const int n = s->acquire_slices = s->slices - KVDSP_SRP_SLICES;
+    s->sweep_k[0][0] = per_sweep(n, s->rate);
+    s->sweep_k[0][1] = per_sweep(n, 0.3f);
+    s->sweep_k[0][2] = n == KVDSP_SRP_SLICES ? 0.9f : 1.0f - per_sweep(n, 0.1f);
+    use_sweep(s, 0);
+}
+
 /* Hops per sweep and per observation: a sweep of 8 hops, longer (in steps of 8) while the map's share of the
  * budget would exceed half of it; then every hop observed when the budget allows, else every 2, 4, 8 or 16, each
  * with the sweep stretched by up to half again before the observations thin out (a missed onset costs more
- * than a map refreshed a little later). Arrays with a tie band then take 8 hops more per sweep: the map's
- * share saved pays for the tie band, which is left out of the estimate (on the Drasken some 2300 per hop). */
+ * than a map refreshed a little later). Arrays with a tie band then take 8 hops more per sweep while a talker is
+ * tracked (schedule_with_tie): the map's share saved pays for the tie band, which is left out of the estimate (on the Drasken some 2300 per hop). */
 static void plan_schedule(kvdsp_srp_t *s) {
     int slices = KVDSP_SRP_SLICES;
     while (schedule_cost(s, KVDSP_SRP_MAX_OBS_HOPS, slices) - schedule_cost(s, KVDSP_SRP_MAX_OBS_HOPS, 1 << 30) >
@@ -125,10 +141,10 @@ static void plan_schedule(kvdsp_srp_t *s) {
     for (int k = 1; k < KVDSP_SRP_MAX_OBS_HOPS; k *= 2)
         for (int n = slices; n <= longest; n += KVDSP_SRP_SLICES)
             if (schedule_cost(s, k, n) <= KVDSP_SRP_HOP_BUDGET) {
-                kvdsp_srp_set_schedule(s, k, n + (s->tie ? KVDSP_SRP_SLICES : 0));
+                schedule_with_tie(s, k, n);
                 return;
             }
-    kvdsp_srp_set_schedule(s, KVDSP_SRP_MAX_OBS_HOPS, slices + (s->tie ? KVDSP_SRP_SLICES : 0));
+    schedule_with_tie(s, KVDSP_SRP_MAX_OBS_HOPS, slices);
 }
 
 /* The tie band, for arrays whose longest baseline is longer than the wavelength at 1.5 times the high band's
@@ -406,11 +422,14 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->best_dir[2] = 1.0f;
     s->best_conf = 0.0f;
     s->refreshes = 0;
+    use_sweep(s, 0);
 }
 
 void kvdsp_srp_set_rate(kvdsp_srp_t *s, float rate) {
     if (!kvdsp_isfinite(rate)) return;
     s->rate = kvdsp_clampf(rate, 0.01f, 1.0f);
+    s->sweep_k[0][0] = per_sweep(s->acquire_slices, s->rate);
+    s->sweep_k[1][0] = per_sweep(s->track_slices, s->rate);
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
 }
 
@@ -420,9 +439,20 @@ void kvdsp_srp_set_hold(kvdsp_srp_t *s, float seconds) {
 
 void kvdsp_srp_set_bypass(kvdsp_srp_t *s, int32_t mask) { s->bypass = mask != 0; }
 
-float kvdsp_srp_per_sweep(const kvdsp_srp_t *s, float a) {
-    if (s->slices <= KVDSP_SRP_SLICES) return a;
-    return 1.0f - powf(1.0f - a, (float)s->slices / (float)KVDSP_SRP_SLICES);
+/* A smoothing factor per 8-hop sweep converted to one per sweep of n hops. */
+static float per_sweep(int n, float a) {
+    if (n <= KVDSP_SRP_SLICES) return a;
+    return 1.0f - powf(1.0f - a, (float)n / (float)KVDSP_SRP_SLICES);
+}
+
+float kvdsp_srp_per_sweep(const kvdsp_srp_t *s, float a) { return per_sweep(s->slices, a); }
+
+/* The next sweep's length and slot constants: track_slices when a talker is tracked, else acquire_slices. */
+static void use_sweep(kvdsp_srp_t *s, int tracked) {
+    s->slices = tracked ? s->track_slices : s->acquire_slices;
+    s->sweep_rate = s->sweep_k[tracked][0];
+    s->sweep_gain = s->sweep_k[tracked][1];
+    s->sweep_decay = s->sweep_k[tracked][2];
 }
 
 void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
@@ -432,7 +462,7 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     if (sweep_hops < KVDSP_SRP_SLICES) sweep_hops = KVDSP_SRP_SLICES;
     if (sweep_hops > KVDSP_SRP_MAX_SLICES) sweep_hops = KVDSP_SRP_MAX_SLICES;
     s->obs_every = obs_hops;
-    s->slices = sweep_hops;
+    s->slices = s->track_slices = s->acquire_slices = sweep_hops;
     s->slice = 0;
     s->map_sum = 0.0;
     s->obs_phase = 0; /* the observation falls on the last hop of a sweep whenever the cycle divides it */
@@ -457,6 +487,11 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
     s->sweep_decay = 1.0f - kvdsp_srp_per_sweep(s, 0.1f);
     if (sweep_hops == KVDSP_SRP_SLICES) s->sweep_decay = 0.9f;
+    for (int k = 0; k < 2; ++k) {
+        s->sweep_k[k][0] = s->sweep_rate;
+        s->sweep_k[k][1] = s->sweep_gain;
+        s->sweep_k[k][2] = s->sweep_decay;
+    }
 }
 
 
@@ -704,6 +739,10 @@ static void refresh(kvdsp_srp_t *s) {
         }
     }
     ++s->refreshes;
+    float strongest = 0.0f;
+    for (int j = 0; j < KVDSP_SRP_SLOTS; ++j)
+        if (s->slot_e[j] > strongest) strongest = s->slot_e[j];
+    use_sweep(s, strongest >= KVDSP_SRP_TRACKED_ENERGY);
 }
 
 /* ---- Per-hop stages ------------------------------------------------------------------------------------- */

@@ -52,6 +52,7 @@ extern "C" {
 #define KVDSP_SRP_MAX_OBS_HOPS 16
 #define KVDSP_SRP_MAX_SLICES 128
 #define KVDSP_SRP_HOP_BUDGET 18500 /* wasm instructions per hop the schedule aims for */
+#define KVDSP_SRP_TRACKED_ENERGY 0.5f /* a slot this strong holds a talker: sweeps of track_slices */
 #define KVDSP_SRP_BAND_LO_HZ 2500.0f  /* default corner of the front end's high-pass */
 #define KVDSP_SRP_LONG_BAND_LO_HZ 3500.0f /* the same for a high band alone on arrays with a tie band */
 #define KVDSP_SRP_CORR_TAU_S 0.030     /* correlation smoothing (onsets) */
@@ -141,8 +142,10 @@ typedef struct kvdsp_srp_t {
     uint16_t ref_q[KVDSP_SRP_UP_SIZE], ref_i[KVDSP_SRP_UP_SIZE];
     int8_t ref_k[KVDSP_SRP_UP_SIZE];
     /* schedule: one observation every obs_every hops (see kvdsp_srp_set_observation_hops); a sweep of the map
-     * takes `slices` hops (8 unless the grid is too large for the per-hop budget) */
-    int obs_every, obs_phase, slices;
+     * takes `slices` hops (8 unless the grid is too large for the per-hop budget): track_slices while a slot
+     * stands at KVDSP_SRP_TRACKED_ENERGY or more at a refresh, else acquire_slices (arrays with a tie band: 8
+     * fewer, so a talker is found as soon as without the band's cost) */
+    int obs_every, obs_phase, slices, track_slices, acquire_slices;
     /* the microphones of the evaluated pairs */
     int n_used, used[KVDSP_SRP_MAX_MICS];
     /* per microphone: the front end's high-pass and the sign bits of the previous and the current hop */
@@ -186,6 +189,7 @@ typedef struct kvdsp_srp_t {
     float hold_timer[KVDSP_SRP_SLOTS];
     float rate, hold_s;
     float sweep_rate, sweep_gain, sweep_decay; /* per-refresh slot constants (see kvdsp_srp_set_schedule) */
+    float sweep_k[2][3]; /* the same three for sweeps of acquire_slices [0] and of track_slices [1] */
     kvdsp_peak_dir_t peaks[2];
     float best_dir[3];   /* strongest peak of the last refresh */
     float best_conf;     /* its confidence in [0, 1] */
