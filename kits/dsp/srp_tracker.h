@@ -21,7 +21,7 @@
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
- * aim, paid for by a sweep 8 hops longer, within the interpreter's 20 000.
+ * aim, paid for by a sweep 8 hops longer while a talker is tracked, within the interpreter's 20 000.
  * Caller-owned state (about 250 KB, no allocation); one per stream; not thread-safe (setters between hops).
  * Deterministic. Directions are in the array frame: +x right, +y up, +z toward the scene.
  */
@@ -236,7 +236,8 @@ void kvdsp_srp_set_bypass(kvdsp_srp_t *s, int32_t mask);
  * obs_hops in [1, KVDSP_SRP_MAX_OBS_HOPS] = hops per correlation observation (with k > 1 only every k-th hop
  * pair is correlated, the DC blocker and sign bits running on the hops that observation needs); sweep_hops =
  * hops per map refresh, rounded up to a multiple of 8 in [8, KVDSP_SRP_MAX_SLICES]. Time constants (correlation
- * smoothing, slot rate, energy smoothing and decay) stay those of 8-hop sweeps. Restarts the sweep. */
+ * smoothing, slot rate, energy smoothing and decay) stay those of 8-hop sweeps. Restarts the sweep; every sweep
+ * then takes sweep_hops, tracked or not. */
 void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops);
 /* A smoothing factor per 8-hop sweep converted to one per sweep of this schedule. */
 float kvdsp_srp_per_sweep(const kvdsp_srp_t *s, float a);
