@@ -422,6 +422,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->best_dir[2] = 1.0f;
     s->best_conf = 0.0f;
     s->refreshes = 0;
+    s->sweep_phase = 0;
     use_sweep(s, 0);
 }
 
@@ -463,7 +464,7 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     if (sweep_hops > KVDSP_SRP_MAX_SLICES) sweep_hops = KVDSP_SRP_MAX_SLICES;
     s->obs_every = obs_hops;
     s->slices = s->track_slices = s->acquire_slices = sweep_hops;
-    s->slice = 0;
+    s->slice = s->sweep_phase = 0;
     s->map_sum = 0.0;
     s->obs_phase = 0; /* the observation falls on the last hop of a sweep whenever the cycle divides it */
     s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CORR_TAU_S);
@@ -739,10 +740,16 @@ static void refresh(kvdsp_srp_t *s) {
         }
     }
     ++s->refreshes;
+    /* The next sweep: the long one once a slot reaches KVDSP_SRP_TRACKED_ENERGY, kept while any slot holds (a
+     * talker's pauses and a change of talkers keep it), the short one again once every slot has decayed. Long
+     * sweeps start at multiples of their length from the reset, so their refreshes fall on the same hops however
+     * long the search took. */
     float strongest = 0.0f;
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j)
         if (s->slot_e[j] > strongest) strongest = s->slot_e[j];
-    use_sweep(s, strongest >= KVDSP_SRP_TRACKED_ENERGY);
+    s->sweep_phase = (s->sweep_phase + s->slices) % s->track_slices;
+    const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || (s->slices == s->track_slices && strongest > 0.0f);
+    if (!tracked || s->sweep_phase == 0) use_sweep(s, tracked);
 }
 
 /* ---- Per-hop stages ------------------------------------------------------------------------------------- */

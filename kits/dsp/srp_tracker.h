@@ -142,10 +142,11 @@ typedef struct kvdsp_srp_t {
     uint16_t ref_q[KVDSP_SRP_UP_SIZE], ref_i[KVDSP_SRP_UP_SIZE];
     int8_t ref_k[KVDSP_SRP_UP_SIZE];
     /* schedule: one observation every obs_every hops (see kvdsp_srp_set_observation_hops); a sweep of the map
-     * takes `slices` hops (8 unless the grid is too large for the per-hop budget): track_slices while a slot
-     * stands at KVDSP_SRP_TRACKED_ENERGY or more at a refresh, else acquire_slices (arrays with a tie band: 8
-     * fewer, so a talker is found as soon as without the band's cost) */
+     * takes `slices` hops (8 unless the grid is too large for the per-hop budget): track_slices from a refresh
+     * with a slot at KVDSP_SRP_TRACKED_ENERGY or more until every slot has decayed, else acquire_slices (arrays
+     * with a tie band: 8 fewer, so a talker is found as soon as without the band's cost) */
     int obs_every, obs_phase, slices, track_slices, acquire_slices;
+    int sweep_phase; /* hops since the reset, modulo track_slices, at the current sweep's start */
     /* the microphones of the evaluated pairs */
     int n_used, used[KVDSP_SRP_MAX_MICS];
     /* per microphone: the front end's high-pass and the sign bits of the previous and the current hop */
