@@ -191,16 +191,19 @@ TEST(TrackerGrid, PointsAgreeWithTheHostsDrawing) {
 }
 
 TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
+    // From the start, and (after_s > 0) after another talker at 40 degrees for a second and a pause until after_s:
+    // the search after the pause is as quick as the first.
     struct Case {
         const char* name;
         bool drasken, ring;
-        double az, el;
+        double az, el, after_s;
     } cases[] = {
-        {"Vantrel board, talker right and up", false, false, 30, 10},
-        {"Vantrel board, talker left and down", false, false, -45, -15},
-        {"Vantrel board, talker ahead", false, false, 0, 0},
-        {"Drasken board, talker left", true, false, -35, 5},
-        {"Drasken board on the ring, talker at 60", true, true, 60, 0},
+        {"Vantrel board, talker right and up", false, false, 30, 10, 0},
+        {"Vantrel board, talker left and down", false, false, -45, -15, 0},
+        {"Vantrel board, talker ahead", false, false, 0, 0, 0},
+        {"Drasken board, talker left", true, false, -35, 5, 0},
+        {"Drasken board, talker left after another one and a pause", true, false, -35, 5, 3.0},
+        {"Drasken board on the ring, talker at 60", true, true, 60, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,18 +215,24 @@ TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
         create();
         kvblock_spaced_cardioids_doa_set_bypass_mask(h_, 0);
         const Vec3 truth = doa_direction(c.az, c.el);
-        auto hops = run({Source{speech_like(kFs, 2.0, 51, 0.05), truth, 1.0}}, 2.0);
+        std::vector<float> talk(static_cast<std::size_t>(c.after_s * kFs), 0.0f);
+        const std::vector<float> speech = speech_like(kFs, 2.0, 51, 0.05);
+        talk.insert(talk.end(), speech.begin(), speech.end());
+        std::vector<Source> scene{Source{talk, truth, 1.0}};
+        if (c.after_s > 0) scene.push_back(Source{speech_like(kFs, 1.0, 52, 0.05), doa_direction(40, 0), 1.0});
+        auto hops = run(scene, c.after_s + 2.0);
         if (c.ring)  // the host folds ring results into the front half-space
             for (auto& hop : hops)
                 for (auto& t : hop) t.z = std::fabs(t.z);
-        int first = -1;
-        for (std::size_t k = 0; k < hops.size() && first < 0; ++k)
-            if (strongest(hops[k]).energy >= 0.5f) first = static_cast<int>(k);
+        const std::size_t from = static_cast<std::size_t>(c.after_s * kFs / 128);
+        int first = -1;  // hops after `from`
+        for (std::size_t k = from; k < hops.size() && first < 0; ++k)
+            if (strongest(hops[k]).energy >= 0.5f) first = static_cast<int>(k - from);
         ASSERT_GE(first, 0) << "no slot reached energy 0.5";
         EXPECT_LE(first * 128 / kFs, 0.5);
-        EXPECT_LE(angle_deg(strongest(hops[static_cast<std::size_t>(first)]), truth), 10.0);
+        EXPECT_LE(angle_deg(strongest(hops[from + static_cast<std::size_t>(first)]), truth), 10.0);
         // Later on, whenever the strongest slot counts as a confident track it points at the talker.
-        for (std::size_t k = hops.size() / 2; k < hops.size(); ++k) {
+        for (std::size_t k = (from + hops.size()) / 2; k < hops.size(); ++k) {
             const TrackRecord& t = strongest(hops[k]);
             if (t.energy >= 0.5f) {
                 EXPECT_LE(angle_deg(t, truth), 10.0) << "hop " << k;
