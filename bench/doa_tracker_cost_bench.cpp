@@ -33,6 +33,7 @@ struct Case {
     std::vector<Mic> mics;
     int grid_id;      // 0 half-sphere, 1 ring
     int grid_points;  // 0: the grid's default
+    float talker;     // the talker's level: 0 leaves the noise alone (the tracker searching all along)
 };
 
 std::vector<Mic> circle(int n, double radius, bool cardioid) {
@@ -63,27 +64,29 @@ std::vector<Case> cases() {
                            static_cast<float>(std::sin(tilt) * std::sin(phi)), static_cast<float>(std::cos(tilt)),
                            1.0f});
     }
-    c.push_back({"4 omnis 110 x 42 mm (Drasken), half-sphere 1000", drasken, 0, 0});
-    c.push_back({"4 cardioids 48 mm square (Halvek), half-sphere 1000", ostrel, 0, 0});
-    c.push_back({"4 omnis (Drasken), ring 360", drasken, 1, 0});
-    c.push_back({"3 omnis, 40 mm circle, half-sphere 1000", circle(3, 0.02, false), 0, 0});
-    c.push_back({"7 cardioids (ceiling), half-sphere 1000", ceiling, 0, 0});
-    c.push_back({"16 omnis, 20 mm circle, half-sphere 1000", circle(16, 0.01, false), 0, 0});
-    c.push_back({"16 omnis, 20 mm circle, half-sphere 4096", circle(16, 0.01, false), 0, 4096});
-    c.push_back({"16 omnis, 300 mm circle, half-sphere 4096", circle(16, 0.15, false), 0, 4096});
-    c.push_back({"16 omnis, 60 mm circle, ring 4096", circle(16, 0.03, false), 1, 4096});
+    c.push_back({"4 omnis 110 x 42 mm (Drasken), half-sphere 1000", drasken, 0, 0, 0.3f});
+    c.push_back({"4 omnis (Drasken), half-sphere 1000, noise alone", drasken, 0, 0, 0.0f});
+    c.push_back({"4 cardioids 48 mm square (Halvek), half-sphere 1000", ostrel, 0, 0, 0.3f});
+    c.push_back({"4 omnis (Drasken), ring 360", drasken, 1, 0, 0.3f});
+    c.push_back({"3 omnis, 40 mm circle, half-sphere 1000", circle(3, 0.02, false), 0, 0, 0.3f});
+    c.push_back({"7 cardioids (ceiling), half-sphere 1000", ceiling, 0, 0, 0.3f});
+    c.push_back({"16 omnis, 20 mm circle, half-sphere 1000", circle(16, 0.01, false), 0, 0, 0.3f});
+    c.push_back({"16 omnis, 20 mm circle, half-sphere 4096", circle(16, 0.01, false), 0, 4096, 0.3f});
+    c.push_back({"16 omnis, 300 mm circle, half-sphere 4096", circle(16, 0.15, false), 0, 4096, 0.3f});
+    c.push_back({"16 omnis, 60 mm circle, ring 4096", circle(16, 0.03, false), 1, 4096, 0.3f});
     return c;
 }
 
-// A talker-like source (noise bursts, 4 Hz gating) from 30 degrees right, 10 up, over diffuse-ish noise.
-std::vector<float> scene(const std::vector<Mic>& mics, int hops) {
+// A talker-like source (noise bursts, 4 Hz gating, level `talker`) from 30 degrees right, 10 up, over diffuse-ish
+// noise.
+std::vector<float> scene(const std::vector<Mic>& mics, int hops, float talker) {
     const int n = static_cast<int>(mics.size()), frames = hops * kHop;
     std::mt19937 rng(7);
     std::normal_distribution<float> g(0.0f, 1.0f);
     std::vector<float> src(frames + 256);
     for (std::size_t i = 0; i < src.size(); ++i) {
         const double env = 0.5 + 0.5 * std::sin(2.0 * M_PI * 4.0 * static_cast<double>(i) / kFs);
-        src[i] = static_cast<float>(0.3 * env) * g(rng);
+        src[i] = static_cast<float>(talker * env) * g(rng);
     }
     const double az = 30.0 * M_PI / 180.0, el = 10.0 * M_PI / 180.0;
     const double u[3] = {std::sin(az) * std::cos(el), std::sin(el), std::cos(az) * std::cos(el)};
@@ -156,7 +159,7 @@ int main() {
             continue;
         }
         const std::uint32_t block = alloc(4 * n * kHop), tracks = alloc(60), dirs = alloc(32);
-        const std::vector<float> x = scene(c.mics, hops);
+        const std::vector<float> x = scene(c.mics, hops, c.talker);
         const Func process = inst.func("kvblock_spaced_cardioids_doa_process_block");
         std::vector<float> planar(static_cast<std::size_t>(n) * kHop);
         std::uint64_t total = 0, worst = 0;
