@@ -23,6 +23,11 @@ void kvdsp_srp_grid_point(int grid_id, int n, int k, float u[3]) {
     }
 }
 
+/* A pointer made opaque to the optimiser at the head of a loop's body: the body then reads at constant offsets
+ * from it (one wasm instruction per access) rather than from addresses the loop steps one by one (the wasm
+ * backend folds an offset into a load only from a base it cannot see through). */
+#define KVDSP_SRP_OPAQUE(p) __asm__("" : "+r"(p))
+
 static float dot3(const float *a, const float *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 static void normalise3(float *v) {
@@ -594,15 +599,18 @@ static void refresh(kvdsp_srp_t *s) {
     int n_cand = 0;
     const char *mp = (const char *)s->map;
 #define KVDSP_HIGHER(q) (*(const float *)(mp + nb[q]) > v)
-    for (int g = 0; g < np && n_cand < KVDSP_SRP_MAX_CANDIDATES; ++g) {
-        const float v = s->map[g];
+    for (const float *at = s->map, *const end = s->map + np; at != end; ++at) {
+        const float v = *at;
         if (v <= m) continue;
+        const int g = (int)(at - s->map);
         /* eight neighbour slots, unused ones pointing at the point itself (never higher) */
         const uint16_t *nb = s->nbr_at[g];
+        KVDSP_SRP_OPAQUE(nb);
         if (KVDSP_HIGHER(0) || KVDSP_HIGHER(1) || KVDSP_HIGHER(2) || KVDSP_HIGHER(3) || KVDSP_HIGHER(4) ||
             KVDSP_HIGHER(5) || KVDSP_HIGHER(6) || KVDSP_HIGHER(7))
             continue;
         s->cand[n_cand++] = (uint16_t)g;
+        if (n_cand == KVDSP_SRP_MAX_CANDIDATES) break;
     }
 #undef KVDSP_HIGHER
     /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak. */
@@ -791,10 +799,12 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2, e = 0.0f, sum = 0.0f, sq = 0.0f;
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2;
     w[0] = w[1] = 0;
-    for (int b = b0; b < b1; ++b) {
+    for (int b = b0; b < b1; ++b, x += (ptrdiff_t)8 * step) {
         uint32_t byte = 0;
-        for (int k = 0; k < 8; ++k, x += step) {
-            const float v = x[0];
+        const float *p = x;
+        KVDSP_SRP_OPAQUE(p);
+        for (int k = 0; k < 8; ++k) {
+            const float v = p[(ptrdiff_t)k * step];
             float o;
             KVDSP_SRP_STEEP_SAMPLE(v, o);
             if (hi) e += o * o;
@@ -815,6 +825,14 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     return e;
 }
 
+/* hop_bits with the stride a constant for planar input (step 1, the kit module's streams): the samples are then
+ * read at fixed offsets from one pointer per block. */
+static inline __attribute__((always_inline)) float front_bits(const float *x, int step, const kvdsp_srp_t *s,
+                                                              kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
+                                                              const int hi, float *wide) {
+    return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide) : hop_bits(x, step, s, h, w, b0, b1, hi, wide);
+}
+
 /* The DC blocker of microphone m starts afresh from sample x0 (after hops without it). */
 static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
     kvdsp_srp_hp_t *h = &s->hp[m];
@@ -824,8 +842,9 @@ static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
 }
 
 /* hop_bits with the low-pass (two one-pole stages of factor a, states zp[0], zp[1]) after the high-pass. */
-static float hop_bits_lp(const float *x, int step, float r, float a, kvdsp_srp_hp_t *h, float *zp, uint64_t w[2],
-                         int b0, int b1) {
+static inline __attribute__((always_inline)) float lp_bits(const float *x, const int step, float r, float a,
+                                                           kvdsp_srp_hp_t *h, float *zp, uint64_t w[2], int b0,
+                                                           int b1) {
     float x1 = h->x1, y1 = h->y1, q = zp[0], z = zp[1], e = 0.0f;
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b) {
@@ -848,17 +867,28 @@ static float hop_bits_lp(const float *x, int step, float r, float a, kvdsp_srp_h
     return e;
 }
 
+/* lp_bits, with planar input's stride a constant (see front_bits). */
+static float hop_bits_lp(const float *x, int step, float r, float a, kvdsp_srp_hp_t *h, float *zp, uint64_t w[2],
+                         int b0, int b1) {
+    return step == 1 ? lp_bits(x, 1, r, a, h, zp, w, b0, b1) : lp_bits(x, step, r, a, h, zp, w, b0, b1);
+}
+
 /* The high-pass alone over n samples (a multiple of 8) of one microphone: its warm-up before the bits (the steep
  * front end whole, else the first-order stage). */
-static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
+static inline __attribute__((always_inline)) void dc_run_at(const float *x, const int step, int n,
+                                                             const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2;
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2;
     if (s->steep) {
-        for (int f = 0; f < n; ++f, x += step) {
-            const float v = x[0];
-            float o;
-            KVDSP_SRP_STEEP_SAMPLE(v, o);
-            (void)o;
+        for (int f = 0; f < n; f += 8, x += (ptrdiff_t)8 * step) {
+            const float *p = x;
+            KVDSP_SRP_OPAQUE(p);
+            for (int k = 0; k < 8; ++k) {
+                const float v = p[(ptrdiff_t)k * step];
+                float o;
+                KVDSP_SRP_STEEP_SAMPLE(v, o);
+                (void)o;
+            }
         }
         h->d1 = kvdsp_flush(d1);
         h->q1 = kvdsp_flush(q1);
@@ -866,7 +896,9 @@ static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_
     } else {
         const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
         for (int f = 0; f < n; f += 4, x += s4) {
-            const float v0 = x[0], v1 = x[step], v2 = x[s2], v3 = x[s3];
+            const float *p = x;
+            KVDSP_SRP_OPAQUE(p);
+            const float v0 = p[0], v1 = p[step], v2 = p[s2], v3 = p[s3];
             const float y0 = v0 - x1 + r * y1;
             const float ya = v1 - v0 + r * y0;
             const float yb = v2 - v1 + r * ya;
@@ -876,6 +908,14 @@ static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_
     }
     h->x1 = x1;
     h->y1 = kvdsp_flush(y1);
+}
+
+/* dc_run_at, with planar input's stride a constant (see front_bits). */
+static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
+    if (step == 1)
+        dc_run_at(x, 1, n, s, h);
+    else
+        dc_run_at(x, step, n, s, h);
 }
 
 /* Bits off .. off + 63 of the 256-bit string b[0..3] (b[4] = 0 pads it); off in [0, 191]. */
@@ -967,6 +1007,7 @@ static void start_sweep(kvdsp_srp_t *s) {
 #define MAP_POINTS(NE)                                                                                       \
     for (int g = g0; g < g1; ++g) {                                                                          \
         const uint16_t *li = s->lag_at[g];                                                                   \
+        KVDSP_SRP_OPAQUE(li);                                                                                \
         float acc = *(const float *)(up + li[0]);                                                            \
         for (int p = 1; p < (NE); ++p) acc += *(const float *)(up + li[p]);                                  \
         const float v = acc * inv_eval;                                                                      \
@@ -1027,18 +1068,23 @@ static void merge_tables(kvdsp_srp_t *s) {
 /* The tie band of one microphone (state z) over `warm` + `n` sums of four samples from x, read at `step`: the
  * first `warm` only run the filters, the next n set bits at + 0 .. at + n - 1 of *w; returns the band's sum of
  * squares over those n. */
-static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, int warm, int n, int at, uint64_t *w) {
+static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t *s, float *z, const float *x,
+                                                              const int step, int warm, int n, int at, uint64_t *w) {
     float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3], q = z[4];
     const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp;
     const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
     for (int g = 0; g < warm; ++g, x += s4) {
-        const float v = (x[0] + x[step]) + (x[s2] + x[s3]);
+        const float *p = x;
+        KVDSP_SRP_OPAQUE(p);
+        const float v = (p[0] + p[step]) + (p[s2] + p[s3]);
         KVDSP_SRP_TIE_SAMPLE(v);
     }
     uint64_t bits = 0;
     float e = 0.0f;
     for (int g = 0; g < n; ++g, x += s4) {
-        const float v = (x[0] + x[step]) + (x[s2] + x[s3]);
+        const float *p = x;
+        KVDSP_SRP_OPAQUE(p);
+        const float v = (p[0] + p[step]) + (p[s2] + p[s3]);
         KVDSP_SRP_TIE_SAMPLE(v);
         e += q * q;
         bits |= (uint64_t)(q > 0.0f) << g;
@@ -1050,6 +1096,11 @@ static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, i
     z[3] = kvdsp_flush(y2);
     z[4] = kvdsp_flush(q);
     return e;
+}
+
+/* tie_run_at, with planar input's stride a constant (see front_bits). */
+static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, int warm, int n, int at, uint64_t *w) {
+    return step == 1 ? tie_run_at(s, z, x, 1, warm, n, at, w) : tie_run_at(s, z, x, step, warm, n, at, w);
 }
 
 /* The tie band's observation: mic i's decimated samples -W .. W - 1 of the boundary against mic j's
@@ -1106,9 +1157,9 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 energy += e;
                 wm = e / (float)(8 * (b1 - b0));
             } else if (hi) {
-                energy += hop_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 1, &wm);
+                energy += front_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 1, &wm);
             } else {
-                hop_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 0, &wm);
+                front_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 0, &wm);
             }
             wide += wm;
             uint64_t *b = s->bits[m];
