@@ -23,9 +23,9 @@ void kvdsp_srp_grid_point(int grid_id, int n, int k, float u[3]) {
     }
 }
 
-/* A pointer made opaque to the optimiser at the head of a loop's body: the body then reads at constant offsets
- * from it (one wasm instruction per access) rather than from addresses the loop steps one by one (the wasm
- * backend folds an offset into a load only from a base it cannot see through). */
+/* A value made opaque to the optimiser. A pointer so made at the head of a loop's body: the body then reads at
+ * constant offsets from it (one wasm instruction per access) rather than from addresses the loop steps one by one
+ * (the wasm backend folds an offset into a load only from a base it cannot see through). */
 #define KVDSP_SRP_OPAQUE(p) __asm__("" : "+r"(p))
 
 static float dot3(const float *a, const float *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -814,6 +814,7 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
             }
             byte |= (uint32_t)(o > 0.0f) << k;
         }
+        KVDSP_SRP_OPAQUE(byte); /* built in 32 bits, widened once */
         w[b >> 3] |= (uint64_t)byte << (8 * (b & 7));
     }
     h->x1 = x1;
@@ -941,7 +942,7 @@ static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, 
         uint64_t w0 = bits_at(b, off), w1 = bits_at(b, off + 64), w2 = bits_at(b, off + 128);
         for (float *const stop = cp - run; cp != stop; --cp) {
             const int dis = __builtin_popcountll(i1 ^ w0) + __builtin_popcountll(i2 ^ w1);
-            const float r = (float)(128 - 2 * dis) * (1.0f / 128.0f);
+            const float r = (float)(64 - dis) * (1.0f / 64.0f); /* (128 - 2 dis) / 128 */
             *cp += alpha * (r - *cp);
             if (keep) *rp-- = r;
             w0 = (w0 >> 1) | (w1 << 63);
