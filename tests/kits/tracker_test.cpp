@@ -533,6 +533,64 @@ TEST(TrackerCore, PairsSharingABaselineShareALookUpWithTheSameMap) {
     EXPECT_LT(worst, 1e-5);
 }
 
+TEST(TrackerCore, PlanarAndInterleavedBlocksGiveTheSameTracksBitForBit) {
+    // The front end reads planar blocks (the kit module's streams) through code of its own: the same talker fed
+    // planar and interleaved (six channels, the microphones on rows out of order) must give the same tracks,
+    // peaks and correlations on every hop, for the steep front end with the tie band, observed every hop or
+    // every fourth one (the blocker's warm-up), and for a voice band (its low-pass and first-order blocker).
+    struct Case {
+        const char* name;
+        float band_hi_hz;
+        int obs_hops;
+    } cases[] = {{"high band, tie band", 0.0f, 0}, {"high band, every hop", 0.0f, 1}, {"voice band", 6000.0f, 4}};
+    const auto caps = drasken_board();
+    const int rows[4] = {4, 1, 5, 2};
+    constexpr int kWidth = 6, kHops = 400;
+    auto ch = render(caps, {Source{speech_like(kFs, kHops * 128 / kFs, 21, 0.1), doa_direction(-30, 10), 1.0}}, kFs,
+                     kHops * 128);
+    for (std::size_t m = 0; m < ch.size(); ++m) ch[m] = add(ch[m], white_noise(kFs, kHops * 128 / kFs, 40 + m, 0.002));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static kvdsp_srp_t a, b;
+        kvdsp_srp_config_t cfg{};
+        cfg.n_mics = 4;
+        for (int m = 0; m < 4; ++m) {
+            for (int k = 0; k < 3; ++k) cfg.pos[m][k] = static_cast<float>(caps[m].pos_m[k]);
+            cfg.dir[m][2] = 1.0f;
+            cfg.rows[m] = rows[m];
+        }
+        cfg.fs = 48000;
+        cfg.sound_speed = 343;
+        cfg.vad_threshold_db = 6;
+        cfg.band_hi_hz = c.band_hi_hz;
+        ASSERT_EQ(kvdsp_srp_init(&a, &cfg), 0);
+        ASSERT_EQ(kvdsp_srp_init(&b, &cfg), 0);
+        if (c.obs_hops > 0) {
+            kvdsp_srp_set_schedule(&a, c.obs_hops, 8);
+            kvdsp_srp_set_schedule(&b, c.obs_hops, 8);
+        }
+        std::vector<float> planar(kWidth * 128), inter(kWidth * 128);
+        kvdsp_track_t ta[3], tb[3];
+        kvdsp_peak_dir_t da[2], db[2];
+        for (int h = 0; h < kHops; ++h) {
+            for (int m = 0; m < 4; ++m)
+                for (int k = 0; k < 128; ++k) {
+                    const float v = 10.0f * ch[m][static_cast<std::size_t>(h) * 128 + k];
+                    planar[static_cast<std::size_t>(rows[m]) * 128 + k] = v;
+                    inter[static_cast<std::size_t>(k) * kWidth + rows[m]] = v;
+                }
+            kvdsp_srp_process_hop(&a, planar.data(), kvdsp_planar(128), ta, da);
+            kvdsp_srp_process_hop(&b, inter.data(), kvdsp_interleaved(kWidth), tb, db);
+            ASSERT_EQ(std::memcmp(ta, tb, sizeof ta), 0) << "hop " << h;
+            ASSERT_EQ(std::memcmp(da, db, sizeof da), 0) << "hop " << h;
+        }
+        EXPECT_EQ(std::memcmp(a.corr, b.corr, sizeof a.corr), 0);
+        EXPECT_EQ(std::memcmp(a.tie_corr, b.tie_corr, sizeof a.tie_corr), 0);
+        EXPECT_GT(a.refreshes, 10);
+        EXPECT_GT(ta[0].energy + ta[1].energy + ta[2].energy, 0.3f);  // a talker tracked, not an empty state
+    }
+}
+
 TEST(TrackerCore, LargeArraysAndGridsStillFindATalker) {
     // Sixteen omnis on a 60 mm circle and the largest grid: the schedule stretches the observations and the
     // sweep to stay within the per-hop budget; the strongest track still points at the talker.
