@@ -961,14 +961,55 @@ static float interp_at(const float *c, int i, int k) {
            (float)(k * k) * 0.0078125f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
 }
 
-/* Table entries 8 i + k for k in [k0, k1]. */
-static void table_run(float *u, const float *c, int i, int k0, int k1) {
-    for (int k = k0; k <= k1; ++k) u[8 * i + k] = interp_at(c, i, k);
+/* Entry q of a pair's table, value v: stored at u[q] (add 0), or added to u[dir q] (add 1: a pair adding its
+ * entries into its leading pair's table, dir -1 mirrored). */
+#define KVDSP_SRP_PUT(q, v)                                                                                        \
+    do {                                                                                                           \
+        float *e_ = u + (ptrdiff_t)dir * (q);                                                                      \
+        if (add)                                                                                                   \
+            *e_ += (v);                                                                                            \
+        else                                                                                                       \
+            *e_ = (v);                                                                                             \
+    } while (0)
+
+/* One pair's table entries 8 i + k for k in [k0, k1] (see KVDSP_SRP_PUT). */
+static inline __attribute__((always_inline)) void table_run(float *u, const float *c, int i, int k0, int k1,
+                                                            const int add, const int dir) {
+    for (int k = k0; k <= k1; ++k) KVDSP_SRP_PUT(8 * i + k, interp_at(c, i, k));
 }
 
-/* Start of a sweep: the correlations frozen into the map's look-up table at 1/8-lag steps, quadratic
- * interpolation through the three nearest whole lags (the outermost three at the ends). Inside the range each
- * whole lag gives its eight entries f = -1/2 .. 3/8 from constant factors. */
+/* One pair's table from its correlations c (whole lags -L .. L): quadratic interpolation through the three
+ * nearest whole lags (the outermost three at the ends); inside the range each whole lag gives its eight entries
+ * f = -1/2 .. 3/8 from constant factors. Stored or added as KVDSP_SRP_PUT. */
+static inline __attribute__((always_inline)) void pair_table(float *u, const float *c, int L, const int add,
+                                                             const int dir) {
+    if (L < 2) {
+        table_run(u, c, 1, -8, 8, add, dir);
+        return;
+    }
+    table_run(u, c, 1, -8, 3, add, dir);
+    table_run(u, c, 2 * L - 1, -4, 8, add, dir);
+    for (int i = 2; i <= 2 * L - 2; ++i) {
+        const float cm = c[i - 1], c0 = c[i], cq = c[i + 1];
+        const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
+        const int q = 8 * i - 4;
+        /* f = k / 8: 0.5 f and 0.5 f f exactly */
+        KVDSP_SRP_PUT(q, c0 + -0.25f * d1 + 0.125f * d2);
+        KVDSP_SRP_PUT(q + 1, c0 + -0.1875f * d1 + 0.0703125f * d2);
+        KVDSP_SRP_PUT(q + 2, c0 + -0.125f * d1 + 0.03125f * d2);
+        KVDSP_SRP_PUT(q + 3, c0 + -0.0625f * d1 + 0.0078125f * d2);
+        KVDSP_SRP_PUT(q + 4, c0 + 0.0f * d1 + 0.0f * d2);
+        KVDSP_SRP_PUT(q + 5, c0 + 0.0625f * d1 + 0.0078125f * d2);
+        KVDSP_SRP_PUT(q + 6, c0 + 0.125f * d1 + 0.03125f * d2);
+        KVDSP_SRP_PUT(q + 7, c0 + 0.1875f * d1 + 0.0703125f * d2);
+    }
+}
+#undef KVDSP_SRP_PUT
+
+/* Start of a sweep: the correlations frozen into the map's look-up table at 1/8-lag steps (pair_table). Pairs
+ * whose baseline equals (or is the exact opposite of) an earlier pair's look up the same (mirrored) table step
+ * at every point: their entries are added into that pair's table (after it, in pair order), so each point costs
+ * one look-up per distinct baseline; their own tables are left as they were. */
 static void start_sweep(kvdsp_srp_t *s) {
     if (s->n_ref > 0) {
         /* small grids: only the entries some point looks up */
@@ -976,35 +1017,21 @@ static void start_sweep(kvdsp_srp_t *s) {
         return;
     }
     for (int p = 0; p < s->n_eval; ++p) {
-        const int L = s->lag_max[p];
+        const int L = s->lag_max[p], lead = s->lead[p];
         const float *c = s->corr + s->off[p];
-        float *u = s->up + s->up_off[p];
-        if (L < 2) {
-            table_run(u, c, 1, -8, 8);
-            continue;
-        }
-        table_run(u, c, 1, -8, 3);
-        table_run(u, c, 2 * L - 1, -4, 8);
-        for (int i = 2; i <= 2 * L - 2; ++i) {
-            const float cm = c[i - 1], c0 = c[i], cq = c[i + 1];
-            const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
-            float *v = u + (ptrdiff_t)8 * i - 4;
-            /* f = k / 8: 0.5 f and 0.5 f f exactly */
-            v[0] = c0 + -0.25f * d1 + 0.125f * d2;
-            v[1] = c0 + -0.1875f * d1 + 0.0703125f * d2;
-            v[2] = c0 + -0.125f * d1 + 0.03125f * d2;
-            v[3] = c0 + -0.0625f * d1 + 0.0078125f * d2;
-            v[4] = c0 + 0.0f * d1 + 0.0f * d2;
-            v[5] = c0 + 0.0625f * d1 + 0.0078125f * d2;
-            v[6] = c0 + 0.125f * d1 + 0.03125f * d2;
-            v[7] = c0 + 0.1875f * d1 + 0.0703125f * d2;
-        }
+        float *u = s->up + s->up_off[lead];
+        if (lead == p)
+            pair_table(u, c, L, 0, 1);
+        else if (!s->mirror[p])
+            pair_table(u, c, L, 1, 1);
+        else
+            pair_table(u + (ptrdiff_t)2 * L * KVDSP_SRP_UPSAMPLE, c, L, 1, -1);
     }
 }
 
 /* Map values of points [g0, g1): the mean over the evaluated pairs of the table at each point's lags (byte
  * offsets into the table; pairs with the same or the opposite baseline share one summed table, see
- * merge_tables), and their running sum for the refresh's mean. */
+ * start_sweep), and their running sum for the refresh's mean. */
 #define MAP_POINTS(NE)                                                                                       \
     for (int g = g0; g < g1; ++g) {                                                                          \
         const uint16_t *li = s->lag_at[g];                                                                   \
@@ -1035,23 +1062,6 @@ static void map_slice(kvdsp_srp_t *s, int g0, int g1) {
     default: MAP_POINTS(KVDSP_SRP_EVAL_PAIRS) break;
     }
     s->map_sum = sum;
-}
-
-/* Pairs whose baseline equals (or is the exact opposite of) an earlier pair's look up the same (mirrored)
- * table step at every point: their tables are added into that pair's, so each point costs one look-up per
- * distinct baseline. */
-static void merge_tables(kvdsp_srp_t *s) {
-    for (int p = 0; p < s->n_eval; ++p) {
-        const int lead = s->lead[p];
-        if (lead == p) continue;
-        const int nq = 2 * s->lag_max[p] * KVDSP_SRP_UPSAMPLE;
-        float *u = s->up + s->up_off[lead];
-        const float *v = s->up + s->up_off[p];
-        if (s->mirror[p])
-            for (int q = 0; q <= nq; ++q) u[q] += v[nq - q];
-        else
-            for (int q = 0; q <= nq; ++q) u[q] += v[q];
-    }
 }
 
 /* One decimated sample of the tie band on the caller's locals: the sum of four samples v through the high-pass
@@ -1272,10 +1282,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         s->v_count = 0;
         s->vad_hops = 0;
     }
-    if (s->slice == 0) {
-        start_sweep(s);
-        if (s->n_lead < s->n_eval) merge_tables(s);
-    }
+    if (s->slice == 0) start_sweep(s);
     const int np = s->n_points;
     const int g0 = (int)((long)np * s->slice / s->slices);
     const int g1 = (int)((long)np * (s->slice + 1) / s->slices);

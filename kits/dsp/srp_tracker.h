@@ -136,7 +136,9 @@ typedef struct kvdsp_srp_t {
     float corr[KVDSP_SRP_LAG_BUDGET]; /* smoothed correlation per lag */
     float corr_alpha;                 /* smoothing per observation (KVDSP_SRP_CORR_TAU_S) */
     int up_off[KVDSP_SRP_EVAL_PAIRS];
-    float up[KVDSP_SRP_UP_SIZE]; /* the evaluated pairs' correlations frozen at the sweep start, 1/8-lag steps */
+    /* the evaluated pairs' correlations frozen at the sweep start, 1/8-lag steps; a pair sharing a leading pair's
+     * look-up adds its entries into that pair's table and leaves its own unused */
+    float up[KVDSP_SRP_UP_SIZE];
     /* small grids: the entries of up[] the grid uses (index, whole lag in corr[], offset k / 8 from it) */
     int n_ref;
     uint16_t ref_q[KVDSP_SRP_UP_SIZE], ref_i[KVDSP_SRP_UP_SIZE];
