@@ -533,6 +533,14 @@ TEST(TrackerCore, PairsSharingABaselineShareALookUpWithTheSameMap) {
     EXPECT_LT(worst, 1e-5);
 }
 
+// The bytes of an object, for comparisons bit for bit.
+template <class T>
+std::vector<unsigned char> bytes_of(const T& v) {
+    std::vector<unsigned char> b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+}
+
 TEST(TrackerCore, PlanarAndInterleavedBlocksGiveTheSameTracksBitForBit) {
     // The front end reads planar blocks (the kit module's streams) through code of its own: the same talker fed
     // planar and interleaved (six channels, the microphones on rows out of order) must give the same tracks,
@@ -546,9 +554,10 @@ TEST(TrackerCore, PlanarAndInterleavedBlocksGiveTheSameTracksBitForBit) {
     const auto caps = drasken_board();
     const int rows[4] = {4, 1, 5, 2};
     constexpr int kWidth = 6, kHops = 400;
-    auto ch = render(caps, {Source{speech_like(kFs, kHops * 128 / kFs, 21, 0.1), doa_direction(-30, 10), 1.0}}, kFs,
-                     kHops * 128);
-    for (std::size_t m = 0; m < ch.size(); ++m) ch[m] = add(ch[m], white_noise(kFs, kHops * 128 / kFs, 40 + m, 0.002));
+    constexpr std::size_t kFrames = std::size_t{kHops} * 128;
+    auto ch =
+        render(caps, {Source{speech_like(kFs, kFrames / kFs, 21, 0.1), doa_direction(-30, 10), 1.0}}, kFs, kFrames);
+    for (std::size_t m = 0; m < ch.size(); ++m) ch[m] = add(ch[m], white_noise(kFs, kFrames / kFs, 40 + m, 0.002));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         static kvdsp_srp_t a, b;
@@ -569,7 +578,7 @@ TEST(TrackerCore, PlanarAndInterleavedBlocksGiveTheSameTracksBitForBit) {
             kvdsp_srp_set_schedule(&a, c.obs_hops, 8);
             kvdsp_srp_set_schedule(&b, c.obs_hops, 8);
         }
-        std::vector<float> planar(kWidth * 128), inter(kWidth * 128);
+        std::vector<float> planar(std::size_t{kWidth} * 128), inter(std::size_t{kWidth} * 128);
         kvdsp_track_t ta[3], tb[3];
         kvdsp_peak_dir_t da[2], db[2];
         for (int h = 0; h < kHops; ++h) {
@@ -581,11 +590,11 @@ TEST(TrackerCore, PlanarAndInterleavedBlocksGiveTheSameTracksBitForBit) {
                 }
             kvdsp_srp_process_hop(&a, planar.data(), kvdsp_planar(128), ta, da);
             kvdsp_srp_process_hop(&b, inter.data(), kvdsp_interleaved(kWidth), tb, db);
-            ASSERT_EQ(std::memcmp(ta, tb, sizeof ta), 0) << "hop " << h;
-            ASSERT_EQ(std::memcmp(da, db, sizeof da), 0) << "hop " << h;
+            ASSERT_EQ(bytes_of(ta), bytes_of(tb)) << "hop " << h;
+            ASSERT_EQ(bytes_of(da), bytes_of(db)) << "hop " << h;
         }
-        EXPECT_EQ(std::memcmp(a.corr, b.corr, sizeof a.corr), 0);
-        EXPECT_EQ(std::memcmp(a.tie_corr, b.tie_corr, sizeof a.tie_corr), 0);
+        EXPECT_EQ(bytes_of(a.corr), bytes_of(b.corr));
+        EXPECT_EQ(bytes_of(a.tie_corr), bytes_of(b.tie_corr));
         EXPECT_GT(a.refreshes, 10);
         EXPECT_GT(ta[0].energy + ta[1].energy + ta[2].energy, 0.3f);  // a talker tracked, not an empty state
     }
