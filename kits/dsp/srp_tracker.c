@@ -23,6 +23,11 @@ void kvdsp_srp_grid_point(int grid_id, int n, int k, float u[3]) {
     }
 }
 
+/* A value made opaque to the optimiser. A pointer so made at the head of a loop's body: the body then reads at
+ * constant offsets from it (one wasm instruction per access) rather than from addresses the loop steps one by one
+ * (the wasm backend folds an offset into a load only from a base it cannot see through). */
+#define KVDSP_SRP_OPAQUE(p) __asm__("" : "+r"(p))
+
 static float dot3(const float *a, const float *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 static void normalise3(float *v) {
@@ -110,10 +115,27 @@ static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
     return front + lags * 60 / obs_every + sweep / slices + 600;
 }
 
+static void use_sweep(kvdsp_srp_t *s, int tracked);
+static float per_sweep(int n, float a);
+
+/* The schedule of obs_hops and sweep_hops; with a tie band the sweeps take 8 hops more while a talker is tracked
+ * and the planned length while none is (finding one as soon as without the band: its cost is paid for by the
+ * tracked sweeps, which make up nearly all of the time a talker speaks). */
+static void schedule_with_tie(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
+    kvdsp_srp_set_schedule(s, obs_hops, sweep_hops + (s->tie ? KVDSP_SRP_SLICES : 0));
+    if (!s->tie) return;
+    const int n = s->acquire_slices = s->slices - KVDSP_SRP_SLICES;
+    s->sweep_k[0][0] = per_sweep(n, s->rate);
+    s->sweep_k[0][1] = per_sweep(n, 0.3f);
+    s->sweep_k[0][2] = n == KVDSP_SRP_SLICES ? 0.9f : 1.0f - per_sweep(n, 0.1f);
+    use_sweep(s, 0);
+}
+
 /* Hops per sweep and per observation: a sweep of 8 hops, longer (in steps of 8) while the map's share of the
  * budget would exceed half of it; then every hop observed when the budget allows, else every 2, 4, 8 or 16, each
  * with the sweep stretched by up to half again before the observations thin out (a missed onset costs more
- * than a map refreshed a little later). */
+ * than a map refreshed a little later). Arrays with a tie band then take 8 hops more per sweep while a talker is
+ * tracked (schedule_with_tie): the map's share saved pays for the tie band, which is left out of the estimate (on the Drasken some 2300 per hop). */
 static void plan_schedule(kvdsp_srp_t *s) {
     int slices = KVDSP_SRP_SLICES;
     while (schedule_cost(s, KVDSP_SRP_MAX_OBS_HOPS, slices) - schedule_cost(s, KVDSP_SRP_MAX_OBS_HOPS, 1 << 30) >
@@ -124,10 +146,10 @@ static void plan_schedule(kvdsp_srp_t *s) {
     for (int k = 1; k < KVDSP_SRP_MAX_OBS_HOPS; k *= 2)
         for (int n = slices; n <= longest; n += KVDSP_SRP_SLICES)
             if (schedule_cost(s, k, n) <= KVDSP_SRP_HOP_BUDGET) {
-                kvdsp_srp_set_schedule(s, k, n);
+                schedule_with_tie(s, k, n);
                 return;
             }
-    kvdsp_srp_set_schedule(s, KVDSP_SRP_MAX_OBS_HOPS, slices);
+    schedule_with_tie(s, KVDSP_SRP_MAX_OBS_HOPS, slices);
 }
 
 /* The tie band, for arrays whose longest baseline is longer than the wavelength at 1.5 times the high band's
@@ -379,8 +401,10 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->tie_z, 0, sizeof s->tie_z);
     memset(s->tie_bits, 0, sizeof s->tie_bits);
     memset(s->tie_corr, 0, sizeof s->tie_corr);
+    memset(s->tie_first, 0, sizeof s->tie_first);
+    memset(s->onset_corr, 0, sizeof s->onset_corr);
     s->tie_energy = s->tie_level = 0.0f;
-    s->tie_on = s->tie_phase = 0;
+    s->tie_on = s->tie_was_onset = 0;
     s->onset_run = 0;
     memset(s->map, 0, sizeof s->map);
     s->map_sum = 0.0;
@@ -403,11 +427,15 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->best_dir[2] = 1.0f;
     s->best_conf = 0.0f;
     s->refreshes = 0;
+    s->sweep_phase = 0;
+    use_sweep(s, 0);
 }
 
 void kvdsp_srp_set_rate(kvdsp_srp_t *s, float rate) {
     if (!kvdsp_isfinite(rate)) return;
     s->rate = kvdsp_clampf(rate, 0.01f, 1.0f);
+    s->sweep_k[0][0] = per_sweep(s->acquire_slices, s->rate);
+    s->sweep_k[1][0] = per_sweep(s->track_slices, s->rate);
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
 }
 
@@ -417,9 +445,20 @@ void kvdsp_srp_set_hold(kvdsp_srp_t *s, float seconds) {
 
 void kvdsp_srp_set_bypass(kvdsp_srp_t *s, int32_t mask) { s->bypass = mask != 0; }
 
-float kvdsp_srp_per_sweep(const kvdsp_srp_t *s, float a) {
-    if (s->slices <= KVDSP_SRP_SLICES) return a;
-    return 1.0f - powf(1.0f - a, (float)s->slices / (float)KVDSP_SRP_SLICES);
+/* A smoothing factor per 8-hop sweep converted to one per sweep of n hops. */
+static float per_sweep(int n, float a) {
+    if (n <= KVDSP_SRP_SLICES) return a;
+    return 1.0f - powf(1.0f - a, (float)n / (float)KVDSP_SRP_SLICES);
+}
+
+float kvdsp_srp_per_sweep(const kvdsp_srp_t *s, float a) { return per_sweep(s->slices, a); }
+
+/* The next sweep's length and slot constants: track_slices when a talker is tracked, else acquire_slices. */
+static void use_sweep(kvdsp_srp_t *s, int tracked) {
+    s->slices = tracked ? s->track_slices : s->acquire_slices;
+    s->sweep_rate = s->sweep_k[tracked][0];
+    s->sweep_gain = s->sweep_k[tracked][1];
+    s->sweep_decay = s->sweep_k[tracked][2];
 }
 
 void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
@@ -429,8 +468,8 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     if (sweep_hops < KVDSP_SRP_SLICES) sweep_hops = KVDSP_SRP_SLICES;
     if (sweep_hops > KVDSP_SRP_MAX_SLICES) sweep_hops = KVDSP_SRP_MAX_SLICES;
     s->obs_every = obs_hops;
-    s->slices = sweep_hops;
-    s->slice = 0;
+    s->slices = s->track_slices = s->acquire_slices = sweep_hops;
+    s->slice = s->sweep_phase = 0;
     s->map_sum = 0.0;
     s->obs_phase = 0; /* the observation falls on the last hop of a sweep whenever the cycle divides it */
     s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CORR_TAU_S);
@@ -446,15 +485,19 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->level_fall_alpha =
         s->steep ? kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S)
                  : s->level_alpha;
-    /* the tie band's level, the same in time, stepping once per two observations */
-    s->tie_level_alpha = kvdsp_alpha((double)(2 * obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
-    s->tie_level_fall_alpha =
-        kvdsp_alpha((double)(2 * obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S);
+    /* the tie band's level, twice as fast as the high band's: its voiced syllables start more softly */
+    s->tie_level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_TIE_LEVEL_TAU_S);
+    s->tie_level_fall_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_TIE_LEVEL_FALL_TAU_S);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
     s->sweep_decay = 1.0f - kvdsp_srp_per_sweep(s, 0.1f);
     if (sweep_hops == KVDSP_SRP_SLICES) s->sweep_decay = 0.9f;
+    for (int k = 0; k < 2; ++k) {
+        s->sweep_k[k][0] = s->sweep_rate;
+        s->sweep_k[k][1] = s->sweep_gain;
+        s->sweep_k[k][2] = s->sweep_decay;
+    }
 }
 
 
@@ -465,13 +508,13 @@ static void to_az_el(const float *u, kvdsp_peak_dir_t *d, float strength) {
     d->unused = 0.0f;
 }
 
-/* The tie band's correlation toward u: quadratic interpolation through the nearest whole lags. */
-static float tie_score(const kvdsp_srp_t *s, const float *u) {
-    const int L = s->tie_lag;
-    const float lag = kvdsp_clampf(dot3(u, s->tie_base), (float)(1 - L), (float)(L - 1));
+/* Correlation c (whole lags -L .. L) at fractional lag x: quadratic interpolation through the nearest whole lags,
+ * x clamped to [1 - L, L - 1]. */
+static float corr_at(const float *c, int L, float x) {
+    const float lag = kvdsp_clampf(x, (float)(1 - L), (float)(L - 1));
     const int i = (int)floorf(lag + 0.5f);
     const float f = lag - (float)i;
-    const float *c = s->tie_corr + L + i;
+    c += L + i;
     return c[0] + 0.5f * f * (c[1] - c[-1]) + 0.5f * f * f * (c[1] - 2.0f * c[0] + c[-1]);
 }
 
@@ -480,9 +523,25 @@ static float tie_score(const kvdsp_srp_t *s, const float *u) {
  * last talker's reverberation and the next one's direct sound overlap, both reach into the lags between them, and
  * a peak there (an alias in the high band) reads nearly as high as either talker but gains little over its mirror,
  * which reads as high, while a talker's side reads far higher than the other side. */
-static float tie_reading(const kvdsp_srp_t *s, const float *u) {
-    const float v[3] = {-u[0], -u[1], -u[2]};
-    return tie_score(s, u) - KVDSP_SRP_TIE_MIRROR * tie_score(s, v);
+static float tie_reading(const kvdsp_srp_t *s, const float *c, const float *u) {
+    const float lag = dot3(u, s->tie_base);
+    return corr_at(c, s->tie_lag, lag) - KVDSP_SRP_TIE_MIRROR * corr_at(c, s->tie_lag, -lag);
+}
+
+/* The high band's map toward u from the last first onset of a run alone (onset_corr): the direct sound before
+ * the room's reflections catch up with it. */
+static float onset_map_at(const kvdsp_srp_t *s, const float *u) {
+    float acc = 0.0f;
+    for (int p = 0; p < s->n_eval; ++p)
+        acc += corr_at(s->onset_corr + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
+    return acc / (float)s->n_eval;
+}
+
+/* A peak's standing in the tie band's choice: its tie_reading, the same of the band's first onsets of a run, and
+ * KVDSP_SRP_ONSET_MAP_WEIGHT times onset_map_at. */
+static float tie_standing(const kvdsp_srp_t *s, const float *u) {
+    return tie_reading(s, s->tie_corr, u) + tie_reading(s, s->tie_first, u) +
+           KVDSP_SRP_ONSET_MAP_WEIGHT * onset_map_at(s, u);
 }
 
 /* The map toward any direction u, from the same frozen table as the grid's points (grids with a full table). */
@@ -540,15 +599,18 @@ static void refresh(kvdsp_srp_t *s) {
     int n_cand = 0;
     const char *mp = (const char *)s->map;
 #define KVDSP_HIGHER(q) (*(const float *)(mp + nb[q]) > v)
-    for (int g = 0; g < np && n_cand < KVDSP_SRP_MAX_CANDIDATES; ++g) {
-        const float v = s->map[g];
+    for (const float *at = s->map, *const end = s->map + np; at != end; ++at) {
+        const float v = *at;
         if (v <= m) continue;
+        const int g = (int)(at - s->map);
         /* eight neighbour slots, unused ones pointing at the point itself (never higher) */
         const uint16_t *nb = s->nbr_at[g];
+        KVDSP_SRP_OPAQUE(nb);
         if (KVDSP_HIGHER(0) || KVDSP_HIGHER(1) || KVDSP_HIGHER(2) || KVDSP_HIGHER(3) || KVDSP_HIGHER(4) ||
             KVDSP_HIGHER(5) || KVDSP_HIGHER(6) || KVDSP_HIGHER(7))
             continue;
         s->cand[n_cand++] = (uint16_t)g;
+        if (n_cand == KVDSP_SRP_MAX_CANDIDATES) break;
     }
 #undef KVDSP_HIGHER
     /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak. */
@@ -574,9 +636,14 @@ static void refresh(kvdsp_srp_t *s) {
     float over_k[3];
     for (int k = 0; k < n_peaks; ++k) over_k[k] = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
     /* The tie band chooses among the peaks that stand at least KVDSP_SRP_TIE_SHARE as high over the mean as the top
-     * one: each reads its tie_reading less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its height
-     * over the top's), and the best of them, if that stands KVDSP_SRP_TIE_MARGIN over the top one's reading, takes
-     * the top's place and confidence, and the top one keeps half of it. A peak nearly as high needs only a small lead;
+     * one: each reads its tie_standing less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its
+     * height over the top's), and the best of them, if that stands KVDSP_SRP_TIE_MARGIN over the top one's, takes
+     * the top's place and confidence, and the top one keeps half of it. The standing adds to the band's smoothed
+     * reading two of precedence: the same reading over the band's first onsets of a run alone, and the high band's
+     * map at its last first onset of a run (onset_map_at). When one talker takes over from another the smoothed
+     * correlations still hold the last one for a few hundred milliseconds (rises of the new one over the last one's
+     * reverberation count as little as the reverberation itself), while the direct sound that leads a syllable's
+     * start, before the room's reflections catch up with it, already comes from the new one. A peak nearly as high needs only a small lead;
      * one well below it a large one: in the middle of a reverberant room the band's own reading leans toward the
      * front (the floor's and the ceiling's reflections follow the direct sound within a few milliseconds there),
      * while a talker who has just taken over reads far higher in it than the last talker's peak that the high band
@@ -585,12 +652,12 @@ static void refresh(kvdsp_srp_t *s) {
      * a change, and their slots must not keep pace with the top's. */
     if (s->tie && n_peaks > 1) {
         const float top = s->map[peak[0]] - m;
-        float best = tie_reading(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
+        float best = tie_standing(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
         int win = 0;
         for (int k = 1; k < n_peaks; ++k) {
             const float share = (s->map[peak[k]] - m) / top;
             if (share < KVDSP_SRP_TIE_SHARE) continue;
-            const float t = tie_reading(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
+            const float t = tie_standing(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
             if (t > best) {
                 best = t;
                 win = k;
@@ -681,6 +748,16 @@ static void refresh(kvdsp_srp_t *s) {
         }
     }
     ++s->refreshes;
+    /* The next sweep: the long one once a slot reaches KVDSP_SRP_TRACKED_ENERGY, kept while any slot holds (a
+     * talker's pauses and a change of talkers keep it), the short one again once every slot has decayed. Long
+     * sweeps start at multiples of their length from the reset, so their refreshes fall on the same hops however
+     * long the search took. */
+    float strongest = 0.0f;
+    for (int j = 0; j < KVDSP_SRP_SLOTS; ++j)
+        if (s->slot_e[j] > strongest) strongest = s->slot_e[j];
+    s->sweep_phase = (s->sweep_phase + s->slices) % s->track_slices;
+    const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || (s->slices == s->track_slices && strongest > 0.0f);
+    if (!tracked || s->sweep_phase == 0) use_sweep(s, tracked);
 }
 
 /* ---- Per-hop stages ------------------------------------------------------------------------------------- */
@@ -722,10 +799,12 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2, e = 0.0f, sum = 0.0f, sq = 0.0f;
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2;
     w[0] = w[1] = 0;
-    for (int b = b0; b < b1; ++b) {
+    for (int b = b0; b < b1; ++b, x += (ptrdiff_t)8 * step) {
         uint32_t byte = 0;
-        for (int k = 0; k < 8; ++k, x += step) {
-            const float v = x[0];
+        const float *p = x;
+        KVDSP_SRP_OPAQUE(p);
+        for (int k = 0; k < 8; ++k) {
+            const float v = p[(ptrdiff_t)k * step];
             float o;
             KVDSP_SRP_STEEP_SAMPLE(v, o);
             if (hi) e += o * o;
@@ -735,6 +814,7 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
             }
             byte |= (uint32_t)(o > 0.0f) << k;
         }
+        KVDSP_SRP_OPAQUE(byte); /* built in 32 bits, widened once */
         w[b >> 3] |= (uint64_t)byte << (8 * (b & 7));
     }
     h->x1 = x1;
@@ -746,6 +826,14 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     return e;
 }
 
+/* hop_bits with the stride a constant for planar input (step 1, the kit module's streams): the samples are then
+ * read at fixed offsets from one pointer per block. */
+static inline __attribute__((always_inline)) float front_bits(const float *x, int step, const kvdsp_srp_t *s,
+                                                              kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
+                                                              const int hi, float *wide) {
+    return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide) : hop_bits(x, step, s, h, w, b0, b1, hi, wide);
+}
+
 /* The DC blocker of microphone m starts afresh from sample x0 (after hops without it). */
 static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
     kvdsp_srp_hp_t *h = &s->hp[m];
@@ -755,8 +843,9 @@ static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
 }
 
 /* hop_bits with the low-pass (two one-pole stages of factor a, states zp[0], zp[1]) after the high-pass. */
-static float hop_bits_lp(const float *x, int step, float r, float a, kvdsp_srp_hp_t *h, float *zp, uint64_t w[2],
-                         int b0, int b1) {
+static inline __attribute__((always_inline)) float lp_bits(const float *x, const int step, float r, float a,
+                                                           kvdsp_srp_hp_t *h, float *zp, uint64_t w[2], int b0,
+                                                           int b1) {
     float x1 = h->x1, y1 = h->y1, q = zp[0], z = zp[1], e = 0.0f;
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b) {
@@ -779,17 +868,28 @@ static float hop_bits_lp(const float *x, int step, float r, float a, kvdsp_srp_h
     return e;
 }
 
+/* lp_bits, with planar input's stride a constant (see front_bits). */
+static float hop_bits_lp(const float *x, int step, float r, float a, kvdsp_srp_hp_t *h, float *zp, uint64_t w[2],
+                         int b0, int b1) {
+    return step == 1 ? lp_bits(x, 1, r, a, h, zp, w, b0, b1) : lp_bits(x, step, r, a, h, zp, w, b0, b1);
+}
+
 /* The high-pass alone over n samples (a multiple of 8) of one microphone: its warm-up before the bits (the steep
  * front end whole, else the first-order stage). */
-static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
+static inline __attribute__((always_inline)) void dc_run_at(const float *x, const int step, int n,
+                                                             const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2;
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2;
     if (s->steep) {
-        for (int f = 0; f < n; ++f, x += step) {
-            const float v = x[0];
-            float o;
-            KVDSP_SRP_STEEP_SAMPLE(v, o);
-            (void)o;
+        for (int f = 0; f < n; f += 8, x += (ptrdiff_t)8 * step) {
+            const float *p = x;
+            KVDSP_SRP_OPAQUE(p);
+            for (int k = 0; k < 8; ++k) {
+                const float v = p[(ptrdiff_t)k * step];
+                float o;
+                KVDSP_SRP_STEEP_SAMPLE(v, o);
+                (void)o;
+            }
         }
         h->d1 = kvdsp_flush(d1);
         h->q1 = kvdsp_flush(q1);
@@ -797,7 +897,9 @@ static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_
     } else {
         const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
         for (int f = 0; f < n; f += 4, x += s4) {
-            const float v0 = x[0], v1 = x[step], v2 = x[s2], v3 = x[s3];
+            const float *p = x;
+            KVDSP_SRP_OPAQUE(p);
+            const float v0 = p[0], v1 = p[step], v2 = p[s2], v3 = p[s3];
             const float y0 = v0 - x1 + r * y1;
             const float ya = v1 - v0 + r * y0;
             const float yb = v2 - v1 + r * ya;
@@ -809,6 +911,14 @@ static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_
     h->y1 = kvdsp_flush(y1);
 }
 
+/* dc_run_at, with planar input's stride a constant (see front_bits). */
+static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
+    if (step == 1)
+        dc_run_at(x, 1, n, s, h);
+    else
+        dc_run_at(x, step, n, s, h);
+}
+
 /* Bits off .. off + 63 of the 256-bit string b[0..3] (b[4] = 0 pads it); off in [0, 191]. */
 static uint64_t bits_at(const uint64_t *b, int off) {
     const int wd = off >> 6, sh = off & 63;
@@ -817,20 +927,24 @@ static uint64_t bits_at(const uint64_t *b, int off) {
 
 /* Smoothed polarity-coincidence correlation of one pair over the 128 bits centred on the hop boundary:
  * c[lag + L] for lag in [-L, L] from mic i's bits 64 .. 191 of its last two hops against mic j's bits
- * 64 - lag .. 191 - lag; r = (128 - 2 disagreements) / 128, c += alpha (r - c). Mic j's window slides one bit
- * per lag (two shifts per word rather than a fresh extraction), in runs of at most 64 lags. */
-static void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c, float alpha) {
+ * 64 - lag .. 191 - lag; r = (128 - 2 disagreements) / 128, c += alpha (r - c), and with `keep` raw[lag + L] = r.
+ * Mic j's window slides one bit per lag (two shifts per word rather than a fresh extraction), in runs of at most
+ * 64 lags. Inlined, so the calls with keep 0 carry no store. */
+static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c,
+                                                            float alpha, float *raw, const int keep) {
     const uint64_t i1 = bi[1], i2 = bi[2];
     const uint64_t b[5] = {bj[0], bj[1], bj[2], bj[3], 0};
     float *cp = c + (ptrdiff_t)2 * L; /* lag L first: window offset 64 - L */
+    float *rp = keep ? raw + (ptrdiff_t)2 * L : NULL;
     int off = 64 - L, left = 2 * L + 1;
     while (left > 0) {
         const int run = left < 64 ? left : 64;
         uint64_t w0 = bits_at(b, off), w1 = bits_at(b, off + 64), w2 = bits_at(b, off + 128);
         for (float *const stop = cp - run; cp != stop; --cp) {
             const int dis = __builtin_popcountll(i1 ^ w0) + __builtin_popcountll(i2 ^ w1);
-            const float r = (float)(128 - 2 * dis) * (1.0f / 128.0f);
+            const float r = (float)(64 - dis) * (1.0f / 64.0f); /* (128 - 2 dis) / 128 */
             *cp += alpha * (r - *cp);
+            if (keep) *rp-- = r;
             w0 = (w0 >> 1) | (w1 << 63);
             w1 = (w1 >> 1) | (w2 << 63);
             w2 >>= 1;
@@ -847,14 +961,55 @@ static float interp_at(const float *c, int i, int k) {
            (float)(k * k) * 0.0078125f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
 }
 
-/* Table entries 8 i + k for k in [k0, k1]. */
-static void table_run(float *u, const float *c, int i, int k0, int k1) {
-    for (int k = k0; k <= k1; ++k) u[8 * i + k] = interp_at(c, i, k);
+/* Entry q of a pair's table, value v: stored at u[q] (add 0), or added to u[dir q] (add 1: a pair adding its
+ * entries into its leading pair's table, dir -1 mirrored). */
+#define KVDSP_SRP_PUT(q, v)                                                                                        \
+    do {                                                                                                           \
+        float *e_ = u + (ptrdiff_t)dir * (q);                                                                      \
+        if (add)                                                                                                   \
+            *e_ += (v);                                                                                            \
+        else                                                                                                       \
+            *e_ = (v);                                                                                             \
+    } while (0)
+
+/* One pair's table entries 8 i + k for k in [k0, k1] (see KVDSP_SRP_PUT). */
+static inline __attribute__((always_inline)) void table_run(float *u, const float *c, int i, int k0, int k1,
+                                                            const int add, const int dir) {
+    for (int k = k0; k <= k1; ++k) KVDSP_SRP_PUT(8 * i + k, interp_at(c, i, k));
 }
 
-/* Start of a sweep: the correlations frozen into the map's look-up table at 1/8-lag steps, quadratic
- * interpolation through the three nearest whole lags (the outermost three at the ends). Inside the range each
- * whole lag gives its eight entries f = -1/2 .. 3/8 from constant factors. */
+/* One pair's table from its correlations c (whole lags -L .. L): quadratic interpolation through the three
+ * nearest whole lags (the outermost three at the ends); inside the range each whole lag gives its eight entries
+ * f = -1/2 .. 3/8 from constant factors. Stored or added as KVDSP_SRP_PUT. */
+static inline __attribute__((always_inline)) void pair_table(float *u, const float *c, int L, const int add,
+                                                             const int dir) {
+    if (L < 2) {
+        table_run(u, c, 1, -8, 8, add, dir);
+        return;
+    }
+    table_run(u, c, 1, -8, 3, add, dir);
+    table_run(u, c, 2 * L - 1, -4, 8, add, dir);
+    for (int i = 2; i <= 2 * L - 2; ++i) {
+        const float cm = c[i - 1], c0 = c[i], cq = c[i + 1];
+        const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
+        const int q = 8 * i - 4;
+        /* f = k / 8: 0.5 f and 0.5 f f exactly */
+        KVDSP_SRP_PUT(q, c0 + -0.25f * d1 + 0.125f * d2);
+        KVDSP_SRP_PUT(q + 1, c0 + -0.1875f * d1 + 0.0703125f * d2);
+        KVDSP_SRP_PUT(q + 2, c0 + -0.125f * d1 + 0.03125f * d2);
+        KVDSP_SRP_PUT(q + 3, c0 + -0.0625f * d1 + 0.0078125f * d2);
+        KVDSP_SRP_PUT(q + 4, c0 + 0.0f * d1 + 0.0f * d2);
+        KVDSP_SRP_PUT(q + 5, c0 + 0.0625f * d1 + 0.0078125f * d2);
+        KVDSP_SRP_PUT(q + 6, c0 + 0.125f * d1 + 0.03125f * d2);
+        KVDSP_SRP_PUT(q + 7, c0 + 0.1875f * d1 + 0.0703125f * d2);
+    }
+}
+#undef KVDSP_SRP_PUT
+
+/* Start of a sweep: the correlations frozen into the map's look-up table at 1/8-lag steps (pair_table). Pairs
+ * whose baseline equals (or is the exact opposite of) an earlier pair's look up the same (mirrored) table step
+ * at every point: their entries are added into that pair's table (after it, in pair order), so each point costs
+ * one look-up per distinct baseline; their own tables are left as they were. */
 static void start_sweep(kvdsp_srp_t *s) {
     if (s->n_ref > 0) {
         /* small grids: only the entries some point looks up */
@@ -862,38 +1017,25 @@ static void start_sweep(kvdsp_srp_t *s) {
         return;
     }
     for (int p = 0; p < s->n_eval; ++p) {
-        const int L = s->lag_max[p];
+        const int L = s->lag_max[p], lead = s->lead[p];
         const float *c = s->corr + s->off[p];
-        float *u = s->up + s->up_off[p];
-        if (L < 2) {
-            table_run(u, c, 1, -8, 8);
-            continue;
-        }
-        table_run(u, c, 1, -8, 3);
-        table_run(u, c, 2 * L - 1, -4, 8);
-        for (int i = 2; i <= 2 * L - 2; ++i) {
-            const float cm = c[i - 1], c0 = c[i], cq = c[i + 1];
-            const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
-            float *v = u + (ptrdiff_t)8 * i - 4;
-            /* f = k / 8: 0.5 f and 0.5 f f exactly */
-            v[0] = c0 + -0.25f * d1 + 0.125f * d2;
-            v[1] = c0 + -0.1875f * d1 + 0.0703125f * d2;
-            v[2] = c0 + -0.125f * d1 + 0.03125f * d2;
-            v[3] = c0 + -0.0625f * d1 + 0.0078125f * d2;
-            v[4] = c0 + 0.0f * d1 + 0.0f * d2;
-            v[5] = c0 + 0.0625f * d1 + 0.0078125f * d2;
-            v[6] = c0 + 0.125f * d1 + 0.03125f * d2;
-            v[7] = c0 + 0.1875f * d1 + 0.0703125f * d2;
-        }
+        float *u = s->up + s->up_off[lead];
+        if (lead == p)
+            pair_table(u, c, L, 0, 1);
+        else if (!s->mirror[p])
+            pair_table(u, c, L, 1, 1);
+        else
+            pair_table(u + (ptrdiff_t)2 * L * KVDSP_SRP_UPSAMPLE, c, L, 1, -1);
     }
 }
 
 /* Map values of points [g0, g1): the mean over the evaluated pairs of the table at each point's lags (byte
  * offsets into the table; pairs with the same or the opposite baseline share one summed table, see
- * merge_tables), and their running sum for the refresh's mean. */
+ * start_sweep), and their running sum for the refresh's mean. */
 #define MAP_POINTS(NE)                                                                                       \
     for (int g = g0; g < g1; ++g) {                                                                          \
         const uint16_t *li = s->lag_at[g];                                                                   \
+        KVDSP_SRP_OPAQUE(li);                                                                                \
         float acc = *(const float *)(up + li[0]);                                                            \
         for (int p = 1; p < (NE); ++p) acc += *(const float *)(up + li[p]);                                  \
         const float v = acc * inv_eval;                                                                      \
@@ -922,23 +1064,6 @@ static void map_slice(kvdsp_srp_t *s, int g0, int g1) {
     s->map_sum = sum;
 }
 
-/* Pairs whose baseline equals (or is the exact opposite of) an earlier pair's look up the same (mirrored)
- * table step at every point: their tables are added into that pair's, so each point costs one look-up per
- * distinct baseline. */
-static void merge_tables(kvdsp_srp_t *s) {
-    for (int p = 0; p < s->n_eval; ++p) {
-        const int lead = s->lead[p];
-        if (lead == p) continue;
-        const int nq = 2 * s->lag_max[p] * KVDSP_SRP_UPSAMPLE;
-        float *u = s->up + s->up_off[lead];
-        const float *v = s->up + s->up_off[p];
-        if (s->mirror[p])
-            for (int q = 0; q <= nq; ++q) u[q] += v[nq - q];
-        else
-            for (int q = 0; q <= nq; ++q) u[q] += v[q];
-    }
-}
-
 /* One decimated sample of the tie band on the caller's locals: the sum of four samples v through the high-pass
  * (y = b0 (v - 2 x1 + x2) - a1 y1 - a2 y2) and the low-pass (q += lp (y - q)). */
 #define KVDSP_SRP_TIE_SAMPLE(v)                                                                                    \
@@ -954,18 +1079,23 @@ static void merge_tables(kvdsp_srp_t *s) {
 /* The tie band of one microphone (state z) over `warm` + `n` sums of four samples from x, read at `step`: the
  * first `warm` only run the filters, the next n set bits at + 0 .. at + n - 1 of *w; returns the band's sum of
  * squares over those n. */
-static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, int warm, int n, int at, uint64_t *w) {
+static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t *s, float *z, const float *x,
+                                                              const int step, int warm, int n, int at, uint64_t *w) {
     float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3], q = z[4];
     const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp;
     const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
     for (int g = 0; g < warm; ++g, x += s4) {
-        const float v = (x[0] + x[step]) + (x[s2] + x[s3]);
+        const float *p = x;
+        KVDSP_SRP_OPAQUE(p);
+        const float v = (p[0] + p[step]) + (p[s2] + p[s3]);
         KVDSP_SRP_TIE_SAMPLE(v);
     }
     uint64_t bits = 0;
     float e = 0.0f;
     for (int g = 0; g < n; ++g, x += s4) {
-        const float v = (x[0] + x[step]) + (x[s2] + x[s3]);
+        const float *p = x;
+        KVDSP_SRP_OPAQUE(p);
+        const float v = (p[0] + p[step]) + (p[s2] + p[s3]);
         KVDSP_SRP_TIE_SAMPLE(v);
         e += q * q;
         bits |= (uint64_t)(q > 0.0f) << g;
@@ -979,13 +1109,17 @@ static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, i
     return e;
 }
 
+/* tie_run_at, with planar input's stride a constant (see front_bits). */
+static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, int warm, int n, int at, uint64_t *w) {
+    return step == 1 ? tie_run_at(s, z, x, 1, warm, n, at, w) : tie_run_at(s, z, x, step, warm, n, at, w);
+}
+
 /* The tie band's observation: mic i's decimated samples -W .. W - 1 of the boundary against mic j's
  * -W - lag .. W - 1 - lag (W = KVDSP_SRP_TIE_WINDOW), c[lag + L] += alpha (r - c[lag + L]). */
-static void tie_correlate(kvdsp_srp_t *s, float alpha) {
+static void tie_correlate(const kvdsp_srp_t *s, float *c, float alpha) {
     const int W = KVDSP_SRP_TIE_WINDOW, L = s->tie_lag;
     const uint64_t mask = (((uint64_t)1 << (2 * W)) - 1);
     const uint64_t wi = (s->tie_bits[0] >> (32 - W)) & mask, bj = s->tie_bits[1];
-    float *c = s->tie_corr;
     for (int lag = -L; lag <= L; ++lag) {
         const uint64_t wj = (bj >> (32 - W - lag)) & mask;
         const float r = (float)(2 * W - 2 * __builtin_popcountll(wi ^ wj)) * (1.0f / (float)(2 * W));
@@ -1034,9 +1168,9 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 energy += e;
                 wm = e / (float)(8 * (b1 - b0));
             } else if (hi) {
-                energy += hop_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 1, &wm);
+                energy += front_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 1, &wm);
             } else {
-                hop_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 0, &wm);
+                front_bits(x + (ptrdiff_t)8 * b0 * step, step, s, &s->hp[m], w, b0, b1, 0, &wm);
             }
             wide += wm;
             uint64_t *b = s->bits[m];
@@ -1062,17 +1196,24 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
              * walls ahead and behind send a talker at the side back from one direction in front, which a planar
              * array cannot tell apart, some 10 ms later), so the rest of the run counts by
              * KVDSP_SRP_LONG_RUN_WEIGHT of its weight. */
+            int run_start = 0; /* the first onset of a run: its correlation alone kept for the tie band's choice */
             if (s->tie && !s->bypass) {
                 if (alpha == s->quiet_alpha)
                     s->onset_run = 0;
                 else if (s->onset_run)
                     alpha *= KVDSP_SRP_LONG_RUN_WEIGHT;
                 else
-                    s->onset_run = 1;
+                    s->onset_run = run_start = 1;
             }
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
-            for (int p = 0; p < s->n_eval; ++p)
-                pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha);
+            if (run_start)
+                for (int p = 0; p < s->n_eval; ++p)
+                    pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
+                              s->onset_corr + s->off[p], 1);
+            else
+                for (int p = 0; p < s->n_eval; ++p)
+                    pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha, NULL,
+                              0);
             if (s->tie_on) {
                 /* the tie band's half after the boundary, then its correlation, weighted by the band's own onsets:
                  * its syllables (voiced, lower) start elsewhere than the high band's, and a source off the front
@@ -1086,29 +1227,29 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 }
                 const int onset = e > KVDSP_SRP_TIE_ONSET_RATIO * s->tie_level;
                 s->tie_level += (e < s->tie_level ? s->tie_level_fall_alpha : s->tie_level_alpha) * (e - s->tie_level);
-                tie_correlate(s, onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
+                tie_correlate(s, s->tie_corr, onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
+                /* the band's first onsets of a run alone, as the high band's (see refresh) */
+                if (onset && !s->tie_was_onset) tie_correlate(s, s->tie_first, KVDSP_SRP_TIE_FIRST_ALPHA);
+                s->tie_was_onset = onset;
             }
         }
         if (s->tie && (phase == K - 2 || K == 1)) {
-            /* every other observation carries the tie band: its half before the boundary, after a warm-up of 8
-             * sums from a fresh start */
-            s->tie_on = s->tie_phase == 0;
-            s->tie_phase ^= 1;
-            if (s->tie_on) {
-                const int T = s->tie_half;
-                s->tie_energy = 0.0f;
-                int start = KVDSP_SRP_HOP - 4 * (T + 8);
-                if (start < 0) start = 0;
-                const int groups = (KVDSP_SRP_HOP - start) / 4;
-                for (int k = 0; k < 2; ++k) {
-                    const float *x = in + (ptrdiff_t)s->cfg.rows[k == 0 ? s->pi[0] : s->pj[0]] * lay.ch_step +
-                                     (ptrdiff_t)start * step;
-                    float *z = s->tie_z[k];
-                    z[0] = z[1] = (x[0] + x[step]) + (x[(ptrdiff_t)2 * step] + x[(ptrdiff_t)3 * step]);
-                    z[2] = z[3] = z[4] = 0.0f;
-                    s->tie_bits[k] = 0;
-                    s->tie_energy += tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
-                }
+            /* the tie band of the next observation: its half before the boundary, after a warm-up of 8 sums from a
+             * fresh start */
+            s->tie_on = 1;
+            const int T = s->tie_half;
+            s->tie_energy = 0.0f;
+            int start = KVDSP_SRP_HOP - 4 * (T + 8);
+            if (start < 0) start = 0;
+            const int groups = (KVDSP_SRP_HOP - start) / 4;
+            for (int k = 0; k < 2; ++k) {
+                const float *x = in + (ptrdiff_t)s->cfg.rows[k == 0 ? s->pi[0] : s->pj[0]] * lay.ch_step +
+                                 (ptrdiff_t)start * step;
+                float *z = s->tie_z[k];
+                z[0] = z[1] = (x[0] + x[step]) + (x[(ptrdiff_t)2 * step] + x[(ptrdiff_t)3 * step]);
+                z[2] = z[3] = z[4] = 0.0f;
+                s->tie_bits[k] = 0;
+                s->tie_energy += tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
             }
         }
         /* 3. Mean square of the whole band over every other sample with bits (voice activity below): the high
@@ -1141,10 +1282,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         s->v_count = 0;
         s->vad_hops = 0;
     }
-    if (s->slice == 0) {
-        start_sweep(s);
-        if (s->n_lead < s->n_eval) merge_tables(s);
-    }
+    if (s->slice == 0) start_sweep(s);
     const int np = s->n_points;
     const int g0 = (int)((long)np * s->slice / s->slices);
     const int g1 = (int)((long)np * (s->slice + 1) / s->slices);

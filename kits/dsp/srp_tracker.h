@@ -14,13 +14,14 @@
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
  * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also correlate a
- * tie band below the high band on their longest pair (smoothed at the band's own onsets), read only to choose among the
- * high band's top peaks (a lead there, against the opposite lag's reading, weighed against the shortfall in the high
- * band; the other peaks' confidence then held under the top's), and refine each peak between the grid's points.
+ * tie band below the high band on their longest pair (smoothed at the band's own onsets, and apart over its first
+ * onsets of a run), read only to choose among the high band's top peaks (a lead there, against the opposite lag's
+ * reading, together with the high band's map at its last first onset of a run, weighed against the shortfall in the
+ * high band; the other peaks' confidence then held under the top's), and refine each peak between the grid's points.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
- * constants; see kvdsp_srp_set_schedule. The tie band (every other observation, two microphones) comes on top of
- * that aim, within the interpreter's 20 000.
+ * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
+ * aim, paid for by a sweep 8 hops longer while a talker is tracked, within the interpreter's 20 000.
  * Caller-owned state (about 250 KB, no allocation); one per stream; not thread-safe (setters between hops).
  * Deterministic. Directions are in the array frame: +x right, +y up, +z toward the scene.
  */
@@ -51,6 +52,7 @@ extern "C" {
 #define KVDSP_SRP_MAX_OBS_HOPS 16
 #define KVDSP_SRP_MAX_SLICES 128
 #define KVDSP_SRP_HOP_BUDGET 18500 /* wasm instructions per hop the schedule aims for */
+#define KVDSP_SRP_TRACKED_ENERGY 0.5f /* a slot this strong holds a talker: sweeps of track_slices */
 #define KVDSP_SRP_BAND_LO_HZ 2500.0f  /* default corner of the front end's high-pass */
 #define KVDSP_SRP_LONG_BAND_LO_HZ 3500.0f /* the same for a high band alone on arrays with a tie band */
 #define KVDSP_SRP_CORR_TAU_S 0.030     /* correlation smoothing (onsets) */
@@ -73,8 +75,12 @@ extern "C" {
 #define KVDSP_SRP_TIE_QUIET_WEIGHT 0.05f  /* weight of its other observations */
 #define KVDSP_SRP_TIE_MIRROR 0.6f         /* a peak's reading in it: its value less this much of the opposite lag's */
 #define KVDSP_SRP_TIE_SHARE 0.7f          /* the peaks it chooses among: at least this share of the top's height */
-#define KVDSP_SRP_TIE_MARGIN 0.03f        /* how much higher a peak must read in it to take the top's place, */
-#define KVDSP_SRP_TIE_DEFICIT 1.75f       /* and this many times its shortfall under the top in the high band */
+#define KVDSP_SRP_TIE_MARGIN 0.03f        /* how much higher a peak must stand in it to take the top's place, */
+#define KVDSP_SRP_TIE_DEFICIT 2.0f        /* and this many times its shortfall under the top in the high band */
+#define KVDSP_SRP_TIE_FIRST_ALPHA 0.5f    /* smoothing of its correlation over its first onsets of a run alone */
+#define KVDSP_SRP_ONSET_MAP_WEIGHT 1.75f  /* weight of the high band's map at its last first onset of a run */
+#define KVDSP_SRP_TIE_LEVEL_TAU_S 0.050   /* the tie band's recent level as it rises, */
+#define KVDSP_SRP_TIE_LEVEL_FALL_TAU_S 0.0165 /* and as it falls */
 #define KVDSP_SRP_TIE_OTHERS 0.7f         /* then the other peaks' confidence: at most this share of the top's */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
@@ -130,14 +136,19 @@ typedef struct kvdsp_srp_t {
     float corr[KVDSP_SRP_LAG_BUDGET]; /* smoothed correlation per lag */
     float corr_alpha;                 /* smoothing per observation (KVDSP_SRP_CORR_TAU_S) */
     int up_off[KVDSP_SRP_EVAL_PAIRS];
-    float up[KVDSP_SRP_UP_SIZE]; /* the evaluated pairs' correlations frozen at the sweep start, 1/8-lag steps */
+    /* the evaluated pairs' correlations frozen at the sweep start, 1/8-lag steps; a pair sharing a leading pair's
+     * look-up adds its entries into that pair's table and leaves its own unused */
+    float up[KVDSP_SRP_UP_SIZE];
     /* small grids: the entries of up[] the grid uses (index, whole lag in corr[], offset k / 8 from it) */
     int n_ref;
     uint16_t ref_q[KVDSP_SRP_UP_SIZE], ref_i[KVDSP_SRP_UP_SIZE];
     int8_t ref_k[KVDSP_SRP_UP_SIZE];
     /* schedule: one observation every obs_every hops (see kvdsp_srp_set_observation_hops); a sweep of the map
-     * takes `slices` hops (8 unless the grid is too large for the per-hop budget) */
-    int obs_every, obs_phase, slices;
+     * takes `slices` hops (8 unless the grid is too large for the per-hop budget): track_slices from a refresh
+     * with a slot at KVDSP_SRP_TRACKED_ENERGY or more until every slot has decayed, else acquire_slices (arrays
+     * with a tie band: 8 fewer, so a talker is found as soon as without the band's cost) */
+    int obs_every, obs_phase, slices, track_slices, acquire_slices;
+    int sweep_phase; /* hops since the reset, modulo track_slices, at the current sweep's start */
     /* the microphones of the evaluated pairs */
     int n_used, used[KVDSP_SRP_MAX_MICS];
     /* per microphone: the front end's high-pass and the sign bits of the previous and the current hop */
@@ -181,6 +192,7 @@ typedef struct kvdsp_srp_t {
     float hold_timer[KVDSP_SRP_SLOTS];
     float rate, hold_s;
     float sweep_rate, sweep_gain, sweep_decay; /* per-refresh slot constants (see kvdsp_srp_set_schedule) */
+    float sweep_k[2][3]; /* the same three for sweeps of acquire_slices [0] and of track_slices [1] */
     kvdsp_peak_dir_t peaks[2];
     float best_dir[3];   /* strongest peak of the last refresh */
     float best_conf;     /* its confidence in [0, 1] */
@@ -191,7 +203,7 @@ typedef struct kvdsp_srp_t {
     float spacing;
     /* the tie band: sums of four samples of the longest pair's two microphones through a second-order high-pass
      * and a one-pole low-pass, sign bits of decimated samples t in [-32, 32) around an observation's boundary at
-     * bit t + 32, and their smoothed correlation, every other observation */
+     * bit t + 32, and their smoothed correlation, every observation */
     int tie;                               /* on for this array */
     int tie_half;                          /* decimated samples with bits each side of the boundary */
     int tie_lag;                           /* the largest lag at a quarter of the rate */
@@ -200,11 +212,14 @@ typedef struct kvdsp_srp_t {
     float tie_z[2][5];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass */
     uint64_t tie_bits[2];
     float tie_corr[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
-    /* the tie band's onsets: the sum of squares of the observation's two halves so far, its recent level (falling
-     * as the high band's does) */
+    float tie_first[2 * KVDSP_SRP_TIE_MAX_LAG + 1]; /* the same over the band's first onsets of a run alone */
+    /* the tie band's onsets: the sum of squares of the observation's two halves so far, its recent level (rising
+     * and falling twice as fast as the high band's) */
     float tie_energy, tie_level, tie_level_alpha, tie_level_fall_alpha;
-    int tie_on, tie_phase; /* this observation carries the tie band; observations until the next one does */
+    int tie_on;            /* the tie band's half before the next observation's boundary is in */
+    int tie_was_onset;     /* the tie band's last observation was an onset */
     int onset_run;         /* 1 within a run of onsets, after its first observation (arrays with a tie band) */
+    float onset_corr[KVDSP_SRP_LAG_BUDGET]; /* the high band's correlation of the last first onset of a run alone */
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */
@@ -224,7 +239,8 @@ void kvdsp_srp_set_bypass(kvdsp_srp_t *s, int32_t mask);
  * obs_hops in [1, KVDSP_SRP_MAX_OBS_HOPS] = hops per correlation observation (with k > 1 only every k-th hop
  * pair is correlated, the DC blocker and sign bits running on the hops that observation needs); sweep_hops =
  * hops per map refresh, rounded up to a multiple of 8 in [8, KVDSP_SRP_MAX_SLICES]. Time constants (correlation
- * smoothing, slot rate, energy smoothing and decay) stay those of 8-hop sweeps. Restarts the sweep. */
+ * smoothing, slot rate, energy smoothing and decay) stay those of 8-hop sweeps. Restarts the sweep; every sweep
+ * then takes sweep_hops, tracked or not. */
 void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops);
 /* A smoothing factor per 8-hop sweep converted to one per sweep of this schedule. */
 float kvdsp_srp_per_sweep(const kvdsp_srp_t *s, float a);

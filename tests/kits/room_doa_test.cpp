@@ -175,16 +175,27 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideInTheMiddleOfARoom) {
 // tracked in at least 80 % of the rows (71 and 76 % near the walls while a fixed lead counted and only rises of three
 // times the recent level moved the high band; 74 % in the middle of the third room while the tie band's value alone
 // counted, which reads an alias between the two talkers as high as either while one's reverberation and the other's
-// direct sound overlap, and the other peaks' slots kept pace with the top's).
+// direct sound overlap, and the other peaks' slots kept pace with the top's). Near the wall of the fourth room, where
+// the next talker takes over right after the last one's syllable, in at least 90 %: 86.7 % while the smoothed
+// readings alone chose, which hold the last talker for a few hundred milliseconds after the change, without the
+// precedence of the first onsets of a run.
 TEST(RoomTrackerSpeech, TheDraskenFollowsTwoTalkersTakingTurns) {
     const std::vector<RoomCase> rooms = room_family(4, 20261229);
     const std::vector<float> first = only_in_turns(family_speech(1, 10.0), 2.0, true),
                              second = only_in_turns(family_speech(2, 10.0), 2.0, false);
     const Vec3 a = room::array_direction(-45, 0), c = room::array_direction(45, 0);
-    for (std::size_t r : {4u, 5u, 6u}) {  // R3 wall, R3 middle, R4 wall
-        SCOPED_TRACE(rooms[r].name);
-        const auto mics = two_in_room(Board::Drasken, rooms[r], first, {a, 1.8}, second, {c, 1.8});
-        EXPECT_GE(turn_shares(Board::Drasken, mics, a, c, 2.0, 0.3).tracker, 0.8);
+    const struct {
+        std::size_t room;  // in the family: R1 wall, R1 middle, R2 wall, ...
+        double share;
+    } cases[] = {
+        {4, 0.8},  // R3 wall
+        {5, 0.8},  // R3 middle
+        {6, 0.9},  // R4 wall
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(rooms[k.room].name);
+        const auto mics = two_in_room(Board::Drasken, rooms[k.room], first, {a, 1.8}, second, {c, 1.8});
+        EXPECT_GE(turn_shares(Board::Drasken, mics, a, c, 2.0, 0.3).tracker, k.share);
     }
 }
 

@@ -191,16 +191,19 @@ TEST(TrackerGrid, PointsAgreeWithTheHostsDrawing) {
 }
 
 TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
+    // From the start, and (after_s > 0) after another talker at 40 degrees for a second and a pause until after_s:
+    // the search after the pause is as quick as the first.
     struct Case {
         const char* name;
         bool drasken, ring;
-        double az, el;
+        double az, el, after_s;
     } cases[] = {
-        {"Vantrel board, talker right and up", false, false, 30, 10},
-        {"Vantrel board, talker left and down", false, false, -45, -15},
-        {"Vantrel board, talker ahead", false, false, 0, 0},
-        {"Drasken board, talker left", true, false, -35, 5},
-        {"Drasken board on the ring, talker at 60", true, true, 60, 0},
+        {"Vantrel board, talker right and up", false, false, 30, 10, 0},
+        {"Vantrel board, talker left and down", false, false, -45, -15, 0},
+        {"Vantrel board, talker ahead", false, false, 0, 0, 0},
+        {"Drasken board, talker left", true, false, -35, 5, 0},
+        {"Drasken board, talker left after another one and a pause", true, false, -35, 5, 3.0},
+        {"Drasken board on the ring, talker at 60", true, true, 60, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,18 +215,24 @@ TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
         create();
         kvblock_spaced_cardioids_doa_set_bypass_mask(h_, 0);
         const Vec3 truth = doa_direction(c.az, c.el);
-        auto hops = run({Source{speech_like(kFs, 2.0, 51, 0.05), truth, 1.0}}, 2.0);
+        std::vector<float> talk(static_cast<std::size_t>(c.after_s * kFs), 0.0f);
+        const std::vector<float> speech = speech_like(kFs, 2.0, 51, 0.05);
+        talk.insert(talk.end(), speech.begin(), speech.end());
+        std::vector<Source> scene{Source{talk, truth, 1.0}};
+        if (c.after_s > 0) scene.push_back(Source{speech_like(kFs, 1.0, 52, 0.05), doa_direction(40, 0), 1.0});
+        auto hops = run(scene, c.after_s + 2.0);
         if (c.ring)  // the host folds ring results into the front half-space
             for (auto& hop : hops)
                 for (auto& t : hop) t.z = std::fabs(t.z);
-        int first = -1;
-        for (std::size_t k = 0; k < hops.size() && first < 0; ++k)
-            if (strongest(hops[k]).energy >= 0.5f) first = static_cast<int>(k);
+        const std::size_t from = static_cast<std::size_t>(c.after_s * kFs / 128);
+        int first = -1;  // hops after `from`
+        for (std::size_t k = from; k < hops.size() && first < 0; ++k)
+            if (strongest(hops[k]).energy >= 0.5f) first = static_cast<int>(k - from);
         ASSERT_GE(first, 0) << "no slot reached energy 0.5";
         EXPECT_LE(first * 128 / kFs, 0.5);
-        EXPECT_LE(angle_deg(strongest(hops[static_cast<std::size_t>(first)]), truth), 10.0);
+        EXPECT_LE(angle_deg(strongest(hops[from + static_cast<std::size_t>(first)]), truth), 10.0);
         // Later on, whenever the strongest slot counts as a confident track it points at the talker.
-        for (std::size_t k = hops.size() / 2; k < hops.size(); ++k) {
+        for (std::size_t k = (from + hops.size()) / 2; k < hops.size(); ++k) {
             const TrackRecord& t = strongest(hops[k]);
             if (t.energy >= 0.5f) {
                 EXPECT_LE(angle_deg(t, truth), 10.0) << "hop " << k;
@@ -522,6 +531,73 @@ TEST(TrackerCore, PairsSharingABaselineShareALookUpWithTheSameMap) {
         worst = std::max(worst, std::fabs(s.map[g] - want / s.n_eval));
     }
     EXPECT_LT(worst, 1e-5);
+}
+
+// The bytes of an object, for comparisons bit for bit.
+template <class T>
+std::vector<unsigned char> bytes_of(const T& v) {
+    std::vector<unsigned char> b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+}
+
+TEST(TrackerCore, PlanarAndInterleavedBlocksGiveTheSameTracksBitForBit) {
+    // The front end reads planar blocks (the kit module's streams) through code of its own: the same talker fed
+    // planar and interleaved (six channels, the microphones on rows out of order) must give the same tracks,
+    // peaks and correlations on every hop, for the steep front end with the tie band, observed every hop or
+    // every fourth one (the blocker's warm-up), and for a voice band (its low-pass and first-order blocker).
+    struct Case {
+        const char* name;
+        float band_hi_hz;
+        int obs_hops;
+    } cases[] = {{"high band, tie band", 0.0f, 0}, {"high band, every hop", 0.0f, 1}, {"voice band", 6000.0f, 4}};
+    const auto caps = drasken_board();
+    const int rows[4] = {4, 1, 5, 2};
+    constexpr int kWidth = 6, kHops = 400;
+    constexpr std::size_t kFrames = std::size_t{kHops} * 128;
+    auto ch =
+        render(caps, {Source{speech_like(kFs, kFrames / kFs, 21, 0.1), doa_direction(-30, 10), 1.0}}, kFs, kFrames);
+    for (std::size_t m = 0; m < ch.size(); ++m) ch[m] = add(ch[m], white_noise(kFs, kFrames / kFs, 40 + m, 0.002));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static kvdsp_srp_t a, b;
+        kvdsp_srp_config_t cfg{};
+        cfg.n_mics = 4;
+        for (int m = 0; m < 4; ++m) {
+            for (int k = 0; k < 3; ++k) cfg.pos[m][k] = static_cast<float>(caps[m].pos_m[k]);
+            cfg.dir[m][2] = 1.0f;
+            cfg.rows[m] = rows[m];
+        }
+        cfg.fs = 48000;
+        cfg.sound_speed = 343;
+        cfg.vad_threshold_db = 6;
+        cfg.band_hi_hz = c.band_hi_hz;
+        ASSERT_EQ(kvdsp_srp_init(&a, &cfg), 0);
+        ASSERT_EQ(kvdsp_srp_init(&b, &cfg), 0);
+        if (c.obs_hops > 0) {
+            kvdsp_srp_set_schedule(&a, c.obs_hops, 8);
+            kvdsp_srp_set_schedule(&b, c.obs_hops, 8);
+        }
+        std::vector<float> planar(std::size_t{kWidth} * 128), inter(std::size_t{kWidth} * 128);
+        kvdsp_track_t ta[3], tb[3];
+        kvdsp_peak_dir_t da[2], db[2];
+        for (int h = 0; h < kHops; ++h) {
+            for (int m = 0; m < 4; ++m)
+                for (int k = 0; k < 128; ++k) {
+                    const float v = 10.0f * ch[m][static_cast<std::size_t>(h) * 128 + k];
+                    planar[static_cast<std::size_t>(rows[m]) * 128 + k] = v;
+                    inter[static_cast<std::size_t>(k) * kWidth + rows[m]] = v;
+                }
+            kvdsp_srp_process_hop(&a, planar.data(), kvdsp_planar(128), ta, da);
+            kvdsp_srp_process_hop(&b, inter.data(), kvdsp_interleaved(kWidth), tb, db);
+            ASSERT_EQ(bytes_of(ta), bytes_of(tb)) << "hop " << h;
+            ASSERT_EQ(bytes_of(da), bytes_of(db)) << "hop " << h;
+        }
+        EXPECT_EQ(bytes_of(a.corr), bytes_of(b.corr));
+        EXPECT_EQ(bytes_of(a.tie_corr), bytes_of(b.tie_corr));
+        EXPECT_GT(a.refreshes, 10);
+        EXPECT_GT(ta[0].energy + ta[1].energy + ta[2].energy, 0.3f);  // a talker tracked, not an empty state
+    }
 }
 
 TEST(TrackerCore, LargeArraysAndGridsStillFindATalker) {
