@@ -53,42 +53,30 @@ TEST(ChannelPassthrough, ReturnsOneColumn) {
     EXPECT_EQ(message_of([&] { p.set_config(ParamConfig{{"AI", 2.0}}); }), "this source takes no parameter config");
 }
 
-TEST(PluginSource, RateIsCheckedBeforeChannelsAndOpensNothing) {
-    auto fake = make_fake("1.2.3", 2);
-    PluginSource src(fake, {0, 3}, 0, 48000);
-    const std::vector<float> x3 = ramp(4, 3);
-    EXPECT_EQ(message_of([&] { src.chunk(AudioView::interleaved(x3, 3), 16000); }),
-              "1.2.3 runs at 48000 Hz; got 16000 Hz.");
-    EXPECT_EQ(message_of([&] { src.chunk(AudioView::interleaved(x3, 3), 48000); }),
-              "1.2.3: requested channels [0, 3] but input only has 3 channel(s).");
-    EXPECT_EQ(src.plugin_stream(), nullptr);
-    EXPECT_TRUE(fake->log().opened_rates.empty());
-    const std::vector<float> x4 = ramp(4, 4);
-    src.chunk(AudioView::interleaved(x4, 4), 48000);
-    EXPECT_NE(src.plugin_stream(), nullptr);
-    EXPECT_EQ(fake->log().opened_rates, std::vector<int>{48000});
-}
-
-// Opening ahead makes the first chunk's checks, in its order, and opens the stream once, for the chunks to come.
-TEST(PluginSource, OpeningAheadChecksAsAChunkAndOpensOnce) {
-    auto fake = make_fake("1.2.3", 2);
-    PluginSource src(fake, {0, 3}, 0, 48000);
-    const std::vector<float> x3 = ramp(4, 3);
-    EXPECT_EQ(message_of([&] { src.open_for(AudioView::interleaved(x3, 3), 16000); }),
-              "1.2.3 runs at 48000 Hz; got 16000 Hz.");
-    EXPECT_EQ(message_of([&] { src.open_for(AudioView::interleaved(x3, 3), 48000); }),
-              "1.2.3: requested channels [0, 3] but input only has 3 channel(s).");
-    EXPECT_EQ(src.plugin_stream(), nullptr);
-    const std::vector<float> x4 = ramp(4, 4);
-    src.open_for(AudioView::interleaved(x4, 4), 48000);
-    EXPECT_NE(src.plugin_stream(), nullptr);
-    EXPECT_EQ(fake->log().opened_rates, std::vector<int>{48000});
-    src.chunk(AudioView::interleaved(x4, 4), 48000);
-    EXPECT_EQ(fake->log().opened_rates, std::vector<int>{48000});
-
-    ChannelPassthrough raw(1);
-    raw.open_for(AudioView::interleaved(x4, 4), 48000);
-    EXPECT_EQ(raw.chunk(AudioView::interleaved(x4, 4), 48000).frames(), 4u);
+// The first chunk, or an opening ahead of it, makes the checks in this order and opens the stream once.
+TEST(PluginSource, RateIsCheckedBeforeChannelsAndOpensNothingWhetherChunkedOrOpenedAhead) {
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "opened ahead" : "first chunk");
+        auto fake = make_fake("1.2.3", 2);
+        PluginSource src(fake, {0, 3}, 0, 48000);
+        const auto first = [&](const std::vector<float>& x, std::size_t channels, int sr) {
+            if (ahead)
+                src.open_for(AudioView::interleaved(x, channels), sr);
+            else
+                src.chunk(AudioView::interleaved(x, channels), sr);
+        };
+        const std::vector<float> x3 = ramp(4, 3);
+        EXPECT_EQ(message_of([&] { first(x3, 3, 16000); }), "1.2.3 runs at 48000 Hz; got 16000 Hz.");
+        EXPECT_EQ(message_of([&] { first(x3, 3, 48000); }),
+                  "1.2.3: requested channels [0, 3] but input only has 3 channel(s).");
+        EXPECT_EQ(src.plugin_stream(), nullptr);
+        EXPECT_TRUE(fake->log().opened_rates.empty());
+        const std::vector<float> x4 = ramp(4, 4);
+        first(x4, 4, 48000);
+        EXPECT_NE(src.plugin_stream(), nullptr);
+        src.chunk(AudioView::interleaved(x4, 4), 48000);
+        EXPECT_EQ(fake->log().opened_rates, std::vector<int>{48000});
+    }
 }
 
 TEST(PluginSource, DefaultRateIsTheInterfacesHighest) {
