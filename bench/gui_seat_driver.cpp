@@ -498,7 +498,9 @@ private:
                 if (a->menu() == menu) path.insert(path.begin(), {parent, a});
             menu = parent;
         }
-        for (const auto& [parent, header] : path) {
+        for (const auto& step : path) {
+            QMenu* parent = step.first;
+            QAction* header = step.second;
             const auto spot = [parent, header] { return action_spot(parent, header); };
             wheel_into_sight(parent, spot, what + "'s submenu");
             const auto [widget, at] = spot();
