@@ -53,7 +53,6 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "shell/display_check.h"
 #include "shell/entry.h"
-#include "seat_real_input.h"
 #include "shell/heartbeat.h"
 #include "views/base/views_module.h"
 #include "views/panes/track_pane.h"
@@ -61,6 +60,8 @@
 #include "views/selector/cascading_combo_internal.h"
 #include "views/selector/popup_rows_internal.h"
 #include "views/windows/polar_pattern_window.h"
+
+#include "seat_real_input.h"
 
 namespace {
 
