@@ -264,8 +264,8 @@ private:
     std::string path_of(const std::string& name) const { return std::string(std::getenv("KVR_SEAT_DIR")) + "/" + name; }
 
     // Drops the recording on the window and, while it loads, adds tracks until there are `tracks` raw tracks
-    // (one per channel), one track a turn as a user's clicks come. The longest gap of the drop, the additions,
-    // the load and the tracks' first displays.
+    // (one per channel), as a user's clicks come: the track's add, then a click later its channel's pick. The
+    // longest gap of the drop, the additions, the load and the tracks' first displays.
     double load(const std::string& path, int tracks) {
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         gui::LoadedFiles& files = window_->loaded_files();
@@ -287,6 +287,7 @@ private:
             for (int ch = card->processor_panes().size(); ch < tracks; ++ch) {
                 pump_for(CLICK_MS);
                 window_->tracks().add_processor_pane(card);
+                pump_for(CLICK_MS);
                 card->processor_panes().back()->set_selected_source(QStringLiteral("Channel %1").arg(ch));
             }
             const QList<views::TrackPane*> panes = card->processor_panes();
