@@ -3,11 +3,13 @@
 // (KVR_GUI_HEARTBEAT): the start against a bare Qt window (startup_bench's rounds), then, in each of several
 // sessions, what follows the start, the first card after it, the load and close of 1, 10 and 60 minutes of
 // 2 channels and 10 minutes of 12, a full redraw of the 12 plots, the first pick of each mode of a camera kit
-// until "... ready", and the Polar Pattern window through its button. Each session runs in an empty profile (no
-// compiled-module cache, no settings: a user's first run), then again in the same profile (warm) for the first
-// card, the picks, the 12-track load and the Polar Pattern window; the console program then processes the same
-// file in each mode picked, and its --profile wall time (the kit's run alone, not the file's reading) is what a
-// pick is held against. The same sessions run a second time beside 16 busy threads (the "loaded" column;
+// until "... ready" and the Polar Pattern window through its button, both clicked as a mouse clicks (the X
+// server's pointer: a pick is a click on the list, then one on the item, timed from the latter). Each session
+// runs in an empty profile (no compiled-module cache, no settings: a user's first run), then again in the same
+// profile (warm) for the first card, the picks, the 12-track load and the Polar Pattern window; the console
+// program then processes the same file in each mode picked, and its --profile wall time (the kit's run alone,
+// not the file's reading) is what a pick is held against. The same sessions run a second time beside 16 busy
+// threads (the "loaded" column;
 // KVR_SEAT_LOADED=0 leaves it out, KVR_SEAT_SESSIONS sets the count, 3 by default; KVR_SEAT_STEPS=margin runs
 // only the first card, the 12-track load and the Polar Pattern window, without the start's rounds and the console;
 // KVR_SEAT_STEPS=polar the Polar Pattern window alone, the same way; KVR_SEAT_STEPS=picks the mode picks alone,

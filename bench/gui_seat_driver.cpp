@@ -1,10 +1,11 @@
 // The seat bench's GUI program: the program's own entry and services (the shipped kit registry, the audio
 // back end, the settings file, the real main window on the display), linked as the program is, with the bench's
-// script on the main window once it is shown. The script drives the window as a user does, through the slots
-// its controls reach (a drop, a card's close button, a Mode or kit pick) and, for the first card and the Polar
-// Pattern window, from the program's own event loop (the Polar Pattern button clicked through its window as the
-// display sends a click); it reads the program's own GUI-thread heartbeat (KVR_GUI_HEARTBEAT must be set) for
-// each step's longest gap. The recordings lie in the folder KVR_SEAT_DIR (written by gui_seat_bench);
+// script on the main window once it is shown. The script drives the window as a user does: the mode picks' kit
+// and Mode picks and the Polar Pattern button with the X server's pointer (XTest: a pick is a click on the list,
+// then one on the item, as a mouse's reach the program; the platform must be xcb), the rest through the slots its
+// controls reach (a drop, a card's close button, the other steps' picks), the first card and the Polar Pattern
+// window from the program's own event loop; it reads the program's own GUI-thread heartbeat (KVR_GUI_HEARTBEAT
+// must be set) for each step's longest gap. The recordings lie in the folder KVR_SEAT_DIR (written by gui_seat_bench);
 // KVR_SEAT_STEPS=short runs the first card, memory, the 12-track load, the mode picks and the Polar Pattern window
 // only, KVR_SEAT_STEPS=picks the mode picks only, KVR_SEAT_STEPS=margin the first card, the 12-track load and the
 // Polar Pattern window only, KVR_SEAT_STEPS=polar the Polar Pattern window only, KVR_SEAT_STEPS=early the first
@@ -13,15 +14,20 @@
 // "<prefix>_<process id>.png", for a look at what it shows.
 // One line per figure on standard output, "seat <step> <value>" or "seat-mode <mode> <ms>", then the window
 // closes.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWidgetAction>
 #include <QWindow>
 
 #include <time.h>
@@ -48,8 +54,14 @@
 #include "shell/display_check.h"
 #include "shell/entry.h"
 #include "shell/heartbeat.h"
+#include "views/base/views_module.h"
 #include "views/panes/track_pane.h"
+#include "views/selector/cascading_combo.h"
+#include "views/selector/cascading_combo_internal.h"
+#include "views/selector/popup_rows_internal.h"
 #include "views/windows/polar_pattern_window.h"
+
+#include "seat_real_input.h"
 
 namespace {
 
@@ -188,6 +200,9 @@ private:
 class Seat final : public QObject {
 public:
     static constexpr double CLICK_MS = 20.0;  // between two of a user's clicks at the quickest
+    static constexpr double HELD_DROP_MS = 120000.0;
+    static constexpr double POPUP_MS = 10000.0;  // longest wait for a list, a submenu or a pick's click to show
+    static constexpr int MAX_NOTCHES = 60;       // wheel notches to bring an item into sight
 
     explicit Seat(gui::MainWindow* window) : QObject(window), window_(window) { window->installEventFilter(this); }
 
@@ -249,14 +264,18 @@ private:
     std::string path_of(const std::string& name) const { return std::string(std::getenv("KVR_SEAT_DIR")) + "/" + name; }
 
     // Drops the recording on the window and, while it loads, adds tracks until there are `tracks` raw tracks
-    // (one per channel), one track a turn as a user's clicks come. The longest gap of the drop, the additions,
-    // the load and the tracks' first displays.
+    // (one per channel), as a user's clicks come: the track's add, then a click later its channel's pick. The
+    // longest gap of the drop, the additions, the load and the tracks' first displays.
     double load(const std::string& path, int tracks) {
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         gui::LoadedFiles& files = window_->loaded_files();
         const std::shared_ptr<TurnLog> turns = watch_turns(tracks > 1 ? "load-12" : "load");
         beat.mark();
         window_->open_dropped({QString::fromStdString(path)});
+        // A drop made while the shipped kits bind (a first run's start compiles them) opens once they are bound.
+        for (const auto dropped = Clock::now();
+             !Files::files(files).contains(path) && ms_since(dropped) < HELD_DROP_MS;)
+            turn();
         const auto found = Files::files(files).find(path);
         if (found == Files::files(files).end()) fail("not opened: " + path);
         const gui::LoadedFilePtr record = found->second;
@@ -268,6 +287,7 @@ private:
             for (int ch = card->processor_panes().size(); ch < tracks; ++ch) {
                 pump_for(CLICK_MS);
                 window_->tracks().add_processor_pane(card);
+                pump_for(CLICK_MS);
                 card->processor_panes().back()->set_selected_source(QStringLiteral("Channel %1").arg(ch));
             }
             const QList<views::TrackPane*> panes = card->processor_panes();
@@ -308,9 +328,11 @@ private:
         report("redraw-12-plots-ms", times[times.size() / 2]);
     }
 
-    // From `pick` (a Mode or kit pick) to "... ready" in the status bar. A render's failure ("Error processing
-    // ...") fails the script, unless `failure` takes its text.
-    double until_ready(const std::function<void()>& pick, std::string* failure = nullptr) {
+    // From `pick` (a Mode or kit pick) to "... ready" in the status bar; `open`, run first, is not timed (a
+    // real pick's opening of the list). A render's failure ("Error processing ...") fails the script, unless
+    // `failure` takes its text.
+    double until_ready(const std::function<void()>& pick, std::string* failure = nullptr,
+                       const std::function<void()>& open = {}) {
         bool ready = false;
         std::string error;
         const QMetaObject::Connection watch =
@@ -318,6 +340,11 @@ private:
                 ready = ready || text.endsWith(QStringLiteral(" ready"));
                 if (error.empty() && text.startsWith(QStringLiteral("Error processing "))) error = text.toStdString();
             });
+        if (open) {
+            open();
+            ready = false;
+            error.clear();
+        }
         const auto t0 = Clock::now();
         pick();
         pump_until([&] { return ready || !error.empty(); }, "\"... ready\"");
@@ -332,6 +359,211 @@ private:
         return until_ready([&] {
             if (!pane->set_selected_source(mode)) fail(mode.toStdString() + " is not in the Mode list");
         });
+    }
+
+    // ---- real input: the X server's pointer, as a user's mouse
+
+    // The server's pointer, opened at the first real click; the program must read the server (xcb).
+    seat::RealInput& input() {
+        if (!input_) {
+            if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+                fail("real input needs the xcb platform, not " + QGuiApplication::platformName().toStdString());
+            std::string why;
+            input_ = seat::RealInput::open(&why);
+            if (!input_) fail(why);
+        }
+        return *input_;
+    }
+
+    // Whether `at` of `widget` lies inside the widget and each parent up to its window (no scrolled-away row).
+    static bool in_sight(const QWidget* widget, QPoint at) {
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            if (!w->isVisible() || !w->rect().contains(at)) return false;
+            if (w->isWindow()) return true;
+            at = w->mapToParent(at);
+        }
+        return false;
+    }
+
+    // The pointer onto `at` of `widget` through the server, then a user's pause so that the program has met the
+    // move (hover marks, a list's current row) before a press. The widget's window must be exposed and lie on
+    // the server where its geometry says (no window manager moves it: its top-left is mapToGlobal of (0, 0)),
+    // and the point in sight on the screen.
+    void point_at(QWidget* widget, QPoint at, const std::string& what) {
+        QWidget* top = widget->window();
+        QWindow* handle = top->windowHandle();
+        if (!handle || !handle->isExposed()) fail(what + " is not on the display");
+        if (!in_sight(widget, at)) fail(what + " is out of sight");
+        const qreal ratio = handle->devicePixelRatio();
+        const auto native = [ratio](QPoint p) { return QPoint(qRound(p.x() * ratio), qRound(p.y() * ratio)); };
+        const auto placed = input().root_position(top->winId());
+        if (!placed || QPoint(placed->first, placed->second) != native(top->mapToGlobal(QPoint(0, 0))))
+            fail(what + ": its window is not where its geometry says");
+        const QPoint global = widget->mapToGlobal(at);
+        if (!top->screen() || !top->screen()->geometry().contains(global)) fail(what + " is off the screen");
+        const QPoint pixel = native(global);
+        input().move(pixel.x(), pixel.y());
+        pump_for(CLICK_MS);
+    }
+
+    // The shown popup of `combo` (its cascading menu or its native list's window), or null.
+    static QWidget* shown_popup(views::CascadingComboBox* combo) {
+        if (combo->menu_->isVisible()) return combo->menu_;
+        if (combo->view()->isVisible()) return combo->view()->window();
+        return nullptr;
+    }
+    static bool exposed(const QWidget* popup) {
+        return popup && popup->isVisible() && popup->windowHandle() && popup->windowHandle()->isExposed();
+    }
+
+    // Wheel notches over `area` until the spot `spot` gives (read again after each) is in sight.
+    void wheel_into_sight(QWidget* area, const std::function<std::pair<QWidget*, QPoint>()>& spot,
+                          const std::string& what) {
+        for (int notch = 0;; ++notch) {
+            const auto [widget, at] = spot();
+            if (in_sight(widget, at)) return;
+            if (notch == MAX_NOTCHES) fail(what + " is out of its list's visible area");
+            const bool up = widget->mapToGlobal(at).y() < area->mapToGlobal(area->rect().center()).y();
+            point_at(area, area->rect().center(), "the list of " + what);
+            input().wheel(up);
+            pump_for(CLICK_MS);
+        }
+    }
+
+    // Where a user clicks a row of the cascading menu: a kit row's name (not its photo button), else its middle.
+    static std::pair<QWidget*, QPoint> row_spot(QWidget* row) {
+        if (auto* kit = qobject_cast<views::KitRowWidget*>(row)) return {kit, kit->label_->geometry().center()};
+        return {row, row->rect().center()};
+    }
+    static std::pair<QWidget*, QPoint> action_spot(QMenu* menu, QAction* action) {
+        if (auto* widget_action = qobject_cast<QWidgetAction*>(action); widget_action && widget_action->defaultWidget())
+            return row_spot(widget_action->defaultWidget());
+        return {menu, menu->actionGeometry(action).center()};
+    }
+
+    // The entry of item `index` in `combo`'s cascading menu: its row's action, or a plain entry's by the text
+    // the menu shows for it.
+    static QAction* menu_entry(views::CascadingComboBox* combo, int index, const std::string& what) {
+        const QWidget* row = combo->row_by_index_.value(index);
+        QString text;
+        if (!row) {
+            const std::optional<QString> group = combo->menu_group(index);
+            const QString item = combo->itemText(index);
+            text = !group             ? combo->display_text(item)
+                   : group->isEmpty() ? item
+                                      : views::shorten_under_group_(item, *group);
+        }
+        QAction* found = nullptr;
+        for (QMenu* menu : combo->open_menus_)
+            for (QAction* action : menu->actions()) {
+                const auto* widget_action = qobject_cast<QWidgetAction*>(action);
+                if (row ? !widget_action || widget_action->defaultWidget() != row
+                        : widget_action || action->menu() || action->text() != text)
+                    continue;
+                if (found) fail(what + " is more than one entry of its list");
+                found = action;
+            }
+        if (!found) fail(what + " is not in its list");
+        return found;
+    }
+
+    // Where item `index` of `combo`'s shown popup lies, in sight: the submenus that lead to it opened as a user
+    // opens them (the pointer on each one's entry until it shows, else a click on it), a scrolling list scrolled.
+    std::pair<QWidget*, QPoint> item_spot(views::CascadingComboBox* combo, int index, const std::string& what) {
+        if (!combo->menu_->isVisible()) {
+            QAbstractItemView* view = combo->view();
+            const QModelIndex item = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+            const auto spot = [view, item] { return std::pair{view->viewport(), view->visualRect(item).center()}; };
+            wheel_into_sight(view->viewport(), spot, what);
+            return spot();
+        }
+        if (combo->scroll_area_) {
+            QWidget* row = combo->row_by_index_.value(index);
+            if (!row) fail(what + " has no row in its list");
+            const auto spot = [row] { return row_spot(row); };
+            wheel_into_sight(combo->scroll_area_->viewport(), spot, what);
+            return spot();
+        }
+        QAction* entry = menu_entry(combo, index, what);
+        const auto holder_of = [combo](const std::function<bool(QAction*)>& is) -> QMenu* {
+            for (QMenu* menu : combo->open_menus_)
+                for (QAction* action : menu->actions())
+                    if (is(action)) return menu;
+            return nullptr;
+        };
+        QMenu* holder = holder_of([entry](QAction* a) { return a == entry; });
+        std::vector<std::pair<QMenu*, QAction*>> path;  // each submenu's entry in its parent, outermost first
+        for (QMenu* menu = holder; menu && menu != combo->menu_;) {
+            QMenu* parent = holder_of([menu](QAction* a) { return a->menu() == menu; });
+            if (!parent) fail(what + ": a submenu of its list has no entry");
+            for (QAction* a : parent->actions())
+                if (a->menu() == menu) path.insert(path.begin(), {parent, a});
+            menu = parent;
+        }
+        for (const auto& step : path) {
+            QMenu* parent = step.first;
+            QAction* header = step.second;
+            const auto spot = [parent, header] { return action_spot(parent, header); };
+            wheel_into_sight(parent, spot, what + "'s submenu");
+            const auto [widget, at] = spot();
+            point_at(widget, at, what + "'s submenu");
+            QMenu* submenu = header->menu();
+            if (!wait_for([submenu] { return exposed(submenu); }, POPUP_MS / 4)) {
+                input().click();
+                pump_until([submenu] { return exposed(submenu); }, "the submenu of " + what, POPUP_MS);
+            }
+        }
+        const auto spot = [holder, entry] { return action_spot(holder, entry); };
+        wheel_into_sight(holder, spot, what);
+        return spot();
+    }
+    bool wait_for(const std::function<bool()>& done, double ms) {
+        for (const auto t0 = Clock::now(); !done();) {
+            if (ms_since(t0) > ms) return false;
+            turn();
+        }
+        return true;
+    }
+
+    // A pick through the X server as a user makes it: a click on the combo's face, its popup waited for, the
+    // pointer onto item `index` (through any submenu, the list scrolled to it), then a click there. From that
+    // click (the heartbeat marked at it) to "... ready"; the click must leave the item current.
+    double real_pick(views::CascadingComboBox* combo, int index, const std::string& what) {
+        const int before = combo->currentIndex();
+        return until_ready(
+            [&] {
+                shell::Heartbeat::current()->mark();
+                input().click();
+                if (!wait_for([&] { return combo->currentIndex() != before; }, POPUP_MS) ||
+                    combo->currentIndex() != index)
+                    fail("the click on " + what + " did not pick it");
+            },
+            nullptr,
+            [&] {
+                if (index == before) fail(what + " is already picked");
+                point_at(combo, combo->rect().center(), "the list of " + what);
+                const auto opened = Clock::now();
+                input().click();
+                pump_until([combo] { return exposed(shown_popup(combo)); }, "the list of " + what, POPUP_MS);
+                const auto [widget, at] = item_spot(combo, index, what);
+                point_at(widget, at, what);
+                // Out of the opening click's double-click time, as a user's second click is.
+                pump_for(std::max(0.0, QApplication::doubleClickInterval() - ms_since(opened)));
+            });
+    }
+    // The item a Mode pick of `mode` selects, as TrackPane::set_selected_source finds it.
+    static int mode_row(views::TrackPane* pane, const QString& mode) {
+        const QComboBox* combo = pane->option_combo;
+        for (int i = 0; i < combo->count(); ++i)
+            if (const QVariant key = combo->itemData(i, views::SourceKeyRole);
+                key.isValid() && !key.isNull() && key.toString() == mode)
+                return i;
+        return combo->findText(mode, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    }
+    double real_mode_pick(views::TrackPane* pane, const QString& mode) {
+        const int row = mode_row(pane, mode);
+        if (row < 0) fail(mode.toStdString() + " is not in the Mode list");
+        return real_pick(pane->option_combo, row, mode.toStdString());
     }
 
     // Steps that start in the program's own event loop (a timer's turn at the outer loop, not a nested
@@ -376,21 +608,6 @@ private:
         gui::Tracks& tracks = window_->tracks();
         return TracksInternals::display_prep(tracks).threads() == 0 &&
                TracksInternals::display_pending(tracks).empty() && TracksInternals::in_flight(tracks).keys().empty();
-    }
-
-    // A left click on `button` as the display sends it: a press and a release on its top-level window.
-    static void click(QWidget* button) {
-        QWidget* top = button->window();
-        QWindow* handle = top->windowHandle();
-        if (!handle) fail("the button's window has no native window");
-        const QPointF local = QPointF(button->mapTo(top, button->rect().center()));
-        const QPointF global = QPointF(top->mapToGlobal(local.toPoint()));
-        QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(handle, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(handle, &release);
     }
 
     // The first card after the start: the drop and the second track, a user's click later, each from the
@@ -459,9 +676,10 @@ private:
         QPointer<QPushButton> button = pane->polar_btn;
         after(0, [this, button, path, next = std::move(next)] {
             if (!button) fail("the Polar Pattern button went away");
+            point_at(button, button->rect().center(), "the Polar Pattern button");
             shell::Heartbeat::current()->mark();
             auto turns = watch_turns("polar");
-            click(button);
+            input().click();
             auto polar = std::make_shared<QPointer<views::PolarPatternWindow>>();
             wait_then(
                 [polar] {
@@ -486,18 +704,19 @@ private:
     }
 
     // The first pick of each of the camera kit's modes: the kit's pick shows its first mode, then each other
-    // mode once, each from the pick to "... ready" with nothing of it cached ("pick <mode> <ms>").
+    // mode once, each from the pick to "... ready" with nothing of it cached ("pick <mode> <ms>"). Each pick is
+    // a user's, through the X server: the list opened by a click, then a click on the item.
     void mode_picks() {
         const std::string path = path_of("take_10m_8ch.wav");
         report("load-10m-8ch", load(path, 1));
         gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
         views::TrackPane* pane = card->processor_panes().front();
         shell::Heartbeat& beat = *shell::Heartbeat::current();
-        beat.mark();
         double longest = 0.0;
-        const double kit_ms = until_ready([&] {
-            if (!card->set_selected_hardware(QStringLiteral("Ostrel"))) fail("no Ostrel kit");
-        });
+        const int kit_row =
+            card->hardware_combo->findText(QStringLiteral("Ostrel"), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (kit_row < 0) fail("no Ostrel kit");
+        const double kit_ms = real_pick(card->hardware_combo, kit_row, "the Ostrel kit");
         const QString first_mode = pane->selected_source();
         std::printf("seat-mode %s %.3f\n", first_mode.toStdString().c_str(), kit_ms);
         longest = std::max(longest, beat.longest_gap_ms());
@@ -508,8 +727,7 @@ private:
                 modes << mode;
         }
         for (const QString& mode : modes) {
-            beat.mark();
-            const double ms = pick_until_ready(pane, mode);
+            const double ms = real_mode_pick(pane, mode);
             std::printf("seat-mode %s %.3f\n", mode.toStdString().c_str(), ms);
             std::fflush(stdout);
             longest = std::max(longest, beat.longest_gap_ms());
@@ -712,6 +930,7 @@ private:
     }
 
     gui::MainWindow* window_;
+    std::unique_ptr<seat::RealInput> input_;
     bool started_ = false;
     bool exposed_ = false;
 };

@@ -23,8 +23,8 @@ PACKAGES=(
   nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libssl-dev libffi-dev ca-certificates
   # WebAssembly (clang: also the compiled tier's C compiler, which looks for "clang" first)
   wabt clang-14 clang lld-14 wasi-libc libclang-rt-14-dev-wasm32
-  # tests and benchmarks (libsoxr: the resampler bench's peer)
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri espeak-ng sox libsoxr-dev
+  # tests and benchmarks (libsoxr: the resampler bench's peer; libxtst: the seat bench's clicks through the X server)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri espeak-ng sox libsoxr-dev libxtst-dev
   # the catalogue check and the translation scripts
   python3
   # formatting and static checks of the sources (.clang-format, .clang-tidy; CI runs them: .ci/check_changes)

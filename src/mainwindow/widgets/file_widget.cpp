@@ -354,11 +354,12 @@ bool FileWidget::remove_proc_pane(int proc_id) {
 
 void FileWidget::refresh_remove_btn_states() {
     const bool only_one = proc_panes_.size() == 1;
+    const QString tip = only_one ? QCoreApplication::translate("FileWidget", "Each recording keeps at least one track")
+                                 : QCoreApplication::translate("FileWidget", "Remove this track");
     for (views::TrackPane* pane : proc_panes_) {
         pane->remove_btn->setEnabled(!only_one && !recording_lock_);
-        pane->remove_btn->setToolTip(
-            only_one ? QCoreApplication::translate("FileWidget", "Each recording keeps at least one track")
-                     : QCoreApplication::translate("FileWidget", "Remove this track"));
+        // Set only when it changes: each setting is an event the button handles, for every track at each add.
+        if (pane->remove_btn->toolTip() != tip) pane->remove_btn->setToolTip(tip);
     }
 }
 

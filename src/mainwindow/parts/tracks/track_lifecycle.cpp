@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 #include <charconv>
@@ -94,13 +95,37 @@ views::TrackPane* TrackLifecycle::add_processor_pane(FileWidget* card, const std
     }
     gating_.rebuild_source_list_for_proc(proc_id);
     update_x_links();
-    if (renders_deferred_ == 0) steps_.refresh_proc(proc_id);
+    if (renders_deferred_ == 0) {
+        if (_file_loading(card)) {
+            // The click's turn already makes the track and lays out and shows the card again: a loading
+            // recording's new track is drawn a turn later (its summaries grow meanwhile and it is drawn from them),
+            // unless something brought it up to date first (its Mode pick, the load's end).
+            renders_.put_off_first_draw(proc_id);
+            MainWindowContext* context = &context_;
+            QTimer::singleShot(1, pane, [this, context, proc_id] {
+                try {
+                    if (renders_.take_first_draw_due(proc_id)) steps_.refresh_proc(proc_id);
+                } catch (...) {
+                    if (context->report_unhandled) context->report_unhandled(std::current_exception());
+                }
+            });
+        } else {
+            steps_.refresh_proc(proc_id);
+        }
+    }
     steps_.refresh_metrics(pane);
     if (links_) {
         links_->live->update_monitor_btn_enabled_states();
         card->set_transcription_button_visible(links_->companions->transcription_button_applies(card));
     }
     return pane;
+}
+
+bool TrackLifecycle::_file_loading(const FileWidget* card) const {
+    if (!links_) return false;
+    const auto& files = links_->files->files();
+    const auto found = files.find(utf8(card->file_path));
+    return found != files.end() && found->second && found->second->loading;
 }
 
 void TrackLifecycle::on_add_processor_clicked(const std::string& file_path) {
@@ -147,6 +172,7 @@ void TrackLifecycle::_remove_proc_pane(int proc_id, bool push_undo) {
         }
     }
     table_.proc_options.erase(proc_id);
+    renders_.take_first_draw_due(proc_id);
     files.forget_proc_redraw(proc_id);
     table_.plugin_pane_cfg->drop_track(proc_id);
     display_.forget_shown(proc_id, /*on_worker=*/false);

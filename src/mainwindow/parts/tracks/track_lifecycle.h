@@ -64,6 +64,8 @@ private:
     friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
 
     void _on_proc_source_changed(int proc_id, const QString& source_label);
+    // Whether the card's recording is still loading.
+    bool _file_loading(const FileWidget* card) const;
     // A track's remove button: the teardown with an undo entry.
     void _on_proc_remove(int proc_id);
     // The teardown of a track; `push_undo` pushes a "pane" entry (never for the live slot's tracks).

@@ -73,6 +73,7 @@ std::optional<views::PlotAudio> TrackRenders::raw_buffer_for(int proc_id) const 
 // ---- The refresh
 
 void TrackRenders::refresh_proc(int proc_id) {
+    first_draw_due_.erase(proc_id);
     const auto [pp, fw] = links_ ? gating_.find_proc(proc_id) : std::pair<views::TrackPane*, FileWidget*>{};
     if (!pp || !fw) {
         display_.set_shown(proc_id, {});

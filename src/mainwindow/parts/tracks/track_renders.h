@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,6 +46,10 @@ public:
 
     // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
     void refresh_proc(int proc_id);
+    // A new track's first draw, put off to a later turn: due until the track is brought up to date by any
+    // refresh_proc. take_first_draw_due answers whether it still was, and clears it.
+    void put_off_first_draw(int proc_id) { first_draw_due_.insert(proc_id); }
+    bool take_first_draw_due(int proc_id) { return first_draw_due_.erase(proc_id) > 0; }
     // The track shows a channel of its recording as it is.
     bool is_raw_source(int proc_id) const;
     // That channel's column of the active section (a view of the record's buffer), or none.
@@ -163,6 +168,7 @@ private:
     };
     JobChunk job_chunk_;
     std::map<std::string, Filing> filings_;
+    std::set<int> first_draw_due_;  // new tracks whose first draw is put off (put_off_first_draw)
 };
 
 }  // namespace kvr::gui

@@ -363,6 +363,32 @@ TEST_F(LoadedFilesWindow, ACardClosedMidLoadGetsNoMessage) {
     EXPECT_TRUE(cards().empty());
 }
 
+// A track added while its recording loads: the click's turn makes it, a later turn draws it, once. A track
+// picked in the same turn is drawn by its pick, and the put-off draw is dropped.
+TEST_F(LoadedFilesWindow, ATrackAddedWhileTheRecordingLoadsIsDrawnInALaterTurnUnlessItsPickDrewIt) {
+    const std::string x = dir_.file("long.wav");
+    test::write_wav(x, 2, 48000, 48000 * 120);
+    drop({x});
+    FileWidget* card = LoadedFilesInternals::file_widget_for(files(), x);
+    ASSERT_NE(card, nullptr);
+    files().on_load_progress(x, 0);  // brings the card's first track at once
+    ASSERT_TRUE(records().at(x)->loading);
+    views::TrackPane* added = tracks().add_processor_pane(card, std::nullopt);
+    EXPECT_EQ(tracks().refreshes[added->proc_id], 0);
+    ASSERT_TRUE(test::pump_until([&] { return tracks().refreshes[added->proc_id] >= 1; }));
+
+    const bool loading = records().at(x)->loading;
+    views::TrackPane* picked = tracks().add_processor_pane(card, std::nullopt);
+    picked->set_selected_source(QStringLiteral("Channel 1"));
+    EXPECT_EQ(tracks().refreshes[picked->proc_id], loading ? 1 : 2);  // loaded meanwhile: drawn as it is added
+    const int before_end = tracks().refreshes[picked->proc_id];
+    const bool loading_before_end = records().at(x)->loading;
+    settle();
+    // Only the load's end draws it again.
+    EXPECT_EQ(tracks().refreshes[picked->proc_id], before_end + (loading_before_end ? 1 : 0));
+    EXPECT_EQ(picked->selected_source(), "Channel 1");
+}
+
 // The labels a track's Mode picker offers, in order.
 std::vector<std::string> offered(const views::TrackPane& pane) {
     std::vector<std::string> out;
