@@ -11,6 +11,10 @@ constexpr unsigned int WHEEL_UP_BUTTON = 4;
 constexpr unsigned int WHEEL_DOWN_BUTTON = 5;
 }  // namespace
 
+struct RealInput::Connection {
+    Display* display;
+};
+
 std::unique_ptr<RealInput> RealInput::open(std::string* why) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -23,13 +27,15 @@ std::unique_ptr<RealInput> RealInput::open(std::string* why) {
         *why = "the X server has no XTest extension for real input";
         return nullptr;
     }
-    return std::unique_ptr<RealInput>(new RealInput(display));
+    return std::unique_ptr<RealInput>(new RealInput(std::make_unique<Connection>(Connection{display})));
 }
 
-RealInput::~RealInput() { XCloseDisplay(display_); }
+RealInput::RealInput(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+RealInput::~RealInput() { XCloseDisplay(connection_->display); }
 
 void RealInput::move(int x, int y) {
-    XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+    XTestFakeMotionEvent(connection_->display, DefaultScreen(connection_->display), x, y, CurrentTime);
     sync();
 }
 
@@ -38,20 +44,22 @@ void RealInput::click() { button(LEFT_BUTTON); }
 void RealInput::wheel(bool up) { button(up ? WHEEL_UP_BUTTON : WHEEL_DOWN_BUTTON); }
 
 void RealInput::button(unsigned int number) {
-    XTestFakeButtonEvent(display_, number, True, CurrentTime);
-    XTestFakeButtonEvent(display_, number, False, CurrentTime);
+    XTestFakeButtonEvent(connection_->display, number, True, CurrentTime);
+    XTestFakeButtonEvent(connection_->display, number, False, CurrentTime);
     sync();
 }
 
 void RealInput::sync() {
-    XFlush(display_);
-    XSync(display_, False);
+    XFlush(connection_->display);
+    XSync(connection_->display, False);
 }
 
 std::optional<std::pair<int, int>> RealInput::root_position(unsigned long window) {
     int x = 0, y = 0;
     Window child = 0;
-    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child)) return {};
+    if (!XTranslateCoordinates(connection_->display, window, DefaultRootWindow(connection_->display), 0, 0, &x, &y,
+                               &child))
+        return {};
     return std::pair{x, y};
 }
 

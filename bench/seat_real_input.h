@@ -8,8 +8,6 @@
 #include <string>
 #include <utility>
 
-struct _XDisplay;
-
 namespace kvr::seat {
 
 class RealInput {
@@ -30,12 +28,13 @@ public:
     std::optional<std::pair<int, int>> root_position(unsigned long window);
 
 private:
-    explicit RealInput(_XDisplay* display) : display_(display) {}
+    struct Connection;  // the Xlib display connection, known only where Xlib's headers are
+    explicit RealInput(std::unique_ptr<Connection> connection);
     void button(unsigned int number);
     // Until the server has made every event asked for.
     void sync();
 
-    _XDisplay* display_;
+    std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace kvr::seat
