@@ -242,11 +242,16 @@ private:
     void pump_for(double ms) {
         for (const auto t0 = Clock::now(); ms_since(t0) < ms;) turn();
     }
-    void pump_until(const std::function<bool()>& done, const std::string& what, double timeout_ms = 600000.0) {
+    // Turns until `done` holds or `ms` have passed; whether it holds.
+    bool wait_for(const std::function<bool()>& done, double ms) {
         for (const auto t0 = Clock::now(); !done();) {
-            if (ms_since(t0) > timeout_ms) fail("timed out waiting for " + what);
+            if (ms_since(t0) > ms) return false;
             turn();
         }
+        return true;
+    }
+    void pump_until(const std::function<bool()>& done, const std::string& what, double timeout_ms = 600000.0) {
+        if (!wait_for(done, timeout_ms)) fail("timed out waiting for " + what);
     }
     // Until no display preparation runs or waits and no render is in flight.
     void settle() {
@@ -273,9 +278,7 @@ private:
         beat.mark();
         window_->open_dropped({QString::fromStdString(path)});
         // A drop made while the shipped kits bind (a first run's start compiles them) opens once they are bound.
-        for (const auto dropped = Clock::now();
-             !Files::files(files).contains(path) && ms_since(dropped) < HELD_DROP_MS;)
-            turn();
+        wait_for([&] { return Files::files(files).contains(path); }, HELD_DROP_MS);
         const auto found = Files::files(files).find(path);
         if (found == Files::files(files).end()) fail("not opened: " + path);
         const gui::LoadedFilePtr record = found->second;
@@ -516,13 +519,6 @@ private:
         const auto spot = [holder, entry] { return action_spot(holder, entry); };
         wheel_into_sight(holder, spot, what);
         return spot();
-    }
-    bool wait_for(const std::function<bool()>& done, double ms) {
-        for (const auto t0 = Clock::now(); !done();) {
-            if (ms_since(t0) > ms) return false;
-            turn();
-        }
-        return true;
     }
 
     // A pick through the X server as a user makes it: a click on the combo's face, its popup waited for, the
