@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvr::dsp {
 
@@ -45,6 +48,33 @@ void SampleGain::apply(const float* src, std::size_t n, float* dst) const {
     const float f = factor;
     for (std::size_t i = 0; i < n; ++i) dst[i] = src[i] * f;
     sanitize_samples(std::span<float>(dst, n));
+}
+
+void copy_repaired_uncached(const float* src, std::size_t n, float* dst) {
+    std::size_t i = 0;
+#if defined(__SSE2__)  // part of every x86-64
+    // Up to a cache line's boundary one at a time, then whole lines of four stores each.
+    constexpr std::size_t LINE = 64;
+    for (; i < n && reinterpret_cast<std::uintptr_t>(dst + i) % LINE != 0; ++i) dst[i] = finite_sample(src[i]);
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    for (; i + 16 <= n; i += 16) {
+        __m128 v[4];
+        int suspect = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            v[k] = _mm_loadu_ps(src + i + 4 * k);
+            const __m128i bits = _mm_and_si128(_mm_castps_si128(v[k]), exponent);
+            suspect |= _mm_movemask_epi8(_mm_cmpeq_epi32(bits, exponent));
+        }
+        if (suspect != 0) {
+            alignas(16) float repaired[16];
+            for (std::size_t k = 0; k < 16; ++k) repaired[k] = finite_sample(src[i + k]);
+            for (std::size_t k = 0; k < 4; ++k) v[k] = _mm_load_ps(repaired + 4 * k);
+        }
+        for (std::size_t k = 0; k < 4; ++k) _mm_stream_ps(dst + i + 4 * k, v[k]);
+    }
+    _mm_sfence();
+#endif
+    for (; i < n; ++i) dst[i] = finite_sample(src[i]);
 }
 
 }  // namespace kvr::dsp

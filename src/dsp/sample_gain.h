@@ -19,6 +19,12 @@ inline float finite_sample(float s) {
 // In place: every sample made finite_sample of itself. True when something was replaced.
 bool sanitize_samples(std::span<float> samples);
 
+// dst[i] = finite_sample(src[i]) for i < n (`dst` may be `src`), stored past the processor's caches where it
+// has such stores: for a large destination written once and read again only later, such as a track's output,
+// whose lines are then neither read in before they are written nor left to push the source out of the cache.
+// The stores are complete before the call returns, so that a release by the caller publishes them.
+void copy_repaired_uncached(const float* src, std::size_t n, float* dst);
+
 // The gain samples are read at. Not applied: each sample as it is (a non-finite one too). Applied: x read as
 // finite_sample(x * factor), the product in float32.
 struct SampleGain {

@@ -142,38 +142,12 @@ SourceStream::ChunkOutput PluginSource::chunk_into(const dsp::AudioView& audio_s
     const std::size_t width = info.polyphonic ? static_cast<std::size_t>(info.nb_algo_outputs) : 1;
     // The block chunk would return has this shape (to_block), so the rows written are the ones it would hold.
     if (into.first != nullptr && into.width == width && into.one_d == !info.polyphonic) {
-        const std::size_t frames = audio_slice.frames;
-        // Stretches of whole blocks: the framer then returns each stretch's frames as it would have returned them
-        // within the one call, so the frames written, and their count, are the same.
-        const std::size_t block = static_cast<std::size_t>(std::max(1, stream_->block_size()));
-        const std::size_t stretch = std::max<std::size_t>(1, REPAIR_STRETCH_SAMPLES / width / block) * block;
-        if (!into.repair || frames <= stretch || into.room < frames) {
-            const std::optional<std::size_t> written =
-                stream_->chunk_columns_into(inputs_, frames, {into.first, into.room * width}, width);
-            if (written) return {written, {}};
-        } else {
-            std::vector<plugin::InputColumn> part(inputs_.size());
-            std::size_t written = 0;
-            bool refused = false;
-            for (std::size_t at = 0; at < frames && !refused; at += stretch) {
-                const std::size_t n = std::min(stretch, frames - at);
-                for (std::size_t c = 0; c < part.size(); ++c)
-                    part[c] = {inputs_[c].first + at * inputs_[c].stride, inputs_[c].stride};
-                // Room for the rest of the slice's frames: never short, as the whole slice fits.
-                float* dst = into.first + written * width;
-                const std::optional<std::size_t> here =
-                    stream_->chunk_columns_into(part, n, {dst, (into.room - written) * width}, width);
-                if (!here) {
-                    // A stream that never writes in place refuses the first, having fed nothing: the block below.
-                    if (at > 0) throw InvalidValueError("the plugin stream refused a stretch of its room");
-                    refused = true;
-                    continue;
-                }
-                dsp::sanitize_samples(std::span<float>(dst, *here * width));
-                written += *here;
-            }
-            if (!refused) return {written, {}, true};
-        }
+        // Asked to repair: each sample repaired as the stream stores it, past the cache (the rows are read again
+        // only later, by other threads), instead of in a pass over the rows.
+        const plugin::SampleStore store = into.repair ? &dsp::copy_repaired_uncached : nullptr;
+        const std::optional<std::size_t> written =
+            stream_->chunk_columns_into(inputs_, audio_slice.frames, {into.first, into.room * width}, width, store);
+        if (written) return {written, {}, into.repair};
     }
     return {std::nullopt, to_block(stream_->chunk_columns(inputs_, audio_slice.frames))};
 }

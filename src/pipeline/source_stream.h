@@ -121,8 +121,8 @@ public:
 
     dsp::AudioBlock chunk(const dsp::AudioView& audio_slice, int sr) override;
     // Writes where the plugin stream can write in place (every output of a polyphonic interface, else one). Asked
-    // to repair, it feeds the slice a stretch at a time and repairs each stretch's frames while they are still in
-    // the processor's cache, rather than in a pass of the caller's over the whole slice's.
+    // to repair, the stream stores each frame repaired (dsp::copy_repaired_uncached) as it writes it, rather
+    // than leaving a pass over the rows to the caller.
     ChunkOutput chunk_into(const dsp::AudioView& audio_slice, int sr, const OutputRoom& into) override;
     void open_for(const dsp::AudioView& first_slice, int sr) override { take_slice(first_slice, sr); }
     dsp::AudioBlock flush() override;
@@ -141,9 +141,6 @@ public:
     int output_channel() const { return output_channel_; }
 
 private:
-    // The samples of one stretch chunk_into repairs at a time: well within a processor's second-level cache.
-    static constexpr std::size_t REPAIR_STRETCH_SAMPLES = 32768;
-
     dsp::AudioBlock to_block(plugin::SampleFrames frames) const;
     // The slice's checks, the stream opened on first use and the slice's columns in `inputs_`.
     void take_slice(const dsp::AudioView& audio_slice, int sr);

@@ -89,15 +89,21 @@ void Blocks::copy_input(float* dst, bool interleaved) const {
     }
 }
 
-void Blocks::take_frames(const float* raw, bool interleaved, std::size_t from, std::size_t n, float* dst) const {
+void Blocks::take_frames(const float* raw, bool interleaved, std::size_t from, std::size_t n, float* dst,
+                         SampleStore store) const {
     const std::size_t width = sink_.width;
     const std::size_t oc = sink_.channel;
-    if (interleaved || outputs_ == 1) {
-        if (width == outputs_) {
+    if ((interleaved || outputs_ == 1) && width == outputs_) {
+        if (store)
+            store(raw + from * outputs_, n * outputs_, dst);
+        else
             std::copy(raw + from * outputs_, raw + (from + n) * outputs_, dst);
-        } else {
-            for (std::size_t f = 0; f < n; ++f) dst[f] = raw[(from + f) * outputs_ + oc];
-        }
+        return;
+    }
+    float* const first = dst;
+    if (interleaved || outputs_ == 1) {
+        for (std::size_t f = 0; f < n; ++f) dst[f] = raw[(from + f) * outputs_ + oc];
+        if (store) store(first, n, first);  // gathered, then stored in place
         return;
     }
     // Planar: block k holds output c's frames at k * B * outputs + c * B.
@@ -116,19 +122,20 @@ void Blocks::take_frames(const float* raw, bool interleaved, std::size_t from, s
         }
         f += here;
     }
+    if (store) store(first, n * width, first);
 }
 
 void Blocks::append_output(const float* raw, bool interleaved) const {
     const std::size_t n = frames();
     const std::size_t direct = std::min(n, sink_.room);
-    take_frames(raw, interleaved, 0, direct, sink_.returned);
+    take_frames(raw, interleaved, 0, direct, sink_.returned, sink_.store);
     sink_.returned += direct * sink_.width;
     sink_.room -= direct;
     if (direct == n) return;
     std::vector<float>& kept = *sink_.kept;
     const std::size_t base = kept.size();
     kept.resize(base + (n - direct) * sink_.width);
-    take_frames(raw, interleaved, direct, n - direct, kept.data() + base);
+    take_frames(raw, interleaved, direct, n - direct, kept.data() + base, nullptr);
 }
 
 BlockFramer::BlockFramer(std::string quoted_version, const Shape& shape)
@@ -172,7 +179,7 @@ SampleFrames BlockFramer::chunk(std::span<const InputColumn> columns, std::size_
 }
 
 std::size_t BlockFramer::chunk_into(std::span<const InputColumn> columns, std::size_t n, BlockRunner& runner,
-                                    float* dst) {
+                                    float* dst, SampleStore store) {
     check_count(columns.size());
     if (n == 0) return 0;
 
@@ -188,7 +195,7 @@ std::size_t BlockFramer::chunk_into(std::span<const InputColumn> columns, std::s
         for (std::size_t c = 0; c < nin; ++c)
             held_[(g - whole) * nin + c] =
                 g < held_frames ? held[g * nin + c] : columns[c].first[(g - held_frames) * columns[c].stride];
-    const std::size_t written = run(held, columns, whole, n, runner, dst);
+    const std::size_t written = run(held, columns, whole, n, runner, dst, store);
     fed_ += n;
     emitted_ += written;
     return written;
@@ -206,14 +213,14 @@ SampleFrames BlockFramer::flush(BlockRunner& runner) {
     SampleFrames out = empty();
     out.data.resize(static_cast<std::size_t>(owed) * width());
     const std::size_t written = run(block, {}, block.empty() ? 0 : static_cast<std::size_t>(shape_.block_size),
-                                    static_cast<std::size_t>(owed), runner, out.data.data());
+                                    static_cast<std::size_t>(owed), runner, out.data.data(), nullptr);
     out.data.resize(written * width());
     emitted_ += written;
     return out;
 }
 
 std::size_t BlockFramer::run(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t whole,
-                             std::size_t wanted, BlockRunner& runner, float* dst) {
+                             std::size_t wanted, BlockRunner& runner, float* dst, SampleStore store) {
     const std::size_t B = static_cast<std::size_t>(shape_.block_size);
     const std::size_t w = width();
     const std::size_t pending = pending_out_.size() / w;
@@ -222,15 +229,22 @@ std::size_t BlockFramer::run(const std::vector<float>& held, std::span<const Inp
     // The new frames go after the pending ones; what does not fit waits in `kept`, which replaces the
     // pending frames only once every block has run (a failure drops the output of the whole call).
     std::vector<float> kept(pending_out_.begin() + static_cast<std::ptrdiff_t>(from_pending * w), pending_out_.end());
-    OutputSink sink{dst + from_pending * w, returned - from_pending, &kept, w,
-                    static_cast<std::size_t>(shape_.output_channel)};
+    OutputSink sink{dst + from_pending * w,
+                    returned - from_pending,
+                    &kept,
+                    w,
+                    static_cast<std::size_t>(shape_.output_channel),
+                    store};
     const std::size_t step = static_cast<std::size_t>(shape_.max_blocks_per_run) * B;
     for (std::size_t s = 0; s < whole; s += step) {
         const std::size_t frames = std::min(step, whole - s);
         runner.run_blocks(Blocks(held, columns, s, frames / B, B, static_cast<std::size_t>(shape_.inputs),
                                  static_cast<std::size_t>(shape_.outputs), sink));
     }
-    std::copy(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(from_pending * w), dst);
+    if (store)
+        store(pending_out_.data(), from_pending * w, dst);
+    else
+        std::copy(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(from_pending * w), dst);
     pending_out_ = std::move(kept);
     return returned;
 }
@@ -250,10 +264,11 @@ SampleFrames FramedStream::chunk_columns(std::span<const InputColumn> columns, s
 }
 
 std::optional<std::size_t> FramedStream::chunk_columns_into(std::span<const InputColumn> columns, std::size_t frames,
-                                                            std::span<float> dst, std::size_t width) {
+                                                            std::span<float> dst, std::size_t width,
+                                                            SampleStore store) {
     check_open();
     if (width != framer_->width() || dst.size() / width < frames) return std::nullopt;
-    return framer_->chunk_into(columns, frames, *this, dst.data());
+    return framer_->chunk_into(columns, frames, *this, dst.data(), store);
 }
 
 SampleFrames FramedStream::flush() {

@@ -23,8 +23,9 @@ struct OutputSink {
     float* returned = nullptr;
     std::size_t room = 0;
     std::vector<float>* kept = nullptr;
-    std::size_t width = 1;    // channels of a returned frame
-    std::size_t channel = 0;  // the output returned when width is 1 of several
+    std::size_t width = 1;        // channels of a returned frame
+    std::size_t channel = 0;      // the output returned when width is 1 of several
+    SampleStore store = nullptr;  // writes the returned samples (absent: copied); the kept ones are copied
 };
 
 // The whole blocks of one run: count() blocks of block_size() frames, taken from the frames held back by
@@ -57,8 +58,9 @@ private:
           inputs_(inputs),
           outputs_(outputs),
           sink_(sink) {}
-    // Writes raw frames [from, from + n) in the returned layout to dst.
-    void take_frames(const float* raw, bool interleaved, std::size_t from, std::size_t n, float* dst) const;
+    // Writes raw frames [from, from + n) in the returned layout to dst, through `store` when given.
+    void take_frames(const float* raw, bool interleaved, std::size_t from, std::size_t n, float* dst,
+                     SampleStore store) const;
 
     const std::vector<float>& held_;        // frames x inputs, fewer than a block (or one padded block)
     std::span<const InputColumn> columns_;  // the chunk, one column per input
@@ -98,8 +100,9 @@ public:
     // The same for columns read in place, `frames` frames each (the count is checked as above).
     SampleFrames chunk(std::span<const InputColumn> columns, std::size_t frames, BlockRunner& runner);
     // The same, the frames returned written to `dst` (room for `frames` frames of the returned width) instead of
-    // an array of their own; returns how many.
-    std::size_t chunk_into(std::span<const InputColumn> columns, std::size_t frames, BlockRunner& runner, float* dst);
+    // an array of their own, through `store` when given; returns how many.
+    std::size_t chunk_into(std::span<const InputColumn> columns, std::size_t frames, BlockRunner& runner, float* dst,
+                           SampleStore store = nullptr);
     // End of input: runs the held-back frames zero-padded to a whole block and returns every frame owed.
     SampleFrames flush(BlockRunner& runner);
     // No frames, with the stream's output width.
@@ -112,7 +115,7 @@ private:
     // and not yet returned, then the new ones; the rest are kept. A failed run changes nothing kept.
     // Writes them to dst (room for `wanted` frames) and returns how many.
     std::size_t run(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t whole,
-                    std::size_t wanted, BlockRunner& runner, float* dst);
+                    std::size_t wanted, BlockRunner& runner, float* dst, SampleStore store);
     void check_count(std::size_t columns) const;
 
     std::string quoted_version_;
@@ -132,7 +135,7 @@ public:
     SampleFrames chunk(std::span<const std::span<const float>> columns) final;
     SampleFrames chunk_columns(std::span<const InputColumn> columns, std::size_t frames) final;
     std::optional<std::size_t> chunk_columns_into(std::span<const InputColumn> columns, std::size_t frames,
-                                                  std::span<float> dst, std::size_t width) final;
+                                                  std::span<float> dst, std::size_t width, SampleStore store) final;
     SampleFrames flush() final;
 
 protected:

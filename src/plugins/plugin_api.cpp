@@ -23,7 +23,7 @@ SampleFrames PluginStream::chunk_columns(std::span<const InputColumn> columns, s
 
 std::optional<std::size_t> PluginStream::chunk_columns_into(std::span<const InputColumn> /*columns*/,
                                                             std::size_t /*frames*/, std::span<float> /*dst*/,
-                                                            std::size_t /*width*/) {
+                                                            std::size_t /*width*/, SampleStore /*store*/) {
     return std::nullopt;
 }
 

@@ -45,6 +45,10 @@ struct InputColumn {
     std::size_t stride = 1;
 };
 
+// Writes `n` samples from `src` to `dst` (`dst` may be `src`), each as the caller wants it stored: for a caller
+// that repairs its output, or stores it in its own way, as the samples land instead of in a pass of its own.
+using SampleStore = void (*)(const float* src, std::size_t n, float* dst);
+
 // The decoded attributes of one ABI interface. Fixed once the plugin is made.
 struct PluginInfo {
     std::filesystem::path directory;     // folder holding the plugin file
@@ -100,9 +104,10 @@ public:
     // As chunk_columns, the frames returned written straight into `dst` (in the returned layout) when this stream
     // returns frames `width` samples wide and `dst` holds room for every frame fed (frames x width samples):
     // the count written. None, and nothing fed, where it cannot (then chunk_columns takes the columns); the
-    // refusals are chunk_columns'. The default never writes in place.
+    // refusals are chunk_columns'. The default never writes in place. `store`, when given, writes every sample
+    // that goes into `dst` (from its source samples, in order, each once) instead of a plain copy.
     virtual std::optional<std::size_t> chunk_columns_into(std::span<const InputColumn> columns, std::size_t frames,
-                                                          std::span<float> dst, std::size_t width);
+                                                          std::span<float> dst, std::size_t width, SampleStore store);
     // End of input: runs what still waits for a whole block (zero-padded) and returns every frame still
     // owed, so all chunk and flush results together hold exactly the frames fed.
     virtual SampleFrames flush() = 0;

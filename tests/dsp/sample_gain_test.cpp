@@ -1,13 +1,15 @@
 // The display gain samples are read through: each sample as the scaled copy holds it (the float32 product, then
 // the repair of kit output), read one at a time or a run at once, for gains that round, underflow, overflow and
 // are infinite, over samples that are zeros of both signs, subnormal, huge, infinite and NaN; no gain reads
-// every sample as it is.
+// every sample as it is. The repairing store leaves what the repair leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "dsp/sample_gain.h"
@@ -75,6 +77,36 @@ TEST(SampleGain, ASampleIsReadAsTheScaledCopyHoldsIt) {
     none.apply(samples.data(), samples.size(), read.data());
     EXPECT_TRUE(same_bits(read, samples));
     EXPECT_TRUE(std::isnan(none(std::nanf(""))));
+}
+
+// The repairing store writes what the repair in place leaves, bit for bit, from every start and length across
+// cache lines (a non-finite sample at the lines' edges, inside and outside the stretch written), in place too,
+// and nothing past the samples it was given.
+TEST(SampleGain, TheRepairingStoreWritesWhatTheRepairLeaves) {
+    std::vector<float> source(300);
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = 0.37f * static_cast<float>(i % 23) - 4.0f;
+    for (const std::size_t at : {0u, 15u, 16u, 17u, 63u, 64u, 100u, 161u, 299u}) source[at] = std::nanf("");
+    source[31] = kInf;
+    source[32] = -kInf;
+    source[47] = 1e-40f;
+    source[48] = -0.0f;
+    constexpr float UNTOUCHED = -7.0f;
+    alignas(64) float dst[320];
+    for (const std::size_t offset : {0u, 1u, 3u, 4u, 13u}) {
+        for (const std::size_t n : {0u, 1u, 5u, 16u, 17u, 33u, 64u, 65u, 200u, 280u}) {
+            SCOPED_TRACE(std::to_string(offset) + " in, " + std::to_string(n) + " samples");
+            std::vector<float> want(source.begin() + 2, source.begin() + 2 + static_cast<std::ptrdiff_t>(n));
+            sanitize_samples(want);
+            std::fill(std::begin(dst), std::end(dst), UNTOUCHED);
+            copy_repaired_uncached(source.data() + 2, n, dst + offset);
+            EXPECT_TRUE(same_bits(std::vector<float>(dst + offset, dst + offset + n), want));
+            EXPECT_TRUE(std::all_of(dst, dst + offset, [](float v) { return v == UNTOUCHED; }));
+            EXPECT_TRUE(std::all_of(dst + offset + n, std::end(dst), [](float v) { return v == UNTOUCHED; }));
+            std::copy(source.begin() + 2, source.begin() + 2 + static_cast<std::ptrdiff_t>(n), dst + offset);
+            copy_repaired_uncached(dst + offset, n, dst + offset);
+            EXPECT_TRUE(same_bits(std::vector<float>(dst + offset, dst + offset + n), want));
+        }
+    }
 }
 
 }  // namespace

@@ -246,9 +246,9 @@ private:
     int block_;
 };
 
-// Asked to repair, chunk_into feeds a long slice a stretch at a time and repairs each stretch as it writes it: the
-// rows and their count are those of the one call followed by the caller's repair, whatever the block size and the
-// frames held from before, and the rows past them are left alone. A stream that cannot write in place is fed once.
+// Asked to repair, chunk_into repairs each frame of a long slice as the stream writes it: the rows and their count
+// are those of the plain call followed by the caller's repair, whatever the block size and the frames held from
+// before, and the rows past them are left alone. A stream that cannot write in place is fed once.
 TEST(PluginSource, ChunkIntoRepairingWritesWhatTheWholeCallAndARepairWould) {
     struct Case {
         int block;

@@ -46,6 +46,11 @@ private:
     int runs_ = 0;
 };
 
+// A store that shows each sample it wrote, and whether it wrote one twice: 2x + 1.
+void marking_store(const float* src, std::size_t n, float* dst) {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = 2.0f * src[i] + 1.0f;
+}
+
 // A stream over the framer and the stand-in, fed by stream_test::run.
 class FramedStream final : public PluginStream {
 public:
@@ -61,8 +66,9 @@ public:
         return framer_.chunk(columns, frames, loader_);
     }
     SampleFrames flush() override { return framer_.flush(loader_); }
-    std::size_t chunk_into(std::span<const InputColumn> columns, std::size_t frames, float* dst) {
-        return framer_.chunk_into(columns, frames, loader_, dst);
+    std::size_t chunk_into(std::span<const InputColumn> columns, std::size_t frames, float* dst,
+                           SampleStore store = nullptr) {
+        return framer_.chunk_into(columns, frames, loader_, dst, store);
     }
     void close() override {}
     int block_size() const override { return block_; }
@@ -175,29 +181,36 @@ TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
             EXPECT_EQ(got.out.data, want.out.data);
 
             // The same columns with the output written in place, one call after the other into one buffer (as a
-            // render job's output): the same frames, and nothing written past the frames each call returns.
+            // render job's output): the same frames, and nothing written past the frames each call returns. Through
+            // a store, each frame written into the buffer went through it once (frames held over from one call
+            // to the next among them); the flush's frames, returned in a block of their own, did not.
             const std::size_t width = c.shape.polyphonic ? static_cast<std::size_t>(c.shape.outputs) : 1;
             constexpr float UNTOUCHED = -7.0f;
-            std::vector<float> placed(N * width, UNTOUCHED);
-            FramedStream in_place(c.interleaved, c.shape);
-            std::vector<std::size_t> counts;
-            std::size_t written = 0;
-            for (std::size_t pos = 0, k = 0; pos < N; ++k) {
-                const std::size_t len = std::min(sizes[k % sizes.size()], N - pos);
-                const std::vector<InputColumn> cols = columns_at(pos);
-                const std::size_t n = in_place.chunk_into(cols, len, placed.data() + written * width);
-                counts.push_back(n);
-                written += n;
-                ASSERT_TRUE(std::all_of(placed.begin() + static_cast<std::ptrdiff_t>(written * width), placed.end(),
-                                        [](float v) { return v == UNTOUCHED; }));
-                pos += len;
+            for (const SampleStore store : {SampleStore{nullptr}, SampleStore{&marking_store}}) {
+                SCOPED_TRACE(store ? "through a store" : "copied");
+                std::vector<float> placed(N * width, UNTOUCHED);
+                FramedStream in_place(c.interleaved, c.shape);
+                std::vector<std::size_t> counts;
+                std::size_t written = 0;
+                for (std::size_t pos = 0, k = 0; pos < N; ++k) {
+                    const std::size_t len = std::min(sizes[k % sizes.size()], N - pos);
+                    const std::vector<InputColumn> cols = columns_at(pos);
+                    const std::size_t n = in_place.chunk_into(cols, len, placed.data() + written * width, store);
+                    counts.push_back(n);
+                    written += n;
+                    ASSERT_TRUE(std::all_of(placed.begin() + static_cast<std::ptrdiff_t>(written * width), placed.end(),
+                                            [](float v) { return v == UNTOUCHED; }));
+                    pos += len;
+                }
+                std::vector<float> expected = want.out.data;
+                if (store) store(expected.data(), written * width, expected.data());
+                const SampleFrames rest = in_place.flush();
+                counts.push_back(rest.frames());
+                std::copy(rest.data.begin(), rest.data.end(),
+                          placed.begin() + static_cast<std::ptrdiff_t>(written * width));
+                EXPECT_EQ(counts, want.counts);
+                EXPECT_EQ(placed, expected);
             }
-            const SampleFrames rest = in_place.flush();
-            counts.push_back(rest.frames());
-            std::copy(rest.data.begin(), rest.data.end(),
-                      placed.begin() + static_cast<std::ptrdiff_t>(written * width));
-            EXPECT_EQ(counts, want.counts);
-            EXPECT_EQ(placed, want.out.data);
         }
     }
     FramedStream s(true, {2, 1, 4, 0, false, 1});

@@ -488,8 +488,8 @@ Worker::Rendered Worker::process(processors::SourceStream& source, std::int64_t 
     }
     if (out_start >= room_end) return {_sanitize(source.chunk(rows, spec_.sample_rate)), {}};
     // Straight into the output's rows from out_start on: written only here, read by the handoff's thread and the
-    // GUI thread once a message says they are written. Repaired by the source as it writes them where it can (each
-    // stretch still in cache), else here.
+    // GUI thread once a message says they are written. Repaired by the source as it stores them where it can (each
+    // sample as it lands), else here.
     const std::size_t width = output_->channels;
     processors::SourceStream::OutputRoom room{rows_ + static_cast<std::size_t>(out_start) * width,
                                               static_cast<std::size_t>(room_end - out_start), width, output_->one_d,
