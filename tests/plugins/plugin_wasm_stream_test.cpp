@@ -311,6 +311,44 @@ TEST(PluginWasmStream, PlanarBlocksAreLaidOutChannelByChannel) {
     }
 }
 
+// A long chunk read in place from one interleaved slice, as a render reads a recording: while the kit runs on one
+// batch the next one is staged, and the frames are those of the same signal fed a few hundred frames at a time,
+// whatever frames an earlier chunk held back. The compiled tier's memories stay in place, so its streams stage.
+TEST(PluginWasmStream, InputStagedAheadGivesTheFramesOfSmallChunks) {
+    const ParamConfig cfg{{"Mix matrix", float_bytes({0.5f, -1, 2, 0.25f})}};
+    constexpr std::size_t FRAMES = 100000;
+    constexpr std::size_t BATCH = 16384;  // frames the stream runs at once
+    const auto x = signal(2, FRAMES, 3);
+    std::vector<float> slice(FRAMES * 2);
+    for (std::size_t t = 0; t < FRAMES; ++t)
+        for (std::size_t c = 0; c < 2; ++c) slice[t * 2 + c] = x[c][t];
+    for (const std::vector<std::size_t>& calls : std::vector<std::vector<std::size_t>>{
+             {FRAMES}, {70001, 29999}, {2 * BATCH + 100, 3 * BATCH - 100, FRAMES - 5 * BATCH}}) {
+        auto small = kit()[MATRIX]->open_stream(1, cfg);
+        const std::vector<float> want = run(*small, x, {333}).out.data;
+        auto s = kit()[MATRIX]->open_stream(1, cfg);
+        std::vector<float> got;
+        std::size_t at = 0;
+        for (const std::size_t n : calls) {
+            const std::vector<kvr::plugin::InputColumn> cols{{slice.data() + at * 2, 2},
+                                                             {slice.data() + at * 2 + 1, 2}};
+            const SampleFrames out = s->chunk_columns(cols, n);
+            got.insert(got.end(), out.data.begin(), out.data.end());
+            at += n;
+        }
+        const SampleFrames tail = s->flush();
+        got.insert(got.end(), tail.data.begin(), tail.data.end());
+        EXPECT_EQ(got, want) << calls.size() << " calls";
+        const auto& ws = dynamic_cast<kvr::plugin_wasm::PluginStream&>(*s);
+        const char* backend = std::getenv("KVR_WASM_BACKEND");
+        const bool compiled = backend == nullptr || std::string(backend) != "interpreter";
+        EXPECT_EQ(kvr::plugin_wasm::detail::Access::stages_ahead(ws), compiled);
+        if (compiled) {
+            EXPECT_GT(kvr::plugin_wasm::detail::Access::staged_runs(ws), 0u) << calls.size() << " calls";
+        }
+    }
+}
+
 // ---- refusals when opening ----------------------------------------------------------------------------------
 
 TEST(PluginWasmStream, OpeningRefusals) {
