@@ -2,7 +2,6 @@
 // whole blocks by the shared block framer, many blocks per call into the module through the batching loop module.
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <thread>
 #include <utility>
 
@@ -146,23 +145,22 @@ void PluginStream::run_blocks(const plugin::Blocks& blocks) {
         mem_->with_f32s(in_buf_, samples,
                         [&](std::span<float> stage) { blocks.copy_input(stage.data(), shape_.interleaved); });
     stage_next(blocks, source, in);
-    // A failure below leaves nothing staged: the crew reads the chunk, which is the caller's once this returns.
-    struct DropStagedOnThrow {
-        PluginStream& stream;
-        int exceptions = std::uncaught_exceptions();
-        ~DropStagedOnThrow() {
-            if (std::uncaught_exceptions() > exceptions && stream.staged_) {
-                stream.crew_->finish();
-                stream.staged_.reset();
-            }
-        }
-    } drop_on_throw{*this};
     const std::uint32_t in_stride = static_cast<std::uint32_t>(B * nin * 4);
     const std::uint32_t out_stride = static_cast<std::uint32_t>(B * nout * 4);
-    run_multi_->call({Val::u32(inst_), Val::u32(in), Val::u32(out_buf_),
-                      Val::u32(static_cast<std::uint32_t>(blocks.count())), Val::u32(in_stride), Val::u32(out_stride)});
-    mem_->with_f32s(out_buf_, blocks.frames() * nout,
-                    [&](std::span<float> raw) { blocks.append_output(raw.data(), shape_.interleaved); });
+    try {
+        run_multi_->call({Val::u32(inst_), Val::u32(in), Val::u32(out_buf_),
+                          Val::u32(static_cast<std::uint32_t>(blocks.count())), Val::u32(in_stride),
+                          Val::u32(out_stride)});
+        mem_->with_f32s(out_buf_, blocks.frames() * nout,
+                        [&](std::span<float> raw) { blocks.append_output(raw.data(), shape_.interleaved); });
+    } catch (...) {
+        // A failure leaves nothing staged: the crew reads the chunk, which is the caller's once this returns.
+        if (staged_) {
+            crew_->finish();
+            staged_.reset();
+        }
+        throw;
+    }
 }
 
 void PluginStream::stage_next(const plugin::Blocks& blocks, const float* source, std::uint32_t in) {
