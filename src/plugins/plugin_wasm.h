@@ -152,6 +152,10 @@ private:
     // The staging of the next run's input: helpers made on the first run that can use them, and what they copy.
     static constexpr std::size_t STAGING_HELPERS = 3;
     std::uint32_t ahead_buf_ = 0;  // the second input buffer, none where the module had no room or moves memory
+    // Where the two input buffers' floats lie for the whole store's life, with a second buffer: what the crew
+    // writes, found once.
+    float* in_floats_ = nullptr;
+    float* ahead_floats_ = nullptr;
     struct Staged {
         const float* source;   // the run's input in the chunk
         std::size_t samples;   // how many

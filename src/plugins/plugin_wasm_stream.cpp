@@ -109,9 +109,15 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
             call_bounded(calloc_fn, {Val::u32(static_cast<std::uint32_t>(in_elems)), Val::i32(4)}, file, "calloc")
                 .at(0)
                 .as_u32();
-        if (ahead != 0 && mem_->in_bounds(ahead, in_elems * 4) &&
-            mem_->fixed_f32s(ahead, static_cast<std::size_t>(in_elems)))
-            ahead_buf_ = ahead;
+        if (ahead != 0 && mem_->in_bounds(ahead, in_elems * 4)) {
+            const auto in_floats = mem_->fixed_f32s(in_buf_, static_cast<std::size_t>(in_elems));
+            const auto ahead_floats = mem_->fixed_f32s(ahead, static_cast<std::size_t>(in_elems));
+            if (in_floats && ahead_floats) {
+                ahead_buf_ = ahead;
+                in_floats_ = in_floats->data();
+                ahead_floats_ = ahead_floats->data();
+            }
+        }
     }
 }
 
@@ -177,12 +183,10 @@ void PluginStream::stage_next(const plugin::Blocks& blocks, const float* source,
         }
     }
     // Into the buffer this run does not read; the module's code never touches either while it runs on the other.
-    const std::uint32_t buffer = in == in_buf_ ? ahead_buf_ : in_buf_;
-    const std::optional<std::span<float>> stage = mem_->fixed_f32s(buffer, next);
-    if (!stage) return;
+    const bool into_ahead = in == in_buf_;
     const float* from = source + blocks.frames() * static_cast<std::size_t>(shape_.n_inputs);
-    crew_->start(from, stage->data(), next);
-    staged_ = Staged{from, next, buffer};
+    crew_->start(from, into_ahead ? ahead_floats_ : in_floats_, next);
+    staged_ = Staged{from, next, into_ahead ? ahead_buf_ : in_buf_};
 }
 
 void PluginStream::close() {
