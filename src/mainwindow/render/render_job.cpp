@@ -386,7 +386,14 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         if (first.step == Step::chunk)
             source->open_for(section_.rows(0, static_cast<std::size_t>(first.end)), spec_.sample_rate);
     }
-    if (writes_output_) {
+    // The output and its handoff come once the first chunk has rendered: rendering it starts the stream's own
+    // threads, and a thread started (like any other change to the process's memory map) while the prelude makes
+    // the output's pages present waits until the page being made is present. That chunk goes into a block of its
+    // own and is placed as the others are.
+    bool output_started = !writes_output_;
+    const auto start_output = [&] {
+        if (output_started) return;
+        output_started = true;
         reserved_samples(output_->data, output_samples());
         rows_ = output_->data.data();
         // Over the rows the output will hold: its summaries grow while its later rows are still being zeroed.
@@ -394,7 +401,7 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
                           spec_.auto_normalize);
         try {
             // Each chunk is handed once it passed the checks that come before a post. The output's pages are
-            // touched on the prelude's thread while the first chunks render, and the summaries of those written
+            // touched on the prelude's thread while the next chunks render, and the summaries of those written
             // into it are made meanwhile on the handoff's.
             handoff.emplace(
                 [this](std::int64_t at, int i, dsp::AudioBlock data, std::optional<std::size_t> placed) {
@@ -409,7 +416,7 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
             make_output();
             output_made_ = true;
         }
-    }
+    };
     for (;;) {
         if (stopped()) return close_quietly(source);
         const Bounds b = bounds(start);
@@ -424,6 +431,7 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         if (trimmed()) return close_quietly(source);
 
         Rendered out = process(*source, start, b.end, out_start, room_end(handoff));
+        start_output();
         feed_monitor(out.block);
         // A take is done once it stopped recording and this chunk reached its last captured frame. `live` is
         // read before the count: once it is clear the count is final.
@@ -450,6 +458,7 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         ++idx;
     }
     // The input ended without a chunk flagged last (a take stopped on a chunk boundary, an empty section).
+    start_output();
     if (handoff) handoff->drain();
     finish(source, out_start, idx, Rendered{_sanitize(source->flush()), std::nullopt});
 }
