@@ -36,18 +36,20 @@ void advise_pages(const float* first, std::size_t n, int advice) {
 }
 
 // The pages that lie wholly within the n samples from `first` made present and writable where the system can
-// (Linux 5.14 on): far cheaper than taking a fault on each. Elsewhere nothing: the writes fault them in. Each call
-// holds the process's memory map for reading while it faults its pages in, and a thread that changes the map
-// meanwhile (a plugin's memory growing as its stream opens, a large allocation) waits for the call to end: a huge
-// page's worth at a time keeps that wait short.
+// (Linux 5.14 on): far cheaper than taking a fault on each small page. Elsewhere nothing: the writes fault them in.
+// Each call holds the process's memory map for reading while it faults its pages in, and a thread that changes the
+// map meanwhile (a plugin's memory growing, a thread starting, a large allocation) waits for the call to end: a
+// few small pages at a time keep that wait short. Huge pages are left to the writes: one fault each, which holds
+// only the area's own lock, and a huge page the system must first find or back can take milliseconds.
 void populate_pages(const float* first, std::size_t n) {
 #ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t PIECE = std::uintptr_t{512} << 10;
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(first);
     const std::uintptr_t from = (begin + page - 1) & ~(page - 1);
     const std::uintptr_t to = (begin + n * sizeof(float)) & ~(page - 1);
     for (std::uintptr_t at = from; at < to;) {
-        const std::uintptr_t end = std::min(to, (at + HUGE_PAGE) & ~(HUGE_PAGE - 1));
+        const std::uintptr_t end = std::min(to, (at + PIECE) & ~(PIECE - 1));
         madvise(reinterpret_cast<void*>(at), end - at, MADV_POPULATE_WRITE);  // on failure the writes fault them in
         at = end;
     }
@@ -143,11 +145,24 @@ void zeroed_samples(std::vector<float>& samples, std::size_t n, const std::funct
     // Small pages fault in at well over 1 GiB/s; a stretch that cost this thread more than that compacted memory.
     constexpr auto SLOW_STRETCH = std::chrono::microseconds(6000);
     bool huge = n * sizeof(float) >= 4 * HUGE_PAGE;
+    // The samples that lie in whole huge pages (those asked for in huge pages): the writes fault them in while
+    // they are; the pages before and after them, and all of them once they go in small pages, are made present
+    // first.
+    const auto begin = reinterpret_cast<std::uintptr_t>(samples.data());
+    const std::size_t huge_from =
+        std::min(n, (((begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1)) - begin) / sizeof(float));
+    const std::size_t huge_to = std::max(
+        huge_from, std::min(n, (((begin + n * sizeof(float)) & ~(HUGE_PAGE - 1)) - begin) / sizeof(float)));
     while (samples.size() < n) {
         const std::size_t at = samples.size();
         const std::size_t end = std::min(n, at + STRETCH);
         const auto t0 = thread_time();
-        populate_pages(samples.data() + at, end - at);
+        if (!huge) {
+            populate_pages(samples.data() + at, end - at);
+        } else {
+            if (at < huge_from) populate_pages(samples.data() + at, std::min(end, huge_from) - at);
+            if (end > huge_to) populate_pages(samples.data() + std::max(at, huge_to), end - std::max(at, huge_to));
+        }
         samples.resize(end);  // within the capacity: the buffer stays where it is
         if (huge && end < n && thread_time() - t0 >= SLOW_STRETCH) {
             huge = false;
