@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <span>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -26,6 +28,17 @@ namespace {
 std::atomic<std::uint64_t> last_token{0};
 
 constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t{2} << 20;
+
+// Whether the system hands transparent huge pages to an area that asks for them (it may be set never to).
+bool huge_pages_offered() {
+    static const bool offered = [] {
+        std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+        std::string modes;
+        std::getline(setting, modes);
+        return !modes.empty() && modes.find("[never]") == std::string::npos;
+    }();
+    return offered;
+}
 
 // `advice` for the huge pages that lie wholly within the n samples from `first`.
 void advise_pages(const float* first, std::size_t n, int advice) {
@@ -144,7 +157,7 @@ void zeroed_samples(std::vector<float>& samples, std::size_t n, const std::funct
     constexpr std::size_t STRETCH = (std::size_t{8} << 20) / sizeof(float);
     // Small pages fault in at well over 1 GiB/s; a stretch that cost this thread more than that compacted memory.
     constexpr auto SLOW_STRETCH = std::chrono::microseconds(6000);
-    bool huge = n * sizeof(float) >= 4 * HUGE_PAGE;
+    bool huge = n * sizeof(float) >= 4 * HUGE_PAGE && huge_pages_offered();
     // The samples that lie in whole huge pages (those asked for in huge pages): the writes fault them in while
     // they are; the pages before and after them, and all of them once they go in small pages, are made present
     // first.
