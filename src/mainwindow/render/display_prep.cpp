@@ -162,10 +162,9 @@ void zeroed_samples(std::vector<float>& samples, std::size_t n, const std::funct
     // they are; the pages before and after them, and all of them once they go in small pages, are made present
     // first.
     const auto begin = reinterpret_cast<std::uintptr_t>(samples.data());
-    const std::size_t huge_from =
-        std::min(n, (((begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1)) - begin) / sizeof(float));
-    const std::size_t huge_to = std::max(
-        huge_from, std::min(n, (((begin + n * sizeof(float)) & ~(HUGE_PAGE - 1)) - begin) / sizeof(float)));
+    const std::size_t huge_from = std::min(n, (((begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1)) - begin) / sizeof(float));
+    const std::size_t huge_to =
+        std::max(huge_from, std::min(n, (((begin + n * sizeof(float)) & ~(HUGE_PAGE - 1)) - begin) / sizeof(float)));
     while (samples.size() < n) {
         const std::size_t at = samples.size();
         const std::size_t end = std::min(n, at + STRETCH);
