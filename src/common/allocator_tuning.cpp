@@ -10,7 +10,7 @@ namespace kvr::allocator_tuning {
 
 void settle_thresholds() noexcept {
 #if defined(__GLIBC__)
-    constexpr int MAPPING_THRESHOLD = 32 * 1024 * 1024;  // the heuristic's ceiling on 64-bit systems
+    constexpr int MAPPING_THRESHOLD = static_cast<int>(MAPPING_THRESHOLD_BYTES);  // the heuristic's ceiling on 64-bit
     mallopt(M_MMAP_THRESHOLD, MAPPING_THRESHOLD);
     mallopt(M_TRIM_THRESHOLD, 2 * MAPPING_THRESHOLD);
 #endif

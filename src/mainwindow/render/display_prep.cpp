@@ -17,6 +17,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "common/allocator_tuning.h"
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "mainwindow/render/display_scale.h"
@@ -39,6 +40,11 @@ bool huge_pages_offered() {
     }();
     return offered;
 }
+
+// Whether n samples are asked for in huge pages: only a buffer that is a mapping of its own. A smaller one lies
+// inside one of the allocator's heaps, and the advice would outlive it there: each small block the heap later
+// places in that range would fault in a whole huge page.
+bool asked_in_huge_pages(std::size_t n) { return n * sizeof(float) > allocator_tuning::OWN_MAPPING_BYTES; }
 
 // `advice` for the huge pages that lie wholly within the n samples from `first`.
 void advise_pages(const float* first, std::size_t n, int advice) {
@@ -157,7 +163,7 @@ void zeroed_samples(std::vector<float>& samples, std::size_t n, const std::funct
     constexpr std::size_t STRETCH = (std::size_t{8} << 20) / sizeof(float);
     // Small pages fault in at well over 1 GiB/s; a stretch that cost this thread more than that compacted memory.
     constexpr auto SLOW_STRETCH = std::chrono::microseconds(6000);
-    bool huge = n * sizeof(float) >= 4 * HUGE_PAGE && huge_pages_offered();
+    bool huge = asked_in_huge_pages(n) && huge_pages_offered();
     // The samples that lie in whole huge pages (those asked for in huge pages): the writes fault them in while
     // they are; the pages before and after them, and all of them once they go in small pages, are made present
     // first.
@@ -187,7 +193,7 @@ void zeroed_samples(std::vector<float>& samples, std::size_t n, const std::funct
 void reserved_samples(std::vector<float>& samples, std::size_t n) {
     samples.clear();
     samples.reserve(n);
-    if (n * sizeof(float) >= 4 * HUGE_PAGE) advise_pages(samples.data(), n, MADV_HUGEPAGE);
+    if (asked_in_huge_pages(n)) advise_pages(samples.data(), n, MADV_HUGEPAGE);
 }
 
 // ---- DisplayAssembly ------------------------------------------------------------------------------------------
