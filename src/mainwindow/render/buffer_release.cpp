@@ -10,6 +10,7 @@
 #include <span>
 #include <utility>
 
+#include "common/allocator_tuning.h"
 #include "common/diagnostics.h"
 
 namespace kvr::gui {
@@ -64,9 +65,17 @@ void BufferRelease::release(std::shared_ptr<const dsp::AudioBlock> buffer) {
     wake_.notify_one();
 }
 
+void BufferRelease::return_free_memory() {
+    {
+        std::lock_guard lock(mutex_);
+        free_memory_asked_ = true;
+    }
+    wake_.notify_one();
+}
+
 std::size_t BufferRelease::pending() const {
     std::lock_guard lock(mutex_);
-    return queue_.size() + dropping_;
+    return queue_.size() + dropping_ + (free_memory_asked_ || returning_free_ ? 1 : 0);
 }
 
 std::size_t BufferRelease::returned_in_stretches() const {
@@ -79,8 +88,8 @@ void BufferRelease::run(std::stop_token stop) {
         std::vector<Handed> taken;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, stop, [this] { return !queue_.empty(); });
-            if (queue_.empty()) return;  // stopped with nothing left to drop
+            wake_.wait(lock, stop, [this] { return !queue_.empty() || free_memory_asked_; });
+            if (queue_.empty() && !free_memory_asked_) return;  // stopped with nothing left to do
             taken.swap(queue_);
             dropping_ = taken.size();
         }
@@ -102,9 +111,22 @@ void BufferRelease::run(std::stop_token stop) {
         } catch (...) {
             diagnostic("[memory] releasing a buffer failed");
         }
+        bool return_free = false;
+        {
+            std::lock_guard lock(mutex_);
+            dropping_ = 0;
+            in_stretches_ += stretched;
+            // Only once nothing more is queued: what those drops free goes back with the rest.
+            return_free = free_memory_asked_ && queue_.empty();
+            if (return_free) {
+                free_memory_asked_ = false;
+                returning_free_ = true;
+            }
+        }
+        if (!return_free) continue;
+        allocator_tuning::release_free_memory();
         std::lock_guard lock(mutex_);
-        dropping_ = 0;
-        in_stretches_ += stretched;
+        returning_free_ = false;
     }
 }
 

@@ -8,9 +8,13 @@
 // the GUI thread allocating) waits that long. So a sample buffer handed with its samples has its pages returned a
 // stretch at a time first, each stretch holding the map for reading only, when the worker holds its last holder.
 //
-// Threads: `release` is called on the GUI thread (any thread would do) and never waits beyond a short lock;
-// the worker (std::jthread) only drops what it is handed. Destroying a BufferRelease stops the worker once the
-// holders handed so far are dropped, and joins it.
+// Blocks smaller than a mapping of their own stay in the allocator's heaps once freed (a render's chunks, its
+// display's parts, what the GUI thread made of them): once a render is done, the worker is asked to give that
+// free memory back to the system, after it has dropped what it was handed.
+//
+// Threads: `release` and `return_free_memory` are called on the GUI thread (any thread would do) and never wait
+// beyond a short lock; the worker (std::jthread) only drops what it is handed and returns the heaps' free memory.
+// Destroying a BufferRelease stops the worker once the holders handed so far are dropped, and joins it.
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -36,7 +40,10 @@ public:
     void release(std::shared_ptr<dsp::AudioBlock> buffer) {
         release(std::shared_ptr<const dsp::AudioBlock>(std::move(buffer)));
     }
-    // Holders handed over and not yet dropped (for tests).
+    // Asks the worker to give the heaps' free memory back to the system once it has dropped all it was handed.
+    // Several asks before it gets to them are done at once.
+    void return_free_memory();
+    // Holders handed over and not yet dropped, and an ask to return free memory not yet done (for tests).
     std::size_t pending() const;
     // Buffers whose pages the worker returned in stretches (for tests).
     std::size_t returned_in_stretches() const;
@@ -50,10 +57,12 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
-    std::vector<Handed> queue_;     // guarded by mutex_
-    std::size_t dropping_ = 0;      // guarded by mutex_: taken by the worker, not yet dropped
-    std::size_t in_stretches_ = 0;  // guarded by mutex_
-    std::jthread worker_;           // last: stopped and joined first
+    std::vector<Handed> queue_;       // guarded by mutex_
+    std::size_t dropping_ = 0;        // guarded by mutex_: taken by the worker, not yet dropped
+    std::size_t in_stretches_ = 0;    // guarded by mutex_
+    bool free_memory_asked_ = false;  // guarded by mutex_
+    bool returning_free_ = false;     // guarded by mutex_: the worker is returning it
+    std::jthread worker_;             // last: stopped and joined first
 };
 
 }  // namespace kvr::gui

@@ -1,14 +1,18 @@
 // The worker that frees large buffers for the GUI thread: what it is handed is dropped there, a buffer still
 // held elsewhere stays, a large sample buffer has its pages returned before it is freed when the worker held its
-// last holder (and only then), and its end drops whatever it still holds.
+// last holder (and only then), the heaps' free memory goes back to the system when it is asked to, and its end drops
+// whatever it still holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "mainwindow/render/buffer_release.h"
@@ -83,6 +87,36 @@ TEST(BufferRelease, ALargeSampleBuffersPagesGoBackFirstOnlyFromItsLastHolder) {
     ASSERT_TRUE(wait_for([&] { return small_middle.load() != -1; }));
     EXPECT_EQ(small_middle.load(), 1) << "a small buffer is freed as it is";
     EXPECT_EQ(release.returned_in_stretches(), 1u);
+}
+
+// Whole resident memory of this process, MiB; negative where the system does not tell it.
+double resident_mib() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return -1.0;
+    long pages = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20) : -1.0;
+}
+
+// Small blocks freed below one still held stay in the heap, resident, until the worker is asked to give them back.
+TEST(BufferRelease, FreedHeapMemoryGoesBackWhenAsked) {
+    if (resident_mib() < 0) GTEST_SKIP() << "no /proc/self/statm";
+    BufferRelease release;
+    constexpr std::size_t BLOCK = std::size_t{64} << 10;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 512; ++i) {
+        blocks.emplace_back(new char[BLOCK]);
+        std::memset(blocks.back().get(), 1, BLOCK);
+    }
+    const std::unique_ptr<char[]> held(new char[BLOCK]);  // above them: the heap cannot shrink past it
+    std::memset(held.get(), 1, BLOCK);
+    blocks.clear();
+    const double freed = resident_mib();
+    release.return_free_memory();
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_LT(resident_mib(), freed - 24.0) << "32 MiB of freed blocks";
+    EXPECT_EQ(held[BLOCK - 1], 1);
 }
 
 TEST(BufferRelease, ItsEndDropsWhatItStillHolds) {

@@ -452,6 +452,8 @@ void TrackRenders::_finish_render(const ProcCacheKey& cache_key, const PreparedD
         display_.show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job} ready"),
                                     {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}}));
+    // The render's chunks and the parts of its display are freed by now, or handed to the worker.
+    release_.return_free_memory();
 }
 
 void TrackRenders::on_display_ready(const ProcCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared) {
