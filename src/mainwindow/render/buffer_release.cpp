@@ -38,7 +38,8 @@ void return_pages(std::span<const float> samples) {
 
 }  // namespace
 
-BufferRelease::BufferRelease() : worker_([this](std::stop_token stop) { run(std::move(stop)); }) {}
+BufferRelease::BufferRelease(std::chrono::milliseconds free_memory_delay)
+    : free_memory_delay_(free_memory_delay), worker_([this](std::stop_token stop) { run(std::move(stop)); }) {}
 
 BufferRelease::~BufferRelease() {
     worker_.request_stop();
@@ -69,6 +70,7 @@ void BufferRelease::return_free_memory() {
     {
         std::lock_guard lock(mutex_);
         free_memory_asked_ = true;
+        free_due_ = std::chrono::steady_clock::now() + free_memory_delay_;
     }
     wake_.notify_one();
 }
@@ -88,7 +90,14 @@ void BufferRelease::run(std::stop_token stop) {
         std::vector<Handed> taken;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, stop, [this] { return !queue_.empty() || free_memory_asked_; });
+            const auto due = [this] { return free_memory_asked_ && std::chrono::steady_clock::now() >= free_due_; };
+            // Until something is handed or the ask falls due (a later ask moves it on); stopped, at once.
+            while (queue_.empty() && !due() && !stop.stop_requested()) {
+                if (free_memory_asked_)
+                    wake_.wait_until(lock, stop, free_due_, [this] { return !queue_.empty(); });
+                else
+                    wake_.wait(lock, stop, [this] { return !queue_.empty() || free_memory_asked_; });
+            }
             if (queue_.empty() && !free_memory_asked_) return;  // stopped with nothing left to do
             taken.swap(queue_);
             dropping_ = taken.size();
@@ -117,7 +126,8 @@ void BufferRelease::run(std::stop_token stop) {
             dropping_ = 0;
             in_stretches_ += stretched;
             // Only once nothing more is queued: what those drops free goes back with the rest.
-            return_free = free_memory_asked_ && queue_.empty();
+            return_free = free_memory_asked_ && queue_.empty() &&
+                          (stop.stop_requested() || std::chrono::steady_clock::now() >= free_due_);
             if (return_free) {
                 free_memory_asked_ = false;
                 returning_free_ = true;

@@ -99,10 +99,11 @@ double resident_mib() {
     return read ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20) : -1.0;
 }
 
-// Small blocks freed below one still held stay in the heap, resident, until the worker is asked to give them back.
+// Small blocks freed below one still held stay in the heap, resident, until the worker is asked to give them back,
+// which it does once its delay has passed.
 TEST(BufferRelease, FreedHeapMemoryGoesBackWhenAsked) {
     if (resident_mib() < 0) GTEST_SKIP() << "no /proc/self/statm";
-    BufferRelease release;
+    BufferRelease release(std::chrono::milliseconds(200));
     constexpr std::size_t BLOCK = std::size_t{64} << 10;
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int i = 0; i < 512; ++i) {
@@ -113,8 +114,10 @@ TEST(BufferRelease, FreedHeapMemoryGoesBackWhenAsked) {
     std::memset(held.get(), 1, BLOCK);
     blocks.clear();
     const double freed = resident_mib();
+    const auto asked = std::chrono::steady_clock::now();
     release.return_free_memory();
     ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(200)) << "not before its delay";
     EXPECT_LT(resident_mib(), freed - 24.0) << "32 MiB of freed blocks";
     EXPECT_EQ(held[BLOCK - 1], 1);
 }
