@@ -340,7 +340,7 @@ TEST(Sanitize, AFiniteBlockIsReturnedWithoutACopy) {
 TEST(ZeroedSamples, EverySampleIsZeroAtEveryLengthOverWhatTheBufferHeld) {
     constexpr std::size_t STRETCH = (std::size_t{8} << 20) / sizeof(float);
     for (const std::size_t n :
-         {std::size_t{0}, std::size_t{1}, STRETCH - 1, STRETCH, STRETCH + 1, 3 * STRETCH + 17, 4 * STRETCH + 17}) {
+         {std::size_t{0}, std::size_t{1}, STRETCH - 1, STRETCH, STRETCH + 1, 3 * STRETCH + 17, 8 * STRETCH + 17}) {
         for (const std::size_t held : {n + 1000, n / 2}) {
             SCOPED_TRACE(std::to_string(n) + " samples over " + std::to_string(held));
             std::vector<float> samples(held, 7.0f);
