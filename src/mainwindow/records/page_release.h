@@ -13,11 +13,13 @@
 #include <chrono>
 #include <cstddef>
 
+#include "common/allocator_tuning.h"
+
 namespace kvr::gui::page_release {
 
 // Buffers of this many bytes and more come from mappings of their own (the C library's own threshold for
 // them, as the programs set it).
-inline constexpr std::size_t MAPPED_BYTES = std::size_t{32} << 20;
+inline constexpr std::size_t MAPPED_BYTES = allocator_tuning::MAPPING_THRESHOLD_BYTES;
 // The most one unmap call takes back (about a millisecond's work).
 inline constexpr std::size_t SLICE_BYTES = std::size_t{16} << 20;
 // The worker's pause after each slice while more is queued, in which other threads map memory.
