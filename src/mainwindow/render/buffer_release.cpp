@@ -12,6 +12,7 @@
 
 #include "common/allocator_tuning.h"
 #include "common/diagnostics.h"
+#include "mainwindow/render/display_prep.h"
 
 namespace kvr::gui {
 
@@ -34,6 +35,11 @@ void return_pages(std::span<const float> samples) {
         madvise(reinterpret_cast<void*>(at), end - at, MADV_DONTNEED);  // advice: on failure the free returns them
         at = end;
     }
+}
+
+// Frees `samples`, a large buffer's pages returned a stretch at a time first.
+void free_samples(std::vector<float> samples) {
+    if (samples.size() * sizeof(float) >= STRETCHED_BYTES) return_pages(samples);
 }
 
 }  // namespace
@@ -75,9 +81,63 @@ void BufferRelease::return_free_memory() {
     wake_.notify_one();
 }
 
+void BufferRelease::prepare_reserve(std::size_t samples) {
+    if (samples > OutputReserve::LIMIT_SAMPLES) samples = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (samples == 0 && reserve_wanted_ == 0) return;
+        reserve_wanted_ = samples;
+        reserve_due_ = true;
+    }
+    wake_.notify_one();
+}
+
+void BufferRelease::drop_reserve() { prepare_reserve(0); }
+
 std::size_t BufferRelease::pending() const {
     std::lock_guard lock(mutex_);
-    return queue_.size() + dropping_ + (free_memory_asked_ || returning_free_ ? 1 : 0);
+    return queue_.size() + dropping_ + (free_memory_asked_ || returning_free_ ? 1 : 0) +
+           (reserve_due_ || tending_reserve_ ? 1 : 0);
+}
+
+bool BufferRelease::recycled(Handed& handed) {
+    std::size_t wanted = 0;
+    {
+        std::lock_guard lock(mutex_);
+        wanted = reserve_wanted_;
+    }
+    if (!OutputReserve::fits(handed.buffer->data.size(), wanted) || OutputReserve::fits(reserve_->held(), wanted))
+        return false;
+    // The last holder's: nobody reads the samples any more, and the block was not made const (release's rule).
+    std::vector<float> zeros = std::move(const_cast<dsp::AudioBlock*>(handed.buffer)->data);
+    std::fill(zeros.begin(), zeros.end(), 0.0f);
+    free_samples(reserve_->keep(std::move(zeros)));
+    return true;
+}
+
+void BufferRelease::tend_reserve() {
+    std::size_t wanted = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (!reserve_due_) return;
+        reserve_due_ = false;
+        tending_reserve_ = true;
+        wanted = reserve_wanted_;
+    }
+    try {
+        if (wanted == 0) {
+            free_samples(reserve_->take_all());
+        } else if (!OutputReserve::fits(reserve_->held(), wanted)) {
+            // Asked for another length meanwhile: tended again on the next turn.
+            std::vector<float> zeros;
+            zeroed_samples(zeros, wanted);
+            free_samples(reserve_->keep(std::move(zeros)));
+        }
+    } catch (...) {
+        diagnostic("[memory] the output reserve could not be made");
+    }
+    std::lock_guard lock(mutex_);
+    tending_reserve_ = false;
 }
 
 std::size_t BufferRelease::returned_in_stretches() const {
@@ -91,14 +151,16 @@ void BufferRelease::run(std::stop_token stop) {
         {
             std::unique_lock lock(mutex_);
             const auto due = [this] { return free_memory_asked_ && std::chrono::steady_clock::now() >= free_due_; };
-            // Until something is handed or the ask falls due (a later ask moves it on); stopped, at once.
-            while (queue_.empty() && !due() && !stop.stop_requested()) {
+            // Until something is handed, the reserve is to be tended or the ask falls due (a later ask moves it
+            // on); stopped, at once.
+            while (queue_.empty() && !reserve_due_ && !due() && !stop.stop_requested()) {
                 if (free_memory_asked_)
-                    wake_.wait_until(lock, stop, free_due_, [this] { return !queue_.empty(); });
+                    wake_.wait_until(lock, stop, free_due_, [this] { return !queue_.empty() || reserve_due_; });
                 else
-                    wake_.wait(lock, stop, [this] { return !queue_.empty() || free_memory_asked_; });
+                    wake_.wait(lock, stop, [this] { return !queue_.empty() || free_memory_asked_ || reserve_due_; });
             }
-            if (queue_.empty() && !free_memory_asked_) return;  // stopped with nothing left to do
+            // Stopped with nothing left to do: the reserve goes with the object.
+            if (queue_.empty() && !free_memory_asked_ && (!reserve_due_ || stop.stop_requested())) return;
             taken.swap(queue_);
             dropping_ = taken.size();
         }
@@ -109,6 +171,10 @@ void BufferRelease::run(std::stop_token stop) {
                 // more (what the others did before they let go happens before, through the fence).
                 if (handed.buffer && handed.holder.use_count() == 1) {
                     std::atomic_thread_fence(std::memory_order_acquire);
+                    if (!stop.stop_requested() && recycled(handed)) {
+                        handed.holder.reset();
+                        continue;
+                    }
                     const std::span<const float> samples(handed.buffer->data);
                     if (samples.size_bytes() >= STRETCHED_BYTES) {
                         return_pages(samples);
@@ -120,6 +186,7 @@ void BufferRelease::run(std::stop_token stop) {
         } catch (...) {
             diagnostic("[memory] releasing a buffer failed");
         }
+        if (!stop.stop_requested()) tend_reserve();
         bool return_free = false;
         {
             std::lock_guard lock(mutex_);

@@ -14,8 +14,13 @@
 // back a heap's memory holds that heap, and the GUI thread allocating from it meanwhile waits) and after it has
 // dropped what it was handed.
 //
-// Threads: `release` and `return_free_memory` are called on the GUI thread (any thread would do) and never wait
-// beyond a short lock; the worker (std::jthread) only drops what it is handed and returns the heaps' free memory.
+// The worker also keeps the output reserve (output_reserve.h) filled once asked: with a render output it is the
+// last holder of, when one fits, its samples zeroed instead of freed; else with fresh zeros. So the next render
+// of that length finds its pages already present.
+//
+// Threads: `release`, `return_free_memory`, `prepare_reserve` and `drop_reserve` are called on the GUI thread (any
+// thread would do) and never wait beyond a short lock; the worker (std::jthread) only drops what it is handed,
+// fills or empties the reserve and returns the heaps' free memory. Render jobs take from the reserve.
 // Destroying a BufferRelease stops the worker once the holders handed so far are dropped, and joins it.
 #include <chrono>
 #include <condition_variable>
@@ -26,6 +31,7 @@
 #include <vector>
 
 #include "dsp/audio_block.h"
+#include "mainwindow/render/output_reserve.h"
 
 namespace kvr::gui {
 
@@ -41,7 +47,9 @@ public:
 
     // Takes over `holder` and drops it on the worker. Nothing for an empty holder.
     void release(std::shared_ptr<const void> holder);
-    // The same for a sample buffer, whose pages go back in stretches first when this was its last holder.
+    // The same for a sample buffer, whose pages go back in stretches first when this was its last holder. It must
+    // not have been made const (a render's output is not): as its last holder, the worker may zero its samples
+    // and keep them in the reserve.
     void release(std::shared_ptr<const dsp::AudioBlock> buffer);
     void release(std::shared_ptr<dsp::AudioBlock> buffer) {
         release(std::shared_ptr<const dsp::AudioBlock>(std::move(buffer)));
@@ -49,7 +57,16 @@ public:
     // Asks the worker to give the heaps' free memory back to the system, the delay after the last ask, once it
     // has dropped all it was handed. Several asks before it gets to them are done at once.
     void return_free_memory();
-    // Holders handed over and not yet dropped, and an ask to return free memory not yet done (for tests).
+    // Keeps `samples` zeros ready in the reserve from now on (a buffer it is handed that fits, else fresh), once
+    // what was handed so far is dropped; nothing for none or more than OutputReserve::LIMIT_SAMPLES. A reserve of
+    // another length is replaced.
+    void prepare_reserve(std::size_t samples);
+    // Frees what the reserve holds and keeps nothing ready until asked again.
+    void drop_reserve();
+    // The reserve the worker fills, for render jobs to take from.
+    const std::shared_ptr<OutputReserve>& reserve() const { return reserve_; }
+    // Holders handed over and not yet dropped, an ask to return free memory, to fill the reserve or to empty it
+    // not yet done (for tests).
     std::size_t pending() const;
     // Buffers whose pages the worker returned in stretches (for tests).
     std::size_t returned_in_stretches() const;
@@ -60,6 +77,11 @@ private:
         const dsp::AudioBlock* buffer = nullptr;  // what a sample buffer's holder holds, else none
     };
     void run(std::stop_token stop);
+    // On the worker: the samples of `handed` (its last holder) zeroed into the reserve, when it wants a buffer
+    // they fit. False: nothing was taken.
+    bool recycled(Handed& handed);
+    // On the worker: the reserve filled or emptied as asked.
+    void tend_reserve();
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
@@ -70,7 +92,12 @@ private:
     bool free_memory_asked_ = false;                  // guarded by mutex_
     std::chrono::steady_clock::time_point free_due_;  // guarded by mutex_: when the ask is done
     bool returning_free_ = false;                     // guarded by mutex_: the worker is returning it
-    std::jthread worker_;                             // last: stopped and joined first
+    // The reserve's length asked for (0: none), and whether the worker has yet to fill or empty it as asked.
+    std::size_t reserve_wanted_ = 0;  // guarded by mutex_
+    bool reserve_due_ = false;        // guarded by mutex_
+    bool tending_reserve_ = false;    // guarded by mutex_: the worker is filling or emptying it
+    const std::shared_ptr<OutputReserve> reserve_ = std::make_shared<OutputReserve>();
+    std::jthread worker_;  // last: stopped and joined first
 };
 
 }  // namespace kvr::gui

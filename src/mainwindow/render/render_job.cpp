@@ -386,15 +386,25 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         if (first.step == Step::chunk)
             source->open_for(section_.rows(0, static_cast<std::size_t>(first.end)), spec_.sample_rate);
     }
-    // The output and its handoff come once the first chunk has rendered: rendering it starts the stream's own
-    // threads, and a thread started (like any other change to the process's memory map) while the prelude makes
-    // the output's pages present waits until the page being made is present. That chunk goes into a block of its
-    // own and is placed as the others are.
+    // A buffer of zeros from the reserve, when one fits: the output is made already, and the first chunk goes
+    // straight into it.
+    std::vector<float> reserved;
+    if (into_output_ && spec_.reserve) reserved = spec_.reserve->take(output_samples());
+    const bool from_reserve = !reserved.empty();
+    // Else the output and its handoff come once the first chunk has rendered: rendering it starts the stream's
+    // own threads, and a thread started (like any other change to the process's memory map) while the prelude
+    // makes the output's pages present waits until the page being made is present. That chunk goes into a block
+    // of its own and is placed as the others are.
     bool output_started = !writes_output_;
     const auto start_output = [&] {
         if (output_started) return;
         output_started = true;
-        reserved_samples(output_->data, output_samples());
+        if (from_reserve) {
+            output_->data = std::move(reserved);
+            output_made_ = true;
+        } else {
+            reserved_samples(output_->data, output_samples());
+        }
         rows_ = output_->data.data();
         // Over the rows the output will hold: its summaries grow while its later rows are still being zeroed.
         assembly_.emplace(output_, static_cast<std::size_t>(spec_.n_out_cap), spec_.display_gains_db,
@@ -407,16 +417,17 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
                 [this](std::int64_t at, int i, dsp::AudioBlock data, std::optional<std::size_t> placed) {
                     post_chunk(at, i, Rendered{std::move(data), placed}, false);
                 },
-                [this] { make_output(); },
+                from_reserve ? std::function<void()>() : std::function<void()>([this] { make_output(); }),
                 [this](std::int64_t at, dsp::AudioBlock& data, std::optional<std::size_t>& placed) {
                     return place_ahead(at, data, placed);
                 });
         } catch (const std::system_error&) {
             handoff.reset();
-            make_output();
+            if (!from_reserve) make_output();
             output_made_ = true;
         }
     };
+    if (from_reserve) start_output();
     for (;;) {
         if (stopped()) return close_quietly(source);
         const Bounds b = bounds(start);

@@ -30,6 +30,7 @@
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/result_queue.h"
 #include "mainwindow/records/loaded_file.h"
+#include "mainwindow/render/output_reserve.h"
 #include "pipeline/source_stream.h"
 
 namespace kvr::audio {
@@ -98,6 +99,8 @@ struct RenderJobSpec {
     // a job that is not following a take also fills it and makes its display (display_prep.h).
     std::size_t out_channels = 1;
     bool out_one_d = true;
+    // Where a job that writes its output takes a buffer of zeros for it, when one there fits (none: always fresh).
+    std::shared_ptr<OutputReserve> reserve;
     bool live_at_start = false;  // the record is a take that is still recording
     // The display a job that is not following a take makes of its output as it renders (display_prep.h): one
     // shown display per gain and the window's normalization setting.

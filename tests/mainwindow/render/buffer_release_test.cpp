@@ -1,6 +1,7 @@
 // The worker that frees large buffers for the GUI thread: what it is handed is dropped there, a buffer still
 // held elsewhere stays, a large sample buffer has its pages returned before it is freed when the worker held its
-// last holder (and only then), the heaps' free memory goes back to the system when it is asked to, and its end drops
+// last holder (and only then), the heaps' free memory goes back to the system when it is asked to, the output reserve
+// is kept filled (with a render it is the last holder of, else fresh zeros) and emptied as asked, and its end drops
 // whatever it still holds.
 #include <gtest/gtest.h>
 
@@ -120,6 +121,89 @@ TEST(BufferRelease, FreedHeapMemoryGoesBackWhenAsked) {
     EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(200)) << "not before its delay";
     EXPECT_LT(resident_mib(), freed - 24.0) << "32 MiB of freed blocks";
     EXPECT_EQ(held[BLOCK - 1], 1);
+}
+
+TEST(OutputReserve, ABufferServesOutputsUpToASixteenthShorter) {
+    struct Case {
+        std::size_t size, n;
+        bool fits;
+    };
+    for (const Case& c : {Case{1600, 1600, true}, Case{1700, 1600, true}, Case{1701, 1600, false},
+                          Case{1599, 1600, false}, Case{0, 0, false}, Case{16, 0, false}, Case{1, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.size << " for " << c.n);
+        EXPECT_EQ(OutputReserve::fits(c.size, c.n), c.fits);
+        OutputReserve reserve;
+        static_cast<void>(reserve.keep(std::vector<float>(c.size, 0.0f)));
+        const std::vector<float> taken = reserve.take(c.n);
+        EXPECT_EQ(taken.size(), c.fits ? c.n : 0u);
+        EXPECT_EQ(reserve.held(), c.fits ? 0u : c.size) << "what does not fit stays";
+    }
+}
+
+// Samples `n` long, all ones, whose deleter notes how many samples it still held.
+std::shared_ptr<dsp::AudioBlock> counted_ones(std::size_t n, std::atomic<long>& held_at_free) {
+    auto* block = new dsp::AudioBlock{std::vector<float>(n, 1.0f), 1, true};
+    return std::shared_ptr<dsp::AudioBlock>(block, [&held_at_free](dsp::AudioBlock* b) {
+        held_at_free.store(static_cast<long>(b->data.size()));
+        delete b;
+    });
+}
+
+bool all_zero(const std::vector<float>& v) {
+    return std::all_of(v.begin(), v.end(), [](float x) { return x == 0.0f; });
+}
+
+// Asked for, the reserve holds zeros of that length; a render of that length whose last holder the worker is
+// becomes the next reserve, its samples zeroed in place, where one of another length, or one still held
+// elsewhere, is freed or kept as it is. Dropped, nothing is kept ready, and a fitting render is freed again.
+TEST(BufferRelease, TheReserveIsKeptFilledAsAskedAndEmptiedWhenDropped) {
+    constexpr std::size_t N = std::size_t{3} << 20;  // 12 MiB of samples
+    BufferRelease release;
+    const std::shared_ptr<OutputReserve>& reserve = release.reserve();
+    release.prepare_reserve(N);
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    std::vector<float> fresh = reserve->take(N);
+    ASSERT_EQ(fresh.size(), N);
+    EXPECT_TRUE(all_zero(fresh));
+
+    // Emptied by a taker: the next render of that length, once the worker holds its last holder, fills it.
+    std::atomic<long> other{-1};
+    release.release(counted_ones(N * 2, other));
+    ASSERT_TRUE(wait_for([&] { return other.load() != -1 && release.pending() == 0; }));
+    EXPECT_EQ(other.load(), static_cast<long>(N * 2)) << "another length is freed whole";
+    EXPECT_EQ(reserve->held(), 0u);
+    std::atomic<long> shared{-1};
+    std::shared_ptr<const dsp::AudioBlock> kept = counted_ones(N, shared);
+    release.release(kept);
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_EQ(reserve->held(), 0u);
+    EXPECT_TRUE(std::all_of(kept->data.begin(), kept->data.end(), [](float v) { return v == 1.0f; }));
+    const float* const recycled = kept->data.data();
+    release.release(std::move(kept));
+    ASSERT_TRUE(wait_for([&] { return shared.load() != -1 && release.pending() == 0; }));
+    EXPECT_EQ(shared.load(), 0) << "its samples went to the reserve";
+    std::vector<float> again = reserve->take(N);
+    ASSERT_EQ(again.size(), N);
+    EXPECT_EQ(again.data(), recycled);
+    EXPECT_TRUE(all_zero(again));
+
+    // Asked again, the reserve is made afresh; dropped, it is emptied and stays so.
+    release.prepare_reserve(N);
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_EQ(reserve->held(), N);
+    release.drop_reserve();
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_EQ(reserve->held(), 0u);
+    std::atomic<long> after_drop{-1};
+    release.release(counted_ones(N, after_drop));
+    ASSERT_TRUE(wait_for([&] { return after_drop.load() != -1 && release.pending() == 0; }));
+    EXPECT_EQ(after_drop.load(), static_cast<long>(N));
+    EXPECT_EQ(reserve->held(), 0u);
+
+    // Nothing is kept for an output beyond the limit.
+    release.prepare_reserve(OutputReserve::LIMIT_SAMPLES + 1);
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_EQ(reserve->held(), 0u);
 }
 
 TEST(BufferRelease, ItsEndDropsWhatItStillHolds) {

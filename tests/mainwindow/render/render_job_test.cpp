@@ -228,6 +228,39 @@ TEST_F(RenderJobTest, ChunksWrittenIntoTheOutputWhileItIsZeroedKeepTheirSamples)
     EXPECT_EQ(wrong, 0);
 }
 
+// A job that writes its output takes a reserved buffer of zeros that fits it and writes straight into it, every
+// chunk from the first; a reserved buffer of another length stays where it is and the output is made afresh. The
+// samples are the same either way.
+TEST_F(RenderJobTest, AJobWritesIntoAReservedBufferThatFitsAndLeavesOneThatDoesNot) {
+    const std::int64_t frames = std::int64_t{30} * 48000;
+    for (const std::size_t held : {static_cast<std::size_t>(frames), static_cast<std::size_t>(frames) * 2}) {
+        SCOPED_TRACE(held);
+        auto script = std::make_shared<Script>();
+        script->writes_into = true;
+        RenderJobSpec spec = spec_for(recording(frames, 1), script_factory(script));
+        spec.reserve = std::make_shared<OutputReserve>();
+        static_cast<void>(spec.reserve->keep(std::vector<float>(held, 0.0f)));
+        const std::shared_ptr<OutputReserve> reserve = spec.reserve;
+        const bool fits = held == static_cast<std::size_t>(frames);
+        const std::vector<ResultMessage> messages = run(std::move(spec));
+        ASSERT_EQ(messages.size(), 3u);
+        const std::shared_ptr<dsp::AudioBlock> output = std::get<ChunkMsg>(messages.front()).output;
+        ASSERT_TRUE(output);
+        EXPECT_EQ(output->data.size(), static_cast<std::size_t>(frames));
+        EXPECT_EQ(reserve->held(), fits ? 0u : held);
+        if (fits) {
+            for (const ResultMessage& m : messages)
+                EXPECT_EQ(std::get<ChunkMsg>(m).written_into, output.get()) << "every chunk went into the reserve";
+        }
+        const std::vector<float> assembled = render_test::assemble(messages, frames);
+        ASSERT_EQ(assembled.size(), static_cast<std::size_t>(frames));
+        std::int64_t wrong = 0;
+        for (std::int64_t f = 0; f < frames; ++f)
+            if (assembled[static_cast<std::size_t>(f)] != static_cast<float>(f + 1)) ++wrong;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // ---- stopping ----------------------------------------------------------------------------------------------------
 
 TEST_F(RenderJobTest, CancellingStopsBeforeTheNextChunkAndAReplacedRecordEvenBeforePosting) {

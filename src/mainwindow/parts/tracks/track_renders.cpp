@@ -192,6 +192,11 @@ void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const 
     // the track shows "(processing…)", never a buffer of zeros.
     spec.out_channels = static_cast<std::size_t>(std::max(n_out_ch, 1));
     spec.out_one_d = n_out_ch <= 1;
+    // A job that writes its output takes it from the reserve where it fits, and the next render is likely as long.
+    if (!spec.live_at_start && !spec.append_echo_ref && spec.n_out_cap > 0) {
+        spec.reserve = release_.reserve();
+        reserve_samples_ = static_cast<std::size_t>(spec.n_out_cap) * spec.out_channels;
+    }
     const DisplayPrepRequest display = display_.display_request(cache_key, _procs_matching(cache_key));
     spec.display_gains_db = display.gains_db;
     spec.auto_normalize = display.auto_normalize;
@@ -442,6 +447,8 @@ void TrackRenders::_start_finish(const ProcCacheKey& cache_key, const std::share
 }
 
 void TrackRenders::_finish_render(const ProcCacheKey& cache_key, const PreparedDisplay& prepared) {
+    // Asked first, so that a render the cache lets go of below can be the reserve.
+    release_.prepare_reserve(reserve_samples_);
     in_flight_.finish(cache_key);
     finishing_.erase(cache_key);
     partial_buf_.erase(cache_key);
@@ -488,6 +495,9 @@ void TrackRenders::copy_renders(const std::string& from, const std::string& to) 
 
 void TrackRenders::forget_recording_renders(const std::string& key) {
     const auto of_file = [&key](const ProcCacheKey& render_key) { return render_key.path == key; };
+    // Kept for the renders of the files loaded: asked again once one of those is done.
+    release_.drop_reserve();
+    reserve_samples_ = 0;
     cache_.drop_by(of_file);
     in_flight_.cancel_if(of_file);
     for (auto it = partial_buf_.begin(); it != partial_buf_.end();) {

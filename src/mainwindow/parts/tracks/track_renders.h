@@ -150,6 +150,9 @@ private:
     // Buffers being filled by running renders (full length) and the frames written into each.
     std::unordered_map<ProcCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> partial_buf_;
     std::unordered_map<ProcCacheKey, std::int64_t, ProcCacheKeyHash> partial_valid_end_;
+    // Samples of the output of the last job started that writes it, the length the reserve is kept at once a
+    // render is done (0: none yet).
+    std::size_t reserve_samples_ = 0;
     // The plot summaries of a partial buffer the job wrote, grown by the blocks its chunks bring.
     std::unordered_map<ProcCacheKey, std::shared_ptr<views::ColumnSummaries>, ProcCacheKeyHash> partial_summaries_;
     // Renders being finished by a preparation, by key.

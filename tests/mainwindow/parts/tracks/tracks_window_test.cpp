@@ -232,6 +232,37 @@ TEST_F(TracksWindow, TheCacheKeepsTheShownRendersAndOneMore) {
     EXPECT_EQ(TracksInternals::proc_cache(tracks()).size(), 3u);
 }
 
+// Once a render is done, a buffer of zeros as long as its output is kept ready for the next render, which takes
+// it; closing the file lets it go.
+TEST_F(TracksWindow, ABufferForTheNextRenderIsKeptReadyUntilTheFileCloses) {
+    const std::string path = (fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string();
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    ASSERT_TRUE(settle_renders());
+    views::TrackPane* pane = card->processor_panes().front();
+    BufferRelease& release = TracksInternals::buffer_release(tracks());
+    const auto settled = [&] { return test::pump_until([&] { return release.pending() == 0; }); };
+    const std::optional<ProcCacheEntry> first = cached_for(pane);
+    ASSERT_TRUE(first);
+    const std::size_t samples = first->buf->data.size();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(release.reserve()->held(), samples);
+
+    ASSERT_TRUE(pane->set_selected_source(QStringLiteral("Manual Beam")));
+    ASSERT_TRUE(settle_renders());
+    const std::optional<ProcCacheEntry> beam = cached_for(pane);
+    ASSERT_TRUE(beam);
+    EXPECT_EQ(beam->buf->data, console_output(path, "Manual Beam"));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(release.reserve()->held(), samples) << "made again for the render after";
+
+    LoadedFilesInternals::on_file_remove_requested(files(), path);
+    window_->drain_results();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(release.reserve()->held(), 0u);
+}
+
 // A raw channel's copy is no render: it stays in the cache only while a track shows it (the spare kept beside the
 // shown renders is a render, never a channel), and a channel shown again is made again as its column of the
 // recording.
