@@ -199,6 +199,15 @@ TEST_F(RenderJobTest, NonFiniteOutputArrivesSanitized) {
               (std::vector<float>{0.0f, 1.0f, -1.0f, 0.5f, 5.0f, 6.0f, -1.0f, 0.0f}));
 }
 
+// Frames of a mono output that do not hold their own number from 1, as the scripted stream gives a one-column
+// recording's frames.
+std::int64_t frames_off_their_number(const std::vector<float>& output) {
+    std::int64_t off = 0;
+    for (std::size_t f = 0; f < output.size(); ++f)
+        if (output[f] != static_cast<float>(f + 1)) ++off;
+    return off;
+}
+
 // A stream that writes its chunks into the output: those rendered while the buffer is still being zeroed land in the
 // rows zeroed by then (or in blocks of their own) and keep their samples, none zeroed over; once the buffer is made
 // (a chunk is posted) every chunk lands in it. 130 s of output spans several of the zeroing's stretches.
@@ -222,10 +231,7 @@ TEST_F(RenderJobTest, ChunksWrittenIntoTheOutputWhileItIsZeroedKeepTheirSamples)
     }
     const std::vector<float> assembled = render_test::assemble(messages, frames);
     ASSERT_EQ(assembled.size(), static_cast<std::size_t>(frames));
-    std::int64_t wrong = 0;
-    for (std::int64_t f = 0; f < frames; ++f)
-        if (assembled[static_cast<std::size_t>(f)] != static_cast<float>(f + 1)) ++wrong;
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(frames_off_their_number(assembled), 0);
 }
 
 // A job that writes its output takes a reserved buffer of zeros that fits it and writes straight into it, every
@@ -254,10 +260,7 @@ TEST_F(RenderJobTest, AJobWritesIntoAReservedBufferThatFitsAndLeavesOneThatDoesN
         }
         const std::vector<float> assembled = render_test::assemble(messages, frames);
         ASSERT_EQ(assembled.size(), static_cast<std::size_t>(frames));
-        std::int64_t wrong = 0;
-        for (std::int64_t f = 0; f < frames; ++f)
-            if (assembled[static_cast<std::size_t>(f)] != static_cast<float>(f + 1)) ++wrong;
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(frames_off_their_number(assembled), 0);
     }
 }
 
