@@ -234,9 +234,42 @@ void scan_gained_rows(const float* base, std::size_t n, std::size_t begin, std::
 
 // Summarises base blocks [first, last) of a buffer of `n` columns read through `gain` into lo and hi from entry
 // 0 (both hold (last - first) * n entries).
+// The bounds of whole blocks [first, last) of one column read as it is, into lo and hi from entry 0: what
+// scan_buffer_rows finds from +inf and -inf, the bounds of each block taken in two chains of lanes (every lane
+// starts at +inf or -inf and ignores NaN, so neither chain nor their merge ever holds one) and the lanes merged
+// without a branch, so the loads pipeline instead of waiting on one chain and a mispredicted compare per lane.
+void summarise_column_blocks(const float* column, std::size_t first, std::size_t last, float* lo, float* hi) {
+    constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
+    static_assert(block % 8 == 0);
+    // A bound of the lanes of x and of acc, lane by lane: x where it is lower (higher), so a NaN in x is never taken.
+    const auto lower = [](Float4 x, Float4 acc) { return x < acc ? x : acc; };
+    const auto higher = [](Float4 x, Float4 acc) { return acc < x ? x : acc; };
+    const auto lanes_merged = [&](Float4 l, Float4 h, float& lo_out, float& hi_out) {
+        l = lower(__builtin_shufflevector(l, l, 2, 3, 0, 1), l);
+        h = higher(__builtin_shufflevector(h, h, 2, 3, 0, 1), h);
+        l = lower(__builtin_shufflevector(l, l, 1, 0, 3, 2), l);
+        h = higher(__builtin_shufflevector(h, h, 1, 0, 3, 2), h);
+        lo_out = l[0];
+        hi_out = h[0];
+    };
+    for (std::size_t b = first; b < last; ++b) {
+        const float* p = column + b * block;
+        Float4 l0 = Float4{} + kInf;
+        Float4 l1 = l0;
+        Float4 h0 = Float4{} - kInf;
+        Float4 h1 = h0;
+        for (std::size_t i = 0; i < block; i += 8) {
+            take4(load4(p + i), l0, h0);
+            take4(load4(p + i + 4), l1, h1);
+        }
+        lanes_merged(lower(l1, l0), higher(h1, h0), lo[b - first], hi[b - first]);
+    }
+}
+
 void summarise_block_range(const float* base, std::size_t n, std::size_t first, std::size_t last,
                            const dsp::SampleGain& gain, float* lo, float* hi) {
     constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
+    if (n == 1 && !gain.applied) return summarise_column_blocks(base, first, last, lo, hi);
     for (std::size_t b = first; b < last; ++b) {
         const std::size_t at = (b - first) * n;
         std::fill_n(lo + at, n, kInf);

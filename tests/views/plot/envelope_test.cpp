@@ -123,6 +123,38 @@ TEST(Envelope, ABlockPartlyNanHoldsOnlyItsNumbers) {
         }
 }
 
+// A single column's blocks over a buffer of numbers, NaN and infinities, from a block past the first: each block holds
+// the bounds of its numbers (infinities included), an empty block where it has none.
+TEST(Envelope, EachBlockOfAColumnHoldsTheBoundsOfItsNumbers) {
+    constexpr std::size_t BLOCK = MinMaxPyramid::BASE_BLOCK;
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    constexpr float NAN_SAMPLE = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 rng(5);
+    std::normal_distribution<float> d(0.0f, 0.3f);
+    std::uniform_int_distribution<int> kind(0, 40);
+    std::vector<float> samples(BLOCK * 1000);
+    for (float& x : samples) {
+        const int k = kind(rng);
+        x = k == 0 ? NAN_SAMPLE : k == 1 ? INF : k == 2 ? -INF : d(rng);
+    }
+    std::fill_n(samples.begin() + BLOCK * 10, BLOCK, NAN_SAMPLE);  // a block of NaN alone
+    std::fill_n(samples.begin() + BLOCK * 11, BLOCK, INF);         // and one of +inf alone
+    constexpr std::size_t FIRST = 3;
+    const SummaryBlocks made = ColumnSummaries::summarise_blocks(samples.data(), 1, FIRST, 1000 - FIRST);
+    ASSERT_EQ(made.count, 1000 - FIRST);
+    for (std::size_t b = FIRST; b < 1000; ++b) {
+        float lo = INF, hi = -INF;
+        for (std::size_t i = b * BLOCK; i < (b + 1) * BLOCK; ++i)
+            if (!std::isnan(samples[i])) lo = std::min(lo, samples[i]), hi = std::max(hi, samples[i]);
+        if (b == 10) {
+            EXPECT_GT(made.lo[b - FIRST], made.hi[b - FIRST]) << "block " << b;
+            continue;
+        }
+        EXPECT_EQ(made.lo[b - FIRST], lo) << "block " << b;
+        EXPECT_EQ(made.hi[b - FIRST], hi) << "block " << b;
+    }
+}
+
 // The summaries of a buffer read through a gain (or of a shorter copy) taken from its own, copied or scaled where
 // they lie: the same buckets as summaries made over the scaled copy, for factors
 // above and below one, a factor of one over a leading part, and two columns.
