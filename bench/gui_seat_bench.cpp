@@ -8,9 +8,10 @@
 // runs in an empty profile (no compiled-module cache, no settings: a user's first run), then again in the same
 // profile (warm) for the first card, the picks, the 12-track load and the Polar Pattern window; the console
 // program then processes the same file in each mode picked, and its --profile wall time (the kit's run alone,
-// not the file's reading) is what a pick is held against. The same sessions run a second time beside 16 busy
-// threads (the "loaded" column;
-// KVR_SEAT_LOADED=0 leaves it out, KVR_SEAT_SESSIONS sets the count, 3 by default; KVR_SEAT_STEPS=margin runs
+// not the file's reading) is what a pick is held against. The same sessions run a second time beside another
+// program's 16 busy threads, in a session of its own (the "loaded" column), and a third time beside 16 busy threads
+// of the bench itself, so of the program's own session and scheduling group (the "shared" column;
+// KVR_SEAT_LOADED=0 leaves both out, KVR_SEAT_SESSIONS sets the count, 3 by default; KVR_SEAT_STEPS=margin runs
 // only the first card, the 12-track load and the Polar Pattern window, without the start's rounds and the console;
 // KVR_SEAT_STEPS=polar the Polar Pattern window alone, the same way; KVR_SEAT_STEPS=picks the mode picks alone,
 // fresh and warm, without the start's rounds but with the console's run of each mode; KVR_SEAT_TURNS=1 names the
@@ -28,6 +29,8 @@
 // probe; tracks_window_bench starts at the render's refresh, after the pick's own work). startup_bench times the
 // start alone. This bench runs the program's own services on a real display and counts from the user's action.
 #include <sndfile.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -73,26 +76,62 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Sixteen threads spinning beside the sessions, for the loaded column.
+// Sixteen threads spinning beside the sessions, for a loaded column: in this process, the session the program
+// runs in (the "shared" column), or in a program of their own started in a session of its own (the "loaded"
+// column: this bench run again with BUSY_ARGUMENT, until it is stopped).
+constexpr int BUSY_THREADS = 16;
+constexpr const char* BUSY_ARGUMENT = "--busy-threads";
+
+void spin_until(const std::atomic<bool>& stop) {
+    volatile std::uint64_t x = 1;
+    while (!stop.load(std::memory_order_relaxed)) x = x * 6364136223846793005ULL + 1;
+}
+
 class BusyMachine {
 public:
-    explicit BusyMachine(int threads) {
-        for (int i = 0; i < threads; ++i)
-            threads_.emplace_back([this] {
-                volatile std::uint64_t x = 1;
-                while (!stop_.load(std::memory_order_relaxed)) x = x * 6364136223846793005ULL + 1;
-            });
+    BusyMachine(int threads, bool own_session, const char* self) {
+        if (!own_session) {
+            for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { spin_until(stop_); });
+            return;
+        }
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        const std::string count = std::to_string(threads);
+        char* const argv[] = {const_cast<char*>(self), const_cast<char*>(BUSY_ARGUMENT),
+                              const_cast<char*>(count.c_str()), nullptr};
+        const int failed = posix_spawn(&program_, self, nullptr, &attributes, argv, environ);
+        posix_spawnattr_destroy(&attributes);
+        if (failed != 0) {
+            std::fprintf(stderr, "gui_seat_bench: cannot start the busy program\n");
+            std::exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its threads running before a session starts
     }
     ~BusyMachine() {
         stop_.store(true);
         for (std::thread& t : threads_) t.join();
+        if (program_ > 0) {
+            kill(program_, SIGKILL);
+            waitpid(program_, nullptr, 0);
+        }
     }
     BusyMachine(const BusyMachine&) = delete;
     BusyMachine& operator=(const BusyMachine&) = delete;
 
+    // The busy program's body: `threads` spinning threads until it is killed.
+    static int run_busy_program(int threads) {
+        std::atomic<bool> never{false};
+        std::vector<std::thread> spinning;
+        for (int i = 0; i < threads; ++i) spinning.emplace_back([&never] { spin_until(never); });
+        for (std::thread& t : spinning) t.join();
+        return 0;
+    }
+
 private:
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
+    pid_t program_ = -1;
 };
 
 // What one column (quiet or loaded) gathered over its sessions.
@@ -135,7 +174,8 @@ fs::path fresh_home(const fs::path& dir, const std::string& name) { return kvr::
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == BUSY_ARGUMENT) return BusyMachine::run_busy_program(std::atoi(argv[2]));
     if (!kvr::seat::has_display("gui_seat_bench")) return 1;
     const fs::path dir = fs::temp_directory_path() / "kvr_gui_seat_bench";
     fs::create_directories(dir);
@@ -225,9 +265,15 @@ int main() {
     Column quiet;
     gather(quiet, true, "quiet");
     Column loaded;
+    Column shared;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
     if (with_loaded) {
-        const BusyMachine busy(16);
-        gather(loaded, false, "loaded");
+        {
+            const BusyMachine busy(BUSY_THREADS, true, self.c_str());
+            gather(loaded, false, "loaded");
+        }
+        const BusyMachine busy(BUSY_THREADS, false, self.c_str());
+        gather(shared, false, "shared");
     }
 
     std::printf("load average at the start: %.2f\n", quiet.load_average.front());
@@ -235,8 +281,13 @@ int main() {
     std::printf(
         "(startup_bench's GUI program runs from the build's bench folder: no shipped kit module lies beside "
         "it, so its start binds none)\n");
-    std::printf("\n%d sessions of the GUI program in each column (DISPLAY %s); \"loaded\": beside 16 busy threads\n",
-                sessions, std::getenv("DISPLAY"));
+    std::printf(
+        "\n%d sessions of the GUI program in each column (DISPLAY %s); \"loaded\": beside another program's 16 busy "
+        "threads, in a session of its own (as beside a build, the program launched from the desktop); \"shared\": "
+        "beside 16 busy threads of the program's own session (as beside a build started from the terminal that starts "
+        "the program): one scheduling group, where each runnable thread of the program shares a core with a busy "
+        "one until the system moves one of them\n",
+        sessions, std::getenv("DISPLAY"));
     const auto loads = [](const Column& c) {
         if (c.load_average.empty()) return std::string("-");
         char text[64];
@@ -244,7 +295,8 @@ int main() {
                       *std::max_element(c.load_average.begin(), c.load_average.end()));
         return std::string(text);
     };
-    std::printf("load average during the sessions: quiet %s, loaded %s\n", loads(quiet).c_str(), loads(loaded).c_str());
+    std::printf("load average during the sessions: quiet %s, loaded %s, shared %s\n", loads(quiet).c_str(),
+                loads(loaded).c_str(), loads(shared).c_str());
     const auto cell = [](const std::map<std::string, std::vector<double>>& m, const std::string& key) {
         const auto found = m.find(key);
         if (found == m.end() || found->second.empty()) return std::string("-");
@@ -261,18 +313,21 @@ int main() {
             "start with the shipped kits, to the window shown: best %.1f ms, median %.1f ms; against the bare "
             "window above: best %.2fx, median %.2fx (target at most 2.5x)\n",
             best(start_ms), median(start_ms), best(start_ms) / bare_best, median(start_ms) / bare_median);
-    std::printf("%-34s %20s %20s\n", "step: longest GUI-thread gap, ms", "quiet best / median", "loaded best / median");
+    std::printf("%-34s %20s %20s %20s\n", "step: longest GUI-thread gap, ms", "quiet best / median",
+                "loaded best / median", "shared best / median");
     for (const char* step : {"after-start", "first-card", "first-close", "load-1m-2ch", "close-1m-2ch", "load-10m-2ch",
                              "close-10m-2ch", "load-60m-2ch", "close-60m-2ch", "load-10m-12ch", "close-10m-12ch",
                              "load-10m-8ch", "pick-to-ready-gap", "close-10m-8ch", "polar"}) {
         if (quiet.steps.find(step) == quiet.steps.end()) continue;
-        std::printf("%-34s %20s %20s\n", step, cell(quiet.steps, step).c_str(), cell(loaded.steps, step).c_str());
+        std::printf("%-34s %20s %20s %20s\n", step, cell(quiet.steps, step).c_str(), cell(loaded.steps, step).c_str(),
+                    cell(shared.steps, step).c_str());
     }
     std::printf(
         "(target: every gap at most 50 ms; the first card, the 12-track load and the Polar Pattern window at "
         "most 30 ms quiet)\n");
-    std::printf("%-34s %20s %20s\n", "full redraw of 12 plots, ms", cell(quiet.steps, "redraw-12-plots-ms").c_str(),
-                cell(loaded.steps, "redraw-12-plots-ms").c_str());
+    std::printf("%-34s %20s %20s %20s\n", "full redraw of 12 plots, ms",
+                cell(quiet.steps, "redraw-12-plots-ms").c_str(), cell(loaded.steps, "redraw-12-plots-ms").c_str(),
+                cell(shared.steps, "redraw-12-plots-ms").c_str());
     std::printf("(target: at most 12 ms)\n");
     // Memory: each session's own ratios, best and median.
     enum class Over { recording, held, empty };
@@ -299,12 +354,12 @@ int main() {
                       median(values));
         return std::string(text);
     };
-    std::printf("%-34s %20s %20s\n", "two renders, RSS / recording", memory(quiet, Over::recording).c_str(),
-                memory(loaded, Over::recording).c_str());
-    std::printf("%-34s %20s %20s\n", "two renders, RSS / all data held", memory(quiet, Over::held).c_str(),
-                memory(loaded, Over::held).c_str());
-    std::printf("%-34s %20s %20s\n", "after the close, over the empty", memory(quiet, Over::empty).c_str(),
-                memory(loaded, Over::empty).c_str());
+    std::printf("%-34s %20s %20s %20s\n", "two renders, RSS / recording", memory(quiet, Over::recording).c_str(),
+                memory(loaded, Over::recording).c_str(), memory(shared, Over::recording).c_str());
+    std::printf("%-34s %20s %20s %20s\n", "two renders, RSS / all data held", memory(quiet, Over::held).c_str(),
+                memory(loaded, Over::held).c_str(), memory(shared, Over::held).c_str());
+    std::printf("%-34s %20s %20s %20s\n", "after the close, over the empty", memory(quiet, Over::empty).c_str(),
+                memory(loaded, Over::empty).c_str(), memory(shared, Over::empty).c_str());
     // Every session's readings, MiB, as they came (a median of few sessions hides which one strayed).
     for (const char* key : {"rss-empty-mib", "rss-two-renders-mib", "renders-mib", "rss-after-close-mib"}) {
         const auto found = quiet.steps.find(key);
@@ -332,9 +387,11 @@ int main() {
                       median(c->second) / median(w->second));
         return std::string(text);
     };
-    for (const Column* column : {&quiet, &loaded}) {
+    for (const Column* column : {&quiet, &loaded, &shared}) {
         if (column->modes.empty()) continue;
-        std::printf("%s:\n", column == &quiet ? "quiet" : "loaded (16 busy threads)");
+        std::printf("%s:\n", column == &quiet    ? "quiet"
+                             : column == &loaded ? "loaded (another program's 16 busy threads)"
+                                                 : "shared (16 busy threads in the program's session)");
         std::printf("  %-24s %16s %16s %16s %16s %16s\n", "mode", "console", "fresh profile", "ratio", "warm profile",
                     "ratio");
         for (const std::string& mode : column->modes)

@@ -2,7 +2,9 @@
 // "Camera Vantrel (Halvek)" / "Manual Beam" (KVR_RENDER_MODE names another mode of the kit), driven through the job
 // class with the window's side played by this thread (the result queue drained every 30 ms, each chunk the job did
 // not place copied into the output buffer), against the console program's offline driver on the same recording in
-// the same process, in the window's 10 s chunks and in the console program's own 0.1 s ones. Prints seconds,
+// the same process, in the window's 10 s chunks and in the console program's own 0.1 s ones. The job runs twice a
+// round: its output made fresh (a window's first render) and written into a buffer of zeros held ready (every
+// render after it, output_reserve.h). Prints seconds,
 // multiples of real time, the chunks seen and the longest drain pass. Measured and printed, never asserted.
 #include <algorithm>
 #include <chrono>
@@ -93,7 +95,8 @@ int main() {
     record->publish_loaded(frames);
     double console_best = 1e300;
     double small_best = 1e300;
-    double job_best = 1e300;
+    double fresh_best = 1e300;
+    double reserved_best = 1e300;
     for (int round = 1; round <= 2; ++round) {
         const auto c0 = Clock::now();
         const auto console = processors::drive_factory(view, RATE_HZ, row->factory);
@@ -108,27 +111,39 @@ int main() {
         std::printf("round %d: %-29s %6.2f s, %7.1f x real time\n", round, "console loop, 0.1 s chunks",
                     profile.wall_seconds, SECONDS / profile.wall_seconds);
 
-        gui::RenderJobSpec spec = gui::render_job_spec_for(
-            record, 1, {"bench.wav", "Ostrel", "Manual Beam", -1, std::nullopt, out_sr}, row->factory, out_sr);
-        spec.filing = std::make_shared<gui::RegistryIdentity>();
-        spec.results = std::make_shared<gui::ResultQueue>();
-        const std::shared_ptr<gui::ResultQueue> queue = spec.results;
-        const std::int64_t cap = spec.n_out_cap;
-        const auto j0 = Clock::now();
-        gui::RenderJob job(std::move(spec));
-        const GuiSide side = drain_until_last(*queue, cap, width, j0);
-        job.join();
-        if (side.failed) {
-            std::printf("render job failed\n");
-            return 1;
+        // The job twice: its output made fresh, as a window's first render makes it, and written into a buffer of
+        // zeros the reserve holds, as every render after it is.
+        for (const bool reserved : {false, true}) {
+            gui::RenderJobSpec spec = gui::render_job_spec_for(
+                record, 1, {"bench.wav", "Ostrel", "Manual Beam", -1, std::nullopt, out_sr}, row->factory, out_sr);
+            spec.filing = std::make_shared<gui::RegistryIdentity>();
+            spec.results = std::make_shared<gui::ResultQueue>();
+            const std::shared_ptr<gui::ResultQueue> queue = spec.results;
+            const std::int64_t cap = spec.n_out_cap;
+            if (reserved) {
+                spec.reserve = std::make_shared<gui::OutputReserve>();
+                spec.reserve->keep(std::vector<float>(static_cast<std::size_t>(cap) * width, 0.0f));
+            }
+            const auto j0 = Clock::now();
+            gui::RenderJob job(std::move(spec));
+            const GuiSide side = drain_until_last(*queue, cap, width, j0);
+            job.join();
+            if (side.failed) {
+                std::printf("render job failed\n");
+                return 1;
+            }
+            double& job_best = reserved ? reserved_best : fresh_best;
+            job_best = std::min(job_best, side.seconds);
+            std::printf("round %d: %-29s %6.2f s, %7.1f x real time, %d chunks, longest drain pass %.2f ms\n", round,
+                        reserved ? "render job, output reserved" : "render job", side.seconds, SECONDS / side.seconds,
+                        side.chunks, side.longest_pass_ms);
         }
-        job_best = std::min(job_best, side.seconds);
-        std::printf("round %d: %-29s %6.2f s, %7.1f x real time, %d chunks, longest drain pass %.2f ms\n", round,
-                    "render job", side.seconds, SECONDS / side.seconds, side.chunks, side.longest_pass_ms);
     }
     std::printf("best: console loop %.2f s, render job %.2f s: the job at %.2f x the console loop's throughput\n",
-                console_best, job_best, console_best / job_best);
-    std::printf("best: console loop in 0.1 s chunks (its wall time) %.2f s: the job at %.2f x\n", small_best,
-                small_best / job_best);
+                console_best, fresh_best, console_best / fresh_best);
+    std::printf(
+        "best: console loop in 0.1 s chunks (its wall time) %.2f s: the job at %.2f x, with its output "
+        "reserved (%.2f s) at %.2f x\n",
+        small_best, small_best / fresh_best, reserved_best, small_best / reserved_best);
     return 0;
 }
