@@ -31,6 +31,7 @@
 #include <sndfile.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -78,7 +79,7 @@ double median(std::vector<double> v) {
 
 // Sixteen threads spinning beside the sessions, for a loaded column: in this process, the session the program
 // runs in (the "shared" column), or in a program of their own started in a session of its own (the "loaded"
-// column: this bench run again with BUSY_ARGUMENT, until it is stopped).
+// column: this bench run again with BUSY_ARGUMENT, until it is stopped or the bench ends).
 constexpr int BUSY_THREADS = 16;
 constexpr const char* BUSY_ARGUMENT = "--busy-threads";
 
@@ -98,8 +99,9 @@ public:
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
         const std::string count = std::to_string(threads);
+        const std::string bench = std::to_string(getpid());
         char* const argv[] = {const_cast<char*>(self), const_cast<char*>(BUSY_ARGUMENT),
-                              const_cast<char*>(count.c_str()), nullptr};
+                              const_cast<char*>(count.c_str()), const_cast<char*>(bench.c_str()), nullptr};
         const int failed = posix_spawn(&program_, self, nullptr, &attributes, argv, environ);
         posix_spawnattr_destroy(&attributes);
         if (failed != 0) {
@@ -119,8 +121,11 @@ public:
     BusyMachine(const BusyMachine&) = delete;
     BusyMachine& operator=(const BusyMachine&) = delete;
 
-    // The busy program's body: `threads` spinning threads until it is killed.
-    static int run_busy_program(int threads) {
+    // The busy program's body: `threads` spinning threads until it is killed, or the bench that started it ends
+    // (one that exits on a failed step leaves no busy program behind).
+    static int run_busy_program(int threads, pid_t bench) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != bench) return 0;  // the bench ended before the line above
         std::atomic<bool> never{false};
         std::vector<std::thread> spinning;
         for (int i = 0; i < threads; ++i) spinning.emplace_back([&never] { spin_until(never); });
@@ -175,7 +180,8 @@ fs::path fresh_home(const fs::path& dir, const std::string& name) { return kvr::
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == BUSY_ARGUMENT) return BusyMachine::run_busy_program(std::atoi(argv[2]));
+    if (argc == 4 && std::string(argv[1]) == BUSY_ARGUMENT)
+        return BusyMachine::run_busy_program(std::atoi(argv[2]), static_cast<pid_t>(std::atol(argv[3])));
     if (!kvr::seat::has_display("gui_seat_bench")) return 1;
     const fs::path dir = fs::temp_directory_path() / "kvr_gui_seat_bench";
     fs::create_directories(dir);
