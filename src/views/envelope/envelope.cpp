@@ -232,8 +232,6 @@ void scan_gained_rows(const float* base, std::size_t n, std::size_t begin, std::
     }
 }
 
-// Summarises base blocks [first, last) of a buffer of `n` columns read through `gain` into lo and hi from entry
-// 0 (both hold (last - first) * n entries).
 // The bounds of whole blocks [first, last) of one column read as it is, into lo and hi from entry 0: what
 // scan_buffer_rows finds from +inf and -inf, the bounds of each block taken in two chains of lanes (every lane
 // starts at +inf or -inf and ignores NaN, so neither chain nor their merge ever holds one) and the lanes merged
@@ -266,6 +264,8 @@ void summarise_column_blocks(const float* column, std::size_t first, std::size_t
     }
 }
 
+// Summarises base blocks [first, last) of a buffer of `n` columns read through `gain` into lo and hi from entry
+// 0 (both hold (last - first) * n entries).
 void summarise_block_range(const float* base, std::size_t n, std::size_t first, std::size_t last,
                            const dsp::SampleGain& gain, float* lo, float* hi) {
     constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
