@@ -32,9 +32,12 @@ inline Float4 load4(const float* p) {
     return v;
 }
 inline void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+// The lower (higher) of x and acc, lane by lane: x only where it is lower (higher), so a NaN in x is never taken.
+inline Float4 lower4(Float4 x, Float4 acc) { return x < acc ? x : acc; }
+inline Float4 higher4(Float4 x, Float4 acc) { return acc < x ? x : acc; }
 inline void take4(Float4 x, Float4& lo, Float4& hi) {
-    lo = x < lo ? x : lo;
-    hi = hi < x ? x : hi;
+    lo = lower4(x, lo);
+    hi = higher4(x, hi);
 }
 
 // Merges `rows` rows of `n` floats each, `stride` floats apart from `p`, into lo[c], hi[c] for c < n.
@@ -239,14 +242,11 @@ void scan_gained_rows(const float* base, std::size_t n, std::size_t begin, std::
 void summarise_column_blocks(const float* column, std::size_t first, std::size_t last, float* lo, float* hi) {
     constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
     static_assert(block % 8 == 0);
-    // A bound of the lanes of x and of acc, lane by lane: x where it is lower (higher), so a NaN in x is never taken.
-    const auto lower = [](Float4 x, Float4 acc) { return x < acc ? x : acc; };
-    const auto higher = [](Float4 x, Float4 acc) { return acc < x ? x : acc; };
-    const auto lanes_merged = [&](Float4 l, Float4 h, float& lo_out, float& hi_out) {
-        l = lower(__builtin_shufflevector(l, l, 2, 3, 0, 1), l);
-        h = higher(__builtin_shufflevector(h, h, 2, 3, 0, 1), h);
-        l = lower(__builtin_shufflevector(l, l, 1, 0, 3, 2), l);
-        h = higher(__builtin_shufflevector(h, h, 1, 0, 3, 2), h);
+    const auto lanes_merged = [](Float4 l, Float4 h, float& lo_out, float& hi_out) {
+        l = lower4(__builtin_shufflevector(l, l, 2, 3, 0, 1), l);
+        h = higher4(__builtin_shufflevector(h, h, 2, 3, 0, 1), h);
+        l = lower4(__builtin_shufflevector(l, l, 1, 0, 3, 2), l);
+        h = higher4(__builtin_shufflevector(h, h, 1, 0, 3, 2), h);
         lo_out = l[0];
         hi_out = h[0];
     };
@@ -260,7 +260,7 @@ void summarise_column_blocks(const float* column, std::size_t first, std::size_t
             take4(load4(p + i), l0, h0);
             take4(load4(p + i + 4), l1, h1);
         }
-        lanes_merged(lower(l1, l0), higher(h1, h0), lo[b - first], hi[b - first]);
+        lanes_merged(lower4(l1, l0), higher4(h1, h0), lo[b - first], hi[b - first]);
     }
 }
 
