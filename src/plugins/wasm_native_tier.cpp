@@ -61,7 +61,7 @@ const std::vector<std::string> COMPILE_FLAGS = {"-O2",
 // grows with the module's code, and the compiler's time grows faster still). A larger module runs in the
 // interpreter, which is bounded by the budget itself.
 constexpr std::uint64_t UNTRUSTED_COMPILER_BYTES = std::uint64_t{1} << 30;
-constexpr std::size_t UNTRUSTED_TRANSLATION_BYTES = std::size_t{1} << 20;
+constexpr std::size_t UNTRUSTED_TRANSLATION_BYTES = std::size_t{512} << 10;
 
 // ----- hashing, files and processes -----
 
@@ -498,7 +498,11 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
     const RunBounds bounds = bounds_of_this_thread();
     if (bounds.deadline && wasm.size() > UNTRUSTED_TRANSLATION_BYTES) {
         failure = "the module (" + std::to_string(wasm.size()) + " bytes) is larger than the " +
-                  std::to_string(UNTRUSTED_TRANSLATION_BYTES >> 20) + " MiB the tier translates within a file's budget";
+                  std::to_string(UNTRUSTED_TRANSLATION_BYTES >> 10) + " KiB the tier translates within a file's budget";
+        return nullptr;
+    }
+    if (bounds.deadline && std::chrono::steady_clock::now() >= *bounds.deadline) {
+        failure = "the file's budget has no time left to translate it";
         return nullptr;
     }
     std::function<void(const std::string&)> hook;
