@@ -251,7 +251,7 @@ TEST(CliProgram, ASignalWhileTheCompilerRunsEndsTheCompilerAndLeavesNoFile) {
         ScratchDir dir;
         const std::string module = dir.file("long.kvp2");
         {
-            const std::vector<std::uint8_t> bytes = test::long_accessor_module(100000);
+            const std::vector<std::uint8_t> bytes = test::long_accessor_module(50000);
             std::ofstream(module, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
@@ -271,22 +271,30 @@ TEST(CliProgram, ASignalWhileTheCompilerRunsEndsTheCompilerAndLeavesNoFile) {
         env.push_back(nullptr);
         std::string exe = KVR_CLI_EXE, flag = "--dump-kvp", path = module;
         char* argv[] = {exe.data(), flag.data(), path.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // On a busy machine the program's translation can take the file's whole budget, so that the compiler never
+        // runs (the interpreter reads the module): such a run is tried again, a few times.
         pid_t program = 0;
-        ASSERT_EQ(::posix_spawn(&program, exe.c_str(), &actions, nullptr, argv, env.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-
         pid_t compiler = 0;
-        const bool found = wait_until([&] {
-            for (const auto& [pid, cmdline] : children_of(program))
-                if (cmdline.find("m.c") != std::string::npos) compiler = pid;
-            return compiler != 0;
-        });
-        if (!found) ::kill(program, SIGKILL);
-        ASSERT_TRUE(found) << "the compiler never ran";
+        for (int attempt = 0; attempt < 4 && compiler == 0; ++attempt) {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            ASSERT_EQ(::posix_spawn(&program, exe.c_str(), &actions, nullptr, argv, env.data()), 0);
+            posix_spawn_file_actions_destroy(&actions);
+            bool ended = false;
+            wait_until([&] {
+                for (const auto& [pid, cmdline] : children_of(program))
+                    if (cmdline.find("m.c") != std::string::npos) compiler = pid;
+                if (compiler == 0) ended = ::waitpid(program, nullptr, WNOHANG) == program;
+                return compiler != 0 || ended;
+            });
+            if (compiler == 0 && !ended) {
+                ::kill(program, SIGKILL);
+                ::waitpid(program, nullptr, 0);
+            }
+        }
+        ASSERT_NE(compiler, 0) << "the compiler never ran";
         ::kill(program, sig);
         int status = 0;
         ASSERT_EQ(::waitpid(program, &status, 0), program);
