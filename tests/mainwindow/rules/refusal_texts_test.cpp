@@ -148,7 +148,7 @@ const std::pair<PluginFailure, const char*> PLUGIN_REFUSALS[] = {
     {PluginFailure::MembersTooLarge,
      "The plugin archive p.kvp2 was refused: its members unpack to more than a plugin archive may hold."},
     {PluginFailure::TooManyMembers,
-     "The plugin archive p.kvp2 was refused: it has more members than a plugin archive may have (100000)."},
+     "The plugin archive p.kvp2 was refused: it has more members than a plugin archive may have (100,000)."},
     {PluginFailure::NotUnpacked, "The plugin archive p.kvp2 could not be unpacked."},
     {PluginFailure::TooLarge, "The plugin p.kvp2 was refused: it is larger than a plugin may be."},
     {PluginFailure::Unreadable, "The plugin p.kvp2 could not be read."},
