@@ -4,13 +4,18 @@
 // allocator grows its memory without end, in the compiled tier, in the interpreter, and where the compiled tier
 // declines the module (the interpreter fallback). Runs the staged executable as a user would and prints, per case,
 // the wall time, the program's peak resident memory (its own, not the C compiler's: each module is compiled once
-// in a warm-up run first), its exit status and the refusal. Measured and printed, never asserted.
+// in a warm-up run first), its exit status and the refusal. Then modules of one long straight accessor (generated
+// here: 750,000 additions, about 6 MB, and shorter ones) with a cold cache of compiled objects, where the C compiler
+// runs inside the file's budget: the wall time and the peak of the program and its children together (their
+// resident sizes summed, sampled every 10 ms). Measured and printed, never asserted.
+#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +23,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "support/long_accessor_module.h"
 
 extern char** environ;
 
@@ -28,10 +36,44 @@ namespace {
 
 struct Run {
     double seconds = 0;
-    long peak_kib = 0;
+    long peak_kib = 0;       // the program's own peak (or its largest child's, whichever is larger)
+    long tree_peak_kib = 0;  // the largest sum of the resident sizes of the program and its descendants seen
     int status = -1;
     std::string last_line;
 };
+
+// The resident size (KiB) of `pid` and of every process below it, summed.
+long tree_rss_kib(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, ppid)
+    std::vector<std::pair<pid_t, long>> rss;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        std::ifstream status(entry.path() / "status");
+        pid_t ppid = 0;
+        long kib = 0;
+        for (std::string key; status >> key;) {
+            if (key == "PPid:") status >> ppid;
+            if (key == "VmRSS:") status >> kib;
+        }
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        parents.emplace_back(pid, ppid);
+        rss.emplace_back(pid, kib);
+    }
+    long sum = 0;
+    for (std::size_t i = 0; i < parents.size(); ++i) {
+        for (pid_t p = parents[i].first, hops = 0; p > 1 && hops < 64; ++hops) {
+            if (p == root) {
+                sum += rss[i].second;
+                break;
+            }
+            const auto up = std::find_if(parents.begin(), parents.end(), [&](const auto& e) { return e.first == p; });
+            if (up == parents.end()) break;
+            p = up->second;
+        }
+    }
+    return sum;
+}
 
 // Runs the console program on `module` with KVR_WASM_BACKEND=`backend` (empty: unset), its standard error kept.
 Run dump(const fs::path& module, const std::string& backend, const fs::path& scratch) {
@@ -61,7 +103,13 @@ Run dump(const fs::path& module, const std::string& backend, const fs::path& scr
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0) {}
+    for (;;) {
+        const pid_t got = ::wait4(pid, &status, WNOHANG, &usage);
+        if (got == pid) break;
+        if (got < 0 && errno != EINTR) break;
+        r.tree_peak_kib = std::max(r.tree_peak_kib, tree_rss_kib(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.peak_kib = usage.ru_maxrss;
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -97,6 +145,26 @@ int main() {
         const Run r = dump(fixtures / c.module, c.backend, scratch);
         std::printf("  %-30s %-46s %6.2f s %8.1f MB  status %d\n    %s\n", c.module, c.form, r.seconds,
                     static_cast<double>(r.peak_kib) * 1024.0 / 1e6, r.status, r.last_line.c_str());
+    }
+    std::printf(
+        "\nconsole program --dump-kvp on one long straight accessor, cold cache of compiled objects (wall "
+        "time, peak of the program and its children summed, the largest single process, exit status)\n");
+    const struct Long {
+        std::uint32_t steps;
+        const char* backend;
+    } longs[] = {{750000, ""}, {750000, "interpreter"}, {250000, ""}, {150000, ""}, {100000, ""}};
+    for (const Long& l : longs) {
+        const fs::path module = scratch / ("long_" + std::to_string(l.steps) + ".kvp2");
+        const std::vector<std::uint8_t> bytes = kvr::test::long_accessor_module(l.steps);
+        std::ofstream(module, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::error_code cold;
+        fs::remove_all(scratch / "data", cold);
+        const Run r = dump(module, l.backend, scratch);
+        std::printf("  %7u steps (%4.2f MB) %-12s %6.2f s %8.1f MB (largest process %6.1f MB)  status %d\n    %s\n",
+                    l.steps, static_cast<double>(bytes.size()) / 1e6, *l.backend ? l.backend : "default", r.seconds,
+                    static_cast<double>(r.tree_peak_kib) * 1024.0 / 1e6, static_cast<double>(r.peak_kib) * 1024.0 / 1e6,
+                    r.status, r.last_line.c_str());
     }
     std::error_code ec;
     fs::remove_all(scratch, ec);

@@ -2,9 +2,14 @@
 // doa_mic_array.json of zeros (the zip is some 50 KB). The mic-array file is refused at its cap before it is
 // read, so the drop costs about what the same zip without it costs. Prints, of three runs each, the drop's best
 // time, the process's largest peak resident growth during one (and its peak size), and the GUI thread's longest
-// stall (the longest gap between two turns of a zero-interval timer) while the plugin was read.
+// stall (the longest gap between two turns of a zero-interval timer) while the plugin was read. Then modules of one
+// long straight accessor (750,000 additions, about 6 MB, and a shorter one the compiled tier builds within the
+// file's budget) dropped with a cold cache of compiled objects: the drop's time, the process's peak and the largest
+// child's (the C compiler's) peak, summed.
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./plugin_drop_bench [scratch folder]
 #include "plugins/plugin_api.h"
+
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QSettings>
@@ -24,7 +29,9 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_part_internal.h"
+#include "plugins/wasm_native_tier_internal.h"
 #include "registry/kit_registry.h"
+#include "support/long_accessor_module.h"
 #include "views/base/views_module.h"
 
 namespace {
@@ -135,6 +142,25 @@ int main(int argc, char** argv) {
             static_cast<double>(best.peak_growth_kib) / 1024.0, static_cast<double>(best.peak_kib) / 1024.0,
             best.longest_stall_ms);
     }
+    std::printf("one long straight accessor dropped, cold cache of compiled objects:\n");
+    kvr::wasm_engine::native::set_cache_dir(scratch / "native-cache");
+    for (const std::uint32_t steps : {750000u, 100000u}) {
+        const fs::path module = scratch / ("long_" + std::to_string(steps) + ".kvp2");
+        const std::vector<std::uint8_t> bytes = kvr::test::long_accessor_module(steps);
+        std::ofstream(module, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        fs::remove_all(scratch / "native-cache");
+        const DropRun r = drop(window, module);
+        rusage children{};
+        ::getrusage(RUSAGE_CHILDREN, &children);
+        std::printf(
+            "  %u steps (%.2f MB): drop %.2f s, process peak %.1f MiB + largest child %.1f MiB = %.1f MiB, "
+            "longest GUI stall %.1f ms\n",
+            steps, static_cast<double>(bytes.size()) / 1e6, r.seconds, static_cast<double>(r.peak_kib) / 1024.0,
+            static_cast<double>(children.ru_maxrss) / 1024.0,
+            static_cast<double>(r.peak_kib + children.ru_maxrss) / 1024.0, r.longest_stall_ms);
+    }
+    kvr::wasm_engine::native::set_cache_dir({});
     fs::remove_all(scratch);
     return 0;
 }

@@ -1539,6 +1539,10 @@ Pour corriger cela :
         <translation>Chargement des plugins annulé : {n} fichier(s) non chargé(s).</translation>
     </message>
     <message>
+        <source>Preparing the kits for this computer (done once): {seconds} s so far…</source>
+        <translation>Préparation des kits pour cet ordinateur (une seule fois) : {seconds} s jusqu&apos;ici…</translation>
+    </message>
+    <message>
         <source>Plugins folder</source>
         <translation>Dossier des plugins</translation>
     </message>
@@ -2797,6 +2801,18 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
         <translation>L&apos;archive de plugin {file} est endommagée ou ne contient pas exactement un plugin.</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: one of its members would be written outside the plugins folder.</source>
+        <translation>L&apos;archive de plugin {file} a été refusée : l&apos;un de ses membres serait écrit hors du dossier des plugins.</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: its members unpack to more than a plugin archive may hold.</source>
+        <translation>L&apos;archive de plugin {file} a été refusée : ses membres décompressés dépassent ce qu&apos;une archive de plugin peut contenir.</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: it has more members than a plugin archive may have ({n}).</source>
+        <translation>L&apos;archive de plugin {file} a été refusée : elle contient plus de membres qu&apos;une archive de plugin ne peut en avoir ({n}).</translation>
     </message>
     <message>
         <source>The plugin archive {file} could not be unpacked.</source>

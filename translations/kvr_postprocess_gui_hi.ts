@@ -1539,6 +1539,10 @@ To fix this issue:
         <translation>प्लगइन लोड करना रद्द किया गया: {n} फ़ाइल(ें) लोड नहीं हुईं।</translation>
     </message>
     <message>
+        <source>Preparing the kits for this computer (done once): {seconds} s so far…</source>
+        <translation>इस कंप्यूटर के लिए किट तैयार किए जा रहे हैं (केवल एक बार): अब तक {seconds} सेकंड…</translation>
+    </message>
+    <message>
         <source>Plugins folder</source>
         <translation>प्लगइन फ़ोल्डर</translation>
     </message>
@@ -2768,6 +2772,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
         <translation>प्लगइन आर्काइव {file} क्षतिग्रस्त है या उसमें ठीक एक प्लगइन नहीं है।</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: one of its members would be written outside the plugins folder.</source>
+        <translation>प्लगइन आर्काइव {file} अस्वीकार किया गया: उसका एक सदस्य प्लगइन फ़ोल्डर के बाहर लिखा जाता।</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: its members unpack to more than a plugin archive may hold.</source>
+        <translation>प्लगइन आर्काइव {file} अस्वीकार किया गया: उसके सदस्य खुलकर उससे अधिक हो जाते हैं जितना कोई प्लगइन आर्काइव रख सकता है।</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: it has more members than a plugin archive may have ({n}).</source>
+        <translation>प्लगइन आर्काइव {file} अस्वीकार किया गया: उसमें किसी प्लगइन आर्काइव के अनुमत सदस्यों ({n}) से अधिक सदस्य हैं।</translation>
     </message>
     <message>
         <source>The plugin archive {file} could not be unpacked.</source>

@@ -1539,6 +1539,10 @@ To fix this issue:
         <translation>プラグインの読み込みをキャンセルしました: {n} 個のファイルは読み込まれていません。</translation>
     </message>
     <message>
+        <source>Preparing the kits for this computer (done once): {seconds} s so far…</source>
+        <translation>このコンピューター向けにキットを準備しています（初回のみ）: これまで {seconds} 秒…</translation>
+    </message>
+    <message>
         <source>Plugins folder</source>
         <translation>プラグインフォルダー</translation>
     </message>
@@ -2728,6 +2732,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
         <translation>プラグインのアーカイブ {file} は壊れているか、プラグインをちょうど一つだけ含んではいません。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: one of its members would be written outside the plugins folder.</source>
+        <translation>プラグインのアーカイブ {file} は拒否されました: その中の一つのメンバーがプラグインフォルダーの外に書き込まれるところでした。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: its members unpack to more than a plugin archive may hold.</source>
+        <translation>プラグインのアーカイブ {file} は拒否されました: メンバーを展開すると、プラグインのアーカイブに許される大きさを超えます。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: it has more members than a plugin archive may have ({n}).</source>
+        <translation>プラグインのアーカイブ {file} は拒否されました: プラグインのアーカイブに許される数（{n}）より多いメンバーを含んでいます。</translation>
     </message>
     <message>
         <source>The plugin archive {file} could not be unpacked.</source>

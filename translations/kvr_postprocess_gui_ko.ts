@@ -1539,6 +1539,10 @@ To fix this issue:
         <translation>플러그인 불러오기를 취소했습니다: 파일 {n}개를 불러오지 않았습니다.</translation>
     </message>
     <message>
+        <source>Preparing the kits for this computer (done once): {seconds} s so far…</source>
+        <translation>이 컴퓨터에 맞게 키트를 준비하는 중입니다(한 번만): 지금까지 {seconds}초…</translation>
+    </message>
+    <message>
         <source>Plugins folder</source>
         <translation>플러그인 폴더</translation>
     </message>
@@ -2735,6 +2739,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
         <translation>플러그인 아카이브 {file}이(가) 손상되었거나 플러그인을 정확히 하나만 담고 있지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: one of its members would be written outside the plugins folder.</source>
+        <translation>플러그인 아카이브 {file}이(가) 거부되었습니다: 그 구성원 중 하나가 플러그인 폴더 밖에 기록될 것입니다.</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: its members unpack to more than a plugin archive may hold.</source>
+        <translation>플러그인 아카이브 {file}이(가) 거부되었습니다: 구성원의 압축을 풀면 플러그인 아카이브에 허용되는 크기를 넘습니다.</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: it has more members than a plugin archive may have ({n}).</source>
+        <translation>플러그인 아카이브 {file}이(가) 거부되었습니다: 플러그인 아카이브에 허용되는 수({n})보다 많은 구성원을 담고 있습니다.</translation>
     </message>
     <message>
         <source>The plugin archive {file} could not be unpacked.</source>

@@ -1539,6 +1539,10 @@ To fix this issue:
         <translation>已取消加载插件：{n} 个文件未加载。</translation>
     </message>
     <message>
+        <source>Preparing the kits for this computer (done once): {seconds} s so far…</source>
+        <translation>正在为这台计算机准备套件（仅此一次）：已用 {seconds} 秒…</translation>
+    </message>
+    <message>
         <source>Plugins folder</source>
         <translation>插件文件夹</translation>
     </message>
@@ -2671,6 +2675,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
         <translation>插件归档 {file} 已损坏，或其中不是恰好一个插件。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: one of its members would be written outside the plugins folder.</source>
+        <translation>插件归档 {file} 被拒绝：其中一个成员会被写到插件文件夹之外。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: its members unpack to more than a plugin archive may hold.</source>
+        <translation>插件归档 {file} 被拒绝：其成员解压后超过了插件归档允许容纳的大小。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: it has more members than a plugin archive may have ({n}).</source>
+        <translation>插件归档 {file} 被拒绝：其成员数多于插件归档允许的数量（{n}）。</translation>
     </message>
     <message>
         <source>The plugin archive {file} could not be unpacked.</source>

@@ -1539,6 +1539,10 @@ To fix this issue:
         <translation>已取消載入外掛：{n} 個檔案未載入。</translation>
     </message>
     <message>
+        <source>Preparing the kits for this computer (done once): {seconds} s so far…</source>
+        <translation>正在為這台電腦準備套件（僅此一次）：已用 {seconds} 秒…</translation>
+    </message>
+    <message>
         <source>Plugins folder</source>
         <translation>外掛資料夾</translation>
     </message>
@@ -2671,6 +2675,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin archive {file} is damaged or does not hold exactly one plugin.</source>
         <translation>外掛程式封存檔 {file} 已損毀，或其中不是恰好一個外掛程式。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: one of its members would be written outside the plugins folder.</source>
+        <translation>外掛程式封存檔 {file} 遭到拒絕：其中一個成員會被寫到外掛程式資料夾之外。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: its members unpack to more than a plugin archive may hold.</source>
+        <translation>外掛程式封存檔 {file} 遭到拒絕：其成員解壓縮後超過了外掛程式封存檔允許容納的大小。</translation>
+    </message>
+    <message>
+        <source>The plugin archive {file} was refused: it has more members than a plugin archive may have ({n}).</source>
+        <translation>外掛程式封存檔 {file} 遭到拒絕：其成員數多於外掛程式封存檔允許的數量（{n}）。</translation>
     </message>
     <message>
         <source>The plugin archive {file} could not be unpacked.</source>

@@ -5,6 +5,8 @@
 // half-replaced output. A recording whose length is declared and checked is streamed: read, processed and
 // written chunk by chunk, so memory does not grow with its length. One of unknown length (a pipe) is read whole
 // first, up to UNKNOWN_LENGTH_MAX_SAMPLES; so is the output when it is to be transcribed.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +25,14 @@ namespace kvr::cli {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether both paths name one file (by any path, symbolic or hard link): the same device and inode.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 // The most samples held of a recording of unknown length, which is read whole before it is processed (its
 // frame count leads the summary lines): 2 GiB of float32, 15 minutes of 12 channels at 48 kHz.
@@ -217,6 +227,10 @@ int run(const RunArgs& args, Context& ctx) {
     std::error_code ec;
     if (!fs::exists(fs::path(args.input_path), ec)) {
         throw JobFailure("cli: --input not found: " + path_text(args.input_path));
+    }
+    if (args.output_path && same_file(args.input_path, *args.output_path)) {
+        throw JobFailure("cli: --output " + path_text(*args.output_path) + " is the --input file " +
+                         path_text(args.input_path) + "; the recording is left as it is (name another --output)");
     }
     Input audio = open_input(args.input_path);
     const Resolved resolved = resolve_factory(kits, args.vantrel, args.mode, audio.channels, audio.sr);

@@ -8,6 +8,8 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -39,6 +41,21 @@ constexpr std::size_t MAX_SIGNALS = std::size(FIXED_SIGNALS) + 64;  // room for 
 std::array<std::atomic<const char*>, MAX_PENDING> g_pending{};
 static_assert(std::atomic<const char*>::is_always_lock_free, "read from a signal handler");
 
+// The process groups to kill, one per live KillOnSignal; 0 when free. Read by the handler.
+std::array<std::atomic<pid_t>, MAX_PENDING> g_groups{};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read from a signal handler");
+
+// The folders to remove, one per live RemoveTreeOnSignal, each a path in a buffer of its own that outlives every
+// guard (the watcher may be reading it while its guard goes). A slot is free, being written by a new guard,
+// ready, or taken by the watcher (which then owns it for the rest of the process).
+enum TreeSlot : int { TREE_FREE, TREE_WRITING, TREE_READY, TREE_TAKEN };
+constexpr std::size_t TREE_PATH_BYTES = 4096;
+struct Tree {
+    std::atomic<int> state{TREE_FREE};
+    std::array<char, TREE_PATH_BYTES> path{};
+};
+std::array<Tree, MAX_PENDING> g_trees;
+
 // The handlers are installed while at least one guard lives. Guarded by install_lock().
 struct Installed {
     int guards = 0;
@@ -64,6 +81,9 @@ std::atomic<int> g_watched_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 
 extern "C" void remove_pending_and_reraise(int sig) {
+    for (auto& group : g_groups) {
+        if (const pid_t g = group.exchange(0); g > 0) ::kill(-g, SIGKILL);
+    }
     for (auto& slot : g_pending) {
         if (const char* file = slot.exchange(nullptr)) ::unlink(file);
     }
@@ -129,6 +149,15 @@ struct Watcher {
     int write_fd = -1;
     std::thread thread;
 
+    static void remove_trees() noexcept {
+        for (Tree& tree : g_trees) {
+            int ready = TREE_READY;
+            if (!tree.state.compare_exchange_strong(ready, TREE_TAKEN)) continue;
+            std::error_code ec;
+            std::filesystem::remove_all(std::filesystem::path(tree.path.data()), ec);
+        }
+    }
+
     void run() {
         for (;;) {
             unsigned char byte = 0;
@@ -136,6 +165,7 @@ struct Watcher {
             if (n < 0 && errno == EINTR) continue;
             if (n != 1 || byte == 0) return;
             if (auto* fn = cleanup.load()) fn();
+            remove_trees();
             const int sig = byte;
             ::signal(sig, SIG_DFL);
             sigset_t set;
@@ -164,12 +194,9 @@ Watcher& watcher() {
     return w;
 }
 
-}  // namespace
-
-void on_ending_signal(void (*cleanup)() noexcept) {
-    std::lock_guard hold(install_lock());
+// Starts the watcher (once) and holds the handlers for the rest of the process. Called under install_lock().
+void start_watcher_locked() {
     Watcher& w = watcher();
-    w.cleanup.store(cleanup);
     if (w.thread.joinable()) return;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
@@ -180,6 +207,62 @@ void on_ending_signal(void (*cleanup)() noexcept) {
     w.thread = std::thread([&w] { w.run(); });
     g_watch_fd.store(w.write_fd);
     if (installed().guards++ == 0) install_handlers(installed());  // held for the rest of the process
+}
+
+}  // namespace
+
+void hold_while_ending() {
+    if (g_watched_signal.load() == 0) return;
+    for (;;) ::pause();  // the watcher ends the process
+}
+
+void on_ending_signal(void (*cleanup)() noexcept) {
+    std::lock_guard hold(install_lock());
+    watcher().cleanup.store(cleanup);
+    start_watcher_locked();
+}
+
+KillOnSignal::KillOnSignal(pid_t group) {
+    {
+        std::lock_guard hold(install_lock());
+        if (installed().guards++ == 0) install_handlers(installed());
+    }
+    for (std::size_t k = 0; k < g_groups.size() && group > 0; ++k) {
+        pid_t expected = 0;
+        if (g_groups[k].compare_exchange_strong(expected, group)) {
+            slot_ = static_cast<int>(k);
+            break;
+        }
+    }
+}
+
+KillOnSignal::~KillOnSignal() {
+    if (slot_ >= 0) g_groups[static_cast<std::size_t>(slot_)].store(0);
+    std::lock_guard hold(install_lock());
+    if (--installed().guards == 0) restore_handlers(installed());
+}
+
+RemoveTreeOnSignal::RemoveTreeOnSignal(const std::filesystem::path& folder) : path_(folder.string()) {
+    {
+        std::lock_guard hold(install_lock());
+        start_watcher_locked();
+    }
+    if (path_.empty() || path_.size() >= TREE_PATH_BYTES) return;
+    for (std::size_t k = 0; k < g_trees.size(); ++k) {
+        int expected = TREE_FREE;
+        if (!g_trees[k].state.compare_exchange_strong(expected, TREE_WRITING)) continue;
+        std::memcpy(g_trees[k].path.data(), path_.c_str(), path_.size() + 1);
+        g_trees[k].state.store(TREE_READY);
+        slot_ = static_cast<int>(k);
+        break;
+    }
+}
+
+RemoveTreeOnSignal::~RemoveTreeOnSignal() {
+    if (slot_ < 0) return;
+    // Taken by the watcher: the slot stays its own, and the process is ending.
+    int ready = TREE_READY;
+    g_trees[static_cast<std::size_t>(slot_)].state.compare_exchange_strong(ready, TREE_FREE);
 }
 
 RemoveOnSignal::RemoveOnSignal(const std::filesystem::path& file) : path_(file.string()) {
@@ -205,6 +288,11 @@ RemoveOnSignal::~RemoveOnSignal() {
 #else
 RemoveOnSignal::RemoveOnSignal(const std::filesystem::path& file) : path_(file.string()) {}
 RemoveOnSignal::~RemoveOnSignal() = default;
+KillOnSignal::KillOnSignal(pid_t) {}
+KillOnSignal::~KillOnSignal() = default;
+RemoveTreeOnSignal::RemoveTreeOnSignal(const std::filesystem::path& folder) : path_(folder.string()) {}
+RemoveTreeOnSignal::~RemoveTreeOnSignal() = default;
+void hold_while_ending() {}
 void on_ending_signal(void (*)() noexcept) {}
 #endif
 

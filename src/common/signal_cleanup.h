@@ -9,6 +9,12 @@
 // Thread rules: any thread may create and destroy guards; up to MAX_PENDING files are covered at once (a guard
 // beyond that covers nothing, and its owner still removes its file on ordinary failures). The handler makes only
 // async-signal-safe calls. POSIX only: elsewhere a guard does nothing.
+// KillOnSignal and RemoveTreeOnSignal cover the processes and folders of work that a signal ends with the
+// program: the handler kills every process group a live KillOnSignal names (before it removes the files), and
+// the watcher of on_ending_signal (started by the first RemoveTreeOnSignal) removes every folder a live
+// RemoveTreeOnSignal names before the process ends.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -32,6 +38,42 @@ private:
     std::string path_;  // owned here; the handler reads it through a slot
     int slot_ = -1;
 };
+
+// Kills the process group `group` with SIGKILL when one of the signals above ends the process while the guard
+// lives. Up to MAX_PENDING groups at once, as for files.
+class KillOnSignal {
+public:
+    explicit KillOnSignal(pid_t group);
+    ~KillOnSignal();
+    KillOnSignal(const KillOnSignal&) = delete;
+    KillOnSignal& operator=(const KillOnSignal&) = delete;
+
+    bool covered() const { return slot_ >= 0; }
+
+private:
+    int slot_ = -1;
+};
+
+// Removes the folder `folder` with everything in it (on the watcher thread, after the covered process groups were
+// killed) when one of the signals above ends the process while the guard lives. Up to MAX_PENDING folders.
+class RemoveTreeOnSignal {
+public:
+    explicit RemoveTreeOnSignal(const std::filesystem::path& folder);
+    ~RemoveTreeOnSignal();
+    RemoveTreeOnSignal(const RemoveTreeOnSignal&) = delete;
+    RemoveTreeOnSignal& operator=(const RemoveTreeOnSignal&) = delete;
+
+    bool covered() const { return slot_ >= 0; }
+
+private:
+    std::string path_;
+    int slot_ = -1;
+};
+
+// While the watcher handles a signal that ends the process, work that the handler cut short (a child it killed)
+// must not go on as if it had failed by itself: hold_while_ending() blocks the calling thread until the process
+// ends, and returns at once when no such signal is being handled.
+void hold_while_ending();
 
 // Clean-up that no signal handler can do (removing a folder tree): `cleanup` runs on a watcher thread of its
 // own when one of the signals above arrives, after the covered files are removed, and the process then ends by

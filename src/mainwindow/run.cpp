@@ -3,11 +3,15 @@
 #include <QCursor>
 #include <QFont>
 #include <QIcon>
+#include <QLocale>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -23,6 +27,7 @@
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
+#include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
 #include "config/runtime_paths.h"
 #include "config/version.h"
@@ -31,6 +36,7 @@
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/run_internal.h"
 #include "mainwindow/widgets/drop_targets.h"
+#include "plugins/wasm_engine.h"
 #include "plugins/wasm_runtime_internal.h"
 #include "registry/kit_registry.h"
 #include "shell/display_check.h"
@@ -368,6 +374,49 @@ void probe_devices_after_show(MainWindow* window, std::jthread& probe, const Run
     });
 }
 
+// While the kit module is built for this computer (its prebuilt object missing or not matching), the status line
+// says so, with the seconds it has taken so far. Made and destroyed on the thread that binds the kits, which the
+// window outlives; the window's part of it lives on the GUI thread.
+class PreparingKitsStatus {
+public:
+    explicit PreparingKitsStatus(MainWindow* window) {
+        wasm_engine::set_unbudgeted_build_listener([window](bool building) {
+            QMetaObject::invokeMethod(
+                window, [window, building] { show(window, building); }, Qt::QueuedConnection);
+        });
+    }
+    ~PreparingKitsStatus() { wasm_engine::set_unbudgeted_build_listener(nullptr); }
+    PreparingKitsStatus(const PreparingKitsStatus&) = delete;
+    PreparingKitsStatus& operator=(const PreparingKitsStatus&) = delete;
+
+private:
+    // GUI thread.
+    static void show(MainWindow* window, bool building) {
+        auto* timer = window->findChild<QTimer*>(QStringLiteral("preparingKitsTimer"));
+        if (!building) {
+            if (!timer) return;
+            delete timer;
+            window->statusBar()->clearMessage();
+            return;
+        }
+        if (timer) return;
+        timer = new QTimer(window);
+        timer->setObjectName(QStringLiteral("preparingKitsTimer"));
+        const auto since = std::chrono::steady_clock::now();
+        const auto tell = [window, since] {
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since).count();
+            window->statusBar()->showMessage(placeholders::fill(
+                QCoreApplication::translate("MainWindow",
+                                            "Preparing the kits for this computer (done once): {seconds} s so far…"),
+                {{"seconds", QLocale().toString(static_cast<qlonglong>(seconds))}}));
+        };
+        QObject::connect(timer, &QTimer::timeout, window, tell);
+        timer->start(1000);
+        tell();
+    }
+};
+
 // Steps 16 and 17: the shipped kits bound on a worker (returned), the development channel's generalized
 // beamformers made there after them: the kit lists are refilled and the command-line recordings dropped on the
 // GUI thread once they are bound, so those recordings get their kits without the GUI
@@ -380,15 +429,22 @@ std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordin
         return {};
     }
     return std::jthread([bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window, recordings,
-                         bundled_ziz = window->take_bundled_ziz_registration()] {
+                         bundled_ziz = window->take_bundled_ziz_registration()](const std::stop_token& stop) {
         logging_setup::run_guarded("kit-binding", [&] {
+            // The run's end (the thread's stop request, made before it is joined) cancels a build of the kit module
+            // that the binding waits for, so a Quit meanwhile ends the program at once.
+            std::atomic<bool> cancel{false};
+            const std::stop_callback on_stop(stop, [&cancel] { cancel.store(true); });
             try {
+                const wasm_engine::CallBound::CancelOn cancel_on(cancel);
+                const PreparingKitsStatus preparing(target);
                 bind();
             } catch (const std::exception& failure) {
                 diagnostic("[vantrel_kit] kit binding failed: " + failure_text(failure));
             } catch (...) {
                 diagnostic("[vantrel_kit] kit binding failed: unknown error");
             }
+            if (stop.stop_requested()) return;  // the run has ended: nothing more to bind or prepare
             // Reading the calibrations takes a while: here rather than on the GUI thread (logs its failures).
             if (bundled_ziz) bundled_ziz();
             QMetaObject::invokeMethod(
@@ -398,8 +454,9 @@ std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordin
                     if (!recordings.isEmpty()) target->open_dropped(recordings);
                 },
                 Qt::QueuedConnection);
-            if (!prepare) return;
+            if (!prepare || stop.stop_requested()) return;
             try {
+                const wasm_engine::CallBound::CancelOn cancel_on(cancel);
                 prepare();
             } catch (const std::exception& failure) {
                 diagnostic("[vantrel_kit] kit stream preparation failed: " + failure_text(failure));

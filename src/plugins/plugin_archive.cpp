@@ -261,11 +261,12 @@ OpenedArchive open_archive(std::span<const std::uint8_t> data, const std::string
         // Refused while listing, before a compressed bomb is decompressed any further.
         declared += out.entries.back().size.value_or(0);
         if (declared > max_unpacked_bytes())
-            throw PluginError(label + ": refusing archive -- " + unpack_cap_text(), plugin::PluginFailure::TooLarge);
+            throw PluginError(label + ": refusing archive -- " + unpack_cap_text(),
+                              plugin::PluginFailure::MembersTooLarge);
         if (out.entries.size() > MAX_MEMBERS)
             throw PluginError(
                 label + ": refusing archive -- it has more than " + std::to_string(MAX_MEMBERS) + " members",
-                plugin::PluginFailure::DamagedArchive);
+                plugin::PluginFailure::TooManyMembers);
         if (r.la.data_skip(r.a) < ARCHIVE_WARN) throw refuse(r.error());
     }
     out.extract_all = [data, zip](const fs::path& dest) { extract_into(data, zip, dest); };
@@ -278,7 +279,7 @@ std::vector<MemberPath> member_paths(const std::vector<Entry>& entries, const st
         auto outside = [&] {
             return PluginError(label + ": refusing archive member " + text_forms::quoted(e.name) +
                                    " -- it would extract outside the plugin folder",
-                               plugin::PluginFailure::DamagedArchive);
+                               plugin::PluginFailure::MemberOutside);
         };
         if (e.is_dir) {
             // Folders hold no plugin, but one that leaves the extraction folder is refused all the same.

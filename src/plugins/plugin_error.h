@@ -27,6 +27,9 @@ enum class PluginFailure {
     Cancelled,        // stopped because the user cancelled the load
     StartFailed,      // its create() or a setting it is handed failed
     DamagedArchive,   // a plugin archive that cannot be read, or that holds no one plugin
+    MemberOutside,    // a plugin archive with a member that would be written outside the plugins folder
+    MembersTooLarge,  // a plugin archive whose members unpack to more than an archive may
+    TooManyMembers,   // a plugin archive with more members than an archive may have
     NotUnpacked,      // a plugin archive that could not be unpacked into its folder
     TooLarge,         // a file larger than a plugin may be
     Unreadable,       // the file could not be read

@@ -1,7 +1,8 @@
 // The probe of a native plugin file in a child process: the file is mapped and every accessor (and the version
 // function of every record that names one) is called there first, so that code which never returns, crashes or
 // ends the process does so in the child, under a deadline, and the plugin is refused instead of holding or
-// ending the program.
+// ending the program. The child ends with the load: at the deadline, on a cancel of the load (the thread's
+// CallBound::CancelOn flag) and with the program (child_process.h).
 #include "plugins/plugin_native_internal.h"
 
 #if !defined(_WIN32)
@@ -15,7 +16,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <thread>
+#include <optional>
+#include <system_error>
+
+#include "common/child_process.h"
 
 #include "plugins/plugin_wasm_internal.h"
 // Last: its macros (BLOB_TYPE_*) would clash with the constants of the C++ headers above.
@@ -80,38 +84,30 @@ void probe_in_child(const fs::path& path, const std::vector<std::string>& symbol
     int marks[2];
     if (::pipe2(marks, O_CLOEXEC) != 0)
         throw PluginError(file + ": cannot probe the plugin (" + std::strerror(errno) + ")");
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int err = errno;
+    struct ProbeArgs {
+        const char* path;
+        const std::vector<const char*>* symbols;
+        int marks;
+    } args{path_text.c_str(), &names, marks[1]};
+    const auto body = [](void* a) {
+        const auto* p = static_cast<const ProbeArgs*>(a);
+        probe_child(p->path, *p->symbols, p->marks);
+    };
+    // A child of its own group, killed with the program and at the deadline, or at once on a cancel of the load.
+    std::optional<child_process::Child> child;
+    try {
+        child.emplace(child_process::Child::fork(body, &args));
+    } catch (const std::system_error& e) {
         ::close(marks[0]);
         ::close(marks[1]);
-        throw PluginError(file + ": cannot probe the plugin (" + std::strerror(err) + ")");
-    }
-    if (pid == 0) {
-        ::close(marks[0]);
-        probe_child(path_text.c_str(), names, marks[1]);
+        throw PluginError(file + ": cannot probe the plugin (" + e.code().message() + ")");
     }
     ::close(marks[1]);
-
-    // Waits for the child up to the limit, looking more often at first (most plugins answer at once).
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    bool ended = false;
-    auto pause = std::chrono::microseconds(200);
-    while (true) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            ended = true;
-            break;
-        }
-        if (r < 0 && errno != EINTR) break;  // not ours to wait for (the child was reaped elsewhere)
-        if (std::chrono::steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::microseconds(20000));
-    }
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    const child_process::Ended ended = child->wait(
+        {.deadline = std::chrono::steady_clock::now() + limit, .cancel = wasm_engine::CallBound::cancel_flag()});
+    if (ended.end == child_process::End::Cancelled) {
+        ::close(marks[0]);
+        throw PluginError(file + ": the probe of the plugin was cancelled", plugin::PluginFailure::Cancelled);
     }
     // The last stage the child began.
     std::string what = "mapping the plugin";
@@ -125,17 +121,17 @@ void probe_in_child(const fs::path& path, const std::vector<std::string>& symbol
                                               : "the interface accessor " + symbols[k];
     }
     ::close(marks[0]);
-    if (!ended)
+    if (ended.end == child_process::End::TimedOut)
         throw PluginError(file + ": " + what + " did not return (it ran past its time limit of " + limit_text(limit) +
                               "); the plugin is refused",
                           plugin::PluginFailure::TimeLimit);
-    if (WIFSIGNALED(status))
-        throw PluginError(file + ": " + what + " crashed (signal " + std::to_string(WTERMSIG(status)) + ", " +
-                              strsignal(WTERMSIG(status)) + "); the plugin is refused",
+    if (ended.end == child_process::End::Signalled)
+        throw PluginError(file + ": " + what + " crashed (signal " + std::to_string(ended.code) + ", " +
+                              strsignal(ended.code) + "); the plugin is refused",
                           plugin::PluginFailure::Crashed);
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        throw PluginError(file + ": " + what + " ended the process (exit status " +
-                              std::to_string(WEXITSTATUS(status)) + "); the plugin is refused",
+    if (ended.end == child_process::End::Exited && ended.code != 0)
+        throw PluginError(file + ": " + what + " ended the process (exit status " + std::to_string(ended.code) +
+                              "); the plugin is refused",
                           plugin::PluginFailure::Crashed);
 #endif
 }

@@ -352,6 +352,27 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
     }
 }
 
+// Whether `path` is the shipped kit module, whose translation (where its prebuilt tier is missing or does not
+// match) is the program's own work: not charged to a file's budget, though a cancel still ends it.
+bool is_shipped_module(const fs::path& path) {
+    const std::optional<fs::path> shipped = bundled_kvblock_wasm();
+    std::error_code ec;
+    return shipped && fs::equivalent(*shipped, path, ec);
+}
+
+// The module of `path`, compiled (and, in the compiled tier, translated) under the budget in force on this thread
+// (none for the shipped module). A bound exceeded meanwhile (its time, a cancel) refuses the plugin.
+wasm_runtime::LoadedModule load_module_charged(const fs::path& path, bool force_reload) {
+    const std::string file = path.filename().string();
+    try {
+        return wasm_runtime::load_module(path, force_reload);
+    } catch (const wasm_engine::BoundExceeded& e) {
+        throw PluginError(
+            file + ": preparing the module did not finish (it " + std::string(e.what()) + "); the plugin is refused",
+            failure_of(e.reason()));
+    }
+}
+
 // Steps of construction shared by both constructors, up to decoding.
 std::shared_ptr<Core> begin_core(const fs::path& wasm, std::optional<std::string> symbol,
                                  std::optional<wasm_runtime::LoadedModule> loaded) {
@@ -359,7 +380,7 @@ std::shared_ptr<Core> begin_core(const fs::path& wasm, std::optional<std::string
     core->wasm_path = wasm_runtime::resolve_plugin_path(wasm);
     core->info.directory = core->wasm_path.parent_path();
     core->file_name = core->wasm_path.filename().string();
-    core->loaded = loaded ? std::move(*loaded) : wasm_runtime::load_module(core->wasm_path);
+    core->loaded = loaded ? std::move(*loaded) : load_module_charged(core->wasm_path, false);
     if (!symbol) {
         std::vector<std::string> found;
         for (const auto& e : core->loaded.module->exports())
@@ -385,9 +406,13 @@ std::shared_ptr<Core> begin_core(const fs::path& wasm, std::optional<std::string
 // ---- Plugin -------------------------------------------------------------------------------------------------
 
 Plugin::Plugin(const fs::path& wasm, std::optional<std::string> symbol) {
+    // One budget for the module's translation (the shipped module's excepted), the instantiation and every call
+    // that reads the interface.
+    std::optional<SetupBudget> budget;
+    if (!is_shipped_module(wasm_runtime::resolve_plugin_path(wasm))) budget.emplace();
     std::shared_ptr<Core> core = begin_core(wasm, std::move(symbol), std::nullopt);
+    if (!budget) budget.emplace();
     auto state = std::make_shared<OpenState>();
-    const SetupBudget budget;  // one for the instantiation and every call that reads the interface
     wasm_runtime::Instantiated meta = run_bounded(core->file_name, "the module's start-up code", [&] {
         return wasm_runtime::instantiate(core->loaded.module, *core->loaded.linker);
     });
@@ -667,7 +692,12 @@ std::vector<std::uint32_t> Plugin::apply_config(const wasm_engine::Table& table,
 
 std::vector<std::shared_ptr<Plugin>> load_plugins(const fs::path& wasm, bool force_reload) {
     const fs::path path = wasm_runtime::resolve_plugin_path(wasm);
-    wasm_runtime::LoadedModule loaded = wasm_runtime::load_module(path, force_reload);
+    // One budget for the whole file: the module's translation (the shipped module's excepted), its start-up code
+    // and every call that reads any of its interfaces.
+    std::optional<SetupBudget> budget;
+    if (!is_shipped_module(path)) budget.emplace();
+    wasm_runtime::LoadedModule loaded = load_module_charged(path, force_reload);
+    if (!budget) budget.emplace();
     std::vector<std::string> symbols;
     for (const auto& e : loaded.module->exports())
         if (e.name.find(ABI_EXPORT_TOKEN) != std::string::npos) symbols.push_back(e.name);
@@ -677,8 +707,6 @@ std::vector<std::shared_ptr<Plugin>> load_plugins(const fs::path& wasm, bool for
                               " exports no *get_abi_interface* function -- not a plugin built against the kvblock ABI "
                               "interface.",
                           plugin::PluginFailure::NoInterface);
-    // One budget for the whole file: its start-up code and every call that reads any of its interfaces.
-    const SetupBudget budget;
     wasm_runtime::Instantiated ctx_instance = run_bounded(path.filename().string(), "the module's start-up code", [&] {
         return wasm_runtime::instantiate(loaded.module, *loaded.linker);
     });

@@ -112,6 +112,12 @@ public:
 
     // True while a bound lives on this thread.
     static bool active();
+    // The deadline and the time limit of the innermost bound on this thread (none without a bound): work done for
+    // the module outside its own calls (the compiled tier's translation) is charged to them.
+    static std::optional<std::chrono::steady_clock::time_point> deadline();
+    static std::chrono::milliseconds limit();
+    // The cancel flag of this thread's CancelOn, or null.
+    static const std::atomic<bool>* cancel_flag();
 
     // The next slice of steps for a guarded module (the engine's refuel), or BoundExceeded; STEP_SLICE when no
     // bound is set on this thread and no cancel flag is set for it.
@@ -303,6 +309,12 @@ public:
 private:
     EngineConfig config_;
 };
+
+// Told on the building thread when the compiled tier begins (true) and ends (false) building a module outside any
+// file's budget: the program's own modules (the shipped kit module where its prebuilt object is missing or does not
+// match), so that a window can say what it prepares. One listener per process (empty: none); set and cleared by
+// the thread that binds the kits, around that binding.
+void set_unbudgeted_build_listener(std::function<void(bool building)> listener);
 
 // Translates WebAssembly text (the .wat format) to a binary module, validated. Throws CompileError with the
 // parser's or validator's messages. For the runtime's own small modules and for test fixtures.

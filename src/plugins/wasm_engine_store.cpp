@@ -137,6 +137,15 @@ CallBound::~CallBound() { g_bound = outer_; }
 
 bool CallBound::active() { return g_bound != nullptr; }
 
+std::optional<std::chrono::steady_clock::time_point> CallBound::deadline() {
+    if (!g_bound) return std::nullopt;
+    return g_bound->deadline_;
+}
+
+std::chrono::milliseconds CallBound::limit() { return g_bound ? g_bound->limit_ : std::chrono::milliseconds(0); }
+
+const std::atomic<bool>* CallBound::cancel_flag() { return g_cancel; }
+
 namespace {
 // "256 MiB", "640 KiB" or "1000 bytes".
 std::string byte_text(std::uint64_t bytes) {

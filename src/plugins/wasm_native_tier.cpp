@@ -5,13 +5,12 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +22,9 @@
 #include <set>
 #include <utility>
 
+#include "common/child_process.h"
 #include "common/diagnostics.h"
+#include "common/signal_cleanup.h"
 #include "common/system_library.h"
 #include "config/runtime_paths.h"
 #include "plugins/system_crypto.h"
@@ -55,6 +56,13 @@ const std::vector<std::string> COMPILE_FLAGS = {"-O2",
                                                 "-DWASM_RT_MEMCHECK_SIGNAL_HANDLER=0",
                                                 "-DWASM_RT_USE_STACK_DEPTH_COUNT=0"};
 
+// What a build for a module read under a budget may take: the address space of the compiler (and of what it
+// starts), and the size of the module translated at all (the translation runs in this process, in memory that
+// grows with the module's code, and the compiler's time grows faster still). A larger module runs in the
+// interpreter, which is bounded by the budget itself.
+constexpr std::uint64_t UNTRUSTED_COMPILER_BYTES = std::uint64_t{1} << 30;
+constexpr std::size_t UNTRUSTED_TRANSLATION_BYTES = std::size_t{512} << 10;
+
 // ----- hashing, files and processes -----
 
 using system_crypto::sha256_hex;
@@ -74,29 +82,32 @@ bool write_file(const fs::path& path, std::string_view data) {
     return static_cast<bool>(out);
 }
 
-// Runs argv (no shell) with stdin from /dev/null, stdout to `out_file` and stderr to `err_file` (either
-// may be empty: /dev/null). Returns the exit status, -1 when it could not run.
-int run_program(const std::vector<std::string>& argv, const fs::path& out_file, const fs::path& err_file) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const std::string out = out_file.empty() ? "/dev/null" : out_file.string();
-    const std::string err = err_file.empty() ? "/dev/null" : err_file.string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+// What bounds one build of an untrusted module: the compiler is killed at the deadline or once the cancel flag is
+// set, and runs under an address-space limit. A build of the program's own module (build_into) runs unbounded.
+struct RunBounds {
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    const std::atomic<bool>* cancel = nullptr;
+    std::uint64_t address_space_bytes = 0;
+};
+
+// Runs argv (no shell) with stdin from /dev/null, stdout to `out_file` and stderr to `err_file` (either may be
+// empty: /dev/null) and `tmp_dir` (when given) as its TMPDIR, as a child that ends with this work
+// (child_process.h). How it ended; Exited with -1 when it could not run.
+child_process::Ended run_program(const std::vector<std::string>& argv, const fs::path& out_file,
+                                 const fs::path& err_file, const RunBounds& bounds = {}, const fs::path& tmp_dir = {}) {
+    try {
+        const std::vector<std::string> environment = tmp_dir.empty()
+                                                         ? child_process::current_environment()
+                                                         : child_process::environment_with("TMPDIR", tmp_dir.string());
+        child_process::Child child = child_process::Child::spawn(argv, environment, out_file, err_file,
+                                                                 {.address_space_bytes = bounds.address_space_bytes});
+        return child.wait({.deadline = bounds.deadline, .cancel = bounds.cancel});
+    } catch (const std::system_error&) {
+        return {child_process::End::Exited, -1};
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+bool succeeded(const child_process::Ended& ended) { return ended.end == child_process::End::Exited && ended.code == 0; }
 
 struct Compiler {
     std::string path;      // absolute path of the C compiler; empty when none
@@ -131,7 +142,9 @@ const Compiler& compiler() {
             return c;
         }
         ::close(fd);
-        if (run_program({c.path, "--version"}, tmpl, {}) == 0) {
+        const signal_cleanup::RemoveOnSignal interrupted(tmpl);
+        if (succeeded(run_program({c.path, "--version"}, tmpl, {},
+                                  {.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10)}))) {
             if (auto bytes = read_bytes(tmpl)) c.identity.assign(bytes->begin(), bytes->end());
         } else {
             c.path.clear();
@@ -165,6 +178,14 @@ std::mutex objects_lock;
 std::condition_variable objects_changed;          // notified when a build gives its key back
 std::map<std::string, ObjectPtr> loaded_objects;  // guarded by objects_lock; by key, never unloaded
 std::set<std::string> keys_building;              // guarded by objects_lock
+
+std::mutex listener_lock;
+std::function<void(bool)> g_listener;  // guarded by listener_lock
+
+std::function<void(bool)> unbudgeted_listener() {
+    std::lock_guard lock(listener_lock);
+    return g_listener;
+}
 
 std::mutex build_hook_lock;
 std::function<void(const std::string&)> build_hook;  // guarded by build_hook_lock
@@ -269,9 +290,14 @@ ObjectPtr find_in(const fs::path& dir, const std::string& key, bool writable) {
     return object;
 }
 
-// Translates and compiles into `dir` as "<key>.so" with its digest; returns the file or nothing.
+enum class BuildEnd { Built, Failed, TimedOut, Cancelled };
+
+// Translates and compiles into `dir` as "<key>.so" with its digest; returns the file or nothing, with how it
+// ended in `end` and the reason in `why`. The build folder (the translation, the compiler's log and its own
+// temporary files: its TMPDIR) goes when the build ends, and when a signal ends the program during it.
 std::optional<fs::path> compile_into(std::span<const std::uint8_t> wasm, const std::string& key, const fs::path& dir,
-                                     std::string& why) {
+                                     std::string& why, const RunBounds& bounds, BuildEnd& end) {
+    end = BuildEnd::Failed;
     const Compiler& cc = compiler();
     auto translation = translate(wasm, key, why);
     if (!translation) return std::nullopt;
@@ -285,6 +311,7 @@ std::optional<fs::path> compile_into(std::span<const std::uint8_t> wasm, const s
         return std::nullopt;
     }
     const fs::path work = tmpl.data();
+    const signal_cleanup::RemoveTreeOnSignal interrupted(work);
     struct Cleanup {
         fs::path path;
         ~Cleanup() {
@@ -299,11 +326,31 @@ std::optional<fs::path> compile_into(std::span<const std::uint8_t> wasm, const s
         why = "cannot write the C translation";
         return std::nullopt;
     }
+    translation.reset();  // the C text is on disk: its memory is not held while the compiler runs
+    // Compiled, then linked: a driver that compiles alone runs Clang's compiler proper in its own process (not in a
+    // child of its own), so that the parent-death signal reaches it; the link that follows is short.
     std::vector<std::string> argv = {cc.path};
     argv.insert(argv.end(), COMPILE_FLAGS.begin(), COMPILE_FLAGS.end());
-    argv.insert(argv.end(), {"-I", work.string(), (work / "m.c").string(), "-o", (work / "m.so").string(), "-lm"});
-    if (run_program(argv, {}, work / "cc.log") != 0) {
+    if (cc.identity.find("clang") != std::string::npos) argv.emplace_back("-fintegrated-cc1");
+    argv.insert(argv.end(), {"-I", work.string(), "-c", (work / "m.c").string(), "-o", (work / "m.o").string()});
+    child_process::Ended ran = run_program(argv, {}, work / "cc.log", bounds, work);
+    if (succeeded(ran))
+        ran = run_program({cc.path, "-shared", "-fPIC", (work / "m.o").string(), "-o", (work / "m.so").string(), "-lm"},
+                          {}, work / "ld.log", bounds, work);
+    if (ran.end == child_process::End::Cancelled) {
+        end = BuildEnd::Cancelled;
+        why = "the build was cancelled";
+        return std::nullopt;
+    }
+    if (ran.end == child_process::End::TimedOut) {
+        end = BuildEnd::TimedOut;
+        why = "the C compiler ran past the time the file's budget left for it";
+        return std::nullopt;
+    }
+    if (!succeeded(ran)) {
         why = "the C compiler failed (" + cc.path + ")";
+        if (bounds.address_space_bytes != 0)
+            why += ", within its memory limit of " + std::to_string(bounds.address_space_bytes >> 20) + " MiB";
         return std::nullopt;
     }
     auto bytes = read_bytes(work / "m.so");
@@ -325,7 +372,23 @@ std::optional<fs::path> compile_into(std::span<const std::uint8_t> wasm, const s
         return std::nullopt;
     }
     ++stat_compilations;
+    end = BuildEnd::Built;
     return file;
+}
+
+// The bounds of a build made while a module is read under a budget (CallBound on this thread): the compiler gets
+// half of the time the budget has left (the interpreter reads the module with the rest when it does not finish)
+// and UNTRUSTED_COMPILER_BYTES of address space; the thread's cancel flag ends it. Without a budget, only the
+// cancel flag.
+RunBounds bounds_of_this_thread() {
+    RunBounds bounds;
+    bounds.cancel = CallBound::cancel_flag();
+    if (const auto deadline = CallBound::deadline()) {
+        const auto now = std::chrono::steady_clock::now();
+        bounds.deadline = *deadline > now ? now + (*deadline - now) / 2 : now;
+        bounds.address_space_bytes = UNTRUSTED_COMPILER_BYTES;
+    }
+    return bounds;
 }
 
 }  // namespace
@@ -374,6 +437,19 @@ std::string prebuilt_key(std::span<const std::uint8_t> wasm) {
     return sha256_hex(std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()), wasm);
 }
 
+}  // namespace kvr::wasm_engine::native
+
+namespace kvr::wasm_engine {
+
+void set_unbudgeted_build_listener(std::function<void(bool building)> listener) {
+    std::lock_guard lock(native::listener_lock);
+    native::g_listener = std::move(listener);
+}
+
+}  // namespace kvr::wasm_engine
+
+namespace kvr::wasm_engine::native {
+
 void forget_loaded_objects_for_testing() {
     std::lock_guard lock(objects_lock);
     loaded_objects.clear();
@@ -419,13 +495,33 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
         claim.publish(object);
         return object;
     }
+    const RunBounds bounds = bounds_of_this_thread();
+    if (bounds.deadline && wasm.size() > UNTRUSTED_TRANSLATION_BYTES) {
+        failure = "the module (" + std::to_string(wasm.size()) + " bytes) is larger than the " +
+                  std::to_string(UNTRUSTED_TRANSLATION_BYTES >> 10) + " KiB the tier translates within a file's budget";
+        return nullptr;
+    }
+    if (bounds.deadline && std::chrono::steady_clock::now() >= *bounds.deadline) {
+        failure = "the file's budget has no time left to translate it";
+        return nullptr;
+    }
     std::function<void(const std::string&)> hook;
     {
         std::lock_guard lock(build_hook_lock);
         hook = build_hook;
     }
     if (hook) hook(*key);
-    auto file = compile_into(wasm, *key, dir, failure);
+    // A build outside any budget is told to the listener (the window's status line) while it runs.
+    struct Told {
+        std::function<void(bool)> listener;
+        ~Told() {
+            if (listener) listener(false);
+        }
+    } told{bounds.deadline ? nullptr : unbudgeted_listener()};
+    if (told.listener) told.listener(true);
+    BuildEnd end = BuildEnd::Failed;
+    auto file = compile_into(wasm, *key, dir, failure, bounds, end);
+    if (end == BuildEnd::Cancelled) throw BoundExceeded(BoundExceeded::Reason::Cancelled, "was cancelled");
     if (!file) return nullptr;
     ObjectPtr object = find_in(dir, *key, /*writable=*/true);
     if (!object) {
@@ -439,7 +535,8 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
 fs::path build_into(std::span<const std::uint8_t> wasm, const fs::path& out_dir) {
     if (compiler().path.empty()) throw UserError("no C compiler found for the compiled WebAssembly tier");
     std::string why;
-    auto file = compile_into(wasm, prebuilt_key(wasm), out_dir, why);
+    BuildEnd end = BuildEnd::Failed;
+    auto file = compile_into(wasm, prebuilt_key(wasm), out_dir, why, {}, end);
     if (!file) throw UserError("cannot compile the module for the compiled WebAssembly tier: " + why);
     return *file;
 }

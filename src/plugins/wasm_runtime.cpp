@@ -79,6 +79,29 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
+// The bytes of the module's code section(s), read from the section headers alone (0 where the headers are not
+// well formed: the compile refuses such a module).
+std::uint64_t code_section_bytes(std::span<const std::uint8_t> wasm) {
+    std::size_t at = 8;  // magic and version
+    std::uint64_t code = 0;
+    while (at < wasm.size()) {
+        const std::uint8_t id = wasm[at++];
+        std::uint64_t size = 0;
+        int shift = 0;
+        for (;;) {
+            if (at >= wasm.size() || shift > 35) return 0;
+            const std::uint8_t byte = wasm[at++];
+            size |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+            shift += 7;
+            if (!(byte & 0x80)) break;
+        }
+        if (size > wasm.size() - at) return 0;
+        if (id == 10) code += size;
+        at += static_cast<std::size_t>(size);
+    }
+    return code;
+}
+
 bool all_i32(const std::vector<ValType>& types) {
     return std::all_of(types.begin(), types.end(), [](ValType t) { return t == ValType::I32; });
 }
@@ -157,6 +180,12 @@ LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
     if (hook) hook(path);
     const std::string name = file_name_of(path);
     const std::vector<std::uint8_t> bytes = read_file(path);
+    // Reading a module's code takes the engine a few hundred bytes per instruction: a module is read only when its
+    // code fits MAX_CODE_BYTES.
+    if (const std::uint64_t code = code_section_bytes(bytes); code > MAX_CODE_BYTES)
+        throw PluginError(name + ": its code takes " + std::to_string(code) + " bytes, more than the " +
+                              std::to_string(MAX_CODE_BYTES >> 20) + " MiB a plugin module's code may take",
+                          PluginFailure::TooLarge);
     ModulePtr module;
     // Objects of the compiled tier built with the program (the shipped module's) sit beside the module.
     wasm_engine::CompileOptions options;

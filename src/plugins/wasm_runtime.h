@@ -46,12 +46,18 @@ struct LoadedModule {
     std::shared_ptr<const wasm_engine::Linker> linker;
 };
 
+// The most bytes of code (its code section) a module file may hold: reading code takes the engine a few hundred
+// bytes of memory per instruction, so 2 MiB of the densest code costs it about 300 MB. (The shipped kit module
+// holds well under 1 MiB.)
+inline constexpr std::uint64_t MAX_CODE_BYTES = std::uint64_t{2} << 20;
+
 // Compiles the module file at `path` once and caches it with its linker under `path` exactly as given
 // (callers pass absolute paths with links resolved). A cached entry is returned as the very same objects
 // unless `force_reload`, which compiles the file again and replaces the entry when that succeeds. A call for a
 // path that another thread is compiling waits for that compile (and then returns its entry, or compiles anew
 // when forced or when it failed); calls for other paths do not wait for it.
-// Throws PluginError "<file name>: not a valid wasm module: <engine's text>" and make_linker's refusals;
+// Throws PluginError "<file name>: not a valid wasm module: <engine's text>", a TooLarge one for code past
+// MAX_CODE_BYTES, and make_linker's refusals;
 // a failure leaves the cache as it was.
 LoadedModule load_module(const std::filesystem::path& path, bool force_reload = false);
 

@@ -3,9 +3,21 @@
 // demonstration recording, and the plugin dump.
 #include "cli_test_support.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "support/long_accessor_module.h"
+
+extern char** environ;
 
 namespace kvr::cli_test {
 namespace {
@@ -138,6 +150,164 @@ TEST(CliProgram, BuiltInKitRendersAndCountsRepeatably) {
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out, "");
     EXPECT_EQ(slurp(dir.file("c.wav")), slurp(dir.file("a.wav")));
+}
+
+// An --output that names the --input file, by the same path, another path to it, a symbolic or a hard link: the
+// job is refused naming both, and the recording keeps every byte.
+TEST(CliProgram, AnOutputThatIsTheInputIsRefusedAndTheRecordingKept) {
+    ScratchDir dir;
+    write_wav(dir.file("take.wav"), 6, 48000, 4800);
+    const std::string before = slurp(dir.file("take.wav"));
+    std::filesystem::create_directories(dir.file("sub"));
+    std::filesystem::create_symlink(dir.file("take.wav"), dir.file("link.wav"));
+    std::filesystem::create_hard_link(dir.file("take.wav"), dir.file("hard.wav"));
+    const struct {
+        const char* what;
+        std::string input;
+        std::string output;
+    } rows[] = {
+        {"the same path", dir.file("take.wav"), dir.file("take.wav")},
+        {"another path", dir.file("take.wav"), dir.file("sub") + "/../take.wav"},
+        {"a symbolic link as the output", dir.file("take.wav"), dir.file("link.wav")},
+        {"a symbolic link as the input", dir.file("link.wav"), dir.file("take.wav")},
+        {"a hard link", dir.file("hard.wav"), dir.file("take.wav")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ProgramRun r = run_program({"--input", row.input, "--vantrel", "Boom Headset Vantrel (Corvane)", "--mode",
+                                          "Long Boom / Adaptive", "--output", row.output},
+                                         dir);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find("cli: --output " + row.output + " is the --input file " + row.input +
+                             "; the recording is left as it is"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(slurp(dir.file("take.wav")), before);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.wav")));
+    }
+    // Another file is written as before.
+    const ProgramRun other =
+        run_program({"--input", dir.file("take.wav"), "--vantrel", "Boom Headset Vantrel (Corvane)", "--mode",
+                     "Long Boom / Adaptive", "--output", dir.file("out.wav")},
+                    dir);
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(slurp(dir.file("take.wav")), before);
+}
+
+// The processes whose parent is `parent`, with their command lines (arguments joined by spaces).
+std::vector<std::pair<pid_t, std::string>> children_of(pid_t parent) {
+    std::vector<std::pair<pid_t, std::string>> out;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        const std::string stat = slurp(entry.path() / "stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid != parent) continue;
+        std::string cmdline = slurp(entry.path() / "cmdline");
+        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+        out.emplace_back(static_cast<pid_t>(std::stol(name)), cmdline);
+    }
+    return out;
+}
+
+// Whether any live (not yet ended) process is in the process group `group`.
+bool group_alive(pid_t group) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        const std::string stat = slurp(entry.path() / "stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t ppid = 0, pgrp = 0;
+        rest >> state >> ppid >> pgrp;
+        if (pgrp == group && state != 'Z') return true;
+    }
+    return false;
+}
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// SIGTERM or SIGINT to the console program while the system compiler translates a plugin for the compiled tier
+// (a module of one long accessor, which keeps the compiler busy for seconds): the program ends by that signal, the
+// compiler and everything it started end with it, and neither the temporary folder nor the cache keeps a file of
+// the build.
+TEST(CliProgram, ASignalWhileTheCompilerRunsEndsTheCompilerAndLeavesNoFile) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        ScratchDir dir;
+        const std::string module = dir.file("long.kvp2");
+        {
+            const std::vector<std::uint8_t> bytes = test::long_accessor_module(50000);
+            std::ofstream(module, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        std::filesystem::create_directories(dir.file("tmp"));
+        std::filesystem::create_directories(dir.file("data"));
+        std::vector<std::string> env_text = {"TMPDIR=" + dir.file("tmp"), "XDG_DATA_HOME=" + dir.file("data"),
+                                             "KVR_WASM_BACKEND=compiled", "KVR_UPDATE_CHANNEL=stable"};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "TMPDIR" && name != "XDG_DATA_HOME" && name != "KVR_WASM_BACKEND" &&
+                name != "KVR_UPDATE_CHANNEL")
+                env_text.push_back(entry);
+        }
+        std::vector<char*> env;
+        for (std::string& e : env_text) env.push_back(e.data());
+        env.push_back(nullptr);
+        std::string exe = KVR_CLI_EXE, flag = "--dump-kvp", path = module;
+        char* argv[] = {exe.data(), flag.data(), path.data(), nullptr};
+        // On a busy machine the program's translation can take the file's whole budget, so that the compiler never
+        // runs (the interpreter reads the module): such a run is tried again, a few times.
+        pid_t program = 0;
+        pid_t compiler = 0;
+        for (int attempt = 0; attempt < 4 && compiler == 0; ++attempt) {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            ASSERT_EQ(::posix_spawn(&program, exe.c_str(), &actions, nullptr, argv, env.data()), 0);
+            posix_spawn_file_actions_destroy(&actions);
+            bool ended = false;
+            wait_until([&] {
+                for (const auto& [pid, cmdline] : children_of(program))
+                    if (cmdline.find("m.c") != std::string::npos) compiler = pid;
+                if (compiler == 0) ended = ::waitpid(program, nullptr, WNOHANG) == program;
+                return compiler != 0 || ended;
+            });
+            if (compiler == 0 && !ended) {
+                ::kill(program, SIGKILL);
+                ::waitpid(program, nullptr, 0);
+            }
+        }
+        ASSERT_NE(compiler, 0) << "the compiler never ran";
+        ::kill(program, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_TRUE(wait_until([&] { return !group_alive(compiler); })) << "the compiler outlived the program";
+        std::vector<std::string> left;
+        for (const char* folder : {"tmp", "data"})
+            for (const auto& e : std::filesystem::recursive_directory_iterator(dir.file(folder)))
+                if (!e.is_directory()) left.push_back(e.path().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.file("data")))
+            EXPECT_EQ(e.path().filename().string().rfind("build-", 0), std::string::npos) << e.path();
+    }
 }
 
 TEST(CliProgram, DumpOfTheShippedModule) {

@@ -3,6 +3,7 @@
 // and the command-line recordings that reach _on_drop once the window is shown.
 #include <QEvent>
 #include <QSettings>
+#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <future>
 #include <fstream>
+#include <iostream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +22,11 @@
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/run.h"
 #include "mainwindow/run_internal.h"
+#include "plugins/wasm_native_tier_internal.h"
+#include "plugins/wasm_runtime.h"
 #include "support/data_dir.h"
 #include "support/diagnostic_lines.h"
+#include "support/long_accessor_module.h"
 
 namespace kvr::gui {
 namespace {
@@ -429,6 +435,61 @@ TEST(Run, TheKitsAreBoundOnAWorkerAfterTheShowThenTheListsRefillAndTheRecordings
         EXPECT_TRUE(prepared_off_gui_thread) << c.name;
         EXPECT_EQ(log.starting("[vantrel_kit] kit stream preparation"), c.preparation_lines) << c.name;
     }
+}
+
+// A first start that must build the kit module for this computer (here: a module of one long accessor, which keeps
+// the system compiler busy for many seconds, built outside any file's budget as the shipped module is): the status
+// line says what is prepared, and closing the window then ends the build, so the run returns at once.
+TEST(Run, QuitWhileTheKitModuleIsBuiltEndsTheBuildAndTheRun) {
+    if (wasm_engine::native::backend_from_environment() != wasm_engine::Backend::Compiled ||
+        !wasm_engine::native::cache_key(std::vector<std::uint8_t>{0}))
+        GTEST_SKIP() << "no compiled tier here";
+    test::DataDir dir;
+    const std::filesystem::path module = dir.root() / "long.kvp2";
+    {
+        const std::vector<std::uint8_t> bytes = test::long_accessor_module(100000);
+        std::ofstream(module, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    wasm_engine::native::set_cache_dir(dir.root() / "native-cache");
+    const std::uint64_t compiled_before = wasm_engine::native::build_stats().compilations;
+    test::DiagnosticLines log;
+    Spy spy;
+    RunServices s = spy_services(spy, dir, {});
+    QString said;
+    std::optional<std::chrono::steady_clock::time_point> closed_at;
+    s.make_main_window = [&](MainWindowContext context) {
+        auto made = std::make_unique<MainWindow>(std::move(context));
+        auto* poll = new QTimer(made.get());
+        QObject::connect(poll, &QTimer::timeout, made.get(), [&, w = made.get()] {
+            if (closed_at || !w->statusBar()->currentMessage().startsWith("Preparing the kits")) return;
+            said = w->statusBar()->currentMessage();
+            closed_at = std::chrono::steady_clock::now();
+            w->close();
+        });
+        poll->start(10);
+        QTimer::singleShot(120000, made.get(), [w = made.get()] { w->close(); });  // the build never showed
+        return made;
+    };
+    s.bind_kits = [&] { wasm_runtime::load_module(module); };
+    s.prepare_kit_streams = [] {};
+    std::vector<std::string> args = {"KelvarinthVantrelInterface"};
+    std::vector<char*> argv = {args[0].data(), nullptr};
+    int argc = 1;
+    EXPECT_EQ(run(argc, argv.data(), s), 0);
+    const auto returned = std::chrono::steady_clock::now();
+    QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, nullptr, nullptr);
+    wasm_engine::native::set_cache_dir({});
+    ASSERT_TRUE(closed_at.has_value()) << "the status line never said what it prepares";
+    EXPECT_EQ(said.left(50), "Preparing the kits for this computer (done once): ");
+    EXPECT_TRUE(said.endsWith(" s so far\u2026")) << said.toStdString();
+    std::cout << "[ the run returned " << std::chrono::duration<double, std::milli>(returned - *closed_at).count()
+              << " ms after the window was closed ]\n";
+    const std::vector<std::string> lines = log.starting("[vantrel_kit] kit binding failed");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("was cancelled"), std::string::npos) << lines[0];
+    EXPECT_EQ(wasm_engine::native::build_stats().compilations, compiled_before);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.root() / "native-cache")) << "the build left its folder";
 }
 
 TEST(Run, FromSourceNoUpdateCallAndAboutToQuitStillClosesTheLog) {

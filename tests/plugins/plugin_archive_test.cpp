@@ -126,6 +126,7 @@ TEST(PluginArchive, RefusesBeforeWritingAnything) {
         std::string message_after_label;
         bool zip_too = true;
         std::string zip_message = "";  // when the zip reader shows the name otherwise
+        K kind = K::MemberOutside;
     };
     const std::vector<Row> rows = {
         {"dot-dot",
@@ -152,19 +153,35 @@ TEST(PluginArchive, RefusesBeforeWritingAnything) {
          false},
         {"symlink",
          {{"pkg/x.kvp2", kvp2}, {"pkg/link", "/etc/passwd", Kind::Symlink}},
-         ": refusing archive member 'pkg/link' -- not a regular file"},
+         ": refusing archive member 'pkg/link' -- not a regular file",
+         true,
+         "",
+         K::DamagedArchive},
         {"hardlink",
          {{"pkg/x.kvp2", kvp2}, {"pkg/hard", "pkg/x.kvp2", Kind::Hardlink}},
          ": refusing archive member 'pkg/hard' -- not a regular file",
-         false},
+         false,
+         "",
+         K::DamagedArchive},
         {"two wasm plugins",
          {{"b/y.kvp2", kvp2}, {"a/x.kvp2", kvp2}, {"c/z.kvp", "n"}},
-         ": must contain exactly one .kvp2 plugin; found 2: a/x.kvp2, b/y.kvp2"},
+         ": must contain exactly one .kvp2 plugin; found 2: a/x.kvp2, b/y.kvp2",
+         true,
+         "",
+         K::DamagedArchive},
         {"two native plugins",
          {{"x.kvp", "n"}, {"y.KVP", "n"}},
-         ": must contain exactly one .kvp plugin; found 2: x.kvp, y.KVP"},
-        {"readme only", {{"README.txt", "hello"}, {".kvp", "only a suffix"}}, ": contains no .kvp2 / .kvp plugin"},
-        {"empty", {}, ": contains no .kvp2 / .kvp plugin"},
+         ": must contain exactly one .kvp plugin; found 2: x.kvp, y.KVP",
+         true,
+         "",
+         K::DamagedArchive},
+        {"readme only",
+         {{"README.txt", "hello"}, {".kvp", "only a suffix"}},
+         ": contains no .kvp2 / .kvp plugin",
+         true,
+         "",
+         K::DamagedArchive},
+        {"empty", {}, ": contains no .kvp2 / .kvp plugin", true, "", K::DamagedArchive},
     };
     const std::vector<std::string> before = root_entries();
     for (const Row& r : rows)
@@ -177,7 +194,7 @@ TEST(PluginArchive, RefusesBeforeWritingAnything) {
             make_archive(path, r.members, zip);
             const std::string& expected = zip && !r.zip_message.empty() ? r.zip_message : r.message_after_label;
             EXPECT_EQ(error_of([&] { extract_plugin_archive(path); }), name + expected);
-            EXPECT_EQ(refusal_kind([&] { extract_plugin_archive(path); }), K::DamagedArchive);
+            EXPECT_EQ(refusal_kind([&] { extract_plugin_archive(path); }), r.kind);
             EXPECT_EQ(root_entries(), before) << "something was extracted";
         }
     EXPECT_FALSE(fs::exists("/etc/evil.txt"));
@@ -218,7 +235,7 @@ TEST(PluginArchive, RefusesArchivesBeyondTheSizeCap) {
     for (const char* name : {"big.tar.bz2", "big.zip"}) {
         EXPECT_EQ(error_of([&] { extract_plugin_archive(dir / name); }),
                   std::string(name) + ": refusing archive -- its members unpack to more than 4096 bytes");
-        EXPECT_EQ(refusal_kind([&] { extract_plugin_archive(dir / name); }), K::TooLarge);
+        EXPECT_EQ(refusal_kind([&] { extract_plugin_archive(dir / name); }), K::MembersTooLarge);
     }
     EXPECT_EQ(root_entries(), before);
     set_max_unpacked_bytes(MAX_UNPACKED_BYTES);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/long_accessor_module.h"
 #include "support/temp_dir.h"
 #include "plugins/plugin_wasm.h"
 #include "plugins/plugin_wasm_internal.h"
@@ -605,6 +606,23 @@ TEST(PluginWasmFiles, TheBoundsAreOneBudgetPerFileAndCapItsMemory) {
     EXPECT_EQ(kvr::wasm_runtime::load_module(budget / "grows_memory_declined.kvp2").module->backend(),
               kvr::wasm_engine::Backend::Interpreter);
     kvr::plugin_wasm::set_setup_bounds_for_testing(std::nullopt);
+}
+
+// A module of one long straight accessor: past the cap on a module's code it is refused before the engine reads
+// any of it; below the cap but past what the compiled tier translates within a file's budget, the interpreter reads
+// it (its accessor runs and leaves the record empty, so the record is refused).
+TEST(PluginWasmFiles, AModuleOfLongCodeIsReadByTheInterpreterOrRefusedForItsSize) {
+    TempDir dir;
+    dir.write("long.kvp2", kvr::test::long_accessor_module(750000));
+    dir.write("shorter.kvp2", kvr::test::long_accessor_module(150000));
+    const std::string past = error_of([&] { load_plugins(dir / "long.kvp2"); });
+    EXPECT_EQ(past.rfind("long.kvp2: its code takes 599", 0), 0u) << past;  // about 8 bytes a step
+    EXPECT_NE(past.find(" bytes, more than the 2 MiB a plugin module's code may take"), std::string::npos) << past;
+    EXPECT_EQ(refusal_kind([&] { load_plugins(dir / "long.kvp2"); }), K::TooLarge);
+    const std::string below = error_of([&] { load_plugins(dir / "shorter.kvp2"); });
+    EXPECT_EQ(below.rfind("shorter.kvp2: ABI magic 0x00000000 != ", 0), 0u) << below;
+    EXPECT_EQ(kvr::wasm_runtime::load_module(fs::canonical(dir / "shorter.kvp2")).module->backend(),
+              kvr::wasm_engine::Backend::Interpreter);
 }
 
 TEST(PluginWasmFiles, NotWebAssemblyIsRefused) {

@@ -17,6 +17,7 @@
 #include "mainwindow/records/file_registry.h"
 #include "npz/format_error.h"
 #include "pipeline/recording_reader.h"
+#include "plugins/plugin_archive.h"
 #include "plugins/plugin_error.h"
 #include "plugins/plugin_wasm.h"
 #include "plugins/wasm_engine.h"
@@ -177,6 +178,22 @@ QString plugin_refusal_text(plugin::PluginFailure kind, const QString& file) {
                                               "The plugin archive {file} is damaged or does not hold exactly one "
                                               "plugin."),
                             file);
+        case PluginFailure::MemberOutside:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin archive {file} was refused: one of its members would be "
+                                              "written outside the plugins folder."),
+                            file);
+        case PluginFailure::MembersTooLarge:
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts",
+                                              "The plugin archive {file} was refused: its members unpack to more "
+                                              "than a plugin archive may hold."),
+                            file);
+        case PluginFailure::TooManyMembers:
+            return placeholders::fill(
+                QCoreApplication::translate("RefusalTexts",
+                                            "The plugin archive {file} was refused: it has more members than a "
+                                            "plugin archive may have ({n})."),
+                {{"file", file}, {"n", QLocale().toString(static_cast<qulonglong>(plugin_archive::MAX_MEMBERS))}});
         case PluginFailure::NotUnpacked:
             return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin archive {file} could not be unpacked."),
                             file);
