@@ -510,6 +510,9 @@ void TrackRenders::forget_recording_renders(const std::string& key) {
     }
     std::erase_if(partial_valid_end_, [&](const auto& entry) { return of_file(entry.first); });
     std::erase_if(partial_summaries_, [&](const auto& entry) { return of_file(entry.first); });
+    // What the recording's renders and displays left in the heaps goes back too, once the jobs cancelled above
+    // have ended.
+    release_.return_free_memory();
 }
 
 void TrackRenders::count_render_memory(MemoryCounts& counts) const {
