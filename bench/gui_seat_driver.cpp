@@ -6,14 +6,15 @@
 // controls reach (a drop, a card's close button, the other steps' picks), the first card and the Polar Pattern
 // window from the program's own event loop; it reads the program's own GUI-thread heartbeat (KVR_GUI_HEARTBEAT
 // must be set) for each step's longest gap. The recordings lie in the folder KVR_SEAT_DIR (written by gui_seat_bench);
-// KVR_SEAT_STEPS=short runs the first card, memory, the 12-track load, the mode picks and the Polar Pattern window
-// only, KVR_SEAT_STEPS=picks the mode picks only, KVR_SEAT_STEPS=margin the first card, the 12-track load and the
-// Polar Pattern window only, KVR_SEAT_STEPS=polar the Polar Pattern window only, KVR_SEAT_STEPS=early the first
-// card only, dropped at the first turn after the window shows (while the shipped kits bind). KVR_SEAT_TRACE=1 traces
-// the first card's turns (EventTrace); KVR_SEAT_SHOT=<path prefix> saves the window as the first card is reported, in
+// KVR_SEAT_STEPS=short runs the first card, the mode picks, memory, the 12-track load and the Polar Pattern window
+// only (the picks come first: nothing else has loaded their recording or bound their kit before them),
+// KVR_SEAT_STEPS=picks the mode picks only, KVR_SEAT_STEPS=margin the first card, the 12-track load and the Polar
+// Pattern window only, KVR_SEAT_STEPS=polar the Polar Pattern window only, KVR_SEAT_STEPS=early the first card only,
+// dropped at the first turn after the window shows (while the shipped kits bind). KVR_SEAT_TRACE=1 traces the first
+// card's turns (EventTrace); KVR_SEAT_SHOT=<path prefix> saves the window as the first card is reported, in
 // "<prefix>_<process id>.png", for a look at what it shows.
-// One line per figure on standard output, "seat <step> <value>" or "seat-mode <mode> <ms>", then the window
-// closes.
+// One line per figure on standard output, "seat <step> <value>", "seat-mode <mode> <ms>" or "seat-cpu <mode> <ms>"
+// (the CPU time of the whole process, every thread, from the pick to "... ready"), then the window closes.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
@@ -268,9 +269,9 @@ private:
 
     std::string path_of(const std::string& name) const { return std::string(std::getenv("KVR_SEAT_DIR")) + "/" + name; }
 
-    // Drops the recording on the window and, while it loads, adds tracks until there are `tracks` raw tracks
-    // (one per channel), as a user's clicks come: the track's add, then a click later its channel's pick. The
-    // longest gap of the drop, the additions, the load and the tracks' first displays.
+    // Drops the recording on the window and, once it has loaded and its first track shows, adds tracks until there
+    // are `tracks` raw tracks (one per channel), as a user's clicks come: the track's add, then a click later its
+    // channel's pick. The longest gap of the drop, the load, the additions and the tracks' first displays.
     double load(const std::string& path, int tracks) {
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         gui::LoadedFiles& files = window_->loaded_files();
@@ -286,6 +287,9 @@ private:
         // The card's first track comes a turn after the card.
         pump_until([&] { return !card->processor_panes().isEmpty(); }, "the first track of " + path);
         if (tracks > 1) {
+            // A user adds tracks to a card that shows its recording.
+            pump_until([&] { return !record->loading; }, "the load of " + path);
+            settle();
             card->processor_panes().front()->set_selected_source(QStringLiteral("Channel 0"));
             for (int ch = card->processor_panes().size(); ch < tracks; ++ch) {
                 pump_for(CLICK_MS);
@@ -348,10 +352,12 @@ private:
             ready = false;
             error.clear();
         }
+        const double cpu0 = process_cpu_ms();
         const auto t0 = Clock::now();
         pick();
         pump_until([&] { return ready || !error.empty(); }, "\"... ready\"");
         const double ms = ms_since(t0);
+        last_pick_cpu_ms_ = process_cpu_ms() - cpu0;
         disconnect(watch);
         if (!error.empty() && !failure) fail(error);
         if (failure) *failure = error;
@@ -715,6 +721,7 @@ private:
         const double kit_ms = real_pick(card->hardware_combo, kit_row, "the Ostrel kit");
         const QString first_mode = pane->selected_source();
         std::printf("seat-mode %s %.3f\n", first_mode.toStdString().c_str(), kit_ms);
+        std::printf("seat-cpu %s %.3f\n", first_mode.toStdString().c_str(), last_pick_cpu_ms_);
         longest = std::max(longest, beat.longest_gap_ms());
         QStringList modes;
         for (int i = 0; i < pane->option_combo->count(); ++i) {
@@ -725,6 +732,7 @@ private:
         for (const QString& mode : modes) {
             const double ms = real_mode_pick(pane, mode);
             std::printf("seat-mode %s %.3f\n", mode.toStdString().c_str(), ms);
+            std::printf("seat-cpu %s %.3f\n", mode.toStdString().c_str(), last_pick_cpu_ms_);
             std::fflush(stdout);
             longest = std::max(longest, beat.longest_gap_ms());
         }
@@ -862,7 +870,7 @@ private:
         report("rss-after-close-mib", rss_mib());
     }
 
-    // KVR_SEAT_STEPS=short: the first card, memory, the 12-track load, the mode picks and the Polar Pattern
+    // KVR_SEAT_STEPS=short: the first card, the mode picks, memory, the 12-track load and the Polar Pattern
     // window only; KVR_SEAT_STEPS=picks: the mode picks only (for a profile of them); KVR_SEAT_STEPS=margin: the
     // first card, the 12-track load and the Polar Pattern window only; KVR_SEAT_STEPS=polar: the Polar Pattern
     // window only.
@@ -904,6 +912,8 @@ private:
                     polar([this] { window_->close(); });
                     return;
                 }
+                // The first picks before anything else has loaded their recording or bound their kit.
+                mode_picks();
                 memory();
                 struct Recording {
                     const char* step;
@@ -919,13 +929,20 @@ private:
                     if (r.channels == 12) redraw_twelve(path);
                     report(std::string("close-") + r.step, close(path));
                 }
-                mode_picks();
                 polar([this] { window_->close(); });
             });
         });
     }
 
+    // CPU time of the whole process (every thread), ms.
+    static double process_cpu_ms() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    }
+
     gui::MainWindow* window_;
+    double last_pick_cpu_ms_ = 0.0;  // the process's CPU from the last until_ready's pick to "... ready"
     std::unique_ptr<seat::RealInput> input_;
     bool started_ = false;
     bool exposed_ = false;

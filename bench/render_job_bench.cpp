@@ -5,7 +5,11 @@
 // the same process, in the window's 10 s chunks and in the console program's own 0.1 s ones. The job runs twice a
 // round: its output made fresh (a window's first render) and written into a buffer of zeros held ready (every
 // render after it, output_reserve.h). Prints seconds,
-// multiples of real time, the chunks seen and the longest drain pass. Measured and printed, never asserted.
+// multiples of real time, the chunks seen, the longest drain pass, and the CPU time of the whole process (every
+// thread: the job's and its helpers', and the drains) for each, against the console loop's in 0.1 s chunks.
+// Measured and printed, never asserted.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -29,6 +33,16 @@ using namespace kvr;
 
 constexpr double CONSOLE_CHUNK_SECONDS = 0.1;  // the console program's chunk
 using namespace bench_render;
+
+// CPU time of the whole process so far, seconds.
+double process_cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 struct GuiSide {
     double seconds = 0.0;
@@ -97,6 +111,9 @@ int main() {
     double small_best = 1e300;
     double fresh_best = 1e300;
     double reserved_best = 1e300;
+    double small_cpu_best = 1e300;
+    double fresh_cpu_best = 1e300;
+    double reserved_cpu_best = 1e300;
     for (int round = 1; round <= 2; ++round) {
         const auto c0 = Clock::now();
         const auto console = processors::drive_factory(view, RATE_HZ, row->factory);
@@ -106,10 +123,13 @@ int main() {
                     console_s, SECONDS / console_s, console.first.frames());
         // The console program's own chunks, its --profile's wall time: the kit's run without the input's reading.
         processors::DriveProfile profile;
+        const double small_cpu0 = process_cpu_seconds();
         processors::drive_factory(view, RATE_HZ, row->factory, std::nullopt, &profile, CONSOLE_CHUNK_SECONDS);
+        const double small_cpu = process_cpu_seconds() - small_cpu0;
         small_best = std::min(small_best, profile.wall_seconds);
-        std::printf("round %d: %-29s %6.2f s, %7.1f x real time\n", round, "console loop, 0.1 s chunks",
-                    profile.wall_seconds, SECONDS / profile.wall_seconds);
+        small_cpu_best = std::min(small_cpu_best, small_cpu);
+        std::printf("round %d: %-29s %6.2f s, %7.1f x real time, CPU %.3f s (the whole drive)\n", round,
+                    "console loop, 0.1 s chunks", profile.wall_seconds, SECONDS / profile.wall_seconds, small_cpu);
 
         // The job twice: its output made fresh, as a window's first render makes it, and written into a buffer of
         // zeros the reserve holds, as every render after it is.
@@ -124,19 +144,24 @@ int main() {
                 spec.reserve = std::make_shared<gui::OutputReserve>();
                 spec.reserve->keep(std::vector<float>(static_cast<std::size_t>(cap) * width, 0.0f));
             }
+            const double cpu0 = process_cpu_seconds();
             const auto j0 = Clock::now();
             gui::RenderJob job(std::move(spec));
             const GuiSide side = drain_until_last(*queue, cap, width, j0);
             job.join();
+            const double cpu = process_cpu_seconds() - cpu0;
             if (side.failed) {
                 std::printf("render job failed\n");
                 return 1;
             }
             double& job_best = reserved ? reserved_best : fresh_best;
             job_best = std::min(job_best, side.seconds);
-            std::printf("round %d: %-29s %6.2f s, %7.1f x real time, %d chunks, longest drain pass %.2f ms\n", round,
-                        reserved ? "render job, output reserved" : "render job", side.seconds, SECONDS / side.seconds,
-                        side.chunks, side.longest_pass_ms);
+            double& cpu_best = reserved ? reserved_cpu_best : fresh_cpu_best;
+            cpu_best = std::min(cpu_best, cpu);
+            std::printf(
+                "round %d: %-29s %6.2f s, %7.1f x real time, %d chunks, longest drain pass %.2f ms, CPU %.3f s\n",
+                round, reserved ? "render job, output reserved" : "render job", side.seconds, SECONDS / side.seconds,
+                side.chunks, side.longest_pass_ms, cpu);
         }
     }
     std::printf("best: console loop %.2f s, render job %.2f s: the job at %.2f x the console loop's throughput\n",
@@ -145,5 +170,10 @@ int main() {
         "best: console loop in 0.1 s chunks (its wall time) %.2f s: the job at %.2f x, with its output "
         "reserved (%.2f s) at %.2f x\n",
         small_best, small_best / fresh_best, reserved_best, small_best / reserved_best);
+    std::printf(
+        "best CPU: console loop in 0.1 s chunks %.3f s; render job %.3f s (%.2f x the console's), output reserved "
+        "%.3f s (%.2f x)\n",
+        small_cpu_best, fresh_cpu_best, fresh_cpu_best / small_cpu_best, reserved_cpu_best,
+        reserved_cpu_best / small_cpu_best);
     return 0;
 }

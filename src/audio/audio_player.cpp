@@ -141,11 +141,14 @@ void AudioPlayer::set_source(AudioSource audio, double sample_rate, bool keep_po
     if (rate != stream_sr)
         fresh = std::make_unique<Resampling>(rate, stream_sr, src.stereo ? 2 : 1, block_size(stream_sr));
     bool reopen = false;
+    // The source before, let go of once the lock is: freeing a long buffer there would hold up the callback.
+    std::optional<Source> before;
     {
         std::lock_guard lock(lock_);
         reopen = !stream_ || stream_sr_ != stream_sr;
         std::int64_t position = 0;
         if (keep_position && audio_) position = std::min(position_ * rate / sample_rate_, src.frames);
+        before = std::move(audio_);
         audio_ = std::move(src);
         sample_rate_ = rate;
         stream_sr_ = stream_sr;

@@ -5,31 +5,12 @@
 #include <cstring>
 #include <system_error>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace kvr::plugin {
 
-namespace {
-
-void relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
-// Spins before a helper sleeps: about the time between two copies of a stream whose plugin is quick, so that
-// a helper is awake for the next one without a wake-up, and not long enough to take a loaded machine's time.
-constexpr int SPINS_BEFORE_SLEEP = 4000;
-
-}  // namespace
-
 StagingCrew::StagingCrew(std::size_t helpers) {
+    threads_.reserve(helpers);
     try {
-        while (threads_.size() < helpers) threads_.emplace_back([this](const std::stop_token& stop) { help(stop); });
+        while (threads_.size() < helpers) threads_.emplace_back([this] { help(); });
     } catch (const std::system_error&) {
         // fewer helpers: the owner copies the rest itself
     }
@@ -37,25 +18,28 @@ StagingCrew::StagingCrew(std::size_t helpers) {
 
 StagingCrew::~StagingCrew() {
     finish();
-    for (std::jthread& t : threads_) t.request_stop();
-    copies_.fetch_add(1, std::memory_order_release);
-    copies_.notify_all();
-    threads_.clear();  // joins
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
 }
 
 void StagingCrew::start(const float* src, float* dst, std::size_t n) {
     src_ = src;
     dst_ = dst;
     n_ = n;
-    slices_ = (n + SLICE - 1) / SLICE;
-    done_.store(0, std::memory_order_relaxed);
+    const std::size_t slices = (n + SLICE - 1) / SLICE;
     // Opens the claims, publishing the copy to their holders.
-    next_.store(static_cast<std::uint64_t>(slices_) << 32, std::memory_order_release);
+    next_.store(static_cast<std::uint64_t>(slices) << 32, std::memory_order_release);
     running_ = true;
-    if (!threads_.empty()) {
-        copies_.fetch_add(1, std::memory_order_release);
-        copies_.notify_all();
+    if (threads_.empty() || slices < 2) return;  // one slice: the owner's own at its finish
+    {
+        std::lock_guard lock(mutex_);
+        ++copies_;
     }
+    work_.notify_all();
 }
 
 bool StagingCrew::copy_one() noexcept {
@@ -65,37 +49,36 @@ bool StagingCrew::copy_one() noexcept {
     const std::size_t at = static_cast<std::size_t>(k) * SLICE;
     const std::size_t end = std::min(n_, at + SLICE);
     std::memcpy(dst_ + at, src_ + at, (end - at) * sizeof(float));
-    done_.fetch_add(1, std::memory_order_release);
     return true;
 }
 
 void StagingCrew::finish() noexcept {
     if (!running_) return;
     while (copy_one()) {}
-    for (int spins = 0; done_.load(std::memory_order_acquire) < slices_; ++spins) {
-        if (spins < SPINS_BEFORE_SLEEP)
-            relax();
-        else
-            std::this_thread::yield();  // a helper holding a slice lost its processor
+    if (!threads_.empty()) {
+        // What the helpers copied happens before their leaving, under the lock.
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return claiming_ == 0; });
+        next_.store(0, std::memory_order_relaxed);
+    } else {
+        next_.store(0, std::memory_order_relaxed);
     }
-    next_.store(0, std::memory_order_relaxed);
     running_ = false;
 }
 
-void StagingCrew::help(const std::stop_token& stop) noexcept {
+void StagingCrew::help() noexcept {
+    std::unique_lock lock(mutex_);
     std::uint64_t seen = 0;
-    while (!stop.stop_requested()) {
-        std::uint64_t now = copies_.load(std::memory_order_acquire);
-        for (int spins = 0; now == seen && spins < SPINS_BEFORE_SLEEP; ++spins) {
-            relax();
-            now = copies_.load(std::memory_order_acquire);
-        }
-        if (now == seen) {
-            copies_.wait(seen, std::memory_order_acquire);
-            continue;
-        }
-        seen = now;
+    for (;;) {
+        work_.wait(lock, [&] { return stopping_ || copies_ != seen; });
+        if (stopping_) return;
+        seen = copies_;
+        // A helper that wakes after its copy was finished claims nothing (every slice is taken, or none is open).
+        ++claiming_;
+        lock.unlock();
         while (copy_one()) {}
+        lock.lock();
+        if (--claiming_ == 0) idle_.notify_one();
     }
 }
 

@@ -5,11 +5,15 @@
 // plugin runs on the current one.
 //
 // Ownership and threads: owned and driven by one thread (start, finish, destruction); the helpers touch only the
-// two arrays of the copy under way, between its start and its finish, and nothing of the owner's otherwise.
-// Destruction finishes a copy under way and joins the helpers.
+// two arrays of the copy under way, between its start and its finish, and nothing of the owner's otherwise. A
+// helper with nothing to copy sleeps on a condition variable until the next start (it never spins: on a busy
+// machine a waiting helper's turns would go to other programs' work, or to its owner's), and the owner's finish
+// sleeps likewise while a helper holds a slice. Destruction finishes a copy under way and joins the helpers.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -36,20 +40,23 @@ public:
 private:
     // Claims the next slice of the copy under way and copies it; false once none is left.
     bool copy_one() noexcept;
-    void help(const std::stop_token& stop) noexcept;
+    void help() noexcept;
 
     // Claims: the copy's slice count in the high 32 bits, the index of the next slice in the low ones, so that a
     // claim reads both in one; zero between copies (any claim then yields nothing).
     std::atomic<std::uint64_t> next_{0};
-    std::atomic<std::size_t> done_{0};      // slices of the copy under way copied
-    std::atomic<std::uint64_t> copies_{0};  // bumped by each start: what the helpers wait on
     // The copy under way: written by start before next_ is opened, read only by the holder of a claim.
     const float* src_ = nullptr;
     float* dst_ = nullptr;
     std::size_t n_ = 0;
-    std::size_t slices_ = 0;
     bool running_ = false;  // the owner's
-    std::vector<std::jthread> threads_;
+    std::mutex mutex_;
+    std::condition_variable work_;  // a copy started, or the crew is stopping
+    std::condition_variable idle_;  // no helper holds a claim any more
+    std::uint64_t copies_ = 0;      // guarded by mutex_: bumped by each start
+    std::size_t claiming_ = 0;      // guarded by mutex_: helpers claiming slices of the copy under way
+    bool stopping_ = false;         // guarded by mutex_
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace kvr::plugin

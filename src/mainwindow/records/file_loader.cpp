@@ -1,6 +1,7 @@
 #include "mainwindow/records/file_loader.h"
 
 #include "common/cpu_state.h"
+#include "common/thread_priority.h"
 
 #include <sys/mman.h>
 
@@ -166,11 +167,12 @@ void _file_load_worker(const LoadedFile& lf, AudioBuffer& buffer, ResultQueue& r
 
 FileLoader::FileLoader(LoadedFilePtr record, std::shared_ptr<ResultQueue> results, MemoryQuery available,
                        bool read_names)
-    : record_(std::move(record)), finished_(std::make_shared<std::atomic<bool>>(false)) {
-    AudioBufferPtr buffer = record_->audio ? record_->audio : std::make_shared<AudioBuffer>(0, record_->n_channels);
-    thread_ = std::thread([record = record_, buffer = std::move(buffer), results = std::move(results),
+    : record_(record), finished_(std::make_shared<std::atomic<bool>>(false)) {
+    AudioBufferPtr buffer = record->audio ? record->audio : std::make_shared<AudioBuffer>(0, record->n_channels);
+    thread_ = std::thread([record = std::move(record), buffer = std::move(buffer), results = std::move(results),
                            available = std::move(available), finished = finished_, read_names] {
         cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
+        thread_priority::lower_for_worker();
         _file_load_worker(*record, *buffer, *results, available, read_names);
         finished->store(true, std::memory_order_release);
     });

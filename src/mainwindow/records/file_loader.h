@@ -38,13 +38,17 @@ public:
     FileLoader(const FileLoader&) = delete;
     FileLoader& operator=(const FileLoader&) = delete;
 
-    const LoadedFilePtr& record() const { return record_; }
+    // The record loaded, while anything else holds it (none once it was closed and the thread ended).
+    LoadedFilePtr record() const { return record_.lock(); }
     // The body has returned (the join is then immediate).
     bool finished() const { return finished_->load(std::memory_order_acquire); }
     void join();
 
 private:
-    LoadedFilePtr record_;
+    // Not held here: the thread holds the record until its body returns and lets go of it there, so that a loader
+    // waiting to be joined (a finished one is joined at the window's next load or drop) never keeps a closed
+    // recording's buffer.
+    std::weak_ptr<LoadedFile> record_;
     std::shared_ptr<std::atomic<bool>> finished_;
     std::thread thread_;
 };

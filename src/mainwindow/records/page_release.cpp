@@ -14,6 +14,7 @@
 
 #include "common/allocator_tuning.h"
 #include "common/diagnostics.h"
+#include "common/thread_priority.h"
 
 namespace kvr::gui::page_release {
 
@@ -65,6 +66,7 @@ public:
 private:
     // Takes back one slice at a time; stopped, it finishes what it holds first.
     void run(std::stop_token stop) {
+        thread_priority::lower_for_worker();
         for (;;) {
             Mapping slice{};
             {

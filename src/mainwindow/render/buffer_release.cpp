@@ -12,6 +12,7 @@
 
 #include "common/allocator_tuning.h"
 #include "common/diagnostics.h"
+#include "common/thread_priority.h"
 #include "mainwindow/render/display_prep.h"
 
 namespace kvr::gui {
@@ -42,12 +43,25 @@ void free_samples(std::vector<float> samples) {
     if (samples.size() * sizeof(float) >= STRETCHED_BYTES) return_pages(samples);
 }
 
+// A render started while the reserve was being filled: the filling stops.
+struct RenderStarted {};
+
+// Samples zeroed per stretch of a recycled output, between two looks at whether a render started.
+constexpr std::size_t ZEROED_STRETCH = (std::size_t{8} << 20) / sizeof(float);
+
 }  // namespace
 
 BufferRelease::BufferRelease(std::chrono::milliseconds free_memory_delay)
-    : free_memory_delay_(free_memory_delay), worker_([this](std::stop_token stop) { run(std::move(stop)); }) {}
+    : free_memory_delay_(free_memory_delay), worker_([this](std::stop_token stop) { run(std::move(stop)); }) {
+    // The last render's end wakes the worker for a filling it left (the lock orders the wake after its look).
+    reserve_->set_idle_hook([this] {
+        { const std::lock_guard lock(mutex_); }
+        wake_.notify_one();
+    });
+}
 
 BufferRelease::~BufferRelease() {
+    reserve_->set_idle_hook({});  // jobs may hold the reserve beyond this object
     worker_.request_stop();
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
@@ -106,20 +120,33 @@ bool BufferRelease::recycled(Handed& handed) {
         std::lock_guard lock(mutex_);
         wanted = reserve_wanted_;
     }
-    if (!OutputReserve::fits(handed.buffer->data.size(), wanted) || OutputReserve::fits(reserve_->held(), wanted))
+    if (reserve_->rendering() || !OutputReserve::fits(handed.buffer->data.size(), wanted) ||
+        OutputReserve::fits(reserve_->held(), wanted))
         return false;
     // The last holder's: nobody reads the samples any more, and the block was not made const (release's rule).
     std::vector<float> zeros = std::move(const_cast<dsp::AudioBlock*>(handed.buffer)->data);
-    std::fill(zeros.begin(), zeros.end(), 0.0f);
+    for (auto at = zeros.begin(); at != zeros.end();) {
+        if (reserve_->rendering()) {
+            free_samples(std::move(zeros));  // filled fresh once the renders are done
+            return true;
+        }
+        const auto end = zeros.end() - at > static_cast<std::ptrdiff_t>(ZEROED_STRETCH)
+                             ? at + static_cast<std::ptrdiff_t>(ZEROED_STRETCH)
+                             : zeros.end();
+        std::fill(at, end, 0.0f);
+        at = end;
+    }
     free_samples(reserve_->keep(std::move(zeros)));
     return true;
 }
+
+bool BufferRelease::reserve_ready() const { return reserve_due_ && (reserve_wanted_ == 0 || !reserve_->rendering()); }
 
 void BufferRelease::tend_reserve() {
     std::size_t wanted = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!reserve_due_) return;
+        if (!reserve_ready()) return;
         reserve_due_ = false;
         tending_reserve_ = true;
         wanted = reserve_wanted_;
@@ -130,7 +157,17 @@ void BufferRelease::tend_reserve() {
         } else if (!OutputReserve::fits(reserve_->held(), wanted)) {
             // Asked for another length meanwhile: tended again on the next turn.
             std::vector<float> zeros;
-            zeroed_samples(zeros, wanted);
+            try {
+                zeroed_samples(zeros, wanted, [this](std::size_t) {
+                    if (reserve_->rendering()) throw RenderStarted{};
+                });
+            } catch (const RenderStarted&) {
+                free_samples(std::move(zeros));
+                std::lock_guard lock(mutex_);
+                reserve_due_ = true;  // again once the last render ended, unless asked otherwise meanwhile
+                tending_reserve_ = false;
+                return;
+            }
             free_samples(reserve_->keep(std::move(zeros)));
         }
     } catch (...) {
@@ -146,18 +183,21 @@ std::size_t BufferRelease::returned_in_stretches() const {
 }
 
 void BufferRelease::run(std::stop_token stop) {
+    thread_priority::lower_for_worker();
     for (;;) {
         std::vector<Handed> taken;
         {
             std::unique_lock lock(mutex_);
-            const auto due = [this] { return free_memory_asked_ && std::chrono::steady_clock::now() >= free_due_; };
+            // Free memory goes back only while no render runs, as the reserve is filled.
+            const auto returnable = [this] { return free_memory_asked_ && !reserve_->rendering(); };
+            const auto due = [&] { return returnable() && std::chrono::steady_clock::now() >= free_due_; };
             // Until something is handed, the reserve is to be tended or the ask falls due (a later ask moves it
-            // on); stopped, at once.
-            while (queue_.empty() && !reserve_due_ && !due() && !stop.stop_requested()) {
-                if (free_memory_asked_)
-                    wake_.wait_until(lock, stop, free_due_, [this] { return !queue_.empty() || reserve_due_; });
+            // on, and a render under way puts it off until it ends); stopped, at once.
+            while (queue_.empty() && !reserve_ready() && !due() && !stop.stop_requested()) {
+                if (returnable())
+                    wake_.wait_until(lock, stop, free_due_, [this] { return !queue_.empty() || reserve_ready(); });
                 else
-                    wake_.wait(lock, stop, [this] { return !queue_.empty() || free_memory_asked_ || reserve_due_; });
+                    wake_.wait(lock, stop, [&] { return !queue_.empty() || returnable() || reserve_ready(); });
             }
             // Stopped with nothing left to do: the reserve goes with the object.
             if (queue_.empty() && !free_memory_asked_ && (!reserve_due_ || stop.stop_requested())) return;
@@ -193,8 +233,9 @@ void BufferRelease::run(std::stop_token stop) {
             dropping_ = 0;
             in_stretches_ += stretched;
             // Only once nothing more is queued: what those drops free goes back with the rest.
-            return_free = free_memory_asked_ && queue_.empty() &&
-                          (stop.stop_requested() || std::chrono::steady_clock::now() >= free_due_);
+            return_free =
+                free_memory_asked_ && queue_.empty() &&
+                (stop.stop_requested() || (std::chrono::steady_clock::now() >= free_due_ && !reserve_->rendering()));
             if (return_free) {
                 free_memory_asked_ = false;
                 returning_free_ = true;

@@ -16,7 +16,9 @@
 //
 // The worker also keeps the output reserve (output_reserve.h) filled once asked: with a render output it is the
 // last holder of, when one fits, its samples zeroed instead of freed; else with fresh zeros. So the next render
-// of that length finds its pages already present.
+// of that length finds its pages already present. It fills it only while no render runs (a render counted in the
+// reserve): a render that starts meanwhile stops the filling, which starts again once the last render ended, and
+// an output handed meanwhile is freed rather than zeroed.
 //
 // Threads: `release`, `return_free_memory`, `prepare_reserve` and `drop_reserve` are called on the GUI thread (any
 // thread would do) and never wait beyond a short lock; the worker (std::jthread) only drops what it is handed,
@@ -55,7 +57,8 @@ public:
         release(std::shared_ptr<const dsp::AudioBlock>(std::move(buffer)));
     }
     // Asks the worker to give the heaps' free memory back to the system, the delay after the last ask, once it
-    // has dropped all it was handed. Several asks before it gets to them are done at once.
+    // has dropped all it was handed and no render runs (one under way puts it off until the last one ended).
+    // Several asks before it gets to them are done at once.
     void return_free_memory();
     // Keeps `samples` zeros ready in the reserve from now on (a buffer it is handed that fits, else fresh), once
     // what was handed so far is dropped; nothing for none or more than OutputReserve::LIMIT_SAMPLES. A reserve of
@@ -82,6 +85,8 @@ private:
     bool recycled(Handed& handed);
     // On the worker: the reserve filled or emptied as asked.
     void tend_reserve();
+    // The reserve is to be tended now: asked, and no render runs unless it is to be emptied. Under mutex_.
+    bool reserve_ready() const;
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;

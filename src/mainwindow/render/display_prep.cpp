@@ -20,6 +20,7 @@
 #include "common/allocator_tuning.h"
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
+#include "common/thread_priority.h"
 #include "mainwindow/render/display_scale.h"
 
 namespace kvr::gui {
@@ -279,6 +280,7 @@ std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frame
 DisplayPrepJobs::DisplayPrepJobs() {
     launcher_ = std::jthread([this](std::stop_token quit) {
         cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
+        thread_priority::lower_for_worker();    // and the preparations it starts
         try {
             launch(quit);
         } catch (...) {

@@ -3,11 +3,16 @@
 // section and is written within a fraction of a second; fresh memory of that size takes about as long again to
 // be made present by the system, and on a busy machine far longer. A render that finds a buffer here that fits
 // its output writes straight into it instead. The buffer-release worker fills it (with a render output it drops,
-// zeroed, or with fresh zeros) and empties it; render jobs take it.
+// zeroed, or with fresh zeros) and empties it; render jobs take it. Filling it is work of its own (zeroing an
+// output's worth of memory, or making it present), so it is done only while no render runs: each render job
+// counts itself here for its whole run, and the worker leaves the filling, or stops it, while any is counted.
 //
 // Threads: any thread; each call holds a short lock and never touches the samples under it (the buffer moves in
-// and out whole).
+// and out whole). The idle hook is called on the thread whose render ended last, under a lock of its own.
+#include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -32,9 +37,28 @@ public:
     // Samples of the buffer held (0: none).
     std::size_t held() const;
 
+    // A render under way, counted from its making until its destruction.
+    class Rendering {
+    public:
+        explicit Rendering(std::shared_ptr<OutputReserve> reserve);
+        ~Rendering();
+        Rendering(const Rendering&) = delete;
+        Rendering& operator=(const Rendering&) = delete;
+
+    private:
+        std::shared_ptr<OutputReserve> reserve_;
+    };
+    // Whether any render is counted now.
+    bool rendering() const { return renders_.load(std::memory_order_acquire) > 0; }
+    // Called each time the last render counted ends (empty: nothing); the hook must not wait.
+    void set_idle_hook(std::function<void()> hook);
+
 private:
     mutable std::mutex mutex_;
     std::vector<float> zeros_;  // guarded by mutex_
+    std::atomic<int> renders_{0};
+    std::mutex hook_mutex_;
+    std::function<void()> idle_hook_;  // guarded by hook_mutex_
 };
 
 }  // namespace kvr::gui

@@ -20,6 +20,7 @@
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
+#include "common/thread_priority.h"
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/render/render_cache.h"
 #include "mainwindow/render/render_job_internal.h"
@@ -672,7 +673,10 @@ RenderJob::RenderJob(RenderJobSpec spec)
         throw InvalidValueError("a render job needs its record, its filing and the result queue");
     thread_ = std::jthread([spec = std::move(spec), id = id_, finished = finished_](std::stop_token stop) mutable {
         cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
+        thread_priority::lower_for_worker();    // and the threads it starts (the stream's, the handoff's)
         try {
+            // Counted in the reserve for the whole run: nothing fills it meanwhile.
+            const OutputReserve::Rendering rendering(spec.reserve);
             Worker worker(std::move(spec), id, std::move(stop));
             worker.run();
         } catch (...) {

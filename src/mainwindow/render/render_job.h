@@ -100,6 +100,7 @@ struct RenderJobSpec {
     std::size_t out_channels = 1;
     bool out_one_d = true;
     // Where a job that writes its output takes a buffer of zeros for it, when one there fits (none: always fresh).
+    // Every job with a reserve is counted there while it runs.
     std::shared_ptr<OutputReserve> reserve;
     bool live_at_start = false;  // the record is a take that is still recording
     // The display a job that is not following a take makes of its output as it renders (display_prep.h): one

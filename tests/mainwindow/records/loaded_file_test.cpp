@@ -4,10 +4,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -386,6 +389,28 @@ TEST(FileLoaderThread, PostsFromItsOwnThreadAndJoins) {
         EXPECT_TRUE(loader.finished());
     }
     EXPECT_EQ(summary(queue->take_all()), (std::pair<Progress, std::string>{{10000, 15000}, "done 15000"}));
+}
+
+// A finished loader waits to be joined until the window's next load; meanwhile the file may be closed, and its
+// recording must go then, not at that load.
+TEST(FileLoaderThread, AFinishedLoaderKeepsNoClosedRecording) {
+    test::TempDir dir;
+    const std::string path = dir.file("x.wav");
+    test::write_wav(path, 1, 1000, 15000);
+    auto queue = std::make_shared<ResultQueue>();
+    LoadedFilePtr lf = LoadedFile::make(path, "x.wav", 1000, 1, allocate_recording_buffer(15000, 1));
+    const std::weak_ptr<AudioBuffer> recording = lf->audio;
+    FileLoader loader(lf, queue);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!loader.finished() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_TRUE(loader.finished());
+    EXPECT_EQ(loader.record(), lf);
+    lf.reset();  // the close: the record's last holder outside the loader
+    // The thread lets go of its holders as its body ends, a moment after it tells it finished.
+    while (!recording.expired() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(recording.expired()) << "the loader, not yet joined, still holds the recording";
+    EXPECT_EQ(loader.record(), nullptr);
+    loader.join();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The worker that frees large buffers for the GUI thread: what it is handed is dropped there, a buffer still
 // held elsewhere stays, a large sample buffer has its pages returned before it is freed when the worker held its
 // last holder (and only then), the heaps' free memory goes back to the system when it is asked to, the output reserve
-// is kept filled (with a render it is the last holder of, else fresh zeros) and emptied as asked, and its end drops
-// whatever it still holds.
+// is kept filled (with a render it is the last holder of, else fresh zeros) and emptied as asked, neither the
+// filling nor the return runs beside a render, and its end drops whatever it still holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +202,38 @@ TEST(BufferRelease, TheReserveIsKeptFilledAsAskedAndEmptiedWhenDropped) {
 
     // Nothing is kept for an output beyond the limit.
     release.prepare_reserve(OutputReserve::LIMIT_SAMPLES + 1);
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_EQ(reserve->held(), 0u);
+}
+
+// Filling the reserve and giving memory back are work of their own: while a render runs, an output handed that
+// would fit is freed rather than zeroed, and the filling and the return wait until the last render ended.
+TEST(BufferRelease, NothingIsFilledNorReturnedWhileARenderRuns) {
+    constexpr std::size_t N = std::size_t{3} << 20;
+    BufferRelease release(std::chrono::milliseconds(0));
+    const std::shared_ptr<OutputReserve>& reserve = release.reserve();
+    auto first = std::make_unique<OutputReserve::Rendering>(reserve);
+    auto second = std::make_unique<OutputReserve::Rendering>(reserve);
+    EXPECT_TRUE(reserve->rendering());
+    release.prepare_reserve(N);
+    release.return_free_memory();
+    std::atomic<long> fitting{-1};
+    release.release(counted_ones(N, fitting));
+    ASSERT_TRUE(wait_for([&] { return fitting.load() != -1; }));
+    EXPECT_EQ(fitting.load(), static_cast<long>(N)) << "freed whole, not zeroed into the reserve";
+    // Handed items are dropped; the filling and the return are what is left, while a render runs.
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 2; }));
+    EXPECT_EQ(reserve->held(), 0u);
+    first.reset();
+    EXPECT_TRUE(reserve->rendering());
+    EXPECT_EQ(release.pending(), 2u);
+    second.reset();  // the last render: the worker fills and returns now
+    EXPECT_FALSE(reserve->rendering());
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_EQ(reserve->held(), N);
+    // Emptying it does not wait for a render.
+    const OutputReserve::Rendering running(reserve);
+    release.drop_reserve();
     ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
     EXPECT_EQ(reserve->held(), 0u);
 }

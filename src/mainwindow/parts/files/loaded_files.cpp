@@ -321,7 +321,8 @@ bool LoadedFiles::from_current_load(const std::string& key, std::uint64_t load_i
 void LoadedFiles::cancel_all() {
     for (auto& [key, record] : files_)
         if (record) record->cancel.store(true);
-    for (const auto& loader : loaders_) loader->record()->cancel.store(true);
+    for (const auto& loader : loaders_)
+        if (const LoadedFilePtr record = loader->record()) record->cancel.store(true);
 }
 
 void LoadedFiles::cancel_and_join_loaders() {

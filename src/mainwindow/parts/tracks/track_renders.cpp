@@ -193,10 +193,10 @@ void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const 
     spec.out_channels = static_cast<std::size_t>(std::max(n_out_ch, 1));
     spec.out_one_d = n_out_ch <= 1;
     // A job that writes its output takes it from the reserve where it fits, and the next render is likely as long.
-    if (!spec.live_at_start && !spec.append_echo_ref && spec.n_out_cap > 0) {
-        spec.reserve = release_.reserve();
+    // Every job is counted there while it runs, so that the reserve is filled only once none runs.
+    spec.reserve = release_.reserve();
+    if (!spec.live_at_start && !spec.append_echo_ref && spec.n_out_cap > 0)
         reserve_samples_ = static_cast<std::size_t>(spec.n_out_cap) * spec.out_channels;
-    }
     const DisplayPrepRequest display = display_.display_request(cache_key, _procs_matching(cache_key));
     spec.display_gains_db = display.gains_db;
     spec.auto_normalize = display.auto_normalize;
@@ -510,6 +510,9 @@ void TrackRenders::forget_recording_renders(const std::string& key) {
     }
     std::erase_if(partial_valid_end_, [&](const auto& entry) { return of_file(entry.first); });
     std::erase_if(partial_summaries_, [&](const auto& entry) { return of_file(entry.first); });
+    // What the recording's renders and displays left in the heaps goes back too, once the jobs cancelled above
+    // have ended.
+    release_.return_free_memory();
 }
 
 void TrackRenders::count_render_memory(MemoryCounts& counts) const {

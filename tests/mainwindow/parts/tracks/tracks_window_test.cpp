@@ -25,6 +25,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/records/page_release.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "pipeline/float_audio_writer.h"
 #include "registry/kit_registry.h"
@@ -412,6 +413,65 @@ TEST_F(TracksWindow, ClosingACardMidRenderStopsItsJobsAndDropsTheirLateMessages)
     ASSERT_TRUE(test::pump_until([&] { return TracksInternals::in_flight(tracks()).threads() == 0; }));
     window_->drain_results();
     for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries()) EXPECT_NE(key.path, path);
+}
+
+// A close while a render, a display preparation and a playback still hold the recording's buffers: the render and
+// the preparation let go of them as they end, and then the recording and the renders no player holds are gone and
+// the release has nothing left to do (its last ask gave back what the heaps still held). The paused player keeps
+// what it played (a press of the play key resumes it) until it is given another source.
+TEST_F(TracksWindow, AClosedRecordingsBuffersGoOnceTheLastWorkHoldingThemEnds) {
+    const std::string path = tiled_demo(120.0);
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    ASSERT_TRUE(settle_renders());
+    window_->drain_results();
+    views::TrackPane* pane = card->processor_panes().front();
+    const int id = pane->proc_id;
+    ASSERT_EQ(records().count(path), 1u);
+    const std::weak_ptr<AudioBuffer> recording = records().at(path)->audio;
+    std::weak_ptr<const dsp::AudioBlock> first_render;
+    {
+        const ShownAudio shown = TracksInternals::proc_result(tracks()).at(id);
+        first_render = shown.buffer;
+        audio::AudioPlayer& player = window_->player();
+        player.load_mono(shown.buffer, 48000, shown.gain);
+        player.play();
+        TracksInternals::active_proc(tracks()) = id;
+        ASSERT_TRUE(player.is_playing());
+    }
+    pane->gain_spin->setValue(6);  // a display over a million samples: prepared on a worker
+    views::TrackPane* second = tracks().add_processor_pane(card);
+    ASSERT_TRUE(second->set_selected_source(QStringLiteral("Manual Beam")));
+    ASSERT_FALSE(TracksInternals::in_flight(tracks()).keys().empty());
+
+    // The second render's output, once its first chunk landed (or in the cache, should it be done by then).
+    std::weak_ptr<const dsp::AudioBlock> beam_output;
+    ASSERT_TRUE(test::pump_until([&] {
+        window_->drain_results();
+        for (const auto& [key, buffer] : TracksInternals::partial_buf(tracks()))
+            if (key.source_label == "Manual Beam") beam_output = buffer;
+        if (const std::optional<ProcCacheEntry> done = cached_for(second)) beam_output = done->buf;
+        return !beam_output.expired();
+    }));
+
+    LoadedFilesInternals::on_file_remove_requested(files(), path);
+    window_->drain_results();
+    EXPECT_FALSE(window_->player().is_playing());
+    BufferRelease& release = TracksInternals::buffer_release(tracks());
+    EXPECT_TRUE(test::pump_until(
+        [&] {
+            window_->drain_results();
+            return recording.expired() && beam_output.expired() && release.pending() == 0 &&
+                   page_release::pending_bytes() == 0 && TracksInternals::display_prep(tracks()).threads() == 0 &&
+                   TracksInternals::in_flight(tracks()).threads() == 0;
+        },
+        std::chrono::seconds(60)))
+        << "recording held: " << !recording.expired() << ", render under way held: " << !beam_output.expired();
+    EXPECT_EQ(release.reserve()->held(), 0u);
+    EXPECT_FALSE(first_render.expired()) << "the paused player holds what it played";
+    window_->player().load_mono(std::make_shared<const dsp::AudioBlock>(), 48000);
+    EXPECT_TRUE(first_render.expired());
 }
 
 // What a track shows is the render cache's own buffer read through its display gain, and the plot reads it
