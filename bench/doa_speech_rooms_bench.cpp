@@ -8,8 +8,12 @@
 // median at most the reference's, 90th percentile at most the reference's + 2 degrees, the sides' mean error at
 // most the reference's; the moving talker within 3 degrees of the reference's error; the active talker in at least
 // 90 % of the turn-taking rows; plane waves within 8 degrees.
-// Plain main printing tables; `--quick` runs two rooms and every other direction; KVR_BENCH_THREADS (default 4)
-// renders the files on that many threads.
+// Then rooms as users' rooms give them (rooms_of_users below): a steady narrow band of noise beside the talker,
+// the sides in long reverberation, Autosteered Cardioids beside the band and babble, a talker walking 90 degrees
+// in 8 s; a few of those rows are held out of any tuning and marked so.
+// Plain main printing tables; `--quick` runs two rooms and every other direction; `--users` only the users' rooms
+// (KVR_BENCH_PARTS, e.g. "13", only those of their four parts); KVR_BENCH_THREADS (default 4) renders the files on
+// that many threads; KVR_BENCH_VERBOSE prints each narrow-band file's errors.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -57,10 +61,284 @@ void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
 
 const char* mark(bool ok) { return ok ? "ok" : "FAIL"; }
 
+// Rooms as users' rooms give them, set up by hand (none of them is of the family above): a steady narrow band of
+// noise (a fan's or a projector's tone, 200 Hz wide) from a point 1.5 m away, as loud as the talker or 10 dB
+// under; the sides (+-90) in long reverberation, each read by three voices; Autosteered Cardioids beside the band
+// and babble against the beam held on the talker; a talker walking 90 degrees in 8 s. The rows marked "held out"
+// (a room of their own, German speech) were never looked at while the tracker's constants were chosen. Returns
+// the rows that do not hold.
+int rooms_of_users(bool quick) {
+    int failures = 0;
+    // KVR_BENCH_PARTS (e.g. "13") runs only those of the four parts below.
+    const char* parts = std::getenv("KVR_BENCH_PARTS");
+    const auto part = [&](char k) { return !parts || std::strchr(parts, k) != nullptr; };
+    const Board boards[] = {Board::Halvek, Board::Drasken};
+    const double seconds = 3.0, from_s = 0.75;
+    const RoomCase tone_room = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
+    const RoomCase held_room = own_room("H middle", {6.5, 2.8, 5.0}, 0.5, false, 907);
+
+    // 1. Beside a narrow band of noise: talkers across the front at 1.5 m, the band at -45 (talkers at or right of
+    // the centre) or +45.
+    struct Band {
+        const char* name;
+        double lo, hi, snr_db;
+        bool held_out;
+    };
+    const Band bands[] = {{"1 kHz 0 dB", 900, 1100, 0, false},   {"1 kHz 10 dB", 900, 1100, 10, false},
+                          {"2 kHz 0 dB", 1900, 2100, 0, false},  {"2 kHz 10 dB", 1900, 2100, 10, false},
+                          {"1.5 kHz 0 dB", 1400, 1600, 0, true}, {"3 kHz 0 dB", 2900, 3100, 0, true}};
+    const std::vector<Direction> talkers = {{-75, 0}, {-45, 0}, {-15, 0}, {15, 0}, {45, 0}, {75, 0}, {30, 20}};
+    struct BandJob {
+        Board b;
+        std::size_t band, dir;
+        FileErrors e;
+    };
+    std::vector<BandJob> band_jobs;
+    if (part('1'))
+        for (Board b : boards)
+            for (std::size_t n = 0; n < std::size(bands); ++n)
+                for (std::size_t d = 0; d < talkers.size(); ++d) band_jobs.push_back({b, n, d, {}});
+    std::vector<std::vector<float>> speech, held_speech;
+    for (std::size_t d = 0; d < talkers.size(); ++d) {
+        speech.push_back(family_speech(d + 2, seconds));
+        held_speech.push_back(german_speech(d, seconds));
+    }
+    parallel_for(band_jobs.size(), [&](std::size_t i) {
+        BandJob& j = band_jobs[i];
+        const Band& bd = bands[j.band];
+        const Direction& d = talkers[j.dir];
+        const Vec3 u = room::array_direction(d.az, d.el), un = room::array_direction(d.az >= 0 ? -45 : 45, 0);
+        const std::vector<float> tone =
+            narrow_band(seconds, bd.lo, bd.hi, 300 + static_cast<std::uint32_t>(j.dir), 0.05);
+        const Parts p = talker_beside(board_capsules(j.b), bd.held_out ? held_room : tone_room,
+                                      bd.held_out ? held_speech[j.dir] : speech[j.dir], {u, 1.5}, tone, {un, 1.5},
+                                      bd.snr_db, 41 + static_cast<std::uint32_t>(j.dir));
+        j.e = file_errors(j.b, p.sum(), u, from_s);
+        if (std::getenv("KVR_BENCH_VERBOSE"))
+            std::fprintf(stderr, "%s %s %+.0f/%+.0f: trk %.1f ref %.1f\n", name_of(j.b), bd.name, d.az, d.el,
+                         j.e.tracker, j.e.reference);
+    });
+    if (!band_jobs.empty()) {
+        std::printf(
+            "\nBeside a narrow band of noise from 1.5 m (room %s, RT60 %.2f; held out: %s, RT60 %.2f, German): "
+            "median and p90 of the errors over %zu talkers (degrees)\n",
+            tone_room.name.c_str(), tone_room.box.rt60_s, held_room.name.c_str(), held_room.box.rt60_s, talkers.size());
+        std::printf("%-8s %-14s | %7s %7s | %7s %7s | %-8s | %s\n", "board", "band", "trk med", "trk p90", "ref med",
+                    "ref p90", "", "holds");
+        for (Board b : boards)
+            for (std::size_t n = 0; n < std::size(bands); ++n) {
+                std::vector<double> trk, ref;
+                for (const BandJob& j : band_jobs)
+                    if (j.b == b && j.band == n) {
+                        trk.push_back(j.e.tracker);
+                        ref.push_back(j.e.reference);
+                    }
+                const Summary t = summarise(trk), f = summarise(ref);
+                const bool ok = t.median <= f.median + 2.0;
+                failures += !ok;
+                std::printf("%-8s %-14s | %7.1f %7.1f | %7.1f %7.1f | %-8s | %s\n", name_of(b), bands[n].name, t.median,
+                            t.p90, f.median, f.p90, bands[n].held_out ? "held out" : "", mark(ok));
+            }
+    }
+    std::fflush(stdout);
+
+    // 2. The sides in long reverberation: 15 directions quiet (as the family's), then each side read by three
+    // voices; held out: the wall place at RT60 0.8 s with German speech.
+    const std::vector<Direction> dirs = directions(quick);
+    struct Long {
+        RoomCase rc;
+        bool german;
+    };
+    const Long longs[] = {{own_room("L wall", {5.0, 2.7, 4.0}, 0.8, true, 911), false},
+                          {own_room("L middle", {5.0, 2.7, 4.0}, 0.8, false, 912), false},
+                          {own_room("L wall", {5.0, 2.7, 4.0}, 0.5, true, 913), false},
+                          {own_room("L wall", {5.0, 2.7, 4.0}, 0.8, true, 914), true}};
+    constexpr std::size_t kVoices = 3;
+    struct SideJob {
+        Board b;
+        std::size_t room, dir, voice;  // dir: an index in dirs, or dirs.size() + side (0: -90, 1: +90)
+        FileErrors e;
+        Azimuths az;
+    };
+    std::vector<SideJob> side_jobs;
+    if (part('2'))
+        for (Board b : boards)
+            for (std::size_t r = 0; r < std::size(longs); ++r) {
+                for (std::size_t d = 0; d < dirs.size(); ++d) side_jobs.push_back({b, r, d, 0, {}, {}});
+                for (std::size_t side = 0; side < 2; ++side)
+                    for (std::size_t v = 0; v < kVoices; ++v)
+                        side_jobs.push_back({b, r, dirs.size() + side, v, {}, {}});
+            }
+    std::vector<std::vector<float>> family_talk, side_talk, german_talk;
+    for (std::size_t d = 0; d < dirs.size(); ++d) {
+        family_talk.push_back(family_speech(d, seconds));
+        german_talk.push_back(german_speech(d, seconds));
+    }
+    for (std::size_t v = 0; v < 2 * kVoices; ++v) side_talk.push_back(family_speech(7 + v, seconds));
+    parallel_for(side_jobs.size(), [&](std::size_t i) {
+        SideJob& j = side_jobs[i];
+        const Long& l = longs[j.room];
+        const bool side = j.dir >= dirs.size();
+        const Direction d = side ? Direction{j.dir == dirs.size() ? -90.0 : 90.0, 0.0} : dirs[j.dir];
+        const Vec3 u = room::array_direction(d.az, d.el);
+        const std::size_t k = side ? (j.dir - dirs.size()) * kVoices + j.voice : j.dir;
+        const std::vector<float>& talk =
+            l.german ? german_talk[k % german_talk.size()] : (side ? side_talk[k] : family_talk[k]);
+        const auto mics = speech_in_room(j.b, l.rc, talk, {u, 1.5}, Noise::Quiet);
+        j.e = file_errors(j.b, mics, u, from_s);
+        if (side) j.az = file_azimuths(j.b, mics, from_s);
+    });
+    if (!side_jobs.empty()) {
+        std::printf(
+            "\nThe sides in long reverberation, talkers 1.5 m away: median and p90 over %zu directions; each side "
+            "by three voices, the tracker's azimuth (worst error, wrong side of centre counted; degrees)\n",
+            dirs.size());
+        std::printf("%-8s %-9s %5s %-8s | %7s %7s | %7s %7s | %-17s %-17s | %-11s | %s\n", "board", "room", "RT60", "",
+                    "trk med", "trk p90", "ref med", "ref p90", "-90 trk az (err)", "+90 trk az (err)", "side ref",
+                    "holds");
+        for (Board b : boards)
+            for (std::size_t r = 0; r < std::size(longs); ++r) {
+                std::vector<double> trk, ref;
+                double worst_az[2] = {0, 0}, worst_err[2] = {-1, -1}, ref_err[2] = {0, 0};
+                int wrong = 0;
+                bool within = true;
+                for (const SideJob& j : side_jobs) {
+                    if (j.b != b || j.room != r) continue;
+                    if (j.dir < dirs.size()) {
+                        trk.push_back(j.e.tracker);
+                        ref.push_back(j.e.reference);
+                        continue;
+                    }
+                    const std::size_t side = j.dir - dirs.size();
+                    const double truth = side ? 90.0 : -90.0;
+                    wrong += j.az.tracker * truth < 0.0;
+                    within = within && j.e.tracker <= j.e.reference + 5.0;
+                    if (j.e.tracker > worst_err[side]) {
+                        worst_err[side] = j.e.tracker;
+                        worst_az[side] = j.az.tracker;
+                    }
+                    ref_err[side] = std::max(ref_err[side], j.e.reference);
+                }
+                const Summary t = summarise(trk), f = summarise(ref);
+                const bool ok = wrong == 0 && within;
+                failures += !ok;
+                char s0[32], s1[32], sr[32];
+                std::snprintf(s0, sizeof s0, "%+6.1f (%5.1f)", worst_az[0], worst_err[0]);
+                std::snprintf(s1, sizeof s1, "%+6.1f (%5.1f)", worst_az[1], worst_err[1]);
+                std::snprintf(sr, sizeof sr, "%.1f / %.1f", ref_err[0], ref_err[1]);
+                std::printf("%-8s %-9s %5.2f %-8s | %7.1f %7.1f | %7.1f %7.1f | %-17s %-17s | %-11s | %s%s\n",
+                            name_of(b), longs[r].rc.name.c_str(), longs[r].rc.box.rt60_s,
+                            longs[r].german ? "held out" : "", t.median, t.p90, f.median, f.p90, s0, s1, sr, mark(ok),
+                            wrong ? " (wrong side)" : "");
+            }
+    }
+    std::fflush(stdout);
+
+    // 3. Autosteered Cardioids beside the band and babble: the gain over the omni against the beam held on the
+    // talker and on the noise (dB).
+    struct Steer {
+        const char* name;
+        double lo, hi, snr_db;  // lo 0: the room's babble
+        bool held_out;
+    };
+    const Steer steers[] = {{"1 kHz 0 dB", 900, 1100, 0, false},   {"2 kHz 0 dB", 1900, 2100, 0, false},
+                            {"1 kHz 10 dB", 900, 1100, 10, false}, {"2 kHz 10 dB", 1900, 2100, 10, false},
+                            {"babble 0 dB", 0, 0, 0, false},       {"1.5 kHz 0 dB", 1400, 1600, 0, true},
+                            {"babble 0 dB", 0, 0, 0, true}};
+    const double steer_az[] = {-60, -20, 20, 60};
+    struct SteerJob {
+        Board b;
+        std::size_t kind, dir;
+        double autosteer = 0, on_talker = 0, on_noise = 0;
+    };
+    std::vector<SteerJob> steer_jobs;
+    if (part('3'))
+        for (Board b : boards)
+            for (std::size_t k = 0; k < std::size(steers); ++k)
+                for (std::size_t d = 0; d < std::size(steer_az); ++d) steer_jobs.push_back({b, k, d});
+    const double steer_s = 4.0;
+    std::vector<std::vector<float>> steer_talk, steer_held;
+    for (std::size_t d = 0; d < std::size(steer_az); ++d) {
+        steer_talk.push_back(family_speech(d + 4, steer_s));
+        steer_held.push_back(german_speech(d + 2, steer_s));
+    }
+    parallel_for(steer_jobs.size(), [&](std::size_t i) {
+        SteerJob& j = steer_jobs[i];
+        const Steer& st = steers[j.kind];
+        const RoomCase& rc = st.held_out ? held_room : tone_room;
+        const double az = steer_az[j.dir];
+        const Vec3 u = room::array_direction(az, 0), un = room::array_direction(az >= 0 ? az - 90 : az + 90, 0);
+        const std::vector<float>& talk = st.held_out ? steer_held[j.dir] : steer_talk[j.dir];
+        const auto caps = autosteer_capsules(j.b);
+        const std::uint32_t seed = 61 + static_cast<std::uint32_t>(j.dir);
+        const Parts p = st.lo > 0
+                            ? talker_beside(caps, rc, talk, {u, 1.5}, narrow_band(steer_s, st.lo, st.hi, seed, 0.05),
+                                            {un, 1.5}, st.snr_db, seed)
+                            : talker_in_babble(caps, rc, talk, {u, 1.5}, st.snr_db, seed);
+        j.autosteer = autosteer_gain_db(j.b, p.talker, p.noise, 1.0);
+        j.on_talker = fixed_beam_gain_db(j.b, p.talker, p.noise, 1.0, u);
+        j.on_noise = st.lo > 0 ? fixed_beam_gain_db(j.b, p.talker, p.noise, 1.0, un) : 0.0;
+    });
+    if (!steer_jobs.empty()) {
+        std::printf(
+            "\nAutosteered Cardioids beside a narrow band 1.5 m away (90 degrees from the talker) or babble, "
+            "talker 1.5 m: SNR gain over the omni (dB)\n");
+        std::printf("%-8s %-13s %6s %-8s | %9s %9s %9s | %s\n", "board", "noise", "talker", "", "autosteer",
+                    "on talker", "on noise", "holds");
+        for (const SteerJob& j : steer_jobs) {
+            const bool ok = j.autosteer >= j.on_talker - 1.0;
+            failures += !ok;
+            char on_noise[16] = "-";
+            if (steers[j.kind].lo > 0) std::snprintf(on_noise, sizeof on_noise, "%+.1f", j.on_noise);
+            std::printf("%-8s %-13s %+6.0f %-8s | %+9.1f %+9.1f %9s | %s\n", name_of(j.b), steers[j.kind].name,
+                        steer_az[j.dir], steers[j.kind].held_out ? "held out" : "", j.autosteer, j.on_talker, on_noise,
+                        mark(ok));
+        }
+    }
+    std::fflush(stdout);
+
+    // 4. A talker walking 90 degrees (-45 to +45) in 8 s, 2 m away, in the family's rooms and the band's room.
+    std::vector<RoomCase> walk_rooms = room_family(quick ? 1 : 4, kSeed);
+    walk_rooms.push_back(tone_room);
+    struct WalkJob {
+        Board b;
+        std::size_t room;
+        Walk w;
+    };
+    std::vector<WalkJob> walk_jobs;
+    if (part('4'))
+        for (Board b : boards)
+            for (std::size_t r = 0; r < walk_rooms.size(); ++r) walk_jobs.push_back({b, r, {}});
+    const std::vector<float> walk = family_speech(3, 8.0);
+    parallel_for(walk_jobs.size(), [&](std::size_t i) {
+        WalkJob& j = walk_jobs[i];
+        j.w = walk_errors(j.b, moving_in_room(j.b, walk_rooms[j.room], walk, -45.0, 45.0, 2.0), -45.0, 45.0, 1.0);
+    });
+    if (!walk_jobs.empty()) {
+        std::printf(
+            "\nA talker walking 90 degrees in 8 s, 2 m away: median error (degrees) and the tracker's lag (s)\n");
+        std::printf("%-8s %-10s %5s | %8s %8s | %6s | %s\n", "board", "room", "RT60", "walk trk", "walk ref", "lag",
+                    "holds");
+        for (const WalkJob& j : walk_jobs) {
+            const bool ok = j.w.errors.tracker <= j.w.errors.reference + 3.0 && j.w.lag_s <= 0.4 + 1e-9;
+            failures += !ok;
+            std::printf("%-8s %-10s %5.2f | %8.1f %8.1f | %6.2f | %s\n", name_of(j.b), walk_rooms[j.room].name.c_str(),
+                        walk_rooms[j.room].box.rt60_s, j.w.errors.tracker, j.w.errors.reference, j.w.lag_s, mark(ok));
+        }
+    }
+    std::fflush(stdout);
+    return failures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "--users") == 0) {
+        const int f = rooms_of_users(false);
+        std::printf("\n%d rows do not hold\n", f);
+        return 0;
+    }
     const std::vector<RoomCase> rooms = room_family(quick ? 1 : 4, kSeed);
     const std::vector<Direction> dirs = directions(quick);
     const Board boards[] = {Board::Halvek, Board::Drasken};
@@ -176,6 +454,7 @@ int main(int argc, char** argv) {
             std::printf("%-8s elevation %+4.0f: median %5.1f, worst %5.1f | %s\n", name_of(b), el, room::median(e),
                         worst, mark(worst <= 8.0));
         }
+    failures += rooms_of_users(quick);
     std::printf("\n%d rows do not hold\n", failures);
     return 0;
 }

@@ -212,8 +212,12 @@ double reference_error_deg(Board b, const std::vector<std::vector<float>>& mics,
     return room::angle_deg(room::srp_phat(used, caps, frames_from(from_s), used[0].size()), truth);
 }
 
-double autosteer_gain_db(Board b, const std::vector<std::vector<float>>& talker,
-                         const std::vector<std::vector<float>>& noise, double from_s, Vec3* steer) {
+namespace {
+
+// Autosteered Cardioids on talker + noise (fixed == nullptr), or its beam held on *fixed: the SNR gain over the
+// omni, dB.
+double beam_gain_db(Board b, const std::vector<std::vector<float>>& talker,
+                    const std::vector<std::vector<float>>& noise, double from_s, const Vec3* fixed, Vec3* steer) {
     // The mode's feed: Halvek W1, Y1, W2, Y2, ... (the cardioids on columns 1, 3, 5, 7); Drasken mics 1-4.
     const std::size_t width = b == Board::Halvek ? 8 : 4;
     const auto column_of = [&](std::size_t col) -> std::size_t {
@@ -237,11 +241,17 @@ double autosteer_gain_db(Board b, const std::vector<std::vector<float>>& talker,
     auto as = std::make_unique<kvdsp_autosteer_t>();
     if (kvdsp_autosteer_init(as.get(), static_cast<float>(kFs), &g, idx, 343.0f) != 0) return -100.0;
     kvdsp_autosteer_set_vad(as.get(), 1);
+    if (fixed) {
+        const float u[3] = {static_cast<float>((*fixed)[0]), static_cast<float>((*fixed)[1]),
+                            static_cast<float>((*fixed)[2])};
+        std::memcpy(as->steer, u, sizeof u);
+        kvdsp_das_steer(&as->das, u);
+    }
     kvdsp_das_t das_t = as->das, das_n = as->das;
     std::vector<float> out(frames), out_t(frames), out_n(frames);
     const kvdsp_layout_t lay = kvdsp_interleaved(static_cast<int>(width));
     for (std::size_t f = 0; f + kHop <= frames; f += kHop) {
-        kvdsp_autosteer_process(as.get(), mix.data() + width * f, lay, out.data() + f, 1, kHop);
+        if (!fixed) kvdsp_autosteer_process(as.get(), mix.data() + width * f, lay, out.data() + f, 1, kHop);
         kvdsp_das_steer(&das_t, as->steer);
         kvdsp_das_steer(&das_n, as->steer);
         kvdsp_das_process(&das_t, t_in.data() + width * f, lay, out_t.data() + f, 1, kHop);
@@ -253,6 +263,18 @@ double autosteer_gain_db(Board b, const std::vector<std::vector<float>>& talker,
     const double snr_beam = 10.0 * std::log10(power(out_t, from) / power(out_n, from));
     const double snr_omni = 10.0 * std::log10(power(talker[omni], from) / power(noise[omni], from));
     return snr_beam - snr_omni;
+}
+
+}  // namespace
+
+double autosteer_gain_db(Board b, const std::vector<std::vector<float>>& talker,
+                         const std::vector<std::vector<float>>& noise, double from_s, Vec3* steer) {
+    return beam_gain_db(b, talker, noise, from_s, nullptr, steer);
+}
+
+double fixed_beam_gain_db(Board b, const std::vector<std::vector<float>>& talker,
+                          const std::vector<std::vector<float>>& noise, double from_s, const Vec3& u) {
+    return beam_gain_db(b, talker, noise, from_s, &u, nullptr);
 }
 
 double pellavine_azimuth_deg(const std::vector<std::vector<float>>& wxyz) {

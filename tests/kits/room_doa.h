@@ -64,6 +64,9 @@ double reference_error_deg(Board b, const std::vector<std::vector<float>>& mics,
 // receives the final steering direction.
 double autosteer_gain_db(Board b, const std::vector<std::vector<float>>& talker,
                          const std::vector<std::vector<float>>& noise, double from_s, Vec3* steer = nullptr);
+// The same fixtures through the mode's beam held on u (a fixed beam): its SNR gain over the omni, dB.
+double fixed_beam_gain_db(Board b, const std::vector<std::vector<float>>& talker,
+                          const std::vector<std::vector<float>>& noise, double from_s, const Vec3& u);
 // The capsules the autosteer fixtures render: the board capsules, then (Halvek) one omni beside each cardioid.
 std::vector<test::room::Capsule> autosteer_capsules(Board b);
 

@@ -279,6 +279,161 @@ TurnShares turn_shares(Board b, const std::vector<std::vector<float>>& mics, con
     return {static_cast<double>(trk) / rows, static_cast<double>(ref) / rows};
 }
 
+RoomCase own_room(const std::string& name, const Vec3& size_m, double rt60_s, bool near_wall, std::uint32_t seed) {
+    RoomCase rc;
+    rc.name = name;
+    rc.box.size_m = size_m;
+    rc.box.rt60_s = rt60_s;
+    rc.near_wall = near_wall;
+    rc.seed = seed;
+    rc.where.centre_m = {0.5 * size_m[0], 1.3, near_wall ? 0.4 : 0.5 * size_m[2]};
+    Draw place(seed);
+    while (rc.babble_m.size() < 4) {
+        const Vec3 p{place.in(0.5, size_m[0] - 0.5), place.in(1.1, 1.7), place.in(0.5, size_m[2] - 0.5)};
+        const double dx = p[0] - rc.where.centre_m[0], dz = p[2] - rc.where.centre_m[2];
+        if (std::sqrt(dx * dx + dz * dz) >= 1.5) rc.babble_m.push_back(p);
+    }
+    rc.fan_m = {place.in(0.5, size_m[0] - 0.5), size_m[1] - 0.3, place.in(0.5, size_m[2] - 0.5)};
+    return rc;
+}
+
+std::vector<float> german_speech(std::size_t k, double seconds) {
+    static const std::vector<std::string> sentences = {
+        "Der Zug nach Hamburg hat heute zehn Minuten Verspätung.",
+        "Bitte schließen Sie das Fenster, es wird langsam kalt.",
+        "Wir treffen uns morgen früh vor dem alten Rathaus.",
+        "Die Kinder spielen im Garten hinter dem Haus.",
+        "Kannst du mir sagen, wie spät es gerade ist?",
+        "Im Sommer fahren wir oft an die Ostsee.",
+    };
+    const test::SpeechVoice voice{"de", 160};
+    const auto n = static_cast<std::size_t>(seconds * kFs), pause = static_cast<std::size_t>(0.25 * kFs);
+    std::vector<float> out;
+    for (std::size_t s = k; out.size() < n; ++s) {
+        const std::vector<float> part = test::espeak_speech(voice, sentences[s % sentences.size()], kFs);
+        out.insert(out.end(), part.begin(), part.end());
+        out.insert(out.end(), pause, 0.0f);
+    }
+    out.resize(n);
+    return out;
+}
+
+std::vector<float> narrow_band(double seconds, double lo_hz, double hi_hz, std::uint32_t seed, double rms) {
+    const auto n = static_cast<std::size_t>(seconds * kFs);
+    std::vector<double> acc(n, 0.0);
+    Draw draw(seed);
+    for (double f = lo_hz; f <= hi_hz + 1e-9; f += 0.25) {
+        // a rotating phasor: the sinusoid without a sine per sample
+        const double w = 2.0 * kPi * f / kFs, ph = 2.0 * kPi * draw();
+        const double cr = std::cos(w), ci = std::sin(w);
+        double re = std::cos(ph), im = std::sin(ph);
+        for (std::size_t i = 0; i < n; ++i) {
+            acc[i] += re;
+            const double r = re * cr - im * ci;
+            im = re * ci + im * cr;
+            re = r;
+        }
+    }
+    double p = 0.0;
+    for (double v : acc) p += v * v;
+    const double g = rms / std::sqrt(std::max(p / static_cast<double>(std::max<std::size_t>(1, n)), 1e-30));
+    std::vector<float> out(n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(g * acc[i]);
+    return out;
+}
+
+std::vector<std::vector<float>> Parts::sum() const {
+    std::vector<std::vector<float>> out = talker;
+    add_into(out, noise, 1.0);
+    return out;
+}
+
+namespace {
+
+// Scales talker and noise parts as talker_beside says, and adds the sensor noise to the noise's part.
+Parts scaled_parts(std::vector<std::vector<float>> talk, std::vector<std::vector<float>> noise, double snr_db,
+                   std::uint32_t seed) {
+    const double g = 0.05 / std::sqrt(std::max(power_of(talk[0]), 1e-30));
+    for (auto& ch : talk)
+        for (float& v : ch) v = static_cast<float>(v * g);
+    const double target = power_of(talk[0]) * std::pow(10.0, -snr_db / 10.0);
+    const double gn = std::sqrt(target / std::max(power_of(noise[0]), 1e-30));
+    const double seconds = static_cast<double>(talk[0].size()) / kFs;
+    for (std::size_t c = 0; c < noise.size(); ++c) {
+        const std::vector<float> n =
+            kit_scene::white_noise(kFs, seconds, seed * 31u + static_cast<std::uint32_t>(c), 0.0005);
+        for (std::size_t i = 0; i < noise[c].size(); ++i)
+            noise[c][i] = static_cast<float>(gn * noise[c][i]) + (i < n.size() ? n[i] : 0.0f);
+    }
+    return {std::move(talk), std::move(noise)};
+}
+
+}  // namespace
+
+Parts talker_beside(const std::vector<room::Capsule>& caps, const RoomCase& rc, const std::vector<float>& speech,
+                    const Talker& t, const std::vector<float>& noise, const Talker& source, double snr_db,
+                    std::uint32_t seed) {
+    auto talk = render_at(caps, rc, speech, room::source_at(rc.where, t.u, fitted_distance(rc, t.u, t.distance_m)));
+    auto n = render_at(caps, rc, noise,
+                       room::source_at(rc.where, source.u, fitted_distance(rc, source.u, source.distance_m)));
+    return scaled_parts(std::move(talk), std::move(n), snr_db, seed);
+}
+
+Parts talker_in_babble(const std::vector<room::Capsule>& caps, const RoomCase& rc, const std::vector<float>& speech,
+                       const Talker& t, double snr_db, std::uint32_t seed) {
+    auto talk = render_at(caps, rc, speech, room::source_at(rc.where, t.u, fitted_distance(rc, t.u, t.distance_m)));
+    const std::size_t n = speech.size();
+    const double seconds = static_cast<double>(n) / kFs;
+    std::vector<std::vector<float>> babble(caps.size(), std::vector<float>(n, 0.0f));
+    for (std::size_t k = 0; k < rc.babble_m.size(); ++k) {
+        const double place = static_cast<double>(k);
+        const std::vector<float> talk_k =
+            test::espeak_talk(test::speech_voices()[(k + 1) % test::speech_voices().size()], 3 * k + 5 + rc.seed % 4,
+                              seconds + 1.0 + 0.3 * place, kFs);
+        const auto entry = static_cast<std::ptrdiff_t>((0.3 * place + 0.2) * kFs);
+        const std::vector<float> part(talk_k.begin() + entry, talk_k.begin() + entry + static_cast<std::ptrdiff_t>(n));
+        add_into(babble, render_at(caps, rc, part, rc.babble_m[k]), 1.0);
+    }
+    return scaled_parts(std::move(talk), std::move(babble), snr_db, seed);
+}
+
+Azimuths file_azimuths(Board b, const std::vector<std::vector<float>>& mics, double from_s) {
+    const std::vector<HopTrack> hops = tracker_hops(b, mics);
+    std::vector<double> az;
+    for (std::size_t k = 0; k < hops.size(); ++k)
+        if (static_cast<double>(k * kTrackerHop) >= from_s * kFs && hops[k].energy > 0.0)
+            az.push_back(std::atan2(hops[k].u[0], hops[k].u[2]) * 180.0 / kPi);
+    const std::vector<room::Capsule> caps = board_capsules(b);
+    const std::vector<std::vector<float>> used(mics.begin(), mics.begin() + 4);
+    const Vec3 r = room::srp_phat(used, caps, static_cast<std::size_t>(from_s * kFs), used[0].size());
+    return {az.empty() ? 0.0 : room::median(az), std::atan2(r[0], r[2]) * 180.0 / kPi};
+}
+
+Walk walk_errors(Board b, const std::vector<std::vector<float>>& mics, double from_az, double to_az, double from_s) {
+    Walk w;
+    w.errors = moving_errors(b, mics, from_az, to_az, from_s);
+    const double total = static_cast<double>(mics[0].size()) / kFs;
+    const std::vector<HopTrack> hops = tracker_hops(b, mics);
+    double best = 1e9;
+    for (int d = 0; d <= 30; ++d) {
+        const double lag = 0.05 * d;
+        std::vector<double> diff;
+        for (std::size_t k = 0; k < hops.size(); ++k) {
+            const double t = static_cast<double>((k + 1) * kTrackerHop) / kFs;
+            if (t < from_s + lag || hops[k].energy <= 0.0) continue;
+            const double path = from_az + (to_az - from_az) * (t - lag) / total;
+            diff.push_back(std::fabs(std::atan2(hops[k].u[0], hops[k].u[2]) * 180.0 / kPi - path));
+        }
+        if (diff.empty()) continue;
+        const double m = room::median(diff);
+        if (m < best - 1e-9) {
+            best = m;
+            w.lag_s = lag;
+        }
+    }
+    return w;
+}
+
 std::vector<float> only_in_turns(std::vector<float> x, double turn_s, bool first) {
     for (std::size_t i = 0; i < x.size(); ++i) {
         const auto turn = static_cast<long>(static_cast<double>(i) / kFs / turn_s);

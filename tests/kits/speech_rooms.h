@@ -80,6 +80,47 @@ struct TurnShares {
 TurnShares turn_shares(Board b, const std::vector<std::vector<float>>& mics, const Vec3& a, const Vec3& c,
                        double turn_s, double settle_s);
 
+// A room set up by hand, as a user's room is: size (width, height, depth), RT60, the array 1.3 m high in the
+// middle of the width, 0.4 m from the wall at depth 0 looking into the room or in the room's middle; babble and
+// fan placed from `seed` as the family's are.
+RoomCase own_room(const std::string& name, const Vec3& size_m, double rt60_s, bool near_wall, std::uint32_t seed);
+
+// Speech in a second language: espeak-ng's German voice reading German sentences from sentence k on, `seconds`
+// long (0.25 s between sentences).
+std::vector<float> german_speech(std::size_t k, double seconds);
+
+// A steady narrow band (a fan's or a projector's tone): sinusoids 0.25 Hz apart filling [lo, hi] Hz evenly, of
+// random phases drawn from `seed`, `seconds` long, RMS `rms`.
+std::vector<float> narrow_band(double seconds, double lo_hz, double hi_hz, std::uint32_t seed, double rms);
+
+// A talker and a point noise in the room rendered apart on `caps`: the talker's part scaled to an RMS of 0.05 at
+// capsule 0, the noise's `snr_db` under it there; the sensor noise goes with the noise's part.
+struct Parts {
+    std::vector<std::vector<float>> talker, noise;
+    std::vector<std::vector<float>> sum() const;
+};
+Parts talker_beside(const std::vector<test::room::Capsule>& caps, const RoomCase& rc, const std::vector<float>& speech,
+                    const Talker& t, const std::vector<float>& noise, const Talker& source, double snr_db,
+                    std::uint32_t seed);
+// The same with the room's babble (its four other talkers) as the noise.
+Parts talker_in_babble(const std::vector<test::room::Capsule>& caps, const RoomCase& rc,
+                       const std::vector<float>& speech, const Talker& t, double snr_db, std::uint32_t seed);
+
+// Azimuths (degrees, atan2(x, z)) of one file: the tracker's median over the hops from `from_s` on that carry a
+// track (0 when none does), the reference's over the same samples.
+struct Azimuths {
+    double tracker = 0.0, reference = 0.0;
+};
+Azimuths file_azimuths(Board b, const std::vector<std::vector<float>>& mics, double from_s);
+
+// A moving talker as moving_errors reads it, and how far behind the tracker is: the delay in [0, 1.5] s (steps
+// of 0.05 s) at which the talker's path best matches the tracker's azimuths (median absolute difference).
+struct Walk {
+    FileErrors errors;
+    double lag_s = 0.0;
+};
+Walk walk_errors(Board b, const std::vector<std::vector<float>>& mics, double from_az, double to_az, double from_s);
+
 // Silences x outside the turns of one talker (turns of `turn_s`, this talker's the even ones when `first`).
 std::vector<float> only_in_turns(std::vector<float> x, double turn_s, bool first);
 
