@@ -11,6 +11,9 @@
 #include <system_error>
 
 #include "audio/audio_player.h"
+#include "common/diagnostics.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "dsp/resampler.h"
 #include "mainwindow/base/gui_constants.h"
@@ -187,8 +190,9 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
             rate = 48000;
         }
     } catch (const std::exception& e) {
+        diagnostic("[aec-ref] " + ref_path + " not read: " + failure_text(e));
         _show_fault(path, placeholders::fill(MwText::tr("Couldn't read the AEC Speaker Playback: {error}"),
-                                             {{"error", QString::fromUtf8(e.what())}}));
+                                             {{"error", failure_reason::clause(e)}}));
         return false;
     }
     LoadedFile& lf = *found->second;
