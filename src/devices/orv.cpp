@@ -205,7 +205,8 @@ int main(const std::vector<std::string>& argv, const Environment& env, std::ostr
         std::string searched;
         for (const std::filesystem::path& folder : env.firmware_folders())
             searched += (searched.empty() ? "" : ", ") + utf8_of(folder);
-        err << "No orv-*.bin found in " << searched << " and no image given." << std::endl;
+        err << "No orv-*.bin found" << (searched.empty() ? "" : " in " + searched) << " and no image given."
+            << std::endl;
         return 2;
     }
     const auto port = find_bootloader_port(env.list_ports);

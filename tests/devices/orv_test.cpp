@@ -283,10 +283,7 @@ TEST(OrvCommandLine, TextsAndExitStatuses) {
     {
         SimulatedOrv orv;
         EXPECT_EQ(run(orv, {}, out, err), 2);
-        std::string searched;
-        for (const std::filesystem::path& folder : default_firmware_folders())
-            searched += (searched.empty() ? "" : ", ") + folder.string();
-        EXPECT_EQ(err, "No orv-*.bin found in " + searched + " and no image given.\n");
+        EXPECT_EQ(err, "No orv-*.bin found and no image given.\n");  // the simulation's environment has no folders
         EXPECT_EQ(orv.ports.opened, 0);
     }
     {
