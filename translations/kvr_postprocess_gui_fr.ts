@@ -1781,6 +1781,14 @@ Expected {expected} in the same folder.</source>
         <source>its reader failed (the log has the details)</source>
         <translation>sa lecture a échoué (le journal en donne le détail)</translation>
     </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>aucun format audio n’est connu pour l’extension {ext}</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>le fichier à remplacer n’est pas un fichier ordinaire</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

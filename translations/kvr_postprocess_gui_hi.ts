@@ -1781,6 +1781,14 @@ Expected {expected} in the same folder.</source>
         <source>its reader failed (the log has the details)</source>
         <translation>इसे पढ़ना विफल रहा (विवरण लॉग में है)</translation>
     </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>एक्सटेंशन {ext} के लिए कोई ऑडियो फ़ॉर्मेट ज्ञात नहीं है</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>बदली जाने वाली चीज़ सामान्य फ़ाइल नहीं है</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

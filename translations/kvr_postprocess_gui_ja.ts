@@ -1781,6 +1781,14 @@ Expected {expected} in the same folder.</source>
         <source>its reader failed (the log has the details)</source>
         <translation>読み込みに失敗しました（詳細はログにあります）</translation>
     </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>拡張子 {ext} に対応する音声形式がありません</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>置き換えるものは通常のファイルではありません</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

@@ -1781,6 +1781,14 @@ Expected {expected} in the same folder.</source>
         <source>its reader failed (the log has the details)</source>
         <translation>읽기에 실패했습니다(자세한 내용은 로그에 있습니다)</translation>
     </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>확장자 {ext}에 맞는 오디오 형식이 없습니다</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>바꿀 대상이 일반 파일이 아닙니다</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

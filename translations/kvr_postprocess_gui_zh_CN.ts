@@ -1781,6 +1781,14 @@ Expected {expected} in the same folder.</source>
         <source>its reader failed (the log has the details)</source>
         <translation>读取它时失败（详情见日志）</translation>
     </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>没有已知的音频格式对应扩展名 {ext}</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>要替换的不是普通文件</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

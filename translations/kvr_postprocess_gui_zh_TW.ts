@@ -1781,6 +1781,14 @@ Expected {expected} in the same folder.</source>
         <source>its reader failed (the log has the details)</source>
         <translation>讀取它時失敗（詳情見記錄檔）</translation>
     </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>沒有已知的音訊格式對應副檔名 {ext}</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>要取代的不是一般檔案</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

@@ -41,6 +41,9 @@ const std::set<std::string> NAMES = {"doa", "pellavine", "generalized", "beamfor
                                      "hz",  "wav",       "avi",         "kit",        "w",       "x",
                                      "y",   "z",         "camera",      "board",      "vantrel", "drasken"};
 
+// French words spelled as the English ones.
+const std::set<std::string> SHARED_WITH_FRENCH = {"audio", "direction", "permission"};
+
 // The words of Latin letters in `text`, lower-cased.
 std::vector<std::string> latin_words(const std::string& text) {
     std::vector<std::string> words;
@@ -159,7 +162,7 @@ TEST(FailureKinds, EveryKindIsTranslatedInEachLanguageWithoutTheFailuresWords) {
             if (std::string(language) == "fr") {  // French shares words with English: none of three letters or more
                 const std::vector<std::string> source = latin_words(english);
                 for (const std::string& word : latin_words(shown))
-                    EXPECT_TRUE(word.size() < 3 || NAMES.contains(word) ||
+                    EXPECT_TRUE(word.size() < 3 || NAMES.contains(word) || SHARED_WITH_FRENCH.contains(word) ||
                                 std::find(source.begin(), source.end(), word) == source.end())
                         << "English word \"" << word << "\" in: " << shown;
             } else {  // no Latin word but the names

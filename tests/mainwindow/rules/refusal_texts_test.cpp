@@ -288,7 +288,8 @@ TEST(RefusalTexts, TheSentencesComeFromTheCatalogue) {
     ASSERT_TRUE(translator.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
     QCoreApplication::installTranslator(&translator);
     EXPECT_EQ(shown(OpenRecordingError("the recording is empty (0 frames)")),
-              "x.wav ne peut pas être ouvert comme enregistrement : the recording is empty (0 frames)");
+              "x.wav ne peut pas être ouvert comme enregistrement : une erreur inattendue (le journal en donne le "
+              "détail)");
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(
         shown(recording_reader::RecordingReadError("rate", recording_reader::ReadFailure::RateOutOfRange)),

@@ -21,6 +21,7 @@
 #include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
+#include "views/base/audio_error_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -385,9 +386,10 @@ void DeviceSelection::rescan_audio_devices() {
         common_.backend().initialize();
     } catch (const std::exception& e) {
         diagnostic("[recorder] device rescan failed: " + failure_text(e));
-        common_.show_status(
-            placeholders::fill(QCoreApplication::translate("MainWindow", "Device rescan failed: {error}"),
-                               {{"error", failure_reason::clause(e)}}));
+        common_.show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Device rescan failed: {error}"),
+            {{"error", views::audio_error_code(failure_text(e)) ? views::audio_error_sentence(failure_text(e))
+                                                                : failure_reason::clause(e)}}));
         return;
     }
     input_.forget_probes();
