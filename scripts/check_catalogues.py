@@ -18,12 +18,19 @@ language:
     (QT_TRANSLATE_NOOP) or call tr() of a class that declares the context (Q_DECLARE_TR_FUNCTIONS);
   - every string literal with words in it that reaches the screen outside a translate call (tr,
     QCoreApplication::translate): a Qt text setter (setText, setToolTip, setStatusTip, setPlaceholderText, ...),
-    addItem and addAction, a constructor that takes a text (new QLabel(...), the project's CornerText), a file
-    dialog's caption or filter, a message box; straight, through a local name it was given in the same function,
-    or through a project function or named lambda that passes its parameter on to one of those (the save-dialog
-    and warning helpers, the status line's callbacks). lupdate never sees such a literal, so it shows in English
-    in every language. Placeholder names ({"name", value}), markup, escapes, file patterns, units, keys looked up
-    and compared literals are no words; ALLOWED_LITERALS and ALLOWED_FILES list the few texts shown as they are.
+    addItem and addAction, a constructor that takes a text (new QLabel(...), the project's CornerText, a base's
+    constructor in an initialiser list), a file dialog's caption or filter, a message box; straight, through a
+    local name it was given in the same function (assigned, built with QString::asprintf, grown with .append() or
+    <<), through a constant of the file's namespace scope, through a function of the file that returns it, or
+    through a project function, named lambda or constructor that passes its parameter on to one of those (the
+    save-dialog and warning helpers, the status line's callbacks, a widget forwarding its text to its base).
+    lupdate never sees such a literal, so it shows in English in every language. Placeholder names ({"name",
+    value}), markup, escapes, file patterns, units, keys looked up and compared literals are no words;
+    ALLOWED_LITERALS and ALLOWED_FILES list the few texts shown as they are;
+  - every place where an exception's own text reaches the screen: what() handed to a shown call or a wrapper
+    (straight or through a local name), or made into a QString (QString::fromUtf8(e.what()), q(e.what()),
+    `QString text = e.what()`). The lower layers write what() in English for the log; the window shows the
+    sentence of the failure's kind instead (a function that chooses a sentence from the text may take it).
 With --mnemonics, checks only the mnemonics of the given catalogues (ours and the toolkit's we ship): an "&"
 that splits a grapheme cluster (on a letter a combining mark follows, before the mark itself, after a virama
 that binds the next letter) makes Qt underline a part of the cluster and draw a mark on a dotted circle. Such a
@@ -154,7 +161,7 @@ TEXT_BUILDERS = {"QString", "QStringLiteral", "QLatin1String", "QLatin1StringVie
                  "fromLatin1", "fromUtf8", "fromStdString", "fromLocal8Bit", "fromUcs4", "qstr", "q", "qtext", "arg",
                  "fill", "join", "toHtmlEscaped", "html_escape", "trimmed", "simplified", "toUpper", "toLower",
                  "string", "append", "prepend", "insert", "replace", "pair", "make_pair", "tuple", "optional", "move",
-                 "elidedText"}
+                 "elidedText", "asprintf", "vasprintf"}
 CALL = re.compile(r"\b(\w+)\s*\(")
 # What follows a definition's parameters up to its body: qualifiers, a return type, a constructor's initialisers.
 DEFINITION_TAIL = re.compile(r"(?:\s*(?:const|noexcept|override|final|mutable|->\s*[\w:<>*&\s]+?))*\s*"
@@ -166,6 +173,19 @@ ASSIGNMENT = re.compile(r"(?<![\w.:>])([A-Za-z_]\w*)\s*(?:\[\s*\]\s*)?\+?=(?!=)"
 CONSTRUCTED = re.compile(r"\b(?:QString|QLatin1String|QStringView|QStringList|std::string|std::string_view)"
                          r"\s+([A-Za-z_]\w*)\s*[({]")
 RANGE_FOR = re.compile(r"\bfor\s*\(")
+# A local text grown in place: `name.append(...)`, `name.prepend(...)`, `name.insert(i, ...)`, `name << ...`.
+GROWN = r"(?:\.|->)\s*(?:append|prepend|insert|push_back|push_front|replace)\s*\(|\s*<<"
+# A base class in a class head (`class X : public QLabel {`, `struct Y : QLabel {`): no constructor call.
+CLASS_HEAD = re.compile(r"\b(?:class|struct)\s+[\w:]+(?:\s+final)?\s*:[^;{}()]*$")
+# An exception's own text (`e.what()`): English words of a lower layer, written for the log. It stands in the
+# findings as this marker; the window turns the failure's kind into a translated sentence instead.
+EXCEPTION_TEXT = "what()"
+WHAT_CALL = re.compile(r"(?:\.|->)\s*what\s*\(\s*\)")
+# A text made from an exception's words (QString::fromUtf8(e.what()), q(e.what()), QString(e.what())): a QString
+# exists to be shown, so making one of them is showing them.
+QSTRING_MAKERS = ("QString", "QStringLiteral", "QLatin1String", "QLatin1StringView", "QStringView", "fromUtf8",
+                  "fromStdString", "fromLocal8Bit", "fromLatin1", "qstr", "q", "qtext", "tr", "translate")
+QSTRING_DECLARED = re.compile(r"\bQString\s+\w+\s*(?:=|\(|\{)|\bQString\s*\(")
 
 # (file name, literal) shown as it is in every language: names a kit or the system gives, file names, units.
 ALLOWED_LITERALS = {
@@ -176,8 +196,9 @@ ALLOWED_LITERALS = {
 # Files whose drawn texts are fixed English in every language: the directivity figures (PNG images whose titles,
 # axes and notes read as the measurement reports do).
 ALLOWED_FILES = {"figure_frame.cpp", "figure_frequency.cpp", "figure_polar.cpp", "polar_figures.cpp"}
-# A base class (class X : public QLabel {): no constructor call.
-BASE_CLASS = re.compile(r"(?:\bpublic|\bprotected|\bprivate|\bvirtual|:|,)\s*$")
+# A base class named with its access (class X : public QLabel {): no constructor call. A constructor's initialiser
+# list (`: QLabel(tr("Gain"), parent)`) is one.
+BASE_CLASS = re.compile(r"(?:\bpublic|\bprotected|\bprivate|\bvirtual)\s*$")
 
 
 def literal_end(text, start, within_line=False):
@@ -266,8 +287,27 @@ def outside_translation(text):
 
 
 def untranslated(arguments):
-    """The literals of a call's arguments outside translate calls and placeholder names that hold words."""
-    return [text for text in LITERAL.findall(outside_translation(arguments)) if WORD.search(NO_WORDS.sub(" ", text))]
+    """The literals of a call's arguments outside translate calls and placeholder names that hold words, and
+    EXCEPTION_TEXT for an exception's own text among them."""
+    outside = outside_translation(arguments)
+    found = [text for text in LITERAL.findall(outside) if WORD.search(NO_WORDS.sub(" ", text))]
+    return found + [EXCEPTION_TEXT] if WHAT_CALL.search(without_call_arguments(outside)) else found
+
+
+def without_call_arguments(text):
+    """`text` with its literals emptied and the arguments of each call that builds no text from them removed:
+    a function handed an exception's words (a sentence chooser, a log line) shows them no more than it chooses."""
+    text = LITERAL.sub('""', text)
+    at = 0
+    while True:
+        call = CALL.search(text, at)
+        if not call:
+            return text
+        if call.group(1) in TEXT_BUILDERS or call.group(1) in KEYWORDS:
+            at = call.end()
+        else:
+            text = text[:call.end()] + text[closing(text, call.end() - 1):]
+            at = call.end() + 1
 
 
 class Source:
@@ -306,11 +346,20 @@ class Source:
                     return start, end
         return None
 
+    def statement_start(self, at):
+        """The index after the last ";", "{" or "}" before `at`."""
+        return max(self.code.rfind(";", 0, at), self.code.rfind("{", 0, at), self.code.rfind("}", 0, at)) + 1
+
+    def is_base_class(self, at):
+        """Whether the class name at `at` is a base in a class head rather than a constructor called."""
+        return bool(BASE_CLASS.search(self.code[max(0, at - 40):at])
+                    or CLASS_HEAD.search(self.code[self.statement_start(at):at]))
+
     def calls(self, pattern, table):
         """(position, name, [(argument, position)]) for each call `pattern` finds, with the text arguments."""
         for call in pattern.finditer(self.code):
             name = call.group(1)
-            if pattern is CLASS_CALL and BASE_CLASS.search(self.code[max(0, call.start() - 40):call.start()]):
+            if pattern is CLASS_CALL and self.is_base_class(call.start()):
                 continue
             bracket = call.end() - 1
             inside = self.code[bracket + 1:closing(self.code, bracket)]
@@ -320,10 +369,13 @@ class Source:
             yield call.start(), name, chosen
 
     def local_texts(self, name, before, seen):
-        """The untranslated literals that `name`, a local text of the function around `before`, was given there."""
+        """The untranslated literals that `name`, a local text of the function around `before`, was given there, or
+        a constant of the file's namespace scope (`constexpr const char* TITLE = "..."`) was defined with."""
         body = self.body_around(before)
-        if not body or name in seen:
+        if name in seen:
             return []
+        if not body or not re.search(r"(?<![\w.:>])" + re.escape(name) + r"\b", self.code[body[0]:before]):
+            return self.constant_texts(name, seen | {name})
         seen = seen | {name}
         start = body[0]
         region = self.code[start:before]
@@ -335,6 +387,12 @@ class Source:
         if declared and not re.search(r"QString|char|string|QLatin1|auto|QByteArray|QStringList|QVariant",
                                       declared.group(1)) and declared.group(1) not in ("const", "return"):
             return []
+        for grown in re.finditer(r"(?<![\w.:>])" + re.escape(name) + r"\s*(?:" + GROWN + r")", region):
+            if grown.group(0).rstrip().endswith("<<"):
+                end = region.find(";", grown.end())
+                values.append(region[grown.end():end if end >= 0 else len(region)])
+            else:
+                values.append(region[grown.end() - 1:closing(region, grown.end() - 1) + 1])
         for pattern in (ASSIGNMENT, CONSTRUCTED):
             for assigned in pattern.finditer(region):
                 if assigned.group(1) != name:
@@ -369,6 +427,54 @@ class Source:
             found += untranslated(value)
             found += self.texts_through(value, before, seen)
         return found
+
+    def constant_texts(self, name, seen):
+        """The untranslated literals of a constant `name` defined at namespace scope in this file (outside every
+        function body): `const char* const NAME = "..."`, `constexpr auto NAME{"..."}`, `const QString NAME(...)`."""
+        found = []
+        definition = re.compile(r"\b(?:const|constexpr|constinit|static|inline)\b[^;{}()=]*?(?<![\w.:>])"
+                                + re.escape(name) + r"\s*(?:\[\s*\w*\s*\])?\s*(=|\{|\()")
+        for defined in definition.finditer(self.code):
+            if self.body_around(defined.start()):
+                continue
+            opening = defined.end() - 1
+            if defined.group(1) == "=":
+                end = self.code.find(";", defined.end())
+                value = self.code[defined.end():end if end >= 0 else len(self.code)]
+            else:
+                value = self.code[opening:closing(self.code, opening) + 1]
+            found += untranslated(value)
+            found += self.texts_through(value, defined.start(), seen)
+        return found
+
+    def returned_texts(self, text, seen=frozenset()):
+        """The untranslated literals that the functions of this file called in `text` (outside translate calls)
+        return: `QString title() { return QStringLiteral("..."); }`, then `setWindowTitle(title())`."""
+        found = []
+        for call in CALL.finditer(LITERAL.sub('""', outside_translation(text))):
+            name = call.group(1)
+            if name in TEXT_BUILDERS or name in KEYWORDS or name in seen:
+                continue
+            definition = re.compile(r"(?<![\w.>])(?:\w+::)*" + re.escape(name) + r"\s*\(")
+            for head in definition.finditer(self.code):
+                close = closing(self.code, head.end() - 1)
+                after = DEFINITION_TAIL.match(self.code, close + 1)
+                if not after or self.is_call_site(head.start()):
+                    continue
+                body_end = closing(self.code, after.end() - 1)
+                for returned in re.finditer(r"\breturn\b", self.code[after.end():body_end]):
+                    start = after.end() + returned.end()
+                    end = self.code.find(";", start)
+                    value = self.code[start:end if 0 <= end < body_end else body_end]
+                    found += untranslated(value)
+                    found += self.texts_through(value, start, seen | {name})
+                    found += self.returned_texts(value, seen | {name})
+        return [text for text in found if text != EXCEPTION_TEXT]
+
+    def is_call_site(self, at):
+        """Whether the name at `at` is called there (inside an expression) rather than defined."""
+        before = self.code[self.statement_start(at):at]
+        return bool(re.search(r"[=(,!?:&|+\-*/<>\[]\s*$|\breturn\s*$|(?:\.|->)\s*$", before))
 
     def without_shown_calls(self, text):
         """`text` without the shown and wrapper calls in it (their texts are checked where they are called, and what
@@ -425,7 +531,7 @@ class Source:
         found = []
         for at, name, arguments in list(self.shown_arguments(wrappers)):
             for argument in arguments:
-                for text in untranslated(argument) + self.texts_through(argument, at):
+                for text in untranslated(argument) + self.texts_through(argument, at) + self.returned_texts(argument):
                     if (at, name, text) not in found:
                         found.append((at, name, text))
         return found
@@ -448,7 +554,9 @@ class Source:
                 after = DEFINITION_TAIL.match(self.code, close + 1)
                 if not after:
                     continue
-                body = self.code[after.end():closing(self.code, after.end() - 1)]
+                # The body with the constructor's initialiser list, which may hand a parameter to a shown base.
+                body = self.code[close + 1:after.end() - 1] + " { " + \
+                    self.code[after.end():closing(self.code, after.end() - 1)]
                 parameters = []
                 for index, parameter in enumerate(split_arguments(self.code[bracket + 1:close])):
                     names = re.findall(r"([A-Za-z_]\w*)\s*(?:=.*)?$", parameter.strip())
@@ -517,9 +625,10 @@ def file_wrappers(source, wrappers):
         wrappers = grown
 
 
-def untranslated_literals(folders):
-    """(file, line, call, literal) for each text with words that reaches a shown call untranslated: straight, through
-    a local name, or through a project function that shows its parameter."""
+def shown_findings(folders):
+    """(file, line, call, literal) for each text with words that reaches a shown call untranslated, and for each
+    exception's text (EXCEPTION_TEXT) that reaches one: straight, through a local name, or through a project
+    function that shows its parameter."""
     sources = read_sources(folders)
     wrappers = project_wrappers(sources)
     found = []
@@ -531,6 +640,48 @@ def untranslated_literals(folders):
                 continue
             found.append((source.path, source.line(at), call, text))
     return found
+
+
+def untranslated_literals(folders):
+    """(file, line, call, literal) for each text with words that reaches a shown call untranslated."""
+    return [finding for finding in shown_findings(folders) if finding[3] != EXCEPTION_TEXT]
+
+
+def enclosing_call(code, at):
+    """The name of the innermost call whose brackets hold `at`, or None."""
+    depth = 0
+    i = at - 1
+    while i >= 0:
+        ch = code[i]
+        if ch == ")":
+            depth += 1
+        elif ch == "(":
+            if depth == 0:
+                name = re.search(r"(\w+)\s*$", code[:i])
+                return name.group(1) if name else None
+            depth -= 1
+        elif ch in ";{}" and depth == 0:
+            return None
+        i -= 1
+    return None
+
+
+def exception_texts(folders):
+    """(file, line, call) for each place where an exception's own text (what()) reaches the screen: a shown call or
+    a wrapper given it (straight or through a local name), or a QString made from it (QString::fromUtf8(e.what()),
+    q(e.what()), `QString text = e.what()`), which a window holds only to show."""
+    found = {(path, line): call for path, line, call, text in shown_findings(folders) if text == EXCEPTION_TEXT}
+    for source in read_sources(folders):
+        if os.path.basename(source.path) in ALLOWED_FILES:
+            continue
+        code = LITERAL.sub(lambda text: '"' + " " * (len(text.group(0)) - 2) + '"', source.code)  # lines hold
+        for what in WHAT_CALL.finditer(code):
+            call = enclosing_call(code, what.start())
+            statement = code[max(code.rfind(";", 0, what.start()), code.rfind("{", 0, what.start()),
+                                 code.rfind("}", 0, what.start())) + 1:what.start()]
+            if call in QSTRING_MAKERS or (call is None and QSTRING_DECLARED.search(statement)):
+                found.setdefault((source.path, source.line(what.start())), call or "QString")
+    return [(path, line, call) for (path, line), call in sorted(found.items())]
 
 
 def joins_previous(ch):
@@ -633,6 +784,9 @@ def main():
     literals = untranslated_literals(folders)
     for path, line, call, text in literals:
         print(f"shown untranslated: {path}:{line}: {call}(\"{text}\")")
+    exceptions = exception_texts(folders)
+    for path, line, call in exceptions:
+        print(f"an exception's text on screen: {path}:{line}: {call}(... what() ...)")
     for (context, source), languages in sorted(missing.items()):
         print(f"missing: context {context}: {shown(source)} in {', '.join(languages)}")
     for (context, source), languages in sorted(dropped.items()):
@@ -642,10 +796,11 @@ def main():
         table = {f"{c}\u0004{s}": {lang: "" for lang in langs} for (c, s), langs in sorted(missing.items())}
         with open(args.table, "w", encoding="utf-8") as out:
             json.dump(table, out, ensure_ascii=False, indent=1)
-    if missing or dropped or hidden or literals:
+    if missing or dropped or hidden or literals or exceptions:
         print(f"{len(missing)} text(s) missing or unfinished, {len(dropped)} translated text(s) not found by lupdate,"
               f" {len(hidden)} text(s) hidden from lupdate by a helper, {len(literals)} literal(s) shown untranslated"
-              " (wrap them in tr())."
+              " (wrap them in tr()),"
+              f" {len(exceptions)} exception text(s) shown (show the sentence of the failure's kind, log what())."
               " Fix: cmake --build build --target kvr_lupdate, then fill the unfinished entries"
               " (scripts/fill_ts.py with a table, see --table).")
         return 1

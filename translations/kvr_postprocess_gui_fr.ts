@@ -371,6 +371,61 @@ Les options propres à Qt (-platform, -style, ...) sont aussi acceptées. Sans a
     </message>
 </context>
 <context>
+    <name>FailureReason</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>c’est un dossier</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>ce n’est pas un fichier</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>il n’existe pas</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permission refusée</translation>
+    </message>
+    <message>
+        <source>its disk can only be read</source>
+        <translation>son disque est en lecture seule</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>le disque est plein</translation>
+    </message>
+    <message>
+        <source>another program is using it</source>
+        <translation>un autre programme l’utilise</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>mémoire insuffisante</translation>
+    </message>
+    <message>
+        <source>the system refused it</source>
+        <translation>le système l’a refusé</translation>
+    </message>
+    <message>
+        <source>it is larger than the program reads</source>
+        <translation>il est plus grand que ce que le programme lit</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>ce n’est pas du JSON valide</translation>
+    </message>
+    <message>
+        <source>it holds a value the program cannot use</source>
+        <translation>il contient une valeur que le programme ne peut pas utiliser</translation>
+    </message>
+    <message>
+        <source>an unexpected error (the log has the details)</source>
+        <translation>une erreur inattendue (le journal en donne le détail)</translation>
+    </message>
+</context>
+<context>
     <name>FileDialog</name>
     <message>
         <source>{n} bytes</source>
@@ -1199,10 +1254,6 @@ Choisissez Vantrel &gt; {kit} pour l’utiliser.</translation>
         <translation>Échec de l’application de la DoA</translation>
     </message>
     <message>
-        <source>{kind}: {err}</source>
-        <translation>{kind} : {err}</translation>
-    </message>
-    <message>
         <source>Apply DoA cancelled.</source>
         <translation>Application de la DoA annulée.</translation>
     </message>
@@ -1622,6 +1673,126 @@ Pour corriger cela :
         <source>Export processed .wav</source>
         <translation>Exporter le .wav traité</translation>
     </message>
+    <message>
+        <source>no application is registered for this file</source>
+        <translation>aucune application n’est associée à ce fichier</translation>
+    </message>
+    <message>
+        <source>{file} doesn&apos;t exist.</source>
+        <translation>{file} n’existe pas.</translation>
+    </message>
+    <message>
+        <source>No audio recording found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>Aucun enregistrement audio trouvé à côté de {file}.
+
+{expected} était attendu dans le même dossier.</translation>
+    </message>
+    <message>
+        <source>No video found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>Aucune vidéo trouvée à côté de {file}.
+
+{expected} était attendu dans le même dossier.</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the direction-of-arrival (DoA) tracker runs at {needed} Hz.</source>
+        <translation>{file} est à {found} Hz ; le suivi de direction d’arrivée (DoA) fonctionne à {needed} Hz.</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); this recording&apos;s direction-of-arrival (DoA) tracker needs at least {needed}.</source>
+        <translation>{file} a {found} canal(aux) ; le suivi de direction d’arrivée (DoA) de cet enregistrement en demande au moins {needed}.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the video {file}.</source>
+        <translation>Impossible de lire la vidéo {file}.</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the Pellavine&apos;s direction-of-arrival (DoA) runs at {needed} Hz.</source>
+        <translation>{file} est à {found} Hz ; la direction d’arrivée (DoA) du Pellavine fonctionne à {needed} Hz.</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); the Pellavine&apos;s direction-of-arrival (DoA) needs its W, X, Y and Z columns.</source>
+        <translation>{file} a {found} canal(aux) ; la direction d’arrivée (DoA) du Pellavine a besoin de ses colonnes W, X, Y et Z.</translation>
+    </message>
+    <message>
+        <source>The video {file} couldn&apos;t be finished.</source>
+        <translation>La vidéo {file} n’a pas pu être terminée.</translation>
+    </message>
+    <message>
+        <source>The analysis of {name} stopped: {error}.</source>
+        <translation>L’analyse de {name} s’est arrêtée : {error}.</translation>
+    </message>
+    <message>
+        <source>no file manager is registered</source>
+        <translation>aucun gestionnaire de fichiers n’est enregistré</translation>
+    </message>
+    <message>
+        <source>the Generalized Beamformer is not available in this build</source>
+        <translation>le Generalized Beamformer n’est pas disponible dans cette version</translation>
+    </message>
+    <message>
+        <source>no Generalized Beamformer takes a {n}-microphone calibration</source>
+        <translation>aucun Generalized Beamformer ne prend un étalonnage à {n} microphones</translation>
+    </message>
+    <message>
+        <source>it is damaged or not a Generalized Beamformer calibration</source>
+        <translation>il est endommagé ou n’est pas un étalonnage Generalized Beamformer</translation>
+    </message>
+    <message>
+        <source>This take cannot be calibrated: it lacks something the calibrator needs (its labels, speech in the labelled stretch or the microphones&apos; channels). The log says what.</source>
+        <translation>Cette prise ne peut pas être étalonnée : il lui manque quelque chose dont l’étalonneur a besoin (ses étiquettes, de la parole dans le passage étiqueté ou les canaux des microphones). Le journal dit quoi.</translation>
+    </message>
+    <message>
+        <source>The calibration stopped: {error}.</source>
+        <translation>L’étalonnage s’est arrêté : {error}.</translation>
+    </message>
+    <message>
+        <source>it could not be read</source>
+        <translation>il n’a pas pu être lu</translation>
+    </message>
+    <message>
+        <source>it is larger than such a file may be</source>
+        <translation>il est plus grand que ne peut l’être un tel fichier</translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text</source>
+        <translation>ce n’est pas du texte UTF-8</translation>
+    </message>
+    <message>
+        <source>it holds more than {n} labels</source>
+        <translation>il contient plus de {n} étiquettes</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>ce n’est pas du JSON valide</translation>
+    </message>
+    <message>
+        <source>it is not a DoA take file</source>
+        <translation>ce n’est pas un fichier de prise DoA</translation>
+    </message>
+    <message>
+        <source>some of its values are of the wrong kind or out of range</source>
+        <translation>certaines de ses valeurs sont d’un mauvais type ou hors limites</translation>
+    </message>
+    <message>
+        <source>the video it names is not there</source>
+        <translation>la vidéo qu’il nomme n’est pas là</translation>
+    </message>
+    <message>
+        <source>its reader failed (the log has the details)</source>
+        <translation>sa lecture a échoué (le journal en donne le détail)</translation>
+    </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>aucun format audio n’est connu pour l’extension {ext}</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>le fichier à remplacer n’est pas un fichier ordinaire</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1712,6 +1883,18 @@ afin de juger les modes non linéaires et IA.</translation>
     <message>
         <source>unknown error</source>
         <translation>erreur inconnue</translation>
+    </message>
+    <message>
+        <source>The pattern cannot be computed for this mode and measurement; the log says why.</source>
+        <translation>Le diagramme ne peut pas être calculé pour ce mode et cette mesure ; le journal dit pourquoi.</translation>
+    </message>
+    <message>
+        <source>The pattern could not be made: {error}.</source>
+        <translation>Le diagramme n’a pas pu être établi : {error}.</translation>
+    </message>
+    <message>
+        <source>The measurement {file} could not be read: {error}.</source>
+        <translation>La mesure {file} n’a pas pu être lue : {error}.</translation>
     </message>
 </context>
 <context>
@@ -2659,20 +2842,8 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <translation>{file} ne peut pas être lu : {detail}</translation>
     </message>
     <message>
-        <source>{file} is too large to open: {detail}</source>
-        <translation>{file} est trop volumineux pour être ouvert : {detail}</translation>
-    </message>
-    <message>
         <source>{file} cannot be opened as a recording: {detail}</source>
         <translation>{file} ne peut pas être ouvert comme enregistrement : {detail}</translation>
-    </message>
-    <message>
-        <source>{file} is damaged or not in a form the program reads: {detail}</source>
-        <translation>{file} est endommagé ou dans une forme que le programme ne lit pas : {detail}</translation>
-    </message>
-    <message>
-        <source>{file} holds something the program cannot use: {detail}</source>
-        <translation>{file} contient quelque chose que le programme ne peut pas utiliser : {detail}</translation>
     </message>
     <message>
         <source>There is not enough memory to open {file}.</source>
@@ -2837,6 +3008,18 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
         <translation>Le plugin {file} a été refusé : un plugin de même version, ou un kit de même nom, est déjà chargé.</translation>
+    </message>
+    <message>
+        <source>{file} is larger than the program opens.</source>
+        <translation>{file} est plus grand que ce que le programme ouvre.</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads.</source>
+        <translation>{file} est endommagé ou dans une forme que le programme ne lit pas.</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use.</source>
+        <translation>{file} contient quelque chose que le programme ne peut pas utiliser.</translation>
     </message>
 </context>
 <context>
@@ -3059,6 +3242,10 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>unknown error</source>
         <translation>erreur inconnue</translation>
+    </message>
+    <message>
+        <source>the reference text is empty after normalization</source>
+        <translation>le texte de référence est vide après normalisation</translation>
     </message>
 </context>
 <context>
@@ -3295,10 +3482,6 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>En direct</translation>
     </message>
     <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>Erreur DoA : {error_type} : {error}</translation>
-    </message>
-    <message>
         <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
         <translation>HORIZ : {horiz}°    ÉLÉV : {elev}°</translation>
     </message>
@@ -3311,16 +3494,24 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>Aucun micro Kelvarinth Raw détecté — branchez-en un.</translation>
     </message>
     <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>Micro utilisé avec des réglages incompatibles — {error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>Impossible de démarrer le flux DoA : {error_type} : {error}</translation>
-    </message>
-    <message>
         <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
         <translation>Fenêtre DoA créée sans InputBroker — c&apos;est une erreur de câblage du programme ; merci de la signaler.</translation>
+    </message>
+    <message>
+        <source>DoA error: {error}</source>
+        <translation>Erreur DoA : {error}</translation>
+    </message>
+    <message>
+        <source>the audio does not fit the DoA estimator (the log has the details)</source>
+        <translation>l’audio ne convient pas à l’estimateur DoA (le journal en donne le détail)</translation>
+    </message>
+    <message>
+        <source>The mic is in use with other settings: close what records from it, then try again.</source>
+        <translation>Le micro est utilisé avec d’autres réglages : fermez ce qui enregistre depuis lui, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error}</source>
+        <translation>Impossible de démarrer le flux DoA : {error}</translation>
     </message>
 </context>
 <context>
@@ -3642,6 +3833,14 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>Cochez {counts} capsules.</translation>
+    </message>
+    <message>
+        <source>{file} could not be read: it is damaged or not a recording.</source>
+        <translation>{file} n’a pas pu être lu : il est endommagé ou ce n’est pas un enregistrement.</translation>
+    </message>
+    <message>
+        <source>The take&apos;s recordings could not be read: {error}.</source>
+        <translation>Les enregistrements de la prise n’ont pas pu être lus : {error}.</translation>
     </message>
 </context>
 </TS>

@@ -371,6 +371,61 @@ Qt के अपने विकल्प (-platform, -style, ...) भी स्
     </message>
 </context>
 <context>
+    <name>FailureReason</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>यह एक फ़ोल्डर है</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>यह फ़ाइल नहीं है</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>यह मौजूद नहीं है</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>अनुमति नहीं है</translation>
+    </message>
+    <message>
+        <source>its disk can only be read</source>
+        <translation>इसकी डिस्क केवल पढ़ी जा सकती है</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>डिस्क भरी हुई है</translation>
+    </message>
+    <message>
+        <source>another program is using it</source>
+        <translation>कोई दूसरा प्रोग्राम इसका उपयोग कर रहा है</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>पर्याप्त मेमोरी नहीं है</translation>
+    </message>
+    <message>
+        <source>the system refused it</source>
+        <translation>सिस्टम ने इसे अस्वीकार कर दिया</translation>
+    </message>
+    <message>
+        <source>it is larger than the program reads</source>
+        <translation>यह उससे बड़ी है जितनी प्रोग्राम पढ़ता है</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>यह मान्य JSON नहीं है</translation>
+    </message>
+    <message>
+        <source>it holds a value the program cannot use</source>
+        <translation>इसमें ऐसा मान है जिसका प्रोग्राम उपयोग नहीं कर सकता</translation>
+    </message>
+    <message>
+        <source>an unexpected error (the log has the details)</source>
+        <translation>एक अप्रत्याशित त्रुटि (विवरण लॉग में है)</translation>
+    </message>
+</context>
+<context>
     <name>FileDialog</name>
     <message>
         <source>{n} bytes</source>
@@ -1199,10 +1254,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>DoA लागू करना विफल</translation>
     </message>
     <message>
-        <source>{kind}: {err}</source>
-        <translation>{kind}: {err}</translation>
-    </message>
-    <message>
         <source>Apply DoA cancelled.</source>
         <translation>DoA लागू करना रद्द किया गया।</translation>
     </message>
@@ -1622,6 +1673,126 @@ To fix this issue:
         <source>Export processed .wav</source>
         <translation>संसाधित .wav निर्यात करें</translation>
     </message>
+    <message>
+        <source>no application is registered for this file</source>
+        <translation>इस फ़ाइल के लिए कोई एप्लिकेशन पंजीकृत नहीं है</translation>
+    </message>
+    <message>
+        <source>{file} doesn&apos;t exist.</source>
+        <translation>{file} मौजूद नहीं है।</translation>
+    </message>
+    <message>
+        <source>No audio recording found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>{file} के पास कोई ऑडियो रिकॉर्डिंग नहीं मिली।
+
+उसी फ़ोल्डर में {expected} होनी चाहिए।</translation>
+    </message>
+    <message>
+        <source>No video found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>{file} के पास कोई वीडियो नहीं मिला।
+
+उसी फ़ोल्डर में {expected} होना चाहिए।</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the direction-of-arrival (DoA) tracker runs at {needed} Hz.</source>
+        <translation>{file} {found} Hz पर है; आगमन-दिशा (DoA) ट्रैकर {needed} Hz पर चलता है।</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); this recording&apos;s direction-of-arrival (DoA) tracker needs at least {needed}.</source>
+        <translation>{file} में {found} चैनल हैं; इस रिकॉर्डिंग के आगमन-दिशा (DoA) ट्रैकर को कम से कम {needed} चाहिए।</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the video {file}.</source>
+        <translation>वीडियो {file} पढ़ा नहीं जा सका।</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the Pellavine&apos;s direction-of-arrival (DoA) runs at {needed} Hz.</source>
+        <translation>{file} {found} Hz पर है; Pellavine की आगमन-दिशा (DoA) {needed} Hz पर चलती है।</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); the Pellavine&apos;s direction-of-arrival (DoA) needs its W, X, Y and Z columns.</source>
+        <translation>{file} में {found} चैनल हैं; Pellavine की आगमन-दिशा (DoA) को उसके W, X, Y और Z कॉलम चाहिए।</translation>
+    </message>
+    <message>
+        <source>The video {file} couldn&apos;t be finished.</source>
+        <translation>वीडियो {file} पूरा नहीं हो सका।</translation>
+    </message>
+    <message>
+        <source>The analysis of {name} stopped: {error}.</source>
+        <translation>{name} का विश्लेषण रुक गया: {error}।</translation>
+    </message>
+    <message>
+        <source>no file manager is registered</source>
+        <translation>कोई फ़ाइल मैनेजर पंजीकृत नहीं है</translation>
+    </message>
+    <message>
+        <source>the Generalized Beamformer is not available in this build</source>
+        <translation>इस बिल्ड में Generalized Beamformer उपलब्ध नहीं है</translation>
+    </message>
+    <message>
+        <source>no Generalized Beamformer takes a {n}-microphone calibration</source>
+        <translation>कोई Generalized Beamformer {n} माइक्रोफ़ोन वाला कैलिब्रेशन नहीं लेता</translation>
+    </message>
+    <message>
+        <source>it is damaged or not a Generalized Beamformer calibration</source>
+        <translation>यह क्षतिग्रस्त है या Generalized Beamformer कैलिब्रेशन नहीं है</translation>
+    </message>
+    <message>
+        <source>This take cannot be calibrated: it lacks something the calibrator needs (its labels, speech in the labelled stretch or the microphones&apos; channels). The log says what.</source>
+        <translation>इस टेक का कैलिब्रेशन नहीं हो सकता: इसमें वह कुछ नहीं है जो कैलिब्रेटर को चाहिए (इसके लेबल, लेबल वाले हिस्से में वाणी या माइक्रोफ़ोन के चैनल)। क्या कमी है, यह लॉग बताता है।</translation>
+    </message>
+    <message>
+        <source>The calibration stopped: {error}.</source>
+        <translation>कैलिब्रेशन रुक गया: {error}।</translation>
+    </message>
+    <message>
+        <source>it could not be read</source>
+        <translation>इसे पढ़ा नहीं जा सका</translation>
+    </message>
+    <message>
+        <source>it is larger than such a file may be</source>
+        <translation>यह ऐसी फ़ाइल की अनुमत सीमा से बड़ी है</translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text</source>
+        <translation>यह UTF-8 टेक्स्ट नहीं है</translation>
+    </message>
+    <message>
+        <source>it holds more than {n} labels</source>
+        <translation>इसमें {n} से अधिक लेबल हैं</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>यह मान्य JSON नहीं है</translation>
+    </message>
+    <message>
+        <source>it is not a DoA take file</source>
+        <translation>यह DoA टेक फ़ाइल नहीं है</translation>
+    </message>
+    <message>
+        <source>some of its values are of the wrong kind or out of range</source>
+        <translation>इसके कुछ मान गलत प्रकार के हैं या सीमा से बाहर हैं</translation>
+    </message>
+    <message>
+        <source>the video it names is not there</source>
+        <translation>इसमें जिस वीडियो का नाम है वह मौजूद नहीं है</translation>
+    </message>
+    <message>
+        <source>its reader failed (the log has the details)</source>
+        <translation>इसे पढ़ना विफल रहा (विवरण लॉग में है)</translation>
+    </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>एक्सटेंशन {ext} के लिए कोई ऑडियो फ़ॉर्मेट ज्ञात नहीं है</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>बदली जाने वाली चीज़ सामान्य फ़ाइल नहीं है</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1712,6 +1883,18 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>unknown error</source>
         <translation>अज्ञात त्रुटि</translation>
+    </message>
+    <message>
+        <source>The pattern cannot be computed for this mode and measurement; the log says why.</source>
+        <translation>इस मोड और माप के लिए पैटर्न की गणना नहीं हो सकती; कारण लॉग में है।</translation>
+    </message>
+    <message>
+        <source>The pattern could not be made: {error}.</source>
+        <translation>पैटर्न नहीं बन सका: {error}।</translation>
+    </message>
+    <message>
+        <source>The measurement {file} could not be read: {error}.</source>
+        <translation>माप {file} पढ़ा नहीं जा सका: {error}।</translation>
     </message>
 </context>
 <context>
@@ -2630,20 +2813,8 @@ does. Both stay at 0 in silence.</source>
         <translation>{file} पढ़ी नहीं जा सकती: {detail}</translation>
     </message>
     <message>
-        <source>{file} is too large to open: {detail}</source>
-        <translation>{file} खोलने के लिए बहुत बड़ी है: {detail}</translation>
-    </message>
-    <message>
         <source>{file} cannot be opened as a recording: {detail}</source>
         <translation>{file} को रिकॉर्डिंग के रूप में नहीं खोला जा सकता: {detail}</translation>
-    </message>
-    <message>
-        <source>{file} is damaged or not in a form the program reads: {detail}</source>
-        <translation>{file} क्षतिग्रस्त है या ऐसे रूप में नहीं है जिसे प्रोग्राम पढ़ता है: {detail}</translation>
-    </message>
-    <message>
-        <source>{file} holds something the program cannot use: {detail}</source>
-        <translation>{file} में ऐसा कुछ है जिसे प्रोग्राम उपयोग नहीं कर सकता: {detail}</translation>
     </message>
     <message>
         <source>There is not enough memory to open {file}.</source>
@@ -2808,6 +2979,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
         <translation>प्लगइन {file} अस्वीकार किया गया: उसी संस्करण का कोई प्लगइन, या उसी नाम की कोई किट, पहले से लोड है।</translation>
+    </message>
+    <message>
+        <source>{file} is larger than the program opens.</source>
+        <translation>{file} उससे बड़ी है जितनी प्रोग्राम खोलता है।</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads.</source>
+        <translation>{file} क्षतिग्रस्त है या ऐसे रूप में नहीं है जिसे प्रोग्राम पढ़ता है।</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use.</source>
+        <translation>{file} में कुछ ऐसा है जिसका प्रोग्राम उपयोग नहीं कर सकता।</translation>
     </message>
 </context>
 <context>
@@ -3030,6 +3213,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>unknown error</source>
         <translation>अज्ञात त्रुटि</translation>
+    </message>
+    <message>
+        <source>the reference text is empty after normalization</source>
+        <translation>सामान्यीकरण के बाद संदर्भ पाठ खाली है</translation>
     </message>
 </context>
 <context>
@@ -3266,10 +3453,6 @@ or click Load Recording</source>
         <translation>लाइव</translation>
     </message>
     <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>DoA त्रुटि: {error_type}: {error}</translation>
-    </message>
-    <message>
         <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
         <translation>क्षैतिज: {horiz}°    उन्नयन: {elev}°</translation>
     </message>
@@ -3282,16 +3465,24 @@ or click Load Recording</source>
         <translation>कोई Kelvarinth Raw माइक नहीं मिला — एक लगाएँ।</translation>
     </message>
     <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>माइक असंगत सेटिंग के साथ उपयोग में है — {error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>DoA स्ट्रीम शुरू नहीं हो सकी: {error_type}: {error}</translation>
-    </message>
-    <message>
         <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
         <translation>DoA विंडो InputBroker के बिना बनी — यह प्रोग्राम की जोड़ की गड़बड़ी है; कृपया इसकी रिपोर्ट करें।</translation>
+    </message>
+    <message>
+        <source>DoA error: {error}</source>
+        <translation>DoA त्रुटि: {error}</translation>
+    </message>
+    <message>
+        <source>the audio does not fit the DoA estimator (the log has the details)</source>
+        <translation>ऑडियो DoA अनुमानक के अनुकूल नहीं है (विवरण लॉग में है)</translation>
+    </message>
+    <message>
+        <source>The mic is in use with other settings: close what records from it, then try again.</source>
+        <translation>माइक दूसरी सेटिंग्स के साथ उपयोग में है: जो इससे रिकॉर्ड कर रहा है उसे बंद करें, फिर कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error}</source>
+        <translation>DoA स्ट्रीम शुरू नहीं हो सकी: {error}</translation>
     </message>
 </context>
 <context>
@@ -3613,6 +3804,14 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>{counts} कैप्सूल पर टिक करें।</translation>
+    </message>
+    <message>
+        <source>{file} could not be read: it is damaged or not a recording.</source>
+        <translation>{file} पढ़ी नहीं जा सकी: यह क्षतिग्रस्त है या रिकॉर्डिंग नहीं है।</translation>
+    </message>
+    <message>
+        <source>The take&apos;s recordings could not be read: {error}.</source>
+        <translation>टेक की रिकॉर्डिंग पढ़ी नहीं जा सकीं: {error}।</translation>
     </message>
 </context>
 </TS>

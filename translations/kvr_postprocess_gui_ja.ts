@@ -371,6 +371,61 @@ Qt 自身のオプション (-platform, -style, ...) も使えます。ディス
     </message>
 </context>
 <context>
+    <name>FailureReason</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>ファイルではありません</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>存在しません</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>アクセスが拒否されました</translation>
+    </message>
+    <message>
+        <source>its disk can only be read</source>
+        <translation>そのディスクは読み取り専用です</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <source>another program is using it</source>
+        <translation>別のプログラムが使用中です</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>メモリが足りません</translation>
+    </message>
+    <message>
+        <source>the system refused it</source>
+        <translation>システムが拒否しました</translation>
+    </message>
+    <message>
+        <source>it is larger than the program reads</source>
+        <translation>プログラムが読み込める大きさを超えています</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>有効な JSON ではありません</translation>
+    </message>
+    <message>
+        <source>it holds a value the program cannot use</source>
+        <translation>プログラムが使えない値が含まれています</translation>
+    </message>
+    <message>
+        <source>an unexpected error (the log has the details)</source>
+        <translation>予期しないエラー（詳細はログにあります）</translation>
+    </message>
+</context>
+<context>
     <name>FileDialog</name>
     <message>
         <source>{n} bytes</source>
@@ -1199,10 +1254,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>DoA の適用に失敗しました</translation>
     </message>
     <message>
-        <source>{kind}: {err}</source>
-        <translation>{kind}: {err}</translation>
-    </message>
-    <message>
         <source>Apply DoA cancelled.</source>
         <translation>DoA の適用をキャンセルしました。</translation>
     </message>
@@ -1622,6 +1673,126 @@ To fix this issue:
         <source>Export processed .wav</source>
         <translation>処理済みの .wav を書き出す</translation>
     </message>
+    <message>
+        <source>no application is registered for this file</source>
+        <translation>このファイルを開くアプリケーションが登録されていません</translation>
+    </message>
+    <message>
+        <source>{file} doesn&apos;t exist.</source>
+        <translation>{file} は存在しません。</translation>
+    </message>
+    <message>
+        <source>No audio recording found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>{file} の隣に音声の録音が見つかりません。
+
+同じフォルダーに {expected} があるはずです。</translation>
+    </message>
+    <message>
+        <source>No video found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>{file} の隣に動画が見つかりません。
+
+同じフォルダーに {expected} があるはずです。</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the direction-of-arrival (DoA) tracker runs at {needed} Hz.</source>
+        <translation>{file} は {found} Hz です。到来方向（DoA）トラッカーは {needed} Hz で動作します。</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); this recording&apos;s direction-of-arrival (DoA) tracker needs at least {needed}.</source>
+        <translation>{file} のチャンネルは {found} です。この録音の到来方向（DoA）トラッカーには少なくとも {needed} 必要です。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the video {file}.</source>
+        <translation>動画 {file} を読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the Pellavine&apos;s direction-of-arrival (DoA) runs at {needed} Hz.</source>
+        <translation>{file} は {found} Hz です。Pellavine の到来方向（DoA）は {needed} Hz で動作します。</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); the Pellavine&apos;s direction-of-arrival (DoA) needs its W, X, Y and Z columns.</source>
+        <translation>{file} のチャンネルは {found} です。Pellavine の到来方向（DoA）には W、X、Y、Z の列が必要です。</translation>
+    </message>
+    <message>
+        <source>The video {file} couldn&apos;t be finished.</source>
+        <translation>動画 {file} を書き終えられませんでした。</translation>
+    </message>
+    <message>
+        <source>The analysis of {name} stopped: {error}.</source>
+        <translation>{name} の解析が止まりました: {error}。</translation>
+    </message>
+    <message>
+        <source>no file manager is registered</source>
+        <translation>ファイルマネージャーが登録されていません</translation>
+    </message>
+    <message>
+        <source>the Generalized Beamformer is not available in this build</source>
+        <translation>このビルドでは Generalized Beamformer を利用できません</translation>
+    </message>
+    <message>
+        <source>no Generalized Beamformer takes a {n}-microphone calibration</source>
+        <translation>{n} マイクのキャリブレーションを受け付ける Generalized Beamformer がありません</translation>
+    </message>
+    <message>
+        <source>it is damaged or not a Generalized Beamformer calibration</source>
+        <translation>壊れているか、Generalized Beamformer のキャリブレーションではありません</translation>
+    </message>
+    <message>
+        <source>This take cannot be calibrated: it lacks something the calibrator needs (its labels, speech in the labelled stretch or the microphones&apos; channels). The log says what.</source>
+        <translation>このテイクはキャリブレーションできません。キャリブレーターに必要なもの（ラベル、ラベル区間の音声、またはマイクのチャンネル）が欠けています。何が欠けているかはログにあります。</translation>
+    </message>
+    <message>
+        <source>The calibration stopped: {error}.</source>
+        <translation>キャリブレーションが止まりました: {error}。</translation>
+    </message>
+    <message>
+        <source>it could not be read</source>
+        <translation>読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>it is larger than such a file may be</source>
+        <translation>この種のファイルに許される大きさを超えています</translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text</source>
+        <translation>UTF-8 のテキストではありません</translation>
+    </message>
+    <message>
+        <source>it holds more than {n} labels</source>
+        <translation>ラベルが {n} 個を超えています</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>有効な JSON ではありません</translation>
+    </message>
+    <message>
+        <source>it is not a DoA take file</source>
+        <translation>DoA テイクのファイルではありません</translation>
+    </message>
+    <message>
+        <source>some of its values are of the wrong kind or out of range</source>
+        <translation>値の一部の種類が違うか、範囲外です</translation>
+    </message>
+    <message>
+        <source>the video it names is not there</source>
+        <translation>そこに書かれた動画がありません</translation>
+    </message>
+    <message>
+        <source>its reader failed (the log has the details)</source>
+        <translation>読み込みに失敗しました（詳細はログにあります）</translation>
+    </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>拡張子 {ext} に対応する音声形式がありません</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>置き換えるものは通常のファイルではありません</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1712,6 +1883,18 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>unknown error</source>
         <translation>不明なエラー</translation>
+    </message>
+    <message>
+        <source>The pattern cannot be computed for this mode and measurement; the log says why.</source>
+        <translation>このモードと測定では指向性パターンを計算できません。理由はログにあります。</translation>
+    </message>
+    <message>
+        <source>The pattern could not be made: {error}.</source>
+        <translation>指向性パターンを作れませんでした: {error}。</translation>
+    </message>
+    <message>
+        <source>The measurement {file} could not be read: {error}.</source>
+        <translation>測定 {file} を読み込めませんでした: {error}。</translation>
     </message>
 </context>
 <context>
@@ -2590,20 +2773,8 @@ does. Both stay at 0 in silence.</source>
         <translation>{file} を読み込めません: {detail}</translation>
     </message>
     <message>
-        <source>{file} is too large to open: {detail}</source>
-        <translation>{file} は大きすぎて開けません: {detail}</translation>
-    </message>
-    <message>
         <source>{file} cannot be opened as a recording: {detail}</source>
         <translation>{file} を録音として開けません: {detail}</translation>
-    </message>
-    <message>
-        <source>{file} is damaged or not in a form the program reads: {detail}</source>
-        <translation>{file} は壊れているか、プログラムが読めない形式です: {detail}</translation>
-    </message>
-    <message>
-        <source>{file} holds something the program cannot use: {detail}</source>
-        <translation>{file} にはプログラムが使えない内容があります: {detail}</translation>
     </message>
     <message>
         <source>There is not enough memory to open {file}.</source>
@@ -2768,6 +2939,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
         <translation>プラグイン {file} は拒否されました: 同じバージョンのプラグイン、または同じ名前のキットがすでに読み込まれています。</translation>
+    </message>
+    <message>
+        <source>{file} is larger than the program opens.</source>
+        <translation>{file} はプログラムが開ける大きさを超えています。</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads.</source>
+        <translation>{file} は壊れているか、プログラムが読める形式ではありません。</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use.</source>
+        <translation>{file} にはプログラムが使えないものが含まれています。</translation>
     </message>
 </context>
 <context>
@@ -2990,6 +3173,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>unknown error</source>
         <translation>不明なエラー</translation>
+    </message>
+    <message>
+        <source>the reference text is empty after normalization</source>
+        <translation>正規化すると参照テキストが空になります</translation>
     </message>
 </context>
 <context>
@@ -3226,10 +3413,6 @@ or click Load Recording</source>
         <translation>ライブ</translation>
     </message>
     <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>DoA エラー: {error_type}: {error}</translation>
-    </message>
-    <message>
         <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
         <translation>水平: {horiz}°    仰角: {elev}°</translation>
     </message>
@@ -3242,16 +3425,24 @@ or click Load Recording</source>
         <translation>Kelvarinth Raw マイクが見つかりません — 接続してください。</translation>
     </message>
     <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>マイクは互換性のない設定で使用中です — {error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>DoA ストリームを開始できませんでした: {error_type}: {error}</translation>
-    </message>
-    <message>
         <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
         <translation>InputBroker なしで DoA ウィンドウが作成されました — プログラムの接続の不具合です。問題を報告してください。</translation>
+    </message>
+    <message>
+        <source>DoA error: {error}</source>
+        <translation>DoA エラー: {error}</translation>
+    </message>
+    <message>
+        <source>the audio does not fit the DoA estimator (the log has the details)</source>
+        <translation>音声が DoA 推定器に合いません（詳細はログにあります）</translation>
+    </message>
+    <message>
+        <source>The mic is in use with other settings: close what records from it, then try again.</source>
+        <translation>マイクは別の設定で使用中です。そこから録音しているものを閉じてから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error}</source>
+        <translation>DoA ストリームを開始できませんでした: {error}</translation>
     </message>
 </context>
 <context>
@@ -3573,6 +3764,14 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>カプセルを {counts} 個チェックしてください。</translation>
+    </message>
+    <message>
+        <source>{file} could not be read: it is damaged or not a recording.</source>
+        <translation>{file} を読み込めませんでした。壊れているか、録音ではありません。</translation>
+    </message>
+    <message>
+        <source>The take&apos;s recordings could not be read: {error}.</source>
+        <translation>テイクの録音を読み込めませんでした: {error}。</translation>
     </message>
 </context>
 </TS>

@@ -371,6 +371,61 @@ Qt 자체 옵션(-platform, -style, ...)도 사용할 수 있습니다. 디스�
     </message>
 </context>
 <context>
+    <name>FailureReason</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>폴더입니다</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>존재하지 않습니다</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>권한이 거부되었습니다</translation>
+    </message>
+    <message>
+        <source>its disk can only be read</source>
+        <translation>해당 디스크는 읽기 전용입니다</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>디스크가 가득 찼습니다</translation>
+    </message>
+    <message>
+        <source>another program is using it</source>
+        <translation>다른 프로그램이 사용 중입니다</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>메모리가 부족합니다</translation>
+    </message>
+    <message>
+        <source>the system refused it</source>
+        <translation>시스템이 거부했습니다</translation>
+    </message>
+    <message>
+        <source>it is larger than the program reads</source>
+        <translation>프로그램이 읽을 수 있는 크기보다 큽니다</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>올바른 JSON이 아닙니다</translation>
+    </message>
+    <message>
+        <source>it holds a value the program cannot use</source>
+        <translation>프로그램이 사용할 수 없는 값이 들어 있습니다</translation>
+    </message>
+    <message>
+        <source>an unexpected error (the log has the details)</source>
+        <translation>예기치 않은 오류(자세한 내용은 로그에 있습니다)</translation>
+    </message>
+</context>
+<context>
     <name>FileDialog</name>
     <message>
         <source>{n} bytes</source>
@@ -1199,10 +1254,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>DoA 적용 실패</translation>
     </message>
     <message>
-        <source>{kind}: {err}</source>
-        <translation>{kind}: {err}</translation>
-    </message>
-    <message>
         <source>Apply DoA cancelled.</source>
         <translation>DoA 적용이 취소되었습니다.</translation>
     </message>
@@ -1622,6 +1673,126 @@ To fix this issue:
         <source>Export processed .wav</source>
         <translation>처리된 .wav 내보내기</translation>
     </message>
+    <message>
+        <source>no application is registered for this file</source>
+        <translation>이 파일에 등록된 응용 프로그램이 없습니다</translation>
+    </message>
+    <message>
+        <source>{file} doesn&apos;t exist.</source>
+        <translation>{file}이(가) 없습니다.</translation>
+    </message>
+    <message>
+        <source>No audio recording found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>{file} 옆에서 오디오 녹음을 찾지 못했습니다.
+
+같은 폴더에 {expected}이(가) 있어야 합니다.</translation>
+    </message>
+    <message>
+        <source>No video found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>{file} 옆에서 동영상을 찾지 못했습니다.
+
+같은 폴더에 {expected}이(가) 있어야 합니다.</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the direction-of-arrival (DoA) tracker runs at {needed} Hz.</source>
+        <translation>{file}은(는) {found}Hz입니다. 도래 방향(DoA) 추적기는 {needed}Hz에서 동작합니다.</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); this recording&apos;s direction-of-arrival (DoA) tracker needs at least {needed}.</source>
+        <translation>{file}의 채널은 {found}개입니다. 이 녹음의 도래 방향(DoA) 추적기에는 최소 {needed}개가 필요합니다.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the video {file}.</source>
+        <translation>동영상 {file}을(를) 읽을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the Pellavine&apos;s direction-of-arrival (DoA) runs at {needed} Hz.</source>
+        <translation>{file}은(는) {found}Hz입니다. Pellavine의 도래 방향(DoA)은 {needed}Hz에서 동작합니다.</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); the Pellavine&apos;s direction-of-arrival (DoA) needs its W, X, Y and Z columns.</source>
+        <translation>{file}의 채널은 {found}개입니다. Pellavine의 도래 방향(DoA)에는 W, X, Y, Z 열이 필요합니다.</translation>
+    </message>
+    <message>
+        <source>The video {file} couldn&apos;t be finished.</source>
+        <translation>동영상 {file}을(를) 완성하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>The analysis of {name} stopped: {error}.</source>
+        <translation>{name} 분석이 중단되었습니다: {error}.</translation>
+    </message>
+    <message>
+        <source>no file manager is registered</source>
+        <translation>등록된 파일 관리자가 없습니다</translation>
+    </message>
+    <message>
+        <source>the Generalized Beamformer is not available in this build</source>
+        <translation>이 빌드에서는 Generalized Beamformer를 사용할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>no Generalized Beamformer takes a {n}-microphone calibration</source>
+        <translation>{n}개 마이크용 보정을 받는 Generalized Beamformer가 없습니다</translation>
+    </message>
+    <message>
+        <source>it is damaged or not a Generalized Beamformer calibration</source>
+        <translation>손상되었거나 Generalized Beamformer 보정이 아닙니다</translation>
+    </message>
+    <message>
+        <source>This take cannot be calibrated: it lacks something the calibrator needs (its labels, speech in the labelled stretch or the microphones&apos; channels). The log says what.</source>
+        <translation>이 테이크는 보정할 수 없습니다. 보정기에 필요한 것(레이블, 레이블 구간의 음성 또는 마이크 채널)이 없습니다. 무엇이 없는지는 로그에 있습니다.</translation>
+    </message>
+    <message>
+        <source>The calibration stopped: {error}.</source>
+        <translation>보정이 중단되었습니다: {error}.</translation>
+    </message>
+    <message>
+        <source>it could not be read</source>
+        <translation>읽을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>it is larger than such a file may be</source>
+        <translation>이런 파일이 가질 수 있는 크기보다 큽니다</translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text</source>
+        <translation>UTF-8 텍스트가 아닙니다</translation>
+    </message>
+    <message>
+        <source>it holds more than {n} labels</source>
+        <translation>레이블이 {n}개를 넘습니다</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>올바른 JSON이 아닙니다</translation>
+    </message>
+    <message>
+        <source>it is not a DoA take file</source>
+        <translation>DoA 테이크 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>some of its values are of the wrong kind or out of range</source>
+        <translation>일부 값의 종류가 잘못되었거나 범위를 벗어났습니다</translation>
+    </message>
+    <message>
+        <source>the video it names is not there</source>
+        <translation>지정된 동영상이 없습니다</translation>
+    </message>
+    <message>
+        <source>its reader failed (the log has the details)</source>
+        <translation>읽기에 실패했습니다(자세한 내용은 로그에 있습니다)</translation>
+    </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>확장자 {ext}에 맞는 오디오 형식이 없습니다</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>바꿀 대상이 일반 파일이 아닙니다</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1712,6 +1883,18 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>unknown error</source>
         <translation>알 수 없는 오류</translation>
+    </message>
+    <message>
+        <source>The pattern cannot be computed for this mode and measurement; the log says why.</source>
+        <translation>이 모드와 측정으로는 지향 패턴을 계산할 수 없습니다. 이유는 로그에 있습니다.</translation>
+    </message>
+    <message>
+        <source>The pattern could not be made: {error}.</source>
+        <translation>지향 패턴을 만들 수 없습니다: {error}.</translation>
+    </message>
+    <message>
+        <source>The measurement {file} could not be read: {error}.</source>
+        <translation>측정 {file}을(를) 읽을 수 없습니다: {error}.</translation>
     </message>
 </context>
 <context>
@@ -2597,20 +2780,8 @@ does. Both stay at 0 in silence.</source>
         <translation>{file}을(를) 읽을 수 없습니다: {detail}</translation>
     </message>
     <message>
-        <source>{file} is too large to open: {detail}</source>
-        <translation>{file}이(가) 너무 커서 열 수 없습니다: {detail}</translation>
-    </message>
-    <message>
         <source>{file} cannot be opened as a recording: {detail}</source>
         <translation>{file}을(를) 녹음으로 열 수 없습니다: {detail}</translation>
-    </message>
-    <message>
-        <source>{file} is damaged or not in a form the program reads: {detail}</source>
-        <translation>{file}이(가) 손상되었거나 프로그램이 읽을 수 없는 형식입니다: {detail}</translation>
-    </message>
-    <message>
-        <source>{file} holds something the program cannot use: {detail}</source>
-        <translation>{file}에 프로그램이 사용할 수 없는 내용이 있습니다: {detail}</translation>
     </message>
     <message>
         <source>There is not enough memory to open {file}.</source>
@@ -2775,6 +2946,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
         <translation>플러그인 {file}이(가) 거부되었습니다: 같은 버전의 플러그인이나 같은 이름의 키트를 이미 불러왔습니다.</translation>
+    </message>
+    <message>
+        <source>{file} is larger than the program opens.</source>
+        <translation>{file}은(는) 프로그램이 열 수 있는 크기보다 큽니다.</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads.</source>
+        <translation>{file}이(가) 손상되었거나 프로그램이 읽을 수 있는 형식이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use.</source>
+        <translation>{file}에 프로그램이 사용할 수 없는 내용이 있습니다.</translation>
     </message>
 </context>
 <context>
@@ -2997,6 +3180,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>unknown error</source>
         <translation>알 수 없는 오류</translation>
+    </message>
+    <message>
+        <source>the reference text is empty after normalization</source>
+        <translation>정규화 후 참조 텍스트가 비어 있습니다</translation>
     </message>
 </context>
 <context>
@@ -3233,10 +3420,6 @@ or click Load Recording</source>
         <translation>실시간</translation>
     </message>
     <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>DoA 오류: {error_type}: {error}</translation>
-    </message>
-    <message>
         <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
         <translation>수평: {horiz}°    고도: {elev}°</translation>
     </message>
@@ -3249,16 +3432,24 @@ or click Load Recording</source>
         <translation>Kelvarinth Raw 마이크가 감지되지 않았습니다 — 연결하세요.</translation>
     </message>
     <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>마이크가 호환되지 않는 설정으로 사용 중입니다 — {error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>DoA 스트림을 시작하지 못했습니다: {error_type}: {error}</translation>
-    </message>
-    <message>
         <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
         <translation>InputBroker 없이 DoA 창이 만들어졌습니다 — 프로그램 연결 오류입니다. 문제를 보고해 주세요.</translation>
+    </message>
+    <message>
+        <source>DoA error: {error}</source>
+        <translation>DoA 오류: {error}</translation>
+    </message>
+    <message>
+        <source>the audio does not fit the DoA estimator (the log has the details)</source>
+        <translation>오디오가 DoA 추정기에 맞지 않습니다(자세한 내용은 로그에 있습니다)</translation>
+    </message>
+    <message>
+        <source>The mic is in use with other settings: close what records from it, then try again.</source>
+        <translation>마이크가 다른 설정으로 사용 중입니다. 이 마이크로 녹음하는 것을 닫은 뒤 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error}</source>
+        <translation>DoA 스트림을 시작하지 못했습니다: {error}</translation>
     </message>
 </context>
 <context>
@@ -3580,6 +3771,14 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>캡슐을 {counts}개 선택하세요.</translation>
+    </message>
+    <message>
+        <source>{file} could not be read: it is damaged or not a recording.</source>
+        <translation>{file}을(를) 읽을 수 없습니다. 손상되었거나 녹음이 아닙니다.</translation>
+    </message>
+    <message>
+        <source>The take&apos;s recordings could not be read: {error}.</source>
+        <translation>테이크의 녹음을 읽을 수 없습니다: {error}.</translation>
     </message>
 </context>
 </TS>

@@ -371,6 +371,61 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
     </message>
 </context>
 <context>
+    <name>FailureReason</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是一个文件夹</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>它不是文件</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>它不存在</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>权限被拒绝</translation>
+    </message>
+    <message>
+        <source>its disk can only be read</source>
+        <translation>其磁盘为只读</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>another program is using it</source>
+        <translation>另一个程序正在使用它</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>the system refused it</source>
+        <translation>系统拒绝了它</translation>
+    </message>
+    <message>
+        <source>it is larger than the program reads</source>
+        <translation>它超出了程序可读取的大小</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>它不是有效的 JSON</translation>
+    </message>
+    <message>
+        <source>it holds a value the program cannot use</source>
+        <translation>其中有程序无法使用的值</translation>
+    </message>
+    <message>
+        <source>an unexpected error (the log has the details)</source>
+        <translation>意外错误（详情见日志）</translation>
+    </message>
+</context>
+<context>
     <name>FileDialog</name>
     <message>
         <source>{n} bytes</source>
@@ -1199,10 +1254,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>应用 DoA 失败</translation>
     </message>
     <message>
-        <source>{kind}: {err}</source>
-        <translation>{kind}：{err}</translation>
-    </message>
-    <message>
         <source>Apply DoA cancelled.</source>
         <translation>已取消应用 DoA。</translation>
     </message>
@@ -1622,6 +1673,126 @@ To fix this issue:
         <source>Export processed .wav</source>
         <translation>导出处理后的 .wav</translation>
     </message>
+    <message>
+        <source>no application is registered for this file</source>
+        <translation>没有为此文件注册应用程序</translation>
+    </message>
+    <message>
+        <source>{file} doesn&apos;t exist.</source>
+        <translation>{file} 不存在。</translation>
+    </message>
+    <message>
+        <source>No audio recording found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>在 {file} 旁边没有找到音频录音。
+
+应在同一文件夹中有 {expected}。</translation>
+    </message>
+    <message>
+        <source>No video found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>在 {file} 旁边没有找到视频。
+
+应在同一文件夹中有 {expected}。</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the direction-of-arrival (DoA) tracker runs at {needed} Hz.</source>
+        <translation>{file} 为 {found} Hz；到达方向（DoA）跟踪器以 {needed} Hz 运行。</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); this recording&apos;s direction-of-arrival (DoA) tracker needs at least {needed}.</source>
+        <translation>{file} 有 {found} 个声道；此录音的到达方向（DoA）跟踪器至少需要 {needed} 个。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the video {file}.</source>
+        <translation>无法读取视频 {file}。</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the Pellavine&apos;s direction-of-arrival (DoA) runs at {needed} Hz.</source>
+        <translation>{file} 为 {found} Hz；Pellavine 的到达方向（DoA）以 {needed} Hz 运行。</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); the Pellavine&apos;s direction-of-arrival (DoA) needs its W, X, Y and Z columns.</source>
+        <translation>{file} 有 {found} 个声道；Pellavine 的到达方向（DoA）需要其 W、X、Y 和 Z 列。</translation>
+    </message>
+    <message>
+        <source>The video {file} couldn&apos;t be finished.</source>
+        <translation>无法完成视频 {file}。</translation>
+    </message>
+    <message>
+        <source>The analysis of {name} stopped: {error}.</source>
+        <translation>{name} 的分析已停止：{error}。</translation>
+    </message>
+    <message>
+        <source>no file manager is registered</source>
+        <translation>没有注册文件管理器</translation>
+    </message>
+    <message>
+        <source>the Generalized Beamformer is not available in this build</source>
+        <translation>此版本中没有 Generalized Beamformer</translation>
+    </message>
+    <message>
+        <source>no Generalized Beamformer takes a {n}-microphone calibration</source>
+        <translation>没有 Generalized Beamformer 接受 {n} 个麦克风的校准</translation>
+    </message>
+    <message>
+        <source>it is damaged or not a Generalized Beamformer calibration</source>
+        <translation>它已损坏，或不是 Generalized Beamformer 校准</translation>
+    </message>
+    <message>
+        <source>This take cannot be calibrated: it lacks something the calibrator needs (its labels, speech in the labelled stretch or the microphones&apos; channels). The log says what.</source>
+        <translation>无法校准此录制：它缺少校准器所需的内容（其标签、标注区段中的语音或麦克风的声道）。日志中写明了缺少什么。</translation>
+    </message>
+    <message>
+        <source>The calibration stopped: {error}.</source>
+        <translation>校准已停止：{error}。</translation>
+    </message>
+    <message>
+        <source>it could not be read</source>
+        <translation>无法读取它</translation>
+    </message>
+    <message>
+        <source>it is larger than such a file may be</source>
+        <translation>它超出了此类文件允许的大小</translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text</source>
+        <translation>它不是 UTF-8 文本</translation>
+    </message>
+    <message>
+        <source>it holds more than {n} labels</source>
+        <translation>其中的标签超过 {n} 个</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>它不是有效的 JSON</translation>
+    </message>
+    <message>
+        <source>it is not a DoA take file</source>
+        <translation>它不是 DoA 录制文件</translation>
+    </message>
+    <message>
+        <source>some of its values are of the wrong kind or out of range</source>
+        <translation>其中一些值的类型错误或超出范围</translation>
+    </message>
+    <message>
+        <source>the video it names is not there</source>
+        <translation>其指定的视频不存在</translation>
+    </message>
+    <message>
+        <source>its reader failed (the log has the details)</source>
+        <translation>读取它时失败（详情见日志）</translation>
+    </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>没有已知的音频格式对应扩展名 {ext}</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>要替换的不是普通文件</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1712,6 +1883,18 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>unknown error</source>
         <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>The pattern cannot be computed for this mode and measurement; the log says why.</source>
+        <translation>无法为此模式和测量计算方向图；日志中写明了原因。</translation>
+    </message>
+    <message>
+        <source>The pattern could not be made: {error}.</source>
+        <translation>无法生成方向图：{error}。</translation>
+    </message>
+    <message>
+        <source>The measurement {file} could not be read: {error}.</source>
+        <translation>无法读取测量 {file}：{error}。</translation>
     </message>
 </context>
 <context>
@@ -2533,20 +2716,8 @@ does. Both stay at 0 in silence.</source>
         <translation>无法读取 {file}：{detail}</translation>
     </message>
     <message>
-        <source>{file} is too large to open: {detail}</source>
-        <translation>{file} 太大，无法打开：{detail}</translation>
-    </message>
-    <message>
         <source>{file} cannot be opened as a recording: {detail}</source>
         <translation>无法将 {file} 作为录音打开：{detail}</translation>
-    </message>
-    <message>
-        <source>{file} is damaged or not in a form the program reads: {detail}</source>
-        <translation>{file} 已损坏或不是程序可读取的格式：{detail}</translation>
-    </message>
-    <message>
-        <source>{file} holds something the program cannot use: {detail}</source>
-        <translation>{file} 含有程序无法使用的内容：{detail}</translation>
     </message>
     <message>
         <source>There is not enough memory to open {file}.</source>
@@ -2711,6 +2882,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
         <translation>插件 {file} 被拒绝：已加载同一版本的插件或同名的套件。</translation>
+    </message>
+    <message>
+        <source>{file} is larger than the program opens.</source>
+        <translation>{file} 超出了程序可打开的大小。</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads.</source>
+        <translation>{file} 已损坏，或不是程序可读取的格式。</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use.</source>
+        <translation>{file} 中有程序无法使用的内容。</translation>
     </message>
 </context>
 <context>
@@ -2933,6 +3116,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>unknown error</source>
         <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>the reference text is empty after normalization</source>
+        <translation>规范化后参考文本为空</translation>
     </message>
 </context>
 <context>
@@ -3169,10 +3356,6 @@ or click Load Recording</source>
         <translation>实时</translation>
     </message>
     <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>DoA 错误：{error_type}: {error}</translation>
-    </message>
-    <message>
         <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
         <translation>水平：{horiz}°    仰角：{elev}°</translation>
     </message>
@@ -3185,16 +3368,24 @@ or click Load Recording</source>
         <translation>未检测到 Kelvarinth Raw 麦克风——请插入一个。</translation>
     </message>
     <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>麦克风正以不兼容的设置使用——{error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>无法启动 DoA 流：{error_type}: {error}</translation>
-    </message>
-    <message>
         <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
         <translation>DoA 窗口创建时没有 InputBroker — 这是程序连接错误；请提交问题报告。</translation>
+    </message>
+    <message>
+        <source>DoA error: {error}</source>
+        <translation>DoA 错误：{error}</translation>
+    </message>
+    <message>
+        <source>the audio does not fit the DoA estimator (the log has the details)</source>
+        <translation>音频不适合 DoA 估计器（详情见日志）</translation>
+    </message>
+    <message>
+        <source>The mic is in use with other settings: close what records from it, then try again.</source>
+        <translation>麦克风正以其他设置使用中：请关闭正在从它录音的内容，然后重试。</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error}</source>
+        <translation>无法启动 DoA 流：{error}</translation>
     </message>
 </context>
 <context>
@@ -3516,6 +3707,14 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>请勾选 {counts} 个麦克风单元。</translation>
+    </message>
+    <message>
+        <source>{file} could not be read: it is damaged or not a recording.</source>
+        <translation>无法读取 {file}：它已损坏，或不是录音。</translation>
+    </message>
+    <message>
+        <source>The take&apos;s recordings could not be read: {error}.</source>
+        <translation>无法读取此录制的录音：{error}。</translation>
     </message>
 </context>
 </TS>

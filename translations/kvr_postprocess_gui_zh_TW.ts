@@ -371,6 +371,61 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
     </message>
 </context>
 <context>
+    <name>FailureReason</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是一個資料夾</translation>
+    </message>
+    <message>
+        <source>it is not a file</source>
+        <translation>它不是檔案</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>它不存在</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>權限遭拒</translation>
+    </message>
+    <message>
+        <source>its disk can only be read</source>
+        <translation>其磁碟為唯讀</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁碟已滿</translation>
+    </message>
+    <message>
+        <source>another program is using it</source>
+        <translation>另一個程式正在使用它</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>記憶體不足</translation>
+    </message>
+    <message>
+        <source>the system refused it</source>
+        <translation>系統拒絕了它</translation>
+    </message>
+    <message>
+        <source>it is larger than the program reads</source>
+        <translation>它超出了程式可讀取的大小</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>它不是有效的 JSON</translation>
+    </message>
+    <message>
+        <source>it holds a value the program cannot use</source>
+        <translation>其中有程式無法使用的值</translation>
+    </message>
+    <message>
+        <source>an unexpected error (the log has the details)</source>
+        <translation>意外錯誤（詳情見記錄檔）</translation>
+    </message>
+</context>
+<context>
     <name>FileDialog</name>
     <message>
         <source>{n} bytes</source>
@@ -1199,10 +1254,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>套用 DoA 失敗</translation>
     </message>
     <message>
-        <source>{kind}: {err}</source>
-        <translation>{kind}：{err}</translation>
-    </message>
-    <message>
         <source>Apply DoA cancelled.</source>
         <translation>已取消套用 DoA。</translation>
     </message>
@@ -1622,6 +1673,126 @@ To fix this issue:
         <source>Export processed .wav</source>
         <translation>匯出處理後的 .wav</translation>
     </message>
+    <message>
+        <source>no application is registered for this file</source>
+        <translation>沒有為此檔案註冊應用程式</translation>
+    </message>
+    <message>
+        <source>{file} doesn&apos;t exist.</source>
+        <translation>{file} 不存在。</translation>
+    </message>
+    <message>
+        <source>No audio recording found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>在 {file} 旁邊沒有找到音訊錄音。
+
+應在同一資料夾中有 {expected}。</translation>
+    </message>
+    <message>
+        <source>No video found next to {file}.
+
+Expected {expected} in the same folder.</source>
+        <translation>在 {file} 旁邊沒有找到影片。
+
+應在同一資料夾中有 {expected}。</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the direction-of-arrival (DoA) tracker runs at {needed} Hz.</source>
+        <translation>{file} 為 {found} Hz；到達方向（DoA）追蹤器以 {needed} Hz 執行。</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); this recording&apos;s direction-of-arrival (DoA) tracker needs at least {needed}.</source>
+        <translation>{file} 有 {found} 個聲道；此錄音的到達方向（DoA）追蹤器至少需要 {needed} 個。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the video {file}.</source>
+        <translation>無法讀取影片 {file}。</translation>
+    </message>
+    <message>
+        <source>{file} is {found} Hz; the Pellavine&apos;s direction-of-arrival (DoA) runs at {needed} Hz.</source>
+        <translation>{file} 為 {found} Hz；Pellavine 的到達方向（DoA）以 {needed} Hz 執行。</translation>
+    </message>
+    <message>
+        <source>{file} has {found} channel(s); the Pellavine&apos;s direction-of-arrival (DoA) needs its W, X, Y and Z columns.</source>
+        <translation>{file} 有 {found} 個聲道；Pellavine 的到達方向（DoA）需要其 W、X、Y 和 Z 欄。</translation>
+    </message>
+    <message>
+        <source>The video {file} couldn&apos;t be finished.</source>
+        <translation>無法完成影片 {file}。</translation>
+    </message>
+    <message>
+        <source>The analysis of {name} stopped: {error}.</source>
+        <translation>{name} 的分析已停止：{error}。</translation>
+    </message>
+    <message>
+        <source>no file manager is registered</source>
+        <translation>沒有註冊檔案管理員</translation>
+    </message>
+    <message>
+        <source>the Generalized Beamformer is not available in this build</source>
+        <translation>此版本中沒有 Generalized Beamformer</translation>
+    </message>
+    <message>
+        <source>no Generalized Beamformer takes a {n}-microphone calibration</source>
+        <translation>沒有 Generalized Beamformer 接受 {n} 個麥克風的校準</translation>
+    </message>
+    <message>
+        <source>it is damaged or not a Generalized Beamformer calibration</source>
+        <translation>它已損壞，或不是 Generalized Beamformer 校準</translation>
+    </message>
+    <message>
+        <source>This take cannot be calibrated: it lacks something the calibrator needs (its labels, speech in the labelled stretch or the microphones&apos; channels). The log says what.</source>
+        <translation>無法校準此錄製：它缺少校準器所需的內容（其標籤、標註區段中的語音或麥克風的聲道）。記錄檔中寫明了缺少什麼。</translation>
+    </message>
+    <message>
+        <source>The calibration stopped: {error}.</source>
+        <translation>校準已停止：{error}。</translation>
+    </message>
+    <message>
+        <source>it could not be read</source>
+        <translation>無法讀取它</translation>
+    </message>
+    <message>
+        <source>it is larger than such a file may be</source>
+        <translation>它超出了此類檔案允許的大小</translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text</source>
+        <translation>它不是 UTF-8 文字</translation>
+    </message>
+    <message>
+        <source>it holds more than {n} labels</source>
+        <translation>其中的標籤超過 {n} 個</translation>
+    </message>
+    <message>
+        <source>it is not valid JSON</source>
+        <translation>它不是有效的 JSON</translation>
+    </message>
+    <message>
+        <source>it is not a DoA take file</source>
+        <translation>它不是 DoA 錄製檔案</translation>
+    </message>
+    <message>
+        <source>some of its values are of the wrong kind or out of range</source>
+        <translation>其中一些值的類型錯誤或超出範圍</translation>
+    </message>
+    <message>
+        <source>the video it names is not there</source>
+        <translation>其指定的影片不存在</translation>
+    </message>
+    <message>
+        <source>its reader failed (the log has the details)</source>
+        <translation>讀取它時失敗（詳情見記錄檔）</translation>
+    </message>
+    <message>
+        <source>no audio container is known for the extension {ext}</source>
+        <translation>沒有已知的音訊格式對應副檔名 {ext}</translation>
+    </message>
+    <message>
+        <source>the file to replace is not a regular file</source>
+        <translation>要取代的不是一般檔案</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1712,6 +1883,18 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>unknown error</source>
         <translation>未知錯誤</translation>
+    </message>
+    <message>
+        <source>The pattern cannot be computed for this mode and measurement; the log says why.</source>
+        <translation>無法為此模式和量測計算指向圖；記錄檔中寫明了原因。</translation>
+    </message>
+    <message>
+        <source>The pattern could not be made: {error}.</source>
+        <translation>無法產生指向圖：{error}。</translation>
+    </message>
+    <message>
+        <source>The measurement {file} could not be read: {error}.</source>
+        <translation>無法讀取量測 {file}：{error}。</translation>
     </message>
 </context>
 <context>
@@ -2533,20 +2716,8 @@ does. Both stay at 0 in silence.</source>
         <translation>無法讀取 {file}：{detail}</translation>
     </message>
     <message>
-        <source>{file} is too large to open: {detail}</source>
-        <translation>{file} 太大，無法開啟：{detail}</translation>
-    </message>
-    <message>
         <source>{file} cannot be opened as a recording: {detail}</source>
         <translation>無法將 {file} 當作錄音開啟：{detail}</translation>
-    </message>
-    <message>
-        <source>{file} is damaged or not in a form the program reads: {detail}</source>
-        <translation>{file} 已損壞或不是程式可讀取的格式：{detail}</translation>
-    </message>
-    <message>
-        <source>{file} holds something the program cannot use: {detail}</source>
-        <translation>{file} 含有程式無法使用的內容：{detail}</translation>
     </message>
     <message>
         <source>There is not enough memory to open {file}.</source>
@@ -2711,6 +2882,18 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>The plugin {file} was refused: a plugin of the same version, or a kit of the same name, is already loaded.</source>
         <translation>外掛程式 {file} 遭到拒絕：已載入同一版本的外掛程式或同名的套件。</translation>
+    </message>
+    <message>
+        <source>{file} is larger than the program opens.</source>
+        <translation>{file} 超出了程式可開啟的大小。</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads.</source>
+        <translation>{file} 已損壞，或不是程式可讀取的格式。</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use.</source>
+        <translation>{file} 中有程式無法使用的內容。</translation>
     </message>
 </context>
 <context>
@@ -2933,6 +3116,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>unknown error</source>
         <translation>未知錯誤</translation>
+    </message>
+    <message>
+        <source>the reference text is empty after normalization</source>
+        <translation>正規化後參考文字為空</translation>
     </message>
 </context>
 <context>
@@ -3169,10 +3356,6 @@ or click Load Recording</source>
         <translation>即時</translation>
     </message>
     <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>DoA 錯誤：{error_type}: {error}</translation>
-    </message>
-    <message>
         <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
         <translation>水平：{horiz}°    仰角：{elev}°</translation>
     </message>
@@ -3185,16 +3368,24 @@ or click Load Recording</source>
         <translation>未偵測到 Kelvarinth Raw 麥克風——請插入一個。</translation>
     </message>
     <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>麥克風正以不相容的設定使用——{error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>無法啟動 DoA 串流：{error_type}: {error}</translation>
-    </message>
-    <message>
         <source>DoA window built without an InputBroker — this is a wiring bug; please file an issue.</source>
         <translation>DoA 視窗建立時沒有 InputBroker — 這是程式連接錯誤；請回報問題。</translation>
+    </message>
+    <message>
+        <source>DoA error: {error}</source>
+        <translation>DoA 錯誤：{error}</translation>
+    </message>
+    <message>
+        <source>the audio does not fit the DoA estimator (the log has the details)</source>
+        <translation>音訊不適合 DoA 估計器（詳情見記錄檔）</translation>
+    </message>
+    <message>
+        <source>The mic is in use with other settings: close what records from it, then try again.</source>
+        <translation>麥克風正以其他設定使用中：請關閉正在從它錄音的內容，然後再試一次。</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error}</source>
+        <translation>無法啟動 DoA 串流：{error}</translation>
     </message>
 </context>
 <context>
@@ -3516,6 +3707,14 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>請勾選 {counts} 個麥克風單元。</translation>
+    </message>
+    <message>
+        <source>{file} could not be read: it is damaged or not a recording.</source>
+        <translation>無法讀取 {file}：它已損壞，或不是錄音。</translation>
+    </message>
+    <message>
+        <source>The take&apos;s recordings could not be read: {error}.</source>
+        <translation>無法讀取此錄製的錄音：{error}。</translation>
     </message>
 </context>
 </TS>

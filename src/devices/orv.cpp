@@ -73,8 +73,9 @@ bool is_firmware_name(const std::string& name) {
 }  // namespace
 
 std::vector<std::filesystem::path> default_firmware_folders() {
-    // The bundle folder first, then (in a program that runs from the build tree) the source tree.
-    std::vector<std::filesystem::path> folders;
+    // The user's folder first (an image the user was given), then the bundle folder and (in a program that runs
+    // from the build tree) the source tree.
+    std::vector<std::filesystem::path> folders{user_firmware_folder()};
     for (const auto& dir : runtime_paths::data_dirs()) folders.push_back(dir / "assets" / "firmware");
     return folders;
 }
@@ -201,7 +202,11 @@ int main(const std::vector<std::string>& argv, const Environment& env, std::ostr
     else
         image = find_firmware_in(env.firmware_folders());
     if (!image) {
-        err << "No assets/firmware/orv-*.bin found and no image given." << std::endl;
+        std::string searched;
+        for (const std::filesystem::path& folder : env.firmware_folders())
+            searched += (searched.empty() ? "" : ", ") + utf8_of(folder);
+        err << "No orv-*.bin found" << (searched.empty() ? "" : " in " + searched) << " and no image given."
+            << std::endl;
         return 2;
     }
     const auto port = find_bootloader_port(env.list_ports);
@@ -228,6 +233,8 @@ int main(const std::vector<std::string>& argv, const Environment& env, std::ostr
 }  // namespace detail
 
 std::optional<std::string> find_bootloader_port() { return detail::find_bootloader_port(serial::list_ports); }
+
+std::filesystem::path user_firmware_folder() { return runtime_paths::user_data_dir() / "firmware"; }
 
 std::optional<std::filesystem::path> find_firmware() {
     return detail::find_firmware_in(detail::default_firmware_folders());

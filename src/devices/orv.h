@@ -40,7 +40,11 @@ using ProgressFn = std::function<void(long long done, long long total)>;
 // The port of an Orv in download mode (the lowest serial number first when several are), or none. Never throws.
 std::optional<std::string> find_bootloader_port();
 
-// The newest "orv-*.bin" shipped under assets/firmware (the highest name in code-unit order), or none.
+// The folder where the user puts an Orv firmware image: "firmware" in the user's data folder. Never created here.
+std::filesystem::path user_firmware_folder();
+
+// The newest "orv-*.bin" (the highest name in code-unit order) of the first folder that holds one: the user's
+// firmware folder, then assets/firmware of the installation (none ships with this build); or none.
 std::optional<std::filesystem::path> find_firmware();
 
 // Whether `path` holds a merged ESP32-S3 image: {true, "ok"} or {false, the failed check's message}.

@@ -82,8 +82,8 @@ private:
 
 // ---- the flasher over injected parts
 
-// assets/firmware under each data folder (runtime_paths::data_dirs()): the bundle folder, then the source tree
-// in a program that runs from the build tree.
+// The user's firmware folder, then assets/firmware under each data folder (runtime_paths::data_dirs()): the
+// bundle folder, then the source tree in a program that runs from the build tree.
 std::vector<std::filesystem::path> default_firmware_folders();
 
 struct Environment {

@@ -19,6 +19,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/diagnostics.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
 #include "config/runtime_paths.h"
@@ -42,6 +45,14 @@ class NoApplicationRegistered : public std::runtime_error {
 public:
     NoApplicationRegistered() : std::runtime_error("no application is registered for this file") {}
 };
+
+// Why the desktop did not open a path, in the interface language; the failure's own words go to the log.
+QString opening_failure(const std::exception& e) {
+    diagnostic("[menu] opening failed: " + failure_text(e));
+    if (dynamic_cast<const NoApplicationRegistered*>(&e))
+        return QCoreApplication::translate("MainWindow", "no application is registered for this file");
+    return failure_reason::clause(e);
+}
 
 // A menu entry whose handler's failures go to the window's crash report, never into Qt.
 QAction* add_action(QMenu* menu, MainWindow* parent, std::function<void()> on_trigger) {
@@ -315,9 +326,8 @@ void MainWindow::_reveal_or_report(const QString& path, const char* failure_temp
     try {
         if (!reveal_in_os(path)) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
-        statusBar()->showMessage(
-            placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
-                               {{"path", path_for_message}, {"error", QString::fromUtf8(e.what())}}));
+        statusBar()->showMessage(placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
+                                                    {{"path", path_for_message}, {"error", opening_failure(e)}}));
     }
 }
 
@@ -327,7 +337,7 @@ void MainWindow::open_manual_path(const std::filesystem::path& path) {
     } catch (const std::exception& e) {
         statusBar()->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}"),
-            {{"filename", QString::fromStdString(path.filename().string())}, {"error", QString::fromUtf8(e.what())}}));
+            {{"filename", QString::fromStdString(path.filename().string())}, {"error", opening_failure(e)}}));
     }
 }
 

@@ -101,7 +101,8 @@ fs::path write_destination(const fs::path& target) {
     }
     const fs::file_status st = fs::status(at, ec);
     if (fs::exists(st) && !fs::is_regular_file(st)) {
-        if (at == target) throw FloatAudioWriteError("not a regular file");
+        if (at == target)
+            throw FloatAudioWriteError("not a regular file", std::nullopt, FloatAudioWriteError::Kind::NotARegularFile);
         throw FloatAudioWriteError("the link leads to " + at.string() + ", not a regular file", at);
     }
     return at;
@@ -123,8 +124,9 @@ FloatAudioFile::FloatAudioFile(const fs::path& path, int channels, int sample_ra
     if (!ext.empty()) ext.erase(0, 1);
     const int major = major_format_for(ext);
     if (major == 0) {
-        throw FloatAudioWriteError("no audio container is known for the extension " +
-                                   text_forms::quoted(target.extension().string()));
+        throw FloatAudioWriteError(
+            "no audio container is known for the extension " + text_forms::quoted(target.extension().string()),
+            std::nullopt, FloatAudioWriteError::Kind::UnknownContainer);
     }
     SF_INFO info{};
     info.samplerate = sample_rate;

@@ -22,9 +22,13 @@ namespace kvr::float_audio_writer {
 // or "the container cannot hold 32-bit float samples").
 class FloatAudioWriteError : public UserError {
 public:
+    // What a window words: no container for the extension, a destination that is no regular file, or another
+    // failure (the system's or the sound library's, read from what()).
+    enum class Kind { Other, UnknownContainer, NotARegularFile };
     explicit FloatAudioWriteError(const std::string& reason,
-                                  std::optional<std::filesystem::path> link_end = std::nullopt)
-        : UserError(reason), link_end_(std::move(link_end)) {}
+                                  std::optional<std::filesystem::path> link_end = std::nullopt, Kind kind = Kind::Other)
+        : UserError(reason), link_end_(std::move(link_end)), kind_(link_end_ ? Kind::NotARegularFile : kind) {}
+    Kind kind() const { return kind_; }
     // When the target is a symbolic link whose chain ends at something other than a regular file (a folder, a
     // device, a pipe): where the chain ends; the reason then reads "the link leads to <path>, not a regular
     // file". None for every other failure.
@@ -32,6 +36,7 @@ public:
 
 private:
     std::optional<std::filesystem::path> link_end_;
+    Kind kind_;
 };
 
 // Writes `samples` (frames x `channels`, row-major) at `sample_rate` Hz to `path` as 32-bit float samples,

@@ -223,8 +223,8 @@ public:
     // Re-registers the Generalized Beamformer build against the calibration files now on disk.
     std::vector<EntryPtr> refresh_ziz_calibrations();
     // Adds one calibration file for this run; returns its dropdown label "Generalized Beamformer · {label}".
-    // Throws InvalidValueError (the reader's or the system's message; "the Generalized Beamformer is not
-    // available in this build"; "no Generalized Beamformer takes a {n}-microphone calibration").
+    // Throws the reader's ZizError or ZizLoadError (template_kits.h: the system's message; "the Generalized
+    // Beamformer is not available in this build"; "no Generalized Beamformer takes a {n}-microphone calibration").
     std::string load_ziz_calibration(const std::filesystem::path& path);
     // A copy of the calibration state of this run (files loaded, the build last expanded, labels).
     ZizKits ziz_kits() const;

@@ -325,15 +325,17 @@ std::string Registry::load_ziz_calibration(const fs::path& path) {
     state_->bind_shipped_locked();
     ZizKits& ziz = state_->ziz;
     if (!ziz.source_version() && register_bundled_ziz_build(*state_).empty())
-        throw InvalidValueError("the Generalized Beamformer is not available in this build");
+        throw ZizLoadError("the Generalized Beamformer is not available in this build",
+                           ZizLoadError::Kind::NotAvailable);
     if (!ziz.label_of(path)) {
         ziz.add_session_file(path);
         refresh_ziz_build(*state_);
     }
     if (auto label = ziz.label_of(path)) return *label;
     ziz.drop_session_file(path);
-    throw InvalidValueError("no Generalized Beamformer takes a " + std::to_string(cal.nb_channels()) +
-                            "-microphone calibration");
+    throw ZizLoadError(
+        "no Generalized Beamformer takes a " + std::to_string(cal.nb_channels()) + "-microphone calibration",
+        ZizLoadError::Kind::NoTemplate, static_cast<int>(cal.nb_channels()));
 }
 
 ZizKits Registry::ziz_kits() const {

@@ -134,7 +134,7 @@ ziz_calib::Calibration read_ziz_calibration(const fs::path& path) {
     try {
         return ziz_calib::read(path);
     } catch (const fs::filesystem_error& e) {
-        throw InvalidValueError(os_message(e));
+        throw ZizLoadError(os_message(e), ZizLoadError::Kind::Unreadable, e.code().value());
     }
 }
 

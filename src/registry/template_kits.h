@@ -105,8 +105,24 @@ struct ZizHeader {
 // "[ziz] skipped: {reason}" to standard error and gives none.
 std::optional<ZizHeader> ziz_header(const std::filesystem::path& path);
 
+// A calibration file that could not be loaded for a reason other than its content: what() is the English
+// message (for the log), kind() what a window words, detail() the system's error number (Unreadable) or the
+// calibration's microphone count (NoTemplate).
+class ZizLoadError : public InvalidValueError {
+public:
+    enum class Kind { Unreadable, NotAvailable, NoTemplate };
+    ZizLoadError(const std::string& message, Kind kind, int detail = 0)
+        : InvalidValueError(message), kind_(kind), detail_(detail) {}
+    Kind kind() const { return kind_; }
+    int detail() const { return detail_; }
+
+private:
+    Kind kind_;
+    int detail_;
+};
+
 // Reads a calibration with the strict reader for loading it during a run: throws the reader's ZizError, or
-// InvalidValueError with the system's description of a failed file operation.
+// ZizLoadError (Unreadable) with the system's description of a failed file operation.
 ziz_calib::Calibration read_ziz_calibration(const std::filesystem::path& path);
 
 // Whether an interface is a Generalized Beamformer template (decided by its category alone).

@@ -3,10 +3,12 @@
 // flasher's texts and exit statuses.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "support/temp_dir.h"
+#include "config/runtime_paths.h"
 #include "devices/orv.h"
 #include "devices/orv_internal.h"
 #include "device_fakes/fake_serial.h"
@@ -107,6 +109,22 @@ TEST(OrvImage, FindFirmwareTakesTheHighestNameOfTheFirstFolderWithOne) {
     first.write("xorv-9.bin", "x");
     EXPECT_EQ(find_firmware_in({first.path(), second.path()}), first.path() / "orv-1.2.bin");
     EXPECT_EQ(find_firmware(), std::nullopt) << "no image ships with this build";
+}
+
+// The user's data folder is looked in first, and is the folder the flasher names when it finds none.
+TEST(OrvImage, TheUsersFirmwareFolderComesBeforeTheInstallations) {
+    const std::vector<std::filesystem::path> folders = default_firmware_folders();
+    ASSERT_GE(folders.size(), 2u);
+    EXPECT_EQ(folders.front(), runtime_paths::user_data_dir() / "firmware");
+    EXPECT_EQ(folders.front(), user_firmware_folder());
+    EXPECT_EQ(folders[1].filename(), "firmware");
+    EXPECT_EQ(folders[1].parent_path().filename(), "assets");
+    std::filesystem::create_directories(user_firmware_folder());
+    const std::filesystem::path image = user_firmware_folder() / "orv-3.0.bin";
+    { std::ofstream(image) << "x"; }
+    EXPECT_EQ(find_firmware(), image);
+    std::filesystem::remove(image);
+    EXPECT_EQ(find_firmware(), std::nullopt);
 }
 
 TEST(OrvImage, BootloaderPortByLowestSerial) {
@@ -265,7 +283,7 @@ TEST(OrvCommandLine, TextsAndExitStatuses) {
     {
         SimulatedOrv orv;
         EXPECT_EQ(run(orv, {}, out, err), 2);
-        EXPECT_EQ(err, "No assets/firmware/orv-*.bin found and no image given.\n");
+        EXPECT_EQ(err, "No orv-*.bin found and no image given.\n");  // the simulation's environment has no folders
         EXPECT_EQ(orv.ports.opened, 0);
     }
     {

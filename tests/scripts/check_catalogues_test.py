@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The catalogue check's own rules, on sources and catalogues written here: the literals that reach a shown call
-untranslated, and the mnemonics that split a letter from its marks. Run by CTest as Catalogues.CheckFindsFaults."""
+untranslated, an exception's own text on screen, and the mnemonics that split a letter from its marks. Run by CTest
+as Catalogues.CheckFindsFaults."""
 import os
 import sys
 import tempfile
@@ -15,6 +16,14 @@ def literals_in(code):
         with open(os.path.join(folder, "window.cpp"), "w", encoding="utf-8") as out:
             out.write(code)
         return [text for _, _, _, text in check_catalogues.untranslated_literals([folder])]
+
+
+def exception_texts_in(code):
+    """(line, call) of each place the check finds an exception's text shown in `code`."""
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "window.cpp"), "w", encoding="utf-8") as out:
+            out.write(code)
+        return [(line, call) for _, line, call in check_catalogues.exception_texts([folder])]
 
 
 class ShownLiterals(unittest.TestCase):
@@ -111,6 +120,44 @@ void Part::setup() {
                      check_catalogues.untranslated_literals([folder])]
         self.assertEqual(found, [("row.cpp", "Loading")])
 
+    def test_the_forms_that_carry_a_text_from_elsewhere(self):
+        cases = [  # (code, the literals the check must report)
+            # a constant of the file's namespace scope
+            ('namespace {\nconstexpr const char* TITLE = "Export recording";\n}\n'
+             'void f() {\n    setWindowTitle(TITLE);\n}\n', ["Export recording"]),
+            ('const QString CAPTION = QStringLiteral("Open a take");\n'
+             'void f() {\n    QFileDialog::getOpenFileName(this, CAPTION, start, tr("WAV"));\n}\n', ["Open a take"]),
+            ('constexpr const char* KEY = "last_dir";\nvoid f() {\n    setWindowTitle(tr("Export"));\n}\n', []),
+            ('static constexpr const char* TITLE = QT_TR_NOOP("Export recording");\n'
+             'void f() {\n    setWindowTitle(tr(TITLE));\n}\n', []),
+            # a function that returns a literal
+            ('QString title() { return QStringLiteral("Untitled take"); }\n'
+             'void f() {\n    setWindowTitle(title());\n}\n', ["Untitled take"]),
+            ('QString title() { return tr("Untitled take"); }\nvoid f() {\n    setWindowTitle(title());\n}\n', []),
+            ('QString key() { return QStringLiteral("take_name"); }\n'
+             'void f() {\n    setWindowTitle(settings.value(key()).toString());\n}\n', []),
+            # a text built by QString::asprintf or grown with .append()
+            ('void f() {\n    const QString text = QString::asprintf("Gain %d dB", g);\n    label->setText(text);\n}\n',
+             ["Gain %d dB"]),
+            ('void f() {\n    QString text;\n    text.append(QStringLiteral("Track ready"));\n'
+             '    label->setText(text);\n}\n', ["Track ready"]),
+            ('void f() {\n    QString text = tr("Ready");\n    text.append(QStringLiteral(" \\u00b7 "));\n'
+             '    label->setText(text);\n}\n', []),
+            # a widget handed its text in a constructor's initialiser list, or forwarding its parameter there
+            ('TitleLabel::TitleLabel(QWidget* parent) : QLabel(QStringLiteral("Input Gain"), parent) {}\n',
+             ["Input Gain"]),
+            ('class Chip : public QPushButton {\npublic:\n'
+             '    Chip(const QString& text, QWidget* parent) : QPushButton(text, parent) {}\n};\n'
+             'void f() {\n    new Chip(QStringLiteral("Solo"), this);\n}\n', ["Solo"]),
+            ('class Chip : public QPushButton {\npublic:\n'
+             '    Chip(const QString& text, QWidget* parent) : QPushButton(text, parent) {}\n};\n'
+             'void f() {\n    new Chip(tr("Solo"), this);\n}\n', []),
+            ('struct Canvas : QLabel {\n    using QLabel::QLabel;\n};\n', []),
+        ]
+        for code, expected in cases:
+            with self.subTest(code=code):
+                self.assertEqual(literals_in(code), expected)
+
     def test_a_call_over_several_lines_and_the_allowed_table(self):
         code = 'void f() {\n    label->setText(\n        QStringLiteral("first")\n        + tr("second"));\n}\n'
         self.assertEqual(literals_in(code), ["first"])
@@ -119,6 +166,37 @@ void Part::setup() {
             self.assertEqual(literals_in(code), [])
         finally:
             check_catalogues.ALLOWED_LITERALS.discard(("window.cpp", "first"))
+
+
+class ShownExceptionTexts(unittest.TestCase):
+    def test_an_exceptions_text_on_screen_is_refused(self):
+        catch = 'void f() {\n    try {\n        g();\n    } catch (const std::exception& e) {\n        %s\n    }\n}\n'
+        cases = [  # (the handler's code, (line, call) of each place the check must report: the shown call, else the
+            # QString made from the text)
+            ('label->setText(QString::fromUtf8(e.what()));', [(5, "setText")]),
+            ('label->setText(e.what());', [(5, "setText")]),
+            ('QMessageBox::warning(this, tr("Failed"), q(e.what()));', [(5, "QMessageBox::warning")]),
+            ('status(fill(tr("Failed: {error}"), {{"error", QString::fromStdString(e.what())}}));',
+             [(5, "fromStdString")]),
+            ('const QString reason = e.what();', [(5, "QString")]),
+            ('const std::string why = e.what();\n        label->setText(fill(tr("Failed: {e}"), {{"e", qstr(why)}}));',
+             [(6, "setText")]),
+            # the words in the log, the kind on screen: passes
+            ('diagnostic(std::string("[x] failed: ") + e.what());\n        label->setText(failure_reason::clause(e));', []),
+            ('label->setText(audio_error_sentence(e.what()));', []),
+            ('report(std::string(e.what()));', []),
+        ]
+        for code, expected in cases:
+            with self.subTest(code=code):
+                self.assertEqual(exception_texts_in(catch % code), expected)
+
+    def test_a_project_wrapper_given_an_exceptions_text_is_refused(self):
+        code = ('void Part::warn(const QString& text) const { QMessageBox::warning(parent(), tr("Failed"), text); }\n'
+                'void Part::run() {\n    try {\n        g();\n    } catch (const std::exception& e) {\n'
+                '        const std::string text = e.what();\n        warn(qstr(text));\n    }\n}\n')
+        self.assertEqual(exception_texts_in(code), [(7, "warn")])
+        # The literal check does not report the marker as a literal.
+        self.assertEqual(literals_in(code), [])
 
 
 def faults_in(translations):

@@ -16,7 +16,7 @@ struct OpenSoundFile {
     explicit OpenSoundFile(const std::filesystem::path& path) {
         const sound_file_open::Opened opened = sound_file_open::open(path.c_str(), SFM_READ, info);
         file = opened.file;
-        if (file == nullptr) throw SoundFileError("Error opening '" + path.string() + "': " + opened.text);
+        if (file == nullptr) throw SoundFileError("Error opening '" + path.string() + "': " + opened.text, path);
     }
     ~OpenSoundFile() { sf_close(file); }
     OpenSoundFile(const OpenSoundFile&) = delete;
@@ -37,7 +37,7 @@ NdArray<double> read_sound_frames(const std::filesystem::path& path, Index stop)
     std::vector<double> values(static_cast<std::size_t>(wanted * channels));
     const sf_count_t got = wanted == 0 ? 0 : sf_readf_double(in.file, values.data(), wanted);
     if (got < 0 || sf_error(in.file) != SF_ERR_NO_ERROR) {
-        throw SoundFileError("Error reading '" + path.string() + "': " + sf_strerror(in.file));
+        throw SoundFileError("Error reading '" + path.string() + "': " + sf_strerror(in.file), path);
     }
     values.resize(static_cast<std::size_t>(got * channels));
     return NdArray<double>(Shape{static_cast<Index>(got), channels}, std::move(values));

@@ -5,16 +5,23 @@
 // Thread rules: plain functions; any thread may call them on distinct files.
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "calibrator/base/nd_array.h"
 #include "common/errors.h"
 
 namespace kvr::calibrator {
 
-// A sound file that libsndfile cannot open or read: "Error opening '<path>': <libsndfile's message>".
+// A sound file that libsndfile cannot open or read: "Error opening '<path>': <libsndfile's message>". path() is
+// the file's (empty where the thrower has none), for a window that names it in its own words.
 class SoundFileError : public UserError {
 public:
-    explicit SoundFileError(const std::string& message) : UserError(message) {}
+    explicit SoundFileError(const std::string& message, std::filesystem::path path = {})
+        : UserError(message), path_(std::move(path)) {}
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
 };
 
 struct SoundFileHeader {

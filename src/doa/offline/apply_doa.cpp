@@ -33,12 +33,15 @@ Prepared prepare(const fs::path& audio, const fs::path& video, const ApplyDoaOpt
     const recording_reader::RecordingInfo info = recording_reader::read_info(audio.string());
     if (info.sr != doa_engine::SAMPLE_RATE) {
         throw MissingPairError(name + " is " + std::to_string(info.sr) +
-                               " Hz; the direction-of-arrival (DoA) tracker runs at " +
-                               std::to_string(doa_engine::SAMPLE_RATE) + " Hz.");
+                                   " Hz; the direction-of-arrival (DoA) tracker runs at " +
+                                   std::to_string(doa_engine::SAMPLE_RATE) + " Hz.",
+                               {PairFailure::WrongRate, name, {}, info.sr, doa_engine::SAMPLE_RATE});
     }
     std::optional<doa_take::DoaTake> take = seams.load_take(audio);
     if (!take) take = seams.infer_take(audio, video);
-    if (!take) throw MissingPairError("Couldn't read the video " + video.filename().string() + ".");
+    if (!take)
+        throw MissingPairError("Couldn't read the video " + video.filename().string() + ".",
+                               {PairFailure::UnreadableVideo, video.filename().string(), {}, 0, 0});
     EngineSpec spec = EngineSpec::for_take(take->take_engine());
     if (options.hold_latency_s) {
         EngineSpec::Fields fields = spec.fields();
@@ -47,8 +50,9 @@ Prepared prepare(const fs::path& audio, const fs::path& video, const ApplyDoaOpt
     }
     if (info.channels < spec.min_channels()) {
         throw MissingPairError(name + " has " + std::to_string(info.channels) +
-                               " channel(s); this recording's direction-of-arrival (DoA) tracker needs at least " +
-                               std::to_string(spec.min_channels()) + ".");
+                                   " channel(s); this recording's direction-of-arrival (DoA) tracker needs at least " +
+                                   std::to_string(spec.min_channels()) + ".",
+                               {PairFailure::TooFewChannels, name, {}, info.channels, spec.min_channels()});
     }
     return {std::move(*take), std::move(spec)};
 }

@@ -19,6 +19,7 @@
 #include <opencv2/core/matx.hpp>
 
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,10 +36,39 @@ namespace kvr::doa_postprocess {
 using Json = nlohmann::ordered_json;
 using doa_engine::Timeline;
 
-// A recording the pass cannot use (no partner file, ...). Its message is shown to the user unchanged.
+// Why the pass cannot use a recording, as a window words it.
+enum class PairFailure {
+    Missing,           // the picked file does not exist
+    NoAudio,           // a video with no recording beside it
+    NoVideo,           // a recording with no video beside it
+    WrongRate,         // a sample rate the camera kits' tracker does not run at
+    TooFewChannels,    // fewer channels than the take's tracker needs
+    UnreadableVideo,   // a video that cannot be read
+    PellavineRate,     // a Pellavine recording at another rate than its estimator's
+    PellavineColumns,  // a Pellavine recording without its W, X, Y and Z columns
+    VideoNotWritten,   // the video with the dot could not be finished
+};
+
+// What a refusal names: the file (its name), the partner file expected beside it, a count found and the one
+// needed (a rate in Hz, channels).
+struct PairRefusal {
+    PairFailure kind = PairFailure::Missing;
+    std::string file;
+    std::string expected;
+    long long found = 0;
+    long long needed = 0;
+};
+
+// A recording the pass cannot use (no partner file, ...). what() is the English message, for the log and the
+// console program; refusal() says what a window words in the user's language.
 class MissingPairError : public UserError {
 public:
-    explicit MissingPairError(const std::string& message) : UserError(message) {}
+    MissingPairError(const std::string& message, PairRefusal refusal)
+        : UserError(message), refusal_(std::move(refusal)) {}
+    const PairRefusal& refusal() const { return refusal_; }
+
+private:
+    PairRefusal refusal_;
 };
 
 // Partner extensions, in order of preference.

@@ -171,8 +171,9 @@ int _render_doa_video(const doa_take::DoaTake& take, const Timeline& timeline, c
     doa_take::VideoFrameReader reader = capture ? doa_take::VideoFrameReader(take.video_path, std::move(capture))
                                                 : doa_take::VideoFrameReader(take.video_path);
     if (!reader.ok())
-        throw MissingPairError("Couldn't read " + take.video_path.filename().string() + ": " +
-                               reader.error.value_or(""));
+        throw MissingPairError(
+            "Couldn't read " + take.video_path.filename().string() + ": " + reader.error.value_or(""),
+            {PairFailure::UnreadableVideo, take.video_path.filename().string(), {}, 0, 0});
     std::int64_t written = 0;
     Grid grid;
     bool finished = false;
@@ -201,7 +202,9 @@ int _render_doa_video(const doa_take::DoaTake& take, const Timeline& timeline, c
     }
     reader.close();
     // A file the writer could not finish is never reported as a video.
-    if (!finished) throw std::runtime_error("Couldn't finish the video " + out_path.string());
+    if (!finished)
+        throw MissingPairError("Couldn't finish the video " + out_path.string(),
+                               {PairFailure::VideoNotWritten, out_path.filename().string(), {}, 0, 0});
     if (options.progress) options.progress(grid.n_out, grid.n_out);
     return static_cast<int>(written);
 }

@@ -36,7 +36,9 @@ std::string algorithm_keys() {
 // Checks 1 to 5 of the pass; gives the search it runs ("light" is planar: always 1D).
 std::string checked_search(const fs::path& path, const PellavineOptions& options) {
     std::error_code ec;
-    if (!fs::exists(path, ec)) throw MissingPairError(path.filename().string() + " doesn't exist.");
+    if (!fs::exists(path, ec))
+        throw MissingPairError(path.filename().string() + " doesn't exist.",
+                               {PairFailure::Missing, path.filename().string(), {}, 0, 0});
     if (!algorithm_name(options.algorithm)) {
         throw InvalidValueError("algorithm must be one of " + algorithm_keys() + ", not " +
                                 text_forms::quoted(options.algorithm));
@@ -56,15 +58,17 @@ void check_file(const fs::path& path, const std::vector<long long>& columns) {
     const recording_reader::RecordingInfo info = recording_reader::read_info(path.string());
     if (info.sr != PELLAVINE_SAMPLE_RATE) {
         throw MissingPairError(name + " is " + std::to_string(info.sr) +
-                               " Hz; the Pellavine's direction-of-arrival (DoA) runs at " +
-                               std::to_string(PELLAVINE_SAMPLE_RATE) + " Hz.");
+                                   " Hz; the Pellavine's direction-of-arrival (DoA) runs at " +
+                                   std::to_string(PELLAVINE_SAMPLE_RATE) + " Hz.",
+                               {PairFailure::PellavineRate, name, {}, info.sr, PELLAVINE_SAMPLE_RATE});
     }
     const bool outside = std::any_of(columns.begin(), columns.end(),
                                      [&](long long c) { return c < 0 || c >= static_cast<long long>(info.channels); });
     if (columns.size() < 4 || outside) {
         throw MissingPairError(
             name + " has " + std::to_string(info.channels) +
-            " channel(s); the Pellavine's direction-of-arrival (DoA) needs its W, X, Y and Z columns.");
+                " channel(s); the Pellavine's direction-of-arrival (DoA) needs its W, X, Y and Z columns.",
+            {PairFailure::PellavineColumns, name, {}, static_cast<long long>(info.channels), 4});
     }
 }
 

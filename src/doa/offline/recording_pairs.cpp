@@ -54,7 +54,8 @@ std::optional<fs::path> _partner(const fs::path& p, const std::vector<std::strin
 std::pair<fs::path, fs::path> resolve_pair(const fs::path& path) {
     const std::string name = path.filename().string();
     std::error_code ignored;
-    if (!fs::exists(path, ignored)) throw MissingPairError(name + " doesn't exist.");
+    if (!fs::exists(path, ignored))
+        throw MissingPairError(name + " doesn't exist.", {PairFailure::Missing, name, {}, 0, 0});
     const std::string ext = unicode::lower(path.extension().string());
     const auto expected = [&path](std::string_view replacement) {
         fs::path renamed = path.filename();
@@ -65,14 +66,16 @@ std::pair<fs::path, fs::path> resolve_pair(const fs::path& path) {
         const auto audio = _partner(path, as_list(AUDIO_EXTS));
         if (!audio) {
             throw MissingPairError("No audio recording found next to " + name + ".\n\nExpected " + expected(".wav") +
-                                   " in the same folder.");
+                                       " in the same folder.",
+                                   {PairFailure::NoAudio, name, expected(".wav"), 0, 0});
         }
         return {*audio, path};
     }
     const auto video = _partner(path, as_list(VIDEO_EXTS));
     if (!video) {
-        throw MissingPairError("No video found next to " + name + ".\n\nExpected " + expected(".avi") +
-                               " in the same folder.");
+        throw MissingPairError(
+            "No video found next to " + name + ".\n\nExpected " + expected(".avi") + " in the same folder.",
+            {PairFailure::NoVideo, name, expected(".avi"), 0, 0});
     }
     return {path, *video};
 }

@@ -130,11 +130,26 @@ struct DoaTake {
     doa_engine::EngineSpec::TakeEngine take_engine() const { return {engine, kit}; }
 };
 
+// Why a sidecar that is there was not used, as a window words it.
+enum class SidecarFault {
+    Unreadable,    // the file could not be read
+    TooLarge,      // larger than a take sidecar may be
+    NotText,       // not UTF-8 text
+    NotJson,       // not a JSON document (or nested past the bound)
+    NotATake,      // a JSON document that is no object
+    BadFields,     // fields of the wrong type or out of range
+    MissingVideo,  // it names a video that is not there
+};
+struct TakeRefusal {
+    SidecarFault fault = SidecarFault::Unreadable;
+    std::string reason;  // the loader's English words, for the log
+};
+
 // The take beside an audio file: from its sidecar when readable and of SIDECAR_VERSION, else inferred from the
 // bare pair; none when no usable video goes with it. Errors other than the ones the loader handles (a failing
 // existence test) propagate. `refusal`, when given, receives why a sidecar that is there was not used (it is
 // unreadable, too large, not an object, has bad fields or names a missing video); untouched otherwise.
-std::optional<DoaTake> load_take(const std::filesystem::path& audio_path, std::string* refusal = nullptr);
+std::optional<DoaTake> load_take(const std::filesystem::path& audio_path, TakeRefusal* refusal = nullptr);
 // A take on a uniform frame grid from a bare audio and video pair (video default: video_path_for(audio_path)).
 std::optional<DoaTake> infer_take(const std::filesystem::path& audio_path,
                                   const std::optional<std::filesystem::path>& video_path = std::nullopt);

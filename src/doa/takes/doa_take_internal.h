@@ -27,6 +27,6 @@ long long _as_int(const Json& value);
 
 // Steps 4 to 10 of loading a take, for a sidecar that parsed to an object.
 std::optional<DoaTake> _take_from_sidecar(const std::filesystem::path& audio_path, const std::filesystem::path& sidecar,
-                                          const Json& data, std::string* refusal = nullptr);
+                                          const Json& data, TakeRefusal* refusal = nullptr);
 
 }  // namespace kvr::doa_take

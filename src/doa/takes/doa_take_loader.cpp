@@ -194,10 +194,23 @@ void check_nesting(std::string_view text) {
 // A regular file (links followed) holding at least one byte; a folder of that name is no video.
 bool is_nonempty_file(const fs::path& path) { return fs::is_regular_file(path) && fs::file_size(path) > 0; }
 
-std::string read_sidecar_text(const fs::path& path) {
-    const std::string text = capped_read::read_file(path, capped_read::DOA_TAKE_SIDECAR);
+// The sidecar's text and, when it could not be had, why: its fault with the failure's words, and the log's line
+// of them (with the failure's type).
+std::optional<std::string> read_sidecar_text(const fs::path& path, TakeRefusal& failure, std::string& logged) {
+    std::string text;
+    try {
+        text = capped_read::read_file(path, capped_read::DOA_TAKE_SIDECAR);
+    } catch (const std::exception& e) {
+        const bool large = dynamic_cast<const capped_read::FileTooLargeError*>(&e) != nullptr;
+        failure = {large ? SidecarFault::TooLarge : SidecarFault::Unreadable, e.what()};
+        logged = failure_text(e);
+        return std::nullopt;
+    }
     if (const auto invalid = unicode::first_invalid(text)) {
-        throw InvalidValueError("'utf-8' codec can't decode byte at position " + std::to_string(invalid->position));
+        failure = {SidecarFault::NotText,
+                   "'utf-8' codec can't decode byte at position " + std::to_string(invalid->position)};
+        logged = "InvalidValueError: " + failure.reason;
+        return std::nullopt;
     }
     return text;
 }
@@ -205,10 +218,10 @@ std::string read_sidecar_text(const fs::path& path) {
 }  // namespace
 
 std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::path& sidecar, const Json& data,
-                                          std::string* refusal) {
+                                          TakeRefusal* refusal) {
     const std::string name = sidecar.filename().string();
-    const auto refuse = [refusal](std::string reason) {
-        if (refusal) *refusal = std::move(reason);
+    const auto refuse = [refusal](SidecarFault fault, std::string reason) {
+        if (refusal) *refusal = {fault, std::move(reason)};
     };
     const Json version = member_or_null(data, "version");
     const bool version_ok = (version.is_number() && version.get<double>() == SIDECAR_VERSION) ||
@@ -249,7 +262,7 @@ std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::
         }
     } catch (const InvalidValueError& bad) {
         diagnostic("[doa-take] sidecar " + name + " has bad fields: " + bad.what() + std::string(FALLING_BACK));
-        refuse(std::string("bad fields: ") + bad.what());
+        refuse(SidecarFault::BadFields, std::string("bad fields: ") + bad.what());
         return infer_take(audio_path);
     }
     if (take.sample_rate <= 0 || take.frame_size.first <= 0 || take.frame_size.second <= 0)
@@ -262,7 +275,8 @@ std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::
     if (!usable) {
         diagnostic("[doa-take] sidecar " + name + " names a missing video (" +
                    (named ? video_text : video.filename().string()) + ") -- ignoring");
-        refuse("it names a missing video (" + (named ? video_text : video.filename().string()) + ")");
+        refuse(SidecarFault::MissingVideo,
+               "it names a missing video (" + (named ? video_text : video.filename().string()) + ")");
         return std::nullopt;
     }
     take.video_path = video;
@@ -276,22 +290,31 @@ std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::
     return take;
 }
 
-std::optional<DoaTake> load_take(const fs::path& audio_path, std::string* refusal) {
+std::optional<DoaTake> load_take(const fs::path& audio_path, TakeRefusal* refusal) {
     const fs::path sidecar = sidecar_path_for(audio_path);
     if (!fs::exists(sidecar)) return infer_take(audio_path);
     Json data;
-    try {
-        const std::string text = read_sidecar_text(sidecar);
-        check_nesting(text);
-        data = json_reader::parse(text, MAX_SIDECAR_VALUES);
-    } catch (const std::exception& failure) {
-        diagnostic("[doa-take] sidecar unreadable (" + sidecar.filename().string() + "): " + failure_text(failure) +
+    TakeRefusal failure;
+    std::string logged;
+    std::optional<std::string> text = read_sidecar_text(sidecar, failure, logged);
+    if (text) {
+        try {
+            check_nesting(*text);
+            data = json_reader::parse(*text, MAX_SIDECAR_VALUES);
+        } catch (const std::exception& e) {
+            failure = {SidecarFault::NotJson, e.what()};
+            logged = failure_text(e);
+            text.reset();
+        }
+    }
+    if (!text) {
+        diagnostic("[doa-take] sidecar unreadable (" + sidecar.filename().string() + "): " + logged +
                    std::string(FALLING_BACK));
-        if (refusal) *refusal = failure.what();
+        if (refusal) *refusal = std::move(failure);
         return infer_take(audio_path);
     }
     if (!data.is_object()) {
-        if (refusal) *refusal = "not a take sidecar (no JSON object)";
+        if (refusal) *refusal = {SidecarFault::NotATake, "not a take sidecar (no JSON object)"};
         return infer_take(audio_path);
     }
     return _take_from_sidecar(audio_path, sidecar, data, refusal);

@@ -13,6 +13,7 @@
 #include "common/capped_read.h"
 #include "common/errors.h"
 #include "common/file_opening.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/records/file_registry.h"
 #include "npz/format_error.h"
@@ -210,11 +211,13 @@ QString plugin_refusal_text(plugin::PluginFailure kind, const QString& file) {
 }
 
 QString refusal_text(const std::exception& error, const QString& file) {
-    const QString detail = QString::fromUtf8(error.what());
+    const QString detail = failure_reason::clause(error);
     if (const auto* e = dynamic_cast<const capped_read::NotAFileError*>(&error)) return not_a_file(e->reason(), file);
     if (const auto* e = dynamic_cast<const file_opening::OpenForReadingError*>(&error)) {
         if (e->error == ENOENT || e->error == ENOTDIR)
             return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} does not exist."), file);
+        if (e->error != 0)
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be opened: {detail}"), file, detail);
         return not_a_file(e->what(), file);
     }
     if (const auto* e = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
@@ -225,7 +228,7 @@ QString refusal_text(const std::exception& error, const QString& file) {
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be read: {detail}"), file, detail);
     }
     if (dynamic_cast<const capped_read::FileTooLargeError*>(&error))
-        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is too large to open: {detail}"), file, detail);
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is larger than the program opens."), file);
     if (const auto* e = dynamic_cast<const recording_reader::RecordingReadError*>(&error))
         return recording_refusal(e->kind(), e->what(), file);
     if (const auto* e = dynamic_cast<const OpenRecordingError*>(&error); e && e->memory())
@@ -236,9 +239,8 @@ QString refusal_text(const std::exception& error, const QString& file) {
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be opened as a recording: {detail}"), file,
                         detail);
     if (dynamic_cast<const npz::FormatError*>(&error))
-        return sentence(
-            QT_TRANSLATE_NOOP("RefusalTexts", "{file} is damaged or not in a form the program reads: {detail}"), file,
-            detail);
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is damaged or not in a form the program reads."),
+                        file);
     if (const auto* e = dynamic_cast<const plugin::PluginError*>(&error)) return plugin_refusal_text(e->kind(), file);
     if (const auto* e = dynamic_cast<const wasm_engine::BoundExceeded*>(&error))
         return plugin_refusal_text(plugin_wasm::failure_of(e->reason()), file);
@@ -256,8 +258,7 @@ QString refusal_text(const std::exception& error, const QString& file) {
                                           "the same name, is already loaded."),
                         file);
     if (dynamic_cast<const InvalidValueError*>(&error))
-        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} holds something the program cannot use: {detail}"),
-                        file, detail);
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} holds something the program cannot use."), file);
     if (dynamic_cast<const std::bad_alloc*>(&error))
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "There is not enough memory to open {file}."), file);
     return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} could not be opened: {detail}"), file, detail);
@@ -270,7 +271,8 @@ QString refusal_text(const std::exception_ptr& error, const QString& file) {
         return refusal_text(e, file);
     } catch (...) {  // not a std::exception: no words of its own
     }
-    return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} could not be opened: {detail}"), file);
+    return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} could not be opened: {detail}"), file,
+                    failure_reason::clause(error));
 }
 
 QString reason_text(const std::string& reason) {

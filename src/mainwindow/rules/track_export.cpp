@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "common/unicode.h"
 #include "mainwindow/records/file_registry.h"
@@ -137,7 +138,16 @@ QString export_failure_text(const std::exception& error, const fs::path& out_pat
         else if (::access(folder.c_str(), W_OK) != 0)
             code = std::error_code(errno, std::generic_category());
     }
-    const QString detail = code ? write_failure_text(code, qtext(folder.string())) : QString::fromUtf8(error.what());
+    QString detail = code ? write_failure_text(code, qtext(folder.string())) : failure_reason::clause(error);
+    if (const auto* e = dynamic_cast<const float_audio_writer::FloatAudioWriteError*>(&error); e && !code) {
+        using Kind = float_audio_writer::FloatAudioWriteError::Kind;
+        if (e->kind() == Kind::UnknownContainer)
+            detail = placeholders::fill(
+                QCoreApplication::translate("MainWindow", "no audio container is known for the extension {ext}"),
+                {{"ext", qtext(out_path.extension().string())}});
+        else if (e->kind() == Kind::NotARegularFile)
+            detail = QCoreApplication::translate("MainWindow", "the file to replace is not a regular file");
+    }
     return placeholders::fill(QCoreApplication::translate("MainWindow", "Export failed: {error}"), {{"error", detail}});
 }
 

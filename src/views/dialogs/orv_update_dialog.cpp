@@ -7,11 +7,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "common/cpu_state.h"
 #include "common/qt_text/placeholders.h"
-#include "config/runtime_paths.h"
 #include "devices/orv.h"
 
 namespace kvr::views {
@@ -125,10 +126,12 @@ OrvUpdateDialog::~OrvUpdateDialog() {
 }
 
 QString OrvUpdateDialog::no_image_folder() {
-    // The first folder the flasher looks in (the bundle's).
-    const std::vector<std::filesystem::path> dirs = runtime_paths::data_dirs();
-    return dirs.empty() ? QStringLiteral("assets/firmware")
-                        : QString::fromStdU16String((dirs.front() / "assets" / "firmware").u16string());
+    // The user's folder, the first the flasher looks in (the installation is no place of the user's to write
+    // in). Made here, so that the folder the window names is there to put the image into.
+    const std::filesystem::path folder = orv::user_firmware_folder();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return QString::fromStdU16String(folder.u16string());
 }
 
 QString OrvUpdateDialog::firmware_name() const {

@@ -11,8 +11,10 @@
 #include "common/diagnostics.h"
 #include "common/failure_hooks.h"
 #include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
+#include "views/base/audio_error_text.h"
 #include "views/doa_camera/doa_camera_live.h"
 #include "views/doa_camera/doa_camera_window.h"
 
@@ -101,8 +103,9 @@ bool DoaCameraWindow::_start() {
         engine_ = factory(vad_, effective_spec());
         live_->set_engine(engine_);
     } catch (const std::exception& e) {
+        diagnostic("[doa-cam] DoA engine init failed: " + failure_text(e));
         status_label_->setText(
-            placeholders::fill(tr("DoA engine init failed: {err}"), {{"err", QString::fromStdString(e.what())}}));
+            placeholders::fill(tr("DoA engine init failed: {err}"), {{"err", failure_reason::clause(e)}}));
         status_label_->show();
         engine_.reset();
         live_->set_engine(nullptr);
@@ -145,7 +148,11 @@ bool DoaCameraWindow::_start() {
                 break;
             }
         } catch (const std::exception& e) {
-            last_err = QString::fromStdString(e.what());
+            // The stream's own words go to the log; the window says what the audio layer's kind of failure means.
+            const std::string failure = failure_text(e);
+            diagnostic("[doa-cam] mic stream failed: " + failure);
+            last_err =
+                views::audio_error_code(failure) ? views::audio_error_sentence(failure) : failure_reason::clause(e);
             retry = true;
         }
         if (!retry || attempt == 1 || !rescan_callback_) break;

@@ -7,9 +7,12 @@
 //   reading cell. A worker that outlives its run's stop (kept by the window and joined when it is destroyed)
 //   still holds only its own run, never a later run's queue, estimator or reading.
 // Thread rules are given per member.
+#include <QString>
+
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,12 +32,18 @@ using DoaStreamFactory =
 // PellavineDoaStream(three_d_mode).
 DoaStreamFactory default_doa_stream_factory();
 
-// A stored failure: its type name and message.
+// A stored failure: its type name and message (for the log), and the failure itself, which the window words by
+// its kind (feed_failure_text).
 struct FeedError {
     std::string type_name;
     std::string message;
+    std::exception_ptr error{};
+    bool logged = false;  // written to the log where it was caught (the worker's failures)
     bool operator==(const FeedError&) const = default;
 };
+
+// What the window says of `failure`: audio the estimator refused, else the clause of its kind. GUI thread.
+QString feed_failure_text(const FeedError& failure);
 
 // One-slot error cell, written by the audio callback and the worker, read by the GUI tick: a short lock around a
 // copy, taken by the audio thread only on its failure path. Never emptied.

@@ -241,9 +241,11 @@ void DoaWindow::on_algorithm_changed(int) {
 
 void DoaWindow::tick() {
     if (const std::optional<FeedError> err = shared_->cb_err.load()) {
-        status_label_->setText(placeholders::fill(
-            tr("DoA error: {error_type}: {error}"),
-            {{"error_type", QString::fromStdString(err->type_name)}, {"error", QString::fromStdString(err->message)}}));
+        if (!err->logged && err->message != logged_feed_error_) {  // the audio callback stores it without a word
+            logged_feed_error_ = err->message;
+            diagnostic("[doa] " + err->type_name + ": " + err->message);
+        }
+        status_label_->setText(placeholders::fill(tr("DoA error: {error}"), {{"error", feed_failure_text(*err)}}));
         status_label_->setVisible(true);
         return;
     }

@@ -106,6 +106,7 @@ public:
     std::vector<std::pair<std::shared_ptr<FeedRun>, std::jthread>> late_workers_;
 
     QLabel* status_label_ = nullptr;
+    std::string logged_feed_error_;  // the last stored failure the tick wrote to the log
     NoWheelComboBox* algo_combo_ = nullptr;
     QButtonGroup* mode_group_ = nullptr;
     QCheckBox* two_d_checkbox_ = nullptr;

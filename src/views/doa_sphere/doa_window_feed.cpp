@@ -1,5 +1,6 @@
 // The live feed of DoaWindow: subscribing to the input broker, the audio callback, opening and closing the
 // estimator, and the estimator worker.
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <algorithm>
@@ -13,8 +14,10 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/failure_hooks.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
+#include "pipeline/streaming_errors.h"
 #include "views/doa_sphere/doa_sphere_widget.h"
 #include "views/doa_sphere/doa_window.h"
 
@@ -36,9 +39,9 @@ FeedError current_failure() {
     try {
         throw;
     } catch (const std::exception& e) {
-        return {exception_type_name(e), e.what()};
+        return {exception_type_name(e), e.what(), std::current_exception()};
     } catch (...) {
-        return {"unknown", ""};
+        return {"unknown", "", std::current_exception()};
     }
 }
 
@@ -71,6 +74,20 @@ double seconds_now() {
 }
 
 // Stores the failure and prints it (with its trace) unless the last printed failure had the same message.
+}  // namespace
+
+QString feed_failure_text(const FeedError& failure) {
+    try {
+        if (failure.error) std::rethrow_exception(failure.error);
+    } catch (const streaming::AlgoInputError&) {
+        return QCoreApplication::translate("kvr::views::DoaWindow",
+                                           "the audio does not fit the DoA estimator (the log has the details)");
+    } catch (...) {}
+    return failure_reason::clause(failure.error);
+}
+
+namespace {
+
 void report_worker_failure(FeedShared& shared) {
     const std::exception_ptr error = std::current_exception();
     FeedError failure = current_failure();
@@ -86,6 +103,7 @@ void report_worker_failure(FeedShared& shared) {
         diagnostic("[doa-window:worker] " + failure.type_name + ": " + failure.message);
         diagnostic(failure_trace(error));
     }
+    failure.logged = true;
     shared.cb_err.store(std::move(failure));
 }
 
@@ -169,8 +187,9 @@ bool DoaWindow::subscribe_to_broker() {
         std::tie(device_idx, device_name) = device_provider_();
     } catch (...) {
         const FeedError error = current_failure();
-        show_status(status_label_, placeholders::fill(tr("Device lookup failed: {error}"),
-                                                      {{"error", QString::fromStdString(error.message)}}));
+        diagnostic("[doa] device lookup failed: " + error.type_name + ": " + error.message);
+        show_status(status_label_,
+                    placeholders::fill(tr("Device lookup failed: {error}"), {{"error", feed_failure_text(error)}}));
         return false;
     }
     if (!device_idx) {
@@ -187,8 +206,9 @@ bool DoaWindow::subscribe_to_broker() {
             *device_idx, INPUT_CHANNELS, SAMPLE_RATE);
     } catch (const std::runtime_error& e) {
         broker_handle_.reset();
-        show_status(status_label_, placeholders::fill(tr("Mic in use with incompatible settings — {error}"),
-                                                      {{"error", QString::fromStdString(e.what())}}));
+        diagnostic(std::string("[doa] subscribing to the broker failed: ") + exception_type_name(e) + ": " + e.what());
+        show_status(status_label_, tr("The mic is in use with other settings: close what records from it, then "
+                                      "try again."));
         return false;
     }
     diagnostic("[doa] subscribed to broker device=" + text_forms::quoted(device_name) +
@@ -250,9 +270,9 @@ bool DoaWindow::open_doa_stream() {
         return true;
     } catch (...) {
         const FeedError error = current_failure();
-        show_status(status_label_, placeholders::fill(tr("Failed to start DoA stream: {error_type}: {error}"),
-                                                      {{"error_type", QString::fromStdString(error.type_name)},
-                                                       {"error", QString::fromStdString(error.message)}}));
+        diagnostic("[doa] the DoA stream did not start: " + error.type_name + ": " + error.message);
+        show_status(status_label_, placeholders::fill(tr("Failed to start DoA stream: {error}"),
+                                                      {{"error", feed_failure_text(error)}}));
         return false;
     }
 }

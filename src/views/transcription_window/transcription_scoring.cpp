@@ -37,13 +37,14 @@ struct Text {
     Q_DECLARE_TR_FUNCTIONS(TranscriptionWindow)
 };
 
-QString message_of(const std::exception_ptr& error) {
+// The failure's words, for the log.
+std::string message_of(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
+        return e.what();
     } catch (...) {
-        return Text::tr("unknown error");
+        return "unknown error";
     }
 }
 
@@ -65,7 +66,7 @@ void TranscriptionWindow::refresh_carried_reference() {
     try {
         result = reference_provider_();
     } catch (...) {
-        diagnostic("[transcribe] reference provider failed: " + message_of(std::current_exception()).toStdString());
+        diagnostic("[transcribe] reference provider failed: " + message_of(std::current_exception()));
         result.reset();
     }
     carried_ = result;
@@ -107,7 +108,10 @@ ScoredText score_one(const std::string& reference, const std::string& transcript
     try {
         record = tx::score(reference, transcript);
     } catch (const tx::TranscriptionError& e) {
-        return {placeholders::fill(Text::tr("no score ({reason})"), {{"reason", QString::fromStdString(e.what())}}),
+        // The scorer refuses one thing only: a reference without a word once normalised.
+        diagnostic(std::string("[transcribe] no score: ") + e.what());
+        return {placeholders::fill(Text::tr("no score ({reason})"),
+                                   {{"reason", Text::tr("the reference text is empty after normalization")}}),
                 std::nullopt, std::nullopt};
     }
     const double value = metric == "cer"   ? record.cer

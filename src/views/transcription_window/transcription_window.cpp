@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "transcription/model_catalogue.h"
 #include "views/base/html_escape.h"
@@ -311,15 +312,14 @@ std::vector<tx::TrackAudio> TranscriptionWindow::safe_tracks() {
         std::vector<tx::TrackAudio> tracks = tracks_provider_();
         return tracks;
     } catch (...) {
-        QString reason;
+        const std::exception_ptr error = std::current_exception();
         try {
             throw;
         } catch (const std::exception& e) {
-            reason = QString::fromStdString(e.what());
-        } catch (...) {
-            reason = Text::tr("unknown error");
-        }
-        fail(placeholders::fill(Text::tr("Could not read the tracks: {error}"), {{"error", reason}}));
+            diagnostic(std::string("[transcribe] the tracks could not be read: ") + e.what());
+        } catch (...) {}
+        fail(placeholders::fill(Text::tr("Could not read the tracks: {error}"),
+                                {{"error", failure_reason::clause(error)}}));
         return {};
     }
 }

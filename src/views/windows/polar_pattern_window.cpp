@@ -20,6 +20,10 @@
 #include <chrono>
 #include <mutex>
 
+#include "common/diagnostics.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
+#include "common/qt_text/placeholders.h"
 #include "views/selector/cascading_combo.h"
 #include "views/base/html_escape.h"
 #include "views/base/views_module.h"
@@ -35,6 +39,16 @@ struct PwText {
 };
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// What the window says of a failed run, by the failure's kind; the failure's own words go to the log. Any thread
+// (translation is thread-safe).
+QString failure_note(const std::exception& e) {
+    diagnostic("[polar] the run failed: " + failure_text(e));
+    if (dynamic_cast<const pp::PolarError*>(&e))
+        return PwText::tr("The pattern cannot be computed for this mode and measurement; the log says why.");
+    return placeholders::fill(PwText::tr("The pattern could not be made: {error}."),
+                              {{"error", failure_reason::clause(e)}});
+}
 
 // The translated name and description of a stimulus key; unknown keys show as themselves.
 QString stimulus_name(const QString& key) {
@@ -372,7 +386,17 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
                     if (it != shared->measurements.end()) meas = it->second;
                 }
                 if (!meas) {
-                    meas = std::make_shared<const pp::Measurement>(entry_points.load_measurement(file));
+                    try {
+                        meas = std::make_shared<const pp::Measurement>(entry_points.load_measurement(file));
+                    } catch (const std::exception& e) {
+                        diagnostic("[polar] " + file.string() + " not read: " + failure_text(e));
+                        shared->fail(run_id, placeholders::fill(PwText::tr("The measurement {file} could not be read: "
+                                                                           "{error}."),
+                                                                {{"file", q(file.filename().string())},
+                                                                 {"error", failure_reason::clause(e)}}));
+                        finished->store(true);
+                        return;
+                    }
                     const std::lock_guard lock(shared->mutex);
                     if (shared->generation == generation) shared->measurements[file] = meas;  // closed: stays empty
                 }
@@ -388,7 +412,7 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
             shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_done(run_id, result); });
         } catch (const pp::PolarCancelled&) {
         } catch (const std::exception& e) {
-            shared->fail(run_id, QString::fromUtf8(e.what()));
+            shared->fail(run_id, failure_note(e));
         } catch (...) {
             shared->fail(run_id, PwText::tr("unknown error"));
         }
@@ -449,7 +473,7 @@ void PolarPatternWindow::_draw_next(int run_id) {
         }
     } catch (const std::exception& e) {
         drawing_.reset();
-        _on_failed(run_id, QString::fromUtf8(e.what()));
+        _on_failed(run_id, failure_note(e));
         return;
     } catch (...) {
         drawing_.reset();
@@ -489,7 +513,7 @@ void PolarPatternWindow::_start_encoding() {
             const PolarPicturesPtr shown = pictures;
             shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_encoded(run_id, done, shown); });
         } catch (const std::exception& e) {
-            shared->fail(run_id, QString::fromUtf8(e.what()));
+            shared->fail(run_id, failure_note(e));
         } catch (...) {
             shared->fail(run_id, PwText::tr("unknown error"));
         }

@@ -3,6 +3,7 @@
 #include "doa/takes/doa_take.h"
 #include "doa/takes/doa_take_internal.h"
 
+#include "common/capped_read.h"
 #include "doa/takes/take_fixtures.h"
 #include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
@@ -349,28 +350,45 @@ TEST(DoaTakeLoader, ARefusedSidecarSaysWhy) {
     std::string too_many = "{\"frame_times\": [";
     for (std::size_t i = 0; i < MAX_SIDECAR_VALUES; ++i) too_many += "0,";
     too_many += "0]}";
-    const std::pair<std::string, std::string> cases[] = {
-        {valid_sidecar(), ""},
-        {"{\"version\": 2, \"frame_times\": [1.0]}", ""},
-        {"{\"version\": 1,", "invalid JSON: "},
-        {"[1, 2]", "not a take sidecar (no JSON object)"},
-        {too_many, "invalid JSON: more than 1000000 values at byte "},
+    const struct {
+        std::string text;
+        SidecarFault fault;
+        std::string reason;
+    } cases[] = {
+        {valid_sidecar(), {}, ""},
+        {"{\"version\": 2, \"frame_times\": [1.0]}", {}, ""},
+        {"{\"version\": 1,", SidecarFault::NotJson, "invalid JSON: "},
+        {"{\"version\": \"\xff\"}", SidecarFault::NotText, "'utf-8' codec can't decode byte at position 13"},
+        {"[1, 2]", SidecarFault::NotATake, "not a take sidecar (no JSON object)"},
+        {too_many, SidecarFault::NotJson, "invalid JSON: more than 1000000 values at byte "},
         {"{\"version\": 1, \"frame_times\": [1.0], \"sample_rate\": 48000, \"frame_size\": [640]}",
-         "bad fields: list index out of range"},
-        {valid_sidecar("\"gone.avi\""), "it names a missing video (gone.avi)"},
+         SidecarFault::BadFields, "bad fields: list index out of range"},
+        {valid_sidecar("\"gone.avi\""), SidecarFault::MissingVideo, "it names a missing video (gone.avi)"},
     };
-    for (const auto& [text, reason] : cases) {
+    for (const auto& c : cases) {
         BarePair pair;
-        pair.sidecar(text);
-        std::string refusal;
+        pair.sidecar(c.text);
+        TakeRefusal refusal{SidecarFault::Unreadable, ""};
         (void)load_take(pair.audio, &refusal);
-        EXPECT_EQ(refusal.substr(0, reason.size()), reason) << text.substr(0, 80);
-        EXPECT_EQ(refusal.empty(), reason.empty()) << text.substr(0, 80) << ": " << refusal;
+        EXPECT_EQ(refusal.reason.substr(0, c.reason.size()), c.reason) << c.text.substr(0, 80);
+        EXPECT_EQ(refusal.reason.empty(), c.reason.empty()) << c.text.substr(0, 80) << ": " << refusal.reason;
+        if (!c.reason.empty()) {
+            EXPECT_EQ(refusal.fault, c.fault) << c.text.substr(0, 80);
+        }
+    }
+    // A sidecar larger than its bound: refused before a byte of it is parsed.
+    {
+        BarePair pair;
+        pair.sidecar("{}");
+        std::filesystem::resize_file(sidecar_path_for(pair.audio), capped_read::DOA_TAKE_SIDECAR.cap + 1);
+        TakeRefusal refusal;
+        (void)load_take(pair.audio, &refusal);
+        EXPECT_EQ(refusal.fault, SidecarFault::TooLarge) << refusal.reason;
     }
     BarePair bare;
-    std::string refusal = "untouched";
+    TakeRefusal refusal{SidecarFault::BadFields, "untouched"};
     EXPECT_TRUE(load_take(bare.audio, &refusal));
-    EXPECT_EQ(refusal, "untouched");
+    EXPECT_EQ(refusal.reason, "untouched");
 }
 
 }  // namespace

@@ -54,32 +54,37 @@ std::vector<std::string> latin_words(const std::string& text) {
     return words;
 }
 
-TEST(RefusalTexts, EachKindOfRefusalIsOneSentenceKeepingTheFileAndTheDetail) {
+TEST(RefusalTexts, EachKindOfRefusalIsOneSentenceKeepingTheFileWithoutTheFailuresWords) {
     const file_opening::OpenForReadingError folder(file_opening::FOLDER, 0);
     EXPECT_EQ(shown(capped_read::NotAFileError("/d/x.wav", folder)), "x.wav cannot be opened: it is a folder");
     EXPECT_EQ(shown(folder), "x.wav cannot be opened: it is a folder");
     EXPECT_EQ(shown(file_opening::OpenForReadingError("No such file or directory", ENOENT)), "x.wav does not exist.");
+    EXPECT_EQ(shown(file_opening::OpenForReadingError("Permission denied", EACCES)),
+              "x.wav cannot be opened: permission denied");
+    EXPECT_EQ(shown(fs::filesystem_error("open", "/d/x.wav", std::make_error_code(std::errc::no_space_on_device))),
+              "x.wav cannot be read: the disk is full");
     EXPECT_EQ(
         shown(fs::filesystem_error("open", "/d/x.wav", std::make_error_code(std::errc::no_such_file_or_directory))),
         "x.wav does not exist.");
     EXPECT_EQ(shown(fs::filesystem_error("open", "/d/x.wav", std::make_error_code(std::errc::permission_denied))),
               "x.wav cannot be read: permission denied.");
     EXPECT_EQ(shown(capped_read::FileTooLargeError("/d/x.wav", capped_read::CALIBRATION_FILE)),
-              "x.wav is too large to open: '/d/x.wav' is larger than 256 MiB, the most a calibration file may hold");
+              "x.wav is larger than the program opens.");
     EXPECT_EQ(shown(OpenRecordingError("the recording is empty (0 frames)")),
-              "x.wav cannot be opened as a recording: the recording is empty (0 frames)");
+              "x.wav cannot be opened as a recording: an unexpected error (the log has the details)");
     const npz::FormatError damaged(npz::Fault::crc_mismatch, {"a.npy", "", {}, 0});
-    EXPECT_EQ(shown(damaged), "x.wav is damaged or not in a form the program reads: " + std::string(damaged.what()));
+    EXPECT_EQ(shown(damaged), "x.wav is damaged or not in a form the program reads.");
     EXPECT_EQ(shown(plugin::PluginError("no interface")), "The plugin x.wav was refused: the program cannot use it.");
     EXPECT_EQ(shown(wasm_engine::EngineError("a wasm store was entered by two threads at once")),
               "The plugin x.wav failed in its sandbox.");
-    EXPECT_EQ(shown(InvalidValueError("gain out of range")),
-              "x.wav holds something the program cannot use: gain out of range");
+    EXPECT_EQ(shown(InvalidValueError("gain out of range")), "x.wav holds something the program cannot use.");
     EXPECT_EQ(shown(std::bad_alloc()), "There is not enough memory to open x.wav.");
-    EXPECT_EQ(shown(std::runtime_error("odd")), "x.wav could not be opened: odd");
+    EXPECT_EQ(shown(std::runtime_error("odd")),
+              "x.wav could not be opened: an unexpected error (the log has the details)");
     EXPECT_EQ(refusal_text(std::make_exception_ptr(plugin::PluginError("no interface")), QStringLiteral("p.kvp2")),
               "The plugin p.kvp2 was refused: the program cannot use it.");
-    EXPECT_EQ(refusal_text(std::make_exception_ptr(42), QStringLiteral("p.kvp2")), "p.kvp2 could not be opened: ");
+    EXPECT_EQ(refusal_text(std::make_exception_ptr(42), QStringLiteral("p.kvp2")),
+              "p.kvp2 could not be opened: an unexpected error (the log has the details)");
 }
 
 // A recording the reader refused and a file that is no plugin module: a sentence of their kind, without the lower
@@ -289,7 +294,8 @@ TEST(RefusalTexts, TheSentencesComeFromTheCatalogue) {
     ASSERT_TRUE(translator.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
     QCoreApplication::installTranslator(&translator);
     EXPECT_EQ(shown(OpenRecordingError("the recording is empty (0 frames)")),
-              "x.wav ne peut pas être ouvert comme enregistrement : the recording is empty (0 frames)");
+              "x.wav ne peut pas être ouvert comme enregistrement : une erreur inattendue (le journal en donne le "
+              "détail)");
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(
         shown(recording_reader::RecordingReadError("rate", recording_reader::ReadFailure::RateOutOfRange)),

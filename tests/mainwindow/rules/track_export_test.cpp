@@ -245,7 +245,7 @@ TEST_F(ExportFixture, AFailedWriteKeepsTheOldFileAndTheRememberedFolder) {
     dir.write("blocker", "a file, not a folder");
     dir.write("old.xyz", "old bytes");
     const std::pair<std::string, std::string> cases[] = {
-        {dir.file("old.xyz"), "Export failed: no audio container is known for the extension '.xyz'"},
+        {dir.file("old.xyz"), "Export failed: no audio container is known for the extension .xyz"},
         {dir.file("blocker/out.wav"), "Export failed: Nothing could be saved in " + dir.file("blocker") +
                                           ". Check that the folder exists and that you may write there, then try "
                                           "again."},

@@ -146,7 +146,10 @@ TEST_F(OrvUpdateDialogTest, NoImageIsFinalWithARedBoldStatus) {
         text.startsWith("<p>This build of the program carries no Orv firmware image, so it cannot update an "
                         "Orv.</p><p>To update your Orv, get its firmware image"))
         << text.toStdString();
-    EXPECT_TRUE(text.contains("assets/firmware")) << text.toStdString();
+    const QString folder = QString::fromStdU16String(orv::user_firmware_folder().u16string());
+    EXPECT_TRUE(text.contains(folder.toHtmlEscaped())) << text.toStdString();
+    EXPECT_FALSE(text.contains("assets/firmware")) << text.toStdString();
+    EXPECT_TRUE(std::filesystem::is_directory(orv::user_firmware_folder()));
     EXPECT_FALSE(text.contains("(?)"));
     EXPECT_FALSE(text.contains("<ol>"));
     EXPECT_EQ(buttons_of(*d), (Buttons{false, false, true}));

@@ -290,7 +290,7 @@ TEST_F(ZizCalibrationDialogTest, AFolderThatIsNotATakeSaysWhatIsMissing) {
     EXPECT_EQ(found(*d), "Not a 3QUEST take: no device (_dut.wav).");
 }
 
-TEST_F(ZizCalibrationDialogTest, AnUnreadableRecordingShowsTheReadersMessageAndTheDialogGoesOn) {
+TEST_F(ZizCalibrationDialogTest, AnUnreadableRecordingIsNamedAndTheDialogGoesOn) {
     // A damaged device recording, and a folder without a _dut file whose candidates are ranked by their headers.
     const fs::path damaged = write_take("Damaged", 4);
     tmp_.write("Damaged/Damaged_dut.wav", "this is not audio");
@@ -313,8 +313,7 @@ TEST_F(ZizCalibrationDialogTest, AnUnreadableRecordingShowsTheReadersMessageAndT
         QPointer<QCheckBox> old_box = d->findChild<QCheckBox*>("box_1");
         pick_folder(*d, c.folder);
         EXPECT_EQ(d->findChild<QLineEdit*>("folder")->text(), qpath(c.folder));
-        EXPECT_TRUE(found(*d).startsWith("Error opening '" + qpath(c.folder / c.file) + "': "))
-            << found(*d).toStdString();
+        EXPECT_EQ(found(*d), QString::fromStdString(c.file) + " could not be read: it is damaged or not a recording.");
         EXPECT_TRUE(boxes(*d).empty());
         EXPECT_TRUE(d->values().channels.empty());
         EXPECT_EQ(name(*d)->text(), "Room");

@@ -194,7 +194,8 @@ TEST_F(LiveFixture, StartFailures) {
             []() -> std::pair<std::optional<int>, std::string> { throw std::runtime_error("device list gone"); },
             bench.options(), bench.seams());
         w->show();
-        EXPECT_EQ(Access::status(*w)->text().toStdString(), "Mic stream failed: device list gone");
+        EXPECT_EQ(Access::status(*w)->text().toStdString(),
+                  "Mic stream failed: an unexpected error (the log has the details)");
         w->close();
     }
     {
@@ -214,7 +215,8 @@ TEST_F(LiveFixture, StartFailures) {
         };
         auto w = bench.window(bench.options(), s);
         w->show();
-        EXPECT_EQ(Access::status(*w)->text().toStdString(), "DoA engine init failed: Unknown DoA search grid 'x'.");
+        EXPECT_EQ(Access::status(*w)->text().toStdString(),
+                  "DoA engine init failed: an unexpected error (the log has the details)");
         EXPECT_EQ(bench.provider_calls, 0);
         w->close();
     }

@@ -240,7 +240,7 @@ TEST(DoaWindowLive, ARepeatedEstimatorFailureIsLoggedOnceAndStaysShown) {
         live.pump(flat_block());
         ASSERT_TRUE(pump_until([&] { return live.control->calls.load() == i; }));
     }
-    const std::string shown = "DoA error: AlgoInputError: Pellavine DOA: W, X, Y, Z must be the same length.";
+    const std::string shown = "DoA error: the audio does not fit the DoA estimator (the log has the details)";
     ASSERT_TRUE(pump_until([&] { return live.w.status_label_->text().toStdString() == shown; }));
     EXPECT_TRUE(live.w.status_label_->isVisibleTo(&live.w));
     const auto lines = live.log.starting("[doa-window:worker]");

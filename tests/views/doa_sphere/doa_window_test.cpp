@@ -180,13 +180,11 @@ TEST(DoaWindowShell, StartFailuresShowTheirStatusAndLeaveNothingOpen) {
          "No Kelvarinth Raw mic detected — plug one in.", 0},
         {"provider throwing", true,
          []() -> std::pair<std::optional<int>, std::string> { throw std::runtime_error("device list gone"); }, false,
-         false, "Device lookup failed: device list gone", 0},
+         false, "Device lookup failed: an unexpected error (the log has the details)", 0},
         {"broker open at other settings", true, raw_provider(), true, false,
-         "Mic in use with incompatible settings — InputBroker already open at device=0 (8 ch, 48000 Hz) -- can't add "
-         "subscriber wanting 12 ch / 48000 Hz on device 0.",
-         1},
+         "The mic is in use with other settings: close what records from it, then try again.", 1},
         {"failing estimator", true, raw_provider(), false, true,
-         "Failed to start DoA stream: runtime_error: kvblock_rnnoise_heavy_4ch_gorvith_create failed (-3)", 0},
+         "Failed to start DoA stream: an unexpected error (the log has the details)", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -252,9 +252,12 @@ TEST_F(TranscriptionRunsTest, FailingProviderIsLoggedThenReplacedByNoTracks) {
     w.update_btn_->click();
     EXPECT_EQ(w.status_label_->text(), QStringLiteral("This recording has no tracks to transcribe."));
     EXPECT_EQ(lines.starting("[transcribe] "),
-              (std::vector<std::string>{"[transcribe] Could not read the tracks: boom",
-                                        "[transcribe] Could not read the tracks: boom",
-                                        "[transcribe] This recording has no tracks to transcribe."}));
+              (std::vector<std::string>{
+                  "[transcribe] the tracks could not be read: boom",
+                  "[transcribe] Could not read the tracks: an unexpected error (the log has the details)",
+                  "[transcribe] the tracks could not be read: boom",
+                  "[transcribe] Could not read the tracks: an unexpected error (the log has the details)",
+                  "[transcribe] This recording has no tracks to transcribe."}));
 }
 
 TEST_F(TranscriptionRunsTest, NoSpeechNoIdentityAndTrackFailures) {

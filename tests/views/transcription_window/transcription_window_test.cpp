@@ -170,11 +170,14 @@ TEST_F(TranscriptionWindowTest, FailingProviderShowsTheRedLineAndLogsIt) {
     TranscriptionWindow& w = *windows_.back();
     auto* status = w.findChild<QLabel*>("statusLabel");
     EXPECT_FALSE(status->isHidden());
-    EXPECT_EQ(status->text(), QStringLiteral("Could not read the tracks: boom"));
+    EXPECT_EQ(status->text(),
+              QStringLiteral("Could not read the tracks: an unexpected error (the log has the details)"));
     EXPECT_EQ(status->styleSheet(), QStringLiteral("color:#c0392b;"));
     EXPECT_TRUE(status->wordWrap());
     EXPECT_EQ(lines.starting("[transcribe] "),
-              std::vector<std::string>{"[transcribe] Could not read the tracks: boom"});
+              (std::vector<std::string>{
+                  "[transcribe] the tracks could not be read: boom",
+                  "[transcribe] Could not read the tracks: an unexpected error (the log has the details)"}));
     EXPECT_TRUE(w.rows_.empty());
     EXPECT_EQ(layout_kinds(w), std::vector<std::string>{});
     w.clear_failure();

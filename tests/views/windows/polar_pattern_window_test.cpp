@@ -453,7 +453,7 @@ TEST_F(PolarWindow, FailuresKeepEarlierFiguresAndRunAgain) {
         EXPECT_EQ(f.filled_tabs(), 0);
         EXPECT_FALSE(f.save()->isEnabled());
         EXPECT_EQ(f.bar()->value(), 0);
-        EXPECT_EQ(f.note(), "the output clips at every calibration gain down to -30 dB");
+        EXPECT_EQ(f.note(), "The pattern cannot be computed for this mode and measurement; the log says why.");
     }
     script.fail_stimulus.clear();
     script.returned = 0;
@@ -484,7 +484,7 @@ TEST_F(PolarWindow, FailuresKeepEarlierFiguresAndRunAgain) {
     script.render_fails = true;
     w->set_request(request(8000));
     ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Failed."; }));
-    EXPECT_EQ(a.note(), "cannot encode the figure");
+    EXPECT_EQ(a.note(), "The pattern could not be made: an unexpected error (the log has the details).");
     script.render_fails = false;
     script.bad_heatmap = true;
     w->set_request(request(8000));

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -61,7 +62,59 @@ std::string source_of(const nlohmann::ordered_json& s) {
 }
 std::string shown(const std::optional<double>& v) { return v ? float_repr(*v) : std::string(text_forms::NONE_TEXT); }
 
+QString shown_name(const std::string& name) { return q(sample_library::strip_hash_token(name)); }
+
 }  // namespace
+
+QString shown_file_name(const fs::path& path) { return shown_name(path.filename().string()); }
+
+QString pair_refusal_text(const doa_postprocess::PairRefusal& refusal) {
+    using doa_postprocess::PairFailure;
+    const char* text = nullptr;
+    switch (refusal.kind) {
+        case PairFailure::Missing: text = QT_TRANSLATE_NOOP("MainWindow", "{file} doesn't exist."); break;
+        case PairFailure::NoAudio:
+            text = QT_TRANSLATE_NOOP("MainWindow",
+                                     "No audio recording found next to {file}.\n\nExpected {expected} in the same "
+                                     "folder.");
+            break;
+        case PairFailure::NoVideo:
+            text = QT_TRANSLATE_NOOP("MainWindow",
+                                     "No video found next to {file}.\n\nExpected {expected} in the same folder.");
+            break;
+        case PairFailure::WrongRate:
+            text = QT_TRANSLATE_NOOP("MainWindow",
+                                     "{file} is {found} Hz; the direction-of-arrival (DoA) tracker runs at {needed} "
+                                     "Hz.");
+            break;
+        case PairFailure::TooFewChannels:
+            text = QT_TRANSLATE_NOOP("MainWindow",
+                                     "{file} has {found} channel(s); this recording's direction-of-arrival (DoA) "
+                                     "tracker needs at least {needed}.");
+            break;
+        case PairFailure::UnreadableVideo:
+            text = QT_TRANSLATE_NOOP("MainWindow", "Couldn't read the video {file}.");
+            break;
+        case PairFailure::PellavineRate:
+            text = QT_TRANSLATE_NOOP("MainWindow",
+                                     "{file} is {found} Hz; the Pellavine's direction-of-arrival (DoA) runs at "
+                                     "{needed} Hz.");
+            break;
+        case PairFailure::PellavineColumns:
+            text = QT_TRANSLATE_NOOP("MainWindow",
+                                     "{file} has {found} channel(s); the Pellavine's direction-of-arrival (DoA) needs "
+                                     "its W, X, Y and Z columns.");
+            break;
+        case PairFailure::VideoNotWritten:
+            text = QT_TRANSLATE_NOOP("MainWindow", "The video {file} couldn't be finished.");
+            break;
+    }
+    return placeholders::fill(QCoreApplication::translate("MainWindow", text),
+                              {{"file", shown_name(refusal.file)},
+                               {"expected", shown_name(refusal.expected)},
+                               {"found", QLocale().toString(refusal.found)},
+                               {"needed", QLocale().toString(refusal.needed)}});
+}
 
 std::optional<std::string> _take_doa_kit(const std::optional<doa_take::DoaTake>& take,
                                          const std::function<bool(const std::string&)>& kit_has_doa_camera) {
@@ -133,7 +186,8 @@ void ApplyDoaAction::on_apply_doa_clicked() {
         pair = doa_postprocess::resolve_pair(path);
     } catch (const doa_postprocess::MissingPairError& e) {
         if (is_pellavine_recording(path.string())) return apply_doa_to_pellavine(path);
-        QString text = q(e.what());
+        diagnostic(std::string("[doa-post] ") + e.what());
+        QString text = pair_refusal_text(e.refusal());
         if (is_audio_file(path))
             text += "\n\n" + MwText::tr(
                                  "A Pellavine recording needs no video: load it with the Pellavine selected as its "

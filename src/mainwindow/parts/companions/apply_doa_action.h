@@ -36,6 +36,12 @@ namespace kvr::gui {
 std::optional<std::string> _take_doa_kit(const std::optional<doa_take::DoaTake>& take,
                                          const std::function<bool(const std::string&)>& kit_has_doa_camera);
 
+// The sentence for a recording the pass refused, naming the files as the cards do (without the sample library's
+// content token); numbers in the interface language.
+QString pair_refusal_text(const doa_postprocess::PairRefusal& refusal);
+// The name a window shows for the file at `path`: its last component without the sample library's content token.
+QString shown_file_name(const std::filesystem::path& path);
+
 class ApplyDoaAction {
 public:
     using Json = nlohmann::ordered_json;

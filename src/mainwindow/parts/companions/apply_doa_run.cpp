@@ -8,11 +8,16 @@
 #include <mutex>
 #include <thread>
 
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/failure_hooks.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/rules/track_export.h"
+#include "pipeline/recording_reader.h"
 
 namespace kvr::gui {
 
@@ -27,7 +32,7 @@ struct MwText {
 };
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString fixed(double v, int decimals) { return placeholders::number(v, decimals); }
-QString name_of(const fs::path& p) { return q(p.filename().string()); }
+QString name_of(const fs::path& p) { return shown_file_name(p); }
 
 // The progress shared by the job's threads (writers) and the GUI thread (reader).
 struct Progress {
@@ -106,18 +111,24 @@ std::optional<ApplyDoaAction::Summary> ApplyDoaAction::run_apply_doa(const fs::p
         try {
             std::rethrow_exception(error);
         } catch (const doa_postprocess::MissingPairError& e) {
-            message(MessageKind::Warning, MwText::tr("Can't apply DoA"), q(e.what()));
+            diagnostic(std::string("[doa-post] ") + e.what());
+            message(MessageKind::Warning, MwText::tr("Can't apply DoA"), pair_refusal_text(e.refusal()));
         } catch (const std::filesystem::filesystem_error& e) {
             // A results file: named by its folder.
             report_write_failure(e, e.path1().parent_path());
+        } catch (const recording_reader::RecordingReadError& e) {
+            diagnostic("[doa-post] " + audio_path.string() + ": " + failure_text(e));
+            message(MessageKind::Warning, MwText::tr("Can't apply DoA"), refusal_text(e, name));
         } catch (const std::exception& e) {
+            diagnostic("[doa-post] Apply DoA failed on " + audio_path.string() + ": " + failure_text(e));
             message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
-                    placeholders::fill(MwText::tr("{kind}: {err}"),
-                                       {{"kind", q(exception_type_name(e))}, {"err", q(e.what())}}));
+                    placeholders::fill(MwText::tr("The analysis of {name} stopped: {error}."),
+                                       {{"name", name}, {"error", failure_reason::clause(e)}}));
         } catch (...) {
+            diagnostic("[doa-post] Apply DoA failed on " + audio_path.string() + " (not a std::exception)");
             message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
-                    placeholders::fill(MwText::tr("{kind}: {err}"),
-                                       {{"kind", MwText::tr("unknown error")}, {"err", QString()}}));
+                    placeholders::fill(MwText::tr("The analysis of {name} stopped: {error}."),
+                                       {{"name", name}, {"error", failure_reason::clause(std::current_exception())}}));
         }
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include "ambisonics/window/ambisonics_window.h"
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/companions/ambisonics_launch.h"
 #include "mainwindow/parts/companions/companion_windows.h"
@@ -86,7 +87,7 @@ void CompanionWindows::on_ambisonics_clicked(const std::string& file_path) {
         diagnostic("[ambisonics] open failed: " + failure_text(e));
         return status(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Couldn't open the Ambisonics window: {error}"),
-            {{"error", QString::fromStdString(e.what())}}));
+            {{"error", failure_reason::clause(e)}}));
     } catch (...) {
         diagnostic("[ambisonics] open failed: unknown error");
         return status(placeholders::fill(

@@ -17,8 +17,11 @@
 #include "audio/monotonic_clock.h"
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
+#include "views/base/audio_error_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -382,9 +385,11 @@ void DeviceSelection::rescan_audio_devices() {
         common_.backend().terminate();
         common_.backend().initialize();
     } catch (const std::exception& e) {
-        common_.show_status(
-            placeholders::fill(QCoreApplication::translate("MainWindow", "Device rescan failed: {error}"),
-                               {{"error", QString::fromUtf8(e.what())}}));
+        diagnostic("[recorder] device rescan failed: " + failure_text(e));
+        common_.show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Device rescan failed: {error}"),
+            {{"error", views::audio_error_code(failure_text(e)) ? views::audio_error_sentence(failure_text(e))
+                                                                : failure_reason::clause(e)}}));
         return;
     }
     input_.forget_probes();

@@ -169,9 +169,11 @@ void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const
     // A refused sidecar goes on the error line; a load without one clears what earlier batches left there.
     const auto mark = batch_marks_.find(path);
     for (const SidecarRefusal& refusal : sidecars.refusals) {
-        const QString text = placeholders::fill(
-            QCoreApplication::translate("MainWindow", "{basename}: {file} was not used: {reason}"),
-            {{"basename", qstr(lf.basename)}, {"file", qstr(refusal.file)}, {"reason", qstr(refusal.reason)}});
+        const QString text =
+            placeholders::fill(QCoreApplication::translate("MainWindow", "{basename}: {file} was not used: {reason}"),
+                               {{"basename", qstr(lf.basename)},
+                                {"file", qstr(refusal.file)},
+                                {"reason", sidecar_problem_text(refusal.problem)}});
         if (context_.show_error_status) context_.show_error_status(text);
     }
     if (sidecars.refusals.empty() && mark != batch_marks_.end() && context_.clear_error_status_before)

@@ -11,10 +11,13 @@
 #include <system_error>
 
 #include "audio/audio_player.h"
+#include "common/diagnostics.h"
+#include "common/failure_name.h"
 #include "common/qt_text/placeholders.h"
 #include "dsp/resampler.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/parts/live/live_recording.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "pipeline/loopback_routing.h"
 #include "pipeline/recording_reader.h"
@@ -187,8 +190,9 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
             rate = 48000;
         }
     } catch (const std::exception& e) {
+        diagnostic("[aec-ref] " + ref_path + " not read: " + failure_text(e));
         _show_fault(path, placeholders::fill(MwText::tr("Couldn't read the AEC Speaker Playback: {error}"),
-                                             {{"error", QString::fromUtf8(e.what())}}));
+                                             {{"error", refusal_text(e, qstr(display_name(ref_path)))}}));
         return false;
     }
     LoadedFile& lf = *found->second;

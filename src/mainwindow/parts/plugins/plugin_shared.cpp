@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
 #include "mainwindow/widgets/file_widget.h"
@@ -51,8 +54,12 @@ void PluginShared::open_user_folder(const std::filesystem::path& folder, const c
         std::filesystem::create_directories(folder);
         if (!reveal(QString::fromStdString(folder.string()))) throw NoFileManager();
     } catch (const std::exception& e) {
-        show_status(placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
-                                       {{"error", QString::fromUtf8(e.what())}}));
+        diagnostic("[plugin] opening " + folder.string() + " failed: " + failure_text(e));
+        const QString reason = dynamic_cast<const NoFileManager*>(&e)
+                                   ? QCoreApplication::translate("MainWindow", "no file manager is registered")
+                                   : failure_reason::clause(e);
+        show_status(
+            placeholders::fill(QCoreApplication::translate("MainWindow", failure_template), {{"error", reason}}));
     }
 }
 

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "common/diagnostics.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/samples.h"
@@ -83,13 +85,15 @@ void run_batch(ResultQueue& results, std::uint64_t batch, const std::vector<sl::
         }
         transfer_all(results, batch, entries, sources, cancel);
     } catch (const sl::SampleDownloadCancelled&) {
-        outcome = SampleDlOutcome{true, false, QString()};
+        outcome = SampleDlOutcome{true, false, {}};
     } catch (const sl::SampleDownloadError& error) {
-        outcome = SampleDlOutcome{false, error.not_found(), QString::fromUtf8(error.what()), error.reason()};
+        outcome = SampleDlOutcome{false, error.not_found(), error.what(), error.reason(), std::current_exception()};
     } catch (const std::exception& error) {
-        outcome = SampleDlOutcome{false, false, QString::fromUtf8(error.what())};
+        outcome = SampleDlOutcome{false, false, failure_text(error), sl::SampleDownloadError::Reason::Other,
+                                  std::current_exception()};
     } catch (...) {
-        outcome = SampleDlOutcome{false, false, QCoreApplication::translate("MainWindow", "unknown error")};
+        outcome = SampleDlOutcome{false, false, "unknown error", sl::SampleDownloadError::Reason::Other,
+                                  std::current_exception()};
     }
     try {
         results.put(SampleFinishedMsg{batch, outcome ? QVariant::fromValue(*outcome) : QVariant()});
@@ -125,7 +129,8 @@ QString _sample_failure_text(const SampleDlOutcome& outcome) {
     }
     if (outcome.not_found)
         return MwText::tr("This sample is no longer available online — check for an application update.");
-    return placeholders::fill(MwText::tr("Sample download failed: {error}"), {{"error", outcome.msg}});
+    return placeholders::fill(MwText::tr("Sample download failed: {error}"),
+                              {{"error", failure_reason::clause(outcome.error)}});
 }
 
 Samples::Samples(PluginShared& shared) : shared_(shared) {}
@@ -192,7 +197,7 @@ void Samples::on_sample_dl_finished(const QVariant& result) {
             return;
         }
         const auto outcome = result.value<SampleDlOutcome>();
-        if (!outcome.cancelled) diagnostic("[samples] download failed: " + outcome.msg.toStdString());
+        if (!outcome.cancelled) diagnostic("[samples] download failed: " + outcome.msg);
         shared_.show_status(_sample_failure_text(outcome));
         if (batch->on_fail) batch->on_fail();
     } catch (...) {

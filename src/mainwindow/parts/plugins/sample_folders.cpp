@@ -7,6 +7,9 @@
 #include <exception>
 #include <system_error>
 
+#include "common/diagnostics.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
@@ -118,8 +121,9 @@ void Samples::on_clear_cache_clicked() {
             for (const fs::path& folder : folders)
                 if (is_folder(folder)) bytes += folder_bytes(folder);
         } catch (const std::exception& e) {
-            shared_.show_status(placeholders::fill(MwText::tr("Clear Cache failed: {error}"),
-                                                   {{"error", QString::fromUtf8(e.what())}}));
+            diagnostic("[samples] sizing the caches failed: " + failure_text(e));
+            shared_.show_status(
+                placeholders::fill(MwText::tr("Clear Cache failed: {error}"), {{"error", failure_reason::clause(e)}}));
             return;
         }
         const QString size = _whole_megabytes(bytes);

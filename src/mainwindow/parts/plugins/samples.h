@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -51,8 +52,9 @@ using SampleSortKey = std::tuple<int, long long, SortKey3Quest>;
 struct SampleDlOutcome {
     bool cancelled = false;
     bool not_found = false;
-    QString msg;  // the failure's own words, for the log
+    std::string msg;  // the failure's own words, for the log
     sample_library::SampleDownloadError::Reason reason = sample_library::SampleDownloadError::Reason::Other;
+    std::exception_ptr error{};  // the failure, worded by its kind where no reason above says more
 };
 
 // What the window says of a batch that did not finish (cancelled or failed): a sentence per kind of failure; the

@@ -3,6 +3,7 @@
 // calibrations folder. GUI thread.
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QLocale>
 #include <QSettings>
 
 #include <exception>
@@ -11,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/diagnostics.h"
 #include "common/errors.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
@@ -123,14 +127,35 @@ void ZizCalibrations::on_load_ziz_clicked() {
     }
 }
 
+QString ziz_failure_text(const std::exception& error) {
+    diagnostic("[ziz] not loaded: " + failure_text(error));
+    using Kind = kit_registry::ZizLoadError::Kind;
+    if (const auto* e = dynamic_cast<const kit_registry::ZizLoadError*>(&error)) {
+        switch (e->kind()) {
+            case Kind::NotAvailable:
+                return QCoreApplication::translate("MainWindow",
+                                                   "the Generalized Beamformer is not available in this build");
+            case Kind::NoTemplate:
+                return placeholders::fill(
+                    QCoreApplication::translate("MainWindow",
+                                                "no Generalized Beamformer takes a {n}-microphone calibration"),
+                    {{"n", QLocale().toString(e->detail())}});
+            case Kind::Unreadable: return failure_reason::clause(std::error_code(e->detail(), std::generic_category()));
+        }
+    }
+    if (dynamic_cast<const ziz_calib::ZizError*>(&error))
+        return QCoreApplication::translate("MainWindow", "it is damaged or not a Generalized Beamformer calibration");
+    return failure_reason::clause(error);
+}
+
 void ZizCalibrations::load_ziz_paths(const QStringList& paths) {
     QStringList kits;
     std::vector<std::pair<QString, QString>> failures;  // path as given, reason
     for (const QString& path : paths) {
         try {
             kits.append(as_menu_path(shared_.registry().load_ziz_calibration(fs::path(path.toStdString()))));
-        } catch (const InvalidValueError& e) {
-            failures.emplace_back(path, QString::fromUtf8(e.what()));
+        } catch (const std::exception& e) {
+            failures.emplace_back(path, ziz_failure_text(e));
         }
     }
     if (!kits.isEmpty()) {

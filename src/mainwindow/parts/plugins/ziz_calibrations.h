@@ -19,6 +19,10 @@ namespace kvr::gui {
 
 struct PluginShared;
 
+// Why a calibration file could not be loaded, as the clause after its name: by the failure's kind (a file that is
+// no calibration, no template for its microphones, the file's system error); the failure's words go to the log.
+QString ziz_failure_text(const std::exception& error);
+
 class ZizCalibrations {
 public:
     explicit ZizCalibrations(PluginShared& shared);

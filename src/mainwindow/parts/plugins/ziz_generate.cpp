@@ -21,6 +21,8 @@
 #include "calibrator/product/ziz_calibrate.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
@@ -56,16 +58,28 @@ struct CalibrationRun {
     std::atomic<bool> done{false};
 };
 
-// The failure as the warning shows it: a value error's own message, any other failure's type name first.
+// The failure as the warning shows it, by its kind: a take the calibrator refused (its words, which name what the
+// take lacks, go to the log), or the clause of any other failure.
 QString failure_message(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const InvalidValueError& e) {
-        return QString::fromUtf8(e.what());
+        diagnostic("[ziz] calibration refused: " + failure_text(e));
+        if (!dynamic_cast<const ziz_calib::ZizError*>(&e))
+            return QCoreApplication::translate(
+                "MainWindow",
+                "This take cannot be calibrated: it lacks something the calibrator needs (its labels, speech in the "
+                "labelled stretch or the microphones' channels). The log says what.");
+        return placeholders::fill(QCoreApplication::translate("MainWindow", "The calibration stopped: {error}."),
+                                  {{"error", failure_reason::clause(e)}});
     } catch (const std::exception& e) {
-        return qstr(exception_type_name(e)) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        diagnostic("[ziz] calibration failed: " + failure_text(e));
+        return placeholders::fill(QCoreApplication::translate("MainWindow", "The calibration stopped: {error}."),
+                                  {{"error", failure_reason::clause(e)}});
     } catch (...) {
-        return QCoreApplication::translate("MainWindow", "unknown error");
+        diagnostic("[ziz] calibration failed (not a std::exception)");
+        return placeholders::fill(QCoreApplication::translate("MainWindow", "The calibration stopped: {error}."),
+                                  {{"error", failure_reason::clause(std::current_exception())}});
     }
 }
 
@@ -155,7 +169,7 @@ void ZizCalibrations::_generate_ziz_calibration() {
     } catch (const InvalidValueError& e) {
         shared_.warn(title, placeholders::fill(QCoreApplication::translate(
                                                    "MainWindow", "Saved {file}, but it could not be listed: {err}"),
-                                               {{"file", file}, {"err", QString::fromUtf8(e.what())}}));
+                                               {{"file", file}, {"err", ziz_failure_text(e)}}));
         return;
     }
     shared_.sync_all_cards();

@@ -18,6 +18,9 @@
 #include <utility>
 
 #include "calibrator/base/sound_file_internal.h"
+#include "common/diagnostics.h"
+#include "common/failure_name.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "calibrator/product/ziz_calibrate.h"
 
@@ -127,9 +130,16 @@ void ZizCalibrationDialog::set_folder(const QString& d) {
     try {
         inspect_take(d);
     } catch (const std::exception& e) {
-        // A recording whose header cannot be read: the reader's message stands in for the summary, and without
-        // boxes (made only after the reads) Generate stays disabled.
-        found_text_ = QString::fromUtf8(e.what());
+        // A recording whose header cannot be read: a sentence of the failure's kind stands in for the summary (the
+        // reader's words go to the log), and without boxes (made only after the reads) Generate stays disabled.
+        diagnostic("[ziz] the take in " + text_path(d).string() + " could not be read: " + failure_text(e));
+        const auto* sound = dynamic_cast<const calibrator::SoundFileError*>(&e);
+        found_text_ =
+            sound && !sound->path().empty()
+                ? placeholders::fill(tr("{file} could not be read: it is damaged or not a recording."),
+                                     {{"file", QString::fromStdU16String(sound->path().filename().u16string())}})
+                : placeholders::fill(tr("The take's recordings could not be read: {error}."),
+                                     {{"error", failure_reason::clause(e)}});
     }
     update_state();
 }

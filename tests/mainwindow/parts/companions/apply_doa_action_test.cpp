@@ -365,12 +365,14 @@ TEST_F(ApplyFixture, WorkerOutcomesAndProgressFromTwoThreads) {
     EXPECT_EQ(a.run_apply_doa(audio,
                               [](auto&&, auto&&) -> std::optional<Summary> {
                                   throw kvr::doa_postprocess::MissingPairError(
-                                      "x.wav has 2 channels; its kit's tracker needs 8.");
+                                      "x.wav has 2 channels; its kit's tracker needs 8.",
+                                      {kvr::doa_postprocess::PairFailure::TooFewChannels, "x.wav", {}, 2, 8});
                               }),
               std::nullopt);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, Kind::Warning);
-    EXPECT_EQ(shown[0].text, "x.wav has 2 channels; its kit's tracker needs 8.");
+    EXPECT_EQ(shown[0].text,
+              "x.wav has 2 channel(s); this recording's direction-of-arrival (DoA) tracker needs at least 8.");
     EXPECT_EQ(a.run_apply_doa(audio,
                               [](auto&&, auto&&) -> std::optional<Summary> {
                                   throw kvr::doa_engine::DoaEngineError("tracker create failed");
@@ -379,7 +381,7 @@ TEST_F(ApplyFixture, WorkerOutcomesAndProgressFromTwoThreads) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].kind, Kind::Critical);
     EXPECT_EQ(shown[1].title, "Apply DoA failed");
-    EXPECT_EQ(shown[1].text, "DoaEngineError: tracker create failed");
+    EXPECT_EQ(shown[1].text, "The analysis of x.wav stopped: an unexpected error (the log has the details).");
     EXPECT_EQ(a.run_apply_doa(audio, [](auto&&, auto&&) -> std::optional<Summary> { return std::nullopt; }),
               std::nullopt);
     EXPECT_EQ(statuses, std::vector<std::string>{"Apply DoA cancelled."});

@@ -20,6 +20,7 @@
 #include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "support/diagnostic_lines.h"
+#include "views/base/audio_error_text.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
 
@@ -261,7 +262,8 @@ TEST_F(HotPlug, AFailingReinitialisationShowsItsErrorAndTheInputPickerStillRefre
     Internals::wdmks_probe_ok(*spy_)["Kelvarinth Raw"] = false;
     audio_.set_initialize_error("Unanticipated host error [PaErrorCode -9999]");
     spy_->handle_device_change();
-    EXPECT_EQ(w->statusBar()->currentMessage(), "Device rescan failed: Unanticipated host error [PaErrorCode -9999]");
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              "Device rescan failed: " + views::audio_error_sentence("Unanticipated host error [PaErrorCode -9999]"));
     EXPECT_EQ(spy_->calls, (std::vector<std::string>{"input picker", "input status"}));
     EXPECT_EQ(Internals::wdmks_probe_ok(*spy_).size(), 1u);  // the probe results stay with the old device list
 

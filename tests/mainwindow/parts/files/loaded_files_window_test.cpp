@@ -271,8 +271,7 @@ TEST_F(LoadedFilesWindow, ALabelFileThatIsNotUtf8IsLoggedAndTheFileLoadsWithoutS
     // The refusal is on the error line beside "Loaded".
     const QLabel* line = window_->status_bar_items().error_status;
     EXPECT_TRUE(line->isVisibleTo(window_.get()));
-    EXPECT_EQ(line->text().toStdString(),
-              "clip.wav: clip_labels.txt was not used: 'utf-8' codec can't decode byte 0xff in position 5");
+    EXPECT_EQ(line->text().toStdString(), "clip.wav: clip_labels.txt was not used: it is not UTF-8 text");
     EXPECT_FALSE(window_->status_bar_items().error_details->isVisibleTo(window_.get()));
 }
 
@@ -313,10 +312,9 @@ TEST_F(LoadedFilesWindow, FailuresOfABatchAreSummedUpAndALaterGoodLoadClearsThem
     ASSERT_EQ(reasons.size(), 3) << list->toPlainText().toStdString();
     EXPECT_EQ(reasons[0], QStringLiteral("bad.wav is not in a recording format the program reads."))
         << reasons[0].toStdString();
-    const QString take_reason =
-        QStringLiteral("take.wav: take.doatake.json was not used: invalid JSON: more than 1000000 values");
+    const QString take_reason = QStringLiteral("take.wav: take.doatake.json was not used: it is not valid JSON");
     const QString label_reason =
-        QStringLiteral("long.wav: long_labels.txt was not used: the label file holds more than 10000 labels");
+        QStringLiteral("long.wav: long_labels.txt was not used: it holds more than 10,000 labels");
     EXPECT_TRUE(reasons.contains(label_reason)) << list->toPlainText().toStdString();
     EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const QString& r) {
         return r.startsWith(take_reason);

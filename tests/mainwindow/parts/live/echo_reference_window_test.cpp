@@ -114,9 +114,10 @@ TEST_F(EchoTrack, AHeaderThatLiesAboutItsLengthIsRefusedAsTheRecordingReaderRefu
                                                 1u << 28));
     ASSERT_LT(std::filesystem::file_size(liar), 64u * 1024u);
     EXPECT_FALSE(LiveRecordingInternals::set_echo_reference(live(), SLOT, liar));
+    // The refusal of its kind, naming the file; the reader's English words are for the log.
     EXPECT_EQ(last_status(),
-              "Couldn't read the AEC Speaker Playback: the file is truncated (4800 of 268435456 frames "
-              "could be read)");
+              "Couldn't read the AEC Speaker Playback: liar.flac is truncated: it holds less audio than its header "
+              "declares.");
     EXPECT_EQ(slot_record()->echo_ref_path, good);
     ASSERT_TRUE(slot_record()->echo_ref_source);
     EXPECT_EQ(slot_record()->echo_ref_source->size(), 480u);

@@ -412,8 +412,11 @@ TEST_F(GenerateWindow, FailuresAreShownAfterTheWorkerEnded) {
         std::exception_ptr error;
         std::string shown;
     } cases[] = {
-        {std::make_exception_ptr(InvalidValueError("the take has no labels")), "the take has no labels"},
-        {std::make_exception_ptr(std::runtime_error("disk on fire")), "runtime_error: disk on fire"},
+        {std::make_exception_ptr(InvalidValueError("the take has no labels")),
+         "This take cannot be calibrated: it lacks something the calibrator needs (its labels, speech in the "
+         "labelled stretch or the microphones' channels). The log says what."},
+        {std::make_exception_ptr(std::runtime_error("disk on fire")),
+         "The calibration stopped: an unexpected error (the log has the details)."},
     };
     for (const auto& c : cases) {
         warnings_.clear();
