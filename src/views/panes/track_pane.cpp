@@ -424,19 +424,20 @@ void TrackPane::show_render_error(const QString& message) {
 // ---- metrics, benchmarks, polar ------------------------------------------------------------------------------
 
 void TrackPane::_apply_metric_labels() {
-    auto cell_text = [](const char* caption, const std::string& value) {
-        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") +
-               shown_figure(value).toHtmlEscaped();
+    // The caption with its colon as the language writes it ("Latence :"), the figure in its number form.
+    auto cell_text = [](const char* caption, const QString& value) {
+        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral("</b> ") + value.toHtmlEscaped();
     };
     const std::optional<double> latency = latency_cell_ ? latency_cell_->latency_ms : std::nullopt;
-    latency_label_->setText(
-        cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "Latency"), vantrel_metrics::fmt_latency_ms(latency)));
+    latency_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "Latency:"), shown_latency(latency)));
     latency_label_->setToolTip(latency_cell_
                                    ? latency_tooltip(*latency_cell_)
                                    : PaneText::tr("No data available for this (algorithm, sample rate) combination."));
-    const vantrel_metrics::DisplayTexts texts = vantrel_metrics::fmt_cell(platform_metrics_cell_);
-    cpu_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "CPU"), texts.mcps));
-    ram_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "RAM"), texts.ram));
+    const std::optional<MetricsCell>& cell_shown = platform_metrics_cell_;
+    cpu_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "CPU:"),
+                                  shown_mcps(cell_shown ? cell_shown->mcps : std::nullopt)));
+    ram_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "RAM:"),
+                                  shown_kib(cell_shown ? cell_shown->ram_kb : std::nullopt)));
     QString cpu_tip;
     QString ram_tip;
     const std::optional<std::int64_t> retval = platform_metrics_cell_ ? platform_metrics_cell_->retval : std::nullopt;
@@ -454,15 +455,15 @@ void TrackPane::_apply_metric_labels() {
         ram_tip = QStringLiteral("<b>") + PaneText::tr("Total memory footprint") + QStringLiteral("</b><br>");
         const MetricsCell& cell = *platform_metrics_cell_;
         const std::pair<const char*, std::optional<std::int64_t>> segments[] = {
-            {QT_TRANSLATE_NOOP("ProcessorPane", "Heap"), cell.heap_kb},
-            {QT_TRANSLATE_NOOP("ProcessorPane", "Stack"), cell.stack_kb},
-            {QT_TRANSLATE_NOOP("ProcessorPane", "Text (code)"), cell.text_kb},
-            {QT_TRANSLATE_NOOP("ProcessorPane", "Data"), cell.data_kb},
-            {QT_TRANSLATE_NOOP("ProcessorPane", "BSS"), cell.bss_kb}};
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Heap:"), cell.heap_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Stack:"), cell.stack_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Text (code):"), cell.text_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Data:"), cell.data_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "BSS:"), cell.bss_kb}};
         bool first = true;
         for (const auto& [label, size] : segments) {
-            const QString value = size ? QString::number(*size) + QStringLiteral(" KiB") : PaneText::tr("N/A");
-            ram_tip += (first ? QString() : QStringLiteral("<br>")) + tr_pane(label) + QStringLiteral(": ") + value;
+            ram_tip +=
+                (first ? QString() : QStringLiteral("<br>")) + tr_pane(label) + QLatin1Char(' ') + shown_kib(size);
             first = false;
         }
     }
