@@ -51,8 +51,14 @@ void PluginShared::open_user_folder(const std::filesystem::path& folder, const c
         std::filesystem::create_directories(folder);
         if (!reveal(QString::fromStdString(folder.string()))) throw NoFileManager();
     } catch (const std::exception& e) {
-        show_status(placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
-                                       {{"error", QString::fromUtf8(e.what())}}));
+        // A failure, named with the folder it is about.
+        const QString text = placeholders::fill(
+            QCoreApplication::translate("MainWindow", failure_template),
+            {{"path", QString::fromStdString(folder.string())}, {"error", QString::fromUtf8(e.what())}});
+        if (context.show_error_status)
+            context.show_error_status(text);
+        else
+            show_status(text);
     }
 }
 
