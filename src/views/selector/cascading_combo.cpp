@@ -92,23 +92,29 @@ int CascadingComboBox::dev_face_extra() const {
     return needed ? DEV_BADGE_GAP + dev_badge_size(font()).width() : 0;
 }
 
-QSize CascadingComboBox::sizeHint() const {
+QSize CascadingComboBox::sizeHint() const { return face_hint(size_to_widest_); }
+
+QSize CascadingComboBox::face_hint(bool to_widest) const {
     const QSize base = QComboBox::sizeHint();
     const QString cur = currentText();
-    if (count() == 0 || (cur.isEmpty() && !size_to_widest_)) return base;
+    if (count() == 0 || (cur.isEmpty() && !to_widest)) return base;
     const QFontMetrics fm = fontMetrics();
     int widest_model = 0;
     int widest_display = 0;
     for (int i = 0; i < count(); ++i) {
         widest_model = std::max(widest_model, fm.horizontalAdvance(itemText(i)));
-        if (size_to_widest_) widest_display = std::max(widest_display, fm.horizontalAdvance(display_text(itemText(i))));
+        if (to_widest) widest_display = std::max(widest_display, fm.horizontalAdvance(display_text(itemText(i))));
     }
-    const int content = size_to_widest_ ? std::min(widest_display, fm.averageCharWidth() * WIDEST_FACE_MAX_CHARS)
-                                        : fm.horizontalAdvance(display_text(cur));
+    const int content = to_widest ? std::min(widest_display, fm.averageCharWidth() * WIDEST_FACE_MAX_CHARS)
+                                  : fm.horizontalAdvance(display_text(cur));
     return face_size_hint_(base, widest_model, content, fm.horizontalAdvance(QLatin1Char('M')), dev_face_extra());
 }
 
-QSize CascadingComboBox::minimumSizeHint() const { return sizeHint(); }
+// Sized to the widest entry where the row has the room; where it has not, it may narrow down to its current
+// entry's width (never past the capped widest one).
+QSize CascadingComboBox::minimumSizeHint() const {
+    return size_to_widest_ ? face_hint(false).boundedTo(sizeHint()) : sizeHint();
+}
 
 std::optional<int> CascadingComboBox::full_display_width() const {
     if (!display_fn_ || count() == 0) return std::nullopt;

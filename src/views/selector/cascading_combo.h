@@ -48,7 +48,8 @@ public:
 
     explicit CascadingComboBox(QWidget* parent = nullptr);
 
-    // Sizes the face to the widest item (capped at 64 average characters) instead of the current one.
+    // Sizes the face to the widest item (capped at 64 average characters) instead of the current one where the
+    // layout has the room; its least width stays the current item's.
     void set_size_to_widest(bool enabled);
     // Maps each item text to the text the face and the rows show; an empty function removes the mapping.
     void set_display_fn(std::function<QString(const QString&)> fn);
@@ -80,6 +81,8 @@ public:
     QString display_text(const QString& text) const;
     std::optional<int> full_display_width() const;
     int dev_face_extra() const;
+    // The face's size for the widest item (`to_widest`) or for the current one.
+    QSize face_hint(bool to_widest) const;
     void paint_dev_badge(QStylePainter& painter, const QStyleOptionComboBox& opt) const;
     // Menu construction.
     bool has_cascading_content() const;
