@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>

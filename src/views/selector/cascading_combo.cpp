@@ -111,9 +111,15 @@ QSize CascadingComboBox::face_hint(bool to_widest) const {
 }
 
 // Sized to the widest entry where the row has the room; where it has not, it may narrow down to its current
-// entry's width (never past the capped widest one).
+// entry's width, and a long current entry down to a readable start and "…" (the face elides it; the list shows
+// it whole).
 QSize CascadingComboBox::minimumSizeHint() const {
-    return size_to_widest_ ? face_hint(false).boundedTo(sizeHint()) : sizeHint();
+    if (!size_to_widest_) return sizeHint();
+    const QSize current = face_hint(false);
+    const QFontMetrics fm = fontMetrics();
+    const int text = fm.horizontalAdvance(display_text(currentText()));
+    const int readable = fm.averageCharWidth() * READABLE_FACE_CHARS + fm.horizontalAdvance(QChar(0x2026));
+    return QSize(current.width() - std::max(0, text - readable), current.height()).boundedTo(sizeHint());
 }
 
 std::optional<int> CascadingComboBox::full_display_width() const {
@@ -151,6 +157,12 @@ void CascadingComboBox::paintEvent(QPaintEvent*) {
         opt.palette = pal;
     }
     if (display_fn_) opt.currentText = display_fn_(opt.currentText);
+    if (size_to_widest_) {
+        // A face narrowed below its entry shows the entry's start and "…".
+        QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        if (!opt.currentIcon.isNull()) field.setLeft(field.left() + opt.iconSize.width() + 4);
+        opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width() - dev_face_extra());
+    }
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
     painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
     paint_dev_badge(painter, opt);

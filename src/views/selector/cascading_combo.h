@@ -45,11 +45,13 @@ class CascadingComboBox : public NoWheelComboBox {
 public:
     static constexpr int MENU_ITEM_PAD_PX = 10;
     static constexpr int WIDEST_FACE_MAX_CHARS = 64;
+    // The least a face sized to the widest item shows of a longer current item (average characters, and "…").
+    static constexpr int READABLE_FACE_CHARS = 16;
 
     explicit CascadingComboBox(QWidget* parent = nullptr);
 
     // Sizes the face to the widest item (capped at 64 average characters) instead of the current one where the
-    // layout has the room; its least width stays the current item's.
+    // layout has the room; where it has not, it narrows to the current item, a long one to a readable start.
     void set_size_to_widest(bool enabled);
     // Maps each item text to the text the face and the rows show; an empty function removes the mapping.
     void set_display_fn(std::function<QString(const QString&)> fn);

@@ -83,10 +83,12 @@ TEST(ComboFace, WidestSizingIsCappedNarrowsToTheCurrentItemAndReservesChipRoomFo
     const QFontMetrics fm = combo.fontMetrics();
     const int m = advance(combo, "M");
     EXPECT_EQ(combo.sizeHint().width(), fm.averageCharWidth() * 64 + chrome(combo) + m);
-    // Where its row lacks the room it narrows, down to its current item's width (shown whole), no further.
+    // Where its row lacks the room it narrows, down to its current item's width, a long item's to a readable
+    // start and the ellipsis.
     EXPECT_EQ(combo.minimumSizeHint().width(), advance(combo, "a") + chrome(combo) + m);
     combo.setCurrentIndex(1);
-    EXPECT_EQ(combo.minimumSizeHint().width(), combo.sizeHint().width());
+    EXPECT_EQ(combo.minimumSizeHint().width(),
+              fm.averageCharWidth() * 16 + fm.horizontalAdvance(QChar(0x2026)) + chrome(combo) + m);
     combo.setCurrentIndex(0);
     combo.setItemText(1, "bb");
     EXPECT_EQ(combo.sizeHint().width(), advance(combo, "bb") + chrome(combo) + m);
