@@ -57,8 +57,10 @@ TEST(PlotNumbers, TheAxesFollowALanguageSwitch) {
     const auto labels = [&] {
         plot.replot();
         QStringList all;
-        for (QCPAxis* axis : a.main()->axes())
-            all += QStringList(axis->tickVectorLabels().begin(), axis->tickVectorLabels().end());
+        for (QCPAxis* axis : a.main()->axes()) {
+            const QVector<QString> shown = axis->tickVectorLabels();
+            all += QStringList(shown.begin(), shown.end());
+        }
         return all;
     };
     const auto with_mark = [](const QStringList& texts, QChar mark) {
