@@ -69,7 +69,7 @@ protected:
     }
 };
 
-// Calls `fit` whenever the bar's width changes.
+// Calls `fit` whenever the bar's width, or the width of one of its wrapped labels, changes.
 class FitOnResize final : public QObject {
 public:
     FitOnResize(QObject* parent, std::function<void()> fit) : QObject(parent), fit_(std::move(fit)) {}
@@ -110,7 +110,10 @@ void StatusLine::build(QMainWindow* window) {
     items_.status->addPermanentWidget(items_.error_status, 1);
     items_.status->addPermanentWidget(items_.error_details);
     items_.status->addPermanentWidget(items_.right_status);
-    items_.status->installEventFilter(new FitOnResize(items_.status, [this] { fit(); }));
+    auto* refit = new FitOnResize(items_.status, [this] { fit(); });
+    for (QWidget* watched : {static_cast<QWidget*>(items_.status), static_cast<QWidget*>(items_.message),
+                             static_cast<QWidget*>(items_.error_status)})
+        watched->installEventFilter(refit);
     QObject::connect(items_.status, &QStatusBar::messageChanged, window, [this](const QString&) {
         message_subjects_.clear();  // show_message sets them after the change
         refresh();
@@ -186,6 +189,14 @@ void StatusLine::fit() {
     const bool shown = room >= std::min(whole, MIN_HINT_WIDTH);
     items_.right_status->setMaximumWidth(shown ? std::max(0, std::min(whole, room)) : 0);
     items_.right_status->setVisible(shown);
+    // The bar is as tall as its wrapped labels need at their widths (the window's layout asks the bar for its
+    // size, not its labels for theirs).
+    int lines = bar->fontMetrics().height();
+    for (QLabel* label : {items_.message, items_.error_status})
+        if (label && !label->isHidden() && label->width() > 0)
+            lines = std::max(lines, label->heightForWidth(label->width()));
+    constexpr int BAR_MARGINS = 6;  // QStatusBar's own above and below its items
+    if (bar->minimumHeight() != lines + BAR_MARGINS) bar->setMinimumHeight(lines + BAR_MARGINS);
     // The tooltip holds what the bar shows shortened or not at all.
     const QString message = items_.status->currentMessage();
     QString tip = message;
