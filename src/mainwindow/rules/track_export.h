@@ -118,14 +118,14 @@ void _remember_export_dir(QSettings& settings, const std::string& out_path);
 class TrackExport {
 public:
     struct Services {
-        QSettings* settings = nullptr;                     // the window's settings store
-        std::function<void(const QString&)> show_status;   // status bar, no time-out
-        std::function<void(const QString&)> show_failure;  // the error line; empty: show_status
-        SaveFileDialog save_file_dialog;                   // the tracks part's (the toolkit's); empty: no export
-        QWidget* dialog_parent = nullptr;                  // the main window
+        QSettings* settings = nullptr;                    // the window's settings store
+        std::function<void(const QString&)> show_status;  // status bar, no time-out
+        SaveFileDialog save_file_dialog;                  // the tracks part's (the toolkit's); empty: no export
+        QWidget* dialog_parent = nullptr;                 // the main window
         // Where the chooser may open (user_folders.h); empty: the user's documents, the program's folders.
         std::filesystem::path documents;
         std::optional<std::vector<std::filesystem::path>> own_folders;
+        std::function<void(const QString&)> show_failure;  // the error line; empty: show_status
     };
     TrackExport(TrackAudioSource& tracks, Services services) : tracks_(tracks), services_(std::move(services)) {}
 
