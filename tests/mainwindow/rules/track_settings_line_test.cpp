@@ -158,11 +158,13 @@ TEST(TrackSettingsLine, NumbersAndTheOutputEqInTheInterfaceLanguage) {
     QCoreApplication::installTranslator(&french);
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const std::string minus = QLocale().negativeSign().toStdString();
     const std::string line = settings_summary(kits, "kit", "m", 0, &cfg);
     const benchmarks::Params labels = _pane_param_labels(kits, "kit", "m", &cfg);
     QLocale::setDefault(before);
     QCoreApplication::removeTranslator(&french);
-    EXPECT_EQ(line, "\u00c9galiseur de sortie : 2 \u00e9tages, +1,5 dB \u00b7 Mix : 0,25 \u00b7 Target : -26");
+    EXPECT_EQ(line,
+              "\u00c9galiseur de sortie : 2 \u00e9tages, +1,5 dB \u00b7 Mix : 0,25 \u00b7 Target : " + minus + "26");
     EXPECT_EQ(labels, (benchmarks::Params{{"Mix", "0.25"}, {"Target", "-26"}}));
 }
 

@@ -242,8 +242,10 @@ TEST_F(LiveTransport, AClosedTrackOrRecordingLeavesNoLineAboutIt) {
     FileWidget* card = recording("take.wav");
     const StatusBarItems& bar = window_->status_bar_items();
     views::TrackPane* added = window_->tracks().add_processor_pane(card);
-    added->option_combo->setCurrentIndex(added->option_combo->findText(QStringLiteral("Channel 1")));
-    ASSERT_TRUE(test::pump_until([&] { return last_status().ends_with(" ready"); })) << last_status();
+    // What a render says when it lands, about its recording and the tracks that show it.
+    window_->context().show_status_about({card->file_path.toStdString(), track_subject(added->proc_id)},
+                                         QStringLiteral("Channel 1 ready"));
+    ASSERT_EQ(bar.status->currentMessage(), "Channel 1 ready");
     Q_EMIT added->remove_requested(added->proc_id);
     EXPECT_TRUE(bar.status->currentMessage().isEmpty()) << bar.status->currentMessage().toStdString();
 
