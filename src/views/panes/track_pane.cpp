@@ -169,7 +169,7 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
         *cell = _make_metric_label();
         (*cell)->setObjectName(QString::fromLatin1(name));
         row->addWidget(*cell);
-        row->addSpacing(6);
+        row->addSpacing(2);  // with the row's spacing: the cells apart, and the row fits a 1024-pixel window
     }
     benchmarks_btn = new QPushButton;
     connect(benchmarks_btn, &QPushButton::clicked, this, [this] { open_benchmarks_window(); });
@@ -178,7 +178,7 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
     connect(polar_btn, &QPushButton::clicked, this, [this] { open_polar_window(); });
     polar_btn->hide();
     row->addWidget(polar_btn);
-    row->addSpacing(10);
+    row->addSpacing(4);
 
     monitor_btn = new QPushButton(monitor_button_text());
     monitor_btn->setCheckable(true);
@@ -192,7 +192,7 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
     export_btn->setEnabled(false);
     connect(export_btn, &QPushButton::clicked, this, [this] { Q_EMIT export_requested(proc_id); });
     row->addWidget(export_btn);
-    row->addSpacing(6);
+    row->addSpacing(2);
     gain_label_ = new QLabel;
     row->addWidget(gain_label_);
     gain_spin = new QSpinBox;

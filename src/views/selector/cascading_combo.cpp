@@ -119,7 +119,9 @@ QSize CascadingComboBox::minimumSizeHint() const {
     const QFontMetrics fm = fontMetrics();
     const int text = fm.horizontalAdvance(display_text(currentText()));
     const int readable = fm.averageCharWidth() * READABLE_FACE_CHARS + fm.horizontalAdvance(QChar(0x2026));
-    return QSize(current.width() - std::max(0, text - readable), current.height()).boundedTo(sizeHint());
+    // Narrowed, the face also gives up the slack of one "M" it keeps beside a whole entry.
+    const int cut = text > readable ? text - readable + fm.horizontalAdvance(QLatin1Char('M')) : 0;
+    return QSize(current.width() - cut, current.height()).boundedTo(sizeHint());
 }
 
 std::optional<int> CascadingComboBox::full_display_width() const {

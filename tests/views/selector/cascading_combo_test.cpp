@@ -87,8 +87,8 @@ TEST(ComboFace, WidestSizingIsCappedNarrowsToTheCurrentItemAndReservesChipRoomFo
     // start and the ellipsis.
     EXPECT_EQ(combo.minimumSizeHint().width(), advance(combo, "a") + chrome(combo) + m);
     combo.setCurrentIndex(1);
-    EXPECT_EQ(combo.minimumSizeHint().width(),
-              fm.averageCharWidth() * 16 + fm.horizontalAdvance(QChar(0x2026)) + chrome(combo) + m);
+    EXPECT_EQ(combo.minimumSizeHint().width(), fm.averageCharWidth() * CascadingComboBox::READABLE_FACE_CHARS +
+                                                   fm.horizontalAdvance(QChar(0x2026)) + chrome(combo));
     combo.setCurrentIndex(0);
     combo.setItemText(1, "bb");
     EXPECT_EQ(combo.sizeHint().width(), advance(combo, "bb") + chrome(combo) + m);
