@@ -319,6 +319,10 @@ Options :
 Les options propres à Qt (-platform, -style, ...) sont aussi acceptées. Sans affichage, le programme le signale et se termine avec le code 1.
 </translation>
     </message>
+    <message>
+        <source>Unknown option ignored: {option}</source>
+        <translation>Option inconnue ignorée : {option}</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -846,16 +850,8 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>Fichier journal introuvable : {path}</translation>
     </message>
     <message>
-        <source>Failed to open log file: {error}</source>
-        <translation>Impossible d’ouvrir le fichier journal : {error}</translation>
-    </message>
-    <message>
         <source>Settings file not found: {path}</source>
         <translation>Fichier des paramètres introuvable : {path}</translation>
-    </message>
-    <message>
-        <source>Failed to open settings file: {error}</source>
-        <translation>Impossible d’ouvrir le fichier des paramètres : {error}</translation>
     </message>
     <message>
         <source>No benchmark results found.</source>
@@ -1094,10 +1090,6 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>Plugin Kelvarinth (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;Tous les fichiers (*)</translation>
     </message>
     <message>
-        <source>Failed to open plugins folder: {error}</source>
-        <translation>Impossible d’ouvrir le dossier des plugins : {error}</translation>
-    </message>
-    <message>
         <source>built-in kits</source>
         <translation>kits intégrés</translation>
     </message>
@@ -1120,14 +1112,6 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Reloaded: {names}.</source>
         <translation>Rechargés : {names}.</translation>
-    </message>
-    <message>
-        <source>Failed to open the Generalized Beamformer folder: {error}</source>
-        <translation>Impossible d’ouvrir le dossier Generalized Beamformer : {error}</translation>
-    </message>
-    <message>
-        <source>Failed to open samples folder: {error}</source>
-        <translation>Impossible d’ouvrir le dossier des exemples : {error}</translation>
     </message>
     <message>
         <source>Load Generalized Beamformer Calibration</source>
@@ -1792,6 +1776,26 @@ Expected {expected} in the same folder.</source>
     <message>
         <source>the file to replace is not a regular file</source>
         <translation>le fichier à remplacer n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>Failed to open log file {path}: {error}</source>
+        <translation>Impossible d’ouvrir le fichier journal {path} : {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open settings file {path}: {error}</source>
+        <translation>Impossible d’ouvrir le fichier des paramètres {path} : {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder {path}: {error}</source>
+        <translation>Impossible d’ouvrir le dossier des plugins {path} : {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder {path}: {error}</source>
+        <translation>Impossible d’ouvrir le dossier des exemples {path} : {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
+        <translation>Impossible d’ouvrir le dossier Generalized Beamformer {path} : {error}</translation>
     </message>
 </context>
 <context>
@@ -2695,20 +2699,8 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <translation>(en attente de l&apos;enregistrement…)</translation>
     </message>
     <message>
-        <source>Latency</source>
-        <translation>Latence</translation>
-    </message>
-    <message>
         <source>No data available for this (algorithm, sample rate) combination.</source>
         <translation>Aucune donnée pour cette combinaison (algorithme, fréquence d&apos;échantillonnage).</translation>
-    </message>
-    <message>
-        <source>CPU</source>
-        <translation>CPU</translation>
-    </message>
-    <message>
-        <source>RAM</source>
-        <translation>RAM</translation>
     </message>
     <message>
         <source>No data available for this (algorithm, platform, sample rate) combination.</source>
@@ -2767,22 +2759,6 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <translation>{n} échantillons</translation>
     </message>
     <message>
-        <source>Input buffering</source>
-        <translation>Mise en mémoire tampon de l’entrée</translation>
-    </message>
-    <message>
-        <source>Processing</source>
-        <translation>Traitement</translation>
-    </message>
-    <message>
-        <source>Algorithmic</source>
-        <translation>Algorithmique</translation>
-    </message>
-    <message>
-        <source>Total</source>
-        <translation>Total</translation>
-    </message>
-    <message>
         <source>Total latency</source>
         <translation>Latence totale</translation>
     </message>
@@ -2801,6 +2777,54 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
         <translation>Écoute en direct : envoie en temps réel l&apos;audio micro traité de cette piste vers le périphérique de sortie. Une seule piste à la fois ; elle continue pendant l’enregistrement d’une prise.</translation>
+    </message>
+    <message>
+        <source>Input buffering:</source>
+        <translation>Mise en mémoire tampon de l’entrée :</translation>
+    </message>
+    <message>
+        <source>Processing:</source>
+        <translation>Traitement :</translation>
+    </message>
+    <message>
+        <source>Algorithmic:</source>
+        <translation>Algorithmique :</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>Total :</translation>
+    </message>
+    <message>
+        <source>Latency:</source>
+        <translation>Latence :</translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU :</translation>
+    </message>
+    <message>
+        <source>RAM:</source>
+        <translation>RAM :</translation>
+    </message>
+    <message>
+        <source>Heap:</source>
+        <translation>Tas :</translation>
+    </message>
+    <message>
+        <source>Stack:</source>
+        <translation>Pile :</translation>
+    </message>
+    <message>
+        <source>Text (code):</source>
+        <translation>Text (code) :</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Data :</translation>
+    </message>
+    <message>
+        <source>BSS:</source>
+        <translation>BSS :</translation>
     </message>
 </context>
 <context>
@@ -3059,6 +3083,10 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>On</source>
         <translation>Activé</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>Égaliseur de sortie</translation>
     </message>
 </context>
 <context>
@@ -3723,6 +3751,10 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Paste Direction</source>
         <translation>Coller la direction</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>Égaliseur de sortie</translation>
     </message>
 </context>
 <context>

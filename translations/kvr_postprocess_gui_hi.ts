@@ -319,6 +319,10 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
 Qt के अपने विकल्प (-platform, -style, ...) भी स्वीकार किए जाते हैं। डिस्प्ले न होने पर प्रोग्राम यह बताता है और स्थिति 1 के साथ बाहर निकलता है।
 </translation>
     </message>
+    <message>
+        <source>Unknown option ignored: {option}</source>
+        <translation>अज्ञात विकल्प अनदेखा किया गया: {option}</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -846,16 +850,8 @@ or click Load Recording</source>
         <translation>लॉग फ़ाइल नहीं मिली: {path}</translation>
     </message>
     <message>
-        <source>Failed to open log file: {error}</source>
-        <translation>लॉग फ़ाइल नहीं खुल सकी: {error}</translation>
-    </message>
-    <message>
         <source>Settings file not found: {path}</source>
         <translation>सेटिंग्स फ़ाइल नहीं मिली: {path}</translation>
-    </message>
-    <message>
-        <source>Failed to open settings file: {error}</source>
-        <translation>सेटिंग्स फ़ाइल नहीं खुल सकी: {error}</translation>
     </message>
     <message>
         <source>No benchmark results found.</source>
@@ -1094,10 +1090,6 @@ or click Load Recording</source>
         <translation>Kelvarinth प्लगइन (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;सभी फ़ाइलें (*)</translation>
     </message>
     <message>
-        <source>Failed to open plugins folder: {error}</source>
-        <translation>प्लगइन फ़ोल्डर नहीं खुल सका: {error}</translation>
-    </message>
-    <message>
         <source>built-in kits</source>
         <translation>अंतर्निहित किट</translation>
     </message>
@@ -1120,14 +1112,6 @@ or click Load Recording</source>
     <message>
         <source>Reloaded: {names}.</source>
         <translation>फिर से लोड हुए: {names}।</translation>
-    </message>
-    <message>
-        <source>Failed to open the Generalized Beamformer folder: {error}</source>
-        <translation>Generalized Beamformer फ़ोल्डर नहीं खुल सका: {error}</translation>
-    </message>
-    <message>
-        <source>Failed to open samples folder: {error}</source>
-        <translation>नमूना फ़ोल्डर नहीं खुल सका: {error}</translation>
     </message>
     <message>
         <source>Load Generalized Beamformer Calibration</source>
@@ -1792,6 +1776,26 @@ Expected {expected} in the same folder.</source>
     <message>
         <source>the file to replace is not a regular file</source>
         <translation>बदली जाने वाली चीज़ सामान्य फ़ाइल नहीं है</translation>
+    </message>
+    <message>
+        <source>Failed to open log file {path}: {error}</source>
+        <translation>लॉग फ़ाइल {path} नहीं खुल सकी: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open settings file {path}: {error}</source>
+        <translation>सेटिंग्स फ़ाइल {path} नहीं खुल सकी: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder {path}: {error}</source>
+        <translation>प्लगइन फ़ोल्डर {path} नहीं खुल सका: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder {path}: {error}</source>
+        <translation>नमूना फ़ोल्डर {path} नहीं खुल सका: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
+        <translation>Generalized Beamformer फ़ोल्डर {path} नहीं खुल सका: {error}</translation>
     </message>
 </context>
 <context>
@@ -2666,20 +2670,8 @@ does. Both stay at 0 in silence.</source>
         <translation>(रिकॉर्डिंग की प्रतीक्षा…)</translation>
     </message>
     <message>
-        <source>Latency</source>
-        <translation>विलंब</translation>
-    </message>
-    <message>
         <source>No data available for this (algorithm, sample rate) combination.</source>
         <translation>इस (एल्गोरिद्म, सैंपल रेट) संयोजन के लिए कोई डेटा उपलब्ध नहीं।</translation>
-    </message>
-    <message>
-        <source>CPU</source>
-        <translation>CPU</translation>
-    </message>
-    <message>
-        <source>RAM</source>
-        <translation>RAM</translation>
     </message>
     <message>
         <source>No data available for this (algorithm, platform, sample rate) combination.</source>
@@ -2738,22 +2730,6 @@ does. Both stay at 0 in silence.</source>
         <translation>{n} सैंपल</translation>
     </message>
     <message>
-        <source>Input buffering</source>
-        <translation>इनपुट बफ़रिंग</translation>
-    </message>
-    <message>
-        <source>Processing</source>
-        <translation>प्रोसेसिंग</translation>
-    </message>
-    <message>
-        <source>Algorithmic</source>
-        <translation>एल्गोरिद्मिक</translation>
-    </message>
-    <message>
-        <source>Total</source>
-        <translation>कुल</translation>
-    </message>
-    <message>
         <source>Total latency</source>
         <translation>कुल विलंब</translation>
     </message>
@@ -2772,6 +2748,54 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
         <translation>लाइव मॉनिटर: इस ट्रैक का प्रोसेस किया गया माइक ऑडियो वास्तविक समय में आउटपुट डिवाइस पर भेजें। एक समय में केवल एक ट्रैक; टेक रिकॉर्ड होते समय भी चलता रहता है।</translation>
+    </message>
+    <message>
+        <source>Input buffering:</source>
+        <translation>इनपुट बफ़रिंग:</translation>
+    </message>
+    <message>
+        <source>Processing:</source>
+        <translation>प्रोसेसिंग:</translation>
+    </message>
+    <message>
+        <source>Algorithmic:</source>
+        <translation>एल्गोरिद्मिक:</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>कुल:</translation>
+    </message>
+    <message>
+        <source>Latency:</source>
+        <translation>विलंब:</translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU:</translation>
+    </message>
+    <message>
+        <source>RAM:</source>
+        <translation>RAM:</translation>
+    </message>
+    <message>
+        <source>Heap:</source>
+        <translation>हीप:</translation>
+    </message>
+    <message>
+        <source>Stack:</source>
+        <translation>स्टैक:</translation>
+    </message>
+    <message>
+        <source>Text (code):</source>
+        <translation>Text (कोड):</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Data:</translation>
+    </message>
+    <message>
+        <source>BSS:</source>
+        <translation>BSS:</translation>
     </message>
 </context>
 <context>
@@ -3030,6 +3054,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>On</source>
         <translation>चालू</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>आउटपुट EQ</translation>
     </message>
 </context>
 <context>
@@ -3694,6 +3722,10 @@ or click Load Recording</source>
     <message>
         <source>Paste Direction</source>
         <translation>दिशा चिपकाएँ</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>आउटपुट EQ</translation>
     </message>
 </context>
 <context>

@@ -319,6 +319,10 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
 Qt 自身のオプション (-platform, -style, ...) も使えます。ディスプレイがない場合、プログラムはその旨を表示し、終了ステータス 1 で終了します。
 </translation>
     </message>
+    <message>
+        <source>Unknown option ignored: {option}</source>
+        <translation>不明なオプションを無視しました: {option}</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -846,16 +850,8 @@ or click Load Recording</source>
         <translation>ログファイルが見つかりません: {path}</translation>
     </message>
     <message>
-        <source>Failed to open log file: {error}</source>
-        <translation>ログファイルを開けませんでした: {error}</translation>
-    </message>
-    <message>
         <source>Settings file not found: {path}</source>
         <translation>設定ファイルが見つかりません: {path}</translation>
-    </message>
-    <message>
-        <source>Failed to open settings file: {error}</source>
-        <translation>設定ファイルを開けませんでした: {error}</translation>
     </message>
     <message>
         <source>No benchmark results found.</source>
@@ -1094,10 +1090,6 @@ or click Load Recording</source>
         <translation>Kelvarinth プラグイン (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;すべてのファイル (*)</translation>
     </message>
     <message>
-        <source>Failed to open plugins folder: {error}</source>
-        <translation>プラグインフォルダーを開けませんでした: {error}</translation>
-    </message>
-    <message>
         <source>built-in kits</source>
         <translation>組み込みキット</translation>
     </message>
@@ -1120,14 +1112,6 @@ or click Load Recording</source>
     <message>
         <source>Reloaded: {names}.</source>
         <translation>再読み込みしました: {names}。</translation>
-    </message>
-    <message>
-        <source>Failed to open the Generalized Beamformer folder: {error}</source>
-        <translation>Generalized Beamformer フォルダーを開けませんでした: {error}</translation>
-    </message>
-    <message>
-        <source>Failed to open samples folder: {error}</source>
-        <translation>サンプルフォルダーを開けませんでした: {error}</translation>
     </message>
     <message>
         <source>Load Generalized Beamformer Calibration</source>
@@ -1792,6 +1776,26 @@ Expected {expected} in the same folder.</source>
     <message>
         <source>the file to replace is not a regular file</source>
         <translation>置き換えるものは通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>Failed to open log file {path}: {error}</source>
+        <translation>ログファイル {path} を開けませんでした: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open settings file {path}: {error}</source>
+        <translation>設定ファイル {path} を開けませんでした: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder {path}: {error}</source>
+        <translation>プラグインフォルダー {path} を開けませんでした: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder {path}: {error}</source>
+        <translation>サンプルフォルダー {path} を開けませんでした: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
+        <translation>Generalized Beamformer フォルダー {path} を開けませんでした: {error}</translation>
     </message>
 </context>
 <context>
@@ -2626,20 +2630,8 @@ does. Both stay at 0 in silence.</source>
         <translation>（録音待ち…）</translation>
     </message>
     <message>
-        <source>Latency</source>
-        <translation>レイテンシ</translation>
-    </message>
-    <message>
         <source>No data available for this (algorithm, sample rate) combination.</source>
         <translation>この（アルゴリズム、サンプルレート）の組み合わせのデータはありません。</translation>
-    </message>
-    <message>
-        <source>CPU</source>
-        <translation>CPU</translation>
-    </message>
-    <message>
-        <source>RAM</source>
-        <translation>RAM</translation>
     </message>
     <message>
         <source>No data available for this (algorithm, platform, sample rate) combination.</source>
@@ -2698,22 +2690,6 @@ does. Both stay at 0 in silence.</source>
         <translation>{n} サンプル</translation>
     </message>
     <message>
-        <source>Input buffering</source>
-        <translation>入力バッファリング</translation>
-    </message>
-    <message>
-        <source>Processing</source>
-        <translation>処理</translation>
-    </message>
-    <message>
-        <source>Algorithmic</source>
-        <translation>アルゴリズム</translation>
-    </message>
-    <message>
-        <source>Total</source>
-        <translation>合計</translation>
-    </message>
-    <message>
         <source>Total latency</source>
         <translation>合計レイテンシ</translation>
     </message>
@@ -2732,6 +2708,54 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
         <translation>ライブモニター: このトラックの処理済みマイク音声をリアルタイムで出力デバイスへ送ります。一度に 1 トラックのみ。テイクの録音中も続きます。</translation>
+    </message>
+    <message>
+        <source>Input buffering:</source>
+        <translation>入力バッファリング:</translation>
+    </message>
+    <message>
+        <source>Processing:</source>
+        <translation>処理:</translation>
+    </message>
+    <message>
+        <source>Algorithmic:</source>
+        <translation>アルゴリズム:</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>合計:</translation>
+    </message>
+    <message>
+        <source>Latency:</source>
+        <translation>レイテンシ:</translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU:</translation>
+    </message>
+    <message>
+        <source>RAM:</source>
+        <translation>RAM:</translation>
+    </message>
+    <message>
+        <source>Heap:</source>
+        <translation>ヒープ:</translation>
+    </message>
+    <message>
+        <source>Stack:</source>
+        <translation>スタック:</translation>
+    </message>
+    <message>
+        <source>Text (code):</source>
+        <translation>Text（コード）:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Data:</translation>
+    </message>
+    <message>
+        <source>BSS:</source>
+        <translation>BSS:</translation>
     </message>
 </context>
 <context>
@@ -2990,6 +3014,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>On</source>
         <translation>オン</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>出力 EQ</translation>
     </message>
 </context>
 <context>
@@ -3654,6 +3682,10 @@ or click Load Recording</source>
     <message>
         <source>Paste Direction</source>
         <translation>方向を貼り付け</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>出力 EQ</translation>
     </message>
 </context>
 <context>

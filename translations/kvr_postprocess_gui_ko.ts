@@ -319,6 +319,10 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
 Qt 자체 옵션(-platform, -style, ...)도 사용할 수 있습니다. 디스플레이가 없으면 프로그램이 그렇게 알리고 상태 1로 종료합니다.
 </translation>
     </message>
+    <message>
+        <source>Unknown option ignored: {option}</source>
+        <translation>알 수 없는 옵션을 무시했습니다: {option}</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -846,16 +850,8 @@ or click Load Recording</source>
         <translation>로그 파일을 찾을 수 없습니다: {path}</translation>
     </message>
     <message>
-        <source>Failed to open log file: {error}</source>
-        <translation>로그 파일을 열지 못했습니다: {error}</translation>
-    </message>
-    <message>
         <source>Settings file not found: {path}</source>
         <translation>설정 파일을 찾을 수 없습니다: {path}</translation>
-    </message>
-    <message>
-        <source>Failed to open settings file: {error}</source>
-        <translation>설정 파일을 열지 못했습니다: {error}</translation>
     </message>
     <message>
         <source>No benchmark results found.</source>
@@ -1094,10 +1090,6 @@ or click Load Recording</source>
         <translation>Kelvarinth 플러그인 (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;모든 파일 (*)</translation>
     </message>
     <message>
-        <source>Failed to open plugins folder: {error}</source>
-        <translation>플러그인 폴더를 열지 못했습니다: {error}</translation>
-    </message>
-    <message>
         <source>built-in kits</source>
         <translation>내장 키트</translation>
     </message>
@@ -1120,14 +1112,6 @@ or click Load Recording</source>
     <message>
         <source>Reloaded: {names}.</source>
         <translation>다시 불러왔습니다: {names}.</translation>
-    </message>
-    <message>
-        <source>Failed to open the Generalized Beamformer folder: {error}</source>
-        <translation>Generalized Beamformer 폴더를 열지 못했습니다: {error}</translation>
-    </message>
-    <message>
-        <source>Failed to open samples folder: {error}</source>
-        <translation>샘플 폴더를 열지 못했습니다: {error}</translation>
     </message>
     <message>
         <source>Load Generalized Beamformer Calibration</source>
@@ -1792,6 +1776,26 @@ Expected {expected} in the same folder.</source>
     <message>
         <source>the file to replace is not a regular file</source>
         <translation>바꿀 대상이 일반 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>Failed to open log file {path}: {error}</source>
+        <translation>로그 파일 {path}을(를) 열지 못했습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open settings file {path}: {error}</source>
+        <translation>설정 파일 {path}을(를) 열지 못했습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder {path}: {error}</source>
+        <translation>플러그인 폴더 {path}을(를) 열지 못했습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder {path}: {error}</source>
+        <translation>샘플 폴더 {path}을(를) 열지 못했습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
+        <translation>Generalized Beamformer 폴더 {path}을(를) 열지 못했습니다: {error}</translation>
     </message>
 </context>
 <context>
@@ -2633,20 +2637,8 @@ does. Both stay at 0 in silence.</source>
         <translation>(녹음 대기 중…)</translation>
     </message>
     <message>
-        <source>Latency</source>
-        <translation>지연 시간</translation>
-    </message>
-    <message>
         <source>No data available for this (algorithm, sample rate) combination.</source>
         <translation>이 (알고리즘, 샘플 레이트) 조합에 대한 데이터가 없습니다.</translation>
-    </message>
-    <message>
-        <source>CPU</source>
-        <translation>CPU</translation>
-    </message>
-    <message>
-        <source>RAM</source>
-        <translation>RAM</translation>
     </message>
     <message>
         <source>No data available for this (algorithm, platform, sample rate) combination.</source>
@@ -2705,22 +2697,6 @@ does. Both stay at 0 in silence.</source>
         <translation>{n}개 샘플</translation>
     </message>
     <message>
-        <source>Input buffering</source>
-        <translation>입력 버퍼링</translation>
-    </message>
-    <message>
-        <source>Processing</source>
-        <translation>처리</translation>
-    </message>
-    <message>
-        <source>Algorithmic</source>
-        <translation>알고리즘</translation>
-    </message>
-    <message>
-        <source>Total</source>
-        <translation>합계</translation>
-    </message>
-    <message>
         <source>Total latency</source>
         <translation>총 지연 시간</translation>
     </message>
@@ -2739,6 +2715,54 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
         <translation>실시간 모니터: 이 트랙의 처리된 마이크 오디오를 출력 장치로 실시간 전송합니다. 한 번에 한 트랙만 가능하며 테이크를 녹음하는 동안에도 계속됩니다.</translation>
+    </message>
+    <message>
+        <source>Input buffering:</source>
+        <translation>입력 버퍼링:</translation>
+    </message>
+    <message>
+        <source>Processing:</source>
+        <translation>처리:</translation>
+    </message>
+    <message>
+        <source>Algorithmic:</source>
+        <translation>알고리즘:</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>합계:</translation>
+    </message>
+    <message>
+        <source>Latency:</source>
+        <translation>지연 시간:</translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU:</translation>
+    </message>
+    <message>
+        <source>RAM:</source>
+        <translation>RAM:</translation>
+    </message>
+    <message>
+        <source>Heap:</source>
+        <translation>힙:</translation>
+    </message>
+    <message>
+        <source>Stack:</source>
+        <translation>스택:</translation>
+    </message>
+    <message>
+        <source>Text (code):</source>
+        <translation>Text (코드):</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Data:</translation>
+    </message>
+    <message>
+        <source>BSS:</source>
+        <translation>BSS:</translation>
     </message>
 </context>
 <context>
@@ -2997,6 +3021,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>On</source>
         <translation>켜짐</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>출력 EQ</translation>
     </message>
 </context>
 <context>
@@ -3661,6 +3689,10 @@ or click Load Recording</source>
     <message>
         <source>Paste Direction</source>
         <translation>방향 붙여넣기</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>출력 EQ</translation>
     </message>
 </context>
 <context>

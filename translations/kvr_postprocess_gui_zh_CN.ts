@@ -319,6 +319,10 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
 也接受 Qt 自身的选项（-platform、-style 等）。没有显示器时，程序会说明这一点并以状态 1 退出。
 </translation>
     </message>
+    <message>
+        <source>Unknown option ignored: {option}</source>
+        <translation>已忽略未知选项：{option}</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -846,16 +850,8 @@ or click Load Recording</source>
         <translation>未找到日志文件：{path}</translation>
     </message>
     <message>
-        <source>Failed to open log file: {error}</source>
-        <translation>无法打开日志文件：{error}</translation>
-    </message>
-    <message>
         <source>Settings file not found: {path}</source>
         <translation>未找到设置文件：{path}</translation>
-    </message>
-    <message>
-        <source>Failed to open settings file: {error}</source>
-        <translation>无法打开设置文件：{error}</translation>
     </message>
     <message>
         <source>No benchmark results found.</source>
@@ -1094,10 +1090,6 @@ or click Load Recording</source>
         <translation>Kelvarinth 插件 (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;所有文件 (*)</translation>
     </message>
     <message>
-        <source>Failed to open plugins folder: {error}</source>
-        <translation>无法打开插件文件夹：{error}</translation>
-    </message>
-    <message>
         <source>built-in kits</source>
         <translation>内置套件</translation>
     </message>
@@ -1120,14 +1112,6 @@ or click Load Recording</source>
     <message>
         <source>Reloaded: {names}.</source>
         <translation>已重新加载：{names}。</translation>
-    </message>
-    <message>
-        <source>Failed to open the Generalized Beamformer folder: {error}</source>
-        <translation>无法打开 Generalized Beamformer 文件夹：{error}</translation>
-    </message>
-    <message>
-        <source>Failed to open samples folder: {error}</source>
-        <translation>无法打开示例文件夹：{error}</translation>
     </message>
     <message>
         <source>Load Generalized Beamformer Calibration</source>
@@ -1792,6 +1776,26 @@ Expected {expected} in the same folder.</source>
     <message>
         <source>the file to replace is not a regular file</source>
         <translation>要替换的不是普通文件</translation>
+    </message>
+    <message>
+        <source>Failed to open log file {path}: {error}</source>
+        <translation>无法打开日志文件 {path}：{error}</translation>
+    </message>
+    <message>
+        <source>Failed to open settings file {path}: {error}</source>
+        <translation>无法打开设置文件 {path}：{error}</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder {path}: {error}</source>
+        <translation>无法打开插件文件夹 {path}：{error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder {path}: {error}</source>
+        <translation>无法打开示例文件夹 {path}：{error}</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
+        <translation>无法打开 Generalized Beamformer 文件夹 {path}：{error}</translation>
     </message>
 </context>
 <context>
@@ -2569,20 +2573,8 @@ does. Both stay at 0 in silence.</source>
         <translation>（等待录音…）</translation>
     </message>
     <message>
-        <source>Latency</source>
-        <translation>延迟</translation>
-    </message>
-    <message>
         <source>No data available for this (algorithm, sample rate) combination.</source>
         <translation>此（算法、采样率）组合没有可用数据。</translation>
-    </message>
-    <message>
-        <source>CPU</source>
-        <translation>CPU</translation>
-    </message>
-    <message>
-        <source>RAM</source>
-        <translation>内存</translation>
     </message>
     <message>
         <source>No data available for this (algorithm, platform, sample rate) combination.</source>
@@ -2641,22 +2633,6 @@ does. Both stay at 0 in silence.</source>
         <translation>{n} 个采样</translation>
     </message>
     <message>
-        <source>Input buffering</source>
-        <translation>输入缓冲</translation>
-    </message>
-    <message>
-        <source>Processing</source>
-        <translation>处理</translation>
-    </message>
-    <message>
-        <source>Algorithmic</source>
-        <translation>算法</translation>
-    </message>
-    <message>
-        <source>Total</source>
-        <translation>总计</translation>
-    </message>
-    <message>
         <source>Total latency</source>
         <translation>总延迟</translation>
     </message>
@@ -2675,6 +2651,54 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
         <translation>实时监听：将此音轨处理后的麦克风音频实时送到输出设备。一次仅一个音轨；录制录音时也会继续。</translation>
+    </message>
+    <message>
+        <source>Input buffering:</source>
+        <translation>输入缓冲：</translation>
+    </message>
+    <message>
+        <source>Processing:</source>
+        <translation>处理：</translation>
+    </message>
+    <message>
+        <source>Algorithmic:</source>
+        <translation>算法：</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>总计：</translation>
+    </message>
+    <message>
+        <source>Latency:</source>
+        <translation>延迟：</translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU：</translation>
+    </message>
+    <message>
+        <source>RAM:</source>
+        <translation>内存：</translation>
+    </message>
+    <message>
+        <source>Heap:</source>
+        <translation>堆：</translation>
+    </message>
+    <message>
+        <source>Stack:</source>
+        <translation>栈：</translation>
+    </message>
+    <message>
+        <source>Text (code):</source>
+        <translation>Text（代码）：</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Data：</translation>
+    </message>
+    <message>
+        <source>BSS:</source>
+        <translation>BSS：</translation>
     </message>
 </context>
 <context>
@@ -2933,6 +2957,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>On</source>
         <translation>开</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>输出均衡器</translation>
     </message>
 </context>
 <context>
@@ -3597,6 +3625,10 @@ or click Load Recording</source>
     <message>
         <source>Paste Direction</source>
         <translation>粘贴方向</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>输出均衡器</translation>
     </message>
 </context>
 <context>

@@ -319,6 +319,10 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
 也接受 Qt 本身的選項（-platform、-style 等）。沒有顯示器時，程式會說明此事並以狀態 1 結束。
 </translation>
     </message>
+    <message>
+        <source>Unknown option ignored: {option}</source>
+        <translation>已忽略不明選項：{option}</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>
@@ -846,16 +850,8 @@ or click Load Recording</source>
         <translation>找不到記錄檔：{path}</translation>
     </message>
     <message>
-        <source>Failed to open log file: {error}</source>
-        <translation>無法開啟記錄檔：{error}</translation>
-    </message>
-    <message>
         <source>Settings file not found: {path}</source>
         <translation>找不到設定檔：{path}</translation>
-    </message>
-    <message>
-        <source>Failed to open settings file: {error}</source>
-        <translation>無法開啟設定檔：{error}</translation>
     </message>
     <message>
         <source>No benchmark results found.</source>
@@ -1094,10 +1090,6 @@ or click Load Recording</source>
         <translation>Kelvarinth 外掛程式 (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;所有檔案 (*)</translation>
     </message>
     <message>
-        <source>Failed to open plugins folder: {error}</source>
-        <translation>無法開啟外掛程式資料夾：{error}</translation>
-    </message>
-    <message>
         <source>built-in kits</source>
         <translation>內建套件</translation>
     </message>
@@ -1120,14 +1112,6 @@ or click Load Recording</source>
     <message>
         <source>Reloaded: {names}.</source>
         <translation>已重新載入：{names}。</translation>
-    </message>
-    <message>
-        <source>Failed to open the Generalized Beamformer folder: {error}</source>
-        <translation>無法開啟 Generalized Beamformer 資料夾：{error}</translation>
-    </message>
-    <message>
-        <source>Failed to open samples folder: {error}</source>
-        <translation>無法開啟範例資料夾：{error}</translation>
     </message>
     <message>
         <source>Load Generalized Beamformer Calibration</source>
@@ -1792,6 +1776,26 @@ Expected {expected} in the same folder.</source>
     <message>
         <source>the file to replace is not a regular file</source>
         <translation>要取代的不是一般檔案</translation>
+    </message>
+    <message>
+        <source>Failed to open log file {path}: {error}</source>
+        <translation>無法開啟記錄檔 {path}：{error}</translation>
+    </message>
+    <message>
+        <source>Failed to open settings file {path}: {error}</source>
+        <translation>無法開啟設定檔 {path}：{error}</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder {path}: {error}</source>
+        <translation>無法開啟外掛程式資料夾 {path}：{error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder {path}: {error}</source>
+        <translation>無法開啟範例資料夾 {path}：{error}</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
+        <translation>無法開啟 Generalized Beamformer 資料夾 {path}：{error}</translation>
     </message>
 </context>
 <context>
@@ -2569,20 +2573,8 @@ does. Both stay at 0 in silence.</source>
         <translation>（等待錄音…）</translation>
     </message>
     <message>
-        <source>Latency</source>
-        <translation>延遲</translation>
-    </message>
-    <message>
         <source>No data available for this (algorithm, sample rate) combination.</source>
         <translation>此（演算法、取樣率）組合沒有可用資料。</translation>
-    </message>
-    <message>
-        <source>CPU</source>
-        <translation>CPU</translation>
-    </message>
-    <message>
-        <source>RAM</source>
-        <translation>記憶體</translation>
     </message>
     <message>
         <source>No data available for this (algorithm, platform, sample rate) combination.</source>
@@ -2641,22 +2633,6 @@ does. Both stay at 0 in silence.</source>
         <translation>{n} 個取樣</translation>
     </message>
     <message>
-        <source>Input buffering</source>
-        <translation>輸入緩衝</translation>
-    </message>
-    <message>
-        <source>Processing</source>
-        <translation>處理</translation>
-    </message>
-    <message>
-        <source>Algorithmic</source>
-        <translation>演算法</translation>
-    </message>
-    <message>
-        <source>Total</source>
-        <translation>總計</translation>
-    </message>
-    <message>
         <source>Total latency</source>
         <translation>總延遲</translation>
     </message>
@@ -2675,6 +2651,54 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time. Only one track at a time; it goes on while a take records.</source>
         <translation>即時監聽：將此音軌處理後的麥克風音訊即時送到輸出裝置。一次僅一個音軌；錄製錄音時也會繼續。</translation>
+    </message>
+    <message>
+        <source>Input buffering:</source>
+        <translation>輸入緩衝：</translation>
+    </message>
+    <message>
+        <source>Processing:</source>
+        <translation>處理：</translation>
+    </message>
+    <message>
+        <source>Algorithmic:</source>
+        <translation>演算法：</translation>
+    </message>
+    <message>
+        <source>Total:</source>
+        <translation>總計：</translation>
+    </message>
+    <message>
+        <source>Latency:</source>
+        <translation>延遲：</translation>
+    </message>
+    <message>
+        <source>CPU:</source>
+        <translation>CPU：</translation>
+    </message>
+    <message>
+        <source>RAM:</source>
+        <translation>記憶體：</translation>
+    </message>
+    <message>
+        <source>Heap:</source>
+        <translation>堆積：</translation>
+    </message>
+    <message>
+        <source>Stack:</source>
+        <translation>堆疊：</translation>
+    </message>
+    <message>
+        <source>Text (code):</source>
+        <translation>Text（程式碼）：</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Data：</translation>
+    </message>
+    <message>
+        <source>BSS:</source>
+        <translation>BSS：</translation>
     </message>
 </context>
 <context>
@@ -2933,6 +2957,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>On</source>
         <translation>開</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>輸出等化器</translation>
     </message>
 </context>
 <context>
@@ -3597,6 +3625,10 @@ or click Load Recording</source>
     <message>
         <source>Paste Direction</source>
         <translation>貼上方向</translation>
+    </message>
+    <message>
+        <source>Output EQ</source>
+        <translation>輸出等化器</translation>
     </message>
 </context>
 <context>

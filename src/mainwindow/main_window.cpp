@@ -117,14 +117,15 @@ void MainWindow::_provide_services() {
             logging_setup::report_crash("unhandled exception", e, true);
         };
     if (!context_.resident_set_bytes) context_.resident_set_bytes = [] { return resident_set_bytes(); };
-    context_.show_status = [this](const QString& text) { statusBar()->showMessage(text); };
+    context_.show_status = [this](const QString& text) { status_line_.show_message(text); };
+    context_.show_status_about = [this](std::vector<std::string> subjects, const QString& text) {
+        status_line_.show_message(text, std::move(subjects));
+    };
     context_.show_error_status = [this](const QString& text) { status_line_.show_error(text); };
     context_.show_error_status_about = [this](const std::string& subject, const QString& text) {
         status_line_.show_error(text, subject);
     };
-    context_.withdraw_error_status = [this](const std::string& subject) {
-        status_line_.take_off([&](ErrorLine& line) { return line.withdraw(subject); });
-    };
+    context_.withdraw_error_status = [this](const std::string& subject) { status_line_.withdraw(subject); };
     context_.error_status_mark = [this] { return status_line_.mark(); };
     context_.clear_error_status_before = [this](std::uint64_t mark) {
         status_line_.take_off([mark](ErrorLine& line) { return line.clear_before(mark); });

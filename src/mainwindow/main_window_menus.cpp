@@ -326,8 +326,9 @@ void MainWindow::_reveal_or_report(const QString& path, const char* failure_temp
     try {
         if (!reveal_in_os(path)) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
-        statusBar()->showMessage(placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
-                                                    {{"path", path_for_message}, {"error", opening_failure(e)}}));
+        status_line_.show_error(
+            placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
+                               {{"path", path_for_message}, {"error", opening_failure(e)}}));
     }
 }
 
@@ -398,7 +399,7 @@ void MainWindow::on_view_logs_clicked() {
             QCoreApplication::translate("MainWindow", "Log file not found: {path}"), {{"path", path_text(log)}}));
         return;
     }
-    _reveal_or_report(path_text(log), QT_TRANSLATE_NOOP("MainWindow", "Failed to open log file: {error}"),
+    _reveal_or_report(path_text(log), QT_TRANSLATE_NOOP("MainWindow", "Failed to open log file {path}: {error}"),
                       path_text(log));
 }
 
@@ -411,7 +412,7 @@ void MainWindow::on_view_settings_clicked() {
             QCoreApplication::translate("MainWindow", "Settings file not found: {path}"), {{"path", file}}));
         return;
     }
-    _reveal_or_report(file, QT_TRANSLATE_NOOP("MainWindow", "Failed to open settings file: {error}"), file);
+    _reveal_or_report(file, QT_TRANSLATE_NOOP("MainWindow", "Failed to open settings file {path}: {error}"), file);
 }
 
 void MainWindow::on_open_benchmark_clicked() {

@@ -25,6 +25,7 @@
 #include "audio/portaudio_backend.h"
 #include "audio/stream_reaper.h"
 #include "common/cpu_state.h"
+#include "common/qt_text/placeholders.h"
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
 #include "common/qt_text/placeholders.h"
@@ -127,6 +128,20 @@ QStringList command_line_recordings_(const std::vector<std::string>& args) {
         if (is_recording_name(path.filename().string())) out.push_back(QString::fromStdString(arg));
     }
     return out;
+}
+
+std::vector<std::string> unknown_options_(const std::vector<std::string>& args) {
+    std::vector<std::string> out;
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (!arg.empty() && arg.front() == '-') out.push_back(arg);
+    }
+    return out;
+}
+
+QString unknown_option_line_(const std::string& option) {
+    return placeholders::fill(QCoreApplication::translate("CommandLine", "Unknown option ignored: {option}"),
+                              {{"option", qstr(option)}});
 }
 
 namespace {
@@ -488,8 +503,11 @@ int run(int& argc, char** argv, const RunServices& services) {
 
     QSettings settings(QString::fromStdString(services.settings_file().string()), QSettings::IniFormat);  // 8
     const std::string lang = settle_language_and_channel(*app, settings, services);                       // 9, 10
-    start_update_checks(app, settings, lang, services);                                                   // 11
-    QObject::connect(app, &QCoreApplication::aboutToQuit, app,                                            // 12
+    // Named on standard error (which the log keeps too); the program opens as without them.
+    for (const std::string& option : unknown_options_(paths))
+        std::cerr << unknown_option_line_(option).toStdString() << "\n" << std::flush;
+    start_update_checks(app, settings, lang, services);         // 11
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app,  // 12
                      [shutdown = services.shutdown_logging] { shutdown(); });
     if (const auto icon = services.icon_path())
         app->setWindowIcon(QIcon(QString::fromStdString(icon->string())));  // 13

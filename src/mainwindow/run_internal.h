@@ -20,4 +20,11 @@ std::string update_feed_url_(const std::string& stored_channel, const PlatformFl
 // "-") are left out.
 QStringList command_line_recordings_(const std::vector<std::string>& args);
 
+// The options among `args` (what the application object left) that the program does not know, in order: every
+// argument starting with "-" before a "--" (after it, every argument is a path). The program names each on
+// standard error and opens as without it.
+std::vector<std::string> unknown_options_(const std::vector<std::string>& args);
+// The line standard error gets for one unknown option, in the interface language.
+QString unknown_option_line_(const std::string& option);
+
 }  // namespace kvr::gui

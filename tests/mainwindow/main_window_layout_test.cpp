@@ -26,6 +26,7 @@
 #include "audio/audio_broker.h"
 #include "audio/fake_audio_backend.h"
 #include "benchmarks/benchmarks.h"
+#include "common/qt_text/placeholders.h"
 #include "config/vantrel_config.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
@@ -33,6 +34,7 @@
 #include "shell/i18n.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
+#include "support/settle_for_grab.h"
 #include "support/temp_dir.h"
 #include "views/selector/cascading_combo.h"
 #include "window_test_support.h"
@@ -295,6 +297,65 @@ TEST_F(MainWindowLayout, StatusTipsGoToTheRightLabelNeverToTheMessageArea) {
     QCoreApplication::sendEvent(&window, &empty);
     EXPECT_EQ(window.status_bar_items().right_status->text(), kDropHint);
     EXPECT_TRUE(window.status_bar_items().status->currentMessage().isEmpty());
+}
+
+// At the window's least width, in French and in Hindi, a long failure and a long message beside it are shown
+// whole, over as many lines as they need, inside the window; the hovered widget's long status tip gives them the
+// room (shortened or gone) and stays whole in the bar's tooltip. A plain message is in the plain colour, the
+// failure in the failures' one, and a failure is said once.
+TEST_F(MainWindowLayout, AtItsLeastWidthTheStatusLineShowsEveryMessageWhole) {
+    qputenv("POSTPROCESS_TRANSLATIONS_DIR", KVR_TRANSLATIONS_DIR);
+    MainWindow window(context(), spy_parts());
+    window.showNormal();
+    window.resize(window.minimumSizeHint().width(), 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const StatusBarItems& bar = window.status_bar_items();
+    for (const char* code : {"fr", "hi"}) {
+        SCOPED_TRACE(code);
+        switch_language(window, code);
+        const QString tip = QCoreApplication::translate(
+            "WaveformPlot",
+            "Left click: play from cursor  \u2022  Double click: lock/unlock play-from-here marker  \u2022  "
+            "Right click / Space: pause  \u2022  Scroll: zoom  \u2022  Drag: pan");
+        QStatusTipEvent hover(tip);
+        QCoreApplication::sendEvent(&window, &hover);
+        const QString failure = placeholders::fill(
+            QCoreApplication::translate(
+                "MainWindow",
+                "Playback stopped at {time_seconds:.3f} s: the output device stopped playing \u2014 it may have "
+                "been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track "
+                "to play again."),
+            {{"time_seconds:.3f", placeholders::number(12.5, 3)}});
+        window.context().show_error_status(failure);
+        const QString message = placeholders::fill(
+            QCoreApplication::translate(
+                "MainWindow",
+                "Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}\u2026"),
+            {{"basename", QStringLiteral("Corvane_Boom_Headset_take_12.wav")},
+             {"n_channels", QStringLiteral("32")},
+             {"khz:g", QStringLiteral("48")},
+             {"max_sec", QStringLiteral("600")},
+             {"device_name", QStringLiteral("USB Audio Device (hw:2,0)")}});
+        window.context().show_status(message);
+        ASSERT_TRUE(test::settle_for_grab(window));
+        for (QLabel* label : {bar.message, bar.error_status}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            ASSERT_TRUE(label->isVisible());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            const QRect shown(label->mapTo(&window, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(window.rect().contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width();
+        }
+        EXPECT_EQ(bar.message->text(), message);
+        EXPECT_EQ(bar.error_status->text(), failure);
+        EXPECT_NE(bar.message->palette().color(QPalette::WindowText),
+                  bar.error_status->palette().color(QPalette::WindowText));
+        EXPECT_EQ(bar.right_status->text(), tip);
+        EXPECT_TRUE(bar.status->toolTip().contains(tip.toHtmlEscaped()));
+        window.grab().save(
+            QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/status_line_least_width_" + code + ".png"));
+        window.context().clear_error_status_before(window.context().error_status_mark());
+    }
+    switch_language(window, "en");
 }
 
 TEST_F(MainWindowLayout, CloseShutsCompanionsFirstThenTheAudioAndCancelsEveryLoader) {

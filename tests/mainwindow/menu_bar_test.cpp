@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -389,12 +390,25 @@ TEST_F(MenuBar, ViewLogsReportsAMissingLogAndARefusal) {
     w->context().log_path = [log] { return log; };
     desktop_answer_ = false;
     w->menus().view_logs_action->trigger();
-    EXPECT_EQ(message(*w), "Failed to open log file: no application is registered for this file");
+    EXPECT_EQ(message(*w), QString::fromStdString("Failed to open log file " + log.string() +
+                                                  ": no application is registered for this file"));
     EXPECT_EQ(log_, CallLog{"open " + log.string()});
     std::filesystem::remove(log);
     w->menus().view_logs_action->trigger();
     EXPECT_EQ(message(*w), QString::fromStdString("Log file not found: " + log.string()));
     EXPECT_EQ(log_.size(), 1u);
+}
+
+// A refused hand-off of the settings file names the file, on the error line.
+TEST_F(MenuBar, ViewSettingsNamesTheFileItCouldNotOpen) {
+    auto w = window();
+    w->context().open_with_desktop = [](const QString&) { return false; };
+    settings().setValue("last_export_dir", "/tmp/exports");
+    w->menus().view_settings_action->trigger();
+    const QString expected =
+        "Failed to open settings file " + settings().fileName() + ": no application is registered for this file";
+    EXPECT_EQ(message(*w), expected);
+    EXPECT_EQ(w->status_bar_items().error_status->text(), expected);
 }
 
 TEST_F(MenuBar, ViewSettingsOpensAFlushedFileAndItsKeyWorksOnStableWhileTheWindowIsActive) {

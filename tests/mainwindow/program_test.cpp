@@ -68,6 +68,19 @@ TEST(GuiProgram, StartsShowsLoadsTheCommandLineAndQuitsCleanly) {
     EXPECT_EQ(count_of(again.out, "[driver] _on_drop: "), 0);
 }
 
+// An option the program does not know is named on standard error (and so in the log) and the window opens as
+// without it; Qt's own options, taken by the application object, and what follows "--" are not named.
+TEST(GuiProgram, UnknownOptionsAreNamedAndTheWindowOpensAnyway) {
+    test::DataDir dir;
+    const auto run = start(dir, "run", {"--frobnicate", "-style", "Fusion", "-q", "--", "-not-an-option.wav"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("[driver] shown\n"), std::string::npos) << run.out;
+    EXPECT_EQ(count_of(run.err, "Unknown option ignored: "), 2) << run.err;
+    EXPECT_NE(run.err.find("Unknown option ignored: --frobnicate\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Unknown option ignored: -q\n"), std::string::npos) << run.err;
+    EXPECT_NE(read_file(dir.log()).find("Unknown option ignored: --frobnicate\n"), std::string::npos);
+}
+
 TEST(GuiProgram, AFailingModuleSetUpIsACrashReportAndExitOne) {
     test::DataDir dir;
     const auto run = start(dir, "setup-throw");

@@ -186,12 +186,15 @@ void AmbisonicsWindow::report_error() {
     const std::optional<std::string> error = player_->error();
     if (!error || error->empty()) return;
     diagnostic("[ambisonics] " + *error);
+    // A failure in the colour the main window writes failures in; the hint below goes back to the pale one.
+    status_label->setStyleSheet(QStringLiteral("color: #b00020;"));
     status_label->setText(
         placeholders::fill(QCoreApplication::translate("AmbisonicsWindow", "Audio device error: {error}"),
-                           {{"error", views::audio_error_sentence(*error)}}));
+                           {{"error", views::audio_error_clause(*error)}}));
 }
 
 void AmbisonicsWindow::set_hint() {
+    status_label->setStyleSheet(QStringLiteral("color: palette(mid);"));
     status_label->setText(
         source_.isEmpty()
             ? QCoreApplication::translate("AmbisonicsWindow", "Nothing to play: no recording and no live input.")

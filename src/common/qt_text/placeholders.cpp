@@ -40,13 +40,24 @@ QString fill(QStringView text, std::initializer_list<Value> values) {
     return out;
 }
 
-QString number(double value, int decimals) {
-    // The digits as the program rounds them everywhere (half to even, text_forms), then the locale's signs.
-    QString text = QString::fromStdString(text_forms::format_fixed(value, decimals));
+namespace {
+
+// A C-locale number's point and minus sign as the default locale writes them.
+QString with_locale_signs(const std::string& c_text) {
+    QString text = QString::fromStdString(c_text);
     const QLocale locale;
     text.replace(QLatin1Char('.'), locale.decimalPoint());
     text.replace(QLatin1Char('-'), locale.negativeSign());
     return text;
 }
+
+}  // namespace
+
+QString number(double value, int decimals) {
+    // The digits as the program rounds them everywhere (half to even, text_forms), then the locale's signs.
+    return with_locale_signs(text_forms::format_fixed(value, decimals));
+}
+
+QString number_g(double value, int precision) { return with_locale_signs(text_forms::format_g(value, precision)); }
 
 }  // namespace kvr::placeholders

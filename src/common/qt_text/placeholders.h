@@ -25,5 +25,8 @@ QString fill(QStringView text, std::initializer_list<Value> values);
 // written with the default locale's decimal point and minus sign (the interface language's, set on every
 // language switch): "3,1" in French, "3.1" in English; no group separators.
 QString number(double value, int decimals);
+// A number as "%g" writes it (text_forms::format_g, `precision` significant digits), with the same locale signs:
+// "0,9" in French for 0.9, "1e+06" for a million.
+QString number_g(double value, int precision = 6);
 
 }  // namespace kvr::placeholders

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mainwindow/base/asset_paths.h"
 #include "mainwindow/base/poll_timer.h"
@@ -30,6 +31,9 @@ class MonotonicClock;
 }  // namespace kvr::audio
 
 namespace kvr::gui {
+
+// The subject of what the status bar says about one track (its proc id): withdrawn when the track is closed.
+inline std::string track_subject(int proc_id) { return "track:" + std::to_string(proc_id); }
 
 struct MainWindowContext {
     QSettings* settings = nullptr;               // the window's settings store (INI)
@@ -69,6 +73,9 @@ struct MainWindowContext {
     // about a subject whose state changed (a kept take replaced or closed). Set by the window; empty: none.
     std::function<void(const std::string& subject, const QString&)> show_error_status_about;
     std::function<void(const std::string& subject)> withdraw_error_status;
+    // A status-bar message about `subjects` (record keys, track_subject()): it goes when one of them is
+    // withdrawn (the record or the track closed). Set by the window; empty: `show_status`.
+    std::function<void(std::vector<std::string> subjects, const QString&)> show_status_about;
     // The error line's mark for a batch that starts now, and the clearing of what was reported before a mark
     // (a good load of that batch). Set by the window; empty: no error line.
     std::function<std::uint64_t()> error_status_mark;

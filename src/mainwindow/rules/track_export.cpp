@@ -80,7 +80,8 @@ std::string default_export_name(const TrackAudioInfo& info) {
     } else {
         stem = stem_of(fs::path(info.card_path).filename().string());
     }
-    const std::string suffix = _slug(info.selected_source);
+    // The mode as the card names it, so that the proposed name reads as the card does in every language.
+    const std::string suffix = _slug(info.shown_source.empty() ? info.selected_source : info.shown_source);
     return suffix.empty() ? stem + "_output.wav" : stem + "_" + suffix + ".wav";
 }
 
@@ -99,7 +100,9 @@ std::string _slug(const std::string& s) {
     std::u32string out;
     bool in_run = false;
     for (const char32_t c : unicode::decode_utf8(text)) {
-        if (QChar::isLetterOrNumber(static_cast<char32_t>(c))) {
+        // A combining mark stays with the letter it follows (a Devanagari vowel sign, a decomposed accent).
+        const bool mark_of_kept = !out.empty() && !in_run && QChar::isMark(c);
+        if (QChar::isLetterOrNumber(c) || mark_of_kept) {
             out.push_back(c);
             in_run = false;
         } else if (!in_run) {
@@ -197,7 +200,11 @@ void TrackExport::on_proc_export(int proc_id) {
         float_audio_writer::write_float_audio(fs::path(out_path), buf->data, channels, rate);
     } catch (const std::exception& e) {
         diagnostic("[export] " + out_path + ": " + e.what());
-        show(export_failure_text(e, fs::path(out_path)));
+        const QString failure = export_failure_text(e, fs::path(out_path));
+        if (services_.show_failure)
+            services_.show_failure(failure);
+        else
+            show(failure);
         return;
     }
     if (settings) _remember_export_dir(*settings, out_path);

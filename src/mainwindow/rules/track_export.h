@@ -52,6 +52,7 @@ struct TrackAudioInfo {
     std::optional<ProcCacheKey> key;     // with a record: the track's render-cache key
     int output_rate = 48000;             // with a record: the track's output rate
     std::string selected_source;         // the track's mode key ("" with no mode)
+    std::string shown_source;            // the mode's name as the card shows it (translated); "": the key
 };
 
 // What the export reads and asks of the tracks part; implemented by it over its render cache, job maps and
@@ -101,7 +102,8 @@ using SaveFileDialog = std::function<QString(QWidget*, const QString&, const QSt
 PaneAudio pane_audio_for(TrackAudioSource& tracks, int proc_id, const TrackAudioInfo& info);
 
 // A mode name as a file-name suffix: "(None)" becomes "raw", every run of characters that are not Unicode
-// letters or digits becomes one "_", and "_" is stripped from both ends ("AI: Medium / 16k" -> "AI_Medium_16k").
+// letters or digits becomes one "_" (a combining mark after a kept character stays with it: "चैनल"), and "_" is
+// stripped from both ends ("AI: Medium / 16k" -> "AI_Medium_16k").
 std::string _slug(const std::string& s);
 // The folder of the last successful export (settings key "last_export_dir") while it exists, else
 // `fallback_dir`, joined with `filename`; `filename` alone when both are empty.
@@ -123,6 +125,7 @@ public:
         // Where the chooser may open (user_folders.h); empty: the user's documents, the program's folders.
         std::filesystem::path documents;
         std::optional<std::vector<std::filesystem::path>> own_folders;
+        std::function<void(const QString&)> show_failure;  // the error line; empty: show_status
     };
     TrackExport(TrackAudioSource& tracks, Services services) : tracks_(tracks), services_(std::move(services)) {}
 

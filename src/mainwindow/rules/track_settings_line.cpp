@@ -80,17 +80,30 @@ QString eq_summary(const eq_design::Eq* eq) {
                                     : placeholders::fill(QCoreApplication::translate("TrackSettingsLine", "{n} stages"),
                                                          {{"n", QString::number(eq->n_active)}}));
     if (eq->master_db != 0.0)
-        parts << placeholders::fill(QCoreApplication::translate("TrackSettingsLine", "{db} dB"),
-                                    {{"db", QString::fromStdString(text_forms::format_signed_g(eq->master_db))}});
+        parts << placeholders::fill(
+            QCoreApplication::translate("TrackSettingsLine", "{db} dB"),
+            {{"db", (eq->master_db > 0 ? QStringLiteral("+") : QString()) + placeholders::number_g(eq->master_db)}});
     return parts.join(QStringLiteral(", "));
 }
 
-// A value as the line shows it: a kit's on/off option label in the interface language, any other text as the kit
-// gives it.
-QString shown_value(const std::string& text) {
+// A value as the line shows it: a kit's on/off option label in the interface language, a float as "%g" writes it
+// in the interface language's number form ("0,5"), any other text as the kit gives it.
+QString shown_value(const ParamDesc& p, const ParamConfig* config) {
+    if (p.kind == ParamKind::Float) {
+        const std::optional<double> v = number_of(p, config);
+        if (v) return placeholders::number_g(*v);
+    }
+    const std::string text = value_text(p, config);
     if (text == "Off") return QCoreApplication::translate("TrackSettingsLine", "Off");
     if (text == "On") return QCoreApplication::translate("TrackSettingsLine", "On");
     return QString::fromStdString(text);
+}
+
+// The host's own output EQ is named in the interface language; a kit's other names are shown as the kit gives
+// them.
+std::string shown_eq_name(const std::string& name) {
+    if (name == "Output EQ") return QCoreApplication::translate("TrackSettingsLine", "Output EQ").toStdString();
+    return name;
 }
 
 }  // namespace
@@ -154,7 +167,7 @@ std::string settings_summary(const TrackKitLookup& kits, const std::optional<std
             if (p.kind == ParamKind::Blob && p.blob_type == eq_design::BLOB_TYPE_BIQUADS) {
                 const ParamValue* v = configured(config, p.name);
                 const auto* eq = v ? std::get_if<eq_design::Eq>(v) : nullptr;
-                items.push_back(item(p.name, eq_summary(eq)));
+                items.push_back(item(shown_eq_name(p.name), eq_summary(eq)));
                 continue;
             }
             if (p.kind == ParamKind::Blob || p.name.ends_with("target (dBFS)")) continue;
@@ -165,7 +178,7 @@ std::string settings_summary(const TrackKitLookup& kits, const std::optional<std
                 eq_done = true;
                 continue;
             }
-            items.push_back(item(p.name, shown_value(value_text(p, config))));
+            items.push_back(item(p.name, shown_value(p, config)));
         }
     }
     std::string line;

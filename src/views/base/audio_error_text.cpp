@@ -91,4 +91,23 @@ QString audio_error_sentence(std::string_view failure, AudioDirection direction)
     return QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
 }
 
+QString lowered_after_colon(const QString& text) {
+    qsizetype end = 0;
+    while (end < text.size() && text[end].isLetter()) ++end;
+    if (end == 0 || !text[0].isUpper()) return text;
+    // "A" alone is a word too ("A device ..."), "I" is a pronoun in English and kept.
+    if (end == 1 && text[0] == QLatin1Char('I')) return text;
+    for (qsizetype i = 1; i < end; ++i)
+        if (!text[i].isLower()) return text;
+    // A word joined to what follows by a mark that is no space ("I/O", "Wi-Fi") is a name: kept.
+    if (end < text.size() && !text[end].isSpace() && text[end] != QLatin1Char(',')) return text;
+    QString out = text;
+    out[0] = text[0].toLower();
+    return out;
+}
+
+QString audio_error_clause(std::string_view failure, AudioDirection direction) {
+    return lowered_after_colon(audio_error_sentence(failure, direction));
+}
+
 }  // namespace kvr::views

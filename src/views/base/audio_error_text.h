@@ -22,4 +22,11 @@ enum class AudioDirection { Any, Output };
 // message it knows gives its sentence; any other text is shown as it is, without the kind.
 QString audio_error_sentence(std::string_view failure, AudioDirection direction = AudioDirection::Any);
 
+// The same sentence after a colon ("Can't play: the output device ..."): its first word in lower case where the
+// word is an ordinary capitalised one (a first capital, the rest lower: "The"; not "PortAudio", "ALSA", "I/O").
+// Scripts without case are left as they are.
+QString audio_error_clause(std::string_view failure, AudioDirection direction = AudioDirection::Any);
+// The rule above for any text put after a colon.
+QString lowered_after_colon(const QString& text);
+
 }  // namespace kvr::views

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,25 @@ bool is_direction_param(std::string_view name) {
 bool is_eq_blob(const pp::ParamDesc& p) {
     return p.kind == pp::ParamKind::Blob && p.blob_type == eq_design::BLOB_TYPE_BIQUADS;
 }
+
+// A real parameter's box: its value without trailing zeros ("-26", "0,25" in French) in the box's locale (the
+// interface language's), the decimals it holds unchanged.
+class TrimmedSpinBox final : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    QString textFromValue(double value) const override {
+        const QLocale numbers = locale();
+        QString text = numbers.toString(value, 'f', decimals());
+        if (!isGroupSeparatorShown()) text.remove(numbers.groupSeparator());
+        const QString point = numbers.decimalPoint();
+        if (text.contains(point)) {
+            while (text.endsWith(numbers.zeroDigit())) text.chop(numbers.zeroDigit().size());
+            if (text.endsWith(point)) text.chop(point.size());
+        }
+        if (text == numbers.negativeSign() + numbers.zeroDigit()) text = numbers.zeroDigit();  // no "-0"
+        return text;
+    }
+};
 
 // The keys a description of its kind must carry for a control to be built; the first one missing, or none.
 std::optional<std::string_view> missing_key(const pp::ParamDesc& p) {
@@ -187,10 +207,12 @@ void PluginConfigDialog::build_parameter_rows(QFormLayout* form, const pp::Param
                 entry.held = cur;
             if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->count() == 0) entry.held = cur;
             record(std::move(entry));
+            // The host's own output EQ is named in the interface language; a kit's names as the kit gives them.
+            const QString name = is_eq_blob(*p) && p->name == "Output EQ" ? tr("Output EQ") : qtext(p->name);
             if (p->visible)
-                form->addRow(qtext(p->name), control);
+                form->addRow(name, control);
             else
-                form->addRow(new DevParamLabel(qtext(p->name), this), control);
+                form->addRow(new DevParamLabel(name, this), control);
         }
     }
 }
@@ -220,7 +242,7 @@ QWidget* PluginConfigDialog::build_widget(const pp::ParamDesc& p, const pp::Para
     }
     switch (p.kind) {
         case pp::ParamKind::Float: {
-            auto* box = new QDoubleSpinBox(this);
+            auto* box = new TrimmedSpinBox(this);
             box->setDecimals(4);
             box->setRange(*p.min, *p.max);
             box->setSingleStep(*p.max > *p.min ? (*p.max - *p.min) / 100.0 : 0.01);

@@ -20,6 +20,11 @@ using vantrel_metrics::MetricsCell;
 QString latency_tooltip(const MetricsCell& cell);
 // A figure's text as shown: the lower layer's "N/A" (vantrel_metrics::UNAVAILABLE) translated, else unchanged.
 QString shown_figure(const std::string& text);
+// The cells' figures in the interface language's form ("16,0 ms" in French); "N/A" (translated) when missing.
+// The latency has two decimals below 10 ms, one from there; MCPS as "%g" writes it; KiB whole.
+QString shown_latency(std::optional<double> ms);
+QString shown_mcps(std::optional<double> mcps);
+QString shown_kib(std::optional<std::int64_t> kib);
 // One tooltip value: "N/A" (translated) when either is missing, else the latency and "({n} samples)".
 QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples);
 // The cell of the first row of `platform` (none when no row matches or it has no cell).

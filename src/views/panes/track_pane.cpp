@@ -169,7 +169,7 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
         *cell = _make_metric_label();
         (*cell)->setObjectName(QString::fromLatin1(name));
         row->addWidget(*cell);
-        row->addSpacing(6);
+        row->addSpacing(2);  // with the row's spacing: the cells apart, and the row fits a 1024-pixel window
     }
     benchmarks_btn = new QPushButton;
     connect(benchmarks_btn, &QPushButton::clicked, this, [this] { open_benchmarks_window(); });
@@ -178,7 +178,7 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
     connect(polar_btn, &QPushButton::clicked, this, [this] { open_polar_window(); });
     polar_btn->hide();
     row->addWidget(polar_btn);
-    row->addSpacing(10);
+    row->addSpacing(4);
 
     monitor_btn = new QPushButton(monitor_button_text());
     monitor_btn->setCheckable(true);
@@ -192,7 +192,7 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
     export_btn->setEnabled(false);
     connect(export_btn, &QPushButton::clicked, this, [this] { Q_EMIT export_requested(proc_id); });
     row->addWidget(export_btn);
-    row->addSpacing(6);
+    row->addSpacing(2);
     gain_label_ = new QLabel;
     row->addWidget(gain_label_);
     gain_spin = new QSpinBox;
@@ -424,19 +424,20 @@ void TrackPane::show_render_error(const QString& message) {
 // ---- metrics, benchmarks, polar ------------------------------------------------------------------------------
 
 void TrackPane::_apply_metric_labels() {
-    auto cell_text = [](const char* caption, const std::string& value) {
-        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") +
-               shown_figure(value).toHtmlEscaped();
+    // The caption with its colon as the language writes it ("Latence :"), the figure in its number form.
+    auto cell_text = [](const char* caption, const QString& value) {
+        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral("</b> ") + value.toHtmlEscaped();
     };
     const std::optional<double> latency = latency_cell_ ? latency_cell_->latency_ms : std::nullopt;
-    latency_label_->setText(
-        cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "Latency"), vantrel_metrics::fmt_latency_ms(latency)));
+    latency_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "Latency:"), shown_latency(latency)));
     latency_label_->setToolTip(latency_cell_
                                    ? latency_tooltip(*latency_cell_)
                                    : PaneText::tr("No data available for this (algorithm, sample rate) combination."));
-    const vantrel_metrics::DisplayTexts texts = vantrel_metrics::fmt_cell(platform_metrics_cell_);
-    cpu_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "CPU"), texts.mcps));
-    ram_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "RAM"), texts.ram));
+    const std::optional<MetricsCell>& cell_shown = platform_metrics_cell_;
+    cpu_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "CPU:"),
+                                  shown_mcps(cell_shown ? cell_shown->mcps : std::nullopt)));
+    ram_label_->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "RAM:"),
+                                  shown_kib(cell_shown ? cell_shown->ram_kb : std::nullopt)));
     QString cpu_tip;
     QString ram_tip;
     const std::optional<std::int64_t> retval = platform_metrics_cell_ ? platform_metrics_cell_->retval : std::nullopt;
@@ -454,15 +455,15 @@ void TrackPane::_apply_metric_labels() {
         ram_tip = QStringLiteral("<b>") + PaneText::tr("Total memory footprint") + QStringLiteral("</b><br>");
         const MetricsCell& cell = *platform_metrics_cell_;
         const std::pair<const char*, std::optional<std::int64_t>> segments[] = {
-            {QT_TRANSLATE_NOOP("ProcessorPane", "Heap"), cell.heap_kb},
-            {QT_TRANSLATE_NOOP("ProcessorPane", "Stack"), cell.stack_kb},
-            {QT_TRANSLATE_NOOP("ProcessorPane", "Text (code)"), cell.text_kb},
-            {QT_TRANSLATE_NOOP("ProcessorPane", "Data"), cell.data_kb},
-            {QT_TRANSLATE_NOOP("ProcessorPane", "BSS"), cell.bss_kb}};
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Heap:"), cell.heap_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Stack:"), cell.stack_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Text (code):"), cell.text_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Data:"), cell.data_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "BSS:"), cell.bss_kb}};
         bool first = true;
         for (const auto& [label, size] : segments) {
-            const QString value = size ? QString::number(*size) + QStringLiteral(" KiB") : PaneText::tr("N/A");
-            ram_tip += (first ? QString() : QStringLiteral("<br>")) + tr_pane(label) + QStringLiteral(": ") + value;
+            ram_tip +=
+                (first ? QString() : QStringLiteral("<br>")) + tr_pane(label) + QLatin1Char(' ') + shown_kib(size);
             first = false;
         }
     }

@@ -1,5 +1,8 @@
 #include "views/plot/plot_base.h"
 
+#include <QEvent>
+#include <QLocale>
+
 #include "views/base/views_module.h"
 
 namespace kvr::views {
@@ -28,6 +31,22 @@ PlotBase::PlotBase(QWidget* parent) : QCustomPlot(parent) {
     for (QCPAxisRect* rect : axisRects())
         for (QCPAxis* axis : rect->axes()) colour_axis(axis, d.foreground);
     if (!d.antialias) setNotAntialiasedElements(QCP::aeAll);
+    _take_interface_locale();
+}
+
+void PlotBase::_take_interface_locale() {
+    // The interface language's decimal mark, without group separators (as QCustomPlot sets its own).
+    QLocale numbers;
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    setLocale(numbers);
+}
+
+void PlotBase::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        _take_interface_locale();
+        redraw_for_language();
+    }
+    QCustomPlot::changeEvent(event);
 }
 
 }  // namespace kvr::views

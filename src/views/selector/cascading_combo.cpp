@@ -92,23 +92,37 @@ int CascadingComboBox::dev_face_extra() const {
     return needed ? DEV_BADGE_GAP + dev_badge_size(font()).width() : 0;
 }
 
-QSize CascadingComboBox::sizeHint() const {
+QSize CascadingComboBox::sizeHint() const { return face_hint(size_to_widest_); }
+
+QSize CascadingComboBox::face_hint(bool to_widest) const {
     const QSize base = QComboBox::sizeHint();
     const QString cur = currentText();
-    if (count() == 0 || (cur.isEmpty() && !size_to_widest_)) return base;
+    if (count() == 0 || (cur.isEmpty() && !to_widest)) return base;
     const QFontMetrics fm = fontMetrics();
     int widest_model = 0;
     int widest_display = 0;
     for (int i = 0; i < count(); ++i) {
         widest_model = std::max(widest_model, fm.horizontalAdvance(itemText(i)));
-        if (size_to_widest_) widest_display = std::max(widest_display, fm.horizontalAdvance(display_text(itemText(i))));
+        if (to_widest) widest_display = std::max(widest_display, fm.horizontalAdvance(display_text(itemText(i))));
     }
-    const int content = size_to_widest_ ? std::min(widest_display, fm.averageCharWidth() * WIDEST_FACE_MAX_CHARS)
-                                        : fm.horizontalAdvance(display_text(cur));
+    const int content = to_widest ? std::min(widest_display, fm.averageCharWidth() * WIDEST_FACE_MAX_CHARS)
+                                  : fm.horizontalAdvance(display_text(cur));
     return face_size_hint_(base, widest_model, content, fm.horizontalAdvance(QLatin1Char('M')), dev_face_extra());
 }
 
-QSize CascadingComboBox::minimumSizeHint() const { return sizeHint(); }
+// Sized to the widest entry where the row has the room; where it has not, it may narrow down to its current
+// entry's width, and a long current entry down to a readable start and "…" (the face elides it; the list shows
+// it whole).
+QSize CascadingComboBox::minimumSizeHint() const {
+    if (!size_to_widest_) return sizeHint();
+    const QSize current = face_hint(false);
+    const QFontMetrics fm = fontMetrics();
+    const int text = fm.horizontalAdvance(display_text(currentText()));
+    const int readable = fm.averageCharWidth() * READABLE_FACE_CHARS + fm.horizontalAdvance(QChar(0x2026));
+    // Narrowed, the face also gives up the slack of one "M" it keeps beside a whole entry.
+    const int cut = text > readable ? text - readable + fm.horizontalAdvance(QLatin1Char('M')) : 0;
+    return QSize(current.width() - cut, current.height()).boundedTo(sizeHint());
+}
 
 std::optional<int> CascadingComboBox::full_display_width() const {
     if (!display_fn_ || count() == 0) return std::nullopt;
@@ -145,6 +159,12 @@ void CascadingComboBox::paintEvent(QPaintEvent*) {
         opt.palette = pal;
     }
     if (display_fn_) opt.currentText = display_fn_(opt.currentText);
+    if (size_to_widest_) {
+        // A face narrowed below its entry shows the entry's start and "…".
+        QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        if (!opt.currentIcon.isNull()) field.setLeft(field.left() + opt.iconSize.width() + 4);
+        opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width() - dev_face_extra());
+    }
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
     painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
     paint_dev_badge(painter, opt);

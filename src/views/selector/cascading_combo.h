@@ -45,10 +45,13 @@ class CascadingComboBox : public NoWheelComboBox {
 public:
     static constexpr int MENU_ITEM_PAD_PX = 10;
     static constexpr int WIDEST_FACE_MAX_CHARS = 64;
+    // The least a face sized to the widest item shows of a longer current item (average characters, and "…").
+    static constexpr int READABLE_FACE_CHARS = 16;
 
     explicit CascadingComboBox(QWidget* parent = nullptr);
 
-    // Sizes the face to the widest item (capped at 64 average characters) instead of the current one.
+    // Sizes the face to the widest item (capped at 64 average characters) instead of the current one where the
+    // layout has the room; where it has not, it narrows to the current item, a long one to a readable start.
     void set_size_to_widest(bool enabled);
     // Maps each item text to the text the face and the rows show; an empty function removes the mapping.
     void set_display_fn(std::function<QString(const QString&)> fn);
@@ -80,6 +83,8 @@ public:
     QString display_text(const QString& text) const;
     std::optional<int> full_display_width() const;
     int dev_face_extra() const;
+    // The face's size for the widest item (`to_widest`) or for the current one.
+    QSize face_hint(bool to_widest) const;
     void paint_dev_badge(QStylePainter& painter, const QStyleOptionComboBox& opt) const;
     // Menu construction.
     bool has_cascading_content() const;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "views/base/html_escape.h"
 
@@ -30,7 +31,8 @@ struct BdText {
 QString tr_pp(const char* text) { return QCoreApplication::translate("ProcessorPane", text); }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-QString general(double v) { return q(text_forms::format_g(v)); }
+// A figure in the interface language's number form ("0,9" in French), as "%g" writes it.
+QString general(double v) { return placeholders::number_g(v); }
 
 std::optional<std::string> board_of(const ComparisonRow& r) {
     for (const auto& [name, value] : r.details) {
@@ -422,10 +424,9 @@ void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
     }
     if (r.cpu_load_pct) {
         const double load = *r.cpu_load_pct;
-        QTableWidgetItem* item =
-            _item(general(*mcps) + QStringLiteral(" / ") + general(r.clock_mhz.value_or(0.0)) + QStringLiteral(" (") +
-                      q(text_forms::format_fixed(load, 1)) + QStringLiteral(" %)"),
-                  QString(), kFigureAlign);
+        QTableWidgetItem* item = _item(general(*mcps) + QStringLiteral(" / ") + general(r.clock_mhz.value_or(0.0)) +
+                                           QStringLiteral(" (") + placeholders::number(load, 1) + QStringLiteral(" %)"),
+                                       QString(), kFigureAlign);
         item->setData(BAR_FRACTION_ROLE, std::min(load, 100.0) / 100.0);
         item->setData(BAR_COLOR_ROLE, load_color(load));
         table_->setItem(i, FIRST_METRIC_COL, item);

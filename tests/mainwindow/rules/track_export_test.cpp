@@ -65,7 +65,10 @@ TEST(ExportSlug, ModeNamesBecomeFileNameSuffixes) {
         {"Beam (None) 2", "Beam_raw_2"},
         {"Caf\u00e9 \u00dcber", "Caf\u00e9_\u00dcber"},
         {"\u65e5\u672c / \u30e2\u30fc\u30c9", "\u65e5\u672c_\u30e2\u30fc\u30c9"},
-        {"x\u0301y", "x_y"},  // a combining mark is no letter
+        // A combining mark stays with the character it follows; alone it is no letter.
+        {"x\u0301y", "x\u0301y"},
+        {"\u091A\u0948\u0928\u0932 0", "\u091A\u0948\u0928\u0932_0"},
+        {"\u0301x / \u0301", "x"},
     };
     for (const auto& [mode, suffix] : cases) EXPECT_EQ(_slug(mode), suffix) << mode;
 }
@@ -270,7 +273,7 @@ TEST_F(ExportFixture, CancelWritesAndShowsNothing) {
 }
 
 // Suggested names: a live take by its basename in the documents (it has no folder), a card without a record by its path
-// (at 48000 Hz), a mode whose slug is empty with "_output.wav".
+// (at 48000 Hz), a mode whose slug is empty with "_output.wav", a mode by the name the card shows (translated).
 TEST_F(ExportFixture, SuggestedNamesOfLiveTakesCardsWithoutRecordAndEmptySlugs) {
     tracks.infos[2] = TrackAudioInfo{"<live>/slot1", ExportRecord{"<live>/slot1", "Take 3.wav"}, key_of("<live>/slot1"),
                                      16000, "AI: Medium / 16k"};
@@ -284,6 +287,14 @@ TEST_F(ExportFixture, SuggestedNamesOfLiveTakesCardsWithoutRecordAndEmptySlugs) 
     EXPECT_EQ(dialog_starts[0].toStdString(), dir.file("docs/Take 3_AI_Medium_16k.wav"));
     EXPECT_EQ(dialog_starts[1].toStdString(), dir.file("rec/card_output.wav"));
     EXPECT_EQ(slurp(dir / "c.wav"), written_by_writer({0.3f}, 1, 48000));
+
+    tracks.infos[1].selected_source = "Channel 0";
+    tracks.infos[1].shown_source = "Canal 0";
+    tracks.cache.put(key(), block({0.2f}), 1.0);
+    answer.clear();
+    exporter.on_proc_export(1);
+    ASSERT_EQ(dialog_starts.size(), 3u);
+    EXPECT_EQ(dialog_starts[2].toStdString(), dir.file("rec/take1_Canal_0.wav"));
 }
 
 // The toolkit's own chooser, as the program runs it, for a shipped recording (its folder the program's) while the

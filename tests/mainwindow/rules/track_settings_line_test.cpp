@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLocale>
 #include <QSettings>
+#include <QTranslator>
 
 #include <map>
 #include <memory>
@@ -139,6 +141,31 @@ TEST(TrackSettingsLine, EqBandsAndBiquadsBlobs) {
     kit.params[2].visible = false;  // every band invisible: no EQ item
     const ParamConfig on{{"EQ low (dB)", -3.0}};
     EXPECT_EQ(settings_summary(kits, "kit", "m", 0, &on), "Output EQ: Off");
+}
+
+// In French the line writes its numbers with the decimal comma and names the host's output EQ in French; the
+// labels the benchmark rows are looked up with keep the C form.
+TEST(TrackSettingsLine, NumbersAndTheOutputEqInTheInterfaceLanguage) {
+    TableKits kits;
+    kits.kits["kit"].params = {biquads("Output EQ"), param("Mix", ParamKind::Float, 0.25),
+                               param("Target", ParamKind::Float, -26)};
+    eq_design::Eq shaped;
+    shaped.n_active = 2;
+    shaped.master_db = 1.5;
+    const ParamConfig cfg{{"Output EQ", shaped}};
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
+    QCoreApplication::installTranslator(&french);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const std::string minus = QLocale().negativeSign().toStdString();
+    const std::string line = settings_summary(kits, "kit", "m", 0, &cfg);
+    const benchmarks::Params labels = _pane_param_labels(kits, "kit", "m", &cfg);
+    QLocale::setDefault(before);
+    QCoreApplication::removeTranslator(&french);
+    EXPECT_EQ(line,
+              "\u00c9galiseur de sortie : 2 \u00e9tages, +1,5 dB \u00b7 Mix : 0,25 \u00b7 Target : " + minus + "26");
+    EXPECT_EQ(labels, (benchmarks::Params{{"Mix", "0.25"}, {"Target", "-26"}}));
 }
 
 // The registry's answers: a built-in kit's mode interface, its ABI group, no DoA camera; nothing for unknown kits.

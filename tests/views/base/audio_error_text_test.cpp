@@ -63,6 +63,33 @@ TEST(AudioErrorText, AnOutputStreamsSentencesNameTheOutputListOnly) {
     EXPECT_EQ(audio_error_sentence("odd text", AudioDirection::Output).toStdString(), "odd text");
 }
 
+// After a colon ("Can't play: the output device ...") an ordinary capitalised first word is lowered; a name, an
+// acronym, a word joined to a mark, "I", text that starts with no letter and scripts without case stay.
+TEST(AudioErrorText, AfterAColonTheFirstOrdinaryWordIsLowered) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"The output device is gone. Pick one.", "the output device is gone. Pick one."},
+        {"No output device is available.", "no output device is available."},
+        {"A device refused.", "a device refused."},
+        {"Le p\u00e9riph\u00e9rique de sortie", "le p\u00e9riph\u00e9rique de sortie"},
+        {"\u00c9chec, puis", "\u00e9chec, puis"},
+        {"PortAudio refused", "PortAudio refused"},
+        {"ALSA refused", "ALSA refused"},
+        {"I/O failed", "I/O failed"},
+        {"I think", "I think"},
+        {"RuntimeError: factory failed", "RuntimeError: factory failed"},
+        {"Wi-Fi is off", "Wi-Fi is off"},
+        {"48 kHz only", "48 kHz only"},
+        {"\u0906\u0909\u091f\u092a\u0941\u091f \u0921\u093f\u0935\u093e\u0907\u0938",
+         "\u0906\u0909\u091f\u092a\u0941\u091f \u0921\u093f\u0935\u093e\u0907\u0938"},
+        {"\u51fa\u529b\u30c7\u30d0\u30a4\u30b9", "\u51fa\u529b\u30c7\u30d0\u30a4\u30b9"},
+        {"", ""},
+    };
+    for (const auto& [text, lowered] : cases)
+        EXPECT_EQ(lowered_after_colon(QString::fromUtf8(text)).toStdString(), lowered) << text;
+    EXPECT_TRUE(audio_error_clause("Invalid device [PaErrorCode -9996]", AudioDirection::Output)
+                    .startsWith(QStringLiteral("the output device is not available")));
+}
+
 TEST(AudioErrorText, TheCodeIsReadOnlyFromItsMark) {
     EXPECT_EQ(audio_error_code("Illegal combination of I/O devices [PaErrorCode -9993]"), -9993);
     EXPECT_EQ(audio_error_code("a [PaErrorCode -1] then [PaErrorCode -9996]"), -9996);

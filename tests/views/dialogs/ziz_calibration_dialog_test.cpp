@@ -213,6 +213,23 @@ TEST_F(ZizCalibrationDialogTest, PickingATakeTicksEveryCapsuleAndProposesTheName
     EXPECT_TRUE(test::pump_until([&] { return old_box.isNull(); }));
 }
 
+// What a chosen take fills in (the summary, the hint below it, a row of capsule boxes) has its room from the
+// start: the window keeps its size and Generate and Cancel stay where the user saw them.
+TEST_F(ZizCalibrationDialogTest, ChoosingATakeMovesNeitherTheWindowNorItsButtons) {
+    auto d = make();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    const auto where = [&] { return generate(*d)->mapTo(d.get(), QPoint(0, 0)); };
+    const QSize size = d->size();
+    const QPoint before = where();
+    pick_folder(*d, write_take("T8", 8));
+    untick(*d, 3);  // the hint's line below the summary
+    ASSERT_TRUE(found(*d).contains(QLatin1Char('\n'))) << found(*d).toStdString();
+    QLabel* label = d->findChild<QLabel*>("found");
+    ASSERT_TRUE(test::pump_until([&] { return label->height() >= label->heightForWidth(label->width()); }));
+    EXPECT_EQ(d->size(), size);
+    EXPECT_EQ(where(), before);
+}
+
 TEST_F(ZizCalibrationDialogTest, OnlyASupportedTickedCountEnablesGenerate) {
     struct Case {
         int channels;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -38,6 +39,40 @@ TEST_F(PlotTest, ShortBufferIsDrawnPointForPoint) {
     ASSERT_EQ(c->point_count(), 8000u);
     EXPECT_DOUBLE_EQ(c->x_at(7999), 7999.0 / 8000.0);
     EXPECT_EQ(c->y_at(1234), (*buf)[1234]);
+}
+
+// The lanes' numbers are written in the interface language and redrawn in the new one on a switch: a plot made
+// while the language was French ("0,5") reads "0.5" once it is Korean, and the time axis follows too.
+TEST(PlotNumbers, TheAxesFollowALanguageSwitch) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    WaveformPlot plot;
+    plot.resize(800, 200);
+    plot.show();
+    QApplication::processEvents();
+    auto buf = samples(8000);
+    for (std::size_t i = 0; i < buf->size(); ++i) (*buf)[i] = std::sin(0.01f * i);
+    plot.set_audio(PlotAudio::mono(buf), 8000);
+    WaveformPlotAccess a{plot};
+    const auto labels = [&] {
+        plot.replot();
+        QStringList all;
+        for (QCPAxis* axis : a.main()->axes()) {
+            const QVector<QString> shown = axis->tickVectorLabels();
+            all += QStringList(shown.begin(), shown.end());
+        }
+        return all;
+    };
+    const auto with_mark = [](const QStringList& texts, QChar mark) {
+        return std::any_of(texts.begin(), texts.end(), [mark](const QString& t) { return t.contains(mark); });
+    };
+    ASSERT_TRUE(with_mark(labels(), QLatin1Char(','))) << labels().join(QLatin1Char(' ')).toStdString();
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&plot, &change);
+    EXPECT_FALSE(with_mark(labels(), QLatin1Char(','))) << labels().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(with_mark(labels(), QLatin1Char('.'))) << labels().join(QLatin1Char(' ')).toStdString();
+    QLocale::setDefault(before);
 }
 
 TEST_F(PlotTest, LongBufferIsDrawnInMinMaxPairs) {

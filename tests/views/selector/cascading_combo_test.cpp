@@ -74,7 +74,7 @@ TEST(ComboFace, CurrentSelectionSizingFromTheDisplayedCurrentText) {
     EXPECT_EQ(combo.sizeHint().height(), combo.QComboBox::sizeHint().height());
 }
 
-TEST(ComboFace, WidestSizingIsCappedAndReservesChipRoomForANonCurrentDevItem) {
+TEST(ComboFace, WidestSizingIsCappedNarrowsToTheCurrentItemAndReservesChipRoomForANonCurrentDevItem) {
     CascadingComboBox combo;
     combo.set_size_to_widest(true);
     const QString very_long(200, QLatin1Char('W'));
@@ -83,6 +83,13 @@ TEST(ComboFace, WidestSizingIsCappedAndReservesChipRoomForANonCurrentDevItem) {
     const QFontMetrics fm = combo.fontMetrics();
     const int m = advance(combo, "M");
     EXPECT_EQ(combo.sizeHint().width(), fm.averageCharWidth() * 64 + chrome(combo) + m);
+    // Where its row lacks the room it narrows, down to its current item's width, a long item's to a readable
+    // start and the ellipsis.
+    EXPECT_EQ(combo.minimumSizeHint().width(), advance(combo, "a") + chrome(combo) + m);
+    combo.setCurrentIndex(1);
+    EXPECT_EQ(combo.minimumSizeHint().width(), fm.averageCharWidth() * CascadingComboBox::READABLE_FACE_CHARS +
+                                                   fm.horizontalAdvance(QChar(0x2026)) + chrome(combo));
+    combo.setCurrentIndex(0);
     combo.setItemText(1, "bb");
     EXPECT_EQ(combo.sizeHint().width(), advance(combo, "bb") + chrome(combo) + m);
     combo.setItemData(1, true, DevOnlyRole);

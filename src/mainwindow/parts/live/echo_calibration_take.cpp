@@ -79,9 +79,9 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
     const auto fail_to_start = [&](const std::exception& e) {
         lf->echo_cal_state = "failed";
         diagnostic(std::string("[aec-cal] the AEC Speaker Playback did not start: ") + e.what());
-        _show_fault(path, placeholders::fill(
-                              MwText::tr("Couldn't start the AEC Speaker Playback: {error}"),
-                              {{"error", views::audio_error_sentence(e.what(), views::AudioDirection::Output)}}));
+        _show_fault(
+            path, placeholders::fill(MwText::tr("Couldn't start the AEC Speaker Playback: {error}"),
+                                     {{"error", views::audio_error_clause(e.what(), views::AudioDirection::Output)}}));
     };
     if (!player) {
         try {

@@ -243,7 +243,7 @@ void LiveRecording::on_echo_ref_pane_clicked(const std::string& path, double sec
     _clear_faults_for_act();
     player.load_mono(std::move(block), track.sample_rate);
     player.seek(std::max(0.0, t));
-    if (_refuse_without_output(player)) return;
+    if (_refuse_without_output(player, path)) return;
     views::EchoReferencePane* pane = card->echo_ref_pane;
     TrackPlayback& playback = *links_->playback;
     playback.start_playing(pane->proc_id);

@@ -42,7 +42,7 @@ void uncheck_quietly(views::TrackPane* pane) {
 QString error_text(const std::exception& e) {
     const std::string text = exception_type_name(e) + ": " + e.what();
     diagnostic("[mic-monitor] " + text);
-    return views::audio_error_sentence(text);
+    return views::audio_error_clause(text);
 }
 
 }  // namespace
@@ -131,8 +131,9 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         // As outside a take: an output that did not open is a failure, not a monitor that plays nothing.
         if (const auto failure = output.stream_error()) {
             output.set_active(false);
-            _show_status(placeholders::fill(MwText::tr("Live monitoring: {error}"),
-                                            {{"error", error_text(audio::AudioBackendError(*failure))}}));
+            _show_fault(card->file_path.toStdString(),
+                        placeholders::fill(MwText::tr("Live monitoring: {error}"),
+                                           {{"error", error_text(audio::AudioBackendError(*failure))}}));
             return false;
         }
         _show_status(placeholders::fill(MwText::tr("Live monitoring (recording): {source}"), {{"source", source}}));
@@ -150,7 +151,8 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         if (const auto failure = output.stream_error()) throw audio::AudioBackendError(*failure);
         mic_monitor_->start();
     } catch (const std::exception& e) {
-        _show_status(placeholders::fill(MwText::tr("Live monitoring: {error}"), {{"error", error_text(e)}}));
+        _show_fault(card->file_path.toStdString(),
+                    placeholders::fill(MwText::tr("Live monitoring: {error}"), {{"error", error_text(e)}}));
         stop_mic_monitor();
         return false;
     }

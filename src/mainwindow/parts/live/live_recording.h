@@ -243,8 +243,10 @@ private:
     void _set_monitored(std::optional<int> proc_id);
     bool _is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const;
     // After a source was handed to the player: when its output stream did not open, pauses it, says "Can't
-    // play: ..." and why in the status bar (the backend's own text goes to the log) and returns true.
-    bool _refuse_without_output(audio::AudioPlayer& player);
+    // play: ..." and why on the error line about `subject` (the played record's key: closing it takes the
+    // message off; PLAYBACK_SUBJECT when no record is named) and returns true. The backend's own text goes to
+    // the log.
+    bool _refuse_without_output(audio::AudioPlayer& player, const std::string& subject = PLAYBACK_SUBJECT);
     // The playing output stream stopped running: stops playback, closes the stream, says so and what to do, and
     // gives Record back.
     void _on_output_lost();

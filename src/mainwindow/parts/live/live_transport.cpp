@@ -71,7 +71,7 @@ void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
     if (player.stream_lost()) player.close();  // the source below opens a fresh one
     player.load_mono(buf, out_sr, shown.gain);
     player.seek(std::max(0.0, t));
-    if (_refuse_without_output(player)) return;
+    if (_refuse_without_output(player, found->first)) return;
     playback.start_playing(proc_id);
     for (FileWidget* fw : links_->files->cards())
         if (fw)
@@ -84,14 +84,14 @@ void LiveRecording::on_proc_clicked(int proc_id, double time_seconds) {
                                      {"time_seconds:.3f", placeholders::number(t, 3)}}));
 }
 
-bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player) {
+bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player, const std::string& subject) {
     const std::optional<std::string> failure = player.stream_error();
     if (!failure) return false;
     player.pause();
     diagnostic("[playback] output stream did not open: " + *failure);
-    _show_fault(PLAYBACK_SUBJECT,
+    _show_fault(subject,
                 placeholders::fill(MwText::tr("Can't play: {error}"),
-                                   {{"error", views::audio_error_sentence(*failure, views::AudioDirection::Output)}}));
+                                   {{"error", views::audio_error_clause(*failure, views::AudioDirection::Output)}}));
     return true;
 }
 

@@ -532,7 +532,7 @@ void PluginLoading::schedule_autoload(QObject* window) {
 void PluginLoading::on_open_plugins_folder_clicked() {
     try {
         shared_.open_user_folder(plugins_dir(),
-                                 QT_TRANSLATE_NOOP("MainWindow", "Failed to open plugins folder: {error}"));
+                                 QT_TRANSLATE_NOOP("MainWindow", "Failed to open plugins folder {path}: {error}"));
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }

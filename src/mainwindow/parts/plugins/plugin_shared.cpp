@@ -58,8 +58,14 @@ void PluginShared::open_user_folder(const std::filesystem::path& folder, const c
         const QString reason = dynamic_cast<const NoFileManager*>(&e)
                                    ? QCoreApplication::translate("MainWindow", "no file manager is registered")
                                    : failure_reason::clause(e);
-        show_status(
-            placeholders::fill(QCoreApplication::translate("MainWindow", failure_template), {{"error", reason}}));
+        // A failure, named with the folder it is about.
+        const QString text =
+            placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
+                               {{"path", QString::fromStdString(folder.string())}, {"error", reason}});
+        if (context.show_error_status)
+            context.show_error_status(text);
+        else
+            show_status(text);
     }
 }
 

@@ -55,7 +55,7 @@ struct PluginShared {
     // The desktop hand-off through the seam, else the context's; false when neither takes the path.
     bool reveal(const QString& path) const;
     // The folder actions' common steps: create `folder`, hand it to the desktop, or show the failure template's
-    // message ("{error}") in the status bar.
+    // message ("{path}", "{error}") on the error line.
     void open_user_folder(const std::filesystem::path& folder, const char* failure_template) const;
     // `sync_hw_for_file` for every card in display order; `regate_cards` then refreshes the AEC picker.
     void sync_all_cards() const;

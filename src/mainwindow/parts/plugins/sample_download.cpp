@@ -198,7 +198,11 @@ void Samples::on_sample_dl_finished(const QVariant& result) {
         }
         const auto outcome = result.value<SampleDlOutcome>();
         if (!outcome.cancelled) diagnostic("[samples] download failed: " + outcome.msg);
-        shared_.show_status(_sample_failure_text(outcome));
+        // A failure on the error line, in the failures' colour; a cancel is no failure.
+        if (!outcome.cancelled && shared_.context.show_error_status)
+            shared_.context.show_error_status(_sample_failure_text(outcome));
+        else
+            shared_.show_status(_sample_failure_text(outcome));
         if (batch->on_fail) batch->on_fail();
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());

@@ -64,7 +64,7 @@ QString _whole_megabytes(std::uint64_t bytes) {
 void Samples::on_open_samples_folder_clicked() {
     try {
         shared_.open_user_folder(sample_library::cache_dir(),
-                                 QT_TRANSLATE_NOOP("MainWindow", "Failed to open samples folder: {error}"));
+                                 QT_TRANSLATE_NOOP("MainWindow", "Failed to open samples folder {path}: {error}"));
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }

@@ -85,7 +85,7 @@ void ZizCalibrations::on_open_ziz_folder_clicked() {
     try {
         shared_.open_user_folder(
             kit_registry::standard_user_ziz_dir(),
-            QT_TRANSLATE_NOOP("MainWindow", "Failed to open the Generalized Beamformer folder: {error}"));
+            QT_TRANSLATE_NOOP("MainWindow", "Failed to open the Generalized Beamformer folder {path}: {error}"));
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }

@@ -180,6 +180,8 @@ void TrackLifecycle::_remove_proc_pane(int proc_id, bool push_undo) {
     display_.stop_playing(proc_id);
     links_->live->forget_monitored(proc_id);
     card->remove_proc_pane(proc_id);
+    // What the status bar said about this track ("Omni ready") no longer describes anything open.
+    if (context_.withdraw_error_status) context_.withdraw_error_status(track_subject(proc_id));
     if (card->processor_panes().isEmpty()) steps_.add_processor_pane(card, std::nullopt);
     files.restretch_files();
     update_x_links();

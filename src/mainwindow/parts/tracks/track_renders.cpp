@@ -41,6 +41,18 @@ void TrackRenders::_show_status(const QString& text) const {
     if (links_ && context_.show_status) context_.show_status(text);
 }
 
+void TrackRenders::_show_status_about(const ProcCacheKey& cache_key, const QString& text) const {
+    if (!links_ || !context_.show_status_about) return _show_status(text);
+    std::vector<std::string> subjects{cache_key.path};
+    for (const auto& [proc_id, pane] : _procs_matching(cache_key)) subjects.push_back(track_subject(proc_id));
+    context_.show_status_about(std::move(subjects), text);
+}
+
+void TrackRenders::_show_failure_about(const ProcCacheKey& cache_key, const QString& text) const {
+    if (!links_ || !context_.show_error_status_about) return _show_status(text);
+    context_.show_error_status_about(cache_key.path, text);
+}
+
 // ---- Raw channels
 
 bool TrackRenders::is_raw_source(int proc_id) const {
@@ -203,8 +215,9 @@ void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const 
 
     const auto& recording = links_->live->recording_path();
     if (!recording || *recording != path)
-        _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Processing: {source}… (10s chunks)"),
-                                        {{"source", qstr(cache_key.source_label)}}));
+        _show_status_about(cache_key, placeholders::fill(QCoreApplication::translate(
+                                                             "MainWindow", "Processing: {source}… (10s chunks)"),
+                                                         {{"source", qstr(cache_key.source_label)}}));
 
     partial_buf_.erase(cache_key);
     partial_summaries_.erase(cache_key);
@@ -373,9 +386,10 @@ void TrackRenders::on_chunk_done(const ProcCacheKey& cache_key, std::int64_t sta
     }
     const auto& recording = links_->live->recording_path();
     if (!recording || *recording != cache_key.path)
-        _show_status(placeholders::fill(
-            QCoreApplication::translate("MainWindow", "Processing {job}: chunk {idx}/{n_chunks}"),
-            {{"job", job}, {"idx", QString::number(idx + 1)}, {"n_chunks", QString::number(n_chunks)}}));
+        _show_status_about(
+            cache_key, placeholders::fill(
+                           QCoreApplication::translate("MainWindow", "Processing {job}: chunk {idx}/{n_chunks}"),
+                           {{"job", job}, {"idx", QString::number(idx + 1)}, {"n_chunks", QString::number(n_chunks)}}));
 }
 
 void TrackRenders::_clear_failed_job(const ProcCacheKey& cache_key, const std::string& msg) {
@@ -397,7 +411,8 @@ void TrackRenders::on_processing_error(const ProcCacheKey& cache_key, const std:
     _clear_failed_job(cache_key, msg);
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
-    _show_status(
+    _show_failure_about(
+        cache_key,
         placeholders::fill(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
                            {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}, {"msg", qstr(msg)}}));
 }
@@ -405,9 +420,9 @@ void TrackRenders::on_processing_error(const ProcCacheKey& cache_key, const std:
 void TrackRenders::on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
-    _show_status(
-        placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
-                           {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}, {"msg", qstr(msg)}}));
+    _show_failure_about(cache_key, placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
+                                                      {{"job", views::shown_source_label(qstr(_human_key(cache_key)))},
+                                                       {"msg", qstr(msg)}}));
 }
 
 // ---- A render's finish
@@ -457,8 +472,9 @@ void TrackRenders::_finish_render(const ProcCacheKey& cache_key, const PreparedD
     cache_.put(cache_key, prepared.result, prepared.peak);
     for (const auto& [proc_id, pane] : _procs_matching(cache_key))
         display_.show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
-    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job} ready"),
-                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}}));
+    _show_status_about(cache_key,
+                       placeholders::fill(QCoreApplication::translate("MainWindow", "{job} ready"),
+                                          {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}}));
     // The render's chunks and the parts of its display are freed by now, or handed to the worker.
     release_.return_free_memory();
 }

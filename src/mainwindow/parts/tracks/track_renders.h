@@ -112,6 +112,10 @@ private:
     void _start_render_job(int proc_id, views::TrackPane* pane, const std::string& path, const LoadedFilePtr& lf,
                            const ProcCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
     void _show_status(const QString& text) const;
+    // A message about a render: it goes when its recording or a track showing it is closed.
+    void _show_status_about(const ProcCacheKey& cache_key, const QString& text) const;
+    // A render's failure, on the error line about its recording.
+    void _show_failure_about(const ProcCacheKey& cache_key, const QString& text) const;
     // The job's name: its mode key.
     static std::string _human_key(const ProcCacheKey& cache_key) { return cache_key.source_label; }
     // Every track with the key it would render now, cards in order.

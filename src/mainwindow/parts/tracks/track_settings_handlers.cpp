@@ -27,6 +27,7 @@
 #include "plugins/plugin_api.h"
 #include "polar/polar_index.h"
 #include "registry/kit_registry.h"
+#include "views/base/shown_labels.h"
 #include "views/dialogs/plugin_config_dialog.h"
 #include "views/panes/track_pane.h"
 
@@ -78,6 +79,9 @@ public:
         TrackAudioInfo info;
         info.card_path = utf8(card->file_path);
         info.selected_source = utf8(pane->selected_source());
+        // The raw track keeps its "raw" suffix in every language.
+        if (pane->selected_source() != QStringLiteral("(None)"))
+            info.shown_source = utf8(views::shown_source_label(pane->selected_source()));
         if (const LoadedFilePtr record = record_of(card)) {
             const std::optional<std::string> hw_id = gating_.pane_hw_id(pane, card);
             info.record = ExportRecord{record->path, record->basename};
@@ -165,6 +169,12 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
     exporting.settings = context_.settings;
     exporting.show_status = [this](const QString& text) {
         if (context_.show_status) context_.show_status(text);
+    };
+    exporting.show_failure = [this](const QString& text) {
+        if (context_.show_error_status)
+            context_.show_error_status(text);
+        else if (context_.show_status)
+            context_.show_status(text);
     };
     exporting.save_file_dialog = [this](QWidget* parent, const QString& title, const QString& start,
                                         const QString& filter) {

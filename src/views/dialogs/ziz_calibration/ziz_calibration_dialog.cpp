@@ -69,6 +69,11 @@ ZizCalibrationDialog::ZizCalibrationDialog(QWidget* parent, const std::filesyste
     chan_box_->setObjectName(QStringLiteral("chan_box"));
     chan_lay_ = new QHBoxLayout(chan_box_);
     chan_lay_->setContentsMargins(0, 0, 0, 0);
+    // The room of what a chosen take fills in is there from the start (the summary and its hint, a row of
+    // capsule boxes), so that choosing a take moves nothing below, Generate's buttons included.
+    found_->setMinimumHeight(2 * found_->fontMetrics().lineSpacing());
+    const QCheckBox probe;
+    chan_box_->setMinimumHeight(std::max(probe.sizeHint().height(), fontMetrics().height()));
 
     dest_ = new QLineEdit(this);
     dest_->setObjectName(QStringLiteral("dest"));

@@ -216,7 +216,7 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     ASSERT_TRUE(has_result(pane));
     Q_EMIT pane->clicked_at_time(pane->proc_id, 1.163);
     EXPECT_EQ(last_status(),
-              "Can't play: No output device is available. Connect speakers or headphones, or pick a "
+              "Can't play: no output device is available. Connect speakers or headphones, or pick a "
               "device in the Output list, then try again.");
     EXPECT_FALSE(window_->player().is_playing());
     EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));
@@ -233,6 +233,33 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     Q_EMIT pane->clicked_at_time(pane->proc_id, 1.163);
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 1.163 s");
     EXPECT_TRUE(window_->player().is_playing());
+}
+
+// A close takes off what the status bar said about what was closed: a track's "ready" once that track is closed,
+// the refused click's "Can't play" once its recording is closed.
+TEST_F(LiveTransport, AClosedTrackOrRecordingLeavesNoLineAboutIt) {
+    make_window({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true)});
+    FileWidget* card = recording("take.wav");
+    const StatusBarItems& bar = window_->status_bar_items();
+    views::TrackPane* added = window_->tracks().add_processor_pane(card);
+    // What a render says when it lands, about its recording and the tracks that show it.
+    window_->context().show_status_about({card->file_path.toStdString(), track_subject(added->proc_id)},
+                                         QStringLiteral("Channel 1 ready"));
+    ASSERT_EQ(bar.status->currentMessage(), "Channel 1 ready");
+    Q_EMIT added->remove_requested(added->proc_id);
+    EXPECT_TRUE(bar.status->currentMessage().isEmpty()) << bar.status->currentMessage().toStdString();
+
+    Q_EMIT first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 1.163);
+    ASSERT_TRUE(bar.error_status->text().startsWith("Can't play: no output device"))
+        << bar.error_status->text().toStdString();
+    Q_EMIT card->remove_requested(card->file_path);
+    EXPECT_FALSE(bar.status->currentMessage().contains("Can't play")) << bar.status->currentMessage().toStdString();
+    EXPECT_TRUE(bar.error_status->text().isEmpty()) << bar.error_status->text().toStdString();
+    EXPECT_TRUE(bar.error_status->isHidden());
+    window_->showNormal();
+    window_->resize(1400, 800);
+    EXPECT_TRUE(test::settle_for_grab(*window_));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/closed_recording_status.png"));
 }
 
 TEST_F(LiveTransport, AnOutputLostMidPlaybackStopsItSaysWhatFailedAndGivesRecordBack) {
@@ -284,7 +311,7 @@ TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
     views::TrackPane* pane = first_pane(card);
     ASSERT_TRUE(has_result(pane));
     const std::string refused =
-        "Can't play: No output device is available. Connect speakers or headphones, or pick a device in the Output "
+        "Can't play: no output device is available. Connect speakers or headphones, or pick a device in the Output "
         "list, then try again.";
     // Space with nothing loaded yet starts the first track, as a click: refused.
     window_->toggle_play_pause();

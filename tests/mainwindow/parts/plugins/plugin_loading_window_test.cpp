@@ -332,14 +332,14 @@ TEST_F(PluginWindow, OpenPluginsFolderMakesTheFolderAndHandsItToTheDesktop) {
 
     desktop_answer_ = false;
     window_->menus().open_plugins_action->trigger();
-    EXPECT_EQ(status(), "Failed to open plugins folder: no file manager is registered");
+    EXPECT_EQ(status(), "Failed to open plugins folder " + plugins_dir().string() + ": no file manager is registered");
 }
 
 TEST_F(PluginWindow, AFileInThePlaceOfTheFolderGivesTheSystemsMessage) {
     open_window();
     dir_.write(plugins_dir().lexically_relative(dir_.path()), "a file");
     plugins().on_open_plugins_folder_clicked();
-    const std::string prefix = "Failed to open plugins folder: ";
+    const std::string prefix = "Failed to open plugins folder " + plugins_dir().string() + ": ";
     EXPECT_EQ(status().substr(0, prefix.size()), prefix);
     EXPECT_GT(status().size(), prefix.size());
     EXPECT_EQ(status().find("no file manager"), std::string::npos);

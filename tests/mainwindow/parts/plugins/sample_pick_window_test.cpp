@@ -210,10 +210,11 @@ TEST_F(Folders, BothFoldersAreCreatedThenTheMissingFileManagerIsReported) {
     open_window();
     shared().reveal_in_os = [](const QString&) { return false; };
     calibrations().on_open_ziz_folder_clicked();
-    EXPECT_EQ(status(), "Failed to open the Generalized Beamformer folder: no file manager is registered");
+    EXPECT_EQ(status(), "Failed to open the Generalized Beamformer folder " +
+                            (data_.user_dir() / "ziz_calibrations").string() + ": no file manager is registered");
     EXPECT_TRUE(fs::is_directory(data_.user_dir() / "ziz_calibrations"));
     samples().on_open_samples_folder_clicked();
-    EXPECT_EQ(status(), "Failed to open samples folder: no file manager is registered");
+    EXPECT_EQ(status(), "Failed to open samples folder " + cache().string() + ": no file manager is registered");
     EXPECT_TRUE(fs::is_directory(cache()));
 }
 
@@ -226,8 +227,8 @@ TEST_F(Folders, APlainFileInPlaceIsReportedWithoutAReveal) {
     };
     write(cache(), "a file");
     samples().on_open_samples_folder_clicked();
-    EXPECT_TRUE(status().starts_with("Failed to open samples folder: ")) << status();
-    EXPECT_NE(status(), "Failed to open samples folder: no file manager is registered");
+    EXPECT_TRUE(status().starts_with("Failed to open samples folder " + cache().string() + ": ")) << status();
+    EXPECT_FALSE(status().ends_with(": no file manager is registered")) << status();
     EXPECT_TRUE(revealed.empty());
     fs::remove(cache());
     samples().on_open_samples_folder_clicked();
