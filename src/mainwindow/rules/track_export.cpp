@@ -61,9 +61,6 @@ TrackAudio track_audio(TrackAudioSource& tracks, int proc_id, const TrackAudioIn
     return out;
 }
 
-// The name without its last extension (a leading dot starts no extension).
-std::string stem_of(const std::string& name) { return fs::path(name).stem().string(); }
-
 std::string dirname_of(const std::string& path) { return fs::path(path).parent_path().string(); }
 
 bool is_existing_dir(const std::string& path) {
@@ -72,13 +69,16 @@ bool is_existing_dir(const std::string& path) {
 }
 
 std::string default_export_name(const TrackAudioInfo& info) {
-    std::string stem;
+    // The file name without its last extension, by std::filesystem's rule (a leading dot starts none: ".wav"
+    // keeps its name), not gui::stem_of's cut at the last dot, which the sample keys follow.
+    std::string name;
     if (info.record) {
         const bool live = info.record->path.starts_with("<live>/");
-        stem = stem_of(live ? info.record->basename : _display_basename(info.record->path));
+        name = live ? info.record->basename : _display_basename(info.record->path);
     } else {
-        stem = stem_of(fs::path(info.card_path).filename().string());
+        name = fs::path(info.card_path).filename().string();
     }
+    const std::string stem = fs::path(name).stem().string();
     const std::string suffix = _slug(info.selected_source);
     return suffix.empty() ? stem + "_output.wav" : stem + "_" + suffix + ".wav";
 }
