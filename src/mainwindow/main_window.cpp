@@ -29,6 +29,7 @@
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "config/vantrel_config.h"
 #include "config/version.h"
@@ -48,8 +49,6 @@ namespace kvr::gui {
 static_assert(LiveRecording::DEFAULT_MAX_SEC == MainWindow::RECORDER_MAX_SEC);
 
 namespace {
-
-QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 template <class Part>
 std::unique_ptr<Part> make_part(const MainWindowParts::Factory<Part>& factory, MainWindowContext& context) {

@@ -23,6 +23,7 @@
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
+#include "common/qt_text/qstr.h"
 #include "config/platform_support.h"
 #include "config/runtime_paths.h"
 #include "config/version.h"
@@ -52,8 +53,6 @@ constexpr char APP_ID[] = "com.kelvarinth.vantrel-tool";
 // After the window's first show: long enough for the start's own turns to pass, well before a first drop.
 constexpr int TICK_FONT_AFTER_SHOW_MS = 250;
 const QStringList FALLBACK_FONT_FAMILIES = {"Microsoft YaHei UI", "Malgun Gothic", "Nirmala UI"};
-
-QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 

@@ -6,14 +6,13 @@
 #include <algorithm>
 
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "mainwindow/records/file_registry.h"
 
 namespace kvr::gui {
 
 namespace {
-
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 std::string fill(const QString& text, std::initializer_list<placeholders::Value> values) {
     return placeholders::fill(text, values).toStdString();

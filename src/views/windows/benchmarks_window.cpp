@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "views/base/html_escape.h"
 
@@ -29,8 +30,7 @@ struct BdText {
 
 QString tr_pp(const char* text) { return QCoreApplication::translate("ProcessorPane", text); }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-QString general(double v) { return q(text_forms::format_g(v)); }
+QString general(double v) { return qstr(text_forms::format_g(v)); }
 
 std::optional<std::string> board_of(const ComparisonRow& r) {
     for (const auto& [name, value] : r.details) {
@@ -219,7 +219,7 @@ void BenchmarksWindow::_rebuild_class_chips() {
     }
     for (std::size_t i = 0; i < class_btns_.size(); ++i) {
         auto& [cls, chip] = class_btns_[i];
-        chip->setText(q(cls) + QStringLiteral(" (") + QString::number(counted[i].second) + QStringLiteral(")"));
+        chip->setText(qstr(cls) + QStringLiteral(" (") + QString::number(counted[i].second) + QStringLiteral(")"));
         const QSignalBlocker block(chip);
         chip->setChecked(classes_on_.count(cls) > 0);
     }
@@ -353,7 +353,7 @@ QString BenchmarksWindow::_platform_tip(const ComparisonRow& r) const {
             if (column == name) title = shown;
         }
         lines << QStringLiteral("<b>") + html_escape(BdText::tr(title)) + QStringLiteral(":</b> ") +
-                     html_escape(q(value));
+                     html_escape(qstr(value));
     }
     return lines.join(QStringLiteral("<br>"));
 }
@@ -398,13 +398,13 @@ void BenchmarksWindow::_fill() {
 
 void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
     const QString tip = _platform_tip(r);
-    const QString name = !r.label.empty() ? q(r.label) : q(r.platform);
+    const QString name = !r.label.empty() ? qstr(r.label) : qstr(r.platform);
     QTableWidgetItem* name_item = _item(tip.isEmpty() ? name : name + QStringLiteral(" ") + INFO_GLYPH, tip);
     QFont bold = name_item->font();
     bold.setBold(true);
     name_item->setFont(bold);
     table_->setItem(i, 0, name_item);
-    table_->setItem(i, 1, _item(q(board_of(r).value_or(std::string()))));
+    table_->setItem(i, 1, _item(qstr(board_of(r).value_or(std::string()))));
     const int last = static_cast<int>(COLUMN_KEYS.size()) - 1;
     for (int c = FIRST_METRIC_COL; c <= last; ++c) table_->setItem(i, c, _item(QString()));
 
@@ -424,7 +424,7 @@ void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
         const double load = *r.cpu_load_pct;
         QTableWidgetItem* item =
             _item(general(*mcps) + QStringLiteral(" / ") + general(r.clock_mhz.value_or(0.0)) + QStringLiteral(" (") +
-                      q(text_forms::format_fixed(load, 1)) + QStringLiteral(" %)"),
+                      qstr(text_forms::format_fixed(load, 1)) + QStringLiteral(" %)"),
                   QString(), kFigureAlign);
         item->setData(BAR_FRACTION_ROLE, std::min(load, 100.0) / 100.0);
         item->setData(BAR_COLOR_ROLE, load_color(load));

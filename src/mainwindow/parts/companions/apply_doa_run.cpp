@@ -11,7 +11,9 @@
 #include "common/errors.h"
 #include "common/failure_hooks.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/rules/track_export.h"
 
 namespace kvr::gui {
@@ -21,13 +23,8 @@ using text_forms::format_fixed;
 
 namespace {
 
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString fixed(double v, int decimals) { return placeholders::number(v, decimals); }
-QString name_of(const fs::path& p) { return q(p.filename().string()); }
+QString name_of(const fs::path& p) { return qstr(p.filename().string()); }
 
 // The progress shared by the job's threads (writers) and the GUI thread (reader).
 struct Progress {
@@ -106,14 +103,14 @@ std::optional<ApplyDoaAction::Summary> ApplyDoaAction::run_apply_doa(const fs::p
         try {
             std::rethrow_exception(error);
         } catch (const doa_postprocess::MissingPairError& e) {
-            message(MessageKind::Warning, MwText::tr("Can't apply DoA"), q(e.what()));
+            message(MessageKind::Warning, MwText::tr("Can't apply DoA"), qstr(e.what()));
         } catch (const std::filesystem::filesystem_error& e) {
             // A results file: named by its folder.
             report_write_failure(e, e.path1().parent_path());
         } catch (const std::exception& e) {
             message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
                     placeholders::fill(MwText::tr("{kind}: {err}"),
-                                       {{"kind", q(exception_type_name(e))}, {"err", q(e.what())}}));
+                                       {{"kind", qstr(exception_type_name(e))}, {"err", qstr(e.what())}}));
         } catch (...) {
             message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
                     placeholders::fill(MwText::tr("{kind}: {err}"),
@@ -183,7 +180,7 @@ void ApplyDoaAction::show_apply_doa_result(const Summary& r, const QString& note
     if (!out_folder.empty() && out_folder != r.audio.parent_path())
         paragraphs << placeholders::fill(MwText::tr("This recording's folder belongs to the program or can't be "
                                                     "written, so the results went to {folder}"),
-                                         {{"folder", q(out_folder.string())}});
+                                         {{"folder", qstr(out_folder.string())}});
     QString note = note_in;
     if (r.unreadable_labels && !r.unreadable_labels->empty())
         note +=

@@ -13,6 +13,7 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/rules/user_folders.h"
@@ -26,7 +27,6 @@ namespace kvr::gui {
 namespace {
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 double steady_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -12,6 +12,7 @@
 
 #include "audio/audio_player.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "pipeline/pipeline_rates.h"
@@ -23,7 +24,6 @@ namespace kvr::gui {
 
 namespace {
 
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace

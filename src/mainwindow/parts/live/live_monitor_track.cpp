@@ -12,6 +12,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/render/render_job.h"
 #include "mainwindow/widgets/file_widget.h"
@@ -23,11 +24,6 @@
 namespace kvr::gui {
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 bool is_empty_mode(const QString& label) { return label.isEmpty() || label == QStringLiteral("(None)"); }
 

@@ -10,6 +10,7 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/rules/track_export.h"
 #include "mainwindow/rules/user_folders.h"
@@ -24,11 +25,6 @@ namespace kvr::gui {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 // The plugin layout: one capture column per file column the microphone inputs read, the loopback columns left
 // out; none when no pair is usable or a file column stays unused. Every map value is checked against the take

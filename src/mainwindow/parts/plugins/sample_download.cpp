@@ -12,6 +12,7 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/samples.h"
 
@@ -21,11 +22,6 @@ namespace fs = std::filesystem;
 namespace sl = sample_library;
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 // Every entry's size: its local copy's size on disk when `sources` names one, else the store's answer. None
 // when any size is unknown. A local copy that cannot be sized throws (filesystem_error). A cancel only cuts a
