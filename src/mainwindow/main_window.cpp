@@ -70,20 +70,6 @@ void remove_obsolete_keys(QSettings* settings, std::initializer_list<std::string
     } catch (...) {}
 }
 
-// The development channel's shipped generalized beamformers, registered; a failure is logged and skipped.
-void register_bundled_ziz(const std::function<void()>& registration, kit_registry::Registry* registry) {
-    try {
-        if (registration)
-            registration();
-        else if (registry)
-            registry->register_bundled_ziz();
-    } catch (const std::exception& e) {
-        diagnostic(std::string("[plugin] Generalized Beamformer skipped: ") + e.what());
-    } catch (...) {
-        diagnostic("[plugin] Generalized Beamformer skipped: unknown error");
-    }
-}
-
 }  // namespace
 
 bool is_development_channel_(const char* env_channel, const std::string& stored_channel) {
@@ -405,15 +391,7 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::_change_kits_for_start() {
     plugins_->loading().schedule_autoload(this);
-    if (dev_channel_ && !bundled_ziz_taken_) register_bundled_ziz(context_.register_bundled_ziz, context_.registry);
-}
-
-std::function<void()> MainWindow::take_bundled_ziz_registration() {
-    if (!dev_channel_ || !context_.shipped_kits_later || kits_changed_for_start_ || bundled_ziz_taken_) return {};
-    bundled_ziz_taken_ = true;
-    return [registration = context_.register_bundled_ziz, registry = context_.registry] {
-        register_bundled_ziz(registration, registry);
-    };
+    if (dev_channel_) loaded_files_->register_bundled_ziz_unless_taken();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

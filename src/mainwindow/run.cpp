@@ -379,7 +379,7 @@ std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordin
         return {};
     }
     return std::jthread([bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window, recordings,
-                         bundled_ziz = window->take_bundled_ziz_registration()] {
+                         bundled_ziz = window->loaded_files().take_bundled_ziz_registration()] {
         logging_setup::run_guarded("kit-binding", [&] {
             try {
                 bind();
