@@ -20,4 +20,11 @@ std::string update_feed_url_(const std::string& stored_channel, const PlatformFl
 // "-") are left out.
 QStringList command_line_recordings_(const std::vector<std::string>& args);
 
+// The toolkit message handler `run` installs: one "[qt:<label>] <message>[ [file:line]]" line on standard
+// error; a fatal message also makes a crash report "Qt fatal error: ...". While `run` makes the application
+// object, the lines wait and follow it once it exists; a fatal there for want of a platform (no display could
+// be opened) is no crash: the waiting lines go to the log only, the display line of display_check to standard
+// error, and the process ends with status 1.
+void _qt_message_handler(QtMsgType mode, const QMessageLogContext& context, const QString& message);
+
 }  // namespace kvr::gui

@@ -151,11 +151,4 @@ private:
     QShortcut* space_ = nullptr;
 };
 
-// The track at SAMPLE_RATE (the same track when it is already there), sections and spans rescaled.
-std::optional<ambisonics::AmbisonicsTrack> _track_at_rate(std::optional<ambisonics::AmbisonicsTrack> track);
-// The sections (or the whole recording) whose Z capsule is live.
-std::vector<PlayablePart> _playable_parts(const std::optional<ambisonics::AmbisonicsTrack>& track);
-// "m:ss" of a time in seconds (negative counts as 0; no hours field).
-QString _fmt_time(double sec);
-
 }  // namespace kvr::ambisonics_window

@@ -4,6 +4,7 @@
 
 #include "config/platform_internal.h"
 #include "config/runtime_paths.h"
+#include "mainwindow/base/asset_paths_internal.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {

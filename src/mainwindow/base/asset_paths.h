@@ -23,8 +23,6 @@ struct AssetRoots {
 // This process's folders (bundle_dir; the source-tree root of a program built to run from the build tree).
 AssetRoots asset_roots_();
 
-// The first existing `folder`/`name` of the roots; `name` is relative, sub-folders separated by "/".
-std::optional<std::filesystem::path> _bundled_path(const std::string& name, const AssetRoots& roots = asset_roots_());
 // "icon.ico".
 std::optional<std::filesystem::path> _icon_path();
 
@@ -48,7 +46,5 @@ std::optional<std::filesystem::path> _manual_path(const std::optional<std::strin
 // The first manual named after one of the keys.
 std::optional<std::filesystem::path> manual_path_for_keys_(const std::vector<std::string>& keys,
                                                            const AssetRoots& roots = asset_roots_());
-std::optional<std::filesystem::path> _kit_manual_path(const std::string& kit_id,
-                                                      const std::optional<std::string>& family);
 
 }  // namespace kvr::gui

@@ -16,6 +16,7 @@
 #include "common/capped_read.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
+#include "mainwindow/records/label_sections_internal.h"
 #include "samples/sample_library.h"
 
 namespace kvr::gui {

@@ -10,6 +10,7 @@
 #include "common/failure_name.h"
 #include "common/text_forms.h"
 #include "doa/takes/doa_take.h"
+#include "mainwindow/records/label_sections_internal.h"
 
 namespace kvr::gui {
 

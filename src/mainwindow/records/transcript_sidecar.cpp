@@ -9,6 +9,8 @@
 #include "common/text_forms.h"
 #include "common/unicode.h"
 #include "mainwindow/records/label_sections.h"
+#include "mainwindow/records/label_sections_internal.h"
+#include "mainwindow/records/transcript_sidecar_internal.h"
 
 namespace kvr::gui {
 

@@ -19,10 +19,6 @@ inline constexpr std::array<std::string_view, 2> TRANSCRIPT_TALKERS = {"hats", "
 // A bracketed tag inside a row's content: "[", any run of characters other than "]", "]".
 inline constexpr std::string_view TRANSCRIPT_TAG = R"(\[[^\]]*\])";
 
-// (source, content) of a label split at its first colon, each trimmed; without a colon the whole trimmed label
-// is the source and the content is empty. Never fails.
-std::pair<std::string, std::string> _transcript_label(std::string_view label);
-
 // One span per sidecar row, in file order, named after the row's source, bounds = seconds x rate rounded half to
 // even; not sorted, merged or clipped. Empty without a sidecar. Throws LabelDecodeError for a sidecar that is
 // not UTF-8, InvalidValueError for a time that is not finite.

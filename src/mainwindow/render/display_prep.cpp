@@ -21,6 +21,7 @@
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "mainwindow/render/display_scale.h"
+#include "mainwindow/render/display_scale_internal.h"
 
 namespace kvr::gui {
 

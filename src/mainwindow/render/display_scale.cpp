@@ -1,4 +1,5 @@
 #include "mainwindow/render/display_scale.h"
+#include "mainwindow/render/display_scale_internal.h"
 
 #include <algorithm>
 #include <cmath>

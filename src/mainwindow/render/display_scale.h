@@ -6,6 +6,7 @@
 // Plain functions over their arguments: they never change the buffer they are given. Any thread.
 #include "dsp/sample_gain.h"
 #include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_cache_internal.h"
 
 namespace kvr::gui {
 
@@ -44,8 +45,6 @@ struct ShownAudio {
 // The normalization peak of a buffer: its largest absolute sample; 1.0 for none, an empty or silent buffer
 // or one within UNITY_TOLERANCE of 1.0.
 double _peak_normalize_full(const dsp::AudioBlock* buf);
-// The same rule over a largest absolute sample found otherwise (0 for a buffer without numbers).
-double _peak_factor_for(double largest_magnitude);
 inline double _peak_normalize_full(const RenderBuffer& buf) { return _peak_normalize_full(buf.get()); }
 
 }  // namespace kvr::gui

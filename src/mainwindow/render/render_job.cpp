@@ -22,6 +22,7 @@
 #include "common/errors.h"
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_cache_internal.h"
 #include "mainwindow/render/render_job_internal.h"
 #include "pipeline/offline_driver.h"
 

@@ -1,5 +1,6 @@
 #include "mainwindow/rules/plugin_pane_config.h"
 
+#include "mainwindow/rules/plugin_pane_config_internal.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {

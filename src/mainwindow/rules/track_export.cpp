@@ -16,6 +16,7 @@
 #include "common/unicode.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/rules/refusal_texts.h"
+#include "mainwindow/rules/track_export_internal.h"
 #include "mainwindow/rules/user_folders.h"
 #include "pipeline/float_audio_writer.h"
 

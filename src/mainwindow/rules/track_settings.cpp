@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "mainwindow/rules/track_settings_internal.h"
 #include "plugins/plugin_api.h"
 #include "polar/polar_index.h"
 #include "registry/kit_registry.h"

@@ -61,9 +61,6 @@ struct ConfigDialogOutcome {
 // part's.
 using ConfigDialogRunner = std::function<ConfigDialogOutcome(const ConfigDialogRequest&, QWidget* parent)>;
 
-// The dialog's start value of the "Azimuth" slider: the stored value (0 when absent or not a number) rounded to
-// the nearest integer, halves to the even neighbour (44.5 -> 44, 45.5 -> 46).
-int _azimuth_start(const plugin_params::ParamConfig& config);
 // The steering-angle slider of a fixed-beam mode (label "Horizontal angle (°)", 0-359); none for other modes.
 std::optional<std::vector<plugin_params::AngleParam>> _angle_params_for(const std::string& mode,
                                                                         const plugin_params::ParamConfig& config);

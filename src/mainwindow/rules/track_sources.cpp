@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "config/vantrel_config.h"
+#include "mainwindow/rules/plugin_pane_config_internal.h"
+#include "mainwindow/rules/track_sources_internal.h"
 #include "pipeline/pipeline_rates.h"
 #include "pipeline/source_options.h"
 #include "registry/kit_registry.h"

@@ -32,9 +32,6 @@ struct ProcOption {
 };
 using ProcOptionList = std::vector<ProcOption>;
 
-// The mode key of a row: with a non-empty variant, what follows the first " · " of the label; else the label.
-std::string _algo_key_of(const std::string& lbl, const std::optional<std::string>& variant);
-
 // Whether the list has a row with a factory (false for none and for "(None)" alone).
 bool pane_has_mode(const ProcOptionList* opts);
 // The factory of the row with key `source_label` and the variant the pane shows, else of the first row with

@@ -13,6 +13,7 @@
 
 #include "config/vantrel_config.h"
 #include "mainwindow/base/gui_constants.h"
+#include "mainwindow/widgets/drop_targets_internal.h"
 #include "plugins/plugin_archive.h"
 
 namespace kvr::gui {

@@ -20,8 +20,6 @@ using vantrel_metrics::MetricsCell;
 QString latency_tooltip(const MetricsCell& cell);
 // A figure's text as shown: the lower layer's "N/A" (vantrel_metrics::UNAVAILABLE) translated, else unchanged.
 QString shown_figure(const std::string& text);
-// One tooltip value: "N/A" (translated) when either is missing, else the latency and "({n} samples)".
-QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples);
 // The cell of the first row of `platform` (none when no row matches or it has no cell).
 std::optional<MetricsCell> platform_cell_(const std::vector<ComparisonRow>& rows,
                                           const std::optional<QString>& platform);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/base/asset_paths.h"
+#include "mainwindow/base/asset_paths_internal.h"
 #include "support/memory_registry.h"
 #include "support/temp_dir.h"
 

@@ -7,6 +7,7 @@
 
 #include "common/capped_read.h"
 #include "mainwindow/records/label_sections.h"
+#include "mainwindow/records/label_sections_internal.h"
 #include "support/peak_memory.h"
 #include "support/temp_dir.h"
 

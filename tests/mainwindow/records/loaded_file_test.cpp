@@ -16,6 +16,7 @@
 #include "audio/wav_metadata.h"
 #include "common/sound_files/sound_file_open.h"
 #include "mainwindow/records/file_loader.h"
+#include "mainwindow/records/file_loader_internal.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/page_release.h"

@@ -8,6 +8,7 @@
 
 #include "mainwindow/records/label_sections.h"
 #include "mainwindow/records/transcript_sidecar.h"
+#include "mainwindow/records/transcript_sidecar_internal.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {

@@ -19,10 +19,11 @@
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_cache_internal.h"
 #include "mainwindow/rules/plugin_pane_config.h"
-#include "support/pump_events.h"
 #include "registry/fake_iface.h"
 #include "support/memory_registry.h"
+#include "support/pump_events.h"
 
 namespace kvr::gui {
 namespace {

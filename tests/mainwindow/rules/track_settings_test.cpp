@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/rules/track_settings.h"
+#include "mainwindow/rules/track_settings_internal.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "card_kits.h"
+#include "mainwindow/rules/plugin_pane_config_internal.h"
+#include "mainwindow/rules/track_sources_internal.h"
 #include "pipeline/pipeline_rates.h"
 #include "registry/fake_iface.h"
 

@@ -14,6 +14,7 @@
 
 #include "config/vantrel_config.h"
 #include "mainwindow/widgets/drop_targets.h"
+#include "mainwindow/widgets/drop_targets_internal.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {

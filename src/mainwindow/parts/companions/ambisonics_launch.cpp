@@ -9,6 +9,7 @@
 
 #include "audio/audio_player.h"
 #include "config/runtime_paths.h"
+#include "mainwindow/parts/companions/ambisonics_launch_internal.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/transcript_sidecar.h"
 #include "mainwindow/rules/kit_gating.h"

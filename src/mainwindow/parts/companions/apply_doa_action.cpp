@@ -16,6 +16,7 @@
 #include "doa/doa_calibration.h"
 #include "doa/doa_projection.h"
 #include "mainwindow/base/mw_text.h"
+#include "mainwindow/parts/companions/apply_doa_action_internal.h"
 #include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/rules/user_folders.h"
 #include "samples/sample_library.h"

@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "mainwindow/parts/companions/transcription_launch_internal.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/transcript_sidecar.h"
 #include "mainwindow/rules/part_links.h"

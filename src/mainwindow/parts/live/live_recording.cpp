@@ -20,6 +20,7 @@
 #include "common/unicode.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/base/mw_text.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
 

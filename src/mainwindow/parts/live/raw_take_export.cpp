@@ -12,6 +12,7 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/live/live_recording.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/rules/track_export.h"
 #include "mainwindow/rules/user_folders.h"
 #include "mainwindow/widgets/file_widget.h"

@@ -15,6 +15,7 @@
 #include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/samples.h"
+#include "mainwindow/parts/plugins/samples_internal.h"
 
 namespace kvr::gui {
 

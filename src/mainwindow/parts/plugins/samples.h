@@ -55,10 +55,6 @@ struct SampleDlOutcome {
     sample_library::SampleDownloadError::Reason reason = sample_library::SampleDownloadError::Reason::Other;
 };
 
-// What the window says of a batch that did not finish (cancelled or failed): a sentence per kind of failure; the
-// failure's own words go to the log.
-QString _sample_failure_text(const SampleDlOutcome& outcome);
-
 class Samples {
 public:
     explicit Samples(PluginShared& shared);

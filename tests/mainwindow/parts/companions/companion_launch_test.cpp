@@ -16,6 +16,7 @@
 #include "companion_windows_support.h"
 #include "mainwindow/main_window_internal.h"
 #include "mainwindow/parts/companions/transcription_launch.h"
+#include "mainwindow/parts/companions/transcription_launch_internal.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording.h"
