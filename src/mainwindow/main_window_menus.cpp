@@ -318,7 +318,7 @@ void MainWindow::open_manual_path(const std::filesystem::path& path) {
 
 void MainWindow::open_manual(const std::string& name) {
     const std::optional<std::filesystem::path> path =
-        context_.asset_roots ? _manual_path(name, *context_.asset_roots) : _manual_path(name);
+        context_.asset_roots ? manual_path(name, *context_.asset_roots) : manual_path(name);
     if (!path) {
         statusBar()->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow",
@@ -331,7 +331,7 @@ void MainWindow::open_manual(const std::string& name) {
 
 std::optional<std::filesystem::path> MainWindow::_kit_manual_path_of(const std::string& hw_label) const {
     const kit_registry::Registry& registry = context_.registry ? *context_.registry : kit_registry::registry();
-    const std::vector<std::string> keys = _kit_asset_keys(hw_label, std::nullopt, registry);
+    const std::vector<std::string> keys = kit_asset_keys(hw_label, std::nullopt, registry);
     return context_.asset_roots ? manual_path_for_keys_(keys, *context_.asset_roots) : manual_path_for_keys_(keys);
 }
 

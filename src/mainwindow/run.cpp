@@ -113,7 +113,7 @@ QStringList command_line_recordings_(const std::vector<std::string>& args) {
             out.push_back(QString::fromStdString(arg));
             continue;
         }
-        if (_is_plugin_path(QString::fromStdString(arg))) {
+        if (is_plugin_path(QString::fromStdString(arg))) {
             out.push_back(QString::fromStdString(arg));
             continue;
         }
@@ -231,7 +231,7 @@ RunServices default_run_services() {
     s.configure = winsparkle::configure;
     s.init = winsparkle::init;
     s.cleanup = winsparkle::cleanup;
-    s.icon_path = _icon_path;
+    s.icon_path = icon_path;
     s.window_context = [] {
         MainWindowContext context;
         context.registry = &kit_registry::registry();

@@ -57,6 +57,6 @@ inline constexpr std::size_t MAX_SECTION_NAME_CHARS = 120;
 // (bucket 2..8, secondary, text): 3QUEST conditions by SNR, highest first; then standard, low SNR, very low SNR,
 // 360 distractor, THD test; then every other name alphabetically, ignoring case.
 using SortKey3Quest = std::tuple<int, std::int64_t, std::string>;
-SortKey3Quest _3quest_sort_key(std::string_view name);
+SortKey3Quest sort_key_3quest(std::string_view name);
 
 }  // namespace kvr::gui

@@ -26,7 +26,7 @@ SwapProblem swap_recording_problem(const std::string& kit, const std::vector<Swa
                                    const std::string& path, int n_channels, int sample_rate,
                                    const std::optional<std::vector<std::string>>& channel_names,
                                    const SwapCheckServices& services) {
-    const std::string name = _display_basename(path);
+    const std::string name = display_basename(path);
     const std::string rate = rate_text_khz(sample_rate);
     const std::string channels = std::to_string(n_channels);
     std::map<int, std::string> relabel;

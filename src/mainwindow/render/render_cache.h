@@ -30,7 +30,7 @@ using RenderBuffer = std::shared_ptr<const dsp::AudioBlock>;
 // One finished render.
 struct ProcCacheEntry {
     RenderBuffer buf;   // the raw algorithm output at the pipeline rate
-    double peak = 1.0;  // its normalization peak (`_peak_normalize_full`)
+    double peak = 1.0;  // its normalization peak (`peak_normalize_full`)
 };
 
 // The bounded, recency-ordered cache. GUI thread only; no operation reports an error.

@@ -65,8 +65,8 @@ private:
 // The render-cache key of a track: `hw_id` none or empty becomes ""; the rate is truncated to an integer; the
 // parameter signature is the track's stored entry for (proc_id, hw_id, source_label), sorted by name, when the
 // kit has a configurable interface and the entry is not empty; else none.
-ProcCacheKey _proc_cache_key(const kit_registry::Registry& registry, const PluginPaneConfigs& configs, int proc_id,
-                             const std::string& path, const std::optional<std::string>& hw_id,
-                             const std::string& source_label, int section_idx, double sample_rate);
+ProcCacheKey proc_cache_key(const kit_registry::Registry& registry, const PluginPaneConfigs& configs, int proc_id,
+                            const std::string& path, const std::optional<std::string>& hw_id,
+                            const std::string& source_label, int section_idx, double sample_rate);
 
 }  // namespace kvr::gui

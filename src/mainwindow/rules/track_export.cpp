@@ -75,7 +75,7 @@ std::string default_export_name(const TrackAudioInfo& info) {
     std::string name;
     if (info.record) {
         const bool live = info.record->path.starts_with("<live>/");
-        name = live ? info.record->basename : _display_basename(info.record->path);
+        name = live ? info.record->basename : display_basename(info.record->path);
     } else {
         name = fs::path(info.card_path).filename().string();
     }
@@ -120,7 +120,7 @@ std::string _suggested_export_path(QSettings& settings, const std::string& filen
     return (fs::path(base) / filename).string();
 }
 
-void _remember_export_dir(QSettings& settings, const std::string& out_path) {
+void remember_export_dir(QSettings& settings, const std::string& out_path) {
     const std::string folder = dirname_of(out_path);
     if (!folder.empty()) settings.setValue(kLastExportDirKey, qtext(folder));
 }
@@ -191,7 +191,7 @@ void TrackExport::on_proc_export(int proc_id) {
         show(export_failure_text(e, fs::path(out_path)));
         return;
     }
-    if (settings) _remember_export_dir(*settings, out_path);
+    if (settings) remember_export_dir(*settings, out_path);
     show(placeholders::fill(QCoreApplication::translate("MainWindow", "Exported {filename}"),
                             {{"filename", qtext(fs::path(out_path).filename().string())}}));
 }

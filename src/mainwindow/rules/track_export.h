@@ -104,7 +104,7 @@ PaneAudio pane_audio_for(TrackAudioSource& tracks, int proc_id, const TrackAudio
 // or may not be written gives its sentence (refusal_texts.h), any other failure the writer's own reason.
 QString export_failure_text(const std::exception& error, const std::filesystem::path& out_path);
 // Stores the folder part of `out_path` under "last_export_dir" when it is not empty.
-void _remember_export_dir(QSettings& settings, const std::string& out_path);
+void remember_export_dir(QSettings& settings, const std::string& out_path);
 
 // The Export button of every track.
 class TrackExport {

@@ -80,7 +80,7 @@ std::string channel_label(std::span<const std::string> channel_names, int i);
 // Builds one track's lists. Seeds (proc_id, kit, mode) with the interface's defaults for every configurable
 // row without an entry and wraps such rows' factories so renders read the track's current values.
 // Registry failures pass to the caller; `configs` is then changed only by the seeding already done.
-SourceListResult _build_source_list(const kit_registry::Registry& registry, const KitGating& gating,
-                                    const std::shared_ptr<PluginPaneConfigs>& configs, const SourceListInput& in);
+SourceListResult build_source_list(const kit_registry::Registry& registry, const KitGating& gating,
+                                   const std::shared_ptr<PluginPaneConfigs>& configs, const SourceListInput& in);
 
 }  // namespace kvr::gui

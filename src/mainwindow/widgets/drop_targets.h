@@ -19,9 +19,9 @@ class QMimeData;
 namespace kvr::gui {
 
 // File > Load Plugin takes it: a plugin archive by name, or a plugin file suffix.
-bool _is_plugin_path(const QString& path);
+bool is_plugin_path(const QString& path);
 // A ".ziz" calibration while the development channel is on.
-bool _is_ziz_path(const QString& path);
+bool is_ziz_path(const QString& path);
 
 // The large hint shown while no recording is loaded; a drop on it goes to the stored callback.
 class EmptyHintWidget : public QWidget {

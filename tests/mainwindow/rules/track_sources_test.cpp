@@ -67,7 +67,7 @@ protected:
     }
 
     SourceListResult build(SourceListInput in) {
-        return _build_source_list(*registry_, KitGating(*registry_, true), configs_, in);
+        return build_source_list(*registry_, KitGating(*registry_, true), configs_, in);
     }
     static SourceListInput file(const std::string& family, int channels, int rate) {
         SourceListInput in;

@@ -192,7 +192,7 @@ void ApplyDoaAction::show_apply_doa_result(const Summary& r, const QString& note
                 {{"labels", name_of(*r.unreadable_labels)}}) +
             "\n8.201596\t10.296267\t(-0.0273, 0.2234, 0.9743)";
     message(MessageKind::Information, MwText::tr("DoA applied"), paragraphs.join("\n\n") + note);
-    if (context_.settings) _remember_export_dir(*context_.settings, r.values_out.string());
+    if (context_.settings) remember_export_dir(*context_.settings, r.values_out.string());
     QString status;
     if (r.score)
         status = placeholders::fill(

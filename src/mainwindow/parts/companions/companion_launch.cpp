@@ -39,7 +39,7 @@ void CompanionWindows::on_transcription_clicked(const std::string& file_path) {
             context_.show_status(QString::fromStdString(transcription::missing_dependency_hint()));
         return;
     }
-    auto* window = new views::TranscriptionWindow(window_widget(), QString::fromStdString(_display_basename(file_path)),
+    auto* window = new views::TranscriptionWindow(window_widget(), QString::fromStdString(display_basename(file_path)),
                                                   _transcription_tracks_provider(*links_, file_path),
                                                   _transcription_window_args(*links_, file_path));
     const QPointer<views::TranscriptionWindow> guarded(window);

@@ -63,9 +63,9 @@ void LoadedFiles::_show_status(const QString& text) const {
 void LoadedFiles::open_dropped(const QStringList& paths) {
     QStringList plugins, calibrations, recordings;
     for (const QString& path : paths) {
-        if (_is_plugin_path(path))
+        if (is_plugin_path(path))
             plugins.append(path);
-        else if (_is_ziz_path(path))
+        else if (is_ziz_path(path))
             calibrations.append(path);
         else
             recordings.append(path);

@@ -48,7 +48,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     if (!found || !links_) return;
     const auto [source_card, source] = *found;
     const std::string key = new_file_key(source->path);
-    const LoadedFilePtr copy = duplicate_record(*source, key, _basename_for_key(source->path, key));
+    const LoadedFilePtr copy = duplicate_record(*source, key, basename_for_key(source->path, key));
     files_[key] = copy;
     const auto at = std::find(file_widgets_.begin(), file_widgets_.end(), source_card);
     FileWidget* card =

@@ -120,7 +120,7 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
     const SelectedCaptureDevice device = links_->devices->selected_capture_device();
     const int monitor_sr = tracks.pane_output_sr(tracks.pane_hw_id(pane, card), device.rate, pane);
     audio::LiveMonitor& output = *links_->window.live_monitor;
-    output.set_volume(_monitor_volume(pane->selected_gain_db()));
+    output.set_volume(monitor_volume(pane->selected_gain_db()));
     output.set_feed_rate(monitor_sr);
     if (recording_path_) {
         output.set_active(true);

@@ -154,7 +154,7 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
         _show_status(export_failure_text(e, fs::path(out_path)));
         return;
     }
-    if (settings) _remember_export_dir(*settings, out_path);
+    if (settings) remember_export_dir(*settings, out_path);
     const double duration_s = lf.sample_rate > 0 ? static_cast<double>(frames) / lf.sample_rate : 0.0;
     const auto [video_note, video_err] = links_->companions->export_doa_take(path, out_path);
     _show_status(placeholders::fill(MwText::tr("Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}"),
