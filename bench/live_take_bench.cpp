@@ -26,6 +26,7 @@
 #include "audio/fake_audio_backend.h"
 #include "common/sound_files/sound_file_open.h"
 #include "mainwindow/parts/live/live_recording.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/records/live_take.h"
 
 namespace {

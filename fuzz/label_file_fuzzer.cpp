@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "mainwindow/records/label_sections.h"
+#include "mainwindow/records/label_sections_internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

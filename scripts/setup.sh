@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the project builds, runs and tests with.
+# Installs the Debian 12 packages the project builds, runs and tests with, and (in a git work tree) points git at
+# the tree's hooks (scripts/enable_hooks.sh).
 # Idempotent and non-interactive: when every package is already there it only checks and returns.
 set -euo pipefail
 
@@ -45,6 +46,7 @@ done
 
 if ((${#missing[@]} == 0)); then
   echo "setup: all ${#PACKAGES[@]} packages present"
+  bash "$(dirname "$0")/enable_hooks.sh"
   exit 0
 fi
 
@@ -54,3 +56,5 @@ if [[ $(id -u) -ne 0 ]]; then SUDO=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -q
 "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The tree's git hooks (the format check of what a commit stages), when the tree is a git work tree.
+bash "$(dirname "$0")/enable_hooks.sh"

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 
+#include "benchmarks/benchmark_platforms_internal.h"
 #include "benchmarks/benchmarks_internal.h"
 #include "benchmarks/csv_reader.h"
 #include "common/diagnostics.h"

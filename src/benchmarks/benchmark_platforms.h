@@ -24,7 +24,4 @@ std::vector<std::pair<std::string, std::string>> platform_details(const std::str
 // The platform's clock in MHz when above 0.
 std::optional<double> clock_mhz(const std::string& platform_id);
 
-// The chip part of an MCU text: the last parenthesised part, "" for "-" (a simulator), else the text.
-std::string _exact_chip(const std::string& mcu);
-
 }  // namespace kvr::benchmarks

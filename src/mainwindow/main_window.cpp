@@ -29,6 +29,7 @@
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "config/vantrel_config.h"
 #include "config/version.h"
@@ -49,8 +50,6 @@ static_assert(LiveRecording::DEFAULT_MAX_SEC == MainWindow::RECORDER_MAX_SEC);
 
 namespace {
 
-QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 template <class Part>
 std::unique_ptr<Part> make_part(const MainWindowParts::Factory<Part>& factory, MainWindowContext& context) {
     return factory ? factory(context) : std::make_unique<Part>(context);
@@ -69,20 +68,6 @@ void remove_obsolete_keys(QSettings* settings, std::initializer_list<std::string
     try {
         for (const std::string_view key : keys) settings->remove(qstr(key));
     } catch (...) {}
-}
-
-// The development channel's shipped generalized beamformers, registered; a failure is logged and skipped.
-void register_bundled_ziz(const std::function<void()>& registration, kit_registry::Registry* registry) {
-    try {
-        if (registration)
-            registration();
-        else if (registry)
-            registry->register_bundled_ziz();
-    } catch (const std::exception& e) {
-        diagnostic(std::string("[plugin] Generalized Beamformer skipped: ") + e.what());
-    } catch (...) {
-        diagnostic("[plugin] Generalized Beamformer skipped: unknown error");
-    }
 }
 
 }  // namespace
@@ -407,15 +392,7 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::_change_kits_for_start() {
     plugins_->loading().schedule_autoload(this);
-    if (dev_channel_ && !bundled_ziz_taken_) register_bundled_ziz(context_.register_bundled_ziz, context_.registry);
-}
-
-std::function<void()> MainWindow::take_bundled_ziz_registration() {
-    if (!dev_channel_ || !context_.shipped_kits_later || kits_changed_for_start_ || bundled_ziz_taken_) return {};
-    bundled_ziz_taken_ = true;
-    return [registration = context_.register_bundled_ziz, registry = context_.registry] {
-        register_bundled_ziz(registration, registry);
-    };
+    if (dev_channel_) loaded_files_->register_bundled_ziz_unless_taken();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -125,23 +125,19 @@ public:
     const WindowTimers& timers() const { return timers_; }
 
     // Forwarders to the parts.
-    // A drop while the shipped kits bind (MainWindowContext::shipped_kits_later) is held: its cards read the
-    // registry, which would hold the GUI thread until the binding ends. The held drops open, in their order, on
-    // the event loop's turn after on_shipped_kits_bound.
+    // A drop while the shipped kits bind (MainWindowContext::shipped_kits_later) is held by the files part
+    // (LoadedFiles::open_or_hold) until on_shipped_kits_bound; the held drops then open, in their order, on the
+    // event loop's next turn.
     void open_dropped(const QStringList& paths);
     void toggle_play_pause() { live_recording_->toggle_play_pause(); }
     void undo_last() { loaded_files_->undo_last(); }
     void on_devices_probed() { device_selection_->on_devices_probed(); }
-    // Once the shipped kits are bound (or their binding failed): the kit lists of the menus (Help > the kits'
-    // manuals, File > Samples) are filled again from the registry; then, when the window was built to wait
-    // for the kits (MainWindowContext::shipped_kits_later), the start's changes of the kits follow, once.
+    // Once the shipped kits are bound (or their binding failed): the files part is told (its held drops open);
+    // the kit lists of the menus (Help > the kits' manuals, File > Samples) are filled again from the registry;
+    // then, when the window was built to wait for the kits (MainWindowContext::shipped_kits_later), the start's
+    // changes of the kits follow, once. The binding thread takes the development channel's beamformer
+    // registration from the files part (LoadedFiles::take_bundled_ziz_registration).
     virtual void on_shipped_kits_bound();
-    // The development channel's registration of the shipped generalized beamformers (reading their
-    // calibrations), handed to the thread that binds the shipped kits, which runs it before on_shipped_kits_bound
-    // is posted; the window then leaves it out of the start's changes. Empty when the window has none to make
-    // (another channel, or kits bound while it is built). GUI thread, before the kits are bound; the function
-    // may run on any thread.
-    std::function<void()> take_bundled_ziz_registration();
 
     // Texts of the window (title, toolbar, hint, status-bar hint) in the interface language; again on every
     // language change.
@@ -235,10 +231,6 @@ private:
     // The start's changes of the kits, in order: the plugins' autoload scheduled, then (development channel)
     // the shipped generalized beamformers registered.
     void _change_kits_for_start();
-    bool kits_changed_for_start_ = false;
-    bool bundled_ziz_taken_ = false;   // take_bundled_ziz_registration handed it to the binding thread
-    bool shipped_kits_bound_ = false;  // on_shipped_kits_bound has run
-    QStringList held_drops_;           // drops made before it ran (open_dropped)
     void _dispatch(ResultMessage message);
     // The toolbar's device widgets and the services the device part uses (main_window_toolbar.cpp).
     DeviceWidgets _device_widgets();

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTimer>
 #include <QUrl>
 
 #include <exception>
@@ -163,29 +162,15 @@ void MainWindow::_fill_kit_manuals() {
     }
 }
 
-void MainWindow::open_dropped(const QStringList& paths) {
-    if (context_.shipped_kits_later && !shipped_kits_bound_) {
-        held_drops_ += paths;
-        return;
-    }
-    loaded_files_->open_dropped(paths);
-}
+void MainWindow::open_dropped(const QStringList& paths) { loaded_files_->open_or_hold(paths); }
 
 void MainWindow::on_shipped_kits_bound() {
-    shipped_kits_bound_ = true;
-    // After the caller's own step: the command-line recordings, given before any drop, open first.
-    if (!held_drops_.isEmpty())
-        QTimer::singleShot(0, this, [this] {
-            try {
-                loaded_files_->open_dropped(std::exchange(held_drops_, {}));
-            } catch (...) {
-                if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
-            }
-        });
+    // The files part's notice first: its held drops open on the next turn, after the caller's own step.
+    const bool first = loaded_files_->on_shipped_kits_bound();
     _fill_kit_manuals();
     _retranslate_help_and_debug();
     plugins_->samples().populate_samples_menu(menus_.samples_menu);
-    if (context_.shipped_kits_later && !std::exchange(kits_changed_for_start_, true)) _change_kits_for_start();
+    if (context_.shipped_kits_later && first) _change_kits_for_start();
 }
 
 void MainWindow::_build_debug_menu(QMenuBar* bar) {
@@ -344,7 +329,7 @@ void MainWindow::open_manual_path(const std::filesystem::path& path) {
 
 void MainWindow::open_manual(const std::string& name) {
     const std::optional<std::filesystem::path> path =
-        context_.asset_roots ? _manual_path(name, *context_.asset_roots) : _manual_path(name);
+        context_.asset_roots ? manual_path(name, *context_.asset_roots) : manual_path(name);
     if (!path) {
         statusBar()->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow",
@@ -357,7 +342,7 @@ void MainWindow::open_manual(const std::string& name) {
 
 std::optional<std::filesystem::path> MainWindow::_kit_manual_path_of(const std::string& hw_label) const {
     const kit_registry::Registry& registry = context_.registry ? *context_.registry : kit_registry::registry();
-    const std::vector<std::string> keys = _kit_asset_keys(hw_label, std::nullopt, registry);
+    const std::vector<std::string> keys = kit_asset_keys(hw_label, std::nullopt, registry);
     return context_.asset_roots ? manual_path_for_keys_(keys, *context_.asset_roots) : manual_path_for_keys_(keys);
 }
 

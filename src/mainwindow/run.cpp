@@ -28,7 +28,7 @@
 #include "common/qt_text/placeholders.h"
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
-#include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "config/platform_support.h"
 #include "config/runtime_paths.h"
 #include "config/version.h"
@@ -59,8 +59,6 @@ constexpr char APP_ID[] = "com.kelvarinth.vantrel-tool";
 // After the window's first show: long enough for the start's own turns to pass, well before a first drop.
 constexpr int TICK_FONT_AFTER_SHOW_MS = 250;
 const QStringList FALLBACK_FONT_FAMILIES = {"Microsoft YaHei UI", "Malgun Gothic", "Nirmala UI"};
-
-QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 
@@ -121,7 +119,7 @@ QStringList command_line_recordings_(const std::vector<std::string>& args) {
             out.push_back(QString::fromStdString(arg));
             continue;
         }
-        if (_is_plugin_path(QString::fromStdString(arg))) {
+        if (is_plugin_path(QString::fromStdString(arg))) {
             out.push_back(QString::fromStdString(arg));
             continue;
         }
@@ -253,7 +251,7 @@ RunServices default_run_services() {
     s.configure = winsparkle::configure;
     s.init = winsparkle::init;
     s.cleanup = winsparkle::cleanup;
-    s.icon_path = _icon_path;
+    s.icon_path = icon_path;
     s.window_context = [] {
         MainWindowContext context;
         context.registry = &kit_registry::registry();
@@ -443,43 +441,44 @@ std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordin
             QTimer::singleShot(0, window, [window, recordings] { window->open_dropped(recordings); });
         return {};
     }
-    return std::jthread([bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window, recordings,
-                         bundled_ziz = window->take_bundled_ziz_registration()](const std::stop_token& stop) {
-        logging_setup::run_guarded("kit-binding", [&] {
-            // The run's end (the thread's stop request, made before it is joined) cancels a build of the kit module
-            // that the binding waits for, so a Quit meanwhile ends the program at once.
-            std::atomic<bool> cancel{false};
-            const std::stop_callback on_stop(stop, [&cancel] { cancel.store(true); });
-            try {
-                const wasm_engine::CallBound::CancelOn cancel_on(cancel);
-                const PreparingKitsStatus preparing(target);
-                bind();
-            } catch (const std::exception& failure) {
-                diagnostic("[vantrel_kit] kit binding failed: " + failure_text(failure));
-            } catch (...) {
-                diagnostic("[vantrel_kit] kit binding failed: unknown error");
-            }
-            if (stop.stop_requested()) return;  // the run has ended: nothing more to bind or prepare
-            // Reading the calibrations takes a while: here rather than on the GUI thread (logs its failures).
-            if (bundled_ziz) bundled_ziz();
-            QMetaObject::invokeMethod(
-                target,
-                [target, recordings] {
-                    target->on_shipped_kits_bound();
-                    if (!recordings.isEmpty()) target->open_dropped(recordings);
-                },
-                Qt::QueuedConnection);
-            if (!prepare || stop.stop_requested()) return;
-            try {
-                const wasm_engine::CallBound::CancelOn cancel_on(cancel);
-                prepare();
-            } catch (const std::exception& failure) {
-                diagnostic("[vantrel_kit] kit stream preparation failed: " + failure_text(failure));
-            } catch (...) {
-                diagnostic("[vantrel_kit] kit stream preparation failed: unknown error");
-            }
+    return std::jthread(
+        [bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window, recordings,
+         bundled_ziz = window->loaded_files().take_bundled_ziz_registration()](const std::stop_token& stop) {
+            logging_setup::run_guarded("kit-binding", [&] {
+                // The run's end (the thread's stop request, made before it is joined) cancels a build of the kit module
+                // that the binding waits for, so a Quit meanwhile ends the program at once.
+                std::atomic<bool> cancel{false};
+                const std::stop_callback on_stop(stop, [&cancel] { cancel.store(true); });
+                try {
+                    const wasm_engine::CallBound::CancelOn cancel_on(cancel);
+                    const PreparingKitsStatus preparing(target);
+                    bind();
+                } catch (const std::exception& failure) {
+                    diagnostic("[vantrel_kit] kit binding failed: " + failure_text(failure));
+                } catch (...) {
+                    diagnostic("[vantrel_kit] kit binding failed: unknown error");
+                }
+                if (stop.stop_requested()) return;  // the run has ended: nothing more to bind or prepare
+                // Reading the calibrations takes a while: here rather than on the GUI thread (logs its failures).
+                if (bundled_ziz) bundled_ziz();
+                QMetaObject::invokeMethod(
+                    target,
+                    [target, recordings] {
+                        target->on_shipped_kits_bound();
+                        if (!recordings.isEmpty()) target->open_dropped(recordings);
+                    },
+                    Qt::QueuedConnection);
+                if (!prepare || stop.stop_requested()) return;
+                try {
+                    const wasm_engine::CallBound::CancelOn cancel_on(cancel);
+                    prepare();
+                } catch (const std::exception& failure) {
+                    diagnostic("[vantrel_kit] kit stream preparation failed: " + failure_text(failure));
+                } catch (...) {
+                    diagnostic("[vantrel_kit] kit stream preparation failed: unknown error");
+                }
+            });
         });
-    });
 }
 
 }  // namespace

@@ -82,13 +82,6 @@ RunServices default_run_services();
 // Returns the event loop's exit code. `argv` must outlive the call (the application object keeps it).
 int run(int& argc, char** argv, const RunServices& services = default_run_services());
 
-// The toolkit message handler `run` installs: one "[qt:<label>] <message>[ [file:line]]" line on standard
-// error; a fatal message also makes a crash report "Qt fatal error: ...". While `run` makes the application
-// object, the lines wait and follow it once it exists; a fatal there for want of a platform (no display could
-// be opened) is no crash: the waiting lines go to the log only, the display line of display_check to standard
-// error, and the process ends with status 1.
-void _qt_message_handler(QtMsgType mode, const QMessageLogContext& context, const QString& message);
-
 // The GUI program's answer to --help (-h) and --version among `args` (the program's name left out): the usage or
 // the version written to `out`, with exit status 0; no value when neither is asked (the program starts).
 std::optional<int> answer_information_options(const std::vector<std::string>& args, std::ostream& out);

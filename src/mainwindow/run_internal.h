@@ -26,5 +26,11 @@ QStringList command_line_recordings_(const std::vector<std::string>& args);
 std::vector<std::string> unknown_options_(const std::vector<std::string>& args);
 // The line standard error gets for one unknown option, in the interface language.
 QString unknown_option_line_(const std::string& option);
+// The toolkit message handler `run` installs: one "[qt:<label>] <message>[ [file:line]]" line on standard
+// error; a fatal message also makes a crash report "Qt fatal error: ...". While `run` makes the application
+// object, the lines wait and follow it once it exists; a fatal there for want of a platform (no display could
+// be opened) is no crash: the waiting lines go to the log only, the display line of display_check to standard
+// error, and the process ends with status 1.
+void _qt_message_handler(QtMsgType mode, const QMessageLogContext& context, const QString& message);
 
 }  // namespace kvr::gui

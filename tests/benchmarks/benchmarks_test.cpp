@@ -7,6 +7,7 @@
 #include <set>
 
 #include "benchmarks/benchmark_platforms.h"
+#include "benchmarks/benchmark_platforms_internal.h"
 #include "benchmarks/benchmarks.h"
 #include "benchmarks/benchmarks_internal.h"
 #include "benchmarks/csv_reader.h"

@@ -37,6 +37,7 @@
 #include "audio/audio_player.h"
 #include "audio/fake_audio_backend.h"
 #include "ambisonics/window/ambisonics_window.h"
+#include "ambisonics/window/ambisonics_window_internal.h"
 #include "ambisonics/window/look_view_internal.h"
 #include "audio/live_monitor.h"
 #include "doa/doa_calibration.h"
@@ -165,7 +166,7 @@ private:
                 window_, kvr::ambisonics::AmbisonicsTrack{"Take 1", {std::vector<float>(48000 * 4), 4}, 48000}, {},
                 {{"Default", std::nullopt}});
             room->show();
-            pump_until([&] { return room->view->window()->isExposed(); }, "the Ambisonics window's room");
+            pump_until([&] { return inside(*room).view->window()->isExposed(); }, "the Ambisonics window's room");
             const auto shown = std::chrono::steady_clock::now();
             pump_until(
                 [&] { return std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(std::atoi(hold)); },

@@ -186,9 +186,9 @@ TEST_F(MainWindowConstruction, TheBeamformersRegistrationGoesWithTheKitBindingOn
         c.shipped_kits_later = row.kits_later;
         MainWindow window(c);
         const int at_build = ziz_calls.load();
-        std::function<void()> registration = window.take_bundled_ziz_registration();
+        std::function<void()> registration = window.loaded_files().take_bundled_ziz_registration();
         EXPECT_EQ(static_cast<bool>(registration), row.handed_over);
-        EXPECT_FALSE(window.take_bundled_ziz_registration()) << "handed over twice";
+        EXPECT_FALSE(window.loaded_files().take_bundled_ziz_registration()) << "handed over twice";
         if (registration) std::jthread([&] { registration(); }).join();
         window.on_shipped_kits_bound();
         window.on_shipped_kits_bound();

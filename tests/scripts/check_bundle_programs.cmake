@@ -1,11 +1,33 @@
-# cmake -DBUNDLE=<folder> -DSHIPPED=<file>|<file>... -P check_bundle_programs.cmake
-# The bundle folder is laid out as a shipped installation: every program or library in it (an ELF file) is one
-# of the SHIPPED files or the kit module's compiled tier (native-tier/, made from the shipped module). Anything
-# else (a build tool, a test helper) fails the check, named.
+# cmake -DBUNDLE=<folder> -DTOP_LEVEL=<name>|<name>... -DSHIPPED=<file>|<file>... -P check_bundle_programs.cmake
+# The bundle folder is laid out as a shipped installation: its top level holds exactly the TOP_LEVEL entries
+# (files and folders, as the build declares them), and every program or library in it (an ELF file) is one of
+# the SHIPPED files or the kit module's compiled tier (native-tier/, made from the shipped module). Anything else
+# (a build tool, a test helper, a staged script or fixture) fails the check, named, as does a declared entry
+# that is missing.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" shipped "${SHIPPED}")
+string(REPLACE "|" ";" top_level "${TOP_LEVEL}")
 if(NOT IS_DIRECTORY "${BUNDLE}")
   message(FATAL_ERROR "no bundle folder at ${BUNDLE}")
+endif()
+file(GLOB entries LIST_DIRECTORIES true RELATIVE "${BUNDLE}" "${BUNDLE}/*" "${BUNDLE}/.*")
+set(undeclared)
+foreach(entry IN LISTS entries)
+  if(NOT entry IN_LIST top_level)
+    list(APPEND undeclared "${entry}")
+  endif()
+endforeach()
+set(absent)
+foreach(entry IN LISTS top_level)
+  if(NOT EXISTS "${BUNDLE}/${entry}")
+    list(APPEND absent "${entry}")
+  endif()
+endforeach()
+if(undeclared OR absent)
+  list(JOIN undeclared ", " undeclared)
+  list(JOIN absent ", " absent)
+  message(FATAL_ERROR "the bundle's top level is not the declared one (KVR_BUNDLE_TOP_LEVEL in the root "
+                      "CMakeLists.txt): staged but not declared: ${undeclared}; declared but not staged: ${absent}")
 endif()
 file(GLOB_RECURSE files LIST_DIRECTORIES false "${BUNDLE}/*")
 set(found)
@@ -33,4 +55,6 @@ if(extra)
                       "moved out keeps them: delete them):\n  ${listed}")
 endif()
 list(LENGTH found count)
-message(STATUS "the bundle's ${count} programs and libraries are all shipped ones")
+list(LENGTH entries entry_count)
+message(STATUS "the bundle's top level is the declared ${entry_count} entries, and its ${count} programs and "
+               "libraries are all shipped ones")

@@ -64,10 +64,6 @@ struct PlayablePart {
 class AmbisonicsWindow : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int TICK_MS = 33;
-    // The rendering last chosen in any Ambisonics window of this run.
-    static inline std::string last_render_mode_{ambisonics::RENDER_BINAURAL};
-
     // `player`: none builds the real player on the process's PortAudio backend (its failures propagate).
     AmbisonicsWindow(QWidget* parent, std::optional<ambisonics::AmbisonicsTrack> track,
                      std::vector<ambisonics::InputChoice> inputs, std::vector<ambisonics::OutputChoice> outputs,
@@ -75,12 +71,22 @@ public:
     ~AmbisonicsWindow() override;
 
     void done(int result) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class AmbisonicsWindowInternals;  // tests' view of the state and the steps (*_internal.h)
+
+    static constexpr int TICK_MS = 33;
+    // The rendering last chosen in any Ambisonics window of this run.
+    static inline std::string last_render_mode_{ambisonics::RENDER_BINAURAL};
+
     void toggle_play();
     bool is_live_source() const;
     // Source names playing at the playhead.
     std::set<std::string> playing_sources() const;
-
-    // ---- private operations and state, reachable from tests
     void build_ui(int input_index, int output_index);
     void retranslate_ui();
     void fill_audio_combo();
@@ -143,17 +149,6 @@ public:
     QLabel* status_label = nullptr;
     QTimer* timer_ = nullptr;
     QShortcut* space_ = nullptr;
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 };
-
-// The track at SAMPLE_RATE (the same track when it is already there), sections and spans rescaled.
-std::optional<ambisonics::AmbisonicsTrack> _track_at_rate(std::optional<ambisonics::AmbisonicsTrack> track);
-// The sections (or the whole recording) whose Z capsule is live.
-std::vector<PlayablePart> _playable_parts(const std::optional<ambisonics::AmbisonicsTrack>& track);
-// "m:ss" of a time in seconds (negative counts as 0; no hours field).
-QString _fmt_time(double sec);
 
 }  // namespace kvr::ambisonics_window

@@ -199,10 +199,6 @@ SoundtrackBeam soundtrack_beam_for_kit(std::optional<std::string_view> kit) noex
 std::optional<std::vector<float>> soundtrack_for(const dsp::AudioView& audio, int sample_rate,
                                                  const SoundtrackBeam& beam = {});
 
-// The makeup gain for a soundtrack peaking at `peak`: 1.0 at or below 1e-6 and at or above
-// SOUNDTRACK_QUIET_PEAK, else SOUNDTRACK_TARGET_PEAK / peak.
-double _soundtrack_makeup(double peak);
-
 // ---- Annotated DoA video ----
 
 inline constexpr std::array<int, 3> TRACKED_BGR{0, 255, 0};  // blue, green, red: green

@@ -69,4 +69,8 @@ int _render_doa_video(const doa_take::DoaTake& take, const Timeline& timeline, c
                       const RenderOptions& options, const std::function<void(avi_writer::AviWriter&)>& on_writer,
                       std::unique_ptr<doa_take::FrameCapture> capture = nullptr);
 
+// The makeup gain for a soundtrack peaking at `peak`: 1.0 at or below 1e-6 and at or above
+// SOUNDTRACK_QUIET_PEAK, else SOUNDTRACK_TARGET_PEAK / peak.
+double _soundtrack_makeup(double peak);
+
 }  // namespace kvr::doa_postprocess

@@ -4,6 +4,7 @@
 
 #include "config/platform_internal.h"
 #include "config/runtime_paths.h"
+#include "mainwindow/base/asset_paths_internal.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {
@@ -36,10 +37,10 @@ std::optional<std::filesystem::path> _bundled_path(const std::string& name, cons
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> _icon_path() { return _bundled_path("icon.ico"); }
+std::optional<std::filesystem::path> icon_path() { return _bundled_path("icon.ico"); }
 
-std::vector<std::string> _kit_asset_keys(const std::string& kit_id, const std::optional<std::string>&,
-                                         const kit_registry::Registry& registry) {
+std::vector<std::string> kit_asset_keys(const std::string& kit_id, const std::optional<std::string>&,
+                                        const kit_registry::Registry& registry) {
     if (kit_id.empty()) return {};
     std::string display = registry.plugin_family_group(kit_id).value_or("");
     if (display.empty()) display = registry.hardware_display_label(kit_id);
@@ -48,8 +49,8 @@ std::vector<std::string> _kit_asset_keys(const std::string& kit_id, const std::o
     return {display, root};
 }
 
-std::vector<std::string> _kit_asset_keys(const std::string& kit_id, const std::optional<std::string>& family) {
-    return _kit_asset_keys(kit_id, family, kit_registry::registry());
+std::vector<std::string> kit_asset_keys(const std::string& kit_id, const std::optional<std::string>& family) {
+    return kit_asset_keys(kit_id, family, kit_registry::registry());
 }
 
 std::optional<std::filesystem::path> image_path_for_keys_(const std::vector<std::string>& keys,
@@ -60,31 +61,31 @@ std::optional<std::filesystem::path> image_path_for_keys_(const std::vector<std:
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> _kit_image_path(const std::string& kit_id,
-                                                     const std::optional<std::string>& family) {
-    return image_path_for_keys_(_kit_asset_keys(kit_id, family));
+std::optional<std::filesystem::path> kit_image_path(const std::string& kit_id,
+                                                    const std::optional<std::string>& family) {
+    return image_path_for_keys_(kit_asset_keys(kit_id, family));
 }
 
-std::optional<std::filesystem::path> _manual_path(const std::optional<std::string>& name, const AssetRoots& roots) {
+std::optional<std::filesystem::path> manual_path(const std::optional<std::string>& name, const AssetRoots& roots) {
     if (!name || name->empty()) return std::nullopt;
     return _bundled_path("assets/manuals/" + *name + ".pdf", roots);
 }
 
-std::optional<std::filesystem::path> _manual_path(const std::optional<std::string>& name) {
+std::optional<std::filesystem::path> manual_path(const std::optional<std::string>& name) {
     if (!name || name->empty()) return std::nullopt;
-    return _manual_path(name, asset_roots_());
+    return manual_path(name, asset_roots_());
 }
 
 std::optional<std::filesystem::path> manual_path_for_keys_(const std::vector<std::string>& keys,
                                                            const AssetRoots& roots) {
     for (const std::string& key : keys)
-        if (auto path = _manual_path(key, roots)) return path;
+        if (auto path = manual_path(key, roots)) return path;
     return std::nullopt;
 }
 
 std::optional<std::filesystem::path> _kit_manual_path(const std::string& kit_id,
                                                       const std::optional<std::string>& family) {
-    return manual_path_for_keys_(_kit_asset_keys(kit_id, family));
+    return manual_path_for_keys_(kit_asset_keys(kit_id, family));
 }
 
 }  // namespace kvr::gui

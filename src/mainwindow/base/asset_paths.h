@@ -23,32 +23,28 @@ struct AssetRoots {
 // This process's folders (bundle_dir; the source-tree root of a program built to run from the build tree).
 AssetRoots asset_roots_();
 
-// The first existing `folder`/`name` of the roots; `name` is relative, sub-folders separated by "/".
-std::optional<std::filesystem::path> _bundled_path(const std::string& name, const AssetRoots& roots = asset_roots_());
 // "icon.ico".
-std::optional<std::filesystem::path> _icon_path();
+std::optional<std::filesystem::path> icon_path();
 
 // The names a kit's photo and manual are stored under, most specific first: its display name (the ABI group of
 // a collapsed plugin family, else the registry's display label), then its family root (the display name's
 // first level) when that differs. Empty for an empty id. `family` is accepted for the callers' convenience;
 // the keys come from the id.
-std::vector<std::string> _kit_asset_keys(const std::string& kit_id, const std::optional<std::string>& family,
-                                         const kit_registry::Registry& registry);
-std::vector<std::string> _kit_asset_keys(const std::string& kit_id, const std::optional<std::string>& family);
+std::vector<std::string> kit_asset_keys(const std::string& kit_id, const std::optional<std::string>& family,
+                                        const kit_registry::Registry& registry);
+std::vector<std::string> kit_asset_keys(const std::string& kit_id, const std::optional<std::string>& family);
 
 // "assets/images/<key>" + ".png", ".jpg" or ".jpeg": keys first, extensions within a key.
 std::optional<std::filesystem::path> image_path_for_keys_(const std::vector<std::string>& keys,
                                                           const AssetRoots& roots = asset_roots_());
-std::optional<std::filesystem::path> _kit_image_path(const std::string& kit_id,
-                                                     const std::optional<std::string>& family);
+std::optional<std::filesystem::path> kit_image_path(const std::string& kit_id,
+                                                    const std::optional<std::string>& family);
 
 // "assets/manuals/<name>.pdf"; no value (and no file-system access) for an empty name.
-std::optional<std::filesystem::path> _manual_path(const std::optional<std::string>& name, const AssetRoots& roots);
-std::optional<std::filesystem::path> _manual_path(const std::optional<std::string>& name);
+std::optional<std::filesystem::path> manual_path(const std::optional<std::string>& name, const AssetRoots& roots);
+std::optional<std::filesystem::path> manual_path(const std::optional<std::string>& name);
 // The first manual named after one of the keys.
 std::optional<std::filesystem::path> manual_path_for_keys_(const std::vector<std::string>& keys,
                                                            const AssetRoots& roots = asset_roots_());
-std::optional<std::filesystem::path> _kit_manual_path(const std::string& kit_id,
-                                                      const std::optional<std::string>& family);
 
 }  // namespace kvr::gui

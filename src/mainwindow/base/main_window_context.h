@@ -56,7 +56,7 @@ struct MainWindowContext {
     // called once they are (the program's start): the steps that change the kits (the plugins' autoload, the
     // development channel's generalized beamformers) then wait for that call instead of binding them while the
     // window is built; the binding thread may take the generalized beamformers' registration along
-    // (MainWindow::take_bundled_ziz_registration).
+    // (LoadedFiles::take_bundled_ziz_registration).
     bool shipped_kits_later = false;
     // Resident set size of the process in bytes, none when unknown. Empty: read from /proc.
     std::function<std::optional<std::uint64_t>()> resident_set_bytes;

@@ -14,7 +14,7 @@ namespace kvr::gui {
 // A track's parameter signature: (parameter name, value) pairs sorted by name.
 using CfgSignature = std::vector<std::pair<std::string, plugin_params::ParamValue>>;
 
-// The identity of one render; equal keys render equal audio. Built by `_proc_cache_key` (plugin_pane_config.h)
+// The identity of one render; equal keys render equal audio. Built by `proc_cache_key` (plugin_pane_config.h)
 // so that lookups, stores and the matching of chunks to tracks agree.
 struct ProcCacheKey {
     std::string path;                     // the recording's registry key

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/wav_metadata.h"
+#include "mainwindow/records/file_loader_internal.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/records/recording_sidecars.h"
 #include "pipeline/recording_reader.h"

@@ -22,12 +22,6 @@
 
 namespace kvr::gui {
 
-// The loader's body: fills `buffer` (the record's buffer when the loader started) from the record's path.
-// Posts the messages described above; never writes `loaded_samples`. `available`: the free-memory query (empty:
-// the machine's); `read_names`: whether the channel names are read here. Throws nothing.
-void _file_load_worker(const LoadedFile& lf, AudioBuffer& buffer, ResultQueue& results,
-                       const MemoryQuery& available = {}, bool read_names = false) noexcept;
-
 class FileLoader {
 public:
     // Starts the thread over the record's current buffer; `read_names`: the record's channel names come from it.

@@ -17,12 +17,12 @@
 
 namespace kvr::gui {
 
-std::string _display_basename(const std::string& path) {
+std::string display_basename(const std::string& path) {
     return sample_library::strip_hash_token(std::filesystem::path(path).filename().string());
 }
 
-std::string _basename_for_key(const std::string& path, const std::string& key) {
-    const std::string base = _display_basename(path);
+std::string basename_for_key(const std::string& path, const std::string& key) {
+    const std::string base = display_basename(path);
     if (key == path) return base;
     const std::size_t hash = key.rfind('#');
     return base + " (" + (hash == std::string::npos ? key : key.substr(hash + 1)) + ")";
@@ -168,7 +168,7 @@ OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& 
 }
 
 LoadedFilePtr loading_record_for(const OpenedRecording& opened, const std::string& key) {
-    LoadedFilePtr lf = LoadedFile::make(opened.path, _basename_for_key(opened.path, key), opened.header.sample_rate,
+    LoadedFilePtr lf = LoadedFile::make(opened.path, basename_for_key(opened.path, key), opened.header.sample_rate,
                                         opened.header.channels, opened.buffer, key);
     lf->loading = true;
     lf->channel_names = opened.channel_names;

@@ -42,9 +42,9 @@ private:
 };
 
 // The last path component with the sample library's content token removed.
-std::string _display_basename(const std::string& path);
+std::string display_basename(const std::string& path);
 // The header name of the entry `key` holding `path`: the display name, with " (N)" for a key "<path>#N".
-std::string _basename_for_key(const std::string& path, const std::string& key);
+std::string basename_for_key(const std::string& path, const std::string& key);
 // `path` when `taken` says it is free, else "<path>#N" for the lowest free N from 2.
 std::string new_file_key(const std::string& path, const std::function<bool(const std::string&)>& taken);
 

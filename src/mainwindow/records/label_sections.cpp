@@ -16,6 +16,7 @@
 #include "common/capped_read.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
+#include "mainwindow/records/label_sections_internal.h"
 #include "samples/sample_library.h"
 
 namespace kvr::gui {
@@ -174,7 +175,7 @@ std::string _longest_common_prefix(std::string_view a, std::string_view b) {
     return unicode::encode_utf8(std::u32string_view(ua).substr(0, static_cast<std::size_t>(ia - ua.begin())));
 }
 
-SortKey3Quest _3quest_sort_key(std::string_view name) {
+SortKey3Quest sort_key_3quest(std::string_view name) {
     const std::string trimmed = text_forms::strip(name);
     const std::string low = unicode::lower(trimmed);
     static const std::pair<std::string_view, int> PREFIXES[] = {{"standard 3quest", 3},
@@ -242,7 +243,7 @@ std::vector<LabelSection> _group_label_sections(const std::vector<LabelRow>& row
     // Each key once (they lower-case and scan the names), then a stable sort of the positions by key.
     std::vector<std::pair<SortKey3Quest, std::size_t>> keyed;
     keyed.reserve(sections.size());
-    for (std::size_t i = 0; i < sections.size(); ++i) keyed.emplace_back(_3quest_sort_key(sections[i].name), i);
+    for (std::size_t i = 0; i < sections.size(); ++i) keyed.emplace_back(sort_key_3quest(sections[i].name), i);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<LabelSection> sorted;
     sorted.reserve(sections.size());

@@ -14,6 +14,7 @@
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
+#include "mainwindow/records/live_take_internal.h"
 
 namespace kvr::gui {
 

@@ -60,10 +60,6 @@ struct TakeState {
     OneShotError cb_err;                         // the callback's failure
 };
 
-// The chunk callback of a take: writes `indata` (frames x channels, `dtype_name` "float32" or "int32") at the
-// take's count. Audio thread; never throws.
-void _on_chunk(TakeState& take, const audio::CaptureBlock& indata, std::string_view dtype_name) noexcept;
-
 // The message (translated) of a stream that opened but stayed silent.
 std::string first_callback_timeout_message();
 // The message (translated) of a take whose device stopped delivering for the broker's stall timeout after

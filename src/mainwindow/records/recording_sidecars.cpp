@@ -17,6 +17,7 @@
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "doa/takes/doa_take.h"
+#include "mainwindow/records/label_sections_internal.h"
 
 namespace kvr::gui {
 

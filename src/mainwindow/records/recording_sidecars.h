@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mainwindow/records/label_sections.h"
+#include "mainwindow/records/label_sections_internal.h"
 
 namespace kvr::doa_take {
 struct DoaTake;

@@ -6,14 +6,13 @@
 #include <algorithm>
 
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "mainwindow/records/file_registry.h"
 
 namespace kvr::gui {
 
 namespace {
-
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 std::string fill(const QString& text, std::initializer_list<placeholders::Value> values) {
     return placeholders::fill(text, values).toStdString();
@@ -27,7 +26,7 @@ SwapProblem swap_recording_problem(const std::string& kit, const std::vector<Swa
                                    const std::string& path, int n_channels, int sample_rate,
                                    const std::optional<std::vector<std::string>>& channel_names,
                                    const SwapCheckServices& services) {
-    const std::string name = _display_basename(path);
+    const std::string name = display_basename(path);
     const std::string rate = rate_text_khz(sample_rate);
     const std::string channels = std::to_string(n_channels);
     std::map<int, std::string> relabel;

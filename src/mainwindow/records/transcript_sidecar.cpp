@@ -9,6 +9,8 @@
 #include "common/text_forms.h"
 #include "common/unicode.h"
 #include "mainwindow/records/label_sections.h"
+#include "mainwindow/records/label_sections_internal.h"
+#include "mainwindow/records/transcript_sidecar_internal.h"
 
 namespace kvr::gui {
 
@@ -79,7 +81,7 @@ std::pair<std::string, std::string> _transcript_label(std::string_view label) {
     return {text_forms::strip(label.substr(0, colon)), text_forms::strip(label.substr(colon + 1))};
 }
 
-std::vector<ambisonics::SourceSpan> _load_source_spans(const std::string& wav_path, int sample_rate) {
+std::vector<ambisonics::SourceSpan> load_source_spans(const std::string& wav_path, int sample_rate) {
     const std::optional<std::vector<LabelRow>> rows = sidecar_rows(wav_path);
     std::vector<ambisonics::SourceSpan> spans;
     if (!rows) return spans;
@@ -90,9 +92,9 @@ std::vector<ambisonics::SourceSpan> _load_source_spans(const std::string& wav_pa
     return spans;
 }
 
-std::optional<std::string> _transcript_text(const std::string& wav_path,
-                                            const std::optional<std::pair<long long, long long>>& span,
-                                            int sample_rate) {
+std::optional<std::string> transcript_text(const std::string& wav_path,
+                                           const std::optional<std::pair<long long, long long>>& span,
+                                           int sample_rate) {
     const std::optional<std::vector<LabelRow>> rows = sidecar_rows(wav_path);
     if (!rows) return std::nullopt;
     std::vector<Sentence> sentences;

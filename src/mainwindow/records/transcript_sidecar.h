@@ -19,21 +19,16 @@ inline constexpr std::array<std::string_view, 2> TRANSCRIPT_TALKERS = {"hats", "
 // A bracketed tag inside a row's content: "[", any run of characters other than "]", "]".
 inline constexpr std::string_view TRANSCRIPT_TAG = R"(\[[^\]]*\])";
 
-// (source, content) of a label split at its first colon, each trimmed; without a colon the whole trimmed label
-// is the source and the content is empty. Never fails.
-std::pair<std::string, std::string> _transcript_label(std::string_view label);
-
 // One span per sidecar row, in file order, named after the row's source, bounds = seconds x rate rounded half to
 // even; not sorted, merged or clipped. Empty without a sidecar. Throws LabelDecodeError for a sidecar that is
 // not UTF-8, InvalidValueError for a time that is not finite.
-std::vector<ambisonics::SourceSpan> _load_source_spans(const std::string& wav_path, int sample_rate);
+std::vector<ambisonics::SourceSpan> load_source_spans(const std::string& wav_path, int sample_rate);
 
 // The talker's sentences (tags made spaces, white space collapsed) ordered by start, end and text, those whose
 // middle (start + end) / 2 x rate lies in [span.first, span.second) when a span is given, joined by spaces.
 // None without a sidecar or without any talker words; the empty text when none falls in the span. Throws
 // LabelDecodeError for a sidecar that is not UTF-8.
-std::optional<std::string> _transcript_text(const std::string& wav_path,
-                                            const std::optional<std::pair<long long, long long>>& span,
-                                            int sample_rate);
+std::optional<std::string> transcript_text(const std::string& wav_path,
+                                           const std::optional<std::pair<long long, long long>>& span, int sample_rate);
 
 }  // namespace kvr::gui

@@ -22,6 +22,7 @@
 #include "common/diagnostics.h"
 #include "common/thread_priority.h"
 #include "mainwindow/render/display_scale.h"
+#include "mainwindow/render/display_scale_internal.h"
 
 namespace kvr::gui {
 
@@ -130,10 +131,10 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
     auto prepared = std::make_shared<PreparedDisplay>();
     prepared->result = trimmed_source(request);
     if (!prepared->result || stop.stop_requested()) return nullptr;
-    prepared->peak = request.peak ? *request.peak : _peak_normalize_full(prepared->result);
+    prepared->peak = request.peak ? *request.peak : peak_normalize_full(prepared->result);
     for (int gain : request.gains_db) {
         if (stop.stop_requested()) return nullptr;
-        const double scale = _pane_display_scale(gain, prepared->peak, request.auto_normalize);
+        const double scale = pane_display_scale(gain, prepared->peak, request.auto_normalize);
         if (prepared->shown_at(scale)) continue;
         PreparedDisplay::Shown shown{gain, scale, nullptr, {}, nullptr};
         if (!shown_with_summaries(prepared->result, scale, shown, stop)) return nullptr;
@@ -249,10 +250,10 @@ std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frame
     std::vector<std::pair<std::size_t, dsp::SampleGain>> scaled;
     for (int gain : gains_db_) {
         if (stop.stop_requested()) return nullptr;
-        const double scale = _pane_display_scale(gain, prepared->peak, auto_normalize_);
+        const double scale = pane_display_scale(gain, prepared->peak, auto_normalize_);
         if (prepared->shown_at(scale)) continue;
         PreparedDisplay::Shown shown{gain, scale, nullptr, {}, nullptr};
-        const dsp::SampleGain read = dsp::SampleGain::of(scale);  // the product in float32, as _scale_buf's
+        const dsp::SampleGain read = dsp::SampleGain::of(scale);  // the product in float32, as scale_buf's
         // No product overflows, so none needs the repair and the order of values is kept: the summaries scale.
         const bool exact = !read.applied || (read.factor > 0.0f && std::isfinite(read.factor) &&
                                              static_cast<double>(largest) * read.factor <=

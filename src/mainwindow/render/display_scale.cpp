@@ -1,21 +1,22 @@
 #include "mainwindow/render/display_scale.h"
+#include "mainwindow/render/display_scale_internal.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace kvr::gui {
 
-double _pane_display_scale(int gain_db, double peak_factor, bool auto_normalize) {
+double pane_display_scale(int gain_db, double peak_factor, bool auto_normalize) {
     double scale = std::pow(10.0, static_cast<double>(gain_db) / 20.0);
     if (auto_normalize && peak_factor > NORMALIZE_FLOOR) scale /= peak_factor;
     return scale;
 }
 
-double _monitor_volume(int gain_db) { return std::pow(10.0, gain_db / 20.0); }
+double monitor_volume(int gain_db) { return std::pow(10.0, gain_db / 20.0); }
 
-RenderBuffer _scale_buf(const RenderBuffer& buf, double scale) { return _scale_buf(buf, dsp::SampleGain::of(scale)); }
+RenderBuffer scale_buf(const RenderBuffer& buf, double scale) { return scale_buf(buf, dsp::SampleGain::of(scale)); }
 
-RenderBuffer _scale_buf(const RenderBuffer& buf, const dsp::SampleGain& gain) {
+RenderBuffer scale_buf(const RenderBuffer& buf, const dsp::SampleGain& gain) {
     if (!gain.applied || !buf || buf->data.empty()) return buf;
     auto out = std::make_shared<dsp::AudioBlock>();
     out->channels = buf->channels;
@@ -26,7 +27,7 @@ RenderBuffer _scale_buf(const RenderBuffer& buf, const dsp::SampleGain& gain) {
     return out;
 }
 
-double _peak_normalize_full(const dsp::AudioBlock* buf) {
+double peak_normalize_full(const dsp::AudioBlock* buf) {
     if (!buf || buf->data.empty()) return 1.0;
     // The largest magnitude, NaN ignored. Taken in float over independent lanes (the comparison chain of one
     // accumulator is what bounds the loop): a float converts to double exactly and in order, so the result is

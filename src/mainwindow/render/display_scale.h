@@ -6,6 +6,7 @@
 // Plain functions over their arguments: they never change the buffer they are given. Any thread.
 #include "dsp/sample_gain.h"
 #include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_cache_internal.h"
 
 namespace kvr::gui {
 
@@ -17,21 +18,21 @@ inline constexpr double UNITY_TOLERANCE = 1e-6;
 
 // 10^(gain_db / 20), divided by `peak_factor` when `auto_normalize` (the setting "auto_normalize") is on and the
 // factor is above NORMALIZE_FLOOR.
-double _pane_display_scale(int gain_db, double peak_factor, bool auto_normalize);
+double pane_display_scale(int gain_db, double peak_factor, bool auto_normalize);
 
 // The live monitor's volume for a track gain: 10^(gain_db / 20).
-double _monitor_volume(int gain_db);
+double monitor_volume(int gain_db);
 
 // `buf` itself when `scale` is exactly 1.0, `buf` is none or holds no samples; otherwise a new float32 buffer
 // of the same shape, each sample times `scale` in float32. A product that is not finite (a gain near +999 dB
 // overflows float32) is replaced as `_sanitize` replaces kit output, so plot and player never get inf or NaN.
 // Values beyond +-1 are kept (clipping stays visible). The same with the gain `dsp::SampleGain::of(scale)`: the
 // samples as a track reads them through that gain.
-RenderBuffer _scale_buf(const RenderBuffer& buf, double scale);
-RenderBuffer _scale_buf(const RenderBuffer& buf, const dsp::SampleGain& gain);
+RenderBuffer scale_buf(const RenderBuffer& buf, double scale);
+RenderBuffer scale_buf(const RenderBuffer& buf, const dsp::SampleGain& gain);
 
 // What a track shows and plays: a buffer that is never copied for the display (a render's raw output as the
-// render cache holds it, or a raw channel's column) and the gain its samples are read at (`_scale_buf` of the
+// render cache holds it, or a raw channel's column) and the gain its samples are read at (`scale_buf` of the
 // two is the scaled copy they stand for). Empty: nothing.
 struct ShownAudio {
     RenderBuffer buffer;
@@ -43,9 +44,7 @@ struct ShownAudio {
 
 // The normalization peak of a buffer: its largest absolute sample; 1.0 for none, an empty or silent buffer
 // or one within UNITY_TOLERANCE of 1.0.
-double _peak_normalize_full(const dsp::AudioBlock* buf);
-// The same rule over a largest absolute sample found otherwise (0 for a buffer without numbers).
-double _peak_factor_for(double largest_magnitude);
-inline double _peak_normalize_full(const RenderBuffer& buf) { return _peak_normalize_full(buf.get()); }
+double peak_normalize_full(const dsp::AudioBlock* buf);
+inline double peak_normalize_full(const RenderBuffer& buf) { return peak_normalize_full(buf.get()); }
 
 }  // namespace kvr::gui

@@ -1,4 +1,5 @@
 #include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_cache_internal.h"
 
 #include <algorithm>
 #include <cmath>

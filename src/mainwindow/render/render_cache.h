@@ -30,7 +30,7 @@ using RenderBuffer = std::shared_ptr<const dsp::AudioBlock>;
 // One finished render.
 struct ProcCacheEntry {
     RenderBuffer buf;   // the raw algorithm output at the pipeline rate
-    double peak = 1.0;  // its normalization peak (`_peak_normalize_full`)
+    double peak = 1.0;  // its normalization peak (`peak_normalize_full`)
 };
 
 // The bounded, recency-ordered cache. GUI thread only; no operation reports an error.
@@ -85,12 +85,6 @@ private:
     }
 };
 
-// A block of kit output as float32 with NaN replaced by 0.0, +inf by 1.0 and -inf by -1.0; the block itself
-// (no copy) when every sample is finite. Any thread.
-dsp::AudioBlock _sanitize(dsp::AudioBlock chunk);
-// The same for float64 samples (`channels` per frame; `one_d`: a mono column): converted to float32 first, so
-// a value beyond the float32 range becomes an infinity and is then replaced like one.
-dsp::AudioBlock _sanitize(std::span<const double> chunk, std::size_t channels = 1, bool one_d = true);
 // In place: every non-finite sample replaced as above. True when something was replaced.
 using dsp::sanitize_samples;
 

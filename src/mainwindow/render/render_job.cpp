@@ -23,6 +23,7 @@
 #include "common/thread_priority.h"
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_cache_internal.h"
 #include "mainwindow/render/render_job_internal.h"
 #include "pipeline/offline_driver.h"
 

@@ -11,6 +11,7 @@
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "doa/engine_block.h"
+#include "mainwindow/rules/doa_view_settings_internal.h"
 
 namespace kvr::gui {
 

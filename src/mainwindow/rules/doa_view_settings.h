@@ -15,10 +15,6 @@ namespace kvr::gui {
 
 using ViewJson = nlohmann::ordered_json;
 
-// The object stored under `key`; an empty object when nothing is stored, the text is empty, is not JSON, is
-// not an object, or reading fails in any way. Never throws. Null settings: an empty object.
-ViewJson _stored_doa_view(QSettings* settings, const QString& key);
-
 class DoaViewSettings {
 public:
     static constexpr std::string_view DOA_VIEW_KEY = "doa_view_settings";

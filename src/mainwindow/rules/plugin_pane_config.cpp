@@ -1,5 +1,6 @@
 #include "mainwindow/rules/plugin_pane_config.h"
 
+#include "mainwindow/rules/plugin_pane_config_internal.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {
@@ -46,9 +47,9 @@ processors::SourceFactory _wrap_plugin_factory(const processors::SourceFactory& 
     return wrapped;
 }
 
-ProcCacheKey _proc_cache_key(const kit_registry::Registry& registry, const PluginPaneConfigs& configs, int proc_id,
-                             const std::string& path, const std::optional<std::string>& hw_id,
-                             const std::string& source_label, int section_idx, double sample_rate) {
+ProcCacheKey proc_cache_key(const kit_registry::Registry& registry, const PluginPaneConfigs& configs, int proc_id,
+                            const std::string& path, const std::optional<std::string>& hw_id,
+                            const std::string& source_label, int section_idx, double sample_rate) {
     const std::string kit = hw_id.value_or("");
     std::optional<CfgSignature> cfg_sig;
     if (registry.config_iface_for_kit(hw_id)) {

@@ -62,19 +62,11 @@ private:
     std::shared_ptr<const PaneCfgTable> table_;  // guarded by mutex_
 };
 
-// A factory that builds `fac`'s source and, when the source takes a configuration, hands it the entry
-// (proc_id, kit_id, mode) as it is when the factory is called (none without an entry). Keeps `fac`'s
-// output_channels and output_sample_rate. An empty `fac` gives an empty factory. Failures of `fac` or of
-// set_config pass to the caller (the render job).
-processors::SourceFactory _wrap_plugin_factory(const processors::SourceFactory& fac,
-                                               std::shared_ptr<const PluginPaneConfigs> configs, int proc_id,
-                                               const std::string& kit_id, const std::string& mode);
-
 // The render-cache key of a track: `hw_id` none or empty becomes ""; the rate is truncated to an integer; the
 // parameter signature is the track's stored entry for (proc_id, hw_id, source_label), sorted by name, when the
 // kit has a configurable interface and the entry is not empty; else none.
-ProcCacheKey _proc_cache_key(const kit_registry::Registry& registry, const PluginPaneConfigs& configs, int proc_id,
-                             const std::string& path, const std::optional<std::string>& hw_id,
-                             const std::string& source_label, int section_idx, double sample_rate);
+ProcCacheKey proc_cache_key(const kit_registry::Registry& registry, const PluginPaneConfigs& configs, int proc_id,
+                            const std::string& path, const std::optional<std::string>& hw_id,
+                            const std::string& source_label, int section_idx, double sample_rate);
 
 }  // namespace kvr::gui

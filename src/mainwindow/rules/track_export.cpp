@@ -17,6 +17,7 @@
 #include "common/unicode.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/rules/refusal_texts.h"
+#include "mainwindow/rules/track_export_internal.h"
 #include "mainwindow/rules/user_folders.h"
 #include "pipeline/float_audio_writer.h"
 
@@ -62,9 +63,6 @@ TrackAudio track_audio(TrackAudioSource& tracks, int proc_id, const TrackAudioIn
     return out;
 }
 
-// The name without its last extension (a leading dot starts no extension).
-std::string stem_of(const std::string& name) { return fs::path(name).stem().string(); }
-
 std::string dirname_of(const std::string& path) { return fs::path(path).parent_path().string(); }
 
 bool is_existing_dir(const std::string& path) {
@@ -73,13 +71,16 @@ bool is_existing_dir(const std::string& path) {
 }
 
 std::string default_export_name(const TrackAudioInfo& info) {
-    std::string stem;
+    // The file name without its last extension, by std::filesystem's rule (a leading dot starts none: ".wav"
+    // keeps its name), not gui::stem_of's cut at the last dot, which the sample keys follow.
+    std::string name;
     if (info.record) {
         const bool live = info.record->path.starts_with("<live>/");
-        stem = stem_of(live ? info.record->basename : _display_basename(info.record->path));
+        name = live ? info.record->basename : display_basename(info.record->path);
     } else {
-        stem = stem_of(fs::path(info.card_path).filename().string());
+        name = fs::path(info.card_path).filename().string();
     }
+    const std::string stem = fs::path(name).stem().string();
     // The mode as the card names it, so that the proposed name reads as the card does in every language.
     const std::string suffix = _slug(info.shown_source.empty() ? info.selected_source : info.shown_source);
     return suffix.empty() ? stem + "_output.wav" : stem + "_" + suffix + ".wav";
@@ -123,7 +124,7 @@ std::string _suggested_export_path(QSettings& settings, const std::string& filen
     return (fs::path(base) / filename).string();
 }
 
-void _remember_export_dir(QSettings& settings, const std::string& out_path) {
+void remember_export_dir(QSettings& settings, const std::string& out_path) {
     const std::string folder = dirname_of(out_path);
     if (!folder.empty()) settings.setValue(kLastExportDirKey, qtext(folder));
 }
@@ -207,7 +208,7 @@ void TrackExport::on_proc_export(int proc_id) {
             show(failure);
         return;
     }
-    if (settings) _remember_export_dir(*settings, out_path);
+    if (settings) remember_export_dir(*settings, out_path);
     show(placeholders::fill(QCoreApplication::translate("MainWindow", "Exported {filename}"),
                             {{"filename", qtext(fs::path(out_path).filename().string())}}));
 }

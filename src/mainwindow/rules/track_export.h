@@ -101,18 +101,11 @@ using SaveFileDialog = std::function<QString(QWidget*, const QString&, const QSt
 // missing record or render; failures of the source propagate.
 PaneAudio pane_audio_for(TrackAudioSource& tracks, int proc_id, const TrackAudioInfo& info);
 
-// A mode name as a file-name suffix: "(None)" becomes "raw", every run of characters that are not Unicode
-// letters or digits becomes one "_" (a combining mark after a kept character stays with it: "चैनल"), and "_" is
-// stripped from both ends ("AI: Medium / 16k" -> "AI_Medium_16k").
-std::string _slug(const std::string& s);
-// The folder of the last successful export (settings key "last_export_dir") while it exists, else
-// `fallback_dir`, joined with `filename`; `filename` alone when both are empty.
-std::string _suggested_export_path(QSettings& settings, const std::string& filename, const std::string& fallback_dir);
 // "Export failed: ..." for a write of `out_path` that threw `error`: a folder that does not exist, is no folder
 // or may not be written gives its sentence (refusal_texts.h), any other failure the writer's own reason.
 QString export_failure_text(const std::exception& error, const std::filesystem::path& out_path);
 // Stores the folder part of `out_path` under "last_export_dir" when it is not empty.
-void _remember_export_dir(QSettings& settings, const std::string& out_path);
+void remember_export_dir(QSettings& settings, const std::string& out_path);
 
 // The Export button of every track.
 class TrackExport {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "mainwindow/rules/track_settings_internal.h"
 #include "plugins/plugin_api.h"
 #include "polar/polar_index.h"
 #include "registry/kit_registry.h"
@@ -39,8 +40,8 @@ int _azimuth_start(const ParamConfig& config) {
     return static_cast<int>(std::clamp(rounded, lo, hi));
 }
 
-std::optional<std::vector<plugin_params::AngleParam>> _angle_params_for(const std::string& mode,
-                                                                        const ParamConfig& config) {
+std::optional<std::vector<plugin_params::AngleParam>> angle_params_for(const std::string& mode,
+                                                                       const ParamConfig& config) {
     if (std::find(PELLAVINE_FIXED_BEAM_SOURCES.begin(), PELLAVINE_FIXED_BEAM_SOURCES.end(), mode) ==
         PELLAVINE_FIXED_BEAM_SOURCES.end())
         return std::nullopt;
@@ -53,23 +54,22 @@ std::optional<std::vector<plugin_params::AngleParam>> _angle_params_for(const st
     return std::vector<plugin_params::AngleParam>{azimuth};
 }
 
-ParamConfig _overlay_config(ParamConfig current, const plugin_params::OrderedParamConfig& result) {
+ParamConfig overlay_config(ParamConfig current, const plugin_params::OrderedParamConfig& result) {
     for (const auto& [name, value] : result) current[name] = value;
     return current;
 }
 
-int _rate_row_for(const std::vector<int>& rates, int rate) {
+int rate_row_for(const std::vector<int>& rates, int rate) {
     if (rate == 0) return -1;
     const auto it = std::find(rates.begin(), rates.end(), rate);
     return it == rates.end() ? -1 : static_cast<int>(it - rates.begin());
 }
 
-std::optional<polar_pattern::PolarRequest> _polar_request(const kit_registry::HardwareEntry* cfg,
-                                                          const std::optional<nlohmann::ordered_json>& polar_index,
-                                                          const std::optional<std::string>& hw_id,
-                                                          const std::optional<std::string>& source, int pane_rate,
-                                                          const ParamConfig* config,
-                                                          const PolarEntryLookup& entry_for) {
+std::optional<polar_pattern::PolarRequest> polar_request(const kit_registry::HardwareEntry* cfg,
+                                                         const std::optional<nlohmann::ordered_json>& polar_index,
+                                                         const std::optional<std::string>& hw_id,
+                                                         const std::optional<std::string>& source, int pane_rate,
+                                                         const ParamConfig* config, const PolarEntryLookup& entry_for) {
     if (!hw_id || hw_id->empty() || !source || source->empty() || !polar_index) return std::nullopt;
     if (!cfg || (cfg->fields.empty() && !cfg->plugin && !cfg->bundled_ifaces)) return std::nullopt;
 

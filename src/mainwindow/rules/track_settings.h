@@ -61,18 +61,15 @@ struct ConfigDialogOutcome {
 // part's.
 using ConfigDialogRunner = std::function<ConfigDialogOutcome(const ConfigDialogRequest&, QWidget* parent)>;
 
-// The dialog's start value of the "Azimuth" slider: the stored value (0 when absent or not a number) rounded to
-// the nearest integer, halves to the even neighbour (44.5 -> 44, 45.5 -> 46).
-int _azimuth_start(const plugin_params::ParamConfig& config);
 // The steering-angle slider of a fixed-beam mode (label "Horizontal angle (°)", 0-359); none for other modes.
-std::optional<std::vector<plugin_params::AngleParam>> _angle_params_for(const std::string& mode,
-                                                                        const plugin_params::ParamConfig& config);
+std::optional<std::vector<plugin_params::AngleParam>> angle_params_for(const std::string& mode,
+                                                                       const plugin_params::ParamConfig& config);
 // `current` overlaid by the dialog's answer: a returned value wins, a parameter it did not return (one left
 // out, such as the DoA window's) keeps its current value.
-plugin_params::ParamConfig _overlay_config(plugin_params::ParamConfig current,
-                                           const plugin_params::OrderedParamConfig& result);
+plugin_params::ParamConfig overlay_config(plugin_params::ParamConfig current,
+                                          const plugin_params::OrderedParamConfig& result);
 // The first row of `rates` equal to `rate`; -1 when `rate` is 0 or no row holds it.
-int _rate_row_for(const std::vector<int>& rates, int rate);
+int rate_row_for(const std::vector<int>& rates, int rate);
 
 // The polar index's answer for (index, vantrel, mode); polar_pattern::entry_for in the program.
 using PolarEntryLookup = std::function<std::optional<polar_pattern::PolarEntry>(
@@ -84,11 +81,11 @@ using PolarEntryLookup = std::function<std::optional<polar_pattern::PolarEntry>(
 // empty: the interface's defaults). None without a kit, mode or index, for a kit or mode the index does not
 // know, or a built-in kit without its own interface for the mode. The title is "<vantrel> | <mode>", with
 // " (<version>)" after the vantrel for a plugin kit that carries a version.
-std::optional<polar_pattern::PolarRequest> _polar_request(const kit_registry::HardwareEntry* cfg,
-                                                          const std::optional<nlohmann::ordered_json>& polar_index,
-                                                          const std::optional<std::string>& hw_id,
-                                                          const std::optional<std::string>& source, int pane_rate,
-                                                          const plugin_params::ParamConfig* config,
-                                                          const PolarEntryLookup& entry_for = {});
+std::optional<polar_pattern::PolarRequest> polar_request(const kit_registry::HardwareEntry* cfg,
+                                                         const std::optional<nlohmann::ordered_json>& polar_index,
+                                                         const std::optional<std::string>& hw_id,
+                                                         const std::optional<std::string>& source, int pane_rate,
+                                                         const plugin_params::ParamConfig* config,
+                                                         const PolarEntryLookup& entry_for = {});
 
 }  // namespace kvr::gui

@@ -130,8 +130,8 @@ std::optional<std::string> RegistryKitLookup::abi_group_name(const std::optional
     return entry->text("abi_group_name");
 }
 
-benchmarks::Params _pane_param_labels(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
-                                      const std::optional<std::string>& mode, const ParamConfig* config) {
+benchmarks::Params pane_param_labels(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
+                                     const std::optional<std::string>& mode, const ParamConfig* config) {
     benchmarks::Params labels;
     const auto params = kits.iface_params(hw_id, mode);
     if (!params) return labels;

@@ -46,8 +46,8 @@ private:
 
 // Parameter name -> the text of its value, in interface order, every parameter but blobs (invisible ones and
 // the DoA window's too). `config`: the track's configuration for (track, kit, mode); null counts as empty.
-benchmarks::Params _pane_param_labels(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
-                                      const std::optional<std::string>& mode, const plugin_params::ParamConfig* config);
+benchmarks::Params pane_param_labels(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
+                                     const std::optional<std::string>& mode, const plugin_params::ParamConfig* config);
 
 // "Sample Rate: 48000", translated (context "TrackSettingsLine").
 std::string sample_rate_item(int sample_rate);

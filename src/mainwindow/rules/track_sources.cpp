@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "config/vantrel_config.h"
+#include "mainwindow/rules/plugin_pane_config_internal.h"
+#include "mainwindow/rules/track_sources_internal.h"
 #include "pipeline/pipeline_rates.h"
 #include "pipeline/source_options.h"
 #include "registry/kit_registry.h"
@@ -84,8 +86,8 @@ std::pair<int, int> input_shape(const SourceListInput& in, const kr::EntryPtr& e
 
 }  // namespace
 
-SourceListResult _build_source_list(const kr::Registry& registry, const KitGating& gating,
-                                    const std::shared_ptr<PluginPaneConfigs>& configs, const SourceListInput& in) {
+SourceListResult build_source_list(const kr::Registry& registry, const KitGating& gating,
+                                   const std::shared_ptr<PluginPaneConfigs>& configs, const SourceListInput& in) {
     SourceListResult out;
     const auto rep_hw_id = gating.representative_hw_id(in.family);
     const kr::EntryPtr entry = rep_hw_id && !rep_hw_id->empty() ? registry.hardware_config(*rep_hw_id) : nullptr;

@@ -32,9 +32,6 @@ struct ProcOption {
 };
 using ProcOptionList = std::vector<ProcOption>;
 
-// The mode key of a row: with a non-empty variant, what follows the first " · " of the label; else the label.
-std::string _algo_key_of(const std::string& lbl, const std::optional<std::string>& variant);
-
 // Whether the list has a row with a factory (false for none and for "(None)" alone).
 bool pane_has_mode(const ProcOptionList* opts);
 // The factory of the row with key `source_label` and the variant the pane shows, else of the first row with
@@ -83,7 +80,7 @@ std::string channel_label(std::span<const std::string> channel_names, int i);
 // Builds one track's lists. Seeds (proc_id, kit, mode) with the interface's defaults for every configurable
 // row without an entry and wraps such rows' factories so renders read the track's current values.
 // Registry failures pass to the caller; `configs` is then changed only by the seeding already done.
-SourceListResult _build_source_list(const kit_registry::Registry& registry, const KitGating& gating,
-                                    const std::shared_ptr<PluginPaneConfigs>& configs, const SourceListInput& in);
+SourceListResult build_source_list(const kit_registry::Registry& registry, const KitGating& gating,
+                                   const std::shared_ptr<PluginPaneConfigs>& configs, const SourceListInput& in);
 
 }  // namespace kvr::gui

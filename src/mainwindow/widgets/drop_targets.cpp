@@ -13,6 +13,7 @@
 
 #include "config/vantrel_config.h"
 #include "mainwindow/base/gui_constants.h"
+#include "mainwindow/widgets/drop_targets_internal.h"
 #include "plugins/plugin_archive.h"
 
 namespace kvr::gui {
@@ -40,7 +41,7 @@ void deliver_drop(QDropEvent* event, const std::function<void(const QStringList&
 
 }  // namespace
 
-bool _is_plugin_path(const QString& path) {
+bool is_plugin_path(const QString& path) {
     if (plugin_archive::is_plugin_archive(std::filesystem::path(path.toStdString()))) return true;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix.isEmpty()) return false;
@@ -49,7 +50,7 @@ bool _is_plugin_path(const QString& path) {
            plugin_archive::PLUGIN_SUFFIXES.end();
 }
 
-bool _is_ziz_path(const QString& path) {
+bool is_ziz_path(const QString& path) {
     return path.toLower().endsWith(QStringLiteral(".ziz")) && vantrel_config::dev_channel();
 }
 
@@ -62,7 +63,7 @@ QStringList _dropped_paths_from_mime(const QMimeData* mime) {
         // A path that is no regular file (a folder, a special file, one gone missing) is taken too, so that
         // the batch says why it is not opened.
         const QFileInfo info(path);
-        if (!info.isFile() || is_recording_name(path.toStdString()) || _is_plugin_path(path) || _is_ziz_path(path))
+        if (!info.isFile() || is_recording_name(path.toStdString()) || is_plugin_path(path) || is_ziz_path(path))
             accepted << path;
     }
     return accepted;

@@ -18,13 +18,10 @@ class QMimeData;
 
 namespace kvr::gui {
 
-// The accepted local paths of a drag, possibly empty: regular files of a recording, plugin or calibration
-// suffix, and every path that is no regular file (for the batch to report).
-QStringList _dropped_paths_from_mime(const QMimeData* mime);
 // File > Load Plugin takes it: a plugin archive by name, or a plugin file suffix.
-bool _is_plugin_path(const QString& path);
+bool is_plugin_path(const QString& path);
 // A ".ziz" calibration while the development channel is on.
-bool _is_ziz_path(const QString& path);
+bool is_ziz_path(const QString& path);
 
 // The large hint shown while no recording is loaded; a drop on it goes to the stored callback.
 class EmptyHintWidget : public QWidget {
@@ -55,8 +52,5 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 };
-
-// False once the toolkit destroyed the widget behind the guarded reference (whatever its visibility).
-bool _widget_alive(const QPointer<QWidget>& widget);
 
 }  // namespace kvr::gui

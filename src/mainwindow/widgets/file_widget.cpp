@@ -420,7 +420,7 @@ void FileWidget::apply_kit_icons() {
         const std::string label = utf8(hardware_combo->itemText(i));
         const std::optional<std::filesystem::path> photo =
             kits_.image_path ? kits_.image_path(label)
-                             : image_path_for_keys_(_kit_asset_keys(label, std::nullopt, _registry()));
+                             : image_path_for_keys_(kit_asset_keys(label, std::nullopt, _registry()));
         // Every row carries the role, an empty text when there is no photo, so all rows draw as kit rows.
         hardware_combo->setItemData(i, photo ? QString::fromStdString(photo->string()) : QString(),
                                     views::KitImagePathRole);

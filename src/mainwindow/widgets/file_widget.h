@@ -39,7 +39,7 @@ namespace kvr::gui {
 struct FileCardKits {
     // Names, families, versions and groups of kit labels; null: the process-wide registry.
     const kit_registry::Registry* registry = nullptr;
-    // A kit's photo; empty: the shipped photo found under the kit's asset keys (`_kit_image_path`).
+    // A kit's photo; empty: the shipped photo found under the kit's asset keys (`kit_image_path`).
     std::function<std::optional<std::filesystem::path>(const std::string& label)> image_path;
     // Whether only the development channel lists the kit; empty: false for every label (until the gating
     // rules are built).

@@ -27,8 +27,6 @@ struct TextRoots {
     std::optional<std::filesystem::path> bundle;
     std::filesystem::path repository_root;
 };
-// The running program's: runtime_paths::bundle_dir() and runtime_paths::repository_root().
-TextRoots _program_text_roots();
 
 class LicensesDialog : public QDialog {
     Q_OBJECT

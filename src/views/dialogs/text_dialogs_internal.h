@@ -22,6 +22,9 @@ inline constexpr char CHANGELOG_FILENAME[] = "CHANGELOG.txt";
 // file cannot be read or is not valid UTF-8.
 QString _read_first(const std::vector<std::filesystem::path>& candidates);
 
+// The running program's: runtime_paths::bundle_dir() and runtime_paths::repository_root().
+TextRoots _program_text_roots();
+
 // (application licences, processing-library licences); each empty when its file is in neither place.
 std::pair<QString, QString> _load_third_party_licenses(const TextRoots& roots = _program_text_roots());
 QString _load_changelog(const TextRoots& roots = _program_text_roots());

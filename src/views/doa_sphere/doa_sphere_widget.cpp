@@ -13,6 +13,7 @@
 
 #include "common/text_forms.h"
 #include "views/doa_sphere/device_picture.h"
+#include "views/doa_sphere/device_picture_internal.h"
 
 namespace kvr::views {
 

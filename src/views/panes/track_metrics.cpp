@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include "common/qt_text/placeholders.h"
+#include "views/panes/track_metrics_internal.h"
 
 namespace kvr::views {
 

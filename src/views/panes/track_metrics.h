@@ -25,8 +25,6 @@ QString shown_figure(const std::string& text);
 QString shown_latency(std::optional<double> ms);
 QString shown_mcps(std::optional<double> mcps);
 QString shown_kib(std::optional<std::int64_t> kib);
-// One tooltip value: "N/A" (translated) when either is missing, else the latency and "({n} samples)".
-QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples);
 // The cell of the first row of `platform` (none when no row matches or it has no cell).
 std::optional<MetricsCell> platform_cell_(const std::vector<ComparisonRow>& rows,
                                           const std::optional<QString>& platform);

@@ -25,7 +25,6 @@ namespace kvr::views {
 namespace {
 
 namespace tx = kvr::transcription;
-using transcription_window_support::qs;
 
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(TranscriptionWindow)
@@ -76,7 +75,7 @@ void TranscriptionWindow::sync_rows(const std::vector<tx::TrackAudio>& tracks) {
     const int count = static_cast<int>(tracks.size());
     for (int i = 0; i < count; ++i) {
         const tx::TrackAudio& track = tracks[static_cast<std::size_t>(i)];
-        auto* row = new TranscriptRow(qs(track.label), qs(track.settings));
+        auto* row = new TranscriptRow(qstr(track.label), qstr(track.settings));
         row->setObjectName(QStringLiteral("transcriptRow"));
         rows_layout_->insertWidget(rows_layout_->count() - 1, row);
         if (i < count - 1) {
@@ -88,7 +87,7 @@ void TranscriptionWindow::sync_rows(const std::vector<tx::TrackAudio>& tracks) {
         labels_[i] = track.label;
         identities_[i] = track.identity;
         if (!track.audio) {
-            row->set_muted(track.note.empty() ? Text::tr("nothing to transcribe") : qs(track.note));
+            row->set_muted(track.note.empty() ? Text::tr("nothing to transcribe") : qstr(track.note));
             continue;
         }
         has_audio_.insert(i);
@@ -107,7 +106,7 @@ void TranscriptionWindow::show_known_or_pending(int idx) {
     }
     if (known) {
         set_transcript_entry(idx, *known);
-        row->second->set_transcript(qs(*known));
+        row->second->set_transcript(qstr(*known));
     } else {
         erase_transcript_entry(idx);
         row->second->set_muted(Text::tr("press Update to transcribe"));
@@ -141,7 +140,7 @@ void TranscriptionWindow::on_model_picked(int index) {
     if (name.empty() || name == model_) return;
     if (run_) {
         const QSignalBlocker block(model_combo_);
-        model_combo_->setCurrentIndex(std::max(0, model_combo_->findData(qs(model_))));
+        model_combo_->setCurrentIndex(std::max(0, model_combo_->findData(qstr(model_))));
         return;
     }
     model_ = name;
@@ -162,14 +161,14 @@ void TranscriptionWindow::sync_language_combo() {
     const bool english_only = tx::is_english_only(model_);
     {
         const QSignalBlocker block(language_combo_);
-        language_combo_->setCurrentIndex(std::max(0, language_combo_->findData(qs(effective_language()))));
+        language_combo_->setCurrentIndex(std::max(0, language_combo_->findData(qstr(effective_language()))));
     }
     language_combo_->setEnabled(!english_only && !run_);
     language_combo_->setToolTip(
         english_only ? placeholders::fill(
                            Text::tr("{model} only transcribes English; pick a model without .en or distil- for other "
                                     "languages"),
-                           {{"model", qs(model_)}})
+                           {{"model", qstr(model_)}})
                      : Text::tr("The language spoken in the recording"));
 }
 

@@ -21,7 +21,6 @@ namespace {
 namespace tx = kvr::transcription;
 namespace msg = run_message;
 using transcription_window_support::fixed;
-using transcription_window_support::qs;
 
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(TranscriptionWindow)
@@ -115,7 +114,7 @@ void TranscriptionWindow::drain() {
                     progress_detail_.clear();
                     progress_prefix_ = placeholders::fill(
                         Text::tr("transcribing {idx}/{total}: {name}"),
-                        {{"idx", QString::number(m.n)}, {"total", QString::number(m.total)}, {"name", qs(m.label)}});
+                        {{"idx", QString::number(m.n)}, {"total", QString::number(m.total)}, {"name", qstr(m.label)}});
                     progress_label_->setText(progress_prefix_);
                     if (TranscriptRow* row = row_of(m.idx)) row->set_muted(Text::tr("transcribing\u2026"));
                 },
@@ -124,13 +123,13 @@ void TranscriptionWindow::drain() {
                         placeholders::fill(Text::tr("{done:.0f} s of {total:.0f} s"),
                                            {{"done:.0f", fixed(m.done, 0)}, {"total:.0f", fixed(m.total, 0)}});
                 },
-                [&](const msg::Fail& m) { fail(qs(m.message)); },
+                [&](const msg::Fail& m) { fail(qstr(m.message)); },
                 [&](const msg::Text& m) {
                     TranscriptRow* row = row_of(m.idx);
                     if (!row) return;
                     if (!m.text.empty()) {
                         set_transcript_entry(m.idx, m.text);
-                        row->set_transcript(qs(m.text));
+                        row->set_transcript(qstr(m.text));
                         if (m.identity) by_identity_[identity_key(run->model, run->language, *m.identity)] = m.text;
                     } else {
                         row->set_muted(Text::tr("(no speech recognised)"));
@@ -138,7 +137,7 @@ void TranscriptionWindow::drain() {
                     rescore();
                 },
                 [&](const msg::Note& m) {
-                    if (TranscriptRow* row = row_of(m.idx)) row->set_muted(qs(m.note));
+                    if (TranscriptRow* row = row_of(m.idx)) row->set_muted(qstr(m.note));
                 },
                 [&](const msg::Done&) {
                     run_.reset();

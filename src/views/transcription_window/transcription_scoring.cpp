@@ -31,7 +31,6 @@ namespace {
 
 namespace tx = kvr::transcription;
 using transcription_window_support::fixed;
-using transcription_window_support::qs;
 
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(TranscriptionWindow)
@@ -70,7 +69,7 @@ void TranscriptionWindow::refresh_carried_reference() {
         result.reset();
     }
     carried_ = result;
-    if (result && qs(*result) != ref_edit_->toPlainText()) ref_edit_->setPlainText(qs(*result));
+    if (result && qstr(*result) != ref_edit_->toPlainText()) ref_edit_->setPlainText(qstr(*result));
     set_reference_locked(result.has_value());
     update_carried_row();
 }
@@ -318,7 +317,7 @@ std::optional<int> TranscriptionWindow::apply_score_rows(const ScoreTable& table
         const RowScore* score = found == by_row.end() ? nullptr : found->second;
         row->set_score(score ? score->text : QString(), table.best == idx, score ? score->tooltip : QString());
         if (const std::string* transcript = transcript_of(idx)) {
-            row->set_transcript(qs(*transcript), score ? score->markup : QString(),
+            row->set_transcript(qstr(*transcript), score ? score->markup : QString(),
                                 score ? score->text_heights : std::vector<std::pair<int, int>>{},
                                 score ? score->document : nullptr);
             set += static_cast<qsizetype>(transcript->size()) + (score ? score->markup.size() : 0);

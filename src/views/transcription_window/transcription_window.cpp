@@ -172,11 +172,11 @@ void TranscriptionWindow::build_diff_row(QVBoxLayout* outer) {
     metric_combo_->setObjectName(QStringLiteral("metricCombo"));
     QString current_description;
     for (const auto& [key, texts] : metric_texts()) {
-        metric_combo_->addItem(texts.first, qs(key));
+        metric_combo_->addItem(texts.first, qstr(key));
         metric_combo_->setItemData(metric_combo_->count() - 1, texts.second, Qt::ToolTipRole);
         if (key == metric_) current_description = texts.second;
     }
-    metric_combo_->setCurrentIndex(std::max(0, metric_combo_->findData(qs(metric_))));
+    metric_combo_->setCurrentIndex(std::max(0, metric_combo_->findData(qstr(metric_))));
     metric_combo_->setToolTip(current_description);
     connect(metric_combo_, &QComboBox::currentIndexChanged, this,
             [this](int index) { guarded("_on_metric_picked", [this, index] { on_metric_picked(index); }); });
@@ -221,9 +221,9 @@ void TranscriptionWindow::build_control_row(QVBoxLayout* outer) {
     controls->addWidget(mid_label(Text::tr("Model:")), 0);
     model_combo_ = new QComboBox();
     model_combo_->setObjectName(QStringLiteral("modelCombo"));
-    for (const std::string& name : models_) model_combo_->addItem(qs(name), qs(name));
+    for (const std::string& name : models_) model_combo_->addItem(qstr(name), qstr(name));
     refresh_model_icons();
-    model_combo_->setCurrentIndex(std::max(0, model_combo_->findData(qs(model_))));
+    model_combo_->setCurrentIndex(std::max(0, model_combo_->findData(qstr(model_))));
     model_combo_->setToolTip(
         Text::tr("Models marked with the download icon are fetched from Hugging Face on first "
                  "use. Switching keeps the transcripts already made with each model."));

@@ -65,26 +65,33 @@ struct TranscriptionWindowArgs {
 class TranscriptionWindow : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int DRAIN_MS = 30;
-    static constexpr int RESCORE_DEBOUNCE_MS = 300;
-    // A worker's table is adopted in slices, one per drain, each setting about this much transcript and markup
-    // text, so that the layout of the rows it changes stays a short step.
-    static constexpr qsizetype ADOPT_SLICE_CHARS = 8000;
-
     // `parent` is only remembered (non-owning); the window is built without a Qt parent.
     TranscriptionWindow(QWidget* parent, const QString& file_label, TracksProvider tracks_provider,
                         TranscriptionWindowArgs args = {});
     ~TranscriptionWindow() override;
 
-    // The reference box's text without surrounding white space.
-    QString reference_text() const;
     // Opening again: the carried reference, then the rows for the tracks shown now; nothing decoded. Does
     // nothing while a run is in flight.
     void resync();
     // Cancels the run, waits at most 2.0 s for its worker, then closes the window.
     void close_programmatically();
 
-    // Window-internal methods (named as the rest of the program knows them; tests drive them).
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class TranscriptionWindowInternals;  // tests' view of the state and the steps (*_internal.h)
+
+    static constexpr int DRAIN_MS = 30;
+    static constexpr int RESCORE_DEBOUNCE_MS = 300;
+    // A worker's table is adopted in slices, one per drain, each setting about this much transcript and markup
+    // text, so that the layout of the rows it changes stays a short step.
+    static constexpr qsizetype ADOPT_SLICE_CHARS = 8000;
+
+    // The reference box's text without surrounding white space.
+    QString reference_text() const;
+    // The window's steps (named as the rest of the program knows them; tests drive them).
     void fail(const QString& message);
     void clear_failure();
     std::vector<transcription::TrackAudio> safe_tracks();
@@ -192,11 +199,6 @@ public:
     std::function<void(const QUrl&)> open_url_;
     std::function<double()> monotonic_;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void build_reference_box(QVBoxLayout* outer, const QString& reference_text);
     void build_diff_row(QVBoxLayout* outer);
     void build_rows_area(QVBoxLayout* outer);

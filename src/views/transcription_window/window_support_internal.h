@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/failure_hooks.h"
+#include "common/qt_text/qstr.h"
 
 namespace kvr::views::transcription_window_support {
 
@@ -23,7 +24,5 @@ void guarded(const char* where, Body&& body) noexcept {
 
 // `value` printed like printf's "%.<decimals>f" (round half to even on the exact binary value).
 QString fixed(double value, int decimals);
-
-inline QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace kvr::views::transcription_window_support

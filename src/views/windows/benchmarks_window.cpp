@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "views/base/html_escape.h"
 
@@ -30,7 +31,6 @@ struct BdText {
 
 QString tr_pp(const char* text) { return QCoreApplication::translate("ProcessorPane", text); }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 // A figure in the interface language's number form ("0,9" in French), as "%g" writes it.
 QString general(double v) { return placeholders::number_g(v); }
 
@@ -221,7 +221,7 @@ void BenchmarksWindow::_rebuild_class_chips() {
     }
     for (std::size_t i = 0; i < class_btns_.size(); ++i) {
         auto& [cls, chip] = class_btns_[i];
-        chip->setText(q(cls) + QStringLiteral(" (") + QString::number(counted[i].second) + QStringLiteral(")"));
+        chip->setText(qstr(cls) + QStringLiteral(" (") + QString::number(counted[i].second) + QStringLiteral(")"));
         const QSignalBlocker block(chip);
         chip->setChecked(classes_on_.count(cls) > 0);
     }
@@ -355,7 +355,7 @@ QString BenchmarksWindow::_platform_tip(const ComparisonRow& r) const {
             if (column == name) title = shown;
         }
         lines << QStringLiteral("<b>") + html_escape(BdText::tr(title)) + QStringLiteral(":</b> ") +
-                     html_escape(q(value));
+                     html_escape(qstr(value));
     }
     return lines.join(QStringLiteral("<br>"));
 }
@@ -400,13 +400,13 @@ void BenchmarksWindow::_fill() {
 
 void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
     const QString tip = _platform_tip(r);
-    const QString name = !r.label.empty() ? q(r.label) : q(r.platform);
+    const QString name = !r.label.empty() ? qstr(r.label) : qstr(r.platform);
     QTableWidgetItem* name_item = _item(tip.isEmpty() ? name : name + QStringLiteral(" ") + INFO_GLYPH, tip);
     QFont bold = name_item->font();
     bold.setBold(true);
     name_item->setFont(bold);
     table_->setItem(i, 0, name_item);
-    table_->setItem(i, 1, _item(q(board_of(r).value_or(std::string()))));
+    table_->setItem(i, 1, _item(qstr(board_of(r).value_or(std::string()))));
     const int last = static_cast<int>(COLUMN_KEYS.size()) - 1;
     for (int c = FIRST_METRIC_COL; c <= last; ++c) table_->setItem(i, c, _item(QString()));
 

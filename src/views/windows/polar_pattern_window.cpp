@@ -24,9 +24,10 @@
 #include "common/failure_name.h"
 #include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
-#include "views/selector/cascading_combo.h"
+#include "common/qt_text/qstr.h"
 #include "views/base/html_escape.h"
 #include "views/base/views_module.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::views {
 
@@ -37,8 +38,6 @@ namespace {
 struct PwText {
     Q_DECLARE_TR_FUNCTIONS(PolarPatternWindow)
 };
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // What the window says of a failed run, by the failure's kind; the failure's own words go to the log. Any thread
 // (translation is thread-safe).
@@ -77,7 +76,7 @@ QString tab_name(const std::string& kind) {
     if (kind == "sensitivity") return PwText::tr("Sensitivity");
     if (kind == "noise") return PwText::tr("Noise PSD");
     if (kind == "snr") return PwText::tr("SNR");
-    return q(kind);
+    return qstr(kind);
 }
 
 // Every character that is not a Unicode letter or number becomes "_"; then "_" is stripped from both ends.
@@ -262,8 +261,8 @@ PolarPatternWindow::PolarPatternWindow(QWidget* parent)
     auto* stimulus_row = new QHBoxLayout;
     stimulus_label_ = new QLabel;
     stimulus_ = new CascadingComboBox;
-    for (const std::string& key : pp_.STIMULI) stimulus_->addItem(QString(), q(key));
-    const int session = stimulus_->findData(q(session_stimulus_));
+    for (const std::string& key : pp_.STIMULI) stimulus_->addItem(QString(), qstr(key));
+    const int session = stimulus_->findData(qstr(session_stimulus_));
     if (session >= 0) stimulus_->setCurrentIndex(session);
     connect(stimulus_, &QComboBox::currentIndexChanged, this, [this](int index) { _on_stimulus_changed(index); });
     stimulus_row->addWidget(stimulus_label_);
@@ -392,7 +391,7 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
                         diagnostic("[polar] " + file.string() + " not read: " + failure_text(e));
                         shared->fail(run_id, placeholders::fill(PwText::tr("The measurement {file} could not be read: "
                                                                            "{error}."),
-                                                                {{"file", q(file.filename().string())},
+                                                                {{"file", qstr(file.filename().string())},
                                                                  {"error", failure_reason::clause(e)}}));
                         finished->store(true);
                         return;
@@ -404,7 +403,7 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
                 meas = std::make_shared<const pp::Measurement>();  // compute names the entry's reason
             }
             const auto progress = [&](int done, int total, const std::string& text) {
-                shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_progress(run_id, done, total, q(text)); });
+                shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_progress(run_id, done, total, qstr(text)); });
             };
             const auto cancelled = [&] { return cancel_flag->load(); };
             auto result =
@@ -555,7 +554,7 @@ void PolarPatternWindow::_display(const Figures& pngs, const PolarResultPtr& res
     progress_bar_->setValue(1);
     progress_text_->setText(PwText::tr("Done."));
     QStringList warnings;
-    for (const std::string& w : result->warnings) warnings << q(w);
+    for (const std::string& w : result->warnings) warnings << qstr(w);
     note_->setText(warnings.join(QLatin1Char('\n')));
     save_btn_->setEnabled(true);
 }
@@ -579,7 +578,7 @@ void PolarPatternWindow::_on_save_clicked() {
     }
     if (data.isEmpty() || !result_) return;
     const QString stem =
-        file_stem(q(result_->title) + QLatin1Char('_') + q(result_->stimulus) + QLatin1Char('_') + q(kind));
+        file_stem(qstr(result_->title) + QLatin1Char('_') + qstr(result_->stimulus) + QLatin1Char('_') + qstr(kind));
     const QString caption = PwText::tr("Save Figure");
     const QString path =
         dialogs_.save_file(this, caption, stem + QStringLiteral(".png"), PwText::tr("PNG image (*.png)"));
@@ -616,8 +615,8 @@ void PolarPatternWindow::_refresh_title() {
         title_->clear();
         return;
     }
-    QString text = QStringLiteral("<b>") + html_escape(q(request_->vantrel)) + QStringLiteral("</b> \u00B7 ") +
-                   html_escape(q(request_->mode)) + QStringLiteral(" \u00B7 ") + QString::number(request_->out_sr) +
+    QString text = QStringLiteral("<b>") + html_escape(qstr(request_->vantrel)) + QStringLiteral("</b> \u00B7 ") +
+                   html_escape(qstr(request_->mode)) + QStringLiteral(" \u00B7 ") + QString::number(request_->out_sr) +
                    QStringLiteral(" Hz \u00B7 ") + html_escape(stimulus_->currentText());
     if (request_->entry.measurement_id) {
         text += QStringLiteral(" \u00B7 ID ") + QString::number(*request_->entry.measurement_id);

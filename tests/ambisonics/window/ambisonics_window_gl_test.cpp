@@ -13,6 +13,7 @@
 #include <random>
 
 #include "ambisonics/window/ambisonics_window.h"
+#include "ambisonics/window/ambisonics_window_internal.h"
 #include "ambisonics/window/look_view_internal.h"
 #include "ambisonics/window/room_model.h"
 #include "audio/fake_audio_backend.h"
@@ -58,7 +59,7 @@ protected:
     }
     void show() {
         window->show();
-        ASSERT_TRUE(kvr::test::pump_until([&] { return window->view->window()->isExposed(); }));
+        ASSERT_TRUE(kvr::test::pump_until([&] { return inside(*window).view->window()->isExposed(); }));
     }
     ~WindowTest() override {
         if (window) delete window.data();
@@ -71,7 +72,7 @@ protected:
     }
     QStringList audio_rows() {
         QStringList rows;
-        for (int i = 0; i < window->audio_combo->count(); ++i) rows << window->audio_combo->itemText(i);
+        for (int i = 0; i < inside(*window).audio_combo->count(); ++i) rows << inside(*window).audio_combo->itemText(i);
         return rows;
     }
     // A 16 kHz four-capsule take with sections.
@@ -89,8 +90,8 @@ protected:
 TEST_F(WindowTest, AudioRowsAndStart) {
     open(sectioned());
     EXPECT_EQ(audio_rows(), (QStringList{"noise", "360 Distractor", "360 Distractor 2", "Live Input"}));
-    EXPECT_EQ(window->audio_combo->currentIndex(), 1);
-    EXPECT_EQ(window->source_, (QVariantList{FILE_SOURCE, 48000LL, 96000LL}));
+    EXPECT_EQ(inside(*window).audio_combo->currentIndex(), 1);
+    EXPECT_EQ(inside(*window).source_, (QVariantList{FILE_SOURCE, 48000LL, 96000LL}));
     EXPECT_EQ(log->loads, (std::vector<std::size_t>{48000}));
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Ambisonics — Take 1"));
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
@@ -106,29 +107,29 @@ TEST_F(WindowTest, AudioRowsAndStart) {
     EXPECT_EQ(audio_rows(), QStringList{"Whole Recording"});
     open(noise_track(48000, 4800));
     EXPECT_EQ(audio_rows(), (QStringList{"Whole Recording", "Live Input"}));
-    EXPECT_EQ(window->audio_combo->currentIndex(), 0);
+    EXPECT_EQ(inside(*window).audio_combo->currentIndex(), 0);
     open(std::nullopt);
     EXPECT_EQ(audio_rows(), QStringList{"Live Input"});
     EXPECT_EQ(window->windowTitle(), "Ambisonics");
 
     open(std::nullopt, {});
-    EXPECT_EQ(window->audio_combo->currentIndex(), -1);
-    EXPECT_TRUE(window->source_.isEmpty());
+    EXPECT_EQ(inside(*window).audio_combo->currentIndex(), -1);
+    EXPECT_TRUE(inside(*window).source_.isEmpty());
     EXPECT_EQ(find<QLabel>("status_label")->text(), "Nothing to play: no recording and no live input.");
     EXPECT_FALSE(find<QToolButton>("play_btn")->isEnabled());
     EXPECT_FALSE(find<QSlider>("seek_slider")->isEnabled());
     EXPECT_FALSE(find<QComboBox>("input_combo")->isEnabled());
-    window->toggle_play();
+    inside(*window).toggle_play();
     EXPECT_EQ(log->count("play") + log->count("start_live"), 0);
 }
 
 TEST_F(WindowTest, DevicePicksAndTalker) {
     open(std::nullopt, three_inputs(), two_outputs(), 7, -2);
-    EXPECT_EQ(window->input_combo->currentIndex(), 2);
-    EXPECT_EQ(window->output_combo->currentIndex(), 0);
+    EXPECT_EQ(inside(*window).input_combo->currentIndex(), 2);
+    EXPECT_EQ(inside(*window).output_combo->currentIndex(), 0);
     open(std::nullopt, three_inputs(), two_outputs(), -2, 9);
-    EXPECT_EQ(window->input_combo->currentIndex(), 0);
-    EXPECT_EQ(window->output_combo->currentIndex(), 1);
+    EXPECT_EQ(inside(*window).input_combo->currentIndex(), 0);
+    EXPECT_EQ(inside(*window).output_combo->currentIndex(), 1);
     EXPECT_EQ(log->devices.back(), 4);  // handed to the player at build time
 
     // A talker at +14 degrees (0.2443 rad), speaking in bursts over a quiet diffuse bed.
@@ -146,20 +147,20 @@ TEST_F(WindowTest, DevicePicksAndTalker) {
     }
     lines.clear();
     open(t);
-    ASSERT_TRUE(window->front_);
-    EXPECT_NEAR(*window->front_, 0.2443, 0.01);
+    ASSERT_TRUE(inside(*window).front_);
+    EXPECT_NEAR(*inside(*window).front_, 0.2443, 0.01);
     const auto talker = lines.starting("[ambisonics] talker found at ");
     ASSERT_EQ(talker.size(), 1u);
     char expected[80];
     std::snprintf(expected, sizeof expected, "[ambisonics] talker found at %+.1f deg; aligned to the front",
-                  *window->front_ * 180.0 / M_PI);
+                  *inside(*window).front_ * 180.0 / M_PI);
     EXPECT_EQ(talker[0], expected);
     EXPECT_EQ(talker[0].substr(0, 33), "[ambisonics] talker found at +14.");
-    EXPECT_EQ(log->fronts, (std::vector<double>{*window->front_}));
-    window->audio_combo->setCurrentIndex(1);  // Live Input: no offset
+    EXPECT_EQ(log->fronts, (std::vector<double>{*inside(*window).front_}));
+    inside(*window).audio_combo->setCurrentIndex(1);  // Live Input: no offset
     EXPECT_EQ(log->fronts.back(), 0.0);
-    window->audio_combo->setCurrentIndex(0);
-    EXPECT_EQ(log->fronts.back(), *window->front_);
+    inside(*window).audio_combo->setCurrentIndex(0);
+    EXPECT_EQ(log->fronts.back(), *inside(*window).front_);
 }
 
 TEST_F(WindowTest, Transport) {
@@ -178,11 +179,11 @@ TEST_F(WindowTest, Transport) {
     log->position = 24000;
     ASSERT_TRUE(kvr::test::pump_until([&] { return seek->value() == 500; }));  // the tick follows the playhead
     // Scrubbing: the read-out follows the handle, one seek on release.
-    window->on_seek_pressed();
+    inside(*window).on_seek_pressed();
     seek->setValue(1500 > seek->maximum() ? 750 : 1500);
-    window->on_seek_moved();
+    inside(*window).on_seek_moved();
     EXPECT_EQ(time->text(), "0:00 / 0:01");
-    window->on_seek_released();
+    inside(*window).on_seek_released();
     EXPECT_EQ(log->seeks.back(), 36000);
     seek->triggerAction(QAbstractSlider::SliderPageStepAdd);  // not a press and release: no seek
     EXPECT_EQ(log->seeks.size(), 1u);
@@ -193,34 +194,34 @@ TEST_F(WindowTest, Transport) {
     ASSERT_TRUE(kvr::test::pump_until([&] { return !log->playing; }));
     EXPECT_EQ(log->calls.back(), "pause");
     EXPECT_EQ(play->toolTip(), "Play");
-    window->toggle_play();
+    inside(*window).toggle_play();
     EXPECT_EQ(log->position, 0);
     EXPECT_TRUE(log->playing);
     // A source change while playing plays the new part from its beginning.
-    window->audio_combo->setCurrentIndex(2);
+    inside(*window).audio_combo->setCurrentIndex(2);
     EXPECT_TRUE(log->playing);
     EXPECT_EQ(log->loads.back(), 48000u);
     EXPECT_EQ(log->calls.back(), "play");
-    window->toggle_play();  // pause
+    inside(*window).toggle_play();  // pause
     EXPECT_FALSE(log->playing);
-    window->audio_combo->setCurrentIndex(0);  // stopped stays stopped
+    inside(*window).audio_combo->setCurrentIndex(0);  // stopped stays stopped
     EXPECT_FALSE(log->playing);
     // Live.
-    window->audio_combo->setCurrentIndex(3);
+    inside(*window).audio_combo->setCurrentIndex(3);
     EXPECT_EQ(time->text(), "Live (stopped)");
     EXPECT_FALSE(seek->isEnabled());
     EXPECT_EQ(seek->maximum(), 0);
-    window->toggle_play();
+    inside(*window).toggle_play();
     EXPECT_TRUE(log->live);
     EXPECT_EQ(log->live_devices.back(), 10);
     EXPECT_EQ(time->text(), "Live");
-    window->input_combo->setCurrentIndex(1);  // restarts on the new input
+    inside(*window).input_combo->setCurrentIndex(1);  // restarts on the new input
     EXPECT_TRUE(log->live);
     EXPECT_EQ(log->live_devices.back(), 11);
-    window->output_combo->setCurrentIndex(1);  // restarts on the new output
+    inside(*window).output_combo->setCurrentIndex(1);  // restarts on the new output
     EXPECT_EQ(log->devices.back(), 4);
     EXPECT_TRUE(log->live);
-    window->toggle_play();
+    inside(*window).toggle_play();
     EXPECT_FALSE(log->live);
     EXPECT_TRUE(find<QComboBox>("input_combo")->isEnabled());
 }
@@ -240,7 +241,7 @@ TEST_F(WindowTest, VolumeRenderingAndErrors) {
     }
     log->fail_open = "AudioBackendError: Invalid device [PaErrorCode -9996]";
     lines.clear();
-    window->toggle_play();
+    inside(*window).toggle_play();
     EXPECT_EQ(find<QLabel>("status_label")->text(),
               "Audio device error: The audio device is not available \u2014 it may have been unplugged, or its sound "
               "server stopped. Pick a device in the Input or Output list, then try again.");
@@ -256,18 +257,18 @@ TEST_F(WindowTest, VolumeRenderingAndErrors) {
               "Clearest, but sounds don't move left/right.");
     render->setCurrentIndex(0);
     EXPECT_EQ(log->mode, "beam");
-    EXPECT_EQ(AmbisonicsWindow::last_render_mode_, "beam");
+    EXPECT_EQ(AmbisonicsWindowInternals::last_render_mode_, "beam");
     window->close();
     open(sectioned());
     EXPECT_EQ(log->modes.front(), "beam");
     EXPECT_EQ(find<views::CascadingComboBox>("render_combo")->currentText(), "Mono Beam");
     // A language change keeps the section playing and calls no mode change.
     log->fail_open.reset();
-    window->toggle_play();
+    inside(*window).toggle_play();
     const std::size_t calls = log->calls.size();
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(window, &change);
-    EXPECT_EQ(window->audio_combo->currentIndex(), 1);
+    EXPECT_EQ(inside(*window).audio_combo->currentIndex(), 1);
     EXPECT_TRUE(log->playing);
     EXPECT_EQ(log->calls.size(), calls);
     // In French: the texts change, the chosen section stays and plays on.
@@ -278,13 +279,13 @@ TEST_F(WindowTest, VolumeRenderingAndErrors) {
         kvr::test::pump_until([&] { return window->windowTitle() == QString::fromUtf8("Ambisonie — Take 1"); }));
     EXPECT_EQ(audio_rows().last(), QString::fromUtf8("Entrée en direct"));
     EXPECT_EQ(find<views::CascadingComboBox>("render_combo")->currentText(), "Faisceau mono");
-    EXPECT_EQ(window->audio_combo->currentIndex(), 1);
+    EXPECT_EQ(inside(*window).audio_combo->currentIndex(), 1);
     EXPECT_TRUE(log->playing);
     EXPECT_EQ(log->calls.size(), calls);
     QCoreApplication::removeTranslator(&fr);
     EXPECT_TRUE(
         kvr::test::pump_until([&] { return window->windowTitle() == QString::fromUtf8("Ambisonics — Take 1"); }));
-    AmbisonicsWindow::last_render_mode_ = "binaural";
+    AmbisonicsWindowInternals::last_render_mode_ = "binaural";
 }
 
 TEST(WindowCatalogues, EveryLanguageTranslatesTheWindow) {
@@ -306,7 +307,7 @@ void expect_rows(const ambisonics::HeadMatrix& h, const ambisonics::HeadMatrix& 
 TEST_F(WindowTest, ViewCoupledToTheSound) {
     open(sectioned());
     show();
-    Qt3DRender::QCamera* cam = window->view->window()->camera();
+    Qt3DRender::QCamera* cam = inside(*window).view->window()->camera();
     EXPECT_EQ(cam->position(), LISTENER);
     EXPECT_EQ(cam->viewCenter(), LISTENER + QVector3D(0, 0, -1));
     EXPECT_EQ(cam->upVector(), QVector3D(0, 1, 0));
@@ -315,28 +316,28 @@ TEST_F(WindowTest, ViewCoupledToTheSound) {
     expect_rows(log->heads[0], ambisonics::yaw_matrix(0.0), "at rest");
     auto* heading = find<QLabel>("heading_label");
     EXPECT_EQ(heading->text(), "Facing the talker");
-    QTest::keyClick(window->view->window(), Qt::Key_Left);
+    QTest::keyClick(inside(*window).view->window(), Qt::Key_Left);
     EXPECT_EQ(heading->text(), QString::fromUtf8("Pan 5° left"));
     const double c5 = std::cos(5 * M_PI / 180), s5 = std::sin(5 * M_PI / 180);
     expect_rows(log->heads.back(), {{{c5, s5, 0}, {-s5, c5, 0}, {0, 0, 1}}}, "pan 5");
-    window->view->reset();
-    window->view->turn(-30 * M_PI / 180, 10 * M_PI / 180);
+    inside(*window).view->reset();
+    inside(*window).view->turn(-30 * M_PI / 180, 10 * M_PI / 180);
     EXPECT_EQ(heading->text(), QString::fromUtf8("Pan 30° right · Tilt 10° up"));
-    window->view->reset();
-    window->view->turn(2.5 * M_PI / 180);
+    inside(*window).view->reset();
+    inside(*window).view->turn(2.5 * M_PI / 180);
     EXPECT_EQ(heading->text(), QString::fromUtf8("Pan 2° left"));
     const ambisonics::HeadMatrix before = log->heads.back();
     const std::size_t n = log->heads.size();
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(window->view->window(), &wheel);
+    QCoreApplication::sendEvent(inside(*window).view->window(), &wheel);
     ASSERT_EQ(log->heads.size(), n + 1);
     EXPECT_EQ(log->heads.back(), before);
     EXPECT_FLOAT_EQ(cam->fieldOfView(), 65.0f);
     EXPECT_EQ(heading->text(), QString::fromUtf8("Pan 2° left"));
-    QTest::keyClick(window->view->window(), Qt::Key_Space);
+    QTest::keyClick(inside(*window).view->window(), Qt::Key_Space);
     EXPECT_TRUE(log->playing);
-    QTest::keyClick(window->view->window(), Qt::Key_Escape);
+    QTest::keyClick(inside(*window).view->window(), Qt::Key_Escape);
     ASSERT_TRUE(kvr::test::pump_until([&] { return window.isNull(); }));
     EXPECT_FALSE(log->playing);
 }
@@ -344,7 +345,7 @@ TEST_F(WindowTest, ViewCoupledToTheSound) {
 TEST_F(WindowTest, TitleBarCloseClosesThePlayerTwice) {
     open(sectioned());
     show();
-    window->toggle_play();
+    inside(*window).toggle_play();
     const int closes = log->closes;
     const std::size_t calls = log->calls.size();
     window->close();  // closeEvent, then done through the base's reject
@@ -367,24 +368,24 @@ TEST_F(WindowTest, SourceLegend) {
     EXPECT_FALSE(legend->isHidden());
     log->position = 30000;  // 510000 in the recording
     ASSERT_TRUE(kvr::test::pump_until([&] { return legend->text().contains("<b>HATS</b>"); }));
-    EXPECT_EQ(window->playing_sources(), std::set<std::string>{"hats"});
+    EXPECT_EQ(inside(*window).playing_sources(), std::set<std::string>{"hats"});
     // Held slider at 1500 ms on the part from 480000: sample 552000.
-    window->scrubbing_ = true;
-    window->seek_slider->setValue(1500);
+    inside(*window).scrubbing_ = true;
+    inside(*window).seek_slider->setValue(1500);
     log->position = 0;
-    EXPECT_EQ(window->playing_sources(), std::set<std::string>{"hats"});
-    window->seek_slider->setValue(1700);  // 561600: past the span
-    EXPECT_TRUE(window->playing_sources().empty());
-    window->scrubbing_ = false;
+    EXPECT_EQ(inside(*window).playing_sources(), std::set<std::string>{"hats"});
+    inside(*window).seek_slider->setValue(1700);  // 561600: past the span
+    EXPECT_TRUE(inside(*window).playing_sources().empty());
+    inside(*window).scrubbing_ = false;
     // An unchanged set sets no text.
     log->position = 30000;
-    window->update_sources();
+    inside(*window).update_sources();
     legend->setText("marker");
-    window->update_sources();
+    inside(*window).update_sources();
     EXPECT_EQ(legend->text(), "marker");
     // Live input: grey.
-    window->audio_combo->setCurrentIndex(1);
-    window->update_sources();
+    inside(*window).audio_combo->setCurrentIndex(1);
+    inside(*window).update_sources();
     EXPECT_EQ(legend->text(), grey_hats + "&nbsp;&nbsp;" + grey_rl);
     // No schedule: hidden.
     open(noise_track(48000, 4800));
@@ -408,8 +409,8 @@ TEST(WindowRealPlayer, ARefusingDeviceAndTheRoom) {
     QPointer<AmbisonicsWindow> w = new AmbisonicsWindow(nullptr, noise_track(48000, 48000), {}, {{"Headphones", 1}}, 0,
                                                         0, make_window_player(backend));
     w->show();
-    ASSERT_TRUE(kvr::test::pump_until([&] { return w->view->window()->isExposed(); }));
-    w->toggle_play();
+    ASSERT_TRUE(kvr::test::pump_until([&] { return inside(*w).view->window()->isExposed(); }));
+    inside(*w).toggle_play();
     const QString status = w->findChild<QLabel*>("status_label")->text();
     EXPECT_TRUE(status.startsWith("Audio device error: ")) << status.toStdString();
     EXPECT_FALSE(status.contains("AudioBackendError")) << status.toStdString();
@@ -417,7 +418,7 @@ TEST(WindowRealPlayer, ARefusingDeviceAndTheRoom) {
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].rfind("[ambisonics] AudioBackendError: ", 0), 0u);
     EXPECT_EQ(backend.streams_open(), 0);
-    const QImage frame = test::capture_frame(*w->view->window());
+    const QImage frame = test::capture_frame(*inside(*w).view->window());
     ASSERT_FALSE(frame.isNull());
     EXPECT_TRUE(frame.save(QStringLiteral(KVR_TEST_BINARY_DIR "/ambisonics_window_room.png")));
     EXPECT_NE(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(20, 22, 26));  // the room draws

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "ambisonics/window/ambisonics_window.h"
+#include "ambisonics/window/ambisonics_window_internal.h"
 #include "ambisonics/window/look_view_internal.h"
 #include "ambisonics/window/room_model.h"
 #include "fake_window_player.h"
@@ -58,16 +59,16 @@ protected:
         log = std::make_shared<test::PlayerLog>();
         window = new AmbisonicsWindow(nullptr, t, {}, {}, 0, 0, std::make_unique<test::FakeWindowPlayer>(log));
         window->show();
-        EXPECT_TRUE(kvr::test::pump_until([&] { return window->view->window()->isExposed(); }));
+        EXPECT_TRUE(kvr::test::pump_until([&] { return inside(*window).view->window()->isExposed(); }));
     }
     ~RoomViewGl() override { delete window.data(); }
     // Moves the playhead and waits for the tick to light what plays there.
     void playhead(long long sample, const std::set<std::string>& lit) {
         log->position = sample;
-        ASSERT_TRUE(kvr::test::pump_until([&] { return window->lit_ == lit; }));
+        ASSERT_TRUE(kvr::test::pump_until([&] { return inside(*window).lit_ == lit; }));
     }
     QImage frame(const char* name) {
-        QImage image = test::capture_frame(*window->view->window());
+        QImage image = test::capture_frame(*inside(*window).view->window());
         EXPECT_FALSE(image.isNull());
         image.save(QStringLiteral(KVR_TEST_BINARY_DIR "/%1.png").arg(name));
         return image;
@@ -81,7 +82,7 @@ TEST_F(RoomViewGl, TheTalkerLightsWhileItPlays) {
     playhead(1000, {"hats"});
     const QImage lit = frame("ambisonics_room_hats_playing");
     const QVector3D hats(1.33f, 1.1f, 2.4265f);
-    const auto at = project(*window->view, hats, lit.size());
+    const auto at = project(*inside(*window).view, hats, lit.size());
     ASSERT_TRUE(at);
     const QColor green("#43a047");
     EXPECT_GT(pixels_of_hue(lit, *at, 12, green), 40);
@@ -89,15 +90,15 @@ TEST_F(RoomViewGl, TheTalkerLightsWhileItPlays) {
     const QImage silent = frame("ambisonics_room_at_rest");
     EXPECT_EQ(pixels_of_hue(silent, *at, 12, green), 0);
     // Turned round: the artificial mouth and the front loudspeakers, their stars lit.
-    window->view->turn(M_PI);
+    inside(*window).view->turn(M_PI);
     const QImage behind = frame("ambisonics_room_behind");
-    const auto mouth = project(*window->view, QVector3D(1.33f, 1.0391f, 2.747f), behind.size());
+    const auto mouth = project(*inside(*window).view, QVector3D(1.33f, 1.0391f, 2.747f), behind.size());
     ASSERT_TRUE(mouth);
     EXPECT_GT(pixels_of_hue(behind, *mouth, 12, QColor("#ab47bc")), 10);
-    const auto fl = project(*window->view, QVector3D(0.5726f, 1.1f, 3.5872f), behind.size());
+    const auto fl = project(*inside(*window).view, QVector3D(0.5726f, 1.1f, 3.5872f), behind.size());
     ASSERT_TRUE(fl);
     EXPECT_GT(pixels_of_hue(behind, *fl, 10, QColor("#fb8c00")), 10);
-    const auto fr = project(*window->view, QVector3D(2.0874f, 1.1f, 3.5872f), behind.size());
+    const auto fr = project(*inside(*window).view, QVector3D(2.0874f, 1.1f, 3.5872f), behind.size());
     ASSERT_TRUE(fr);
     EXPECT_GT(pixels_of_hue(behind, *fr, 10, QColor("#fdd835")), 10);
     EXPECT_TRUE(window->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/ambisonics_window_room_controls.png")));

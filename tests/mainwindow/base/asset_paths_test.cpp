@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/base/asset_paths.h"
+#include "mainwindow/base/asset_paths_internal.h"
 #include "support/memory_registry.h"
 #include "support/temp_dir.h"
 
@@ -30,12 +31,12 @@ TEST(AssetKeys, OneKeyWithoutTheSeparatorTwoForAVariant) {
     dotted.abi_group_name = "A" + SEP + "B";
     reg.add_kit(dotted, dotted.label);
 
-    EXPECT_EQ(_kit_asset_keys("Tembrel QM400", std::nullopt, *reg),
+    EXPECT_EQ(kit_asset_keys("Tembrel QM400", std::nullopt, *reg),
               (std::vector<std::string>{"Modules Vantrel (Tembrel) " + SEP + " QM400", "Modules Vantrel (Tembrel)"}));
-    EXPECT_EQ(_kit_asset_keys("Orv", std::nullopt, *reg), std::vector<std::string>{"Tabletop Vantrel (Orv)"});
-    EXPECT_EQ(_kit_asset_keys("Dot", std::nullopt, *reg), std::vector<std::string>{"A" + SEP + "B"});
-    EXPECT_EQ(_kit_asset_keys("Unknown kit", std::nullopt, *reg), std::vector<std::string>{"Unknown kit"});
-    EXPECT_TRUE(_kit_asset_keys("", std::nullopt, *reg).empty());
+    EXPECT_EQ(kit_asset_keys("Orv", std::nullopt, *reg), std::vector<std::string>{"Tabletop Vantrel (Orv)"});
+    EXPECT_EQ(kit_asset_keys("Dot", std::nullopt, *reg), std::vector<std::string>{"A" + SEP + "B"});
+    EXPECT_EQ(kit_asset_keys("Unknown kit", std::nullopt, *reg), std::vector<std::string>{"Unknown kit"});
+    EXPECT_TRUE(kit_asset_keys("", std::nullopt, *reg).empty());
 }
 
 class AssetFiles : public testing::Test {
@@ -71,10 +72,10 @@ TEST_F(AssetFiles, TheBundleCopyBeatsTheSourceTreeCopyAndNothingIsCached) {
 
 TEST_F(AssetFiles, AnEmptyManualNameTouchesNoFile) {
     dir_.write("bundle/assets/manuals/.pdf", "a file that a lookup of the empty name would find");
-    EXPECT_EQ(_manual_path("", roots()), std::nullopt);
-    EXPECT_EQ(_manual_path(std::nullopt, roots()), std::nullopt);
-    EXPECT_EQ(_manual_path(std::string(""), roots()), std::nullopt);
-    EXPECT_EQ(_manual_path(std::string("")), std::nullopt);
+    EXPECT_EQ(manual_path("", roots()), std::nullopt);
+    EXPECT_EQ(manual_path(std::nullopt, roots()), std::nullopt);
+    EXPECT_EQ(manual_path(std::string(""), roots()), std::nullopt);
+    EXPECT_EQ(manual_path(std::string("")), std::nullopt);
 }
 
 }  // namespace

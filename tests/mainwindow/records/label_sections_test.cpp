@@ -7,6 +7,7 @@
 
 #include "common/capped_read.h"
 #include "mainwindow/records/label_sections.h"
+#include "mainwindow/records/label_sections_internal.h"
 #include "support/peak_memory.h"
 #include "support/temp_dir.h"
 
@@ -142,13 +143,13 @@ TEST(LabelSections, ThreeQuestOrder) {
                                    "3Quest (SNR=38dB)"};
     std::vector<std::string> sorted = names;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return _3quest_sort_key(a) < _3quest_sort_key(b); });
+                     [](const auto& a, const auto& b) { return sort_key_3quest(a) < sort_key_3quest(b); });
     std::reverse(names.begin(), names.end());
     EXPECT_EQ(sorted, names);
-    EXPECT_EQ(std::get<0>(_3quest_sort_key("   standard 3QUEST extra")), 3);
-    EXPECT_EQ(_3quest_sort_key("3quest snr = 7"), (SortKey3Quest{2, -7, "3quest snr = 7"}));
+    EXPECT_EQ(std::get<0>(sort_key_3quest("   standard 3QUEST extra")), 3);
+    EXPECT_EQ(sort_key_3quest("3quest snr = 7"), (SortKey3Quest{2, -7, "3quest snr = 7"}));
     // An SNR too long for any integer type parses without throwing and sorts first.
-    EXPECT_EQ(std::get<1>(_3quest_sort_key("3Quest SNR=" + std::string(40, '9'))),
+    EXPECT_EQ(std::get<1>(sort_key_3quest("3Quest SNR=" + std::string(40, '9'))),
               -std::numeric_limits<std::int64_t>::max());
 }
 

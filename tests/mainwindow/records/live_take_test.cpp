@@ -18,6 +18,7 @@
 #include "audio/stream_reaper.h"
 #include "audio_test_support.h"
 #include "mainwindow/records/live_take.h"
+#include "mainwindow/records/live_take_internal.h"
 
 namespace kvr::gui {
 namespace {

@@ -19,6 +19,7 @@
 #include "audio/wav_metadata.h"
 #include "common/sound_files/sound_file_open.h"
 #include "mainwindow/records/file_loader.h"
+#include "mainwindow/records/file_loader_internal.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/page_release.h"
@@ -223,14 +224,14 @@ TEST(FileRegistryRules, KeysAndHeaderNames) {
     EXPECT_EQ(next("/d/x.wav"), "/d/x.wav#3");
     taken.erase("/d/x.wav#2");
     EXPECT_EQ(next("/d/x.wav"), "/d/x.wav#2");
-    EXPECT_EQ(_basename_for_key("/d/x.wav", "/d/x.wav"), "x.wav");
-    EXPECT_EQ(_basename_for_key("/d/x.wav", "/d/x.wav#3"), "x.wav (3)");
-    EXPECT_EQ(_basename_for_key("/d/a#b.wav", "/d/a#b.wav"), "a#b.wav");
-    EXPECT_EQ(_basename_for_key("/d/a#b.wav", "/d/a#b.wav#2"), "a#b.wav (2)");
+    EXPECT_EQ(basename_for_key("/d/x.wav", "/d/x.wav"), "x.wav");
+    EXPECT_EQ(basename_for_key("/d/x.wav", "/d/x.wav#3"), "x.wav (3)");
+    EXPECT_EQ(basename_for_key("/d/a#b.wav", "/d/a#b.wav"), "a#b.wav");
+    EXPECT_EQ(basename_for_key("/d/a#b.wav", "/d/a#b.wav#2"), "a#b.wav (2)");
     const std::string token(64, 'a');
-    EXPECT_EQ(_display_basename("/c/Kit." + token + ".flac"), "Kit.flac");
+    EXPECT_EQ(display_basename("/c/Kit." + token + ".flac"), "Kit.flac");
     const std::string capital = std::string(63, 'a') + "A";
-    EXPECT_EQ(_display_basename("/c/Kit." + capital + ".flac"), "Kit." + capital + ".flac");
+    EXPECT_EQ(display_basename("/c/Kit." + capital + ".flac"), "Kit." + capital + ".flac");
 }
 
 TEST(FileRegistryRules, ABufferThatCannotExistIsAnOpenError) {

@@ -8,6 +8,7 @@
 
 #include "mainwindow/records/label_sections.h"
 #include "mainwindow/records/transcript_sidecar.h"
+#include "mainwindow/records/transcript_sidecar_internal.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {
@@ -53,8 +54,8 @@ TEST(TranscriptLabel, SplitsAtTheFirstColon) {
 
 TEST_F(TranscriptSidecar, NoSidecarGivesNoSpansAndNoText) {
     const std::string path = wav();
-    EXPECT_TRUE(_load_source_spans(path, 48000).empty());
-    EXPECT_EQ(_transcript_text(path, std::nullopt, 48000), std::nullopt);
+    EXPECT_TRUE(load_source_spans(path, 48000).empty());
+    EXPECT_EQ(transcript_text(path, std::nullopt, 48000), std::nullopt);
 }
 
 TEST_F(TranscriptSidecar, DutTakesAndContentTokensFindTheirSidecar) {
@@ -74,8 +75,8 @@ TEST_F(TranscriptSidecar, DutTakesAndContentTokensFindTheirSidecar) {
         SCOPED_TRACE(c.name);
         const std::string path = wav(c.recording);
         sidecar("1\t2\ttalker: found it\n", c.sidecar_name);
-        EXPECT_EQ(_transcript_text(path, std::nullopt, 1000).has_value(), c.found);
-        EXPECT_EQ(_load_source_spans(path, 1000).size(), c.found ? 1u : 0u);
+        EXPECT_EQ(transcript_text(path, std::nullopt, 1000).has_value(), c.found);
+        EXPECT_EQ(load_source_spans(path, 1000).size(), c.found ? 1u : 0u);
     }
 }
 
@@ -87,7 +88,7 @@ TEST_F(TranscriptSidecar, SourceSpansForEveryRowUnsortedWithTiesToEven) {
         "bad\t1\thats: skipped\n"
         "0.5\t1.5\thats:a:b\n"
         "1\t2\n");
-    const auto spans = _load_source_spans(wav(), 1);
+    const auto spans = load_source_spans(wav(), 1);
     const std::vector<std::tuple<std::string, long long, long long>> expected{
         {"talker", 2, 4}, {"front_left", 0, 10}, {"rear_right", 4, 1}, {"hats", 0, 2}};
     ASSERT_EQ(spans.size(), expected.size());
@@ -95,7 +96,7 @@ TEST_F(TranscriptSidecar, SourceSpansForEveryRowUnsortedWithTiesToEven) {
         SCOPED_TRACE(i);
         EXPECT_EQ(std::make_tuple(spans[i].name, spans[i].start, spans[i].end), expected[i]);
     }
-    EXPECT_EQ(_load_source_spans(wav(), 48000)[0].start, 120000);
+    EXPECT_EQ(load_source_spans(wav(), 48000)[0].start, 120000);
 }
 
 TEST_F(TranscriptSidecar, SentencesAreTalkerWordsWithoutTagsInTimeOrder) {
@@ -116,7 +117,7 @@ TEST_F(TranscriptSidecar, SentencesAreTalkerWordsWithoutTagsInTimeOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sidecar(c.text);
-        EXPECT_EQ(_transcript_text(wav(), std::nullopt, 1000), c.expected);
+        EXPECT_EQ(transcript_text(wav(), std::nullopt, 1000), c.expected);
     }
 }
 
@@ -124,17 +125,17 @@ TEST_F(TranscriptSidecar, SpansSelectRowsByTheirMiddle) {
     sidecar("0\t2\ttalker: middle on the start\n2\t4\ttalker: middle inside\n4\t8\ttalker: middle on the end\n");
     const std::string path = wav();
     // Middles at rate 10: 10, 30, 60.
-    EXPECT_EQ(_transcript_text(path, Span{{10, 60}}, 10), "middle on the start middle inside");
-    EXPECT_EQ(_transcript_text(path, Span{{60, 100}}, 10), "middle on the end");
-    EXPECT_EQ(_transcript_text(path, Span{{100, 200}}, 10), "") << "talker words, none in the span";
-    EXPECT_EQ(_transcript_text(path, std::nullopt, 10), "middle on the start middle inside middle on the end");
+    EXPECT_EQ(transcript_text(path, Span{{10, 60}}, 10), "middle on the start middle inside");
+    EXPECT_EQ(transcript_text(path, Span{{60, 100}}, 10), "middle on the end");
+    EXPECT_EQ(transcript_text(path, Span{{100, 200}}, 10), "") << "talker words, none in the span";
+    EXPECT_EQ(transcript_text(path, std::nullopt, 10), "middle on the start middle inside middle on the end");
 }
 
 TEST_F(TranscriptSidecar, NonUtf8SidecarRaisesToTheCaller) {
     sidecar("0\t1\ttalker: caf\xe9\n");
     const std::string path = wav();
-    EXPECT_THROW(_transcript_text(path, std::nullopt, 1000), LabelDecodeError);
-    EXPECT_THROW(_load_source_spans(path, 1000), LabelDecodeError);
+    EXPECT_THROW(transcript_text(path, std::nullopt, 1000), LabelDecodeError);
+    EXPECT_THROW(load_source_spans(path, 1000), LabelDecodeError);
 }
 
 }  // namespace

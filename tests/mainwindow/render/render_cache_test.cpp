@@ -19,10 +19,11 @@
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_cache_internal.h"
 #include "mainwindow/rules/plugin_pane_config.h"
-#include "support/pump_events.h"
 #include "registry/fake_iface.h"
 #include "support/memory_registry.h"
+#include "support/pump_events.h"
 
 namespace kvr::gui {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(KeyFixture, EqualKeysAndTheirHashes) {
     const std::string kit = kit_of(plugin_kit);
     ASSERT_TRUE(registry->config_iface_for_kit(kit));
     const auto build = [&](int proc_id, std::optional<std::string> hw, double rate) {
-        return _proc_cache_key(*registry, configs, proc_id, "a.wav", hw, "Beam", -1, rate);
+        return proc_cache_key(*registry, configs, proc_id, "a.wav", hw, "Beam", -1, rate);
     };
     struct Case {
         const char* name;
@@ -417,47 +418,47 @@ TEST(DisplayScale, Factors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.gain_db << " dB, peak " << c.peak << ", normalize " << c.normalize);
-        EXPECT_EQ(_pane_display_scale(c.gain_db, c.peak, c.normalize), c.factor);
+        EXPECT_EQ(pane_display_scale(c.gain_db, c.peak, c.normalize), c.factor);
     }
 }
 
 TEST(DisplayScale, Peaks) {
-    EXPECT_EQ(_peak_normalize_full(nullptr), 1.0);
-    EXPECT_EQ(_peak_normalize_full(mono({})), 1.0);
-    EXPECT_EQ(_peak_normalize_full(mono({0.0f, 1e-10f})), 1.0);      // silent
-    EXPECT_EQ(_peak_normalize_full(mono({0.1f, 1.0000005f})), 1.0);  // within the unity tolerance
-    EXPECT_EQ(_peak_normalize_full(mono({0.1f, -1.01f})), static_cast<double>(1.01f));
-    EXPECT_EQ(_peak_normalize_full(mono({0.25f, -0.5f})), 0.5);
+    EXPECT_EQ(peak_normalize_full(nullptr), 1.0);
+    EXPECT_EQ(peak_normalize_full(mono({})), 1.0);
+    EXPECT_EQ(peak_normalize_full(mono({0.0f, 1e-10f})), 1.0);      // silent
+    EXPECT_EQ(peak_normalize_full(mono({0.1f, 1.0000005f})), 1.0);  // within the unity tolerance
+    EXPECT_EQ(peak_normalize_full(mono({0.1f, -1.01f})), static_cast<double>(1.01f));
+    EXPECT_EQ(peak_normalize_full(mono({0.25f, -0.5f})), 0.5);
     // The largest magnitude wherever it lies (every lane, the tail past the last whole group), NaN ignored.
     for (const std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{17}, std::size_t{31}, std::size_t{35}}) {
         std::vector<float> x(37, 0.125f);
         x[3] = std::numeric_limits<float>::quiet_NaN();
         x[at] = -0.75f;
         if (at != 36) x[36] = std::numeric_limits<float>::quiet_NaN();
-        EXPECT_EQ(_peak_normalize_full(mono(x)), 0.75) << "peak at " << at;
+        EXPECT_EQ(peak_normalize_full(mono(x)), 0.75) << "peak at " << at;
     }
 }
 
 TEST(DisplayScale, ScaledCopies) {
     const RenderBuffer raw = mono({0.25f, -0.5f, 0.0f});
-    EXPECT_EQ(_scale_buf(raw, _pane_display_scale(0, 1.0, false)), raw);  // the cached array itself
-    EXPECT_EQ(_scale_buf(nullptr, 2.0), nullptr);
+    EXPECT_EQ(scale_buf(raw, pane_display_scale(0, 1.0, false)), raw);  // the cached array itself
+    EXPECT_EQ(scale_buf(nullptr, 2.0), nullptr);
 
     // Normalized: peak 0.5 at 0 dB shows at full scale; the cached buffer stays raw.
-    const RenderBuffer shown = _scale_buf(raw, _pane_display_scale(0, _peak_normalize_full(raw), true));
+    const RenderBuffer shown = scale_buf(raw, pane_display_scale(0, peak_normalize_full(raw), true));
     ASSERT_NE(shown, raw);
     EXPECT_EQ(shown->data, (std::vector<float>{0.5f, -1.0f, 0.0f}));
     EXPECT_EQ(raw->data, (std::vector<float>{0.25f, -0.5f, 0.0f}));
 
     // +999 dB overflows float32: every product stays finite (zeros stay zero).
-    const RenderBuffer loud = _scale_buf(raw, _pane_display_scale(999, 1.0, false));
+    const RenderBuffer loud = scale_buf(raw, pane_display_scale(999, 1.0, false));
     for (float s : loud->data) EXPECT_TRUE(std::isfinite(s));
     EXPECT_EQ(loud->data, (std::vector<float>{1.0f, -1.0f, 0.0f}));
-    const RenderBuffer quiet = _scale_buf(raw, _pane_display_scale(-999, 1.0, false));
+    const RenderBuffer quiet = scale_buf(raw, pane_display_scale(-999, 1.0, false));
     EXPECT_EQ(quiet->data, (std::vector<float>{0.0f, -0.0f, 0.0f}));
 }
 
-// The preparation's shown display is the buffer itself read through the gain, its samples so read _scale_buf's
+// The preparation's shown display is the buffer itself read through the gain, its samples so read scale_buf's
 // copy byte for byte, and its summaries those of that copy made in one pass: over several stretches of rows, two
 // columns, non-finite products repaired, the unscaled buffer kept.
 TEST(DisplayPrep, ShownCopiesAndSummariesAreThoseOfTheScaledBuffer) {
@@ -480,7 +481,7 @@ TEST(DisplayPrep, ShownCopiesAndSummariesAreThoseOfTheScaledBuffer) {
         ASSERT_TRUE(prepared);
         ASSERT_EQ(prepared->shown.size(), 1u);
         const auto& shown = prepared->shown[0];
-        const RenderBuffer want = _scale_buf(raw, _pane_display_scale(gain, prepared->peak, normalized));
+        const RenderBuffer want = scale_buf(raw, pane_display_scale(gain, prepared->peak, normalized));
         EXPECT_EQ(shown.buffer, RenderBuffer(raw));
         std::vector<float> read(raw->data.size());
         for (std::size_t i = 0; i < read.size(); ++i) read[i] = shown.gain(raw->data[i]);
@@ -501,7 +502,7 @@ TEST(DisplayPrep, ShownCopiesAndSummariesAreThoseOfTheScaledBuffer) {
 // A render's display assembled as its rows arrive is the one the preparation makes of the finished buffer: the
 // peak, each shown display's gain over the result itself and its summaries, for a mono and a two-column output,
 // normalized or not, several gains at once, a result shorter than the buffer, an overflowing gain (repaired as
-// _scale_buf does), a silent output and a long one; the output buffer itself is kept as the result when it has
+// scale_buf does), a silent output and a long one; the output buffer itself is kept as the result when it has
 // the final length.
 TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
     struct Case {

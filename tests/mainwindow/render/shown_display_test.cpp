@@ -105,8 +105,8 @@ TEST(ShownDisplay, ReadingTheRawOutputThroughTheGainDrawsAndPlaysTheScaledCopyBy
                 SCOPED_TRACE(std::to_string(shape.columns) + " columns, " + std::to_string(gain_db) + " dB" +
                              (normalize ? ", normalized" : ""));
                 // The copy as the display made it, and the display the preparation makes now.
-                const double peak = _peak_normalize_full(raw);
-                const RenderBuffer copy = _scale_buf(raw, _pane_display_scale(gain_db, peak, normalize));
+                const double peak = peak_normalize_full(raw);
+                const RenderBuffer copy = scale_buf(raw, pane_display_scale(gain_db, peak, normalize));
                 DisplayPrepRequest request;
                 request.buffer = raw;
                 request.frames = static_cast<std::int64_t>(shape.frames);
@@ -134,7 +134,7 @@ TEST(ShownDisplay, ReadingTheRawOutputThroughTheGainDrawsAndPlaysTheScaledCopyBy
                 EXPECT_GT(blocks.size(), 2 * shape.frames);
                 EXPECT_TRUE(same_bits(played(raw, shape.rate, shown.gain), blocks));
                 // The samples handed out as the track shows them (an export or Transcription on a cache miss).
-                EXPECT_TRUE(same_bits(_scale_buf(shown.buffer, shown.gain)->data, copy->data));
+                EXPECT_TRUE(same_bits(scale_buf(shown.buffer, shown.gain)->data, copy->data));
             }
         }
         EXPECT_TRUE(same_bits(raw->data, kept));  // the raw output is never written

@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "mainwindow/rules/doa_view_settings.h"
+#include "mainwindow/rules/doa_view_settings_internal.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {

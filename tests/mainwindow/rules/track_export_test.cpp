@@ -17,6 +17,7 @@
 #include <QFileDialog>
 
 #include "file_dialog_probe.h"
+#include "mainwindow/rules/track_export_internal.h"
 #include "pipeline/float_audio_writer.h"
 #include "support/temp_dir.h"
 

@@ -94,11 +94,11 @@ TEST(TrackSettingsLine, ValueTextsByKind) {
     const ParamConfig cfg{{"AI", 5.0}, {"Taps", 3.7}, {"Count", std::int64_t{-2}}};
     const benchmarks::Params expected{{"AI", "5"},      {"Gain", "1"}, {"Mix", "0.25"}, {"Tiny", "1e-05"},
                                       {"Big", "1e+06"}, {"Taps", "3"}, {"Count", "-2"}};
-    EXPECT_EQ(_pane_param_labels(kits, "kit", "m", &cfg), expected);
+    EXPECT_EQ(pane_param_labels(kits, "kit", "m", &cfg), expected);
     EXPECT_EQ(
         settings_summary(kits, "kit", "m", 0, &cfg),
         "AI: 5 \u00b7 Gain: 1 \u00b7 Mix: 0.25 \u00b7 Tiny: 1e-05 \u00b7 Big: 1e+06 \u00b7 Taps: 3 \u00b7 Count: -2");
-    EXPECT_TRUE(_pane_param_labels(kits, std::nullopt, "m", &cfg).empty());
+    EXPECT_TRUE(pane_param_labels(kits, std::nullopt, "m", &cfg).empty());
 }
 
 // What the summary leaves out and the labels keep: invisible parameters, the DoA window's "VAD" on DoA-camera
@@ -110,7 +110,7 @@ TEST(TrackSettingsLine, OmittedNamesStayInTheLabels) {
     kit.params = {param("VAD", ParamKind::Int, 1), param("Output target (dBFS)", ParamKind::Float, -20),
                   param("Hidden", ParamKind::Int, 4, false), biquads("Output EQ"), param("Beam", ParamKind::Int, 2)};
     const benchmarks::Params expected{{"VAD", "1"}, {"Output target (dBFS)", "-20"}, {"Hidden", "4"}, {"Beam", "2"}};
-    EXPECT_EQ(_pane_param_labels(kits, "cam", "m", nullptr), expected);
+    EXPECT_EQ(pane_param_labels(kits, "cam", "m", nullptr), expected);
     EXPECT_EQ(settings_summary(kits, "cam", "m", 16000, nullptr),
               "Sample Rate: 16000 \u00b7 Output EQ: Off \u00b7 Beam: 2");
     kit.doa_camera = false;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/rules/track_settings.h"
+#include "mainwindow/rules/track_settings_internal.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {
@@ -37,7 +38,7 @@ TEST(TrackSettingsRules, AzimuthStartsAtTheStoredValueRoundedHalfToEven) {
 TEST(TrackSettingsRules, OnlyTheFixedBeamModesGetTheSteeringAngle) {
     const ParamConfig config{{"Azimuth", 45.5}};
     for (const std::string mode : {"Linear Fixed", "Nonlinear Fixed"}) {
-        const auto angles = _angle_params_for(mode, config);
+        const auto angles = angle_params_for(mode, config);
         ASSERT_TRUE(angles.has_value()) << mode;
         ASSERT_EQ(angles->size(), 1u);
         const plugin_params::AngleParam& a = angles->front();
@@ -48,25 +49,25 @@ TEST(TrackSettingsRules, OnlyTheFixedBeamModesGetTheSteeringAngle) {
         EXPECT_EQ(a.cur, 46);
     }
     for (const std::string mode : {"Stereo", "", "linear fixed", "Linear Fixed "})
-        EXPECT_FALSE(_angle_params_for(mode, config).has_value()) << mode;
+        EXPECT_FALSE(angle_params_for(mode, config).has_value()) << mode;
 }
 
 TEST(TrackSettingsRules, TheDialogsValuesWinAndParametersItLeftOutKeepTheirs) {
     const ParamConfig current{{"AI", std::int64_t{1}}, {"VAD", std::int64_t{1}}, {"Gain", 0.5}};
     const plugin_params::OrderedParamConfig answer{{"Gain", 2.0}, {"AI", std::int64_t{0}}};
-    const ParamConfig merged = _overlay_config(current, answer);
+    const ParamConfig merged = overlay_config(current, answer);
     EXPECT_EQ(merged, (ParamConfig{{"AI", std::int64_t{0}}, {"VAD", std::int64_t{1}}, {"Gain", 2.0}}));
-    EXPECT_EQ(_overlay_config(current, {}), current);
+    EXPECT_EQ(overlay_config(current, {}), current);
 }
 
 TEST(TrackSettingsRules, TheRateRowIsTheFirstRowHoldingTheRate) {
     const std::vector<int> rates{16000, 32000, 48000, 32000};
-    EXPECT_EQ(_rate_row_for(rates, 16000), 0);
-    EXPECT_EQ(_rate_row_for(rates, 32000), 1);
-    EXPECT_EQ(_rate_row_for(rates, 48000), 2);
-    EXPECT_EQ(_rate_row_for(rates, 44100), -1);
-    EXPECT_EQ(_rate_row_for(rates, 0), -1);
-    EXPECT_EQ(_rate_row_for({0, 16000}, 0), -1);  // a row without data never matches
+    EXPECT_EQ(rate_row_for(rates, 16000), 0);
+    EXPECT_EQ(rate_row_for(rates, 32000), 1);
+    EXPECT_EQ(rate_row_for(rates, 48000), 2);
+    EXPECT_EQ(rate_row_for(rates, 44100), -1);
+    EXPECT_EQ(rate_row_for(rates, 0), -1);
+    EXPECT_EQ(rate_row_for({0, 16000}, 0), -1);  // a row without data never matches
 }
 
 // A kit interface: category, rate, WAV columns and one parameter with its default.
@@ -106,7 +107,7 @@ TEST_F(PolarRequestRules, APluginKitIsNamedByItsStrippedCategoryAndTitledWithIts
         cfg.plugin = iface_of(" Cat ", 16000, {2, 0});
         cfg.plugin_version = c.version;
         const auto request =
-            _polar_request(&cfg, index, std::string("plugin kit"), std::string("Mode"), 48000, nullptr, known());
+            polar_request(&cfg, index, std::string("plugin kit"), std::string("Mode"), 48000, nullptr, known());
         ASSERT_TRUE(request.has_value());
         EXPECT_EQ(request->vantrel, "Cat");
         EXPECT_EQ(request->title, c.title);
@@ -130,7 +131,7 @@ TEST_F(PolarRequestRules, ABuiltInKitUsesItsOwnInterfaceForTheModeAndNoOther) {
     cfg.bundled_iface = linear;
 
     // Never edited: the interface's defaults, the interface's own rate for a pane reading 0.
-    auto request = _polar_request(&cfg, index, std::string("Kit"), std::string("Linear Fixed"), 0, nullptr, known());
+    auto request = polar_request(&cfg, index, std::string("Kit"), std::string("Linear Fixed"), 0, nullptr, known());
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(request->vantrel, "Group");
     EXPECT_EQ(request->title, "Group | Linear Fixed");
@@ -140,15 +141,15 @@ TEST_F(PolarRequestRules, ABuiltInKitUsesItsOwnInterfaceForTheModeAndNoOther) {
     // An empty stored configuration counts as never edited; an edited one is copied.
     const ParamConfig empty;
     EXPECT_EQ(
-        _polar_request(&cfg, index, std::string("Kit"), std::string("Linear Fixed"), 16000, &empty, known())->config,
+        polar_request(&cfg, index, std::string("Kit"), std::string("Linear Fixed"), 16000, &empty, known())->config,
         (ParamConfig{{"Azimuth", 0.0}}));
     ParamConfig edited{{"Azimuth", 90.0}};
-    request = _polar_request(&cfg, index, std::string("Kit"), std::string("Linear Fixed"), 16000, &edited, known());
+    request = polar_request(&cfg, index, std::string("Kit"), std::string("Linear Fixed"), 16000, &edited, known());
     edited["Azimuth"] = 10.0;
     EXPECT_EQ(request->config, (ParamConfig{{"Azimuth", 90.0}}));
 
     // Another mode of the kit has no interface of its own: no request, whatever the index says.
-    EXPECT_FALSE(_polar_request(&cfg, index, std::string("Kit"), std::string("Stereo"), 0, nullptr, known()));
+    EXPECT_FALSE(polar_request(&cfg, index, std::string("Kit"), std::string("Stereo"), 0, nullptr, known()));
 }
 
 TEST_F(PolarRequestRules, NoRequestWithoutKitModeIndexGroupOrIndexEntry) {
@@ -158,18 +159,18 @@ TEST_F(PolarRequestRules, NoRequestWithoutKitModeIndexGroupOrIndexEntry) {
     const PolarEntryLookup unknown = [](const auto&, const auto&, const auto&) {
         return std::optional<polar_pattern::PolarEntry>();
     };
-    EXPECT_FALSE(_polar_request(&cfg, index, kit, mode, 0, nullptr, unknown));
-    EXPECT_FALSE(_polar_request(&cfg, std::nullopt, kit, mode, 0, nullptr, known()));
-    EXPECT_FALSE(_polar_request(&cfg, index, std::nullopt, mode, 0, nullptr, known()));
-    EXPECT_FALSE(_polar_request(&cfg, index, std::string(), mode, 0, nullptr, known()));
-    EXPECT_FALSE(_polar_request(&cfg, index, kit, std::string(), 0, nullptr, known()));
-    EXPECT_FALSE(_polar_request(nullptr, index, kit, mode, 0, nullptr, known()));
+    EXPECT_FALSE(polar_request(&cfg, index, kit, mode, 0, nullptr, unknown));
+    EXPECT_FALSE(polar_request(&cfg, std::nullopt, kit, mode, 0, nullptr, known()));
+    EXPECT_FALSE(polar_request(&cfg, index, std::nullopt, mode, 0, nullptr, known()));
+    EXPECT_FALSE(polar_request(&cfg, index, std::string(), mode, 0, nullptr, known()));
+    EXPECT_FALSE(polar_request(&cfg, index, kit, std::string(), 0, nullptr, known()));
+    EXPECT_FALSE(polar_request(nullptr, index, kit, mode, 0, nullptr, known()));
     kit_registry::HardwareEntry blank_category;
     blank_category.plugin = iface_of("   ", 16000, {0});
-    EXPECT_FALSE(_polar_request(&blank_category, index, kit, mode, 0, nullptr, known()));
+    EXPECT_FALSE(polar_request(&blank_category, index, kit, mode, 0, nullptr, known()));
     kit_registry::HardwareEntry no_group;
     no_group.fields = {{"label", "Kit"}};
-    EXPECT_FALSE(_polar_request(&no_group, index, kit, mode, 0, nullptr, known()));
+    EXPECT_FALSE(polar_request(&no_group, index, kit, mode, 0, nullptr, known()));
     EXPECT_TRUE(asked.empty());
 }
 

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "card_kits.h"
+#include "mainwindow/rules/plugin_pane_config_internal.h"
+#include "mainwindow/rules/track_sources_internal.h"
 #include "pipeline/pipeline_rates.h"
 #include "registry/fake_iface.h"
 
@@ -65,7 +67,7 @@ protected:
     }
 
     SourceListResult build(SourceListInput in) {
-        return _build_source_list(*registry_, KitGating(*registry_, true), configs_, in);
+        return build_source_list(*registry_, KitGating(*registry_, true), configs_, in);
     }
     static SourceListInput file(const std::string& family, int channels, int rate) {
         SourceListInput in;

@@ -14,6 +14,7 @@
 
 #include "config/vantrel_config.h"
 #include "mainwindow/widgets/drop_targets.h"
+#include "mainwindow/widgets/drop_targets_internal.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {
@@ -65,9 +66,9 @@ TEST_F(DropTargets, CalibrationsOnlyOnTheDevelopmentChannelAndTheListKeepsOrderA
     vantrel_config::set_stable_only(false);
     EXPECT_EQ(_dropped_paths_from_mime(mime.get()),
               (QStringList{path("A.WAV"), path("p.KVP2"), path("c.ZIZ"), path("A.WAV")}));
-    EXPECT_TRUE(_is_ziz_path("x.ziz"));
+    EXPECT_TRUE(is_ziz_path("x.ziz"));
     vantrel_config::set_stable_only(true);
-    EXPECT_FALSE(_is_ziz_path("x.ziz"));
+    EXPECT_FALSE(is_ziz_path("x.ziz"));
 }
 
 TEST_F(DropTargets, WebLinksAndPlainTextAreRefused) {
@@ -81,12 +82,12 @@ TEST_F(DropTargets, WebLinksAndPlainTextAreRefused) {
 }
 
 TEST(PluginPaths, ArchivesByNameAndPluginSuffixes) {
-    EXPECT_TRUE(_is_plugin_path("/a/B.TAR.BZ2"));
-    EXPECT_TRUE(_is_plugin_path("/a/b.Zip"));
-    EXPECT_TRUE(_is_plugin_path("/a/b.DLL"));
-    EXPECT_FALSE(_is_plugin_path("/a/b.bz2"));
-    EXPECT_FALSE(_is_plugin_path("/a/kvp2"));
-    EXPECT_FALSE(_is_plugin_path("/a/b.kvp2.txt"));
+    EXPECT_TRUE(is_plugin_path("/a/B.TAR.BZ2"));
+    EXPECT_TRUE(is_plugin_path("/a/b.Zip"));
+    EXPECT_TRUE(is_plugin_path("/a/b.DLL"));
+    EXPECT_FALSE(is_plugin_path("/a/b.bz2"));
+    EXPECT_FALSE(is_plugin_path("/a/kvp2"));
+    EXPECT_FALSE(is_plugin_path("/a/b.kvp2.txt"));
 }
 
 // Drag enter, drag move and drop on one surface; what a drop delivered (empty when refused).

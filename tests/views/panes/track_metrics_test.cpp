@@ -14,9 +14,10 @@
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
-#include "views/windows/analysis_window_factory.h"
-#include "views/panes/track_pane.h"
 #include "views/panes/track_metrics.h"
+#include "views/panes/track_metrics_internal.h"
+#include "views/panes/track_pane.h"
+#include "views/windows/analysis_window_factory.h"
 
 namespace kvr::views {
 

@@ -62,11 +62,11 @@ protected:
     }
     TranscriptionWindow& clocked_window(TranscriptionWindowArgs args = {}) {
         TranscriptionWindow& w = make_window(std::move(args));
-        w.monotonic_ = [this] { return now_.load(); };
+        inside(w).monotonic_ = [this] { return now_.load(); };
         return w;
     }
-    static QString progress(const TranscriptionWindow& w) { return w.progress_label_->text(); }
-    static bool idle(const TranscriptionWindow& w) { return !w.run_; }
+    static QString progress(TranscriptionWindow& w) { return inside(w).progress_label_->text(); }
+    static bool idle(TranscriptionWindow& w) { return !inside(w).run_; }
 
     std::atomic<double> now_{1000.0};
     std::mutex gates_mutex_;
@@ -79,70 +79,71 @@ TEST_F(TranscriptionRunsTest, TwoPendingTracksLoadThenTranscribeWithProgress) {
     auto omni_gate = gate(0.25f);
     tracks_ = {audio_track("Omni", id("a"), 0.25f, 10.0), audio_track("Beam", id("b"), 0.5f, 4.0)};
     TranscriptionWindow& w = clocked_window();
-    w.update_btn_->click();
-    ASSERT_TRUE(w.run_);
-    EXPECT_EQ(w.run_->id, 1);
-    EXPECT_EQ(w.update_btn_->text(), QStringLiteral("Cancel"));
-    EXPECT_FALSE(w.model_combo_->isEnabled());
-    EXPECT_FALSE(w.language_combo_->isEnabled());
-    ASSERT_TRUE(
-        test::pump_until([&] { return w.progress_prefix_ == QStringLiteral("loading the speech model\u2026"); }));
+    inside(w).update_btn_->click();
+    ASSERT_TRUE(inside(w).run_);
+    EXPECT_EQ(inside(w).run_->id, 1);
+    EXPECT_EQ(inside(w).update_btn_->text(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(inside(w).model_combo_->isEnabled());
+    EXPECT_FALSE(inside(w).language_combo_->isEnabled());
+    ASSERT_TRUE(test::pump_until(
+        [&] { return inside(w).progress_prefix_ == QStringLiteral("loading the speech model\u2026"); }));
     EXPECT_TRUE(progress(w).startsWith(QStringLiteral("loading the speech model\u2026")));
     load_gate->open();
-    ASSERT_TRUE(test::pump_until([&] { return w.progress_detail_ == QStringLiteral("3 s of 10 s"); }));
+    ASSERT_TRUE(test::pump_until([&] { return inside(w).progress_detail_ == QStringLiteral("3 s of 10 s"); }));
     EXPECT_EQ(row_text(w, 0), QStringLiteral("transcribing\u2026"));
     now_.store(now_.load() + 2.4);
     ASSERT_TRUE(test::pump_until(
         [&] { return progress(w) == QStringLiteral("transcribing 1/2: Omni   3 s of 10 s   2 s elapsed"); }));
-    EXPECT_EQ(w.update_btn_->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(inside(w).update_btn_->text(), QStringLiteral("Cancel"));
     omni_gate->open();
     ASSERT_TRUE(test::pump_until([&] { return idle(w); }));
     EXPECT_EQ(row_text(w, 0), QStringLiteral("alpha words"));
     EXPECT_EQ(row_text(w, 1), QStringLiteral("beta words"));
-    EXPECT_EQ(w.update_btn_->text(), QStringLiteral("Update"));
-    EXPECT_TRUE(w.model_combo_->isEnabled());
-    EXPECT_TRUE(w.language_combo_->isEnabled());
+    EXPECT_EQ(inside(w).update_btn_->text(), QStringLiteral("Update"));
+    EXPECT_TRUE(inside(w).model_combo_->isEnabled());
+    EXPECT_TRUE(inside(w).language_combo_->isEnabled());
     EXPECT_TRUE(progress(w).isEmpty());
-    EXPECT_EQ(w.by_identity_.at(TranscriptionWindow::identity_key("small", "en", id("b"))), "beta words");
+    EXPECT_EQ(inside(w).by_identity_.at(TranscriptionWindowInternals::identity_key("small", "en", id("b"))),
+              "beta words");
 
     // A second Update finds nothing pending: no run, no failure, no decode.
     const std::size_t decodes = engine_->decodes.size();
-    w.update_btn_->click();
-    EXPECT_FALSE(w.run_);
-    EXPECT_EQ(w.run_seq_, 1);
-    EXPECT_TRUE(w.status_label_->isHidden());
+    inside(w).update_btn_->click();
+    EXPECT_FALSE(inside(w).run_);
+    EXPECT_EQ(inside(w).run_seq_, 1);
+    EXPECT_TRUE(inside(w).status_label_->isHidden());
     EXPECT_TRUE(progress(w).isEmpty());
     EXPECT_EQ(engine_->decodes.size(), decodes);
 }
 
 TEST_F(TranscriptionRunsTest, ProgressLineLeavesOutEmptyPartsAndRepaintsOncePerSecond) {
     TranscriptionWindow& w = clocked_window();
-    w.run_ = std::make_shared<TranscriptionRun>(1, "small", "en");
-    w.run_started_ = now_.load();
-    w.last_elapsed_ = -1;
-    w.progress_prefix_ = QStringLiteral("starting\u2026");
-    w.tick_progress();
+    inside(w).run_ = std::make_shared<TranscriptionRun>(1, "small", "en");
+    inside(w).run_started_ = now_.load();
+    inside(w).last_elapsed_ = -1;
+    inside(w).progress_prefix_ = QStringLiteral("starting\u2026");
+    inside(w).tick_progress();
     EXPECT_EQ(progress(w), QStringLiteral("starting\u2026   0 s elapsed"));
-    w.progress_label_->setText(QStringLiteral("bare"));
+    inside(w).progress_label_->setText(QStringLiteral("bare"));
     now_.store(now_.load() + 0.99);
-    w.tick_progress();
+    inside(w).tick_progress();
     EXPECT_EQ(progress(w), QStringLiteral("bare")) << "the counter repaints only when its second changes";
     now_.store(now_.load() + 0.02);
-    w.progress_prefix_.clear();
-    w.progress_detail_ = QStringLiteral("2 s of 8 s");
-    w.tick_progress();
+    inside(w).progress_prefix_.clear();
+    inside(w).progress_detail_ = QStringLiteral("2 s of 8 s");
+    inside(w).tick_progress();
     EXPECT_EQ(progress(w), QStringLiteral("2 s of 8 s   1 s elapsed"));
-    w.run_.reset();
+    inside(w).run_.reset();
 }
 
 TEST_F(TranscriptionRunsTest, WithinRoundsSecondsHalfToEven) {
     tracks_ = {audio_track("Omni", id("a"))};
     TranscriptionWindow& w = clocked_window();
-    w.run_ = std::make_shared<TranscriptionRun>(3, "small", "en");
-    w.queue_->push(msg::Within{3, 2.5, 9.5});
-    w.drain();
-    EXPECT_EQ(w.progress_detail_, QStringLiteral("2 s of 10 s"));
-    w.run_.reset();
+    inside(w).run_ = std::make_shared<TranscriptionRun>(3, "small", "en");
+    inside(w).queue_->push(msg::Within{3, 2.5, 9.5});
+    inside(w).drain();
+    EXPECT_EQ(inside(w).progress_detail_, QStringLiteral("2 s of 10 s"));
+    inside(w).run_.reset();
 }
 
 TEST_F(TranscriptionRunsTest, StaleAndIdleMessagesChangeNothing) {
@@ -157,38 +158,38 @@ TEST_F(TranscriptionRunsTest, StaleAndIdleMessagesChangeNothing) {
                                        msg::Fail{run, "late failure"},
                                        msg::Done{run}};
     };
-    for (RunMessage& m : stale_batch(1)) w.queue_->push(std::move(m));
-    w.drain();  // idle: everything dropped
-    w.run_ = std::make_shared<TranscriptionRun>(2, "small", "en");
-    w.progress_prefix_ = QStringLiteral("starting\u2026");
-    for (RunMessage& m : stale_batch(1)) w.queue_->push(std::move(m));
-    w.drain();
-    EXPECT_TRUE(w.run_);
-    EXPECT_EQ(w.progress_prefix_, QStringLiteral("starting\u2026"));
+    for (RunMessage& m : stale_batch(1)) inside(w).queue_->push(std::move(m));
+    inside(w).drain();  // idle: everything dropped
+    inside(w).run_ = std::make_shared<TranscriptionRun>(2, "small", "en");
+    inside(w).progress_prefix_ = QStringLiteral("starting\u2026");
+    for (RunMessage& m : stale_batch(1)) inside(w).queue_->push(std::move(m));
+    inside(w).drain();
+    EXPECT_TRUE(inside(w).run_);
+    EXPECT_EQ(inside(w).progress_prefix_, QStringLiteral("starting\u2026"));
     EXPECT_EQ(row_text(w, 0), QStringLiteral("press Update to transcribe"));
     EXPECT_EQ(row_text(w, 1), QStringLiteral("press Update to transcribe"));
-    EXPECT_TRUE(w.by_identity_.empty());
-    EXPECT_TRUE(w.status_label_->isHidden());
-    w.run_.reset();
+    EXPECT_TRUE(inside(w).by_identity_.empty());
+    EXPECT_TRUE(inside(w).status_label_->isHidden());
+    inside(w).run_.reset();
 }
 
 TEST_F(TranscriptionRunsTest, UpdateDuringARunCancelsWithoutReReadingTracks) {
     auto omni_gate = gate(0.25f);
     tracks_ = {audio_track("Omni", id("a"), 0.25f, 10.0), audio_track("Beam", id("b"), 0.5f)};
     TranscriptionWindow& w = clocked_window();
-    w.update_btn_->click();
+    inside(w).update_btn_->click();
     ASSERT_TRUE(test::pump_until([&] { return omni_gate->waiting() == 1; }));
     const int reads = provider_calls_;
-    w.update_btn_->click();
+    inside(w).update_btn_->click();
     EXPECT_EQ(provider_calls_, reads);
-    EXPECT_FALSE(w.run_);
-    EXPECT_EQ(w.update_btn_->text(), QStringLiteral("Update"));
+    EXPECT_FALSE(inside(w).run_);
+    EXPECT_EQ(inside(w).update_btn_->text(), QStringLiteral("Update"));
     EXPECT_TRUE(progress(w).isEmpty());
     EXPECT_EQ(row_text(w, 0), QStringLiteral("press Update to transcribe"));
     EXPECT_EQ(row_text(w, 1), QStringLiteral("press Update to transcribe"));
     omni_gate->open();
     EXPECT_EQ(transcription_workers::shutdown(std::chrono::seconds(20)), 0u);
-    w.drain();
+    inside(w).drain();
     EXPECT_EQ(row_text(w, 0), QStringLiteral("press Update to transcribe")) << "the cancelled run's text is dropped";
     EXPECT_EQ(engine_->decodes.size(), 1u) << "the cancelled worker decodes no further track";
 }
@@ -197,21 +198,21 @@ TEST_F(TranscriptionRunsTest, CancelThenUpdateWaitsForTheOldWorkerAndIgnoresItsM
     auto omni_gate = gate(0.25f);
     tracks_ = {audio_track("Omni", id("a"), 0.25f, 10.0), audio_track("Beam", id("b"), 0.5f)};
     TranscriptionWindow& w = clocked_window();
-    w.by_identity_[TranscriptionWindow::identity_key("small", "en", id("b"))] = "kept beta";
+    inside(w).by_identity_[TranscriptionWindowInternals::identity_key("small", "en", id("b"))] = "kept beta";
     w.resync();
     tracks_[1].identity = id("b2");  // Beam's audio changed: pending again
-    w.update_btn_->click();
+    inside(w).update_btn_->click();
     ASSERT_TRUE(test::pump_until([&] { return omni_gate->waiting() == 1; }));
-    w.update_btn_->click();  // cancel run 1
-    w.update_btn_->click();  // run 2
-    ASSERT_TRUE(w.run_);
-    EXPECT_EQ(w.run_->id, 2);
-    for (int i = 0; i < 5; ++i) w.drain();
-    EXPECT_EQ(w.progress_prefix_, QStringLiteral("starting\u2026")) << "run 2's worker waits for run 1's";
+    inside(w).update_btn_->click();  // cancel run 1
+    inside(w).update_btn_->click();  // run 2
+    ASSERT_TRUE(inside(w).run_);
+    EXPECT_EQ(inside(w).run_->id, 2);
+    for (int i = 0; i < 5; ++i) inside(w).drain();
+    EXPECT_EQ(inside(w).progress_prefix_, QStringLiteral("starting\u2026")) << "run 2's worker waits for run 1's";
     EXPECT_EQ(engine_->decodes.size(), 1u);
     omni_gate->open();
     ASSERT_TRUE(test::pump_until([&] { return idle(w); }));
-    EXPECT_EQ(w.run_seq_, 2);
+    EXPECT_EQ(inside(w).run_seq_, 2);
     EXPECT_EQ(row_text(w, 0), QStringLiteral("alpha words"));
     EXPECT_EQ(row_text(w, 1), QStringLiteral("beta words"));
 }
@@ -221,13 +222,13 @@ TEST_F(TranscriptionRunsTest, CancelKeepsFilledRowsAndRestoresTheOthers) {
     tracks_ = {audio_track("Omni", id("a")), audio_track("Beam", id("b"), 0.5f, 10.0),
                audio_track("Card", id("c"), 0.25f)};
     TranscriptionWindow& w = clocked_window();
-    w.by_identity_[TranscriptionWindow::identity_key("small", "en", id("c"))] = "known card";
+    inside(w).by_identity_[TranscriptionWindowInternals::identity_key("small", "en", id("c"))] = "known card";
     w.resync();
     tracks_[2].identity = id("c2");
-    w.update_btn_->click();
+    inside(w).update_btn_->click();
     ASSERT_TRUE(test::pump_until([&] { return beam_gate->waiting() == 1 && row_text(w, 0) == "alpha words"; }));
     EXPECT_EQ(row_text(w, 1), QStringLiteral("transcribing\u2026"));
-    w.cancel_run();
+    inside(w).cancel_run();
     EXPECT_EQ(row_text(w, 0), QStringLiteral("alpha words"));
     EXPECT_EQ(row_text(w, 1), QStringLiteral("press Update to transcribe"));
     EXPECT_EQ(row_text(w, 2), QStringLiteral("press Update to transcribe"));
@@ -236,12 +237,12 @@ TEST_F(TranscriptionRunsTest, CancelKeepsFilledRowsAndRestoresTheOthers) {
 
 TEST_F(TranscriptionRunsTest, UpdateWithNoTracksFailsWithoutARun) {
     TranscriptionWindow& w = clocked_window();
-    w.progress_label_->setText(QStringLiteral("old"));
-    w.update_btn_->click();
-    EXPECT_EQ(w.status_label_->text(), QStringLiteral("This recording has no tracks to transcribe."));
-    EXPECT_FALSE(w.status_label_->isHidden());
+    inside(w).progress_label_->setText(QStringLiteral("old"));
+    inside(w).update_btn_->click();
+    EXPECT_EQ(inside(w).status_label_->text(), QStringLiteral("This recording has no tracks to transcribe."));
+    EXPECT_FALSE(inside(w).status_label_->isHidden());
     EXPECT_TRUE(progress(w).isEmpty());
-    EXPECT_EQ(w.run_seq_, 0);
+    EXPECT_EQ(inside(w).run_seq_, 0);
 }
 
 TEST_F(TranscriptionRunsTest, FailingProviderIsLoggedThenReplacedByNoTracks) {
@@ -249,8 +250,8 @@ TEST_F(TranscriptionRunsTest, FailingProviderIsLoggedThenReplacedByNoTracks) {
     windows_.push_back(std::make_unique<TranscriptionWindow>(
         nullptr, "take.wav", []() -> std::vector<tx::TrackAudio> { throw std::runtime_error("boom"); }));
     TranscriptionWindow& w = *windows_.back();
-    w.update_btn_->click();
-    EXPECT_EQ(w.status_label_->text(), QStringLiteral("This recording has no tracks to transcribe."));
+    inside(w).update_btn_->click();
+    EXPECT_EQ(inside(w).status_label_->text(), QStringLiteral("This recording has no tracks to transcribe."));
     EXPECT_EQ(lines.starting("[transcribe] "),
               (std::vector<std::string>{
                   "[transcribe] the tracks could not be read: boom",
@@ -264,20 +265,20 @@ TEST_F(TranscriptionRunsTest, NoSpeechNoIdentityAndTrackFailures) {
     tracks_ = {audio_track("Silent", id("s"), 0.75f), audio_track("Anon", std::nullopt, 0.25f),
                audio_track("Broken", id("x"), 0.125f), audio_track("Beam", id("b"), 0.5f)};
     TranscriptionWindow& w = clocked_window();
-    w.update_btn_->click();
+    inside(w).update_btn_->click();
     ASSERT_TRUE(test::pump_until([&] { return idle(w); }));
     EXPECT_EQ(row_text(w, 0), QStringLiteral("(no speech recognised)"));
-    EXPECT_TRUE(w.rows_.at(0)->muted_);
+    EXPECT_TRUE(inside(w).rows_.at(0)->muted_);
     EXPECT_EQ(row_text(w, 1), QStringLiteral("alpha words"));
     EXPECT_EQ(row_text(w, 2), QStringLiteral("transcription failed: the decoder choked"));
-    EXPECT_TRUE(w.rows_.at(2)->text_->styleSheet().contains("palette(mid)"));
+    EXPECT_TRUE(inside(w).rows_.at(2)->text_->styleSheet().contains("palette(mid)"));
     EXPECT_EQ(row_text(w, 3), QStringLiteral("beta words")) << "the run goes on after a failed track";
-    EXPECT_TRUE(w.status_label_->isHidden());
-    EXPECT_EQ(w.by_identity_.size(), 1u) << "only Beam is kept: no speech and no identity are not stored";
-    EXPECT_EQ(w.pending_indices(tracks_), (std::vector<int>{0, 2}));
+    EXPECT_TRUE(inside(w).status_label_->isHidden());
+    EXPECT_EQ(inside(w).by_identity_.size(), 1u) << "only Beam is kept: no speech and no identity are not stored";
+    EXPECT_EQ(inside(w).pending_indices(tracks_), (std::vector<int>{0, 2}));
     // The next Update decodes the silent, anonymous and broken tracks again.
     const std::size_t before = engine_->decodes.size();
-    w.update_btn_->click();
+    inside(w).update_btn_->click();
     ASSERT_TRUE(test::pump_until([&] { return idle(w); }));
     EXPECT_EQ(engine_->decodes.size(), before + 3);
 }
@@ -286,12 +287,12 @@ TEST_F(TranscriptionRunsTest, ModelLoadFailureShowsTheMessageAndLeavesRowsPendin
     engine_->construct_failure = {{"cuda", "no GPU"}, {"cpu", "out of memory"}};
     tracks_ = {audio_track("Omni", id("a"))};
     TranscriptionWindow& w = clocked_window();
-    w.update_btn_->click();
+    inside(w).update_btn_->click();
     ASSERT_TRUE(test::pump_until([&] { return idle(w); }));
-    EXPECT_FALSE(w.status_label_->isHidden());
-    EXPECT_TRUE(w.status_label_->text().startsWith(QStringLiteral("Could not load the small speech model")))
-        << w.status_label_->text().toStdString();
-    EXPECT_EQ(w.update_btn_->text(), QStringLiteral("Update"));
+    EXPECT_FALSE(inside(w).status_label_->isHidden());
+    EXPECT_TRUE(inside(w).status_label_->text().startsWith(QStringLiteral("Could not load the small speech model")))
+        << inside(w).status_label_->text().toStdString();
+    EXPECT_EQ(inside(w).update_btn_->text(), QStringLiteral("Update"));
     EXPECT_EQ(row_text(w, 0), QStringLiteral("press Update to transcribe"));
     EXPECT_TRUE(engine_->decodes.empty());
 }
@@ -300,12 +301,12 @@ TEST_F(TranscriptionRunsTest, MissingEngineSaysSoAndNothingCrashes) {
     set_speech_engine(nullptr);
     tracks_ = {audio_track("Omni", id("a")), audio_track("Beam", id("b"), 0.5f)};
     TranscriptionWindow& w = clocked_window();
-    w.update_btn_->click();
+    inside(w).update_btn_->click();
     ASSERT_TRUE(test::pump_until([&] { return idle(w); }));
-    EXPECT_EQ(w.status_label_->text(), QString::fromStdString(tx::missing_dependency_hint()));
+    EXPECT_EQ(inside(w).status_label_->text(), QString::fromStdString(tx::missing_dependency_hint()));
     EXPECT_EQ(row_text(w, 0), QStringLiteral("press Update to transcribe"));
     EXPECT_EQ(row_text(w, 1), QStringLiteral("press Update to transcribe"));
-    EXPECT_EQ(w.update_btn_->text(), QStringLiteral("Update"));
+    EXPECT_EQ(inside(w).update_btn_->text(), QStringLiteral("Update"));
 }
 
 TEST_F(TranscriptionRunsTest, ProgrammaticCloseDuringALongSegmentReturnsAndLaterMessagesAreHarmless) {
@@ -313,13 +314,13 @@ TEST_F(TranscriptionRunsTest, ProgrammaticCloseDuringALongSegmentReturnsAndLater
     tracks_ = {audio_track("Omni", id("a"), 0.25f, 10.0)};
     TranscriptionWindow& w = clocked_window();
     w.show();
-    w.update_btn_->click();
+    inside(w).update_btn_->click();
     ASSERT_TRUE(test::pump_until([&] { return omni_gate->waiting() == 1; }));
     w.close_programmatically();  // waits at most 2 s for the worker held at the gate
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(w.run_);
-    EXPECT_FALSE(w.timer_->isActive());
-    std::weak_ptr<RunQueue> queue = w.queue_;
+    EXPECT_FALSE(inside(w).run_);
+    EXPECT_FALSE(inside(w).timer_->isActive());
+    std::weak_ptr<RunQueue> queue = inside(w).queue_;
     windows_.clear();
     EXPECT_FALSE(queue.expired()) << "the worker still shares the queue";
     omni_gate->open();
@@ -332,10 +333,10 @@ TEST_F(TranscriptionRunsTest, ScoresFollowEachLandedTranscript) {
     TranscriptionWindowArgs args;
     args.reference_text = "alpha words";
     TranscriptionWindow& w = clocked_window(args);
-    w.update_btn_->click();
+    inside(w).update_btn_->click();
     ASSERT_TRUE(test::pump_until([&] { return idle(w); }));
-    EXPECT_EQ(w.rows_.at(0)->score_->text(), QStringLiteral("<b>WER 0.0 %</b>"));
-    EXPECT_EQ(w.rows_.at(1)->score_->text(), QStringLiteral("WER 50.0 %"));
+    EXPECT_EQ(inside(w).rows_.at(0)->score_->text(), QStringLiteral("<b>WER 0.0 %</b>"));
+    EXPECT_EQ(inside(w).rows_.at(1)->score_->text(), QStringLiteral("WER 50.0 %"));
 }
 
 TEST(TranscriptionRunsProcess, FiftyUpdateCancelCyclesThenQuitEndCleanly) {

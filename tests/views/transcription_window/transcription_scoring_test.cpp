@@ -29,12 +29,13 @@ protected:
             tracks_.push_back(audio_track("T" + std::to_string(i), id(std::to_string(i))));
         TranscriptionWindow& w = make_window(std::move(args));
         for (std::size_t i = 0; i < transcripts.size(); ++i)
-            w.by_identity_[TranscriptionWindow::identity_key("small", "en", id(std::to_string(i)))] = transcripts[i];
+            inside(w).by_identity_[TranscriptionWindowInternals::identity_key("small", "en", id(std::to_string(i)))] =
+                transcripts[i];
         w.resync();
         return w;
     }
-    static QString score(const TranscriptionWindow& w, int idx) { return w.rows_.at(idx)->score_->text(); }
-    static QString tip(const TranscriptionWindow& w, int idx) { return w.rows_.at(idx)->score_->toolTip(); }
+    static QString score(TranscriptionWindow& w, int idx) { return inside(w).rows_.at(idx)->score_->text(); }
+    static QString tip(TranscriptionWindow& w, int idx) { return inside(w).rows_.at(idx)->score_->toolTip(); }
     static std::string words(int count, int replaced) {
         std::string text;
         for (int i = 0; i < count; ++i)
@@ -47,10 +48,10 @@ TEST_F(TranscriptionScoringTest, OneRowScoredNotMarked) {
     TranscriptionWindow& w = known({"a b x d"}, "a b c d");
     EXPECT_EQ(score(w, 0), QStringLiteral("WER 25.0 %"));
     EXPECT_EQ(tip(w, 0), QStringLiteral("1 substituted \u00b7 0 missing \u00b7 0 extra"));
-    EXPECT_TRUE(w.show_diff_->isEnabled());
-    EXPECT_FALSE(w.legend_->isHidden());
-    EXPECT_EQ(w.rows_.at(0)->text_->textFormat(), Qt::RichText);
-    EXPECT_EQ(w.rows_.at(0)->text_->text(),
+    EXPECT_TRUE(inside(w).show_diff_->isEnabled());
+    EXPECT_FALSE(inside(w).legend_->isHidden());
+    EXPECT_EQ(inside(w).rows_.at(0)->text_->textFormat(), Qt::RichText);
+    EXPECT_EQ(inside(w).rows_.at(0)->text_->text(),
               QStringLiteral("a b <span style=\"color:#b26a00;\">{+x+}</span><span style=\"color:#c0392b;\">[-c-]"
                              "</span> d"));
     EXPECT_TRUE(engine_->decodes.empty());
@@ -66,9 +67,9 @@ TEST_F(TranscriptionScoringTest, BestRowIsTheLowestAndTiesGoToTheOlderEntry) {
     EXPECT_EQ(score(tie, 0), QStringLiteral("<b>WER 12.5 %</b>"));
     EXPECT_EQ(score(tie, 1), QStringLiteral("WER 12.5 %"));
     // Row 0's entry removed and added again is now the younger one.
-    tie.erase_transcript_entry(0);
-    tie.set_transcript_entry(0, words(40, 5));
-    tie.rescore();
+    inside(tie).erase_transcript_entry(0);
+    inside(tie).set_transcript_entry(0, words(40, 5));
+    inside(tie).rescore();
     EXPECT_EQ(score(tie, 0), QStringLiteral("WER 12.5 %"));
     EXPECT_EQ(score(tie, 1), QStringLiteral("<b>WER 12.5 %</b>"));
 }
@@ -78,20 +79,20 @@ TEST_F(TranscriptionScoringTest, CharacterMetricThenBackToWordsWithoutDecoding) 
     TranscriptionWindowArgs args;
     args.on_metric_change = [&](const std::string& m) { picked.push_back(m); };
     TranscriptionWindow& w = known({"the cot sat"}, "the cat sat", args);
-    pick(w.metric_combo_, "cer");
+    pick(inside(w).metric_combo_, "cer");
     EXPECT_EQ(score(w, 0), QStringLiteral("CER 11.1 %"));
     EXPECT_EQ(tip(w, 0), QStringLiteral("1 substituted \u00b7 0 missing \u00b7 0 extra"));
-    EXPECT_EQ(w.metric_combo_->toolTip(), w.metric_combo_->currentData(Qt::ToolTipRole).toString());
-    EXPECT_TRUE(
-        w.rows_.at(0)->text_->text().contains(QStringLiteral("{+o+}</span><span style=\"color:#c0392b;\">[-a-]")))
-        << w.rows_.at(0)->text_->text().toStdString();
-    pick(w.metric_combo_, "mer");
+    EXPECT_EQ(inside(w).metric_combo_->toolTip(), inside(w).metric_combo_->currentData(Qt::ToolTipRole).toString());
+    EXPECT_TRUE(inside(w).rows_.at(0)->text_->text().contains(
+        QStringLiteral("{+o+}</span><span style=\"color:#c0392b;\">[-a-]")))
+        << inside(w).rows_.at(0)->text_->text().toStdString();
+    pick(inside(w).metric_combo_, "mer");
     EXPECT_EQ(score(w, 0), QStringLiteral("MER 33.3 %"));
-    pick(w.metric_combo_, "wil");
+    pick(inside(w).metric_combo_, "wil");
     EXPECT_EQ(score(w, 0), QStringLiteral("WIL 55.6 %"));
-    pick(w.metric_combo_, "wer");
+    pick(inside(w).metric_combo_, "wer");
     EXPECT_EQ(score(w, 0), QStringLiteral("WER 33.3 %"));
-    EXPECT_TRUE(w.rows_.at(0)->text_->text().contains(QStringLiteral("{+cot+}")));
+    EXPECT_TRUE(inside(w).rows_.at(0)->text_->text().contains(QStringLiteral("{+cot+}")));
     EXPECT_EQ(picked, (std::vector<std::string>{"cer", "mer", "wil", "wer"}));
     EXPECT_TRUE(engine_->decodes.empty());
 }
@@ -101,28 +102,28 @@ TEST_F(TranscriptionScoringTest, PunctuationOnlyReferenceGivesNoScore) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(score(w, i), QStringLiteral("no score (the reference text is empty after normalization)"));
         EXPECT_TRUE(tip(w, i).isEmpty());
-        EXPECT_EQ(w.rows_.at(i)->text_->textFormat(), Qt::PlainText);
+        EXPECT_EQ(inside(w).rows_.at(i)->text_->textFormat(), Qt::PlainText);
     }
-    EXPECT_FALSE(w.show_diff_->isEnabled());
-    EXPECT_TRUE(w.legend_->isHidden());
+    EXPECT_FALSE(inside(w).show_diff_->isEnabled());
+    EXPECT_TRUE(inside(w).legend_->isHidden());
 }
 
 TEST_F(TranscriptionScoringTest, EmptyReferenceAndToggleOffGivePlainProse) {
     TranscriptionWindow& w = known({"a b x d", "a b c d"}, "a b c d");
-    w.show_diff_->setChecked(false);
-    EXPECT_EQ(w.rows_.at(0)->text_->textFormat(), Qt::PlainText);
-    EXPECT_EQ(w.rows_.at(0)->text_->text(), QStringLiteral("a b x d"));
-    EXPECT_TRUE(w.legend_->isHidden());
-    EXPECT_TRUE(w.show_diff_->isEnabled()) << "scores still exist";
+    inside(w).show_diff_->setChecked(false);
+    EXPECT_EQ(inside(w).rows_.at(0)->text_->textFormat(), Qt::PlainText);
+    EXPECT_EQ(inside(w).rows_.at(0)->text_->text(), QStringLiteral("a b x d"));
+    EXPECT_TRUE(inside(w).legend_->isHidden());
+    EXPECT_TRUE(inside(w).show_diff_->isEnabled()) << "scores still exist";
     EXPECT_EQ(score(w, 1), QStringLiteral("<b>WER 0.0 %</b>"));
-    w.show_diff_->setChecked(true);
-    w.ref_edit_->setPlainText(QStringLiteral("   "));
-    w.apply_reference();
+    inside(w).show_diff_->setChecked(true);
+    inside(w).ref_edit_->setPlainText(QStringLiteral("   "));
+    inside(w).apply_reference();
     EXPECT_TRUE(score(w, 0).isEmpty());
     EXPECT_TRUE(tip(w, 0).isEmpty());
-    EXPECT_FALSE(w.show_diff_->isEnabled());
-    EXPECT_TRUE(w.legend_->isHidden());
-    EXPECT_EQ(w.rows_.at(0)->text_->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(inside(w).show_diff_->isEnabled());
+    EXPECT_TRUE(inside(w).legend_->isHidden());
+    EXPECT_EQ(inside(w).rows_.at(0)->text_->textFormat(), Qt::PlainText);
 }
 
 TEST_F(TranscriptionScoringTest, FastTypingStoresAndScoresOnceAfterTheLastKey) {
@@ -131,13 +132,13 @@ TEST_F(TranscriptionScoringTest, FastTypingStoresAndScoresOnceAfterTheLastKey) {
     args.on_reference_change = [&](const std::string& text) { stored.push_back(text); };
     TranscriptionWindow& w = known({"a b c d"}, "", args);
     w.show();
-    QTest::keyClicks(w.ref_edit_, QStringLiteral("a b c d"));
+    QTest::keyClicks(inside(w).ref_edit_, QStringLiteral("a b c d"));
     EXPECT_TRUE(stored.empty());
-    EXPECT_TRUE(w.rescore_timer_->isActive());
-    EXPECT_EQ(w.rescore_timer_->interval(), TranscriptionWindow::RESCORE_DEBOUNCE_MS);
+    EXPECT_TRUE(inside(w).rescore_timer_->isActive());
+    EXPECT_EQ(inside(w).rescore_timer_->interval(), TranscriptionWindowInternals::RESCORE_DEBOUNCE_MS);
     EXPECT_TRUE(score(w, 0).isEmpty());
     ASSERT_TRUE(test::pump_until([&] { return !stored.empty(); }));
-    ASSERT_TRUE(test::pump_until([&] { return !w.rescore_timer_->isActive(); }));
+    ASSERT_TRUE(test::pump_until([&] { return !inside(w).rescore_timer_->isActive(); }));
     EXPECT_EQ(stored, std::vector<std::string>{"a b c d"});
     EXPECT_EQ(score(w, 0), QStringLiteral("WER 0.0 %"));
 }
@@ -149,16 +150,16 @@ TEST_F(TranscriptionScoringTest, CarriedReferenceLocksTheBox) {
     args.reference_provider = [&] { return carried; };
     args.on_reference_change = [&](const std::string& text) { stored.push_back(text); };
     TranscriptionWindow& w = known({"the cat sat"}, "typed before", args);
-    auto* box = w.ref_edit_;
+    auto* box = inside(w).ref_edit_;
     EXPECT_EQ(box->toPlainText(), QStringLiteral("the cat sat"));
     EXPECT_TRUE(box->isReadOnly());
     EXPECT_TRUE(box->isEnabled());
     EXPECT_TRUE(box->placeholderText().isEmpty());
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        EXPECT_EQ(box->palette().color(group, QPalette::Base), w.ref_palette_.color(group, QPalette::Window));
-    EXPECT_FALSE(w.carried_row_->isHidden());
-    EXPECT_EQ(w.carried_note_->text(), QStringLiteral("Filled in from the recording's transcript"));
-    ASSERT_TRUE(test::pump_until([&] { return !w.rescore_timer_->isActive(); }));
+        EXPECT_EQ(box->palette().color(group, QPalette::Base), inside(w).ref_palette_.color(group, QPalette::Window));
+    EXPECT_FALSE(inside(w).carried_row_->isHidden());
+    EXPECT_EQ(inside(w).carried_note_->text(), QStringLiteral("Filled in from the recording's transcript"));
+    ASSERT_TRUE(test::pump_until([&] { return !inside(w).rescore_timer_->isActive(); }));
     EXPECT_TRUE(stored.empty()) << "a carried text is never remembered";
     EXPECT_EQ(score(w, 0), QStringLiteral("WER 0.0 %"));
 
@@ -173,17 +174,18 @@ TEST_F(TranscriptionScoringTest, CarriedReferenceLocksTheBox) {
     w.resync();
     EXPECT_TRUE(box->toPlainText().isEmpty());
     EXPECT_TRUE(box->isReadOnly());
-    EXPECT_EQ(w.carried_note_->text(), QStringLiteral("The recording's transcript has nothing for this section"));
-    ASSERT_TRUE(test::pump_until([&] { return !w.rescore_timer_->isActive(); }));
+    EXPECT_EQ(inside(w).carried_note_->text(),
+              QStringLiteral("The recording's transcript has nothing for this section"));
+    ASSERT_TRUE(test::pump_until([&] { return !inside(w).rescore_timer_->isActive(); }));
     EXPECT_TRUE(score(w, 0).isEmpty());
     EXPECT_TRUE(stored.empty());
 
     carried.reset();  // no transcript: the box is the user's again, its text kept
     w.resync();
     EXPECT_FALSE(box->isReadOnly());
-    EXPECT_EQ(box->placeholderText(), w.ref_placeholder_);
-    EXPECT_EQ(box->palette().color(QPalette::Base), w.ref_palette_.color(QPalette::Base));
-    EXPECT_TRUE(w.carried_row_->isHidden());
+    EXPECT_EQ(box->placeholderText(), inside(w).ref_placeholder_);
+    EXPECT_EQ(box->palette().color(QPalette::Base), inside(w).ref_palette_.color(QPalette::Base));
+    EXPECT_TRUE(inside(w).carried_row_->isHidden());
 }
 
 TEST_F(TranscriptionScoringTest, FailingReferenceProviderUnlocksAndLogs) {
@@ -194,39 +196,39 @@ TEST_F(TranscriptionScoringTest, FailingReferenceProviderUnlocksAndLogs) {
         return std::string("carried words");
     };
     TranscriptionWindow& w = known({"x"}, "", args);
-    ASSERT_TRUE(w.ref_edit_->isReadOnly());
+    ASSERT_TRUE(inside(w).ref_edit_->isReadOnly());
     test::DiagnosticLines lines;
     fail = true;
     w.resync();
     EXPECT_EQ(lines.starting("[transcribe] "),
               std::vector<std::string>{"[transcribe] reference provider failed: boom"});
-    EXPECT_FALSE(w.ref_edit_->isReadOnly());
-    EXPECT_EQ(w.ref_edit_->toPlainText(), QStringLiteral("carried words"));
-    EXPECT_TRUE(w.carried_row_->isHidden());
-    EXPECT_FALSE(w.carried_);
+    EXPECT_FALSE(inside(w).ref_edit_->isReadOnly());
+    EXPECT_EQ(inside(w).ref_edit_->toPlainText(), QStringLiteral("carried words"));
+    EXPECT_TRUE(inside(w).carried_row_->isHidden());
+    EXPECT_FALSE(inside(w).carried_);
 }
 
 TEST_F(TranscriptionScoringTest, LongTranscriptsAreScoredOnAWorkerAndOnlyTheLatestTableIsAdopted) {
     TranscriptionWindow& w = known({"a b x d", "a b c d"}, "");
-    w.inline_score_budget_ = 0.0;  // every re-score goes to the worker
-    w.ref_edit_->setPlainText(QStringLiteral("a b c e"));
-    w.rescore();
-    w.ref_edit_->setPlainText(QStringLiteral("a b c d"));
-    w.rescore();
+    inside(w).inline_score_budget_ = 0.0;  // every re-score goes to the worker
+    inside(w).ref_edit_->setPlainText(QStringLiteral("a b c e"));
+    inside(w).rescore();
+    inside(w).ref_edit_->setPlainText(QStringLiteral("a b c d"));
+    inside(w).rescore();
     EXPECT_TRUE(score(w, 0).contains(QStringLiteral("re-scoring\u2026"))) << "nothing adopted before the drain";
     ASSERT_TRUE(test::pump_until([&] { return !score(w, 0).contains(QStringLiteral("re-scoring")); }));
     EXPECT_EQ(score(w, 0), QStringLiteral("WER 25.0 %"));
     EXPECT_EQ(score(w, 1), QStringLiteral("<b>WER 0.0 %</b>"));
     EXPECT_EQ(tip(w, 0), QStringLiteral("1 substituted \u00b7 0 missing \u00b7 0 extra"));
-    EXPECT_TRUE(w.show_diff_->isEnabled());
-    EXPECT_FALSE(w.legend_->isHidden());
-    EXPECT_TRUE(w.rows_.at(0)->text_->text().contains(QStringLiteral("{+x+}")));
+    EXPECT_TRUE(inside(w).show_diff_->isEnabled());
+    EXPECT_FALSE(inside(w).legend_->isHidden());
+    EXPECT_TRUE(inside(w).rows_.at(0)->text_->text().contains(QStringLiteral("{+x+}")));
     // The table of the earlier reference, if the worker made one, never replaces the latest.
-    for (int i = 0; i < 5; ++i) w.drain();
+    for (int i = 0; i < 5; ++i) inside(w).drain();
     EXPECT_EQ(score(w, 0), QStringLiteral("WER 25.0 %"));
     // A window dropped while its worker scores leaves nothing behind.
-    w.ref_edit_->setPlainText(QStringLiteral("a b"));
-    w.rescore();
+    inside(w).ref_edit_->setPlainText(QStringLiteral("a b"));
+    inside(w).rescore();
     windows_.clear();
 }
 
@@ -236,13 +238,13 @@ TEST_F(TranscriptionScoringTest, APendingReScoreIsShownUntilItsTableIsAdopted) {
     TranscriptionWindow& w = known({"a b x d", "a b c d"}, "a b c d");
     tracks_.push_back(audio_track("T2", id("2")));
     w.resync();
-    ASSERT_EQ(w.rows_.size(), 3u);
+    ASSERT_EQ(inside(w).rows_.size(), 3u);
     EXPECT_EQ(score(w, 0), QStringLiteral("WER 25.0 %"));
     const QString tips[] = {tip(w, 0), tip(w, 1)};
-    w.timer_->stop();
-    w.inline_score_budget_ = 0.0;
-    w.ref_edit_->setPlainText(QStringLiteral("a b x d"));
-    w.rescore();
+    inside(w).timer_->stop();
+    inside(w).inline_score_budget_ = 0.0;
+    inside(w).ref_edit_->setPlainText(QStringLiteral("a b x d"));
+    inside(w).rescore();
     for (int idx : {0, 1}) {
         EXPECT_TRUE(score(w, idx).contains(QStringLiteral("re-scoring\u2026"))) << idx;
         EXPECT_TRUE(score(w, idx).startsWith(QStringLiteral("<i><span style=\"color:"))) << idx;  // greyed
@@ -253,7 +255,7 @@ TEST_F(TranscriptionScoringTest, APendingReScoreIsShownUntilItsTableIsAdopted) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/transcription_rescoring.png")));
     ASSERT_TRUE(test::pump_until([&] {
-        w.drain();
+        inside(w).drain();
         return !score(w, 1).contains(QStringLiteral("re-scoring"));
     }));
     EXPECT_EQ(score(w, 0), QStringLiteral("<b>WER 0.0 %</b>"));
@@ -263,34 +265,34 @@ TEST_F(TranscriptionScoringTest, APendingReScoreIsShownUntilItsTableIsAdopted) {
 // A worker's table of long transcripts is adopted a slice of rows per drain, in row order; the rows not reached
 // yet keep saying they are being re-scored, and the legend follows once the table is whole.
 TEST_F(TranscriptionScoringTest, ALongTableIsAdoptedInSlicesOneDrainAtATime) {
-    const auto slice = static_cast<int>(TranscriptionWindow::ADOPT_SLICE_CHARS);
+    const auto slice = static_cast<int>(TranscriptionWindowInternals::ADOPT_SLICE_CHARS);
     const std::string reference = words(slice / 6, 0);  // each row's transcript and markup pass a slice
     TranscriptionWindow& w = known({words(slice / 6, 40), words(slice / 6, 30), words(slice / 6, 20)}, "");
-    w.timer_->stop();
-    w.inline_score_budget_ = 0.0;
-    w.ref_edit_->setPlainText(QString::fromStdString(reference));
-    w.rescore();
+    inside(w).timer_->stop();
+    inside(w).inline_score_budget_ = 0.0;
+    inside(w).ref_edit_->setPlainText(QString::fromStdString(reference));
+    inside(w).rescore();
     const auto pending = [&](int idx) { return score(w, idx).contains(QStringLiteral("re-scoring")); };
     ASSERT_TRUE(pending(0) && pending(1) && pending(2));
     ASSERT_TRUE(test::pump_until([&] {
-        w.drain();
+        inside(w).drain();
         return !pending(0);
     }));
     EXPECT_TRUE(pending(1));
     EXPECT_TRUE(pending(2));
-    EXPECT_TRUE(w.legend_->isHidden());
-    w.drain();
+    EXPECT_TRUE(inside(w).legend_->isHidden());
+    inside(w).drain();
     EXPECT_FALSE(pending(1));
     EXPECT_TRUE(pending(2));
-    w.drain();
+    inside(w).drain();
     EXPECT_FALSE(pending(2));
-    EXPECT_FALSE(w.legend_->isHidden());
+    EXPECT_FALSE(inside(w).legend_->isHidden());
     EXPECT_TRUE(score(w, 2).contains(QStringLiteral("WER "))) << score(w, 2).toStdString();
-    EXPECT_TRUE(w.rows_.at(2)->text_->text().contains(QStringLiteral("{+zz0")));
+    EXPECT_TRUE(inside(w).rows_.at(2)->text_->text().contains(QStringLiteral("{+zz0")));
     // A new request drops the rest of a table still being adopted.
-    w.ref_edit_->setPlainText(QString::fromStdString(reference + " more"));
-    w.rescore();
-    EXPECT_FALSE(w.adopting_.has_value());
+    inside(w).ref_edit_->setPlainText(QString::fromStdString(reference + " more"));
+    inside(w).rescore();
+    EXPECT_FALSE(inside(w).adopting_.has_value());
     windows_.clear();
 }
 
@@ -306,8 +308,8 @@ TEST(ScoreTables, AStoppedWorkerScoresNoFurtherRow) {
 
 TEST_F(TranscriptionScoringTest, EveryNewWindowStartsOnWer) {
     TranscriptionWindow& first = known({"a"}, "a");
-    pick(first.metric_combo_, "cer");
-    EXPECT_EQ(known({"a"}, "a").metric_, "wer");
+    pick(inside(first).metric_combo_, "cer");
+    EXPECT_EQ(inside(known({"a"}, "a")).metric_, "wer");
 }
 
 }  // namespace

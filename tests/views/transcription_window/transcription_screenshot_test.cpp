@@ -39,10 +39,10 @@ TEST_F(TranscriptionScreenshot, ThreeRowsInLightAndDarkPalettes) {
         TranscriptionWindowArgs args;
         args.reference_text = "the quick brown fox jumps over the lazy dog";
         TranscriptionWindow& w = make_window(args);
-        w.by_identity_[TranscriptionWindow::identity_key("small", "en", nlohmann::json::array({"omni", 1}))] =
-            "The quick brown fox jump over lazy dog now.";
+        inside(w).by_identity_[TranscriptionWindowInternals::identity_key(
+            "small", "en", nlohmann::json::array({"omni", 1}))] = "The quick brown fox jump over lazy dog now.";
         w.resync();
-        w.rescore();
+        inside(w).rescore();
         w.show();
         ASSERT_TRUE(test::pump_until([&] { return w.isVisible(); }));
         const QString path = QStringLiteral(KVR_TEST_BINARY_DIR "/transcription_window_%1.png").arg(name);

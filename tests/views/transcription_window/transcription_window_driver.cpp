@@ -16,6 +16,7 @@
 #include "support/fake_speech_engine.h"
 #include "transcription/speech_engine.h"
 #include "views/transcription_window/transcription_window.h"
+#include "views/transcription_window/transcription_window_internal.h"
 
 namespace tx = kvr::transcription;
 using kvr::views::TranscriptionWindow;
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         auto* timer = new QTimer(&app);
         QObject::connect(timer, &QTimer::timeout, &app, [&, w, cycles, timer] {
             if (*cycles < 100) {  // fifty Updates, fifty Cancels
-                w->update_btn_->click();
+                inside(*w).update_btn_->click();
                 ++*cycles;
                 return;
             }

@@ -41,9 +41,9 @@ TEST_F(TranscriptionWindowTest, PersistedPicksFallBack) {
         args.model_name = c.model;
         args.language = c.language;
         TranscriptionWindow& w = make_window(args);
-        EXPECT_EQ(w.metric_, c.want_metric);
-        EXPECT_EQ(w.model_, c.want_model);
-        EXPECT_EQ(w.language_, c.want_language);
+        EXPECT_EQ(inside(w).metric_, c.want_metric);
+        EXPECT_EQ(inside(w).model_, c.want_model);
+        EXPECT_EQ(inside(w).language_, c.want_language);
         auto* metric = w.findChild<QComboBox*>("metricCombo");
         EXPECT_EQ(metric->currentData().toString().toStdString(), c.want_metric);
         EXPECT_EQ(metric->toolTip(), metric->currentData(Qt::ToolTipRole).toString());
@@ -53,11 +53,11 @@ TEST_F(TranscriptionWindowTest, PersistedPicksFallBack) {
 
 TEST_F(TranscriptionWindowTest, ModelFallsBackToTheFirstOfferedWhenTheDefaultIsNotOffered) {
     engine_->catalogue_value = tx::ModelCatalogue{{"alpha", "o/alpha"}, {"beta", "o/beta"}};
-    EXPECT_EQ(make_window().model_, "alpha");
+    EXPECT_EQ(inside(make_window()).model_, "alpha");
     engine_->catalogue_value = tx::ModelCatalogue{};
     engine_->names_value = {};
     TranscriptionWindow& empty = make_window();
-    EXPECT_EQ(empty.model_, tx::DEFAULT_MODEL);
+    EXPECT_EQ(inside(empty).model_, tx::DEFAULT_MODEL);
     EXPECT_EQ(empty.findChild<QComboBox*>("modelCombo")->count(), 0);
 }
 
@@ -97,43 +97,45 @@ TEST_F(TranscriptionWindowTest, TitleFlagsSizeAndParentless) {
     TranscriptionWindow& w = *windows_.back();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Transcription \u2014 a <b>&amp; \u00e9.wav"));
     EXPECT_EQ(w.parent(), nullptr);
-    EXPECT_EQ(w.owner_, &owner);
+    EXPECT_EQ(inside(w).owner_, &owner);
     // Qt adds the system-menu hint itself wherever a close button is asked for.
     EXPECT_EQ(w.windowFlags() & ~Qt::WindowSystemMenuHint,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                   Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(w.size(), QSize(760, 620));
-    EXPECT_TRUE(w.timer_->isActive());
-    EXPECT_EQ(w.timer_->interval(), TranscriptionWindow::DRAIN_MS);
-    EXPECT_FALSE(w.rescore_timer_->isActive());
-    EXPECT_TRUE(w.rescore_timer_->isSingleShot());
+    EXPECT_TRUE(inside(w).timer_->isActive());
+    EXPECT_EQ(inside(w).timer_->interval(), TranscriptionWindowInternals::DRAIN_MS);
+    EXPECT_FALSE(inside(w).rescore_timer_->isActive());
+    EXPECT_TRUE(inside(w).rescore_timer_->isSingleShot());
 }
 
 // The model drop-down shows every name whole, also in a narrow window whose progress text takes the row.
 TEST_F(TranscriptionWindowTest, TheModelListIsAsWideAsItsLongestName) {
     TranscriptionWindow& w = make_window();
-    ASSERT_GT(w.model_combo_->count(), 1);
-    const QFontMetrics metrics(w.model_combo_->font());
+    ASSERT_GT(inside(w).model_combo_->count(), 1);
+    const QFontMetrics metrics(inside(w).model_combo_->font());
     int longest = 0;
-    for (int i = 0; i < w.model_combo_->count(); ++i)
-        longest = std::max(longest, metrics.horizontalAdvance(w.model_combo_->itemText(i)));
+    for (int i = 0; i < inside(w).model_combo_->count(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(inside(w).model_combo_->itemText(i)));
     w.resize(480, 400);
-    w.progress_label_->setText(
+    inside(w).progress_label_->setText(
         QStringLiteral("transcribing 12/12: a very long track label of the card   "
                        "480 s of 600 s   93 s elapsed"));
     w.show();
     QCoreApplication::processEvents();
-    EXPECT_GE(w.model_combo_->minimumWidth(), longest + w.model_combo_->iconSize().width());
-    EXPECT_GE(w.model_combo_->width(), w.model_combo_->minimumWidth());
-    EXPECT_GE(w.model_combo_->width(), w.model_combo_->sizeHint().width());
-    for (int i = 0; i < w.model_combo_->count(); ++i) {
-        w.model_combo_->setCurrentIndex(i);
+    EXPECT_GE(inside(w).model_combo_->minimumWidth(), longest + inside(w).model_combo_->iconSize().width());
+    EXPECT_GE(inside(w).model_combo_->width(), inside(w).model_combo_->minimumWidth());
+    EXPECT_GE(inside(w).model_combo_->width(), inside(w).model_combo_->sizeHint().width());
+    for (int i = 0; i < inside(w).model_combo_->count(); ++i) {
+        inside(w).model_combo_->setCurrentIndex(i);
         QCoreApplication::processEvents();
     }
-    QWidget* row = w.model_combo_->parentWidget();
-    EXPECT_TRUE(w.model_combo_->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/transcription_model_list.png")));
-    EXPECT_TRUE(row->grab(QRect(0, w.model_combo_->y() - 6, row->width(), w.model_combo_->height() + 12))
-                    .save(QStringLiteral(KVR_TEST_BINARY_DIR "/transcription_control_row_narrow.png")));
+    QWidget* row = inside(w).model_combo_->parentWidget();
+    EXPECT_TRUE(
+        inside(w).model_combo_->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/transcription_model_list.png")));
+    EXPECT_TRUE(
+        row->grab(QRect(0, inside(w).model_combo_->y() - 6, row->width(), inside(w).model_combo_->height() + 12))
+            .save(QStringLiteral(KVR_TEST_BINARY_DIR "/transcription_control_row_narrow.png")));
 }
 
 TEST_F(TranscriptionWindowTest, InitialStateOfTheReferenceAndDiffRow) {
@@ -146,13 +148,13 @@ TEST_F(TranscriptionWindowTest, InitialStateOfTheReferenceAndDiffRow) {
     EXPECT_FALSE(empty.findChild<QCheckBox*>("showDiff")->isEnabled());
     EXPECT_TRUE(empty.findChild<QLabel*>("legend")->isHidden());
     EXPECT_TRUE(empty.findChild<QLabel*>("statusLabel")->isHidden());
-    EXPECT_TRUE(empty.carried_row_->isHidden());
+    EXPECT_TRUE(inside(empty).carried_row_->isHidden());
 
     TranscriptionWindowArgs args;
     args.reference_text = "  the quick fox \n";
     TranscriptionWindow& typed = make_window(args);
-    EXPECT_EQ(typed.reference_text(), QStringLiteral("the quick fox"));
-    EXPECT_FALSE(typed.rescore_timer_->isActive()) << "the initial text triggers no edit handler";
+    EXPECT_EQ(inside(typed).reference_text(), QStringLiteral("the quick fox"));
+    EXPECT_FALSE(inside(typed).rescore_timer_->isActive()) << "the initial text triggers no edit handler";
 }
 
 TEST_F(TranscriptionWindowTest, LegendNamesBothColoursAndEscapedWords) {
@@ -178,9 +180,9 @@ TEST_F(TranscriptionWindowTest, FailingProviderShowsTheRedLineAndLogsIt) {
               (std::vector<std::string>{
                   "[transcribe] the tracks could not be read: boom",
                   "[transcribe] Could not read the tracks: an unexpected error (the log has the details)"}));
-    EXPECT_TRUE(w.rows_.empty());
+    EXPECT_TRUE(inside(w).rows_.empty());
     EXPECT_EQ(layout_kinds(w), std::vector<std::string>{});
-    w.clear_failure();
+    inside(w).clear_failure();
     EXPECT_TRUE(status->isHidden());
     EXPECT_TRUE(status->text().isEmpty());
 }
@@ -188,7 +190,7 @@ TEST_F(TranscriptionWindowTest, FailingProviderShowsTheRedLineAndLogsIt) {
 TEST_F(TranscriptionWindowTest, InfoButtonOpensTheModelsPageThroughTheOpener) {
     TranscriptionWindow& w = make_window();
     std::vector<QUrl> opened;
-    w.open_url_ = [&](const QUrl& url) { opened.push_back(url); };
+    inside(w).open_url_ = [&](const QUrl& url) { opened.push_back(url); };
     auto* info = w.findChild<QToolButton*>("infoButton");
     EXPECT_EQ(info->text(), QStringLiteral("\u24d8"));
     EXPECT_TRUE(info->autoRaise());
@@ -201,17 +203,19 @@ TEST_F(TranscriptionWindowTest, InfoButtonOpensTheModelsPageThroughTheOpener) {
 TEST_F(TranscriptionWindowTest, ClosedAndShownAgainIsTheSameWindowWithItsTranscripts) {
     tracks_ = {audio_track("Omni", nlohmann::json::array({"k1", 16000}))};
     TranscriptionWindow& w = make_window();
-    w.by_identity_[TranscriptionWindow::identity_key("small", "en", nlohmann::json::array({"k1", 16000}))] = "hello";
+    inside(w)
+        .by_identity_[TranscriptionWindowInternals::identity_key("small", "en", nlohmann::json::array({"k1", 16000}))] =
+        "hello";
     w.resync();
     w.show();
     ASSERT_TRUE(test::pump_until([&] { return w.isVisible(); }));
     w.close();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(w.timer_->isActive());
+    EXPECT_FALSE(inside(w).timer_->isActive());
     w.resync();
     w.show();
     ASSERT_TRUE(test::pump_until([&] { return w.isVisible(); }));
-    EXPECT_TRUE(w.timer_->isActive());
+    EXPECT_TRUE(inside(w).timer_->isActive());
     EXPECT_EQ(row_text(w, 0), QStringLiteral("hello"));
 }
 

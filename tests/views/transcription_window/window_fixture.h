@@ -22,6 +22,7 @@
 #include "transcription/speech_engine.h"
 #include "views/transcription_window/transcript_row_internal.h"
 #include "views/transcription_window/transcription_window.h"
+#include "views/transcription_window/transcription_window_internal.h"
 
 namespace kvr::views::testing {
 
@@ -85,10 +86,10 @@ protected:
     }
 
     // The widgets of the rows area in layout order (the final stretch left out), as "row" and "sep".
-    static std::vector<std::string> layout_kinds(const TranscriptionWindow& w) {
+    static std::vector<std::string> layout_kinds(TranscriptionWindow& w) {
         std::vector<std::string> kinds;
-        for (int i = 0; i < w.rows_layout_->count(); ++i) {
-            QWidget* widget = w.rows_layout_->itemAt(i)->widget();
+        for (int i = 0; i < inside(w).rows_layout_->count(); ++i) {
+            QWidget* widget = inside(w).rows_layout_->itemAt(i)->widget();
             if (!widget) continue;
             if (qobject_cast<TranscriptRow*>(widget))
                 kinds.push_back("row");
@@ -99,7 +100,7 @@ protected:
         }
         return kinds;
     }
-    static QString row_text(const TranscriptionWindow& w, int idx) { return w.rows_.at(idx)->text_->text(); }
+    static QString row_text(TranscriptionWindow& w, int idx) { return inside(w).rows_.at(idx)->text_->text(); }
     static void pick(QComboBox* combo, const QString& data) { combo->setCurrentIndex(combo->findData(data)); }
 
     kvr::test::TempDir data_folder_;

@@ -15,7 +15,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <condition_variable>
 #include <filesystem>
@@ -49,6 +51,10 @@ struct PolarPatternWindowAccess {
     std::size_t cached() const { return w.cache_.size(); }
     std::size_t measurements() const { return w._measurements_cached(); }
     bool has_key() const { return w.current_key_.has_value(); }
+    // Every run started has ended on its worker, having posted what it reports (the flag is set after that).
+    bool runs_finished() const {
+        return std::all_of(w.workers_.begin(), w.workers_.end(), [](const auto& r) { return r.finished->load(); });
+    }
     int filled_tabs() const {
         int n = 0;
         for (const auto& [kind, label] : w.figures_) n += label->pixmap_full().isNull() ? 0 : 1;
@@ -306,9 +312,12 @@ TEST_F(PolarWindow, ANewRequestWhileFiguresAreDrawnDropsThem) {
         if (drawn == 2 && !switched) {
             switched = true;
             w->set_request(request(16000));
-            // The new run reports before the next figure's turn comes: its result waits ahead of that turn.
-            while (script.returned.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // The new run reports before the next figure's turn comes: its result waits ahead of that turn. This
+            // runs on the GUI thread inside a turn, so it waits without turning the event loop.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!(script.returned.load() == 2 && a.runs_finished()) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(a.runs_finished());
         }
     };
     w->set_request(request());

@@ -9,6 +9,7 @@
 
 #include "audio/audio_player.h"
 #include "config/runtime_paths.h"
+#include "mainwindow/parts/companions/ambisonics_launch_internal.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/transcript_sidecar.h"
 #include "mainwindow/rules/kit_gating.h"
@@ -74,7 +75,7 @@ std::optional<amb::AmbisonicsTrack> _ambisonics_track(const LoadedFile& lf, cons
     }
     if (lf.sections)
         for (const LabelSection& s : *lf.sections) track.sections.push_back({s.name, s.start_sample, s.end_sample});
-    if (!is_recorder) track.sources = _load_source_spans(lf.path, lf.sample_rate);
+    if (!is_recorder) track.sources = load_source_spans(lf.path, lf.sample_rate);
     return track;
 }
 

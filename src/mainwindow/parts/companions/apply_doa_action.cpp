@@ -12,9 +12,12 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "doa/doa_calibration.h"
 #include "doa/doa_projection.h"
+#include "mainwindow/base/mw_text.h"
+#include "mainwindow/parts/companions/apply_doa_action_internal.h"
 #include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/rules/user_folders.h"
 #include "samples/sample_library.h"
@@ -25,12 +28,6 @@ namespace fs = std::filesystem;
 using text_forms::float_repr;
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string lower_ext(const fs::path& p) { return text_forms::ascii_lower(p.extension().string()); }
 bool is_audio_file(const fs::path& p) {
@@ -62,7 +59,7 @@ std::string source_of(const nlohmann::ordered_json& s) {
 }
 std::string shown(const std::optional<double>& v) { return v ? float_repr(*v) : std::string(text_forms::NONE_TEXT); }
 
-QString shown_name(const std::string& name) { return q(sample_library::strip_hash_token(name)); }
+QString shown_name(const std::string& name) { return qstr(sample_library::strip_hash_token(name)); }
 
 }  // namespace
 
@@ -158,7 +155,7 @@ std::optional<fs::path> ApplyDoaAction::out_dir_for(const fs::path& folder) cons
 
 void ApplyDoaAction::report_write_failure(const fs::filesystem_error& e, const fs::path& folder) const {
     diagnostic(std::string("[doa-post] results not written: ") + e.what());
-    message(MessageKind::Warning, MwText::tr("Can't apply DoA"), write_failure_text(e.code(), q(folder.string())));
+    message(MessageKind::Warning, MwText::tr("Can't apply DoA"), write_failure_text(e.code(), qstr(folder.string())));
 }
 
 void ApplyDoaAction::on_apply_doa_clicked() {
@@ -173,7 +170,7 @@ void ApplyDoaAction::on_apply_doa_clicked() {
             }
     const std::string last =
         context_.settings ? context_.settings->value("last_export_dir", QString()).toString().toStdString() : "";
-    const QString start = q(chooser_start_folder(recording_dir, last, own_folders(), documents()).string());
+    const QString start = qstr(chooser_start_folder(recording_dir, last, own_folders(), documents()).string());
     const QString caption = MwText::tr("Apply DoA to recording");
     const QString filter =
         MwText::tr("Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)");
@@ -206,7 +203,7 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
             placeholders::fill(
                 MwText::tr("This recording was made with {kit}, whose camera comes with its plugin. Load that plugin "
                            "and try again."),
-                {{"kit", q(take ? take->doa_group : std::string())}}));
+                {{"kit", qstr(take ? take->doa_group : std::string())}}));
     const std::optional<fs::path> calib_file =
         lookups_.find_calibration_file ? lookups_.find_calibration_file(*kit) : std::nullopt;
     if (!calib_file)
@@ -216,7 +213,7 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
     if (!cal.mtx || !cal.dist)
         return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
                        placeholders::fill(MwText::tr("The camera calibration at {path} couldn't be read."),
-                                          {{"path", q(calib_file->string())}}));
+                                          {{"path", qstr(calib_file->string())}}));
     const cv::Size calib_size =
         doa_calibration::read_calibration_size(*calib_file).value_or(doa_projection::CALIB_NATIVE);
 

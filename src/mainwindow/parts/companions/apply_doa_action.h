@@ -31,11 +31,6 @@ class QWidget;
 
 namespace kvr::gui {
 
-// The take kit: the first of the take's recorded group and its kit label that names a kit with a DoA camera;
-// none when a group was recorded but no candidate qualifies; "Ostrel" for a take without a recorded group.
-std::optional<std::string> _take_doa_kit(const std::optional<doa_take::DoaTake>& take,
-                                         const std::function<bool(const std::string&)>& kit_has_doa_camera);
-
 // The sentence for a recording the pass refused, naming the files as the cards do (without the sample library's
 // content token); numbers in the interface language.
 QString pair_refusal_text(const doa_postprocess::PairRefusal& refusal);

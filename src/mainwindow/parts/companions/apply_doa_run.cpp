@@ -14,7 +14,9 @@
 #include "common/failure_name.h"
 #include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/rules/track_export.h"
 #include "pipeline/recording_reader.h"
@@ -26,11 +28,6 @@ using text_forms::format_fixed;
 
 namespace {
 
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString fixed(double v, int decimals) { return placeholders::number(v, decimals); }
 QString name_of(const fs::path& p) { return shown_file_name(p); }
 
@@ -194,7 +191,7 @@ void ApplyDoaAction::show_apply_doa_result(const Summary& r, const QString& note
     if (!out_folder.empty() && out_folder != r.audio.parent_path())
         paragraphs << placeholders::fill(MwText::tr("This recording's folder belongs to the program or can't be "
                                                     "written, so the results went to {folder}"),
-                                         {{"folder", q(out_folder.string())}});
+                                         {{"folder", qstr(out_folder.string())}});
     QString note = note_in;
     if (r.unreadable_labels && !r.unreadable_labels->empty())
         note +=
@@ -206,7 +203,7 @@ void ApplyDoaAction::show_apply_doa_result(const Summary& r, const QString& note
                 {{"labels", name_of(*r.unreadable_labels)}}) +
             "\n8.201596\t10.296267\t(-0.0273, 0.2234, 0.9743)";
     message(MessageKind::Information, MwText::tr("DoA applied"), paragraphs.join("\n\n") + note);
-    if (context_.settings) _remember_export_dir(*context_.settings, r.values_out.string());
+    if (context_.settings) remember_export_dir(*context_.settings, r.values_out.string());
     QString status;
     if (r.score)
         status = placeholders::fill(

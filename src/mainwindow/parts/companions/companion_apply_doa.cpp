@@ -4,6 +4,7 @@
 #include "mainwindow/parts/companions/companion_windows.h"
 
 #include "mainwindow/parts/companions/ambisonics_launch.h"
+#include "mainwindow/parts/companions/ambisonics_launch_internal.h"
 #include "mainwindow/rules/doa_kits.h"
 #include "mainwindow/widgets/file_widget.h"
 

@@ -12,8 +12,10 @@
 #include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/companions/ambisonics_launch.h"
+#include "mainwindow/parts/companions/ambisonics_launch_internal.h"
 #include "mainwindow/parts/companions/companion_windows.h"
 #include "mainwindow/parts/companions/transcription_launch.h"
+#include "mainwindow/parts/companions/transcription_launch_internal.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/widgets/file_widget.h"
@@ -38,7 +40,7 @@ void CompanionWindows::on_transcription_clicked(const std::string& file_path) {
             context_.show_status(QString::fromStdString(transcription::missing_dependency_hint()));
         return;
     }
-    auto* window = new views::TranscriptionWindow(window_widget(), QString::fromStdString(_display_basename(file_path)),
+    auto* window = new views::TranscriptionWindow(window_widget(), QString::fromStdString(display_basename(file_path)),
                                                   _transcription_tracks_provider(*links_, file_path),
                                                   _transcription_window_args(*links_, file_path));
     const QPointer<views::TranscriptionWindow> guarded(window);

@@ -24,6 +24,7 @@
 #include "doa/doa_calibration.h"
 #include "doa/engine_block.h"
 #include "mainwindow/parts/companions/companion_windows.h"
+#include "mainwindow/parts/companions/companion_windows_internal.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"

@@ -48,10 +48,6 @@ private:
     int fd_ = -1;
 };
 
-// The scratch base name of a take: `basename` (or "Recording" when empty) reduced to one safe file-name
-// component: path separators, drive colons and control characters become "_", and leading dots too.
-std::string _scratch_base_name(const std::string& basename);
-
 // The kit's camera calibration file: the _shipped_calibration of its DoA profile, or none. Null registry: the
 // process-wide one.
 std::optional<std::filesystem::path> doa_calibration_file(const std::string& kit,

@@ -52,4 +52,8 @@ public:
     }
 };
 
+// The scratch base name of a take: `basename` (or "Recording" when empty) reduced to one safe file-name
+// component: path separators, drive colons and control characters become "_", and leading dots too.
+std::string _scratch_base_name(const std::string& basename);
+
 }  // namespace kvr::gui

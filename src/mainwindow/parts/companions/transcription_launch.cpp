@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "mainwindow/parts/companions/transcription_launch_internal.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/transcript_sidecar.h"
 #include "mainwindow/rules/part_links.h"
@@ -105,7 +106,7 @@ std::optional<std::string> _transcription_carried_reference(const PartLinks& lin
     if (const std::optional<LabelSection> section = record.active_section())
         span =
             std::make_pair(static_cast<long long>(section->start_sample), static_cast<long long>(section->end_sample));
-    return _transcript_text(record.path, span, record.sample_rate);
+    return transcript_text(record.path, span, record.sample_rate);
 }
 
 void _store_transcription_reference(QSettings* settings, const std::string& text) {

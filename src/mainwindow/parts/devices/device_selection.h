@@ -29,22 +29,11 @@ class QTimer;
 
 namespace kvr::gui {
 
-// True when the lower-cased `name` contains one of ORV_DEVICE_HINTS.
-bool _is_orv_device_name(std::string_view name);
-
 // Windows' device-change message and the wParams that say the set of devices changed.
 inline constexpr unsigned DEVICE_CHANGE_MESSAGE = 0x0219;
 inline constexpr std::uintptr_t DEVNODES_CHANGED_EVENT = 0x0007;
 inline constexpr std::uintptr_t DEVICE_ARRIVAL_EVENT = 0x8000;
 inline constexpr std::uintptr_t DEVICE_REMOVE_COMPLETE_EVENT = 0x8004;
-
-// Whether a native event of Qt's type `event_type` carrying `message` and `wparam` is a device change.
-bool _is_device_change_event(std::string_view event_type, unsigned message, std::uintptr_t wparam);
-// The ALSA card numbers C of the "(hw:C,D)" brackets in the devices' names; names without one count as no card.
-std::set<int> _pa_alsa_cards(const std::vector<audio::DeviceInfo>& devices);
-// The cards with an open capture substream: every `card<N>/pcm*c/sub*/status` under `proc_dir` whose text,
-// trimmed, is not "closed". Unreadable files and card folders without a number are skipped.
-std::set<int> _alsa_busy_capture_cards(const std::filesystem::path& proc_dir = "/proc/asound");
 
 class DeviceSelection : public CaptureDevices {
 public:

@@ -63,4 +63,17 @@ public:
     }
 };
 
+// True when the lower-cased `name` contains one of ORV_DEVICE_HINTS.
+bool _is_orv_device_name(std::string_view name);
+
+// Whether a native event of Qt's type `event_type` carrying `message` and `wparam` is a device change.
+bool _is_device_change_event(std::string_view event_type, unsigned message, std::uintptr_t wparam);
+
+// The ALSA card numbers C of the "(hw:C,D)" brackets in the devices' names; names without one count as no card.
+std::set<int> _pa_alsa_cards(const std::vector<audio::DeviceInfo>& devices);
+
+// The cards with an open capture substream: every `card<N>/pcm*c/sub*/status` under `proc_dir` whose text,
+// trimmed, is not "closed". Unreadable files and card folders without a number are skipped.
+std::set<int> _alsa_busy_capture_cards(const std::filesystem::path& proc_dir = "/proc/asound");
+
 }  // namespace kvr::gui

@@ -10,14 +10,17 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <utility>
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/rules/user_folders.h"
 #include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/widgets/file_widget.h"
+#include "registry/kit_registry.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
 
@@ -26,10 +29,23 @@ namespace kvr::gui {
 namespace {
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 double steady_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The development channel's shipped generalized beamformers, registered; a failure is logged and skipped.
+void register_bundled_ziz(const std::function<void()>& registration, kit_registry::Registry* registry) {
+    try {
+        if (registration)
+            registration();
+        else if (registry)
+            registry->register_bundled_ziz();
+    } catch (const std::exception& e) {
+        diagnostic(std::string("[plugin] Generalized Beamformer skipped: ") + e.what());
+    } catch (...) {
+        diagnostic("[plugin] Generalized Beamformer skipped: unknown error");
+    }
 }
 
 }  // namespace
@@ -47,9 +63,9 @@ void LoadedFiles::_show_status(const QString& text) const {
 void LoadedFiles::open_dropped(const QStringList& paths) {
     QStringList plugins, calibrations, recordings;
     for (const QString& path : paths) {
-        if (_is_plugin_path(path))
+        if (is_plugin_path(path))
             plugins.append(path);
-        else if (_is_ziz_path(path))
+        else if (is_ziz_path(path))
             calibrations.append(path);
         else
             recordings.append(path);
@@ -338,6 +354,46 @@ bool LoadedFiles::loaders_running() const {
 
 void LoadedFiles::_reap_loaders() {
     std::erase_if(loaders_, [](const std::unique_ptr<FileLoader>& loader) { return loader->finished(); });
+}
+
+void LoadedFiles::open_or_hold(const QStringList& paths) {
+    if (context_.shipped_kits_later && !shipped_kits_bound_) {
+        held_drops_ += paths;
+        return;
+    }
+    open_dropped(paths);
+}
+
+bool LoadedFiles::on_shipped_kits_bound() {
+    if (std::exchange(shipped_kits_bound_, true)) return false;
+    if (!held_drops_.isEmpty()) {
+        QWidget* const window = window_widget();
+        if (!window) {
+            open_dropped(std::exchange(held_drops_, {}));
+            return true;
+        }
+        QTimer::singleShot(0, window, [this] {
+            try {
+                open_dropped(std::exchange(held_drops_, {}));
+            } catch (...) {
+                if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+            }
+        });
+    }
+    return true;
+}
+
+std::function<void()> LoadedFiles::take_bundled_ziz_registration() {
+    const bool dev_channel = links_ && links_->window.dev_channel && links_->window.dev_channel();
+    if (!dev_channel || !context_.shipped_kits_later || shipped_kits_bound_ || bundled_ziz_taken_) return {};
+    bundled_ziz_taken_ = true;
+    return [registration = context_.register_bundled_ziz, registry = context_.registry] {
+        register_bundled_ziz(registration, registry);
+    };
+}
+
+void LoadedFiles::register_bundled_ziz_unless_taken() {
+    if (!bundled_ziz_taken_) register_bundled_ziz(context_.register_bundled_ziz, context_.registry);
 }
 
 }  // namespace kvr::gui

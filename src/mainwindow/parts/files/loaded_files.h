@@ -64,6 +64,23 @@ public:
     // The Undo key: takes the newest entry off the history and brings it back.
     virtual void undo_last();
 
+    // The start's hold while the shipped kits bind (MainWindowContext::shipped_kits_later): a drop's cards read
+    // the registry, which would hold the GUI thread until the binding ends, so a drop made before the shell's
+    // notice (on_shipped_kits_bound) is held; otherwise it goes to open_dropped at once.
+    void open_or_hold(const QStringList& paths);
+    // The shell's notice that the shipped kits are bound (or that their binding failed): the held drops open,
+    // in their order, on the event loop's turn after it (after the caller's own step: the command-line
+    // recordings, given before any drop, open first). True on the first notice only.
+    bool on_shipped_kits_bound();
+    // The development channel's registration of the shipped generalized beamformers (reading their
+    // calibrations), handed once to the thread that binds the shipped kits, which runs it before the notice is
+    // posted. Empty when there is none to hand (another channel, kits bound while the window is built, already
+    // handed). GUI thread, before the kits are bound; the function may run on any thread.
+    std::function<void()> take_bundled_ziz_registration();
+    // The start's own registration of those beamformers (development channel), unless the binding thread took
+    // it; a failure is logged and skipped.
+    void register_bundled_ziz_unless_taken();
+
     // Whether a loader's or take's message (its record's `load_id`; 0: any record) belongs to the entry now
     // under `key`; true when no entry is there (the handlers drop those themselves).
     bool from_current_load(const std::string& key, std::uint64_t load_id) const;
@@ -231,6 +248,11 @@ private:
     std::map<std::string, std::uint64_t> batch_marks_;
     // The mark of the drop being handled (its plugins, calibrations and recordings are one batch).
     std::optional<std::uint64_t> drop_mark_;
+    // The start's hold: whether the shell's notice came, the drops made before it, and whether the binding
+    // thread took the beamformers' registration.
+    bool shipped_kits_bound_ = false;
+    QStringList held_drops_;
+    bool bundled_ziz_taken_ = false;
 };
 
 }  // namespace kvr::gui

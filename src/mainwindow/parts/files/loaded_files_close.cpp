@@ -12,6 +12,7 @@
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/widgets/file_widget.h"
@@ -22,7 +23,6 @@ namespace kvr::gui {
 
 namespace {
 
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 

@@ -12,6 +12,7 @@
 
 #include "audio/audio_player.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "pipeline/pipeline_rates.h"
@@ -23,7 +24,6 @@ namespace kvr::gui {
 
 namespace {
 
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace
@@ -48,7 +48,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     if (!found || !links_) return;
     const auto [source_card, source] = *found;
     const std::string key = new_file_key(source->path);
-    const LoadedFilePtr copy = duplicate_record(*source, key, _basename_for_key(source->path, key));
+    const LoadedFilePtr copy = duplicate_record(*source, key, basename_for_key(source->path, key));
     files_[key] = copy;
     const auto at = std::find(file_widgets_.begin(), file_widgets_.end(), source_card);
     FileWidget* card =

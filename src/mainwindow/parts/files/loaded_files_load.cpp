@@ -12,6 +12,7 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/rules/refusal_texts.h"
@@ -21,8 +22,6 @@
 namespace kvr::gui {
 
 namespace {
-
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 double extent_seconds(std::int64_t frames, int sample_rate) {
     const double seconds = sample_rate > 0 ? static_cast<double>(frames) / sample_rate : 0.0;

@@ -18,10 +18,11 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "dsp/resampler.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/live/live_recording.h"
-#include "views/base/audio_error_text.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "pipeline/loopback_routing.h"
+#include "views/base/audio_error_text.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
@@ -29,11 +30,6 @@ namespace kvr::gui {
 namespace ec = echo_calibration;
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 constexpr int ARM_POLL_MS = 20;
 constexpr int CAL_POLL_MS = 50;

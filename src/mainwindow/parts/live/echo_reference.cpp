@@ -14,8 +14,10 @@
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "dsp/resampler.h"
 #include "mainwindow/base/gui_constants.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/widgets/file_widget.h"
@@ -30,12 +32,6 @@ namespace fs = std::filesystem;
 namespace sl = sample_library;
 
 namespace {
-
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 constexpr int LOADED_MS = 8000;
 

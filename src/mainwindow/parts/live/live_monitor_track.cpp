@@ -12,6 +12,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/render/render_job.h"
 #include "mainwindow/widgets/file_widget.h"
@@ -23,11 +24,6 @@
 namespace kvr::gui {
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 bool is_empty_mode(const QString& label) { return label.isEmpty() || label == QStringLiteral("(None)"); }
 
@@ -124,7 +120,7 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
     const SelectedCaptureDevice device = links_->devices->selected_capture_device();
     const int monitor_sr = tracks.pane_output_sr(tracks.pane_hw_id(pane, card), device.rate, pane);
     audio::LiveMonitor& output = *links_->window.live_monitor;
-    output.set_volume(_monitor_volume(pane->selected_gain_db()));
+    output.set_volume(monitor_volume(pane->selected_gain_db()));
     output.set_feed_rate(monitor_sr);
     if (recording_path_) {
         output.set_active(true);

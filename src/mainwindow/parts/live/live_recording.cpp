@@ -15,23 +15,18 @@
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
 #include "mainwindow/base/gui_constants_internal.h"
+#include "mainwindow/base/mw_text.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 
-namespace {
-
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
-
-}  // namespace
+namespace {}  // namespace
 
 std::string _slug_inline(const std::string& s) {
     std::u32string out;

@@ -270,15 +270,4 @@ private:
     const PartLinks* links_ = nullptr;
 };
 
-// Writes a take's rows as 32-bit float through a temporary file renamed into place: output column j is capture
-// column cols[j] (columns outside the take dropped), with the take's reference inserted at `ref_col` (clamped to
-// the columns) when given. Written in chunks; returns the column count. Throws FloatAudioWriteError. Any thread
-// that owns the record's buffer for the call.
-std::size_t _write_raw_take(const std::filesystem::path& out_path, const LoadedFile& lf, const std::vector<int>& cols,
-                            std::optional<int> ref_col);
-
-// A kit label as a take-name prefix: every character that is not a Unicode letter or digit becomes "_", then
-// "_" is stripped from both ends ("A · B" gives "A___B").
-std::string _slug_inline(const std::string& s);
-
 }  // namespace kvr::gui

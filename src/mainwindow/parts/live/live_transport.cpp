@@ -11,21 +11,17 @@
 #include "audio/audio_player.h"
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/widgets/file_widget.h"
-#include "views/base/shown_labels.h"
 #include "views/base/audio_error_text.h"
+#include "views/base/shown_labels.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 // The first `frames` frames of `buf` as a new buffer.
 RenderBuffer head_of(const RenderBuffer& buf, std::int64_t frames) {

@@ -10,7 +10,9 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/live/live_recording.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/rules/track_export.h"
 #include "mainwindow/rules/user_folders.h"
 #include "mainwindow/widgets/file_widget.h"
@@ -24,11 +26,6 @@ namespace kvr::gui {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 // The plugin layout: one capture column per file column the microphone inputs read, the loopback columns left
 // out; none when no pair is usable or a file column stays unused. Every map value is checked against the take
@@ -157,7 +154,7 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
         _show_status(export_failure_text(e, fs::path(out_path)));
         return;
     }
-    if (settings) _remember_export_dir(*settings, out_path);
+    if (settings) remember_export_dir(*settings, out_path);
     const double duration_s = lf.sample_rate > 0 ? static_cast<double>(frames) / lf.sample_rate : 0.0;
     const auto [video_note, video_err] = links_->companions->export_doa_take(path, out_path);
     _show_status(placeholders::fill(MwText::tr("Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}"),

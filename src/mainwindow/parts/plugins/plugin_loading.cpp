@@ -29,6 +29,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
@@ -52,7 +53,6 @@ constexpr const char* LAST_PLUGIN_DIR_KEY = "last_plugin_dir";
 constexpr int PLUGIN_PROGRESS_DELAY_MS = 300;
 constexpr int PLUGIN_PROGRESS_TICK_MS = 50;
 
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 fs::path to_path(const QString& text) { return fs::path(text.toStdString()); }
 
 template <class T>

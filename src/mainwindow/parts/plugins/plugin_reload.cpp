@@ -17,6 +17,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "mainwindow/parts/plugins/plugin_loading.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
@@ -33,8 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* BUNDLED_MODULE_FILE = "kvblock_vantrel_kits.kvp2";
-
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 // The message of a failure: a refusal's words (`_plugin_refusal_text`), any other failure's type name first.
 std::string failure_text(std::exception_ptr error) {

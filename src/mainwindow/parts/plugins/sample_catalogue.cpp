@@ -131,11 +131,11 @@ std::optional<std::string> Samples::kit_hint_for_sample(const std::string& stem)
 SampleSortKey Samples::_sample_sort_key(const std::string& filename) const {
     const std::string stem = stem_of(filename);
     const auto hint = kit_hint_for_sample(stem);
-    if (!hint) return {1, UNLISTED_POSITION, _3quest_sort_key(stem)};
+    if (!hint) return {1, UNLISTED_POSITION, sort_key_3quest(stem)};
     const auto families = shared_.registry().hardware_families();
     const auto found = std::find(families.begin(), families.end(), *hint);
     const long long position = found == families.end() ? UNLISTED_POSITION : found - families.begin();
-    return {0, position, _3quest_sort_key(stem)};
+    return {0, position, sort_key_3quest(stem)};
 }
 
 QIcon Samples::sample_download_icon() {

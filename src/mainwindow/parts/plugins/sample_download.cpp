@@ -14,8 +14,10 @@
 #include "common/failure_name.h"
 #include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/samples.h"
+#include "mainwindow/parts/plugins/samples_internal.h"
 
 namespace kvr::gui {
 
@@ -23,11 +25,6 @@ namespace fs = std::filesystem;
 namespace sl = sample_library;
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 // Every entry's size: its local copy's size on disk when `sources` names one, else the store's answer. None
 // when any size is unknown. A local copy that cannot be sized throws (filesystem_error). A cancel only cuts a

@@ -11,6 +11,7 @@
 #include "common/failure_name.h"
 #include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/samples.h"
@@ -22,11 +23,6 @@ namespace kvr::gui {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 // Bytes of the regular files (not links) below `folder`; links inside are neither counted nor entered. The
 // folder itself may be a link: it is walked through. Throws filesystem_error for an entry that cannot be read.

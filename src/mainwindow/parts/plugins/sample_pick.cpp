@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "mainwindow/base/mw_text.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/samples.h"
 
@@ -14,11 +15,6 @@ namespace fs = std::filesystem;
 namespace sl = sample_library;
 
 namespace {
-
-// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
-struct MwText {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
 
 QString path_text(const fs::path& path) { return QString::fromStdString(path.string()); }
 

@@ -57,10 +57,6 @@ struct SampleDlOutcome {
     std::exception_ptr error{};  // the failure, worded by its kind where no reason above says more
 };
 
-// What the window says of a batch that did not finish (cancelled or failed): a sentence per kind of failure; the
-// failure's own words go to the log.
-QString _sample_failure_text(const SampleDlOutcome& outcome);
-
 class Samples {
 public:
     explicit Samples(PluginShared& shared);

@@ -33,4 +33,8 @@ public:
     }
 };
 
+// What the window says of a batch that did not finish (cancelled or failed): a sentence per kind of failure; the
+// failure's own words go to the log.
+QString _sample_failure_text(const SampleDlOutcome& outcome);
+
 }  // namespace kvr::gui

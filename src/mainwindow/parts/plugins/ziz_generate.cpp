@@ -24,6 +24,7 @@
 #include "common/failure_name.h"
 #include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/ziz_calibrations.h"
@@ -41,7 +42,6 @@ namespace {
 constexpr const char* LAST_ZIZ_OUT_DIR_KEY = "last_ziz_out_dir";
 constexpr const char* LAST_ZIZ_TAKE_DIR_KEY = "last_ziz_take_dir";
 
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 // A path text without its trailing separators (one "/" stays).

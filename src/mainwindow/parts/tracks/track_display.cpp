@@ -74,7 +74,7 @@ void TrackDisplay::show_finished(int proc_id, views::TrackPane* pane, const Proc
                                  bool keep_shown) {
     if (!pane) return;
     if (samples_of(base) <= sync_display_max_samples_) {
-        const double measured = peak ? *peak : _peak_normalize_full(base);
+        const double measured = peak ? *peak : peak_normalize_full(base);
         if (!peak) cache_.put(cache_key, base, measured);
         display_pending_.erase(proc_id);
         set_proc_audio(proc_id, pane, base, sample_rate, std::nullopt, measured);
@@ -147,7 +147,7 @@ void TrackDisplay::pause_for_render(int proc_id) {
 ShownAudio TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base, int sample_rate,
                                         std::optional<std::int64_t> valid_end, double peak_factor) {
     const double scale = gating_.pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
-    // As _scale_buf: no gain for none or an empty buffer.
+    // As scale_buf: no gain for none or an empty buffer.
     const ShownAudio shown{base, base && !base->data.empty() ? dsp::SampleGain::of(scale) : dsp::SampleGain{}};
     display_pending_.erase(proc_id);
     proc_result_[proc_id] = shown;
@@ -168,7 +168,7 @@ void TrackDisplay::set_proc_audio(int proc_id, views::TrackPane* pane, const vie
         buffer.frames, valid_end ? static_cast<std::size_t>(std::max<std::int64_t>(*valid_end, 0)) : buffer.frames);
     column->data.resize(frames);
     for (std::size_t i = 0; i < frames; ++i) column->data[i] = buffer.data[i * buffer.stride];
-    const RenderBuffer scaled = _scale_buf(column, scale);
+    const RenderBuffer scaled = scale_buf(column, scale);
     pane->set_audio(views::PlotAudio::of(scaled->view(), scaled), sample_rate, valid_end);
 }
 

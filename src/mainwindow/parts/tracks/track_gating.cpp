@@ -95,7 +95,7 @@ void TrackGating::rebuild_source_list_for_proc(int proc_id) {
     in.pane_selected_rate = pane->selected_sample_rate();
 
     const KitGating rules = gating();
-    SourceListResult result = _build_source_list(rules.registry(), rules, table_.plugin_pane_cfg, in);
+    SourceListResult result = build_source_list(rules.registry(), rules, table_.plugin_pane_cfg, in);
     apply_source_list(*pane, result);
     table_.proc_options[proc_id] = std::move(result.options);
 
@@ -159,12 +159,12 @@ processors::SourceFactory TrackGating::lookup_factory(int proc_id, const std::st
 
 ProcCacheKey TrackGating::proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
                                          const std::string& source_label, int section_idx, double sample_rate) const {
-    return gui::_proc_cache_key(gating().registry(), *table_.plugin_pane_cfg, proc_id, path, hw_id, source_label,
-                                section_idx, sample_rate);
+    return gui::proc_cache_key(gating().registry(), *table_.plugin_pane_cfg, proc_id, path, hw_id, source_label,
+                               section_idx, sample_rate);
 }
 
 double TrackGating::pane_display_scale(int gain_db, double peak_factor) const {
-    return gui::_pane_display_scale(gain_db, peak_factor, links_ ? links_->window.auto_normalize() : true);
+    return gui::pane_display_scale(gain_db, peak_factor, links_ ? links_->window.auto_normalize() : true);
 }
 
 }  // namespace kvr::gui

@@ -18,6 +18,7 @@
 #include "audio/audio_player.h"
 #include "audio/live_mic_monitor.h"
 #include "common/diagnostics.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "config/vantrel_config.h"
 #include "mainwindow/base/gui_constants_internal.h"
@@ -32,7 +33,6 @@ namespace kvr::gui {
 namespace {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 // "sample_rate" of a saved track as a whole number of Hz: numbers are cut to their whole part, texts must hold
 // a whole number; anything else is none.

@@ -64,7 +64,7 @@ std::shared_ptr<const plugin_params::ParamConfig> TrackMetricsRefresh::config_of
 benchmarks::Params TrackMetricsRefresh::pane_param_labels(views::TrackPane& pp, const std::optional<std::string>& hw_id,
                                                           const std::optional<std::string>& mode) const {
     if (!services_.kits) return {};
-    return gui::_pane_param_labels(*services_.kits, hw_id, mode, config_of(pp, hw_id, mode).get());
+    return gui::pane_param_labels(*services_.kits, hw_id, mode, config_of(pp, hw_id, mode).get());
 }
 
 std::string TrackMetricsRefresh::settings_summary(views::TrackPane& pp, const std::optional<std::string>& hw_id) const {

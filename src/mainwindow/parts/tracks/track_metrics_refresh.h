@@ -60,7 +60,7 @@ public:
         bool has_polar_index = false;
         std::function<bool()> is_frozen;
         std::function<bool()> is_dev_channel;
-        // The track's polar request (`_polar_request`). Empty: no request.
+        // The track's polar request (`polar_request`). Empty: no request.
         PolarRequestFor polar_request;
     };
 

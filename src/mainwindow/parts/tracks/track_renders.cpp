@@ -9,6 +9,7 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/parts/tracks/track_display.h"
@@ -24,7 +25,6 @@ namespace kvr::gui {
 namespace {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 // ceil(frames * out_sr / sr) in integers.
 std::int64_t output_frames(std::int64_t frames, int out_sr, int sr) {

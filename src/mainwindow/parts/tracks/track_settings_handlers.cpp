@@ -98,7 +98,7 @@ public:
     }
     TrackBuffer display_buffer(int proc_id) override {
         // What the track shows as the samples read: its scaled copy, made here (only on a cache miss).
-        if (const ShownAudio shown = display_.shown_buffer(proc_id)) return _scale_buf(shown.buffer, shown.gain);
+        if (const ShownAudio shown = display_.shown_buffer(proc_id)) return scale_buf(shown.buffer, shown.gain);
         return unscaled_buffer(proc_id);
     }
     // Exactly 1 only when known to be: with the raw channel at hand its own factor, else 1 only when neither a
@@ -107,7 +107,7 @@ public:
         const auto [pane, card] = gating_.find_proc(proc_id);
         if (!pane) return 1.0;
         if (const RenderBuffer raw = unscaled_buffer(proc_id))
-            return gating_.pane_display_scale(pane->selected_gain_db(), _peak_normalize_full(raw));
+            return gating_.pane_display_scale(pane->selected_gain_db(), peak_normalize_full(raw));
         const bool normalized = gating_.auto_normalize_on();
         return pane->selected_gain_db() == 0 && !normalized ? 1.0 : std::numeric_limits<double>::quiet_NaN();
     }
@@ -214,7 +214,7 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
             hw_id && !hw_id->empty() ? gating_.gating().registry().hardware_config(*hw_id) : nullptr;
         const auto config =
             table_.plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
-        return _polar_request(cfg.get(), polar_index_, hw_id, mode, pane.selected_sample_rate(), config.get());
+        return polar_request(cfg.get(), polar_index_, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
     settings_parts_ =
         std::make_shared<TrackSettingsParts>(TracksAudioSource(steps_, gating_, cache_, display_, renders_),
@@ -234,7 +234,7 @@ void TrackSettingsHandlers::_on_proc_gain_changed(int proc_id, int gain_db) {
     const auto [pane, card] = gating_.find_proc(proc_id);
     if (!pane || !card) return;
     if (links_ && links_->live->monitored_proc() == proc_id && links_->window.live_monitor)
-        links_->window.live_monitor->set_volume(_monitor_volume(gain_db));
+        links_->window.live_monitor->set_volume(monitor_volume(gain_db));
     TracksAudioSource& source = settings_parts().source;
     const LoadedFilePtr record = source.record_of(card);
     if (!record) return;
@@ -281,7 +281,7 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
     for (int row = 0; row < pane->sr_combo->count(); ++row) rates.push_back(pane->sr_combo->itemData(row).toInt());
     request.sample_rates = rates;
     request.current_rate = pane->selected_sample_rate();
-    request.angle_params = _angle_params_for(mode, request.config);
+    request.angle_params = angle_params_for(mode, request.config);
     if (kit_id && kit_has_doa_camera(*kit_id, &registry))
         request.omit_params.insert(DOA_WINDOW_PARAMS.begin(), DOA_WINDOW_PARAMS.end());
     request.dev_mode = links_ && links_->window.dev_channel();
@@ -292,9 +292,9 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
     if (!outcome.accepted) return;
 
     std::optional<plugin_params::ParamConfig> new_values;
-    if (iface) new_values = _overlay_config(request.config, outcome.result_config);
+    if (iface) new_values = overlay_config(request.config, outcome.result_config);
     const bool params_changed = new_values && *new_values != request.config;
-    const int rate_row = _rate_row_for(rates, outcome.selected_sample_rate);
+    const int rate_row = rate_row_for(rates, outcome.selected_sample_rate);
     const bool rate_changed = rate_row >= 0 && rate_row != pane->sr_combo->currentIndex();
     if (!params_changed && !rate_changed) return;
 

@@ -16,6 +16,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/main_window_internal.h"
 #include "mainwindow/parts/companions/ambisonics_launch.h"
+#include "mainwindow/parts/companions/ambisonics_launch_internal.h"
 #include "mainwindow/parts/devices/device_selection.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/parts/files/loaded_files.h"

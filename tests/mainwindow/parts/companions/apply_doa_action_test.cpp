@@ -19,6 +19,7 @@
 
 #include "doa/mic_array.h"
 #include "file_dialog_probe.h"
+#include "mainwindow/parts/companions/apply_doa_action_internal.h"
 #include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
 

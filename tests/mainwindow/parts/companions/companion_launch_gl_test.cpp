@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "ambisonics/window/ambisonics_window.h"
+#include "ambisonics/window/ambisonics_window_internal.h"
 #include "companion_windows_support.h"
 #include "fake_window_player.h"
 #include "mainwindow/main_window_internal.h"
@@ -43,10 +44,10 @@ TEST_F(CompanionWindowTest, APellavineCardOpensTheRealAmbisonicsWindowModalWithI
     companions().on_ambisonics_clicked(path);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->parent(), window_.get());
-    ASSERT_TRUE(opened->track_);
-    EXPECT_EQ(opened->track_->sections.size(), 2u);
-    ASSERT_EQ(opened->track_->sources.size(), 2u);
-    EXPECT_EQ(opened->track_->sources[0].name, "talker");
+    ASSERT_TRUE(inside(*opened).track_);
+    EXPECT_EQ(inside(*opened).track_->sections.size(), 2u);
+    ASSERT_EQ(inside(*opened).track_->sources.size(), 2u);
+    EXPECT_EQ(inside(*opened).track_->sources[0].name, "talker");
     ASSERT_TRUE(test::pump_until([&] { return opened && opened->isVisible(); }));
     EXPECT_EQ(opened->windowModality(), Qt::ApplicationModal);
     EXPECT_FALSE(window_->status_bar_items().space_shortcut->isEnabled());

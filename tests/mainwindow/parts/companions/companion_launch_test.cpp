@@ -16,12 +16,14 @@
 #include "companion_windows_support.h"
 #include "mainwindow/main_window_internal.h"
 #include "mainwindow/parts/companions/transcription_launch.h"
+#include "mainwindow/parts/companions/transcription_launch_internal.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "transcription/model_catalogue.h"
 #include "views/transcription_window/transcription_window.h"
+#include "views/transcription_window/transcription_window_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -92,10 +94,10 @@ TEST_F(CompanionLaunchTest, OneWindowPerCardPresentedAgainAlsoAfterTheUserClosed
     views::TranscriptionWindow* first = transcription_window(key(card));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->parent(), nullptr);
-    EXPECT_EQ(first->owner_, window_.get());
+    EXPECT_EQ(inside(*first).owner_, window_.get());
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Transcription \u2014 take.flac"));
     ASSERT_TRUE(test::pump_until([&] { return first->isVisible(); }));
-    EXPECT_EQ(first->rows_.size(), static_cast<std::size_t>(card->processor_panes().size()));
+    EXPECT_EQ(inside(*first).rows_.size(), static_cast<std::size_t>(card->processor_panes().size()));
     companions().on_transcription_clicked(key(card));
     EXPECT_EQ(transcription_window(key(card)), first);
     first->close();
@@ -104,7 +106,7 @@ TEST_F(CompanionLaunchTest, OneWindowPerCardPresentedAgainAlsoAfterTheUserClosed
     companions().on_transcription_clicked(key(card));
     EXPECT_EQ(transcription_window(key(card)), first);
     EXPECT_TRUE(test::pump_until([&] { return first->isVisible(); }));
-    EXPECT_TRUE(first->timer_->isActive());
+    EXPECT_TRUE(inside(*first).timer_->isActive());
 }
 
 TEST_F(CompanionLaunchTest, PicksOfOneWindowSeedTheNextWindowOfAnyCard) {
@@ -115,17 +117,17 @@ TEST_F(CompanionLaunchTest, PicksOfOneWindowSeedTheNextWindowOfAnyCard) {
     companions().on_transcription_clicked(key(a));
     views::TranscriptionWindow* wa = transcription_window(key(a));
     ASSERT_TRUE(wa);
-    wa->ref_edit_->setPlainText(QStringLiteral("the script that was read"));
-    wa->apply_reference();
-    wa->model_combo_->setCurrentIndex(wa->model_combo_->findData(QStringLiteral("tiny")));
-    wa->language_combo_->setCurrentIndex(wa->language_combo_->findData(QStringLiteral("fr")));
+    inside(*wa).ref_edit_->setPlainText(QStringLiteral("the script that was read"));
+    inside(*wa).apply_reference();
+    inside(*wa).model_combo_->setCurrentIndex(inside(*wa).model_combo_->findData(QStringLiteral("tiny")));
+    inside(*wa).language_combo_->setCurrentIndex(inside(*wa).language_combo_->findData(QStringLiteral("fr")));
     companions().on_transcription_clicked(key(b));
     views::TranscriptionWindow* wb = transcription_window(key(b));
     ASSERT_TRUE(wb && wb != wa);
-    EXPECT_EQ(wb->reference_text(), QStringLiteral("the script that was read"));
-    EXPECT_EQ(wb->model_, "tiny");
-    EXPECT_EQ(wb->language_, "fr");
-    EXPECT_EQ(wb->metric_, "wer");
+    EXPECT_EQ(inside(*wb).reference_text(), QStringLiteral("the script that was read"));
+    EXPECT_EQ(inside(*wb).model_, "tiny");
+    EXPECT_EQ(inside(*wb).language_, "fr");
+    EXPECT_EQ(inside(*wb).metric_, "wer");
 }
 
 TEST_F(CompanionLaunchTest, ALiveSlotCarriesNoReference) {

@@ -20,6 +20,7 @@
 
 #include "common/json_reader.h"
 #include "companion_windows_support.h"
+#include "mainwindow/parts/companions/companion_windows_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/records/loaded_file.h"
 

@@ -14,6 +14,7 @@
 
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/companions/transcription_launch.h"
+#include "mainwindow/parts/companions/transcription_launch_internal.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "shipped_window_fixture.h"

@@ -182,7 +182,7 @@ TEST_F(LiveMonitorTrack, GainAndModeChangesOfTheMonitoredTrack) {
     ASSERT_TRUE(LiveRecordingInternals::mic_monitor(live()));
     pane->gain_spin->setValue(6);
     EXPECT_NEAR(output().volume(), 1.9953, 1e-4);
-    EXPECT_NEAR(_monitor_volume(-6), 0.5012, 1e-4);
+    EXPECT_NEAR(monitor_volume(-6), 0.5012, 1e-4);
 
     // A retune (after a mode or rate change): the stream swapped inside the same monitor and subscription.
     audio::LiveMicMonitor* monitor = LiveRecordingInternals::mic_monitor(live()).get();

@@ -29,6 +29,7 @@
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/records/live_take_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"

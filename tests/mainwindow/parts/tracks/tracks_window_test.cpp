@@ -531,7 +531,7 @@ TEST_F(TracksWindow, AShownRenderIsTheCachesBufferAndPlaysAndHandsOutWhatItsScal
             const std::optional<ProcCacheEntry> entry = cached_for(pane);
             ASSERT_TRUE(entry);
             const double scale = TracksInternals::pane_display_scale(tracks(), gain, entry->peak);
-            const RenderBuffer copy = _scale_buf(entry->buf, scale);
+            const RenderBuffer copy = scale_buf(entry->buf, scale);
             const ShownAudio shown = TracksInternals::proc_result(tracks()).at(id);
             EXPECT_EQ(shown.buffer, entry->buf);
             EXPECT_EQ(shown.gain, dsp::SampleGain::of(scale));
