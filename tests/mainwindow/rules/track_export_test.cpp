@@ -82,22 +82,29 @@ struct ExportFixture : ::testing::Test {
     std::vector<QString> dialog_starts;
     QString answer;
     TrackExport exporter{tracks,
-                         {&settings, [this](const QString& t) { statuses.push_back(t); },
+                         {&settings,
+                          [this](const QString& t) { statuses.push_back(t); },
                           [this](QWidget*, const QString& title, const QString& start, const QString& filter) {
                               EXPECT_EQ(title, "Export processed .wav");
                               EXPECT_EQ(filter, "WAV files (*.wav)");
                               dialog_starts.push_back(start);
                               return answer;
                           },
-                          nullptr, dir / "docs", std::vector<fs::path>{dir / "shipped"}}};
+                          nullptr,
+                          dir / "docs",
+                          std::vector<fs::path>{dir / "shipped"},
+                          {}}};
 
     // Track 1: a recording rec/take1.wav in mode "Linear Fixed" at 16 kHz.
     void SetUp() override {
         fs::create_directories(dir / "rec");
         fs::create_directories(dir / "docs");
-        tracks.infos[1] =
-            TrackAudioInfo{dir.file("rec/take1.wav"), ExportRecord{dir.file("rec/take1.wav"), "take1.wav"},
-                           key_of(dir.file("rec/take1.wav")), 16000, "Linear Fixed"};
+        tracks.infos[1] = TrackAudioInfo{dir.file("rec/take1.wav"),
+                                         ExportRecord{dir.file("rec/take1.wav"), "take1.wav"},
+                                         key_of(dir.file("rec/take1.wav")),
+                                         16000,
+                                         "Linear Fixed",
+                                         ""};
     }
     ProcCacheKey key() const { return *tracks.infos.at(1).key; }
     std::string written_by_writer(const std::vector<float>& samples, int channels, int rate) {
@@ -110,7 +117,7 @@ struct ExportFixture : ::testing::Test {
 TEST_F(ExportFixture, PaneAudioFollowsTheInFlightSetTheCacheAndTheDisplayBuffer) {
     const TrackBuffer raw = block({0.5f, -0.5f}), shown = block({1.0f, -1.0f}), empty = block({});
     const TrackAudioInfo& info = tracks.infos[1];
-    TrackAudioInfo no_record{"/gone/card.wav", std::nullopt, std::nullopt, 48000, "Linear Fixed"};
+    TrackAudioInfo no_record{"/gone/card.wav", std::nullopt, std::nullopt, 48000, "Linear Fixed", ""};
 
     tracks.cache.put(key(), raw, 1.0);
     tracks.flying.insert(key());
@@ -192,8 +199,12 @@ TEST_F(ExportFixture, AShippedOrReadOnlyRecordingsChooserOpensInTheLastFolderEls
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recording + " / " + c.last_dir);
         if (c.recording.starts_with("locked") && ::geteuid() == 0) continue;  // root writes anywhere
-        tracks.infos[1] = TrackAudioInfo{dir.file(c.recording), ExportRecord{dir.file(c.recording), "x.wav"},
-                                         key_of(dir.file(c.recording)), 16000, "Linear Fixed"};
+        tracks.infos[1] = TrackAudioInfo{dir.file(c.recording),
+                                         ExportRecord{dir.file(c.recording), "x.wav"},
+                                         key_of(dir.file(c.recording)),
+                                         16000,
+                                         "Linear Fixed",
+                                         ""};
         tracks.cache.put(*tracks.infos.at(1).key, block({0.1f}), 1.0);
         settings.setValue("last_export_dir",
                           c.last_dir.empty() ? QString() : QString::fromStdString(dir.file(c.last_dir)));
@@ -276,10 +287,11 @@ TEST_F(ExportFixture, CancelWritesAndShowsNothing) {
 // Suggested names: a live take by its basename in the documents (it has no folder), a card without a record by its path
 // (at 48000 Hz), a mode whose slug is empty with "_output.wav", a mode by the name the card shows (translated).
 TEST_F(ExportFixture, SuggestedNamesOfLiveTakesCardsWithoutRecordAndEmptySlugs) {
-    tracks.infos[2] = TrackAudioInfo{"<live>/slot1", ExportRecord{"<live>/slot1", "Take 3.wav"}, key_of("<live>/slot1"),
-                                     16000, "AI: Medium / 16k"};
+    tracks.infos[2] = TrackAudioInfo{"<live>/slot1",         ExportRecord{"<live>/slot1", "Take 3.wav"},
+                                     key_of("<live>/slot1"), 16000,
+                                     "AI: Medium / 16k",     ""};
     tracks.cache.put(key_of("<live>/slot1"), block({0.1f}), 1.0);
-    tracks.infos[3] = TrackAudioInfo{dir.file("rec/card.flac"), std::nullopt, std::nullopt, 16000, "---"};
+    tracks.infos[3] = TrackAudioInfo{dir.file("rec/card.flac"), std::nullopt, std::nullopt, 16000, "---", ""};
     tracks.display[3] = block({0.3f});
     exporter.on_proc_export(2);
     answer = QString::fromStdString(dir.file("c.wav"));
@@ -308,7 +320,7 @@ TEST(ExportChooser, TheShownFolderIsTheDocumentsElseHomeNeverTheProgramsWorkingF
     QSettings settings{QString::fromStdString(dir.file("settings.ini")), QSettings::IniFormat};
     FakeTracks tracks;
     const std::string shipped = dir.file("shipped/assets/demo.wav");
-    tracks.infos[1] = TrackAudioInfo{shipped, ExportRecord{shipped, "demo.wav"}, key_of(shipped), 16000, "(None)"};
+    tracks.infos[1] = TrackAudioInfo{shipped, ExportRecord{shipped, "demo.wav"}, key_of(shipped), 16000, "(None)", ""};
     tracks.cache.put(key_of(shipped), block({0.1f}), 1.0);
     const fs::path documents = dir / "Documents";
     const auto shown_by_chooser = [&] {
@@ -320,7 +332,8 @@ TEST(ExportChooser, TheShownFolderIsTheDocumentsElseHomeNeverTheProgramsWorkingF
                               },
                               nullptr,
                               documents,
-                              std::vector<fs::path>{dir / "shipped"}}};
+                              std::vector<fs::path>{dir / "shipped"},
+                              {}}};
         FileDialogProbe probe;
         exporter.on_proc_export(1);
         return probe.shown();

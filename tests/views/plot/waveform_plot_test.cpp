@@ -51,7 +51,7 @@ TEST(PlotNumbers, TheAxesFollowALanguageSwitch) {
     plot.show();
     QApplication::processEvents();
     auto buf = samples(8000);
-    for (std::size_t i = 0; i < buf->size(); ++i) (*buf)[i] = std::sin(0.01f * i);
+    for (std::size_t i = 0; i < buf->size(); ++i) (*buf)[i] = std::sin(0.01f * static_cast<float>(i));
     plot.set_audio(PlotAudio::mono(buf), 8000);
     WaveformPlotAccess a{plot};
     const auto labels = [&] {
