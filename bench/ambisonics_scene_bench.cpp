@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ambisonics/window/ambisonics_window.h"
+#include "ambisonics/window/ambisonics_window_internal.h"
 #include "ambisonics/window/look_view_internal.h"
 #include "ambisonics/window/room_scene.h"
 #include "audio/fake_audio_backend.h"
@@ -51,26 +52,26 @@ int main(int argc, char** argv) {
     QPointer<AmbisonicsWindow> window = new AmbisonicsWindow(nullptr, track, {}, {}, 0, 0, make_window_player(backend));
     window->resize(1100, 720);
     window->show();
-    std::printf("lit stars: %zu\n", window->lit_ ? window->lit_->size() : 0u);
+    std::printf("lit stars: %zu\n", inside(*window).lit_ ? inside(*window).lit_->size() : 0u);
 
     const int calls = 20000;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < calls; ++i) {
-        window->view->state.orientation = QQuaternion::fromAxisAndAngle(0, 1, 0, static_cast<float>(i % 360));
-        if (i % 100 == 0) window->lit_.reset();  // now and then the set changes: the dots and legend are redone
-        window->apply_camera();
-        window->update_sources();
+        inside(*window).view->state.orientation = QQuaternion::fromAxisAndAngle(0, 1, 0, static_cast<float>(i % 360));
+        if (i % 100 == 0) inside(*window).lit_.reset();  // now and then the set changes: the dots and legend are redone
+        inside(*window).apply_camera();
+        inside(*window).update_sources();
     }
     std::printf("_apply_camera + _update_sources: %.4f ms per call (target 0.1 ms)\n",
                 static_cast<double>(t.nsecsElapsed()) / 1e6 / calls);
     // Last: quitting the event loop closes the window.
     std::vector<double> frames;
-    auto* action = new Qt3DLogic::QFrameAction(window->root_);
-    window->root_->addComponent(action);
+    auto* action = new Qt3DLogic::QFrameAction(inside(*window).root_);
+    inside(*window).root_->addComponent(action);
     QObject::connect(action, &Qt3DLogic::QFrameAction::triggered, [&](float dt) {
         frames.push_back(1000.0 * dt);
-        window->view->turn(0.01);
+        inside(*window).view->turn(0.01);
         if (frames.size() >= 330) app.quit();
     });
     app.exec();

@@ -24,12 +24,14 @@
 
 #include "views/transcription_window/transcript_row_internal.h"
 #include "views/transcription_window/transcription_window.h"
+#include "views/transcription_window/transcription_window_internal.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace tx = kvr::transcription;
 using kvr::views::TranscriptionWindow;
+using kvr::views::TranscriptionWindowInternals;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -83,37 +85,39 @@ int main(int argc, char** argv) {
         std::mt19937 rng(7);
         const std::string reference = text(words, rng, 0);
         for (int i = 0; i < n_tracks; ++i)
-            window.by_identity_[TranscriptionWindow::identity_key(window.model_, "en", *tracks[i].identity)] =
-                text(words, rng, 10);
-        window.ref_edit_->setPlainText(QString::fromStdString(reference));
-        window.inline_score_budget_ = 0.0;  // the re-score of the resync goes to the worker; measured below
+            inside(window).by_identity_[TranscriptionWindowInternals::identity_key(
+                inside(window).model_, "en", *tracks[i].identity)] = text(words, rng, 10);
+        inside(window).ref_edit_->setPlainText(QString::fromStdString(reference));
+        inside(window).inline_score_budget_ = 0.0;  // the re-score of the resync goes to the worker; measured below
         start = Clock::now();
         window.resync();
         QCoreApplication::processEvents();
         report(("rows rebuilt and painted with plain transcripts, " + std::to_string(words) + " words").c_str(),
                ms_since(start));
         for (const char* metric : {"wer", "cer"}) {
-            window.metric_combo_->setCurrentIndex(window.metric_combo_->findData(QString::fromLatin1(metric)));
+            inside(window).metric_combo_->setCurrentIndex(
+                inside(window).metric_combo_->findData(QString::fromLatin1(metric)));
             kvr::views::ScoreInputs inputs;
             inputs.reference = reference;
             inputs.metric = metric;
             inputs.extra_colour = "#b26a00";
             inputs.missing_colour = "#c0392b";
-            inputs.transcripts = window.transcripts_;
-            inputs.text_font = window.rows_.begin()->second->text_->font();  // as the window's re-score asks
-            const int width = window.rows_.begin()->second->text_->width();
-            const int bar = window.scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window.scroll_);
+            inputs.transcripts = inside(window).transcripts_;
+            inputs.text_font = inside(window).rows_.begin()->second->text_->font();  // as the window's re-score asks
+            const int width = inside(window).rows_.begin()->second->text_->width();
+            const int bar = inside(window).scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                         inside(window).scroll_);
             inputs.text_widths = {width, width - bar, width + bar};
             const std::string what = std::to_string(words) + " words per track, " + metric + ", differences shown";
             start = Clock::now();
             const kvr::views::ScoreTable table = kvr::views::compute_scores(inputs);
             const double scoring = ms_since(start);
-            const bool inline_path = kvr::views::score_cost(inputs) <= window.inline_score_budget_;
+            const bool inline_path = kvr::views::score_cost(inputs) <= inside(window).inline_score_budget_;
             std::printf("%-66s %9.1f ms%s\n", ("scoring, " + what).c_str(), scoring,
                         inline_path ? " (GUI thread)" : " (worker)");
             if (inline_path) longest = std::max(longest, scoring);
             start = Clock::now();
-            window.apply_scores(table);
+            inside(window).apply_scores(table);
             QCoreApplication::processEvents();  // the rows' layout and paint
             const double at_once = ms_since(start);
             std::printf("%-66s %9.1f ms%s\n", ("adopting and painting the scores, " + what).c_str(), at_once,
@@ -122,33 +126,34 @@ int main(int argc, char** argv) {
 
             // The worker's table as the window adopts it: a slice of rows per drain, each drain followed by the
             // layout and paint of the rows it changed. The rows go back to plain prose first.
-            for (const auto& [idx, row] : window.rows_)
-                if (const std::string* t = window.transcript_of(idx)) row->set_transcript(QString::fromStdString(*t));
+            for (const auto& [idx, row] : inside(window).rows_)
+                if (const std::string* t = inside(window).transcript_of(idx))
+                    row->set_transcript(QString::fromStdString(*t));
             QCoreApplication::processEvents();
-            window.adopting_ = table;
-            window.adopting_->generation = window.score_generation_;
-            window.adopt_from_ = std::numeric_limits<int>::min();
+            inside(window).adopting_ = table;
+            inside(window).adopting_->generation = inside(window).score_generation_;
+            inside(window).adopt_from_ = std::numeric_limits<int>::min();
             double stall = 0.0;
             int steps = 0;
-            window.timer_->stop();  // one drain per step, as the window's timer gives them
-            while (window.adopting_) {
+            inside(window).timer_->stop();  // one drain per step, as the window's timer gives them
+            while (inside(window).adopting_) {
                 start = Clock::now();
-                window.drain();
+                inside(window).drain();
                 QCoreApplication::processEvents();
                 stall = std::max(stall, ms_since(start));
                 ++steps;
             }
-            window.timer_->start(TranscriptionWindow::DRAIN_MS);
+            inside(window).timer_->start(TranscriptionWindowInternals::DRAIN_MS);
             report(("adoption stall (longest of " + std::to_string(steps) + " drains), " + what).c_str(), stall);
         }
     }
 
-    window.run_ = std::make_shared<kvr::views::TranscriptionRun>(1, window.model_, "en");
-    for (int i = 0; i < 1000; ++i) window.queue_->push(kvr::views::run_message::Within{1, i * 0.3, 300.0});
+    inside(window).run_ = std::make_shared<kvr::views::TranscriptionRun>(1, inside(window).model_, "en");
+    for (int i = 0; i < 1000; ++i) inside(window).queue_->push(kvr::views::run_message::Within{1, i * 0.3, 300.0});
     start = Clock::now();
-    window.drain();
+    inside(window).drain();
     report("drain of 1000 progress messages", ms_since(start));
-    window.run_.reset();
+    inside(window).run_.reset();
     std::printf("longest GUI-thread step: %.1f ms\n", longest);
     return 0;
 }
