@@ -311,9 +311,8 @@ void MainWindow::_reveal_or_report(const QString& path, const char* failure_temp
     try {
         if (!reveal_in_os(path)) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
-        status_line_.show_error(
-            placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
-                               {{"path", path_for_message}, {"error", opening_failure(e)}}));
+        status_line_.show_error(placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
+                                                   {{"path", path_for_message}, {"error", opening_failure(e)}}));
     }
 }
 

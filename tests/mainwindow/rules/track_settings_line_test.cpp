@@ -160,7 +160,7 @@ TEST(TrackSettingsLine, NumbersAndTheOutputEqInTheInterfaceLanguage) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const std::string minus = QLocale().negativeSign().toStdString();
     const std::string line = settings_summary(kits, "kit", "m", 0, &cfg);
-    const benchmarks::Params labels = _pane_param_labels(kits, "kit", "m", &cfg);
+    const benchmarks::Params labels = pane_param_labels(kits, "kit", "m", &cfg);
     QLocale::setDefault(before);
     QCoreApplication::removeTranslator(&french);
     EXPECT_EQ(line,

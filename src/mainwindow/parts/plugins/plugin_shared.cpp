@@ -59,9 +59,8 @@ void PluginShared::open_user_folder(const std::filesystem::path& folder, const c
                                    ? QCoreApplication::translate("MainWindow", "no file manager is registered")
                                    : failure_reason::clause(e);
         // A failure, named with the folder it is about.
-        const QString text =
-            placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
-                               {{"path", QString::fromStdString(folder.string())}, {"error", reason}});
+        const QString text = placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
+                                                {{"path", QString::fromStdString(folder.string())}, {"error", reason}});
         if (context.show_error_status)
             context.show_error_status(text);
         else
