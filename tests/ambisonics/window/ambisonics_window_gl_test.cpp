@@ -243,7 +243,7 @@ TEST_F(WindowTest, VolumeRenderingAndErrors) {
     lines.clear();
     inside(*window).toggle_play();
     EXPECT_EQ(find<QLabel>("status_label")->text(),
-              "Audio device error: The audio device is not available \u2014 it may have been unplugged, or its sound "
+              "Audio device error: the audio device is not available \u2014 it may have been unplugged, or its sound "
               "server stopped. Pick a device in the Input or Output list, then try again.");
     EXPECT_EQ(lines.starting("[ambisonics] "),
               std::vector<std::string>{"[ambisonics] AudioBackendError: Invalid device [PaErrorCode -9996]"});

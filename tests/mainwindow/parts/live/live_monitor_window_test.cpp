@@ -116,7 +116,7 @@ TEST_F(LiveMonitorTrack, DuringATakeAnOutputThatDoesNotOpenIsAFailureToo) {
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 4, 12);
     click_l(pane);
-    EXPECT_EQ(last_status(), "Live monitoring: Unanticipated host error (open refused by the fake device)");
+    EXPECT_EQ(last_status(), "Live monitoring: unanticipated host error (open refused by the fake device)");
     EXPECT_FALSE(pane->monitor_btn->isChecked());
     EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));
     EXPECT_FALSE(output().is_active());
