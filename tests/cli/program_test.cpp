@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "support/long_accessor_module.h"
@@ -194,41 +196,61 @@ TEST(CliProgram, AnOutputThatIsTheInputIsRefusedAndTheRecordingKept) {
     EXPECT_EQ(slurp(dir.file("take.wav")), before);
 }
 
+// A file of /proc, or empty where its process ended before (or while) it was read.
+std::string proc_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (!in) return text;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    return in.bad() ? std::string() : text;
+}
+
+// The state, parent and process group of every process still listed, with its pid.
+struct ProcEntry {
+    pid_t pid = 0;
+    char state = 0;
+    pid_t ppid = 0;
+    pid_t pgrp = 0;
+    std::filesystem::path dir;
+};
+std::vector<ProcEntry> proc_entries() {
+    std::vector<ProcEntry> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc", ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        const std::string stat = proc_text(it->path() / "stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 > stat.size()) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        ProcEntry e;
+        e.pid = static_cast<pid_t>(std::stol(name));
+        e.dir = it->path();
+        rest >> e.state >> e.ppid >> e.pgrp;
+        out.push_back(e);
+    }
+    return out;
+}
+
 // The processes whose parent is `parent`, with their command lines (arguments joined by spaces).
 std::vector<std::pair<pid_t, std::string>> children_of(pid_t parent) {
     std::vector<std::pair<pid_t, std::string>> out;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-        const std::string stat = slurp(entry.path() / "stat");
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(stat.substr(close + 2));
-        char state = 0;
-        pid_t ppid = 0;
-        rest >> state >> ppid;
-        if (ppid != parent) continue;
-        std::string cmdline = slurp(entry.path() / "cmdline");
+    for (const ProcEntry& e : proc_entries()) {
+        if (e.ppid != parent) continue;
+        std::string cmdline = proc_text(e.dir / "cmdline");
         std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
-        out.emplace_back(static_cast<pid_t>(std::stol(name)), cmdline);
+        out.emplace_back(e.pid, cmdline);
     }
     return out;
 }
 
 // Whether any live (not yet ended) process is in the process group `group`.
 bool group_alive(pid_t group) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
-        const std::string stat = slurp(entry.path() / "stat");
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(stat.substr(close + 2));
-        char state = 0;
-        pid_t ppid = 0, pgrp = 0;
-        rest >> state >> ppid >> pgrp;
-        if (pgrp == group && state != 'Z') return true;
-    }
+    for (const ProcEntry& e : proc_entries())
+        if (e.pgrp == group && e.state != 'Z') return true;
     return false;
 }
 
