@@ -50,12 +50,6 @@ void gather(const InputColumn& col, std::size_t from, std::size_t n, float* dst)
 
 }  // namespace
 
-const float* Blocks::stretch_source() const {
-    const std::size_t held_frames = held_.size() / inputs_;
-    if (first_ < held_frames || columns_.empty() || !one_interleaved_stretch(columns_, inputs_)) return nullptr;
-    return columns_[0].first + (first_ - held_frames) * inputs_;
-}
-
 void Blocks::copy_input(float* dst, bool interleaved) const {
     const std::size_t held_frames = held_.size() / inputs_;
     const std::size_t B = block_;
@@ -245,7 +239,7 @@ std::size_t BlockFramer::run(const std::vector<float>& held, std::span<const Inp
     for (std::size_t s = 0; s < whole; s += step) {
         const std::size_t frames = std::min(step, whole - s);
         runner.run_blocks(Blocks(held, columns, s, frames / B, B, static_cast<std::size_t>(shape_.inputs),
-                                 static_cast<std::size_t>(shape_.outputs), sink, whole, step));
+                                 static_cast<std::size_t>(shape_.outputs), sink));
     }
     if (store)
         store(pending_out_.data(), from_pending * w, dst);

@@ -5,7 +5,6 @@
 // and not yet returned, and returns as many frames as were fed: one output column, or every output for a
 // polyphonic interface. flush() runs the held-back frames zero-padded to a block and returns every frame
 // still owed. Used by one thread at a time, like the stream that owns it.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -46,19 +45,11 @@ public:
     // into the frames to be returned: the output channel (or every output) of each frame is copied once,
     // straight to where the caller receives it.
     void append_output(const float* raw, bool interleaved) const;
-    // The first sample of this run's input where it lies whole in one interleaved stretch of the chunk, as
-    // copy_input copies it when the blocks are interleaved (no frame held back from an earlier chunk, the columns
-    // the consecutive columns of one slice as wide as the inputs); else none. The run after it within the same
-    // call, next_frames() frames, then starts frames() frames further on.
-    const float* stretch_source() const;
-    // The frames of the run that follows this one within the same framer call: none after its last.
-    std::size_t next_frames() const { return std::min(step_, whole_ - first_ - frames()); }
 
 private:
     friend class BlockFramer;
     Blocks(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t first, std::size_t count,
-           std::size_t block, std::size_t inputs, std::size_t outputs, OutputSink& sink, std::size_t whole,
-           std::size_t step)
+           std::size_t block, std::size_t inputs, std::size_t outputs, OutputSink& sink)
         : held_(held),
           columns_(columns),
           first_(first),
@@ -66,9 +57,7 @@ private:
           block_(block),
           inputs_(inputs),
           outputs_(outputs),
-          sink_(sink),
-          whole_(whole),
-          step_(step) {}
+          sink_(sink) {}
     // Writes raw frames [from, from + n) in the returned layout to dst, through `store` when given.
     void take_frames(const float* raw, bool interleaved, std::size_t from, std::size_t n, float* dst,
                      SampleStore store) const;
@@ -78,8 +67,6 @@ private:
     std::size_t first_;                     // first frame, counted over held_ then columns_
     std::size_t count_, block_, inputs_, outputs_;
     OutputSink& sink_;
-    std::size_t whole_;  // the frames of every run of the call, from the first
-    std::size_t step_;   // the frames of a run, the last one's fewer
 };
 
 // What a loader provides: runs the given whole blocks through its instance, reading them with copy_input and
@@ -87,8 +74,6 @@ private:
 // block of that call is dropped, as if none had run.
 class BlockRunner {
 public:
-    // The runs of one framer call come in order, each within the call; a runner may read the next run's input
-    // (next_frames, stretch_source) while running one, never past the call's last.
     virtual void run_blocks(const Blocks& blocks) = 0;
 
 protected:

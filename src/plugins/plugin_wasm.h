@@ -21,7 +21,6 @@
 #include "plugins/plugin_abi.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_error.h"
-#include "plugins/staging_crew.h"
 #include "plugins/wasm_engine.h"
 #include "plugins/wasm_runtime.h"
 
@@ -126,11 +125,8 @@ public:
 
 private:
     friend struct detail::Access;
-    // Runs the blocks through the module: input staged in its memory, one call of the batching loop. Meanwhile
-    // the crew stages the next run's input of the same call into the other input buffer, where the module's
-    // memory stays in place and the input lies in one interleaved stretch.
+    // Runs the blocks through the module: input staged in its memory, one call of the batching loop.
     void run_blocks(const plugin::Blocks& blocks) override;
-    void stage_next(const plugin::Blocks& blocks, const float* source, std::uint32_t in);
     std::string quoted_version() const override;
 
     std::shared_ptr<const detail::Core> core_;
@@ -149,22 +145,6 @@ private:
     int max_blocks_ = 1;
     std::uint32_t in_buf_ = 0;
     std::uint32_t out_buf_ = 0;
-    // The staging of the next run's input: helpers made on the first run that can use them, and what they copy.
-    static constexpr std::size_t STAGING_HELPERS = 3;
-    std::uint32_t ahead_buf_ = 0;  // the second input buffer, none where the module had no room or moves memory
-    // Where the two input buffers' floats lie for the whole store's life, with a second buffer: what the crew
-    // writes, found once.
-    float* in_floats_ = nullptr;
-    float* ahead_floats_ = nullptr;
-    struct Staged {
-        const float* source;   // the run's input in the chunk
-        std::size_t samples;   // how many
-        std::uint32_t buffer;  // in_buf_ or ahead_buf_
-    };
-    std::unique_ptr<plugin::StagingCrew> crew_;
-    bool crew_refused_ = false;  // no helper could start
-    std::optional<Staged> staged_;
-    std::size_t staged_runs_ = 0;  // runs that read a staged input
     std::vector<std::uint32_t> blob_ptrs_;
 };
 

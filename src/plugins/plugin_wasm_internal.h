@@ -153,9 +153,6 @@ struct Access {
     static void ensure_open(const Plugin& p) { p.ensure_open(); }
     // Blocks per batch: max(1, MAX_BATCH_FRAMES / block size).
     static int max_blocks(const PluginStream& s) { return s.max_blocks_; }
-    // Runs whose input the crew had staged, and whether the stream has the second input buffer at all.
-    static std::size_t staged_runs(const PluginStream& s) { return s.staged_runs_; }
-    static bool stages_ahead(const PluginStream& s) { return s.ahead_buf_ != 0; }
 };
 
 }  // namespace detail

@@ -101,24 +101,6 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
                                   " bytes, outside module memory (" + std::to_string(mem_->size()) + " bytes)",
                               plugin::PluginFailure::BadDescription);
     }
-    // A second input buffer where the next run's input is staged while the module runs (unmetered streams only:
-    // a metered one counts from here on what its processing costs). None where the module has no room for it, or
-    // answers an address outside its memory: the input is then copied in turn.
-    if (!metered) {
-        const std::uint32_t ahead =
-            call_bounded(calloc_fn, {Val::u32(static_cast<std::uint32_t>(in_elems)), Val::i32(4)}, file, "calloc")
-                .at(0)
-                .as_u32();
-        if (ahead != 0 && mem_->in_bounds(ahead, in_elems * 4)) {
-            const auto in_floats = mem_->fixed_f32s(in_buf_, static_cast<std::size_t>(in_elems));
-            const auto ahead_floats = mem_->fixed_f32s(ahead, static_cast<std::size_t>(in_elems));
-            if (in_floats && ahead_floats) {
-                ahead_buf_ = ahead;
-                in_floats_ = in_floats->data();
-                ahead_floats_ = ahead_floats->data();
-            }
-        }
-    }
 }
 
 PluginStream::~PluginStream() {
@@ -133,67 +115,21 @@ void PluginStream::run_blocks(const plugin::Blocks& blocks) {
     const std::size_t nin = static_cast<std::size_t>(shape_.n_inputs);
     const std::size_t nout = static_cast<std::size_t>(shape_.n_outputs);
     const std::size_t B = blocks.block_size();
-    const std::size_t samples = blocks.frames() * nin;
-    // The input: staged by the crew during the run before, or written straight into an input buffer now.
-    const float* source = shape_.interleaved ? blocks.stretch_source() : nullptr;
-    std::uint32_t in = in_buf_;
-    bool staged_here = false;
-    if (staged_) {
-        crew_->finish();
-        if (source && staged_->source == source && staged_->samples == samples) {
-            in = staged_->buffer;
-            staged_here = true;
-            ++staged_runs_;
-        }
-        staged_.reset();
-    }
-    if (!staged_here)
-        mem_->with_f32s(in_buf_, samples,
-                        [&](std::span<float> stage) { blocks.copy_input(stage.data(), shape_.interleaved); });
-    stage_next(blocks, source, in);
+    // Written straight into the module's input buffer and read straight from its output buffer, on this thread:
+    // a batch's copy takes less than waking another thread for it, and on a busy machine a helper's turn may
+    // come far later than its owner's.
+    mem_->with_f32s(in_buf_, blocks.frames() * nin,
+                    [&](std::span<float> stage) { blocks.copy_input(stage.data(), shape_.interleaved); });
     const std::uint32_t in_stride = static_cast<std::uint32_t>(B * nin * 4);
     const std::uint32_t out_stride = static_cast<std::uint32_t>(B * nout * 4);
-    try {
-        run_multi_->call({Val::u32(inst_), Val::u32(in), Val::u32(out_buf_),
-                          Val::u32(static_cast<std::uint32_t>(blocks.count())), Val::u32(in_stride),
-                          Val::u32(out_stride)});
-        mem_->with_f32s(out_buf_, blocks.frames() * nout,
-                        [&](std::span<float> raw) { blocks.append_output(raw.data(), shape_.interleaved); });
-    } catch (...) {
-        // A failure leaves nothing staged: the crew reads the chunk, which is the caller's once this returns.
-        if (staged_) {
-            crew_->finish();
-            staged_.reset();
-        }
-        throw;
-    }
-}
-
-void PluginStream::stage_next(const plugin::Blocks& blocks, const float* source, std::uint32_t in) {
-    const std::size_t next = blocks.next_frames() * static_cast<std::size_t>(shape_.n_inputs);
-    if (!source || next == 0 || ahead_buf_ == 0 || crew_refused_) return;
-    if (!crew_) {
-        const unsigned processors = std::thread::hardware_concurrency();
-        crew_ = std::make_unique<plugin::StagingCrew>(
-            std::min<std::size_t>(STAGING_HELPERS, processors > 1 ? processors - 1 : 0));
-        if (crew_->helpers() == 0) {
-            crew_.reset();
-            crew_refused_ = true;
-            return;
-        }
-    }
-    // Into the buffer this run does not read; the module's code never touches either while it runs on the other.
-    const bool into_ahead = in == in_buf_;
-    const float* from = source + blocks.frames() * static_cast<std::size_t>(shape_.n_inputs);
-    crew_->start(from, into_ahead ? ahead_floats_ : in_floats_, next);
-    staged_ = Staged{from, next, into_ahead ? ahead_buf_ : in_buf_};
+    run_multi_->call({Val::u32(inst_), Val::u32(in_buf_), Val::u32(out_buf_),
+                      Val::u32(static_cast<std::uint32_t>(blocks.count())), Val::u32(in_stride), Val::u32(out_stride)});
+    mem_->with_f32s(out_buf_, blocks.frames() * nout,
+                    [&](std::span<float> raw) { blocks.append_output(raw.data(), shape_.interleaved); });
 }
 
 void PluginStream::close() {
     if (closed_) return;
-    if (crew_) crew_->finish();
-    staged_.reset();
-    crew_.reset();
     if (fuel_open_) {
         const auto left = store_->fuel_remaining();
         if (left) fuel_final_ = *fuel_open_ - *left;
@@ -205,7 +141,6 @@ void PluginStream::close() {
         dtor_->call({});
     free_->call({Val::u32(in_buf_)});
     free_->call({Val::u32(out_buf_)});
-    if (ahead_buf_ != 0) free_->call({Val::u32(ahead_buf_)});
     for (std::uint32_t addr : blob_ptrs_) free_->call({Val::u32(addr)});
     blob_ptrs_.clear();
     run_multi_.reset();

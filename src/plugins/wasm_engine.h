@@ -424,11 +424,6 @@ public:
     // copy; a misaligned addr goes through a copy instead. `use` must not run code of this store (memory can
     // move when it grows) and must not keep the span.
     void with_f32s(std::uint64_t addr, std::size_t count, const std::function<void(std::span<float>)>& use) const;
-    // The `count` floats from addr (bounds-checked once, a memory never shrinks) as a span that stays valid
-    // across calls into this store for as long as the store lives: only where the memory's bytes never move as
-    // it grows (the compiled tier's memories with their maximum size reserved) and addr is aligned; none
-    // elsewhere. The store's code may read and write the same bytes: the caller keeps to bytes it never does.
-    std::optional<std::span<float>> fixed_f32s(std::uint64_t addr, std::size_t count) const;
 
 private:
     friend class Instance;

@@ -358,17 +358,6 @@ void Memory::with_f32s(std::uint64_t addr, std::size_t count, const std::functio
     if (len) std::memcpy(p, copy.data(), len);
 }
 
-std::optional<std::span<float>> Memory::fixed_f32s(std::uint64_t addr, std::size_t count) const {
-    StoreEntry entry(*store_);
-    if (!detail::is_native(ref_)) return std::nullopt;
-    const wasm_rt_memory_t* m = store_->native_memories.at(ref_ & ~detail::NATIVE_REF);
-    if (!native::memory_bytes_fixed(m)) return std::nullopt;
-    std::uint8_t* p =
-        checked(wabt_memory(*store_, ref_), addr, static_cast<std::uint64_t>(count) * sizeof(float), "write");
-    if (reinterpret_cast<std::uintptr_t>(p) % alignof(float) != 0) return std::nullopt;
-    return std::span<float>(reinterpret_cast<float*>(p), count);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Table.
 

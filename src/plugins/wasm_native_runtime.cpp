@@ -243,11 +243,6 @@ extern "C" void rt_call_import(void* context, std::uint32_t index, std::uint64_t
 
 }  // namespace
 
-bool memory_bytes_fixed(const wasm_rt_memory_t* m) {
-    std::lock_guard lock(reservations_lock);
-    return reservations.contains(m->data);
-}
-
 // The table handed to every loaded object; its layout is the `struct kvr_rt_api` of the glue
 // (wasm_native_translate.cpp).
 struct RuntimeApi {

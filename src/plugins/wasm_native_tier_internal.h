@@ -118,10 +118,6 @@ std::uint32_t register_type(const FuncType& type);
 const FuncType* type_of(std::uint32_t id);
 Invoker invoker_of(std::uint32_t id);
 
-// Whether the bytes of memory `m` stay where they are for its whole life: true where its maximum size was reserved
-// up front (it grows in place), false where they came from calloc and move on grow.
-bool memory_bytes_fixed(const wasm_rt_memory_t* m);
-
 // The host's handler of imports that are not bound directly: runs the import `index` of the instance whose
 // ImportContext is `context`. Returns false after parking the failure (the caller then traps).
 using ImportHandler = bool (*)(void* context, std::uint32_t index, std::uint64_t* args, std::uint64_t* results);

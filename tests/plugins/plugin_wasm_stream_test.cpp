@@ -311,10 +311,10 @@ TEST(PluginWasmStream, PlanarBlocksAreLaidOutChannelByChannel) {
     }
 }
 
-// A long chunk read in place from one interleaved slice, as a render reads a recording: while the kit runs on one
-// batch the next one is staged, and the frames are those of the same signal fed a few hundred frames at a time,
-// whatever frames an earlier chunk held back. The compiled tier's memories stay in place, so its streams stage.
-TEST(PluginWasmStream, InputStagedAheadGivesTheFramesOfSmallChunks) {
+// A long chunk read in place from one interleaved slice, as a render reads a recording, batch after batch: the
+// frames are those of the same signal fed a few hundred frames at a time, whatever frames an earlier chunk held
+// back.
+TEST(PluginWasmStream, LongChunksFromOneSliceGiveTheFramesOfSmallChunks) {
     const ParamConfig cfg{{"Mix matrix", float_bytes({0.5f, -1, 2, 0.25f})}};
     constexpr std::size_t FRAMES = 100000;
     constexpr std::size_t BATCH = 16384;  // frames the stream runs at once
@@ -339,13 +339,6 @@ TEST(PluginWasmStream, InputStagedAheadGivesTheFramesOfSmallChunks) {
         const SampleFrames tail = s->flush();
         got.insert(got.end(), tail.data.begin(), tail.data.end());
         EXPECT_EQ(got, want) << calls.size() << " calls";
-        const auto& ws = dynamic_cast<kvr::plugin_wasm::PluginStream&>(*s);
-        const char* backend = std::getenv("KVR_WASM_BACKEND");
-        const bool compiled = backend == nullptr || std::string(backend) != "interpreter";
-        EXPECT_EQ(kvr::plugin_wasm::detail::Access::stages_ahead(ws), compiled);
-        if (compiled) {
-            EXPECT_GT(kvr::plugin_wasm::detail::Access::staged_runs(ws), 0u) << calls.size() << " calls";
-        }
     }
 }
 
