@@ -45,11 +45,11 @@
 
 #include "mainwindow/gui_module.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/memory/page_release.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/plugins/plugin_loading.h"
 #include "mainwindow/parts/plugins/plugin_part.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
-#include "mainwindow/records/page_release.h"
 #include "mainwindow/run.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "shell/display_check.h"

@@ -16,10 +16,4 @@ void settle_thresholds() noexcept {
 #endif
 }
 
-void release_free_memory() noexcept {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
 }  // namespace kvr::allocator_tuning

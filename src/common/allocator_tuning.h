@@ -6,7 +6,9 @@
 // memory, or pays a page fault for every 4 KiB at every step, would depend on what unrelated code happened to
 // free first. The programs set both thresholds to the highest values the heuristic itself can reach, once, at
 // start. Blocks of 32 MiB and more (recordings) still come from mappings of their own, where no heap has free room
-// for them, and go back when freed.
+// for them, and go back when freed. Both programs set them, so they live here; the GUI program's render path builds
+// its memory policy on them (huge pages, the heaps' free memory given back, mappings unmapped a slice at a time:
+// mainwindow/memory).
 #include <cstddef>
 
 namespace kvr::allocator_tuning {
@@ -14,18 +16,9 @@ namespace kvr::allocator_tuning {
 // The threshold both settle on: a block of at least this size comes from a mapping of its own when the heap
 // has no free room for it.
 inline constexpr std::size_t MAPPING_THRESHOLD_BYTES = std::size_t{32} << 20;
-// A block larger than this is a mapping of its own: no thread's heap holds that much, and the main heap gives back
-// a free top past it, so only a hole that large inside the main heap could hold it. Advice given to its pages ends
-// with it, where advice given to a range inside a heap stays on that range for whatever the heap puts there next.
-inline constexpr std::size_t OWN_MAPPING_BYTES = 2 * MAPPING_THRESHOLD_BYTES;
 
 // Fixes the thresholds above; nothing on a C library without these settings. Call on the process's first
 // thread before other threads start.
 void settle_thresholds() noexcept;
-
-// Gives the free memory of every heap back to the system (what freed blocks under the mapping threshold left
-// inside the heaps; the heaps' own bookkeeping stays). It takes each heap's lock in turn, for a time that grows
-// with the free memory it returns: call it on a worker, after large frees. Nothing on another C library.
-void release_free_memory() noexcept;
 
 }  // namespace kvr::allocator_tuning

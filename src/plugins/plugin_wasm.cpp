@@ -1,6 +1,6 @@
 // WebAssembly plugin interfaces: reading and validating the wasm32 vantrel-kit ABI record, its strings and
-// its parameter table, creating and configuring instances, and the plugin files and shipped kit module.
-// Streams are in plugin_wasm_stream.cpp.
+// its parameter table, creating and configuring instances. The plugin files and the shipped kit module, read
+// under the setup bounds, are in plugin_wasm_loading.cpp; streams are in plugin_wasm_stream.cpp.
 #include "plugins/plugin_wasm.h"
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "common/text_forms.h"
-#include "config/runtime_paths.h"
 #include "plugins/plugin_wasm_internal.h"
 #include "plugins/wasm_runtime_internal.h"
 #include "plugins/ziz_calib.h"
@@ -74,26 +73,6 @@ void check_block(const wasm_engine::Memory& mem, std::uint32_t addr, std::uint64
 std::string q(std::string_view s) { return text_forms::quoted(s); }
 
 }  // namespace
-
-namespace {
-std::mutex g_bounds_mutex;
-std::optional<SetupBounds> g_bounds_override;  // guarded by g_bounds_mutex
-}  // namespace
-
-SetupBounds setup_bounds() {
-    std::lock_guard lock(g_bounds_mutex);
-    return g_bounds_override.value_or(SETUP_BOUNDS);
-}
-
-void set_setup_bounds_for_testing(std::optional<SetupBounds> bounds) {
-    std::lock_guard lock(g_bounds_mutex);
-    g_bounds_override = bounds;
-}
-
-std::vector<Val> call_bounded(const wasm_engine::Func& f, std::span<const Val> args, const std::string& file,
-                              std::string_view what) {
-    return run_bounded(file, what, [&] { return f.call(args); });
-}
 
 // ---- decoders ---------------------------------------------------------------------------------------------
 
@@ -349,27 +328,6 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
     } else {
         info.mode_description.clear();
         info.output_descriptions.assign(static_cast<std::size_t>(info.nb_algo_outputs), std::string());
-    }
-}
-
-// Whether `path` is the shipped kit module, whose translation (where its prebuilt tier is missing or does not
-// match) is the program's own work: not charged to a file's budget, though a cancel still ends it.
-bool is_shipped_module(const fs::path& path) {
-    const std::optional<fs::path> shipped = bundled_kvblock_wasm();
-    std::error_code ec;
-    return shipped && fs::equivalent(*shipped, path, ec);
-}
-
-// The module of `path`, compiled (and, in the compiled tier, translated) under the budget in force on this thread
-// (none for the shipped module). A bound exceeded meanwhile (its time, a cancel) refuses the plugin.
-wasm_runtime::LoadedModule load_module_charged(const fs::path& path, bool force_reload) {
-    const std::string file = path.filename().string();
-    try {
-        return wasm_runtime::load_module(path, force_reload);
-    } catch (const wasm_engine::BoundExceeded& e) {
-        throw PluginError(
-            file + ": preparing the module did not finish (it " + std::string(e.what()) + "); the plugin is refused",
-            failure_of(e.reason()));
     }
 }
 
@@ -686,74 +644,6 @@ std::vector<std::uint32_t> Plugin::apply_config(const wasm_engine::Table& table,
         call_bounded(set, args, core.file_name, "the set callback of " + q(p.name));
     }
     return borrowed;
-}
-
-// ---- plugin files and the shipped kit module ------------------------------------------------------------------
-
-std::vector<std::shared_ptr<Plugin>> load_plugins(const fs::path& wasm, bool force_reload) {
-    const fs::path path = wasm_runtime::resolve_plugin_path(wasm);
-    // One budget for the whole file: the module's translation (the shipped module's excepted), its start-up code
-    // and every call that reads any of its interfaces.
-    std::optional<SetupBudget> budget;
-    if (!is_shipped_module(path)) budget.emplace();
-    wasm_runtime::LoadedModule loaded = load_module_charged(path, force_reload);
-    if (!budget) budget.emplace();
-    std::vector<std::string> symbols;
-    for (const auto& e : loaded.module->exports())
-        if (e.name.find(ABI_EXPORT_TOKEN) != std::string::npos) symbols.push_back(e.name);
-    std::sort(symbols.begin(), symbols.end());  // byte order of UTF-8 = code-point order
-    if (symbols.empty())
-        throw PluginError(path.filename().string() +
-                              " exports no *get_abi_interface* function -- not a plugin built against the kvblock ABI "
-                              "interface.",
-                          plugin::PluginFailure::NoInterface);
-    wasm_runtime::Instantiated ctx_instance = run_bounded(path.filename().string(), "the module's start-up code", [&] {
-        return wasm_runtime::instantiate(loaded.module, *loaded.linker);
-    });
-    const DecodeContext context{loaded, ctx_instance.exports};
-    std::vector<std::shared_ptr<Plugin>> out;
-    out.reserve(symbols.size());
-    for (const std::string& symbol : symbols) out.push_back(std::make_shared<Plugin>(path, symbol, context));
-    return out;
-}
-
-namespace {
-
-std::mutex g_search_mutex;
-std::optional<std::vector<fs::path>> g_search_override;
-
-std::vector<fs::path> bundled_search_dirs() {
-    {
-        std::lock_guard lock(g_search_mutex);
-        if (g_search_override) return *g_search_override;
-    }
-    return runtime_paths::data_dirs();
-}
-
-}  // namespace
-
-void set_bundled_search_dirs(std::optional<std::vector<fs::path>> dirs) {
-    std::lock_guard lock(g_search_mutex);
-    g_search_override = std::move(dirs);
-}
-
-std::optional<fs::path> bundled_kvblock_wasm() {
-    for (const fs::path& dir : bundled_search_dirs()) {
-        const fs::path candidate = dir / BUNDLED_MODULE_NAME;
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec)) return candidate;
-    }
-    return std::nullopt;
-}
-
-std::vector<std::shared_ptr<Plugin>> load_bundled_interfaces(bool force_reload) {
-    const auto path = bundled_kvblock_wasm();
-    if (!path) return {};
-    try {
-        return load_plugins(*path, force_reload);
-    } catch (const PluginError&) {
-        return {};
-    }
 }
 
 WasmLibrary::WasmLibrary(wasm_runtime::Instantiated instantiated)

@@ -102,6 +102,13 @@ inline std::vector<wasm_engine::Val> call_bounded(const wasm_engine::Func& f,
     return call_bounded(f, std::span<const wasm_engine::Val>(args.begin(), args.size()), file, what);
 }
 
+// Whether `path` is the shipped kit module, whose translation (where its prebuilt tier is missing or does not
+// match) is the program's own work: not charged to a file's budget, though a cancel still ends it.
+bool is_shipped_module(const std::filesystem::path& path);
+// The module of `path`, compiled (and, in the compiled tier, translated) under the budget in force on this thread
+// (none for the shipped module). A bound exceeded meanwhile (its time, a cancel) refuses the plugin.
+wasm_runtime::LoadedModule load_module_charged(const std::filesystem::path& path, bool force_reload);
+
 // ---- Decoders ------------------------------------------------------------------------------------------
 
 // `n` strings from a wasm32 array of string addresses at `ptr` (a null array or entry reads ""). An entry

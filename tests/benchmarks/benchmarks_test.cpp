@@ -172,7 +172,10 @@ TEST(BenchmarksShippedReport, NamesShippedInterfacesAndLabels) {
     const auto modules = plugin_wasm::load_plugins(KVR_TEST_KIT_MODULE);
     std::set<std::int64_t> retvals;
     for (const auto& [key, bucket] : rows()) {
-        const auto& [kit, mode, platform] = key;
+        const auto& [row_kit, row_mode, platform] = key;
+        // Plain names for what the lambdas below capture: clang 14 lets no lambda capture a structured binding.
+        const std::string& kit = row_kit;
+        const std::string& mode = row_mode;
         SCOPED_TRACE(kit + " / " + mode);
         const auto it = std::find_if(modules.begin(), modules.end(), [&](const auto& p) {
             return p->info().category == kit && p->info().name == mode;
@@ -180,7 +183,9 @@ TEST(BenchmarksShippedReport, NamesShippedInterfacesAndLabels) {
         ASSERT_NE(it, modules.end());
         for (const Measurement& m : bucket) {
             retvals.insert(m.entry.retval.value_or(0));
-            for (const auto& [name, label] : m.params) {
+            for (const auto& param : m.params) {
+                const std::string& name = param.first;
+                const std::string& label = param.second;
                 const auto& params = (*it)->info().params;
                 const auto d =
                     std::find_if(params.begin(), params.end(), [&](const auto& p) { return p.name == name; });

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "mainwindow/records/page_release.h"
+#include "mainwindow/memory/page_release.h"
 
 namespace kvr::gui {
 

@@ -1,26 +1,19 @@
 #include "mainwindow/render/display_prep.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <functional>
 #include <limits>
 #include <span>
 #include <string>
 #include <system_error>
 #include <utility>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include "common/allocator_tuning.h"
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/thread_priority.h"
+#include "mainwindow/memory/sample_pages.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/render/display_scale_internal.h"
 
@@ -29,56 +22,6 @@ namespace kvr::gui {
 namespace {
 
 std::atomic<std::uint64_t> last_token{0};
-
-constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t{2} << 20;
-
-// Whether the system hands transparent huge pages to an area that asks for them (it may be set never to).
-bool huge_pages_offered() {
-    static const bool offered = [] {
-        std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
-        std::string modes;
-        std::getline(setting, modes);
-        return !modes.empty() && modes.find("[never]") == std::string::npos;
-    }();
-    return offered;
-}
-
-// Whether n samples are asked for in huge pages: only a buffer that is a mapping of its own. A smaller one lies
-// inside one of the allocator's heaps, and the advice would outlive it there: each small block the heap later
-// places in that range would fault in a whole huge page.
-bool asked_in_huge_pages(std::size_t n) { return n * sizeof(float) > allocator_tuning::OWN_MAPPING_BYTES; }
-
-// `advice` for the huge pages that lie wholly within the n samples from `first`.
-void advise_pages(const float* first, std::size_t n, int advice) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(first);
-    const std::uintptr_t from = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const std::uintptr_t to = (begin + n * sizeof(float)) & ~(HUGE_PAGE - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, advice);  // advice only: no failure to report
-}
-
-// The pages that lie wholly within the n samples from `first` made present and writable where the system can
-// (Linux 5.14 on): far cheaper than taking a fault on each small page. Elsewhere nothing: the writes fault them in.
-// Each call holds the process's memory map for reading while it faults its pages in, and a thread that changes the
-// map meanwhile (a plugin's memory growing, a thread starting, a large allocation) waits for the call to end: a
-// few small pages at a time keep that wait short. Huge pages are left to the writes: one fault each, which holds
-// only the area's own lock, and a huge page the system must first find or back can take milliseconds.
-void populate_pages(const float* first, std::size_t n) {
-#ifdef MADV_POPULATE_WRITE
-    constexpr std::uintptr_t PIECE = std::uintptr_t{512} << 10;
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(first);
-    const std::uintptr_t from = (begin + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (begin + n * sizeof(float)) & ~(page - 1);
-    for (std::uintptr_t at = from; at < to;) {
-        const std::uintptr_t end = std::min(to, (at + PIECE) & ~(PIECE - 1));
-        madvise(reinterpret_cast<void*>(at), end - at, MADV_POPULATE_WRITE);  // on failure the writes fault them in
-        at = end;
-    }
-#else
-    (void)first;
-    (void)n;
-#endif
-}
 
 // The source as one buffer of `frames` frames: the buffer itself when it has exactly that many, else a copy.
 RenderBuffer trimmed_source(const DisplayPrepRequest& request) {
@@ -141,61 +84,6 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
         prepared->shown.push_back(std::move(shown));
     }
     return prepared;
-}
-
-namespace {
-
-// The calling thread's processor time: what a stretch's faults cost it, without the time other threads held its
-// processor (beside a loaded machine a stretch's wall time is mostly that).
-std::chrono::nanoseconds thread_time() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-}  // namespace
-
-void zeroed_samples(std::vector<float>& samples, std::size_t n) { zeroed_samples(samples, n, {}); }
-
-void zeroed_samples(std::vector<float>& samples, std::size_t n, const std::function<void(std::size_t)>& zeroed) {
-    if (samples.capacity() < n || !samples.empty()) reserved_samples(samples, n);
-    // Zeroed a stretch at a time (what is zero is told as it comes). Without huge pages free, the system compacts
-    // memory for each one inside its fault, for far longer than small pages take to fault in: once a stretch took that
-    // long, the rest of the buffer goes in small pages.
-    constexpr std::size_t STRETCH = (std::size_t{8} << 20) / sizeof(float);
-    // Small pages fault in at well over 1 GiB/s; a stretch that cost this thread more than that compacted memory.
-    constexpr auto SLOW_STRETCH = std::chrono::microseconds(6000);
-    bool huge = asked_in_huge_pages(n) && huge_pages_offered();
-    // The samples that lie in whole huge pages (those asked for in huge pages): the writes fault them in while
-    // they are; the pages before and after them, and all of them once they go in small pages, are made present
-    // first.
-    const auto begin = reinterpret_cast<std::uintptr_t>(samples.data());
-    const std::size_t huge_from = std::min(n, (((begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1)) - begin) / sizeof(float));
-    const std::size_t huge_to =
-        std::max(huge_from, std::min(n, (((begin + n * sizeof(float)) & ~(HUGE_PAGE - 1)) - begin) / sizeof(float)));
-    while (samples.size() < n) {
-        const std::size_t at = samples.size();
-        const std::size_t end = std::min(n, at + STRETCH);
-        const auto t0 = thread_time();
-        if (!huge) {
-            populate_pages(samples.data() + at, end - at);
-        } else {
-            if (at < huge_from) populate_pages(samples.data() + at, std::min(end, huge_from) - at);
-            if (end > huge_to) populate_pages(samples.data() + std::max(at, huge_to), end - std::max(at, huge_to));
-        }
-        samples.resize(end);  // within the capacity: the buffer stays where it is
-        if (huge && end < n && thread_time() - t0 >= SLOW_STRETCH) {
-            huge = false;
-            advise_pages(samples.data() + end, n - end, MADV_NOHUGEPAGE);
-        }
-        if (zeroed) zeroed(end);
-    }
-}
-
-void reserved_samples(std::vector<float>& samples, std::size_t n) {
-    samples.clear();
-    samples.reserve(n);
-    if (asked_in_huge_pages(n)) advise_pages(samples.data(), n, MADV_HUGEPAGE);
 }
 
 // ---- DisplayAssembly ------------------------------------------------------------------------------------------

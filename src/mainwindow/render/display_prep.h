@@ -14,7 +14,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -64,19 +63,6 @@ struct PreparedDisplay {
 
 // The preparation itself, on the calling thread; none when `stop` is requested between two steps.
 std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest& request, std::stop_token stop = {});
-
-// `samples` made `n` zeros. A recording-sized buffer is asked of the system in huge pages while it hands them out at
-// once (a page fault per 2 MiB instead of per 4 KiB: the zeroing of an hour's output no longer costs as much as
-// rendering it), in small pages once it would first have to compact memory for them, which holds up the render
-// for longer than small pages take.
-void zeroed_samples(std::vector<float>& samples, std::size_t n);
-// The same, telling as it goes: after each stretch, `zeroed` is called with the count of samples from the first
-// that are zero. An empty `samples` with room for `n` (reserved_samples) stays where it is, so another thread may
-// read and write its first samples, through a pointer taken before the call, once `zeroed` has counted them;
-// `samples` itself is left to this call until it returns.
-void zeroed_samples(std::vector<float>& samples, std::size_t n, const std::function<void(std::size_t)>& zeroed);
-// `samples` emptied with room for `n` samples, asked for as zeroed_samples asks, for samples appended in place.
-void reserved_samples(std::vector<float>& samples, std::size_t n);
 
 // A render's display made while its output is written, on the render job's thread: the plot summaries of the
 // output grow as its rows become final, and `finish` reads the peak off them and adds the shown displays (the

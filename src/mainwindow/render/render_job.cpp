@@ -21,6 +21,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/thread_priority.h"
+#include "mainwindow/memory/sample_pages.h"
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/render/render_cache.h"
 #include "mainwindow/render/render_cache_internal.h"

@@ -29,8 +29,8 @@
 #include "dsp/audio_block.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/result_queue.h"
+#include "mainwindow/memory/output_reserve.h"
 #include "mainwindow/records/loaded_file.h"
-#include "mainwindow/render/output_reserve.h"
 #include "pipeline/source_stream.h"
 
 namespace kvr::audio {

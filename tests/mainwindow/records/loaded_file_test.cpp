@@ -1,8 +1,6 @@
 // The loaded-file record, the registry's key and header rules, the header and buffer checks of opening, and the
 // loader's body run on the test's thread: chunks, ends, cancel and failures. No window.
 #include <sndfile.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -18,11 +16,12 @@
 
 #include "audio/wav_metadata.h"
 #include "common/sound_files/sound_file_open.h"
+#include "mainwindow/memory/page_release.h"
 #include "mainwindow/records/file_loader.h"
 #include "mainwindow/records/file_loader_internal.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/records/loaded_file.h"
-#include "mainwindow/records/page_release.h"
+#include "memory/mapped_pages.h"
 #include "recording_files.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
@@ -40,16 +39,6 @@ void fill_rows(LoadedFile& lf) {
     for (std::int64_t f = 0; f < lf.frames(); ++f)
         for (int c = 0; c < lf.n_channels; ++c)
             lf.audio->data()[f * lf.n_channels + c] = static_cast<float>(f * 10 + c);
-}
-
-// Whether any page of [data, data + bytes) is still mapped (mincore fails with ENOMEM on an unmapped page).
-bool any_page_mapped(const void* data, std::size_t bytes) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const auto base = reinterpret_cast<std::uintptr_t>(data) / page * page;
-    unsigned char resident = 0;
-    for (std::uintptr_t at = base; at < reinterpret_cast<std::uintptr_t>(data) + bytes; at += page)
-        if (mincore(reinterpret_cast<void*>(at), page, &resident) == 0) return true;
-    return false;
 }
 
 TEST(AudioBufferPages, RecordingSizedBuffersAreZeroWritableAndGiveEveryPageBack) {
@@ -78,16 +67,6 @@ TEST(AudioBufferPages, RecordingSizedBuffersAreZeroWritableAndGiveEveryPageBack)
             << page_release::pending_bytes() << " bytes still queued";
         EXPECT_FALSE(any_page_mapped(data, bytes)) << bytes << " bytes";
     }
-}
-
-TEST(AudioBufferPages, UnmappingInSlicesTakesBackTheWholeMapping) {
-    const std::size_t bytes = 2 * page_release::SLICE_BYTES + 12345;  // three slices, the last one partial
-    void* data = page_release::map_zeroed(bytes);
-    ASSERT_NE(data, nullptr);
-    static_cast<char*>(data)[bytes - 1] = 1;
-    EXPECT_TRUE(any_page_mapped(data, bytes));
-    page_release::unmap_in_slices(data, bytes);
-    EXPECT_FALSE(any_page_mapped(data, bytes));
 }
 
 TEST(LoadedFileRecord, KeyLabelsAndSummary) {

@@ -2,14 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <stop_token>
 #include <string>
 #include <unordered_set>
@@ -330,71 +327,6 @@ TEST(Sanitize, AFiniteBlockIsReturnedWithoutACopy) {
     const float* before = f.data.data();
     const dsp::AudioBlock g = _sanitize(std::move(f));
     EXPECT_EQ(g.data.data(), before);
-}
-
-// ---- Output buffers ----
-
-// A buffer is zeroed whole whatever it held and however its length falls against the stretches it is zeroed in
-// (8 MiB; more than eight of them are asked for in huge pages): none, one sample, a stretch less one, one exactly,
-// one and a sample, several and a tail, enough for huge pages and a tail; over a buffer that held more samples and
-// over one that held fewer.
-TEST(ZeroedSamples, EverySampleIsZeroAtEveryLengthOverWhatTheBufferHeld) {
-    constexpr std::size_t STRETCH = (std::size_t{8} << 20) / sizeof(float);
-    for (const std::size_t n :
-         {std::size_t{0}, std::size_t{1}, STRETCH - 1, STRETCH, STRETCH + 1, 3 * STRETCH + 17, 8 * STRETCH + 17}) {
-        for (const std::size_t held : {n + 1000, n / 2}) {
-            SCOPED_TRACE(std::to_string(n) + " samples over " + std::to_string(held));
-            std::vector<float> samples(held, 7.0f);
-            zeroed_samples(samples, n);
-            ASSERT_EQ(samples.size(), n);
-            EXPECT_EQ(std::count(samples.begin(), samples.end(), 0.0f), static_cast<std::ptrdiff_t>(n));
-        }
-    }
-}
-
-// The flags of the mapping that holds `at`, as /proc/self/smaps lists them ("" where it is not found).
-std::string mapping_flags(const void* at) {
-    std::ifstream smaps("/proc/self/smaps");
-    const auto address = reinterpret_cast<std::uintptr_t>(at);
-    bool inside = false;
-    for (std::string line; std::getline(smaps, line);) {
-        std::uintptr_t from = 0, to = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(' ') != std::string::npos &&
-            std::isxdigit(static_cast<unsigned char>(line[0])))
-            inside = from <= address && address < to;
-        else if (inside && line.rfind("VmFlags:", 0) == 0)
-            return line.substr(8) + " ";
-    }
-    return "";
-}
-
-// Huge pages are asked for only for a buffer that is a mapping of its own: the advice given to a smaller one,
-// which lies inside one of the allocator's heaps, would stay on that range once the buffer is freed, and every
-// small block placed there later would fault in a whole huge page.
-TEST(ZeroedSamples, OnlyABufferOfItsOwnMappingIsAskedForInHugePages) {
-    if (!std::ifstream("/proc/self/smaps")) GTEST_SKIP() << "no /proc/self/smaps";
-    const bool system_has_huge_pages = static_cast<bool>(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"));
-    struct Case {
-        std::size_t bytes;
-        bool own_mapping;
-    };
-    for (const Case c :
-         {Case{std::size_t{12} << 20, false}, Case{std::size_t{40} << 20, false}, Case{std::size_t{80} << 20, true}}) {
-        SCOPED_TRACE(std::to_string(c.bytes >> 20) + " MiB");
-        std::vector<float> samples;
-        zeroed_samples(samples, c.bytes / sizeof(float));
-        // The middle of the buffer: in a huge page's range wherever the buffer lies.
-        const std::string flags = mapping_flags(samples.data() + samples.size() / 2);
-        ASSERT_FALSE(flags.empty());
-        // Asked for ("hg"), or asked for and then given up for the rest of the buffer ("nh") where the first
-        // huge pages came too slowly.
-        const bool advised = flags.find(" hg ") != std::string::npos || flags.find(" nh ") != std::string::npos;
-        if (!c.own_mapping || system_has_huge_pages) {
-            EXPECT_EQ(advised, c.own_mapping) << flags;
-        }
-    }
 }
 
 // ---- Display scale ----

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "mainwindow/base/main_window_context.h"
-#include "mainwindow/render/buffer_release.h"
+#include "mainwindow/memory/buffer_release.h"
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/render/render_cache.h"
 #include "mainwindow/rules/part_links.h"

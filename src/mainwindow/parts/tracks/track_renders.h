@@ -20,7 +20,7 @@
 
 #include "mainwindow/base/main_window_context.h"
 #include "mainwindow/base/memory_log.h"
-#include "mainwindow/render/buffer_release.h"
+#include "mainwindow/memory/buffer_release.h"
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/render/render_cache.h"
 #include "mainwindow/render/render_jobs.h"

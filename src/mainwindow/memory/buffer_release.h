@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "dsp/audio_block.h"
-#include "mainwindow/render/output_reserve.h"
+#include "mainwindow/memory/output_reserve.h"
 
 namespace kvr::gui {
 

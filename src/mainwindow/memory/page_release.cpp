@@ -1,5 +1,5 @@
 // The worker that unmaps large buffers a slice at a time.
-#include "mainwindow/records/page_release.h"
+#include "mainwindow/memory/page_release.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/allocator_tuning.h"
 #include "common/diagnostics.h"
 #include "common/thread_priority.h"
+#include "mainwindow/memory/sample_pages_internal.h"
 
 namespace kvr::gui::page_release {
 
@@ -83,7 +83,7 @@ private:
             // The last of the buffers let go of (a file's close, as a rule): the smaller blocks freed with it
             // and since (a render's chunks, displays) go back too, while its last bytes still count as pending.
             const bool done = idle();
-            if (done) allocator_tuning::release_free_memory();
+            if (done) trim_heaps();
             {
                 std::lock_guard lock(mutex_);
                 pending_ -= slice.bytes;

@@ -1,5 +1,5 @@
 // The buffer of zeros kept for the next render's output.
-#include "mainwindow/render/output_reserve.h"
+#include "mainwindow/memory/output_reserve.h"
 
 #include <memory>
 #include <utility>

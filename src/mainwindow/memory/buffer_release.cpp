@@ -1,47 +1,19 @@
 // The worker that drops large buffers for the GUI thread.
-#include "mainwindow/render/buffer_release.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
+#include "mainwindow/memory/buffer_release.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <span>
 #include <utility>
 
-#include "common/allocator_tuning.h"
 #include "common/diagnostics.h"
 #include "common/thread_priority.h"
-#include "mainwindow/render/display_prep.h"
+#include "mainwindow/memory/sample_pages.h"
+#include "mainwindow/memory/sample_pages_internal.h"
 
 namespace kvr::gui {
 
 namespace {
-
-// Buffers smaller than this are freed as they are: their pages go back quickly.
-constexpr std::size_t STRETCHED_BYTES = std::size_t{16} << 20;
-// Pages returned per call: a huge page's worth.
-constexpr std::uintptr_t STRETCH = std::uintptr_t{2} << 20;
-
-// The whole pages within `samples` handed back to the system a stretch at a time (they read as zeros after, which
-// nobody sees: the caller holds the buffer's last holder and drops it next).
-void return_pages(std::span<const float> samples) {
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(samples.data());
-    const std::uintptr_t from = (begin + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (begin + samples.size_bytes()) & ~(page - 1);
-    for (std::uintptr_t at = from; at < to;) {
-        const std::uintptr_t end = std::min(to, (at + STRETCH) & ~(STRETCH - 1));
-        madvise(reinterpret_cast<void*>(at), end - at, MADV_DONTNEED);  // advice: on failure the free returns them
-        at = end;
-    }
-}
-
-// Frees `samples`, a large buffer's pages returned a stretch at a time first.
-void free_samples(std::vector<float> samples) {
-    if (samples.size() * sizeof(float) >= STRETCHED_BYTES) return_pages(samples);
-}
 
 // A render started while the reserve was being filled: the filling stops.
 struct RenderStarted {};
@@ -242,7 +214,7 @@ void BufferRelease::run(std::stop_token stop) {
             }
         }
         if (!return_free) continue;
-        allocator_tuning::release_free_memory();
+        trim_heaps();
         std::lock_guard lock(mutex_);
         returning_free_ = false;
     }

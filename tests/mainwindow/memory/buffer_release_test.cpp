@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "mainwindow/render/buffer_release.h"
+#include "mainwindow/memory/buffer_release.h"
 
 namespace kvr::gui {
 namespace {
