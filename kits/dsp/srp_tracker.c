@@ -403,6 +403,10 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->tie_corr, 0, sizeof s->tie_corr);
     memset(s->tie_first, 0, sizeof s->tie_first);
     memset(s->onset_corr, 0, sizeof s->onset_corr);
+    memset(&s->tie_steady_level, 0, sizeof s->tie_steady_level);
+    memset(s->tie_steady, 0, sizeof s->tie_steady);
+    memset(s->tie_eff, 0, sizeof s->tie_eff);
+    s->tie_share = s->tie_first_share = s->tie_gain = 0.0f;
     s->tie_energy = s->tie_level = 0.0f;
     s->tie_on = s->tie_was_onset = 0;
     s->onset_run = 0;
@@ -488,6 +492,11 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     /* the tie band's level, twice as fast as the high band's: its voiced syllables start more softly */
     s->tie_level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_TIE_LEVEL_TAU_S);
     s->tie_level_fall_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_TIE_LEVEL_FALL_TAU_S);
+    /* the tie band's steady part */
+    s->steady_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_TAU_S);
+    s->steady_corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_CORR_TAU_S);
+    s->steady_window = (int)lround(KVDSP_SRP_STEADY_WINDOW_S * s->fs / (double)(obs_hops * KVDSP_SRP_HOP));
+    if (s->steady_window < 1) s->steady_window = 1;
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -518,6 +527,58 @@ static float corr_at(const float *c, int L, float x) {
     return c[0] + 0.5f * f * (c[1] - c[-1]) + 0.5f * f * f * (c[1] - 2.0f * c[0] + c[-1]);
 }
 
+/* One observation of level e in a band of steady level *st (see kvdsp_srp_steady_t). Returns the steady level's
+ * share of e (at most 1); *near is set when e is near the steady level (its correlation then teaches the steady
+ * one). */
+static float steady_update(const kvdsp_srp_t *s, kvdsp_srp_steady_t *st, float e, int *near) {
+    if (st->seen == 0) {
+        /* windows not seen yet stand for nothing lower */
+        st->ls = e;
+        st->wmin = 3.0e38f;
+        for (int k = 0; k < 4; ++k) st->ring[k] = 3.0e38f;
+    }
+    st->ls += s->steady_alpha * (e - st->ls);
+    /* the smoothed level counts once it has settled from its start (the front end's own start is quieter) */
+    if (st->seen < s->steady_window / 2 + 1)
+        ++st->seen;
+    else if (st->ls < st->wmin)
+        st->wmin = st->ls;
+    if (++st->count >= s->steady_window) {
+        st->ring[st->at] = st->wmin;
+        st->at = (st->at + 1) & 3;
+        st->count = 0;
+        st->wmin = st->ls;
+    }
+    float lo = st->wmin < st->ls ? st->wmin : st->ls;
+    for (int k = 0; k < 4; ++k)
+        if (st->ring[k] < lo) lo = st->ring[k];
+    const float v = st->e = KVDSP_SRP_STEADY_BIAS * lo;
+    *near = e < KVDSP_SRP_STEADY_NEAR * v;
+    return e > v ? v / e : 1.0f;
+}
+
+/* How much of a band's steady correlation c[0 .. n) is taken out: none while its highest value stays under
+ * KVDSP_SRP_STEADY_FROM (sensor noise, a room's diffuse sound), up to KVDSP_SRP_STEADY_MOST from
+ * KVDSP_SRP_STEADY_FULL on (a steady source at one place), and only as far as the band's level is steady: its four
+ * windows' least levels within KVDSP_SRP_STEADY_SPREAD of each other (a talker's own quieter parts, read without a
+ * noise floor under them, vary far more from window to window). None with the gate bypassed: every observation then
+ * counts fully. */
+static float steady_gain_of(const kvdsp_srp_t *s, const kvdsp_srp_steady_t *st, const float *c, int n) {
+    if (s->bypass) return 0.0f;
+    float hi = 0.0f;
+    for (int k = 0; k < n; ++k)
+        if (c[k] > hi) hi = c[k];
+    float lo_w = st->ring[0], hi_w = st->ring[0];
+    for (int k = 1; k < 4; ++k) {
+        if (st->ring[k] < lo_w) lo_w = st->ring[k];
+        if (st->ring[k] > hi_w) hi_w = st->ring[k];
+    }
+    if (!(hi_w < 1.0e38f) || !(hi_w > 0.0f)) return 0.0f; /* windows not all seen yet */
+    const float steady = kvdsp_clampf((lo_w / hi_w - KVDSP_SRP_STEADY_SPREAD) / KVDSP_SRP_STEADY_SPREAD, 0.0f, 1.0f);
+    return KVDSP_SRP_STEADY_MOST * steady *
+           kvdsp_clampf((hi - KVDSP_SRP_STEADY_FROM) / (KVDSP_SRP_STEADY_FULL - KVDSP_SRP_STEADY_FROM), 0.0f, 1.0f);
+}
+
 /* A peak's reading in the tie band: its value less KVDSP_SRP_TIE_MIRROR times the value at the opposite lag (the
  * direction mirrored across the plane square to the longest baseline). The band's lobes are broad: while the
  * last talker's reverberation and the next one's direct sound overlap, both reach into the lags between them, and
@@ -540,7 +601,8 @@ static float onset_map_at(const kvdsp_srp_t *s, const float *u) {
 /* A peak's standing in the tie band's choice: its tie_reading, the same of the band's first onsets of a run, and
  * KVDSP_SRP_ONSET_MAP_WEIGHT times onset_map_at. */
 static float tie_standing(const kvdsp_srp_t *s, const float *u) {
-    return tie_reading(s, s->tie_corr, u) + tie_reading(s, s->tie_first, u) +
+    const float w = kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * s->tie_gain * s->tie_share, 0.0f, 1.0f);
+    return w * (tie_reading(s, s->tie_eff[0], u) + tie_reading(s, s->tie_eff[1], u)) +
            KVDSP_SRP_ONSET_MAP_WEIGHT * onset_map_at(s, u);
 }
 
@@ -651,6 +713,14 @@ static void refresh(kvdsp_srp_t *s) {
      * holds the last talker's peak and the aliases between two talkers nearly as high as the top for a while after
      * a change, and their slots must not keep pace with the top's. */
     if (s->tie && n_peaks > 1) {
+        /* the band's correlations less their steady part */
+        const int nt = 2 * s->tie_lag + 1;
+        s->tie_gain = steady_gain_of(s, &s->tie_steady_level, s->tie_steady, nt);
+        const float g0 = s->tie_gain * s->tie_share, g1 = s->tie_gain * s->tie_first_share;
+        for (int k = 0; k < nt; ++k) {
+            s->tie_eff[0][k] = s->tie_corr[k] - g0 * s->tie_steady[k];
+            s->tie_eff[1][k] = s->tie_first[k] - g1 * s->tie_steady[k];
+        }
         const float top = s->map[peak[0]] - m;
         float best = tie_standing(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
         int win = 0;
@@ -1227,9 +1297,21 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 }
                 const int onset = e > KVDSP_SRP_TIE_ONSET_RATIO * s->tie_level;
                 s->tie_level += (e < s->tie_level ? s->tie_level_fall_alpha : s->tie_level_alpha) * (e - s->tie_level);
-                tie_correlate(s, s->tie_corr, onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
+                /* what rises above the band's steady part counts: an observation by the square of the rest of its
+                 * level once the steady part is taken out (tie_gain), the steady share kept as tie_corr is smoothed;
+                 * an observation near the steady level teaches the steady correlation */
+                int near;
+                const float share = steady_update(s, &s->tie_steady_level, e, &near);
+                const float w = 1.0f - s->tie_gain * share;
+                const float ta = w * w * (onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
+                tie_correlate(s, s->tie_corr, ta);
+                s->tie_share += ta * (share - s->tie_share);
+                if (near) tie_correlate(s, s->tie_steady, s->steady_corr_alpha);
                 /* the band's first onsets of a run alone, as the high band's (see refresh) */
-                if (onset && !s->tie_was_onset) tie_correlate(s, s->tie_first, KVDSP_SRP_TIE_FIRST_ALPHA);
+                if (onset && !s->tie_was_onset) {
+                    tie_correlate(s, s->tie_first, KVDSP_SRP_TIE_FIRST_ALPHA);
+                    s->tie_first_share += KVDSP_SRP_TIE_FIRST_ALPHA * (share - s->tie_first_share);
+                }
                 s->tie_was_onset = onset;
             }
         }

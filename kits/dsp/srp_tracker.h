@@ -18,6 +18,9 @@
  * onsets of a run), read only to choose among the high band's top peaks (a lead there, against the opposite lag's
  * reading, together with the high band's map at its last first onset of a run, weighed against the shortfall in the
  * high band; the other peaks' confidence then held under the top's), and refine each peak between the grid's points.
+ * The tie band learns its steady part (a fan's or a projector's tone, steady in level and correlated across the
+ * array): its observations count by what rises above it, its readings are those of the correlations less it, and
+ * they weigh less the more of the band it holds, so a tone there does not choose among the peaks.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
@@ -82,6 +85,16 @@ extern "C" {
 #define KVDSP_SRP_TIE_LEVEL_TAU_S 0.050   /* the tie band's recent level as it rises, */
 #define KVDSP_SRP_TIE_LEVEL_FALL_TAU_S 0.0165 /* and as it falls */
 #define KVDSP_SRP_TIE_OTHERS 0.7f         /* then the other peaks' confidence: at most this share of the top's */
+#define KVDSP_SRP_STEADY_TAU_S 0.04       /* the tie band's steady level: the least of its level smoothed over this */
+#define KVDSP_SRP_STEADY_WINDOW_S 0.15    /* in the last four windows of this length, */
+#define KVDSP_SRP_STEADY_BIAS 1.5f        /* times this (the smoothed level of a steady band dips under its mean); */
+#define KVDSP_SRP_STEADY_NEAR 2.0f        /* observations under this many times it teach the steady correlation */
+#define KVDSP_SRP_STEADY_CORR_TAU_S 0.25  /* (its time constant); */
+#define KVDSP_SRP_STEADY_FROM 0.1f        /* a steady correlation this high (at its highest lag) counts in part, */
+#define KVDSP_SRP_STEADY_FULL 0.25f       /* from this high fully, */
+#define KVDSP_SRP_STEADY_SPREAD 0.25f     /* while the four windows' least levels stay within this ratio and twice */
+#define KVDSP_SRP_STEADY_MOST 0.8f        /* (then at most this much of it is taken out); */
+#define KVDSP_SRP_STEADY_DROP 4.0f        /* the band's readings fall by this much of its steady share */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -120,6 +133,14 @@ typedef struct kvdsp_peak_dir_t {
 typedef struct kvdsp_srp_hp_t {
     float x1, y1, d1, q1, q2;
 } kvdsp_srp_hp_t;
+
+/* A band's steady level: the least of its smoothed level (ls) over the last four windows (ring, and wmin of the
+ * window so far, `count` observations into it, `seen` counting the first ones while ls settles) times
+ * KVDSP_SRP_STEADY_BIAS, in e. */
+typedef struct kvdsp_srp_steady_t {
+    float e, ls, wmin, ring[4];
+    int count, at, seen;
+} kvdsp_srp_steady_t;
 
 typedef struct kvdsp_srp_t {
     kvdsp_srp_config_t cfg;
@@ -220,6 +241,16 @@ typedef struct kvdsp_srp_t {
     int tie_was_onset;     /* the tie band's last observation was an onset */
     int onset_run;         /* 1 within a run of onsets, after its first observation (arrays with a tie band) */
     float onset_corr[KVDSP_SRP_LAG_BUDGET]; /* the high band's correlation of the last first onset of a run alone */
+    /* the tie band's steady part (a fan's or a projector's tone, which that band reads where a talker's voiced
+     * syllables lie): its steady level, the correlation of the observations near it (tie_steady), that level's
+     * share of the observations smoothed as tie_corr and tie_first are, how much of it is taken out (tie_gain),
+     * and the two correlations less it (tie_eff, at a refresh) */
+    kvdsp_srp_steady_t tie_steady_level;
+    float steady_alpha, steady_corr_alpha;
+    int steady_window; /* observations per window */
+    float tie_share, tie_first_share, tie_gain;
+    float tie_steady[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    float tie_eff[2][2 * KVDSP_SRP_TIE_MAX_LAG + 1];
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */

@@ -1,8 +1,8 @@
 // Directions in a reverberant room: the room simulator itself (reverberation, direct-to-reverberant ratio, the
 // reference locator), the camera boards' tracker against the SRP-PHAT reference on the same fixtures (median,
 // 90th percentile, the sides, plane waves kept; real speech from espeak-ng voices; the Drasken's aliases told
-// apart), Autosteered Cardioids choosing a talker over a steady hiss, and the Pellavine pass's azimuth without
-// offset.
+// apart; a talker kept beside a steady narrow band), Autosteered Cardioids choosing a talker over a steady hiss, and
+// the Pellavine pass's azimuth without offset.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,6 +196,32 @@ TEST(RoomTrackerSpeech, TheDraskenFollowsTwoTalkersTakingTurns) {
         SCOPED_TRACE(rooms[k.room].name);
         const auto mics = two_in_room(Board::Drasken, rooms[k.room], first, {a, 1.8}, second, {c, 1.8});
         EXPECT_GE(turn_shares(Board::Drasken, mics, a, c, 2.0, 0.3).tracker, k.share);
+    }
+}
+
+// A steady narrow band of noise (a projector's tone, 200 Hz wide) from 1.5 m, 90 or 60 degrees from a talker 1.5 m
+// away, in a 4 x 3 x 6 m room with the array near a wall (the bench's narrow-band files): the Drasken board keeps
+// the talker, neither the band nor a direction between the two, with the band at 1 kHz as loud as the talker or
+// 10 dB under him, and at 2 kHz 10 dB under him. While the tie band read the tone as it came (its steady part not
+// taken out), 108, 109 and 58 degrees off: the tone chose among the high band's aliases.
+TEST(RoomTrackerSpeech, TheDraskenKeepsATalkerBesideASteadyNarrowBand) {
+    const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
+    const struct {
+        double lo_hz, hi_hz, snr_db, az;
+        std::uint32_t dir;  // the talker's place in the bench's list (speech and seeds follow from it)
+    } cases[] = {
+        {900, 1100, 0, -45, 1},
+        {900, 1100, 10, -45, 1},
+        {1900, 2100, 10, 15, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lo_hz) + " Hz, " + std::to_string(c.snr_db) + " dB, azimuth " +
+                     std::to_string(c.az));
+        const Vec3 u = room::array_direction(c.az, 0), band_at = room::array_direction(c.az >= 0 ? -45 : 45, 0);
+        const Parts p =
+            talker_beside(board_capsules(Board::Drasken), rc, family_speech(c.dir + 2, 3.0), {u, 1.5},
+                          narrow_band(3.0, c.lo_hz, c.hi_hz, 300 + c.dir, 0.05), {band_at, 1.5}, c.snr_db, 41 + c.dir);
+        EXPECT_LE(tracker_error_deg(Board::Drasken, p.sum(), u, 0.75), 8.0);
     }
 }
 

@@ -468,7 +468,9 @@ TEST(PluginWasmStream, AllocatorResultsAreCheckedBeforeUse) {
 
 // A stream processes through its module's copy of the code without the guard: under a bound that the guarded code
 // of a beam kit passes within its first thousands of frames, a second of 8-channel audio goes through with the very
-// output it has unbounded; the same stream through the guarded code is stopped.
+// output it has unbounded; the same stream through the guarded code is stopped. The guarded code takes some 16
+// slices of steps for the whole second (its tracker observes every 16th hop), so the bound is two: a bound near
+// that whole cost stops it or not as its code shifts by a few steps, which says nothing about the guard.
 TEST(PluginWasmStream, ProcessingRunsThroughTheCodeWithoutTheGuard) {
     const auto shipped = load_plugins(KVR_KIT_MODULE_PATH);
     std::shared_ptr<Plugin> beam;
@@ -483,7 +485,7 @@ TEST(PluginWasmStream, ProcessingRunsThroughTheCodeWithoutTheGuard) {
         kvr::plugin_wasm::use_guarded_processing_for_testing(guarded);
         auto s = beam->open_stream();
         kvr::plugin_wasm::use_guarded_processing_for_testing(false);
-        const kvr::wasm_engine::CallBound bound(std::uint64_t{16} * kvr::wasm_engine::CallBound::STEP_SLICE,
+        const kvr::wasm_engine::CallBound bound(std::uint64_t{2} * kvr::wasm_engine::CallBound::STEP_SLICE,
                                                 std::chrono::milliseconds(600000));
         if (guarded) {
             EXPECT_THROW(s->chunk(cols), kvr::wasm_engine::BoundExceeded);
