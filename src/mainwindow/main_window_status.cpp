@@ -159,13 +159,17 @@ void StatusLine::retranslate() {
     hint_ = drop_hint();
     if (items_.right_status) items_.right_status->setText(hint_);
     line_.reword();
-    // The message in sight is worded again when it is the one show_message or show_error put there (a message
-    // shown by another way, or since cleared, is not), about the same subjects.
-    if (items_.status && !items_.status->currentMessage().isEmpty() &&
-        items_.status->currentMessage() == message_.text() && message_.reword()) {
-        std::vector<std::string> subjects = message_subjects_;
-        items_.status->showMessage(message_.text());
-        message_subjects_ = std::move(subjects);
+    // The message in sight is worded again, about the same subjects, when it is the one show_message or
+    // show_error put there with its wording; a plain text (or one shown another way) cannot be said in the new
+    // language and goes rather than stay in the old one.
+    if (items_.status && !items_.status->currentMessage().isEmpty()) {
+        if (items_.status->currentMessage() != message_.text() || !message_.worded()) {
+            items_.status->clearMessage();
+        } else if (message_.reword()) {
+            std::vector<std::string> subjects = message_subjects_;
+            items_.status->showMessage(message_.text());
+            message_subjects_ = std::move(subjects);
+        }
     }
     if (items_.error_details) {
         items_.error_details->setText(QCoreApplication::translate("MainWindow", "Details…"));

@@ -56,7 +56,7 @@ public:
     // The hovered widget's status tip in place of the drop hint (empty: the hint again).
     void show_tip(const QString& tip);
     // The hint, the Details button, the error line's reports and the message in sight in the interface language
-    // (each worded again from its kind and arguments).
+    // (each worded again from its kind and arguments; a message shown as a plain text goes).
     void retranslate();
 
     // The room of each item for the bar's width: the message and the error line first, the hint the rest.

@@ -186,8 +186,11 @@ TEST(MainWindowHub, AFailureInSightIsSaidAgainInTheNewLanguage) {
     window.context().withdraw_error_status("x.wav");
     EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
 
+    // A plain text in the message area cannot be said in the new language: it goes rather than stay in French.
+    window.context().show_status(QStringLiteral("Sortie : enregistrée"));
     QCoreApplication::removeTranslator(&french);
     ASSERT_TRUE(test::pump_until([&] { return line->text() == english; }));
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty()) << window.statusBar()->currentMessage().toStdString();
 }
 
 // The log's label of each of the toolkit's message types; a type it does not know is logged as info (7: a value

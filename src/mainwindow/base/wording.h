@@ -25,6 +25,8 @@ public:
 
     // The sentence as last worded.
     const QString& text() const { return text_; }
+    // Whether it can be worded again (false for a plain text).
+    bool worded() const { return static_cast<bool>(make_); }
     // Words it again in the interface language (a plain text stays); true when the text changed.
     bool reword() {
         if (!make_) return false;

@@ -184,8 +184,15 @@ void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const
     if (sidecars.refusals.empty() && mark != batch_marks_.end() && context_.clear_error_status_before)
         context_.clear_error_status_before(mark->second);
     if (mark != batch_marks_.end()) batch_marks_.erase(mark);
-    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Loaded {basename}."),
-                                    {{"basename", qstr(lf.basename)}}));
+    // About the recording (its close takes it away), and said again after a language change.
+    const Wording loaded([basename = qstr(lf.basename)] {
+        return placeholders::fill(QCoreApplication::translate("MainWindow", "Loaded {basename}."),
+                                  {{"basename", basename}});
+    });
+    if (context_.show_status_about)
+        context_.show_status_about({path}, loaded);
+    else
+        _show_status(loaded.text());
 }
 
 void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, const std::string& name,
