@@ -821,7 +821,7 @@ def main():
         print(f"shown untranslated: {path}:{line}: {call}(\"{text}\")")
     exceptions = exception_texts(folders)
     for path, line, call in exceptions:
-        print(f"an exception's text on screen: {path}:{line}: {call}(... what() ...)")
+        print(f"an exception's or a library's text on screen: {path}:{line}: {call}(...)")
     for (context, source), languages in sorted(missing.items()):
         print(f"missing: context {context}: {shown(source)} in {', '.join(languages)}")
     for (context, source), languages in sorted(dropped.items()):
