@@ -698,7 +698,7 @@ TEST_F(RawOffer, AFailedSendWarnsAndAsksAgainLaterAndNoSecondBoxOpens) {
     w->device_selection().update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 1);
     EXPECT_EQ(prompter_.warnings,
-              std::vector<QString>{"Failed to send 'set vantrel raw': Cannot open /dev/ttyACM0: busy"});
+              std::vector<QString>{"Failed to send 'set vantrel raw': its serial port could not be opened"});
     EXPECT_FALSE(Internals::set_raw_offer_active(w->device_selection()));
     w->device_selection().update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 2);
