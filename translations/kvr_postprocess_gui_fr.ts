@@ -178,6 +178,10 @@ Le plus spatial, et le moins net.</translation>
         <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
         <translation>Le système de son n’a pas pu utiliser le périphérique audio (le journal en donne le détail). Choisissez un autre périphérique dans la liste Entrée ou Sortie, puis réessayez.</translation>
     </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>Le périphérique d’entrée est déjà ouvert dans une autre fenêtre avec un autre nombre de canaux ou une autre fréquence d’échantillonnage. Fermez cette fenêtre, puis réessayez.</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>

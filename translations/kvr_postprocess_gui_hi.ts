@@ -178,6 +178,10 @@ The most spatial, and the least clear.</source>
         <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
         <translation>साउंड सिस्टम ऑडियो डिवाइस का उपयोग नहीं कर सका (विवरण लॉग में है)। इनपुट या आउटपुट सूची में कोई दूसरा डिवाइस चुनें, फिर से कोशिश करें।</translation>
     </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>इनपुट डिवाइस किसी दूसरी विंडो में अलग चैनल संख्या या अलग सैंपल दर के साथ पहले से खुला है। उस विंडो को बंद करें, फिर से कोशिश करें।</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>

@@ -178,6 +178,10 @@ The most spatial, and the least clear.</source>
         <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
         <translation>サウンドシステムがオーディオデバイスを使用できませんでした（詳細はログにあります）。「入力」または「出力」一覧で別のデバイスを選んでから、もう一度お試しください。</translation>
     </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>入力デバイスは、別のウィンドウで異なるチャンネル数またはサンプルレートで既に開かれています。そのウィンドウを閉じてから、もう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>

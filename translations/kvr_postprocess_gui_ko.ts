@@ -178,6 +178,10 @@ The most spatial, and the least clear.</source>
         <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
         <translation>사운드 시스템이 오디오 장치를 사용할 수 없었습니다(자세한 내용은 로그에 있습니다). 입력 또는 출력 목록에서 다른 장치를 고른 후 다시 시도하세요.</translation>
     </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>입력 장치가 다른 창에서 다른 채널 수 또는 샘플 레이트로 이미 열려 있습니다. 그 창을 닫은 후 다시 시도하세요.</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>

@@ -178,6 +178,10 @@ The most spatial, and the least clear.</source>
         <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
         <translation>声音系统无法使用该音频设备（详情见日志）。请在“输入”或“输出”列表中选择其他设备，然后重试。</translation>
     </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>输入设备已在另一个窗口中以不同的通道数或采样率打开。请关闭该窗口，然后重试。</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>

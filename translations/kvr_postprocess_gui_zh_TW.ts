@@ -178,6 +178,10 @@ The most spatial, and the least clear.</source>
         <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
         <translation>聲音系統無法使用該音訊裝置（詳情見記錄檔）。請在「輸入」或「輸出」清單中選擇其他裝置，然後重試。</translation>
     </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>輸入裝置已在另一個視窗中以不同的聲道數或取樣率開啟。請關閉該視窗，然後重試。</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>

@@ -148,6 +148,10 @@ std::vector<Kind> kinds() {
     // An audio backend's text it cannot tell apart.
     out.push_back(
         {"audio: other", [] { return views::audio_error_sentence("Buffer too big [PaErrorCode -9991]"); }, {}});
+    out.push_back(
+        {"audio: held",
+         [] { return views::audio_error_sentence("runtime_error: InputBroker already open at device=0 (6 ch)"); },
+         {}});
     out.push_back({"audio: other output",
                    [] { return views::audio_error_sentence("odd text", views::AudioDirection::Output); },
                    {}});

@@ -41,6 +41,9 @@ TEST(AudioErrorText, BackendTextsBecomeSentencesAndOthersNeverShow) {
         {"Wait timed out [PaErrorCode -9987]", BUSY},
         {"AudioBackendError: no default output device", NO_OUTPUT},
         {"no default output device", NO_OUTPUT},
+        {"runtime_error: InputBroker already open at device=0 (6 ch, 48000 Hz) -- can't add subscriber wanting 12 ch",
+         "The input device is already open in another window with another number of channels or another sample "
+         "rate. Close that window, then try again."},
         // Unknown codes and texts: the sentence of a failure it cannot tell apart, none of the backend's words.
         {"Buffer too big [PaErrorCode -9991]", OTHER},
         {"AudioBackendError: Unanticipated host error (open refused)", OTHER},

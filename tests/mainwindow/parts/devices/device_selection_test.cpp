@@ -453,7 +453,11 @@ TEST_F(DeviceSelectionTest, NoUsableRowStoresTheNoDeviceState) {
     w->device_selection().populate_input_devices();
     EXPECT_EQ(w->toolbar().input_device_combo->count(), 0);
     EXPECT_EQ(Internals::input_device_idx(w->device_selection()), 5);
-    EXPECT_TRUE(w->statusBar()->currentMessage().contains("Host error"));
+    // Worded by its kind; the backend's words go to the log.
+    EXPECT_TRUE(w->statusBar()->currentMessage().startsWith(
+        "Could not list audio input devices: the sound system could not use the audio device"))
+        << w->statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(w->statusBar()->currentMessage().contains("Host error"));
 }
 
 // ---- the maker's capture devices
