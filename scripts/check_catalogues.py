@@ -27,10 +27,14 @@ language:
     lupdate never sees such a literal, so it shows in English in every language. Placeholder names ({"name",
     value}), markup, escapes, file patterns, units, keys looked up and compared literals are no words;
     ALLOWED_LITERALS and ALLOWED_FILES list the few texts shown as they are;
-  - every place where an exception's own text reaches the screen: what() handed to a shown call or a wrapper
-    (straight or through a local name), or made into a QString (QString::fromUtf8(e.what()), q(e.what()),
-    `QString text = e.what()`). The lower layers write what() in English for the log; the window shows the
-    sentence of the failure's kind instead (a function that chooses a sentence from the text may take it).
+  - every place where an exception's or a library's own text reaches the screen: what() handed to a shown call or
+    a wrapper (straight or through a local name), or made into a QString (QString::fromUtf8(e.what()),
+    q(e.what()), `QString text = e.what()`); the system's or a library's words made into one (strerror,
+    PortAudio's Pa_GetErrorText, libsndfile's sf_strerror, an error code's message()); and a name that holds a
+    failure's words made into one (qstr(m.msg), QString::fromStdString(refusal.reason), a worker's message or a
+    lower layer's reason carried to the window). The lower layers write those texts in English for the log; the
+    window shows the sentence of the failure's kind instead (a function that chooses a sentence from the text
+    may take it).
 With --mnemonics, checks only the mnemonics of the given catalogues (ours and the toolkit's we ship): an "&"
 that splits a grapheme cluster (on a letter a combining mark follows, before the mark itself, after a virama
 that binds the next letter) makes Qt underline a part of the cluster and draw a mark on a dotted circle. Such a
@@ -186,6 +190,20 @@ WHAT_CALL = re.compile(r"(?:\.|->)\s*what\s*\(\s*\)")
 QSTRING_MAKERS = ("QString", "QStringLiteral", "QLatin1String", "QLatin1StringView", "QStringView", "fromUtf8",
                   "fromStdString", "fromLocal8Bit", "fromLatin1", "qstr", "q", "qtext", "tr", "translate")
 QSTRING_DECLARED = re.compile(r"\bQString\s+\w+\s*(?:=|\(|\{)|\bQString\s*\(")
+# A library's or the system's own words: strerror's, PortAudio's, libsndfile's, the loader's, an error code's
+# message(), and the project's own renderings of a failure for the log (failure_text: its type and what()). Made
+# into a QString, they reach the screen in English as what() does.
+LIBRARY_TEXT = re.compile(r"(?<![\w.>])(?:std::)?(?:strerror|strerror_r|strsignal|gai_strerror|dlerror|sf_strerror|"
+                          r"sf_error_number|Pa_GetErrorText|failure_text|exception_text|error_text|"
+                          r"exception_type_name)\s*\(|(?:\.|->)\s*message\s*\(\s*\)")
+# The makers of a QString from a std::string or a char text, and a name holding a failure's words (a message, a
+# reason, an error; `m.msg`, `refusal.reason`, `open_fault->detail`): made into a QString, a failure's English is
+# passed through to the screen from wherever it was written (a worker's message, a lower layer's reason).
+TEXT_CONVERTERS = ("fromStdString", "fromUtf8", "fromLocal8Bit", "fromLatin1", "qstr", "q", "qtext")
+CONVERTER_CALL = re.compile(r"(?<![\w])(" + "|".join(TEXT_CONVERTERS) + r")\s*\(")
+FAILURE_NAME = re.compile(r"(?:^|_)(?:msg|message|reason|error|err|failure|detail|what)s?(?:_text)?$", re.I)
+PASSED_NAME = re.compile(r"^\*?(?:[A-Za-z_]\w*(?:\(\))?\s*(?:\.|->|::)\s*)*([A-Za-z_]\w*)"
+                         r"(?:\s*(?:\.|->)\s*(?:data|c_str|value|front|back)\s*\(\s*\))?$")
 
 # (file name, literal) shown as it is in every language: names a kit or the system gives, file names, units.
 ALLOWED_LITERALS = {
@@ -193,6 +211,10 @@ ALLOWED_LITERALS = {
     ("ziz_calibration_dialog.cpp", "calibration"),  # the file name a new calibration is proposed under
     ("polar_pattern_window.cpp", " \\u00B7 ID "),  # before a measurement's number, as its figures write it
 }
+# (file name, name) whose text a QString is made of that is a sentence already (in the interface language), not a
+# failure's English: the live take's failures, which it words as it throws them (the recorder's internal faults
+# among them are still its own English: a gap that a kind per take failure would close).
+ALLOWED_PASSED = {("loaded_files_load.cpp", "msg")}
 # Files whose drawn texts are fixed English in every language: the directivity figures (PNG images whose titles,
 # axes and notes read as the measurement reports do).
 ALLOWED_FILES = {"figure_frame.cpp", "figure_frequency.cpp", "figure_polar.cpp", "polar_figures.cpp"}
@@ -681,6 +703,19 @@ def exception_texts(folders):
                                  code.rfind("}", 0, what.start())) + 1:what.start()]
             if call in QSTRING_MAKERS or (call is None and QSTRING_DECLARED.search(statement)):
                 found.setdefault((source.path, source.line(what.start())), call or "QString")
+        for library in LIBRARY_TEXT.finditer(code):
+            call = enclosing_call(code, library.start())
+            statement = code[max(code.rfind(";", 0, library.start()), code.rfind("{", 0, library.start()),
+                                 code.rfind("}", 0, library.start())) + 1:library.start()]
+            if call in QSTRING_MAKERS or (call is None and QSTRING_DECLARED.search(statement)):
+                found.setdefault((source.path, source.line(library.start())), call or "QString")
+        for converter in CONVERTER_CALL.finditer(code):
+            opening = converter.end() - 1
+            arguments = split_arguments(code[opening + 1:closing(code, opening)])
+            passed = PASSED_NAME.match(arguments[0].strip()) if arguments else None
+            if (passed and FAILURE_NAME.search(passed.group(1))
+                    and (os.path.basename(source.path), passed.group(1)) not in ALLOWED_PASSED):
+                found.setdefault((source.path, source.line(converter.start())), converter.group(1))
     return [(path, line, call) for (path, line), call in sorted(found.items())]
 
 
@@ -786,7 +821,7 @@ def main():
         print(f"shown untranslated: {path}:{line}: {call}(\"{text}\")")
     exceptions = exception_texts(folders)
     for path, line, call in exceptions:
-        print(f"an exception's text on screen: {path}:{line}: {call}(... what() ...)")
+        print(f"an exception's or a library's text on screen: {path}:{line}: {call}(...)")
     for (context, source), languages in sorted(missing.items()):
         print(f"missing: context {context}: {shown(source)} in {', '.join(languages)}")
     for (context, source), languages in sorted(dropped.items()):

@@ -170,6 +170,18 @@ Le plus spatial, et le moins net.</translation>
         <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
         <translation>Le périphérique de sortie n’est pas disponible — il a peut-être été débranché, ou son serveur de son s’est arrêté. Choisissez un périphérique dans la liste Sortie, puis réessayez.</translation>
     </message>
+    <message>
+        <source>The sound system could not use the output device (the log has the details). Pick another device in the Output list, then try again.</source>
+        <translation>Le système de son n’a pas pu utiliser le périphérique de sortie (le journal en donne le détail). Choisissez un autre périphérique dans la liste Sortie, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
+        <translation>Le système de son n’a pas pu utiliser le périphérique audio (le journal en donne le détail). Choisissez un autre périphérique dans la liste Entrée ou Sortie, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>Le périphérique d’entrée est déjà ouvert dans une autre fenêtre avec un autre nombre de canaux ou une autre fréquence d’échantillonnage. Fermez cette fenêtre, puis réessayez.</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -1797,6 +1809,22 @@ Expected {expected} in the same folder.</source>
         <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
         <translation>Impossible d’ouvrir le dossier Generalized Beamformer {path} : {error}</translation>
     </message>
+    <message>
+        <source>its update library could not be loaded (the log has the details)</source>
+        <translation>sa bibliothèque de mise à jour n’a pas pu être chargée (le journal en donne le détail)</translation>
+    </message>
+    <message>
+        <source>its serial port could not be opened</source>
+        <translation>son port série n’a pas pu être ouvert</translation>
+    </message>
+    <message>
+        <source>the board did not take the command (the log has the details)</source>
+        <translation>la carte n’a pas accepté la commande (le journal en donne le détail)</translation>
+    </message>
+    <message>
+        <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
+        <translation>l’enregistrement ne convient pas à l’entrée de ce mode (le journal en donne le détail)</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1899,6 +1927,50 @@ afin de juger les modes non linéaires et IA.</translation>
     <message>
         <source>The measurement {file} could not be read: {error}.</source>
         <translation>La mesure {file} n’a pas pu être lue : {error}.</translation>
+    </message>
+    <message>
+        <source>This mode has no acoustic measurement.</source>
+        <translation>Ce mode n’a aucune mesure acoustique.</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s channels do not match the inputs of this mode&apos;s kit.</source>
+        <translation>Les canaux de la mesure ne correspondent pas aux entrées du kit de ce mode.</translation>
+    </message>
+    <message>
+        <source>The measurement lacks a channel that this mode&apos;s kit reads.</source>
+        <translation>Il manque à la mesure un canal que lit le kit de ce mode.</translation>
+    </message>
+    <message>
+        <source>The measurement holds no angles.</source>
+        <translation>La mesure ne contient aucun angle.</translation>
+    </message>
+    <message>
+        <source>The measurement holds no channels.</source>
+        <translation>La mesure ne contient aucun canal.</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s sample rate is too low.</source>
+        <translation>La fréquence d’échantillonnage de la mesure est trop basse.</translation>
+    </message>
+    <message>
+        <source>The measurement holds no spectrum inside the frequency range of the figures.</source>
+        <translation>La mesure ne contient aucun spectre dans la plage de fréquences des figures.</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s noise spectrum does not cover all of its channels.</source>
+        <translation>Le spectre de bruit de la mesure ne couvre pas tous ses canaux.</translation>
+    </message>
+    <message>
+        <source>The track has no kit to run: pick a mode of a loaded kit, then try again.</source>
+        <translation>La piste n’a aucun kit à exécuter : choisissez un mode d’un kit chargé, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The output clips at every calibration gain, so the pattern cannot be measured.</source>
+        <translation>La sortie sature à chaque gain d’étalonnage : le diagramme ne peut donc pas être mesuré.</translation>
+    </message>
+    <message>
+        <source>The speech clip holds no speech to measure.</source>
+        <translation>L’extrait de parole ne contient aucune parole à mesurer.</translation>
     </message>
 </context>
 <context>
@@ -3045,6 +3117,25 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <source>{file} holds something the program cannot use.</source>
         <translation>{file} contient quelque chose que le programme ne peut pas utiliser.</translation>
     </message>
+    <message>
+        <source>it is larger than a mic-array description may be</source>
+        <translation>il est plus grand que ne peut l’être une description de réseau de micros</translation>
+    </message>
+    <message>
+        <source>it is not a mic-array description</source>
+        <translation>ce n’est pas une description de réseau de micros</translation>
+    </message>
+    <message>
+        <source>its mic geometry is not one the program can use (the log says why)</source>
+        <translation>la géométrie de ses micros n’est pas utilisable par le programme (le journal dit pourquoi)</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>The speech model could not be loaded: {error}.</source>
+        <translation>Le modèle de parole n’a pas pu être chargé : {error}.</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -3268,12 +3359,28 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <translation>nouveau calcul du score…</translation>
     </message>
     <message>
-        <source>unknown error</source>
-        <translation>erreur inconnue</translation>
-    </message>
-    <message>
         <source>the reference text is empty after normalization</source>
         <translation>le texte de référence est vide après normalisation</translation>
+    </message>
+    <message>
+        <source>Transcription needs the speech engine (CTranslate2 with Whisper models), which this build does not include.</source>
+        <translation>La transcription a besoin du moteur de parole (CTranslate2 avec les modèles Whisper), que cette version n’inclut pas.</translation>
+    </message>
+    <message>
+        <source>The speech models folder could not be made: {error}.</source>
+        <translation>Le dossier des modèles de parole n’a pas pu être créé : {error}.</translation>
+    </message>
+    <message>
+        <source>Could not load the {model} speech model (the log has the details).</source>
+        <translation>Impossible de charger le modèle de parole {model} (le journal en donne le détail).</translation>
+    </message>
+    <message>
+        <source>transcription failed (the log has the details)</source>
+        <translation>échec de la transcription (le journal en donne le détail)</translation>
+    </message>
+    <message>
+        <source>transcription failed: {error}</source>
+        <translation>échec de la transcription : {error}</translation>
     </message>
 </context>
 <context>
@@ -3331,10 +3438,6 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Camera {index} could not be opened.</source>
         <translation>Impossible d’ouvrir la caméra {index}.</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>Impossible d’ouvrir la caméra {index} : {err}</translation>
     </message>
     <message>
         <source>The camera stopped sending pictures.</source>

@@ -170,6 +170,18 @@ The most spatial, and the least clear.</source>
         <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
         <translation>आउटपुट डिवाइस उपलब्ध नहीं है — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। आउटपुट सूची में कोई डिवाइस चुनें, फिर से कोशिश करें।</translation>
     </message>
+    <message>
+        <source>The sound system could not use the output device (the log has the details). Pick another device in the Output list, then try again.</source>
+        <translation>साउंड सिस्टम आउटपुट डिवाइस का उपयोग नहीं कर सका (विवरण लॉग में है)। आउटपुट सूची में कोई दूसरा डिवाइस चुनें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
+        <translation>साउंड सिस्टम ऑडियो डिवाइस का उपयोग नहीं कर सका (विवरण लॉग में है)। इनपुट या आउटपुट सूची में कोई दूसरा डिवाइस चुनें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>इनपुट डिवाइस किसी दूसरी विंडो में अलग चैनल संख्या या अलग सैंपल दर के साथ पहले से खुला है। उस विंडो को बंद करें, फिर से कोशिश करें।</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -1797,6 +1809,22 @@ Expected {expected} in the same folder.</source>
         <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
         <translation>Generalized Beamformer फ़ोल्डर {path} नहीं खुल सका: {error}</translation>
     </message>
+    <message>
+        <source>its update library could not be loaded (the log has the details)</source>
+        <translation>उसकी अपडेट लाइब्रेरी लोड नहीं हो सकी (विवरण लॉग में है)</translation>
+    </message>
+    <message>
+        <source>its serial port could not be opened</source>
+        <translation>उसका सीरियल पोर्ट खोला नहीं जा सका</translation>
+    </message>
+    <message>
+        <source>the board did not take the command (the log has the details)</source>
+        <translation>बोर्ड ने आदेश स्वीकार नहीं किया (विवरण लॉग में है)</translation>
+    </message>
+    <message>
+        <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
+        <translation>यह रिकॉर्डिंग इस मोड के इनपुट से मेल नहीं खाती (विवरण लॉग में है)</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1899,6 +1927,50 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>The measurement {file} could not be read: {error}.</source>
         <translation>माप {file} पढ़ा नहीं जा सका: {error}।</translation>
+    </message>
+    <message>
+        <source>This mode has no acoustic measurement.</source>
+        <translation>इस मोड का कोई ध्वनिक माप नहीं है।</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s channels do not match the inputs of this mode&apos;s kit.</source>
+        <translation>इस माप के चैनल इस मोड की किट के इनपुट से मेल नहीं खाते।</translation>
+    </message>
+    <message>
+        <source>The measurement lacks a channel that this mode&apos;s kit reads.</source>
+        <translation>इस माप में वह चैनल नहीं है जिसे इस मोड की किट पढ़ती है।</translation>
+    </message>
+    <message>
+        <source>The measurement holds no angles.</source>
+        <translation>इस माप में कोई कोण नहीं है।</translation>
+    </message>
+    <message>
+        <source>The measurement holds no channels.</source>
+        <translation>इस माप में कोई चैनल नहीं है।</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s sample rate is too low.</source>
+        <translation>इस माप की सैंपल दर बहुत कम है।</translation>
+    </message>
+    <message>
+        <source>The measurement holds no spectrum inside the frequency range of the figures.</source>
+        <translation>इस माप में चित्रों की आवृत्ति सीमा के भीतर कोई स्पेक्ट्रम नहीं है।</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s noise spectrum does not cover all of its channels.</source>
+        <translation>इस माप का शोर स्पेक्ट्रम उसके सभी चैनलों को नहीं ढकता।</translation>
+    </message>
+    <message>
+        <source>The track has no kit to run: pick a mode of a loaded kit, then try again.</source>
+        <translation>इस ट्रैक के पास चलाने के लिए कोई किट नहीं है: किसी लोड की गई किट का मोड चुनें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The output clips at every calibration gain, so the pattern cannot be measured.</source>
+        <translation>हर कैलिब्रेशन गेन पर आउटपुट क्लिप होता है, इसलिए पैटर्न मापा नहीं जा सकता।</translation>
+    </message>
+    <message>
+        <source>The speech clip holds no speech to measure.</source>
+        <translation>भाषण क्लिप में मापने योग्य कोई भाषण नहीं है।</translation>
     </message>
 </context>
 <context>
@@ -3016,6 +3088,25 @@ does. Both stay at 0 in silence.</source>
         <source>{file} holds something the program cannot use.</source>
         <translation>{file} में कुछ ऐसा है जिसका प्रोग्राम उपयोग नहीं कर सकता।</translation>
     </message>
+    <message>
+        <source>it is larger than a mic-array description may be</source>
+        <translation>यह माइक-ऐरे विवरण की अनुमत सीमा से बड़ी है</translation>
+    </message>
+    <message>
+        <source>it is not a mic-array description</source>
+        <translation>यह माइक-ऐरे विवरण नहीं है</translation>
+    </message>
+    <message>
+        <source>its mic geometry is not one the program can use (the log says why)</source>
+        <translation>इसकी माइक ज्यामिति प्रोग्राम के उपयोग योग्य नहीं है (कारण लॉग में है)</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>The speech model could not be loaded: {error}.</source>
+        <translation>भाषण मॉडल लोड नहीं हो सका: {error}।</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -3239,12 +3330,28 @@ does. Both stay at 0 in silence.</source>
         <translation>स्कोर फिर से निकाला जा रहा है…</translation>
     </message>
     <message>
-        <source>unknown error</source>
-        <translation>अज्ञात त्रुटि</translation>
-    </message>
-    <message>
         <source>the reference text is empty after normalization</source>
         <translation>सामान्यीकरण के बाद संदर्भ पाठ खाली है</translation>
+    </message>
+    <message>
+        <source>Transcription needs the speech engine (CTranslate2 with Whisper models), which this build does not include.</source>
+        <translation>प्रतिलेखन के लिए भाषण इंजन (Whisper मॉडल के साथ CTranslate2) चाहिए, जो इस बिल्ड में शामिल नहीं है।</translation>
+    </message>
+    <message>
+        <source>The speech models folder could not be made: {error}.</source>
+        <translation>भाषण मॉडल फ़ोल्डर बनाया नहीं जा सका: {error}।</translation>
+    </message>
+    <message>
+        <source>Could not load the {model} speech model (the log has the details).</source>
+        <translation>{model} भाषण मॉडल लोड नहीं हो सका (विवरण लॉग में है)।</translation>
+    </message>
+    <message>
+        <source>transcription failed (the log has the details)</source>
+        <translation>प्रतिलेखन विफल रहा (विवरण लॉग में है)</translation>
+    </message>
+    <message>
+        <source>transcription failed: {error}</source>
+        <translation>प्रतिलेखन विफल रहा: {error}</translation>
     </message>
 </context>
 <context>
@@ -3302,10 +3409,6 @@ or click Load Recording</source>
     <message>
         <source>Camera {index} could not be opened.</source>
         <translation>कैमरा {index} खोला नहीं जा सका।</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>कैमरा {index} खोला नहीं जा सका: {err}</translation>
     </message>
     <message>
         <source>The camera stopped sending pictures.</source>

@@ -170,6 +170,18 @@ The most spatial, and the least clear.</source>
         <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
         <translation>出力デバイスを使用できません。取り外されたか、サウンドサーバーが停止した可能性があります。「出力」一覧でデバイスを選んでから、もう一度お試しください。</translation>
     </message>
+    <message>
+        <source>The sound system could not use the output device (the log has the details). Pick another device in the Output list, then try again.</source>
+        <translation>サウンドシステムが出力デバイスを使用できませんでした（詳細はログにあります）。「出力」一覧で別のデバイスを選んでから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
+        <translation>サウンドシステムがオーディオデバイスを使用できませんでした（詳細はログにあります）。「入力」または「出力」一覧で別のデバイスを選んでから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>入力デバイスは、別のウィンドウで異なるチャンネル数またはサンプルレートで既に開かれています。そのウィンドウを閉じてから、もう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -1797,6 +1809,22 @@ Expected {expected} in the same folder.</source>
         <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
         <translation>Generalized Beamformer フォルダー {path} を開けませんでした: {error}</translation>
     </message>
+    <message>
+        <source>its update library could not be loaded (the log has the details)</source>
+        <translation>更新ライブラリを読み込めませんでした（詳細はログにあります）</translation>
+    </message>
+    <message>
+        <source>its serial port could not be opened</source>
+        <translation>シリアルポートを開けませんでした</translation>
+    </message>
+    <message>
+        <source>the board did not take the command (the log has the details)</source>
+        <translation>ボードがコマンドを受け付けませんでした（詳細はログにあります）</translation>
+    </message>
+    <message>
+        <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
+        <translation>この録音はこのモードの入力に合いません（詳細はログにあります）</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1899,6 +1927,50 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>The measurement {file} could not be read: {error}.</source>
         <translation>測定 {file} を読み込めませんでした: {error}。</translation>
+    </message>
+    <message>
+        <source>This mode has no acoustic measurement.</source>
+        <translation>このモードには音響測定がありません。</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s channels do not match the inputs of this mode&apos;s kit.</source>
+        <translation>この測定のチャンネルは、このモードのキットの入力と一致しません。</translation>
+    </message>
+    <message>
+        <source>The measurement lacks a channel that this mode&apos;s kit reads.</source>
+        <translation>この測定には、このモードのキットが読むチャンネルがありません。</translation>
+    </message>
+    <message>
+        <source>The measurement holds no angles.</source>
+        <translation>この測定には角度がありません。</translation>
+    </message>
+    <message>
+        <source>The measurement holds no channels.</source>
+        <translation>この測定にはチャンネルがありません。</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s sample rate is too low.</source>
+        <translation>この測定のサンプルレートが低すぎます。</translation>
+    </message>
+    <message>
+        <source>The measurement holds no spectrum inside the frequency range of the figures.</source>
+        <translation>この測定には、図の周波数範囲内のスペクトルがありません。</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s noise spectrum does not cover all of its channels.</source>
+        <translation>この測定のノイズスペクトルは、すべてのチャンネルを含んでいません。</translation>
+    </message>
+    <message>
+        <source>The track has no kit to run: pick a mode of a loaded kit, then try again.</source>
+        <translation>このトラックには実行するキットがありません。読み込まれたキットのモードを選んでから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The output clips at every calibration gain, so the pattern cannot be measured.</source>
+        <translation>どの校正ゲインでも出力がクリップするため、指向性パターンを測定できません。</translation>
+    </message>
+    <message>
+        <source>The speech clip holds no speech to measure.</source>
+        <translation>音声クリップに測定できる音声がありません。</translation>
     </message>
 </context>
 <context>
@@ -2976,6 +3048,25 @@ does. Both stay at 0 in silence.</source>
         <source>{file} holds something the program cannot use.</source>
         <translation>{file} にはプログラムが使えないものが含まれています。</translation>
     </message>
+    <message>
+        <source>it is larger than a mic-array description may be</source>
+        <translation>マイクアレイの記述として許される大きさを超えています</translation>
+    </message>
+    <message>
+        <source>it is not a mic-array description</source>
+        <translation>マイクアレイの記述ではありません</translation>
+    </message>
+    <message>
+        <source>its mic geometry is not one the program can use (the log says why)</source>
+        <translation>そのマイク配置はプログラムで使用できません（理由はログにあります）</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>The speech model could not be loaded: {error}.</source>
+        <translation>音声モデルを読み込めませんでした: {error}。</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -3199,12 +3290,28 @@ does. Both stay at 0 in silence.</source>
         <translation>スコアを再計算中…</translation>
     </message>
     <message>
-        <source>unknown error</source>
-        <translation>不明なエラー</translation>
-    </message>
-    <message>
         <source>the reference text is empty after normalization</source>
         <translation>正規化すると参照テキストが空になります</translation>
+    </message>
+    <message>
+        <source>Transcription needs the speech engine (CTranslate2 with Whisper models), which this build does not include.</source>
+        <translation>文字起こしには音声エンジン（CTranslate2 と Whisper モデル）が必要ですが、このビルドには含まれていません。</translation>
+    </message>
+    <message>
+        <source>The speech models folder could not be made: {error}.</source>
+        <translation>音声モデルのフォルダーを作成できませんでした: {error}。</translation>
+    </message>
+    <message>
+        <source>Could not load the {model} speech model (the log has the details).</source>
+        <translation>音声モデル {model} を読み込めませんでした（詳細はログにあります）。</translation>
+    </message>
+    <message>
+        <source>transcription failed (the log has the details)</source>
+        <translation>文字起こしに失敗しました（詳細はログにあります）</translation>
+    </message>
+    <message>
+        <source>transcription failed: {error}</source>
+        <translation>文字起こしに失敗しました: {error}</translation>
     </message>
 </context>
 <context>
@@ -3262,10 +3369,6 @@ or click Load Recording</source>
     <message>
         <source>Camera {index} could not be opened.</source>
         <translation>カメラ {index} を開けませんでした。</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>カメラ {index} を開けませんでした: {err}</translation>
     </message>
     <message>
         <source>The camera stopped sending pictures.</source>

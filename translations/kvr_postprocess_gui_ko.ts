@@ -170,6 +170,18 @@ The most spatial, and the least clear.</source>
         <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
         <translation>출력 장치를 사용할 수 없습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 출력 목록에서 장치를 고른 후 다시 시도하세요.</translation>
     </message>
+    <message>
+        <source>The sound system could not use the output device (the log has the details). Pick another device in the Output list, then try again.</source>
+        <translation>사운드 시스템이 출력 장치를 사용할 수 없었습니다(자세한 내용은 로그에 있습니다). 출력 목록에서 다른 장치를 고른 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
+        <translation>사운드 시스템이 오디오 장치를 사용할 수 없었습니다(자세한 내용은 로그에 있습니다). 입력 또는 출력 목록에서 다른 장치를 고른 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>입력 장치가 다른 창에서 다른 채널 수 또는 샘플 레이트로 이미 열려 있습니다. 그 창을 닫은 후 다시 시도하세요.</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -1797,6 +1809,22 @@ Expected {expected} in the same folder.</source>
         <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
         <translation>Generalized Beamformer 폴더 {path}을(를) 열지 못했습니다: {error}</translation>
     </message>
+    <message>
+        <source>its update library could not be loaded (the log has the details)</source>
+        <translation>업데이트 라이브러리를 불러올 수 없었습니다(자세한 내용은 로그에 있습니다)</translation>
+    </message>
+    <message>
+        <source>its serial port could not be opened</source>
+        <translation>시리얼 포트를 열 수 없었습니다</translation>
+    </message>
+    <message>
+        <source>the board did not take the command (the log has the details)</source>
+        <translation>보드가 명령을 받아들이지 않았습니다(자세한 내용은 로그에 있습니다)</translation>
+    </message>
+    <message>
+        <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
+        <translation>이 녹음은 이 모드의 입력에 맞지 않습니다(자세한 내용은 로그에 있습니다)</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1899,6 +1927,50 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>The measurement {file} could not be read: {error}.</source>
         <translation>측정 {file}을(를) 읽을 수 없습니다: {error}.</translation>
+    </message>
+    <message>
+        <source>This mode has no acoustic measurement.</source>
+        <translation>이 모드에는 음향 측정이 없습니다.</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s channels do not match the inputs of this mode&apos;s kit.</source>
+        <translation>이 측정의 채널이 이 모드 키트의 입력과 맞지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The measurement lacks a channel that this mode&apos;s kit reads.</source>
+        <translation>이 측정에는 이 모드의 키트가 읽는 채널이 없습니다.</translation>
+    </message>
+    <message>
+        <source>The measurement holds no angles.</source>
+        <translation>이 측정에는 각도가 없습니다.</translation>
+    </message>
+    <message>
+        <source>The measurement holds no channels.</source>
+        <translation>이 측정에는 채널이 없습니다.</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s sample rate is too low.</source>
+        <translation>이 측정의 샘플 레이트가 너무 낮습니다.</translation>
+    </message>
+    <message>
+        <source>The measurement holds no spectrum inside the frequency range of the figures.</source>
+        <translation>이 측정에는 그림의 주파수 범위 안에 스펙트럼이 없습니다.</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s noise spectrum does not cover all of its channels.</source>
+        <translation>이 측정의 잡음 스펙트럼이 모든 채널을 담고 있지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The track has no kit to run: pick a mode of a loaded kit, then try again.</source>
+        <translation>이 트랙에는 실행할 키트가 없습니다. 불러온 키트의 모드를 고른 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The output clips at every calibration gain, so the pattern cannot be measured.</source>
+        <translation>모든 보정 게인에서 출력이 클리핑되어 지향 패턴을 측정할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>The speech clip holds no speech to measure.</source>
+        <translation>음성 클립에 측정할 음성이 없습니다.</translation>
     </message>
 </context>
 <context>
@@ -2983,6 +3055,25 @@ does. Both stay at 0 in silence.</source>
         <source>{file} holds something the program cannot use.</source>
         <translation>{file}에 프로그램이 사용할 수 없는 내용이 있습니다.</translation>
     </message>
+    <message>
+        <source>it is larger than a mic-array description may be</source>
+        <translation>마이크 어레이 설명이 가질 수 있는 크기보다 큽니다</translation>
+    </message>
+    <message>
+        <source>it is not a mic-array description</source>
+        <translation>마이크 어레이 설명이 아닙니다</translation>
+    </message>
+    <message>
+        <source>its mic geometry is not one the program can use (the log says why)</source>
+        <translation>그 마이크 배치는 프로그램이 사용할 수 없습니다(이유는 로그에 있습니다)</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>The speech model could not be loaded: {error}.</source>
+        <translation>음성 모델을 불러올 수 없었습니다: {error}.</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -3206,12 +3297,28 @@ does. Both stay at 0 in silence.</source>
         <translation>점수 다시 계산 중…</translation>
     </message>
     <message>
-        <source>unknown error</source>
-        <translation>알 수 없는 오류</translation>
-    </message>
-    <message>
         <source>the reference text is empty after normalization</source>
         <translation>정규화 후 참조 텍스트가 비어 있습니다</translation>
+    </message>
+    <message>
+        <source>Transcription needs the speech engine (CTranslate2 with Whisper models), which this build does not include.</source>
+        <translation>전사에는 음성 엔진(CTranslate2와 Whisper 모델)이 필요하지만 이 빌드에는 포함되어 있지 않습니다.</translation>
+    </message>
+    <message>
+        <source>The speech models folder could not be made: {error}.</source>
+        <translation>음성 모델 폴더를 만들 수 없었습니다: {error}.</translation>
+    </message>
+    <message>
+        <source>Could not load the {model} speech model (the log has the details).</source>
+        <translation>{model} 음성 모델을 불러올 수 없었습니다(자세한 내용은 로그에 있습니다).</translation>
+    </message>
+    <message>
+        <source>transcription failed (the log has the details)</source>
+        <translation>전사에 실패했습니다(자세한 내용은 로그에 있습니다)</translation>
+    </message>
+    <message>
+        <source>transcription failed: {error}</source>
+        <translation>전사 실패: {error}</translation>
     </message>
 </context>
 <context>
@@ -3269,10 +3376,6 @@ or click Load Recording</source>
     <message>
         <source>Camera {index} could not be opened.</source>
         <translation>카메라 {index}을(를) 열 수 없습니다.</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>카메라 {index}을(를) 열 수 없습니다: {err}</translation>
     </message>
     <message>
         <source>The camera stopped sending pictures.</source>

@@ -170,6 +170,18 @@ The most spatial, and the least clear.</source>
         <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
         <translation>输出设备不可用——它可能已被拔出，或其声音服务器已停止。请在“输出”列表中选择设备，然后重试。</translation>
     </message>
+    <message>
+        <source>The sound system could not use the output device (the log has the details). Pick another device in the Output list, then try again.</source>
+        <translation>声音系统无法使用该输出设备（详情见日志）。请在“输出”列表中选择其他设备，然后重试。</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
+        <translation>声音系统无法使用该音频设备（详情见日志）。请在“输入”或“输出”列表中选择其他设备，然后重试。</translation>
+    </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>输入设备已在另一个窗口中以不同的通道数或采样率打开。请关闭该窗口，然后重试。</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -1797,6 +1809,22 @@ Expected {expected} in the same folder.</source>
         <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
         <translation>无法打开 Generalized Beamformer 文件夹 {path}：{error}</translation>
     </message>
+    <message>
+        <source>its update library could not be loaded (the log has the details)</source>
+        <translation>无法加载其更新库（详情见日志）</translation>
+    </message>
+    <message>
+        <source>its serial port could not be opened</source>
+        <translation>无法打开其串口</translation>
+    </message>
+    <message>
+        <source>the board did not take the command (the log has the details)</source>
+        <translation>板卡未接受该命令（详情见日志）</translation>
+    </message>
+    <message>
+        <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
+        <translation>该录音与此模式的输入不符（详情见日志）</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1899,6 +1927,50 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>The measurement {file} could not be read: {error}.</source>
         <translation>无法读取测量 {file}：{error}。</translation>
+    </message>
+    <message>
+        <source>This mode has no acoustic measurement.</source>
+        <translation>此模式没有声学测量。</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s channels do not match the inputs of this mode&apos;s kit.</source>
+        <translation>该测量的通道与此模式套件的输入不符。</translation>
+    </message>
+    <message>
+        <source>The measurement lacks a channel that this mode&apos;s kit reads.</source>
+        <translation>该测量缺少此模式的套件要读取的一个通道。</translation>
+    </message>
+    <message>
+        <source>The measurement holds no angles.</source>
+        <translation>该测量不含任何角度。</translation>
+    </message>
+    <message>
+        <source>The measurement holds no channels.</source>
+        <translation>该测量不含任何通道。</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s sample rate is too low.</source>
+        <translation>该测量的采样率过低。</translation>
+    </message>
+    <message>
+        <source>The measurement holds no spectrum inside the frequency range of the figures.</source>
+        <translation>该测量在图表的频率范围内没有频谱。</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s noise spectrum does not cover all of its channels.</source>
+        <translation>该测量的噪声频谱未覆盖其所有通道。</translation>
+    </message>
+    <message>
+        <source>The track has no kit to run: pick a mode of a loaded kit, then try again.</source>
+        <translation>该音轨没有可运行的套件：请选择已加载套件的一个模式，然后重试。</translation>
+    </message>
+    <message>
+        <source>The output clips at every calibration gain, so the pattern cannot be measured.</source>
+        <translation>输出在每个校准增益下都会削波，因此无法测量方向图。</translation>
+    </message>
+    <message>
+        <source>The speech clip holds no speech to measure.</source>
+        <translation>该语音片段中没有可测量的语音。</translation>
     </message>
 </context>
 <context>
@@ -2919,6 +2991,25 @@ does. Both stay at 0 in silence.</source>
         <source>{file} holds something the program cannot use.</source>
         <translation>{file} 中有程序无法使用的内容。</translation>
     </message>
+    <message>
+        <source>it is larger than a mic-array description may be</source>
+        <translation>它比麦克风阵列描述所允许的更大</translation>
+    </message>
+    <message>
+        <source>it is not a mic-array description</source>
+        <translation>它不是麦克风阵列描述</translation>
+    </message>
+    <message>
+        <source>its mic geometry is not one the program can use (the log says why)</source>
+        <translation>其麦克风几何结构无法被程序使用（日志中写明了原因）</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>The speech model could not be loaded: {error}.</source>
+        <translation>无法加载语音模型：{error}。</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -3142,12 +3233,28 @@ does. Both stay at 0 in silence.</source>
         <translation>正在重新评分…</translation>
     </message>
     <message>
-        <source>unknown error</source>
-        <translation>未知错误</translation>
-    </message>
-    <message>
         <source>the reference text is empty after normalization</source>
         <translation>规范化后参考文本为空</translation>
+    </message>
+    <message>
+        <source>Transcription needs the speech engine (CTranslate2 with Whisper models), which this build does not include.</source>
+        <translation>转录需要语音引擎（CTranslate2 与 Whisper 模型），而此版本未包含它。</translation>
+    </message>
+    <message>
+        <source>The speech models folder could not be made: {error}.</source>
+        <translation>无法创建语音模型文件夹：{error}。</translation>
+    </message>
+    <message>
+        <source>Could not load the {model} speech model (the log has the details).</source>
+        <translation>无法加载 {model} 语音模型（详情见日志）。</translation>
+    </message>
+    <message>
+        <source>transcription failed (the log has the details)</source>
+        <translation>转录失败（详情见日志）</translation>
+    </message>
+    <message>
+        <source>transcription failed: {error}</source>
+        <translation>转录失败：{error}</translation>
     </message>
 </context>
 <context>
@@ -3205,10 +3312,6 @@ or click Load Recording</source>
     <message>
         <source>Camera {index} could not be opened.</source>
         <translation>无法打开相机 {index}。</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>无法打开相机 {index}：{err}</translation>
     </message>
     <message>
         <source>The camera stopped sending pictures.</source>

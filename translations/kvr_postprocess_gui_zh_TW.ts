@@ -170,6 +170,18 @@ The most spatial, and the least clear.</source>
         <source>The output device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then try again.</source>
         <translation>輸出裝置無法使用——它可能已被拔除，或其聲音伺服器已停止。請在「輸出」清單中選擇裝置，然後重試。</translation>
     </message>
+    <message>
+        <source>The sound system could not use the output device (the log has the details). Pick another device in the Output list, then try again.</source>
+        <translation>聲音系統無法使用該輸出裝置（詳情見記錄檔）。請在「輸出」清單中選擇其他裝置，然後重試。</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device (the log has the details). Pick another device in the Input or Output list, then try again.</source>
+        <translation>聲音系統無法使用該音訊裝置（詳情見記錄檔）。請在「輸入」或「輸出」清單中選擇其他裝置，然後重試。</translation>
+    </message>
+    <message>
+        <source>The input device is already open in another window with another number of channels or another sample rate. Close that window, then try again.</source>
+        <translation>輸入裝置已在另一個視窗中以不同的聲道數或取樣率開啟。請關閉該視窗，然後重試。</translation>
+    </message>
 </context>
 <context>
     <name>BenchmarkingDialog</name>
@@ -1797,6 +1809,22 @@ Expected {expected} in the same folder.</source>
         <source>Failed to open the Generalized Beamformer folder {path}: {error}</source>
         <translation>無法開啟 Generalized Beamformer 資料夾 {path}：{error}</translation>
     </message>
+    <message>
+        <source>its update library could not be loaded (the log has the details)</source>
+        <translation>無法載入其更新程式庫（詳情見記錄檔）</translation>
+    </message>
+    <message>
+        <source>its serial port could not be opened</source>
+        <translation>無法開啟其序列埠</translation>
+    </message>
+    <message>
+        <source>the board did not take the command (the log has the details)</source>
+        <translation>板卡未接受該命令（詳情見記錄檔）</translation>
+    </message>
+    <message>
+        <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
+        <translation>該錄音與此模式的輸入不符（詳情見記錄檔）</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1899,6 +1927,50 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>The measurement {file} could not be read: {error}.</source>
         <translation>無法讀取量測 {file}：{error}。</translation>
+    </message>
+    <message>
+        <source>This mode has no acoustic measurement.</source>
+        <translation>此模式沒有聲學量測。</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s channels do not match the inputs of this mode&apos;s kit.</source>
+        <translation>該量測的聲道與此模式套件的輸入不符。</translation>
+    </message>
+    <message>
+        <source>The measurement lacks a channel that this mode&apos;s kit reads.</source>
+        <translation>該量測缺少此模式的套件要讀取的一個聲道。</translation>
+    </message>
+    <message>
+        <source>The measurement holds no angles.</source>
+        <translation>該量測不含任何角度。</translation>
+    </message>
+    <message>
+        <source>The measurement holds no channels.</source>
+        <translation>該量測不含任何聲道。</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s sample rate is too low.</source>
+        <translation>該量測的取樣率過低。</translation>
+    </message>
+    <message>
+        <source>The measurement holds no spectrum inside the frequency range of the figures.</source>
+        <translation>該量測在圖表的頻率範圍內沒有頻譜。</translation>
+    </message>
+    <message>
+        <source>The measurement&apos;s noise spectrum does not cover all of its channels.</source>
+        <translation>該量測的雜訊頻譜未涵蓋其所有聲道。</translation>
+    </message>
+    <message>
+        <source>The track has no kit to run: pick a mode of a loaded kit, then try again.</source>
+        <translation>該音軌沒有可執行的套件：請選擇已載入套件的一個模式，然後重試。</translation>
+    </message>
+    <message>
+        <source>The output clips at every calibration gain, so the pattern cannot be measured.</source>
+        <translation>輸出在每個校準增益下都會削波，因此無法量測指向圖。</translation>
+    </message>
+    <message>
+        <source>The speech clip holds no speech to measure.</source>
+        <translation>該語音片段中沒有可量測的語音。</translation>
     </message>
 </context>
 <context>
@@ -2919,6 +2991,25 @@ does. Both stay at 0 in silence.</source>
         <source>{file} holds something the program cannot use.</source>
         <translation>{file} 中有程式無法使用的內容。</translation>
     </message>
+    <message>
+        <source>it is larger than a mic-array description may be</source>
+        <translation>它比麥克風陣列描述所允許的更大</translation>
+    </message>
+    <message>
+        <source>it is not a mic-array description</source>
+        <translation>它不是麥克風陣列描述</translation>
+    </message>
+    <message>
+        <source>its mic geometry is not one the program can use (the log says why)</source>
+        <translation>其麥克風幾何結構無法被程式使用（記錄檔中寫明了原因）</translation>
+    </message>
+</context>
+<context>
+    <name>Text</name>
+    <message>
+        <source>The speech model could not be loaded: {error}.</source>
+        <translation>無法載入語音模型：{error}。</translation>
+    </message>
 </context>
 <context>
     <name>TrackSettingsLine</name>
@@ -3142,12 +3233,28 @@ does. Both stay at 0 in silence.</source>
         <translation>正在重新評分…</translation>
     </message>
     <message>
-        <source>unknown error</source>
-        <translation>未知錯誤</translation>
-    </message>
-    <message>
         <source>the reference text is empty after normalization</source>
         <translation>正規化後參考文字為空</translation>
+    </message>
+    <message>
+        <source>Transcription needs the speech engine (CTranslate2 with Whisper models), which this build does not include.</source>
+        <translation>轉錄需要語音引擎（CTranslate2 與 Whisper 模型），而此版本未包含它。</translation>
+    </message>
+    <message>
+        <source>The speech models folder could not be made: {error}.</source>
+        <translation>無法建立語音模型資料夾：{error}。</translation>
+    </message>
+    <message>
+        <source>Could not load the {model} speech model (the log has the details).</source>
+        <translation>無法載入 {model} 語音模型（詳情見記錄檔）。</translation>
+    </message>
+    <message>
+        <source>transcription failed (the log has the details)</source>
+        <translation>轉錄失敗（詳情見記錄檔）</translation>
+    </message>
+    <message>
+        <source>transcription failed: {error}</source>
+        <translation>轉錄失敗：{error}</translation>
     </message>
 </context>
 <context>
@@ -3205,10 +3312,6 @@ or click Load Recording</source>
     <message>
         <source>Camera {index} could not be opened.</source>
         <translation>無法開啟相機 {index}。</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>無法開啟相機 {index}：{err}</translation>
     </message>
     <message>
         <source>The camera stopped sending pictures.</source>

@@ -36,6 +36,7 @@
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/base/memory_log.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/widgets/drop_targets.h"
 #include "registry/kit_registry.h"
 #include "registry/plugin_sidecars.h"
@@ -103,11 +104,11 @@ void MainWindow::_provide_services() {
         };
     if (!context_.resident_set_bytes) context_.resident_set_bytes = [] { return resident_set_bytes(); };
     context_.show_status = [this](const QString& text) { status_line_.show_message(text); };
-    context_.show_status_about = [this](std::vector<std::string> subjects, const QString& text) {
+    context_.show_status_about = [this](std::vector<std::string> subjects, const Wording& text) {
         status_line_.show_message(text, std::move(subjects));
     };
-    context_.show_error_status = [this](const QString& text) { status_line_.show_error(text); };
-    context_.show_error_status_about = [this](const std::string& subject, const QString& text) {
+    context_.show_error_status = [this](const Wording& text) { status_line_.show_error(text); };
+    context_.show_error_status_about = [this](const std::string& subject, const Wording& text) {
         status_line_.show_error(text, subject);
     };
     context_.withdraw_error_status = [this](const std::string& subject) { status_line_.withdraw(subject); };
@@ -117,10 +118,12 @@ void MainWindow::_provide_services() {
     };
     context_.show_status_for = [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); };
     // A kit file refused on any thread reaches the window through the result queue.
-    plugin_sidecars::set_refusal_listener([results = std::weak_ptr<ResultQueue>(context_.results)](
-                                              const std::filesystem::path& file, const std::string& reason) {
-        if (const auto queue = results.lock()) queue->put(KitFileRefusedMsg{file.string(), reason});
-    });
+    plugin_sidecars::set_refusal_listener(
+        [results = std::weak_ptr<ResultQueue>(context_.results)](const std::filesystem::path& file,
+                                                                 const plugin_sidecars::MicArrayError& refusal) {
+            if (const auto queue = results.lock())
+                queue->put(KitFileRefusedMsg{file.string(), refusal.fault(), refusal.code()});
+        });
     context_.reveal_in_os = [this](const QString& path) {
         if (context_.open_with_desktop) return context_.open_with_desktop(path);
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -422,11 +425,14 @@ void MainWindow::_dispatch(ResultMessage message) {
                 if (tracks_->accepts_job_message(m.cache_key, m.job_id)) tracks_->on_input_error(m.cache_key, m.msg);
             } else if constexpr (std::is_same_v<M, ProcessingErrorMsg>) {
                 if (tracks_->accepts_job_message(m.cache_key, m.job_id))
-                    tracks_->on_processing_error(m.cache_key, m.msg);
+                    tracks_->on_processing_error(m.cache_key, m.msg, m.error);
             } else if constexpr (std::is_same_v<M, KitFileRefusedMsg>) {
-                status_line_.show_error(placeholders::fill(
-                    QCoreApplication::translate("MainWindow", "The kit file {file} was not used: {reason}"),
-                    {{"file", QString::fromStdString(m.file)}, {"reason", QString::fromStdString(m.reason)}}));
+                status_line_.show_error(
+                    Wording([file = QString::fromStdString(m.file), fault = m.fault, code = m.code] {
+                        return placeholders::fill(
+                            QCoreApplication::translate("MainWindow", "The kit file {file} was not used: {reason}"),
+                            {{"file", file}, {"reason", mic_array_fault_text(fault, code)}});
+                    }));
             } else if constexpr (std::is_same_v<M, SampleTotalMsg> || std::is_same_v<M, SampleProgressMsg> ||
                                  std::is_same_v<M, SampleFinishedMsg>) {
                 plugins_->samples().take_report(m);

@@ -367,9 +367,12 @@ void MainWindow::on_check_update_clicked() {
     }
     // A shipped build whose update library cannot be loaded says so instead of failing.
     if (const std::optional<std::string> failure = winsparkle::load_failure()) {
+        diagnostic("[update] the update library is not available: " + *failure);
         statusBar()->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Software update is not available in this build: {error}"),
-            {{"error", QString::fromStdString(*failure)}}));
+            {{"error", QCoreApplication::translate("MainWindow",
+                                                   "its update library could not be loaded (the log "
+                                                   "has the details)")}}));
         return;
     }
     winsparkle::check_update_with_ui();

@@ -120,14 +120,16 @@ void StatusLine::build(QMainWindow* window) {
     });
 }
 
-void StatusLine::show_message(const QString& text, std::vector<std::string> subjects) {
-    items_.status->showMessage(text);
+void StatusLine::show_message(Wording text, std::vector<std::string> subjects) {
+    message_ = std::move(text);
+    items_.status->showMessage(message_.text());
     message_subjects_ = std::move(subjects);
 }
 
-void StatusLine::show_error(const QString& text, std::string subject) {
-    line_.add(text, std::move(subject));
-    items_.status->showMessage(text);
+void StatusLine::show_error(Wording text, std::string subject) {
+    message_ = text;
+    line_.add(std::move(text), std::move(subject));
+    items_.status->showMessage(message_.text());
     refresh();
 }
 
@@ -156,6 +158,19 @@ void StatusLine::show_tip(const QString& tip) {
 void StatusLine::retranslate() {
     hint_ = drop_hint();
     if (items_.right_status) items_.right_status->setText(hint_);
+    line_.reword();
+    // The message in sight is worded again, about the same subjects, when it is the one show_message or
+    // show_error put there with its wording; a plain text (or one shown another way) cannot be said in the new
+    // language and goes rather than stay in the old one.
+    if (items_.status && !items_.status->currentMessage().isEmpty()) {
+        if (items_.status->currentMessage() != message_.text() || !message_.worded()) {
+            items_.status->clearMessage();
+        } else if (message_.reword()) {
+            std::vector<std::string> subjects = message_subjects_;
+            items_.status->showMessage(message_.text());
+            message_subjects_ = std::move(subjects);
+        }
+    }
     if (items_.error_details) {
         items_.error_details->setText(QCoreApplication::translate("MainWindow", "Details…"));
         refresh();

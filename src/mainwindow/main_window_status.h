@@ -42,11 +42,11 @@ public:
     void set_space_shortcut(QShortcut* shortcut) { items_.space_shortcut = shortcut; }
 
     // Shows `text` in the message area, about `subjects` (record keys, track_subject(): the message goes when
-    // one of them is withdrawn). A message shown any other way is about nothing.
-    void show_message(const QString& text, std::vector<std::string> subjects = {});
+    // one of them is withdrawn). A message shown any other way is about nothing (and is not worded again).
+    void show_message(Wording text, std::vector<std::string> subjects = {});
     // Shows `text` in the message area and adds it to the error line about `subject` (empty: none), where it
     // stays until the user acts or its subject is withdrawn.
-    void show_error(const QString& text, std::string subject = {});
+    void show_error(Wording text, std::string subject = {});
     // Takes reports off the error line (`drop` changes it); a message area still showing one of them is
     // cleared, so that no withdrawn failure stays in sight.
     void take_off(const std::function<bool(ErrorLine&)>& drop);
@@ -55,7 +55,8 @@ public:
     std::uint64_t mark() const { return line_.mark(); }
     // The hovered widget's status tip in place of the drop hint (empty: the hint again).
     void show_tip(const QString& tip);
-    // The hint, the Details button and the error line in the interface language.
+    // The hint, the Details button, the error line's reports and the message in sight in the interface language
+    // (each worded again from its kind and arguments; a message shown as a plain text goes).
     void retranslate();
 
     // The room of each item for the bar's width: the message and the error line first, the hint the rest.
@@ -71,6 +72,7 @@ private:
     StatusBarItems items_;
     ErrorLine line_;
     std::vector<std::string> message_subjects_;  // what the current message is about
+    Wording message_;                            // the current message as shown through show_message/show_error
     QString hint_;                               // the hint or status tip, whole
 };
 

@@ -76,7 +76,7 @@ std::pair<std::vector<double>, NdArray<double>> log_bin(std::span<const double> 
         for (std::size_t r = 0; r < rows; ++r) sums[r * nb + k - 1] += power.data[r * F + j];
     }
     const auto first = std::find_if(counts.begin(), counts.end(), [](std::size_t c) { return c > 0; });
-    if (first == counts.end()) throw PolarError("no spectrum inside the frequency range");
+    if (first == counts.end()) throw PolarError(PolarFault::NoSpectrum, "no spectrum inside the frequency range");
     const auto begin = static_cast<std::size_t>(first - counts.begin());
     const std::size_t end =
         nb - static_cast<std::size_t>(

@@ -138,17 +138,20 @@ void PolarRun::check_and_set_up() {
     if (req_.stimulus != STIMULI[0] && req_.stimulus != STIMULI[1])
         throw InvalidValueError("unknown stimulus " + text_forms::quoted(req_.stimulus));
     if (!entry_.runs())
-        throw PolarError(entry_.skipped_reason.value_or("").empty() ? "this mode has no measurement"
-                                                                    : *entry_.skipped_reason);
+        throw PolarError(PolarFault::NoMeasurement, entry_.skipped_reason.value_or("").empty()
+                                                        ? "this mode has no measurement"
+                                                        : *entry_.skipped_reason);
     if (entry_.binary_input_order.size() != req_.cols.size())
-        throw PolarError(std::to_string(entry_.binary_input_order.size()) + " measurement channels for " +
-                         std::to_string(req_.cols.size()) + " inputs");
+        throw PolarError(PolarFault::ChannelCount, std::to_string(entry_.binary_input_order.size()) +
+                                                       " measurement channels for " + std::to_string(req_.cols.size()) +
+                                                       " inputs");
     // Refused before any kit run: the steps below would index an empty list.
-    if (meas_.angles.empty()) throw PolarError("the measurement has no angles");
+    if (meas_.angles.empty()) throw PolarError(PolarFault::NoAngles, "the measurement has no angles");
     if (meas_.channels.empty() || meas_.ir.shape.size() != 3 || meas_.ir.shape[2] == 0)
-        throw PolarError("the measurement has no channels");
+        throw PolarError(PolarFault::NoChannels, "the measurement has no channels");
     if (meas_.sample_rate <= 90)
-        throw PolarError("the measurement's sample rate of " + std::to_string(meas_.sample_rate) + " Hz is too low");
+        throw PolarError(PolarFault::RateTooLow,
+                         "the measurement's sample rate of " + std::to_string(meas_.sample_rate) + " Hz is too low");
     speech_ = req_.stimulus == STIMULI[1];
     out_sr_ = req_.out_sr;
     fs_ = static_cast<int>(meas_.sample_rate);
@@ -161,7 +164,8 @@ void PolarRun::check_and_set_up() {
                     diffs[i].second.second + ")";
         result_.warnings.push_back(text);
     }
-    if (!options_.drive && !req_.iface) throw PolarError("the track has no kit interface to run");
+    if (!options_.drive && !req_.iface)
+        throw PolarError(PolarFault::NoInterface, "the track has no kit interface to run");
     drive_ = options_.drive ? options_.drive : _default_drive(req_.iface, req_.cols, out_sr_, req_.config);
     stim_ = stimulus_signal(req_.stimulus, fs_, options_.speech_path);
     const std::vector<float> stim32(stim_.begin(), stim_.end());
@@ -203,8 +207,8 @@ void PolarRun::calibrate() {
         }
     }
     if (!chosen)
-        throw PolarError("the output clips at every calibration gain down to " +
-                         gain_text(CALIBRATION_GAINS_DB.back()) + " dB");
+        throw PolarError(PolarFault::Clips, "the output clips at every calibration gain down to " +
+                                                gain_text(CALIBRATION_GAINS_DB.back()) + " dB");
     gain_db_ = *chosen;
     gain_ = static_cast<float>(std::pow(10.0, gain_db_ / 20.0));
 }
@@ -213,7 +217,7 @@ void PolarRun::run_angles() {
     if (speech_) {
         mask_ = speech_frames(reference_);
         if (std::none_of(mask_.begin(), mask_.end(), [](bool b) { return b; }))
-            throw PolarError("no speech frames in the clip");
+            throw PolarError(PolarFault::NoSpeech, "no speech frames in the clip");
     }
     for (std::size_t a = 1; a < n_; ++a)
         if (std::fabs(wrap_angle(meas_.angles[a])) < std::fabs(wrap_angle(meas_.angles[front_idx_]))) front_idx_ = a;
@@ -326,8 +330,8 @@ void PolarRun::output_noise() {
     const NdArray<float>& psd = *meas_.noise_psd;
     const std::size_t K = psd.shape[1];
     if (psd.shape[0] < meas_.channels.size())
-        throw PolarError("the noise spectrum has " + std::to_string(psd.shape[0]) + " rows for " +
-                         std::to_string(meas_.channels.size()) + " channels");
+        throw PolarError(PolarFault::NoiseRows, "the noise spectrum has " + std::to_string(psd.shape[0]) +
+                                                    " rows for " + std::to_string(meas_.channels.size()) + " channels");
     const auto n_noise = static_cast<std::size_t>(text_forms::round_half_even_to_int(NOISE_SECONDS * fs_));
     const std::size_t width = static_cast<std::size_t>(*std::max_element(req_.cols.begin(), req_.cols.end()) + 1);
     dsp::AudioBlock wav{std::vector<float>(n_noise * width, 0.0f), width, false};

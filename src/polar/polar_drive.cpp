@@ -69,8 +69,9 @@ dsp::AudioBlock place_inputs(const NdArray<double>& recorded, const std::vector<
         if (!order[i]) continue;
         const auto it = std::find(channels.begin(), channels.end(), *order[i]);
         if (it == channels.end())
-            throw PolarError("the measurement has no channel " + text_forms::quoted(*order[i]) + " (it has " +
-                             text_forms::list_repr(channels) + ")");
+            throw PolarError(PolarFault::MissingChannel, "the measurement has no channel " +
+                                                             text_forms::quoted(*order[i]) + " (it has " +
+                                                             text_forms::list_repr(channels) + ")");
         const auto row = static_cast<std::size_t>(it - channels.begin());
         const auto col = static_cast<std::size_t>(cols[i]);
         for (std::size_t n = 0; n < N; ++n) out.data[n * width + col] = static_cast<float>(recorded.data[row * N + n]);

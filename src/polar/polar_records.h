@@ -71,10 +71,33 @@ struct NdArray {
 
 // ---- Errors ----
 
-// A polar computation cannot be made; the message is written for the user.
+// Why a polar computation cannot be made: the mode has no measurement; the measurement's channels are not the
+// mode's inputs (another count, or a channel the mode reads missing); the measurement has no angles, no channels,
+// a sample rate too low, no spectrum inside the frequency range, a noise spectrum of too few rows; the track has no
+// kit interface; the output clips at every calibration gain; the speech clip has no speech frames.
+enum class PolarFault {
+    NoMeasurement,
+    ChannelCount,
+    MissingChannel,
+    NoAngles,
+    NoChannels,
+    RateTooLow,
+    NoSpectrum,
+    NoiseRows,
+    NoInterface,
+    Clips,
+    NoSpeech,
+};
+
+// A polar computation cannot be made: what() is the English detail for the log, fault() its kind, which the
+// window words.
 class PolarError : public UserError {
 public:
-    explicit PolarError(const std::string& message) : UserError(message) {}
+    PolarError(PolarFault fault, const std::string& message) : UserError(message), fault_(fault) {}
+    PolarFault fault() const { return fault_; }
+
+private:
+    PolarFault fault_;
 };
 
 // The caller's cancel check answered true. Not a PolarError: callers handle it apart, as a silent stop.

@@ -48,13 +48,13 @@ RefusalListener& listener_slot() {
 }
 
 // Tells the listener, outside the lock (it may take a while, and may set another listener).
-void tell_listener(const std::filesystem::path& file, const std::string& reason) {
+void tell_listener(const std::filesystem::path& file, const MicArrayError& refusal) {
     RefusalListener listener;
     {
         std::lock_guard<std::mutex> lock(listener_mutex());
         listener = listener_slot();
     }
-    if (listener) listener(file, reason);
+    if (listener) listener(file, refusal);
 }
 
 bool is_file(const std::filesystem::path& p) {
@@ -70,17 +70,25 @@ Json read_mic_array(const std::filesystem::path& path) {
         text = capped_read::read_file(path, capped_read::MIC_ARRAY);
     } catch (const std::filesystem::filesystem_error& e) {
         const int err = e.code().value() != 0 ? e.code().value() : EIO;
-        throw InvalidValueError("[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": " +
-                                text_forms::quoted(path.string()));
+        throw MicArrayError(
+            MicArrayFault::Unreadable,
+            "[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": " + text_forms::quoted(path.string()),
+            std::error_code(err, std::generic_category()));
+    } catch (const capped_read::FileTooLargeError& e) {
+        throw MicArrayError(MicArrayFault::TooLarge, e.what());
     }
     Json data;
     try {
         data = json_reader::parse(text, MAX_MIC_ARRAY_VALUES);
     } catch (const json_reader::JsonParseError& e) {
-        throw InvalidValueError("not valid JSON (" + e.reason() + ")");
+        throw MicArrayError(MicArrayFault::NotJson, "not valid JSON (" + e.reason() + ")");
     }
-    if (!data.is_object()) throw InvalidValueError("not a mic-array description");
-    (void)doa_engine::parse_mic_geometry(data);  // a check only
+    if (!data.is_object()) throw MicArrayError(MicArrayFault::NotAnObject, "not a mic-array description");
+    try {
+        (void)doa_engine::parse_mic_geometry(data);  // a check only
+    } catch (const InvalidValueError& e) {
+        throw MicArrayError(MicArrayFault::BadGeometry, e.what());
+    }
     return data;
 }
 
@@ -117,8 +125,8 @@ Json doa_profile(const std::optional<std::filesystem::path>& directory, std::str
     Json data;
     try {
         data = read_mic_array(array);
-    } catch (const InvalidValueError& e) {
-        if (detail::report_once(array, "ignoring " + array.string() + ": " + e.what())) tell_listener(array, e.what());
+    } catch (const MicArrayError& e) {
+        if (detail::report_once(array, "ignoring " + array.string() + ": " + e.what())) tell_listener(array, e);
         return profile;
     }
     Json camera = Json::object();

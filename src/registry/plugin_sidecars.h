@@ -10,8 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
+
+#include "common/errors.h"
 
 namespace kvr::plugin_sidecars {
 
@@ -22,8 +25,26 @@ inline constexpr std::string_view CAMERA_CALIBRATION_FILENAME = "doa_camera_cali
 // the parsed description stays small whatever its megabyte of text holds.
 inline constexpr std::size_t MAX_MIC_ARRAY_VALUES = 100'000;
 
+// Why a doa_mic_array.json was refused: it could not be read (the system's code with it), it is over
+// capped_read::MIC_ARRAY's cap, it is no JSON, it is JSON but no object, or its geometry does not check out.
+enum class MicArrayFault { Unreadable, TooLarge, NotJson, NotAnObject, BadGeometry };
+
+// A refused doa_mic_array.json: what() is the English detail for the log, fault() its kind and code() the
+// system's code of an unreadable file (empty for every other kind).
+class MicArrayError : public InvalidValueError {
+public:
+    MicArrayError(MicArrayFault fault, const std::string& message, std::error_code code = {})
+        : InvalidValueError(message), fault_(fault), code_(code) {}
+    MicArrayFault fault() const { return fault_; }
+    std::error_code code() const { return code_; }
+
+private:
+    MicArrayFault fault_;
+    std::error_code code_;
+};
+
 // Reads and checks a doa_mic_array.json: one JSON object whose geometry block the geometry reader accepts.
-// Returns the whole object, every key kept in file order. Throws InvalidValueError: the system's description
+// Returns the whole object, every key kept in file order. Throws MicArrayError: the system's description
 // of a read failure, the capped reader's refusal of a file over capped_read::MIC_ARRAY's cap (checked before
 // it is read), "not valid JSON ({reason})" (more than MAX_MIC_ARRAY_VALUES values among the reasons), "not a mic-array
 // description", or the geometry reader's message.
@@ -39,9 +60,10 @@ std::filesystem::path builtin_dir(std::string_view group);
 nlohmann::ordered_json doa_profile(const std::optional<std::filesystem::path>& directory, std::string_view group);
 
 // Who hears of a refused doa_mic_array.json besides the log (the window, to say it where the user looks): called
-// once per file per run, on the thread that read it, with the file and the refusal's reason. Empty: nobody. Any
-// thread may set it; the listener must be safe to call from any thread.
-using RefusalListener = std::function<void(const std::filesystem::path& file, const std::string& reason)>;
+// once per file per run, on the thread that read it, with the file and the refusal (its kind for the window, its
+// English detail for the log). Empty: nobody. Any thread may set it; the listener must be safe to call from any
+// thread.
+using RefusalListener = std::function<void(const std::filesystem::path& file, const MicArrayError& refusal)>;
 void set_refusal_listener(RefusalListener listener);
 
 }  // namespace kvr::plugin_sidecars

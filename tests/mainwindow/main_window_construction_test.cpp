@@ -338,7 +338,7 @@ struct LoggingTracks final : Tracks {
     void on_input_error(const ProcCacheKey& key, const std::string& msg) override {
         log.events.push_back("input_error " + key.path + " " + msg);
     }
-    void on_processing_error(const ProcCacheKey& key, const std::string& msg) override {
+    void on_processing_error(const ProcCacheKey& key, const std::string& msg, const std::exception_ptr&) override {
         log.events.push_back("processing_error " + key.path + " " + msg);
     }
     Log& log;

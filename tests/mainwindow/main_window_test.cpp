@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QThread>
+#include <QTranslator>
 
 #include <filesystem>
 #include <fstream>
@@ -142,9 +143,54 @@ TEST(MainWindowHub, AKitFileRefusedOnAnyThreadIsSaidOnTheErrorLine) {
                                 QString::fromStdString((folder / "doa_mic_array.json").string()) +
                                 QStringLiteral(" was not used: ")))
         << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" was not used: it is not valid JSON"))) << text.toStdString();
     profile_on_worker();     // once per file per run
     window.drain_results();  // had the repeat posted a refusal, it would be said now
     EXPECT_EQ(line->text(), text);
+}
+
+// A failure still on the error line is said again in the new language after a language change (its kind and its
+// file are kept, not its English text), and in English again after the switch back; the message area too.
+TEST(MainWindowHub, AFailureInSightIsSaidAgainInTheNewLanguage) {
+    test::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "kit";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "doa_mic_array.json") << "[1, 2]";  // JSON, but no mic-array description
+    MainWindow window(MainWindowContext{});
+    (void)plugin_sidecars::doa_profile(folder, "Test Kit");
+    const QLabel* line = window.status_bar_items().error_status;
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(test::pump_until([&] { return line->text().contains(QStringLiteral("was not used")); }));
+    const QString english = line->text();
+    const QString file = QString::fromStdString((folder / "doa_mic_array.json").string());
+    window.context().show_status_about({"x.wav"},
+                                       Wording([] { return QCoreApplication::translate("MainWindow", "Details…"); }));
+    const QString english_message = window.statusBar()->currentMessage();
+
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
+    QCoreApplication::installTranslator(&french);
+    ASSERT_TRUE(test::pump_until([&] { return line->text() != english; }));
+    const QString french_text = line->text();
+    EXPECT_TRUE(french_text.contains(file)) << french_text.toStdString();
+    EXPECT_FALSE(french_text.contains(QStringLiteral("was not used"))) << french_text.toStdString();
+    EXPECT_FALSE(french_text.contains(QStringLiteral("mic-array description"))) << french_text.toStdString();
+    EXPECT_EQ(french_text,
+              QCoreApplication::translate("MainWindow", "The kit file {file} was not used: {reason}")
+                  .replace(QStringLiteral("{file}"), file)
+                  .replace(QStringLiteral("{reason}"),
+                           QCoreApplication::translate("RefusalTexts", "it is not a mic-array description")));
+    EXPECT_NE(window.statusBar()->currentMessage(), english_message);
+    EXPECT_EQ(window.statusBar()->currentMessage(), QCoreApplication::translate("MainWindow", "Details…"));
+    // The message is still about its subject: withdrawing it clears it.
+    window.context().withdraw_error_status("x.wav");
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+
+    // A plain text in the message area cannot be said in the new language: it goes rather than stay in French.
+    window.context().show_status(QStringLiteral("Sortie : enregistrée"));
+    QCoreApplication::removeTranslator(&french);
+    ASSERT_TRUE(test::pump_until([&] { return line->text() == english; }));
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty()) << window.statusBar()->currentMessage().toStdString();
 }
 
 // The log's label of each of the toolkit's message types; a type it does not know is logged as info (7: a value

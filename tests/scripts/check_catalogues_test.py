@@ -190,6 +190,34 @@ class ShownExceptionTexts(unittest.TestCase):
             with self.subTest(code=code):
                 self.assertEqual(exception_texts_in(catch % code), expected)
 
+    def test_a_librarys_or_a_carried_failures_text_on_screen_is_refused(self):
+        body = 'void f(const Msg& m, const std::string& reason, int code) {\n    %s\n}\n'
+        cases = [  # (the function's code, (line, call) of each place the check must report)
+            # the system's and the libraries' own words made into a QString
+            ('label->setText(QString::fromUtf8(std::strerror(code)));', [(2, "fromUtf8")]),
+            ('label->setText(qstr(strerror(errno)));', [(2, "qstr")]),
+            ('const QString why = QString::fromLatin1(Pa_GetErrorText(code));', [(2, "fromLatin1")]),
+            ('status(fill(tr("Can\'t read: {e}"), {{"e", QString::fromUtf8(sf_strerror(file))}}));', [(2, "fromUtf8")]),
+            ('const QString why = ec.message();', [(2, "QString")]),
+            ('note->setText(qstr(failure_text(std::current_exception())));', [(2, "qstr")]),
+            # a failure's words carried from a worker or a lower layer (a message's text, a refusal's reason)
+            ('show_error(fill(tr("{job}: {msg}"), {{"job", job}, {"msg", qstr(m.msg)}}));', [(2, "qstr")]),
+            ('show_error(fill(tr("{file} was not used: {reason}"), {{"reason", QString::fromStdString(reason)}}));',
+             [(2, "fromStdString")]),
+            ('row->set_muted(QString::fromStdString(m.error_text));', [(2, "fromStdString")]),
+            ('canvas->set_text(QString::fromStdString(open_fault->detail));', [(2, "fromStdString")]),
+            ('label->setText(QString::fromUtf8(failure.data(), failure.size()));', [(2, "fromUtf8")]),
+            ('label->setText(qstr(*failure));', [(2, "qstr")]),
+            # the words in the log, the kind on screen, names and sentences chosen from the text: pass
+            ('diagnostic("[x] " + m.msg);\n    label->setText(failure_reason::clause(m.error));', []),
+            ('label->setText(audio_error_clause(m.msg));', []),
+            ('label->setText(qstr(m.label) + qstr(file_name));', []),
+            ('log(std::strerror(code));', []),
+        ]
+        for code, expected in cases:
+            with self.subTest(code=code):
+                self.assertEqual(exception_texts_in(body % code), expected)
+
     def test_a_project_wrapper_given_an_exceptions_text_is_refused(self):
         code = ('void Part::warn(const QString& text) const { QMessageBox::warning(parent(), tr("Failed"), text); }\n'
                 'void Part::run() {\n    try {\n        g();\n    } catch (const std::exception& e) {\n'

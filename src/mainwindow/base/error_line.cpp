@@ -23,15 +23,21 @@ bool ErrorLine::withdraw(const std::string& subject) {
 
 QStringList ErrorLine::texts() const {
     QStringList out;
-    for (const Entry& entry : entries_) out.append(entry.text);
+    for (const Entry& entry : entries_) out.append(entry.text.text());
     return out;
 }
 
 QString ErrorLine::summary() const {
     if (entries_.empty()) return {};
-    if (entries_.size() == 1) return entries_.front().text;
+    if (entries_.size() == 1) return entries_.front().text.text();
     return placeholders::fill(QCoreApplication::translate("MainWindow", "{count} problems; the latest: {text}"),
-                              {{"count", QString::number(count())}, {"text", entries_.back().text}});
+                              {{"count", QString::number(count())}, {"text", entries_.back().text.text()}});
+}
+
+bool ErrorLine::reword() {
+    bool changed = false;
+    for (Entry& entry : entries_) changed = entry.text.reword() || changed;
+    return changed;
 }
 
 }  // namespace kvr::gui

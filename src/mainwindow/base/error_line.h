@@ -5,7 +5,8 @@
 // reported before that act's mark) or until the state it describes changes (its subject is withdrawn), never for a
 // time only. A batch of files notes mark() when it starts and clears what earlier batches reported, so that the
 // line sums up the failures of the latest batch (and what other parts report meanwhile), and a good load of a
-// batch never hides its own batch's failures. Plain record of texts; GUI thread only.
+// batch never hides its own batch's failures. Each report is kept as its wording (wording.h), so the line says
+// it again in a new language. GUI thread only.
 #include <QString>
 #include <QStringList>
 
@@ -14,13 +15,19 @@
 #include <utility>
 #include <vector>
 
+#include "mainwindow/base/wording.h"
+
 namespace kvr::gui {
 
 class ErrorLine {
 public:
     // The mark the next report gets.
     std::uint64_t mark() const { return next_; }
-    void add(const QString& text, std::string subject = {}) { entries_.push_back({next_++, text, std::move(subject)}); }
+    void add(Wording text, std::string subject = {}) {
+        entries_.push_back({next_++, std::move(text), std::move(subject)});
+    }
+    // Words every report again in the interface language; true when any text changed.
+    bool reword();
     // Forgets the reports made before `mark`; true when the line lost any.
     bool clear_before(std::uint64_t mark);
     // Forgets the reports about `subject` (not empty); true when the line lost any.
@@ -37,7 +44,7 @@ public:
 private:
     struct Entry {
         std::uint64_t mark;
-        QString text;
+        Wording text;
         std::string subject;
     };
     std::vector<Entry> entries_;

@@ -17,6 +17,7 @@
 #include "mainwindow/base/asset_paths.h"
 #include "mainwindow/base/poll_timer.h"
 #include "mainwindow/base/result_queue.h"
+#include "mainwindow/base/wording.h"
 
 class QDialog;
 class QSettings;
@@ -68,14 +69,15 @@ struct MainWindowContext {
     // Shows a failure the user must read in the status bar and keeps it on the error line, beside the earlier
     // ones still there, until the user acts (plays, records, loads: `clear_error_status_before` the act's mark) or
     // the state it describes changes (GUI thread). Set by the window.
-    std::function<void(const QString&)> show_error_status;
+    // A failure is kept as its wording (wording.h): a language change says it again in the new language.
+    std::function<void(const Wording&)> show_error_status;
     // The same for a failure about `subject` (a record's key, "playback"), and the withdrawal of every failure
     // about a subject whose state changed (a kept take replaced or closed). Set by the window; empty: none.
-    std::function<void(const std::string& subject, const QString&)> show_error_status_about;
+    std::function<void(const std::string& subject, const Wording&)> show_error_status_about;
     std::function<void(const std::string& subject)> withdraw_error_status;
     // A status-bar message about `subjects` (record keys, track_subject()): it goes when one of them is
     // withdrawn (the record or the track closed). Set by the window; empty: `show_status`.
-    std::function<void(std::vector<std::string> subjects, const QString&)> show_status_about;
+    std::function<void(std::vector<std::string> subjects, const Wording&)> show_status_about;
     // The error line's mark for a batch that starts now, and the clearing of what was reported before a mark
     // (a good load of that batch). Set by the window; empty: no error line.
     std::function<std::uint64_t()> error_status_mark;

@@ -16,11 +16,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
 #include "dsp/audio_block.h"
 #include "mainwindow/base/render_cache_key.h"
+#include "registry/plugin_sidecars.h"
 
 namespace kvr::views {
 struct SummaryBlocks;
@@ -92,8 +94,9 @@ struct ChunkMsg {  // "chunk"
 };
 struct ProcessingErrorMsg {  // "error"
     ProcCacheKey cache_key;
-    std::string msg;
+    std::string msg;  // the failure's English, for the log
     std::uint64_t job_id = 0;
+    std::exception_ptr error = nullptr;  // the failure itself, which the window words by its kind
 };
 struct InputErrorMsg {  // "input_error"
     ProcCacheKey cache_key;
@@ -114,7 +117,8 @@ struct DisplayReadyMsg {  // "display_ready"
 // to say.
 struct KitFileRefusedMsg {  // "kit_file_refused"
     std::string file;
-    std::string reason;
+    plugin_sidecars::MicArrayFault fault = plugin_sidecars::MicArrayFault::NotJson;
+    std::error_code code;  // an unreadable file's
 };
 
 // The sample download's reports, in the order its worker makes them, each naming the batch that made it (a report

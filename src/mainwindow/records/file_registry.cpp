@@ -38,7 +38,11 @@ std::string new_file_key(const std::string& path, const std::function<bool(const
 
 std::optional<std::string> skipped_path_reason(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? "not found" : std::strerror(errno);
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return "not found";
+        if (errno == EACCES || errno == EPERM) return "permission denied";
+        return std::strerror(errno);
+    }
     if (S_ISDIR(st.st_mode)) return "it is a folder";
     if (S_ISFIFO(st.st_mode)) return "it is a pipe (FIFO), not a file";
     if (!S_ISREG(st.st_mode)) return "it is not a regular file";

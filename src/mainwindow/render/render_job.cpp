@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "audio/live_monitor.h"
@@ -307,7 +308,7 @@ private:
     void post_chunk(std::int64_t out_start, int idx, Rendered out, bool is_last);
     void finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx, Rendered out);
     template <typename Message>
-    void post_failure(const std::string& msg) noexcept;
+    void post_failure(const std::string& msg, std::exception_ptr error = nullptr) noexcept;
 
     const RenderJobSpec spec_;
     const std::uint64_t id_;
@@ -368,10 +369,10 @@ void Worker::run() noexcept {
         post_failure<InputErrorMsg>(e.what());
     } catch (const std::exception& e) {
         close_quietly(source);
-        post_failure<ProcessingErrorMsg>(e.what());
+        post_failure<ProcessingErrorMsg>(e.what(), std::current_exception());
     } catch (...) {
         close_quietly(source);
-        post_failure<ProcessingErrorMsg>("unknown error");
+        post_failure<ProcessingErrorMsg>("unknown error", std::current_exception());
     }
 }
 
@@ -637,9 +638,12 @@ void Worker::finish(std::unique_ptr<processors::SourceStream>& source, std::int6
 }
 
 template <typename Message>
-void Worker::post_failure(const std::string& msg) noexcept {
+void Worker::post_failure(const std::string& msg, std::exception_ptr error) noexcept {
     try {
-        spec_.results->put(Message{spec_.cache_key, msg, id_});
+        if constexpr (std::is_same_v<Message, ProcessingErrorMsg>)
+            spec_.results->put(Message{spec_.cache_key, msg, id_, std::move(error)});
+        else
+            spec_.results->put(Message{spec_.cache_key, msg, id_});
     } catch (...) {
         diagnostic("[processing-error] a render job could not post its failure");
     }

@@ -42,13 +42,20 @@ QString known_reason(const std::string& reason) {
         return QCoreApplication::translate("RefusalTexts", "it is a device or a socket, not a file");
     if (reason == "it is not a regular file")
         return QCoreApplication::translate("RefusalTexts", "it is not a regular file");
+    if (reason == "permission denied") return QCoreApplication::translate("FailureReason", "permission denied");
     return QString();
 }
 
-QString not_a_file(const std::string& reason, const QString& file) {
+// A file check's reason in the interface language: its own clause, or for the system's words (strerror's, which
+// the caller logs) the clause of a refusal the program cannot tell apart.
+QString reason_clause(const std::string& reason) {
     const QString known = known_reason(reason);
+    return known.isEmpty() ? QCoreApplication::translate("FailureReason", "the system refused it") : known;
+}
+
+QString not_a_file(const std::string& reason, const QString& file) {
     return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be opened: {detail}"), file,
-                    known.isEmpty() ? QString::fromStdString(reason) : known);
+                    reason_clause(reason));
 }
 
 // A recording the reader refused, by its kind, in a sentence of its own (the reader's words go to the log).
@@ -277,17 +284,30 @@ QString refusal_text(const std::exception_ptr& error, const QString& file) {
 
 QString reason_text(const std::string& reason) {
     if (reason == "not found") return QCoreApplication::translate("RefusalTexts", "not found");
-    const QString known = known_reason(reason);
-    return known.isEmpty() ? QString::fromStdString(reason) : known;
+    return reason_clause(reason);
 }
 
 QString skipped_path_text(const std::string& reason, const QString& file) {
     if (reason == "not found") return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} does not exist."), file);
-    const QString known = known_reason(reason);
-    if (!known.isEmpty())
-        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be opened: {detail}"), file, known);
-    return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} could not be opened: {detail}"), file,
-                    QString::fromStdString(reason));
+    return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be opened: {detail}"), file,
+                    reason_clause(reason));
+}
+
+QString mic_array_fault_text(plugin_sidecars::MicArrayFault fault, const std::error_code& code) {
+    using plugin_sidecars::MicArrayFault;
+    const auto text = [](const char* source) { return QCoreApplication::translate("RefusalTexts", source); };
+    switch (fault) {
+        case MicArrayFault::Unreadable: return failure_reason::clause(code);
+        case MicArrayFault::TooLarge:
+            return text(QT_TRANSLATE_NOOP("RefusalTexts", "it is larger than a mic-array description may be"));
+        case MicArrayFault::NotJson: return QCoreApplication::translate("FailureReason", "it is not valid JSON");
+        case MicArrayFault::NotAnObject:
+            return text(QT_TRANSLATE_NOOP("RefusalTexts", "it is not a mic-array description"));
+        case MicArrayFault::BadGeometry:
+            return text(QT_TRANSLATE_NOOP("RefusalTexts",
+                                          "its mic geometry is not one the program can use (the log says why)"));
+    }
+    return failure_reason::clause(code);
 }
 
 QString write_failure_text(const std::error_code& code, const QString& folder) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "plugins/plugin_error.h"
+#include "registry/plugin_sidecars.h"
 
 namespace kvr::gui {
 
@@ -28,13 +29,17 @@ QString refusal_text(const std::exception_ptr& error, const QString& file);
 // The sentence for a plugin refused for `kind` (plugin_error.h), naming `file` once.
 QString plugin_refusal_text(plugin::PluginFailure kind, const QString& file);
 
-// A file check's reason (`skipped_path_reason`: "not found", "it is a folder", ...; file_opening's) translated;
-// a reason it does not know (the system's own text) unchanged.
+// A file check's reason (`skipped_path_reason`: "not found", "it is a folder", "permission denied", ...;
+// file_opening's) translated; a reason it does not know (the system's own text, for the log) becomes the clause
+// "the system refused it".
 QString reason_text(const std::string& reason);
 
-// A path's skip reason (`skipped_path_reason`: "not found", "it is a folder", ...) as a translated sentence
-// keeping `file`; a reason it does not know (the system's own text) becomes the detail of the last form above.
+// A path's skip reason (`skipped_path_reason`) as a translated sentence keeping `file`, by the rule above.
 QString skipped_path_text(const std::string& reason, const QString& file);
+
+// Why a kit's doa_mic_array.json was not used, by the refusal's kind, as a clause after a colon ("it is not
+// valid JSON"); an unreadable file's clause says the system's reason by its code.
+QString mic_array_fault_text(plugin_sidecars::MicArrayFault fault, const std::error_code& code);
 
 // The sentence for a file or folder that could not be written in `folder` (shown as given), by the system's
 // error: no right to write there, a full disk, anything else. The system's own words belong in the log.

@@ -9,7 +9,7 @@ namespace kvr::views {
 namespace {
 
 // PortAudio's error codes, grouped by what the user can do about them.
-enum class Cause { Unavailable, Format, Busy, NoOutput };
+enum class Cause { Unavailable, Format, Busy, NoOutput, Held, Other };
 
 std::optional<Cause> cause_of_code(int code) {
     switch (code) {
@@ -65,6 +65,21 @@ QString sentence(Cause cause, AudioDirection direction) {
                 "AudioErrorText",
                 "No output device is available. Connect speakers or headphones, or pick a device in the Output "
                 "list, then try again.");
+        case Cause::Held:
+            return QCoreApplication::translate(
+                "AudioErrorText",
+                "The input device is already open in another window with another number of channels or another "
+                "sample rate. Close that window, then try again.");
+        case Cause::Other:
+            if (direction == AudioDirection::Output)
+                return QCoreApplication::translate(
+                    "AudioErrorText",
+                    "The sound system could not use the output device (the log has the details). Pick another "
+                    "device in the Output list, then try again.");
+            return QCoreApplication::translate(
+                "AudioErrorText",
+                "The sound system could not use the audio device (the log has the details). Pick another device "
+                "in the Input or Output list, then try again.");
     }
     return {};
 }
@@ -88,7 +103,10 @@ QString audio_error_sentence(std::string_view failure, AudioDirection direction)
     if (const std::optional<int> code = audio_error_code(message))
         if (const std::optional<Cause> cause = cause_of_code(*code)) return sentence(*cause, direction);
     if (message == "no default output device") return sentence(Cause::NoOutput, direction);
-    return QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+    // The input broker's refusal of a second format on a stream another window holds (audio_broker.cpp).
+    if (message.find("InputBroker already open at device=") != std::string_view::npos)
+        return sentence(Cause::Held, direction);
+    return sentence(Cause::Other, direction);  // the backend's words are the caller's to log
 }
 
 QString lowered_after_colon(const QString& text) {

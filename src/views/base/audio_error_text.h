@@ -19,7 +19,9 @@ enum class AudioDirection { Any, Output };
 
 // The sentence for `failure`, the text an audio object keeps of a refused or lost stream: the backend's message
 // with or without the exception's kind before it ("AudioBackendError: no default output device"). A code or a
-// message it knows gives its sentence; any other text is shown as it is, without the kind.
+// message it knows (the input broker's refusal of a second format among them) gives its sentence; any other text the
+// sentence of a failure it cannot tell apart (the text
+// itself is never shown: the caller logs it).
 QString audio_error_sentence(std::string_view failure, AudioDirection direction = AudioDirection::Any);
 
 // The same sentence after a colon ("Can't play: the output device ..."): its first word in lower case where the

@@ -56,11 +56,8 @@ void DoaCameraWidget::_update_camera_fault(const std::shared_ptr<CaptureHandle>&
     camera_fault_.reset();
     if (open_fault) {
         const QString index = QString::number(open_fault->index);
-        camera_fault_ =
-            open_fault->detail.empty()
-                ? placeholders::fill(tr("Camera {index} could not be opened."), {{"index", index}})
-                : placeholders::fill(tr("Camera {index} could not be opened: {err}"),
-                                     {{"index", index}, {"err", QString::fromStdString(open_fault->detail)}});
+        // The capture library's words (the detail) go to the log with the camera problem below.
+        camera_fault_ = placeholders::fill(tr("Camera {index} could not be opened."), {{"index", index}});
         camera_problem_ = "camera " + std::to_string(open_fault->index) + " could not be opened" +
                           (open_fault->detail.empty() ? "" : ": " + open_fault->detail);
         return;

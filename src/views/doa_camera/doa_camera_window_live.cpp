@@ -3,6 +3,7 @@
 #include "doa/doa_engine.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHideEvent>
 #include <QLabel>
 #include <QShowEvent>
@@ -284,10 +285,12 @@ void DoaCameraWindow::_reinit_doa_audio() {
 void DoaCameraWindow::_check_faults() {
     try {
         const std::optional<std::string> failure = worker_thread_ ? worker_thread_->failure() : std::nullopt;
-        canvas->set_error_text(failure
-                                   ? std::optional<QString>(placeholders::fill(
-                                         tr("DoA tracker stopped: {err}"), {{"err", QString::fromStdString(*failure)}}))
-                                   : std::nullopt);
+        canvas->set_error_text(
+            failure ? std::optional<QString>(placeholders::fill(
+                          tr("DoA tracker stopped: {err}"),
+                          {{"err", QCoreApplication::translate("FailureReason",
+                                                               "an unexpected error (the log has the details)")}}))
+                    : std::nullopt);
         if (const std::optional<std::string> problem = canvas->camera_problem(); problem && diag_)
             diag_->update([&](DoaSessionRecord& r) { r.camera_problem = problem; });
     } catch (...) {

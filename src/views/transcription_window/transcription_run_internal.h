@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -39,9 +40,12 @@ namespace run_message {
 struct Loading {
     int run_id;
 };
+// A run that could not load its model: `message` is the failure's English for the log, `error` the failure itself,
+// which the window words by its kind.
 struct Fail {
     int run_id;
     std::string message;
+    std::exception_ptr error = nullptr;
 };
 struct Progress {
     int run_id;
@@ -61,10 +65,12 @@ struct Text {
     std::optional<nlohmann::json> identity;
     std::string text;
 };
+// A track that could not be transcribed: its failure's English for the log, and the failure itself.
 struct Note {
     int run_id;
     int idx;
     std::string note;
+    std::exception_ptr error = nullptr;
 };
 struct Done {
     int run_id;

@@ -8,8 +8,16 @@
 #include <QTimer>
 
 #include <cmath>
+#include <exception>
+#include <system_error>
+
+#include "common/diagnostics.h"
+#include "common/qt_text/failure_reason.h"
+#include "common/qt_text/qstr.h"
 
 #include "common/qt_text/placeholders.h"
+#include "transcription/definitions.h"
+#include "transcription/speech_engine.h"
 #include "views/transcription_window/transcript_row_internal.h"
 #include "views/transcription_window/transcription_window.h"
 #include "views/transcription_window/window_support_internal.h"
@@ -35,6 +43,41 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // How long close_programmatically waits for a worker still decoding.
 constexpr double CLOSE_WAIT_S = 2.0;
+
+// What the window says of a run whose model could not be loaded, by the failure's kind: a build without the speech
+// engine, a models folder that could not be made, a model the engine could not load; the failure's words go to
+// the log.
+QString load_failure_text(const std::exception_ptr& error, const std::string& model) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const tx::TranscriptionError& e) {
+        try {
+            std::rethrow_if_nested(e);
+        } catch (const tx::EngineMissingError&) {
+            return Text::tr(
+                "Transcription needs the speech engine (CTranslate2 with Whisper models), which this "
+                "build does not include.");
+        } catch (const std::system_error& cause) {
+            return placeholders::fill(Text::tr("The speech models folder could not be made: {error}."),
+                                      {{"error", failure_reason::clause(cause)}});
+        } catch (...) {}
+        return placeholders::fill(Text::tr("Could not load the {model} speech model (the log has the details)."),
+                                  {{"model", qstr(model)}});
+    } catch (...) {  // any other kind: its clause below
+    }
+    return placeholders::fill(Text::tr("The speech model could not be loaded: {error}."),
+                              {{"error", failure_reason::clause(error)}});
+}
+
+// What a track's row says when it could not be transcribed, by the failure's kind.
+QString track_failure_text(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const tx::TranscriptionError&) {
+        return Text::tr("transcription failed (the log has the details)");
+    } catch (...) {}
+    return placeholders::fill(Text::tr("transcription failed: {error}"), {{"error", failure_reason::clause(error)}});
+}
 
 }  // namespace
 
@@ -123,7 +166,7 @@ void TranscriptionWindow::drain() {
                         placeholders::fill(Text::tr("{done:.0f} s of {total:.0f} s"),
                                            {{"done:.0f", fixed(m.done, 0)}, {"total:.0f", fixed(m.total, 0)}});
                 },
-                [&](const msg::Fail& m) { fail(qstr(m.message)); },
+                [&](const msg::Fail& m) { fail(load_failure_text(m.error, run->model), m.message); },
                 [&](const msg::Text& m) {
                     TranscriptRow* row = row_of(m.idx);
                     if (!row) return;
@@ -137,7 +180,8 @@ void TranscriptionWindow::drain() {
                     rescore();
                 },
                 [&](const msg::Note& m) {
-                    if (TranscriptRow* row = row_of(m.idx)) row->set_muted(qstr(m.note));
+                    diagnostic("[transcribe] track " + std::to_string(m.idx) + " not transcribed: " + m.note);
+                    if (TranscriptRow* row = row_of(m.idx)) row->set_muted(track_failure_text(m.error));
                 },
                 [&](const msg::Done&) {
                     run_.reset();

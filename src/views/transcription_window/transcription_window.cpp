@@ -295,10 +295,10 @@ void TranscriptionWindow::resync() {
     sync_rows(safe_tracks());
 }
 
-void TranscriptionWindow::fail(const QString& message) {
+void TranscriptionWindow::fail(const QString& message, const std::string& detail) {
     status_label_->setText(message);
     status_label_->show();
-    diagnostic("[transcribe] " + message.toStdString());
+    diagnostic("[transcribe] " + (detail.empty() ? message.toStdString() : detail));
 }
 
 void TranscriptionWindow::clear_failure() {

@@ -92,7 +92,8 @@ private:
     // The reference box's text without surrounding white space.
     QString reference_text() const;
     // The window's steps (named as the rest of the program knows them; tests drive them).
-    void fail(const QString& message);
+    // Shows `message` on the failure line; the log gets `detail` (the failure's English) or, without one, it.
+    void fail(const QString& message, const std::string& detail = {});
     void clear_failure();
     std::vector<transcription::TrackAudio> safe_tracks();
     void sync_rows(const std::vector<transcription::TrackAudio>& tracks);

@@ -1,7 +1,5 @@
 // The worker side of a transcription run (its own thread: it touches no widget and no window field) and the
 // process-wide registry that keeps the worker threads.
-#include <QCoreApplication>
-
 #include <exception>
 #include <thread>
 
@@ -16,11 +14,17 @@ namespace {
 namespace tx = kvr::transcription;
 namespace msg = run_message;
 
-std::string message_of(const std::exception& e) { return e.what(); }
-// In the interface language: the window fills it into its translated templates.
-std::string unknown_error() {
-    return QCoreApplication::translate("TranscriptionWindow", "unknown error").toStdString();
+// A failure's English for the log (a nested cause after it); the window words the failure by its kind.
+std::string message_of(const std::exception& e) {
+    std::string text = e.what();
+    try {
+        std::rethrow_if_nested(e);
+    } catch (const std::exception& cause) {
+        text += " (" + std::string(cause.what()) + ")";
+    } catch (...) {}
+    return text;
 }
+constexpr const char* UNKNOWN_ERROR = "unknown error";
 
 struct RegisteredWorker {
     std::thread thread;
@@ -56,10 +60,10 @@ void decode_run(const std::shared_ptr<TranscriptionRun>& run, const std::vector<
         try {
             tx::load_model(run->model);
         } catch (const std::exception& e) {
-            queue.push(msg::Fail{id, message_of(e)});
+            queue.push(msg::Fail{id, message_of(e), std::current_exception()});
             return;
         } catch (...) {
-            queue.push(msg::Fail{id, unknown_error()});
+            queue.push(msg::Fail{id, UNKNOWN_ERROR, std::current_exception()});
             return;
         }
     }
@@ -82,9 +86,9 @@ void decode_run(const std::shared_ptr<TranscriptionRun>& run, const std::vector<
         } catch (const tx::Cancelled&) {
             break;
         } catch (const std::exception& e) {
-            queue.push(msg::Note{id, idx, message_of(e)});
+            queue.push(msg::Note{id, idx, message_of(e), std::current_exception()});
         } catch (...) {
-            queue.push(msg::Note{id, idx, unknown_error()});
+            queue.push(msg::Note{id, idx, UNKNOWN_ERROR, std::current_exception()});
         }
     }
 }

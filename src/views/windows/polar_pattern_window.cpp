@@ -41,10 +41,32 @@ struct PwText {
 
 // What the window says of a failed run, by the failure's kind; the failure's own words go to the log. Any thread
 // (translation is thread-safe).
+QString polar_fault_note(pp::PolarFault fault) {
+    switch (fault) {
+        case pp::PolarFault::NoMeasurement: return PwText::tr("This mode has no acoustic measurement.");
+        case pp::PolarFault::ChannelCount:
+            return PwText::tr("The measurement's channels do not match the inputs of this mode's kit.");
+        case pp::PolarFault::MissingChannel:
+            return PwText::tr("The measurement lacks a channel that this mode's kit reads.");
+        case pp::PolarFault::NoAngles: return PwText::tr("The measurement holds no angles.");
+        case pp::PolarFault::NoChannels: return PwText::tr("The measurement holds no channels.");
+        case pp::PolarFault::RateTooLow: return PwText::tr("The measurement's sample rate is too low.");
+        case pp::PolarFault::NoSpectrum:
+            return PwText::tr("The measurement holds no spectrum inside the frequency range of the figures.");
+        case pp::PolarFault::NoiseRows:
+            return PwText::tr("The measurement's noise spectrum does not cover all of its channels.");
+        case pp::PolarFault::NoInterface:
+            return PwText::tr("The track has no kit to run: pick a mode of a loaded kit, then try again.");
+        case pp::PolarFault::Clips:
+            return PwText::tr("The output clips at every calibration gain, so the pattern cannot be measured.");
+        case pp::PolarFault::NoSpeech: return PwText::tr("The speech clip holds no speech to measure.");
+    }
+    return PwText::tr("The pattern cannot be computed for this mode and measurement; the log says why.");
+}
+
 QString failure_note(const std::exception& e) {
     diagnostic("[polar] the run failed: " + failure_text(e));
-    if (dynamic_cast<const pp::PolarError*>(&e))
-        return PwText::tr("The pattern cannot be computed for this mode and measurement; the log says why.");
+    if (const auto* polar = dynamic_cast<const pp::PolarError*>(&e)) return polar_fault_note(polar->fault());
     return placeholders::fill(PwText::tr("The pattern could not be made: {error}."),
                               {{"error", failure_reason::clause(e)}});
 }

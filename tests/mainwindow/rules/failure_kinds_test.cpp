@@ -1,5 +1,6 @@
 // Every kind of failure the window words, through each of the six catalogues: the clauses of a failure's kind,
-// Apply DoA's refusals, the refused sidecars and the calibration files that could not be loaded. Each is
+// Apply DoA's refusals, the refused sidecars, the calibration files that could not be loaded, the refused kit
+// files, the paths that are no file to read and the audio failures the backend words its own way. Each is
 // translated, keeps the files it names once and no word of the failure's own English.
 #include <QCoreApplication>
 #include <QLocale>
@@ -28,7 +29,10 @@
 #include "mainwindow/parts/plugins/ziz_calibrations.h"
 #include "mainwindow/records/recording_sidecars.h"
 #include "plugins/ziz_calib.h"
+#include "mainwindow/rules/refusal_texts.h"
+#include "registry/plugin_sidecars.h"
 #include "registry/template_kits.h"
+#include "views/base/audio_error_text.h"
 
 namespace kvr::gui {
 namespace {
@@ -42,7 +46,7 @@ const std::set<std::string> NAMES = {"doa", "pellavine", "generalized", "beamfor
                                      "y",   "z",         "camera",      "board",      "vantrel", "drasken"};
 
 // French words spelled as the English ones.
-const std::set<std::string> SHARED_WITH_FRENCH = {"audio", "direction", "permission"};
+const std::set<std::string> SHARED_WITH_FRENCH = {"audio", "direction", "permission", "description"};
 
 // The words of Latin letters in `text`, lower-cased.
 std::vector<std::string> latin_words(const std::string& text) {
@@ -127,6 +131,30 @@ std::vector<Kind> kinds() {
          [] { return ziz_failure_text(Load("[Errno 13] Permission denied", Load::Kind::Unreadable, EACCES)); },
          {}});
     out.push_back({"ziz: damaged", [] { return ziz_failure_text(ziz_calib::ZizError("bad magic")); }, {}});
+
+    using plugin_sidecars::MicArrayFault;
+    for (const MicArrayFault fault : {MicArrayFault::Unreadable, MicArrayFault::TooLarge, MicArrayFault::NotJson,
+                                      MicArrayFault::NotAnObject, MicArrayFault::BadGeometry})
+        out.push_back(
+            {"mic array " + std::to_string(static_cast<int>(fault)),
+             [fault] { return mic_array_fault_text(fault, std::make_error_code(std::errc::permission_denied)); },
+             {}});
+    // A path's skip reason: the file checks' own and the system's words (strerror's), which never show.
+    for (const char* reason : {"not found", "permission denied", "it is a folder", "Input/output error"})
+        out.push_back({std::string("skipped: ") + reason,
+                       [reason] { return skipped_path_text(reason, QStringLiteral("take.wav")); },
+                       {"take.wav"}});
+    out.push_back({"reason: system's words", [] { return reason_text("Input/output error"); }, {}});
+    // An audio backend's text it cannot tell apart.
+    out.push_back(
+        {"audio: other", [] { return views::audio_error_sentence("Buffer too big [PaErrorCode -9991]"); }, {}});
+    out.push_back(
+        {"audio: held",
+         [] { return views::audio_error_sentence("runtime_error: InputBroker already open at device=0 (6 ch)"); },
+         {}});
+    out.push_back({"audio: other output",
+                   [] { return views::audio_error_sentence("odd text", views::AudioDirection::Output); },
+                   {}});
     return out;
 }
 

@@ -283,10 +283,13 @@ TEST(RefusalTexts, AShortfallOfMemoryIsASentenceWithBothSizes) {
 TEST(RefusalTexts, SkipReasonsOfTheFileChecks) {
     EXPECT_EQ(skipped_path_text("not found", QStringLiteral("a.kvp")), "a.kvp does not exist.");
     EXPECT_EQ(skipped_path_text("it is a folder", QStringLiteral("a.kvp")), "a.kvp cannot be opened: it is a folder");
+    EXPECT_EQ(skipped_path_text("permission denied", QStringLiteral("a.kvp")),
+              "a.kvp cannot be opened: permission denied");
+    // The system's own words (strerror's) never show: the clause of a refusal the program cannot tell apart.
     EXPECT_EQ(skipped_path_text("Input/output error", QStringLiteral("a.kvp")),
-              "a.kvp could not be opened: Input/output error");
+              "a.kvp cannot be opened: the system refused it");
     EXPECT_EQ(reason_text("it is a pipe (FIFO), not a file"), "it is a pipe (FIFO), not a file");
-    EXPECT_EQ(reason_text("Input/output error"), "Input/output error");
+    EXPECT_EQ(reason_text("Input/output error"), "the system refused it");
 }
 
 TEST(RefusalTexts, TheSentencesComeFromTheCatalogue) {

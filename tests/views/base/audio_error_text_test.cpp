@@ -1,5 +1,5 @@
 // The sentences users read for audio backend failures: by PortAudio code, with or without the exception's kind
-// before the text, "no default output device", and any other text shown as it is without the kind.
+// before the text, "no default output device", and any other text as the sentence of an untold failure, never shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,11 +19,14 @@ const std::string FORMAT =
 const std::string BUSY =
     "The sound system could not use the audio device \u2014 another program may hold it, or the sound server is "
     "not running. Close that program or restart the sound server, then try again.";
+const std::string OTHER =
+    "The sound system could not use the audio device (the log has the details). Pick another device in the Input "
+    "or Output list, then try again.";
 const std::string NO_OUTPUT =
     "No output device is available. Connect speakers or headphones, or pick a device in the Output list, then "
     "try again.";
 
-TEST(AudioErrorText, BackendTextsBecomeSentencesAndOthersLoseOnlyTheirKind) {
+TEST(AudioErrorText, BackendTextsBecomeSentencesAndOthersNeverShow) {
     struct Case {
         std::string failure, sentence;
     };
@@ -38,12 +41,15 @@ TEST(AudioErrorText, BackendTextsBecomeSentencesAndOthersLoseOnlyTheirKind) {
         {"Wait timed out [PaErrorCode -9987]", BUSY},
         {"AudioBackendError: no default output device", NO_OUTPUT},
         {"no default output device", NO_OUTPUT},
-        // Unknown codes and texts: the text itself, without the kind.
-        {"Buffer too big [PaErrorCode -9991]", "Buffer too big [PaErrorCode -9991]"},
-        {"AudioBackendError: Unanticipated host error (open refused)", "Unanticipated host error (open refused)"},
-        {"RuntimeError: factory failed", "RuntimeError: factory failed"},
-        {"odd [PaErrorCode x]", "odd [PaErrorCode x]"},
-        {"", ""},
+        {"runtime_error: InputBroker already open at device=0 (6 ch, 48000 Hz) -- can't add subscriber wanting 12 ch",
+         "The input device is already open in another window with another number of channels or another sample "
+         "rate. Close that window, then try again."},
+        // Unknown codes and texts: the sentence of a failure it cannot tell apart, none of the backend's words.
+        {"Buffer too big [PaErrorCode -9991]", OTHER},
+        {"AudioBackendError: Unanticipated host error (open refused)", OTHER},
+        {"RuntimeError: factory failed", OTHER},
+        {"odd [PaErrorCode x]", OTHER},
+        {"", OTHER},
     };
     for (const Case& c : cases) EXPECT_EQ(audio_error_sentence(c.failure).toStdString(), c.sentence) << c.failure;
 }
@@ -60,7 +66,9 @@ TEST(AudioErrorText, AnOutputStreamsSentencesNameTheOutputListOnly) {
     // The sentences that name no list are the same for both.
     EXPECT_EQ(audio_error_sentence("no default output device", AudioDirection::Output),
               audio_error_sentence("no default output device"));
-    EXPECT_EQ(audio_error_sentence("odd text", AudioDirection::Output).toStdString(), "odd text");
+    EXPECT_EQ(audio_error_sentence("odd text", AudioDirection::Output).toStdString(),
+              "The sound system could not use the output device (the log has the details). Pick another device in "
+              "the Output list, then try again.");
 }
 
 // After a colon ("Can't play: the output device ...") an ordinary capitalised first word is lowered; a name, an

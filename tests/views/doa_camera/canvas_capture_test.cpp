@@ -302,7 +302,7 @@ TEST_F(CanvasFixture, ACameraThatDoesNotOpenSaysWhyOnThePictureUntilTheNextReque
         {"throws",
          {.throw_on_open = true},
          4,
-         "Camera 4 could not be opened: runtime_error: camera driver crashed",
+         "Camera 4 could not be opened.",  // the capture library's words in the log only
          "camera 4 could not be opened: runtime_error: camera driver crashed"},
     };
     for (const auto& c : cases) {

@@ -14,7 +14,6 @@ TEST(DoaCameraCatalogues, EveryLanguageTranslatesTheCanvasAndWindowTexts) {
     } texts[] = {
         {kvr::views::DoaCameraWidget::staticMetaObject.className(), "No tracked source"},
         {kvr::views::DoaCameraWidget::staticMetaObject.className(), "Camera {index} could not be opened."},
-        {kvr::views::DoaCameraWidget::staticMetaObject.className(), "Camera {index} could not be opened: {err}"},
         {kvr::views::DoaCameraWidget::staticMetaObject.className(), "The camera stopped sending pictures."},
         {kvr::views::DoaCameraWidget::staticMetaObject.className(), "The camera opened but sends no pictures."},
         {kvr::views::DoaCameraWindow::staticMetaObject.className(), "DoA tracker stopped: {err}"},

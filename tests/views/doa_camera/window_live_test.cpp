@@ -282,7 +282,8 @@ TEST_F(LiveFixture, AWorkerThatEndsSaysWhyOnTheCanvasAndInTheSummary) {
     ASSERT_TRUE(Access::fault_timer(*w)->isActive());
     EXPECT_LE(Access::fault_timer(*w)->interval(), 2000);
     bench.stream()->pump_input(block(128, 12, 0.1f));
-    const QString shown = QStringLiteral("DoA tracker stopped: runtime_error: tracker blew up");
+    // The failure's words go to the summary (the log), never to the canvas.
+    const QString shown = QStringLiteral("DoA tracker stopped: an unexpected error (the log has the details)");
     ASSERT_TRUE(pump_until([&] { return w->canvas->fault_lines() == QStringList{shown}; }));
     w->resize(720, 560);
     QCoreApplication::processEvents();

@@ -270,7 +270,8 @@ TEST_F(TranscriptionRunsTest, NoSpeechNoIdentityAndTrackFailures) {
     EXPECT_EQ(row_text(w, 0), QStringLiteral("(no speech recognised)"));
     EXPECT_TRUE(inside(w).rows_.at(0)->muted_);
     EXPECT_EQ(row_text(w, 1), QStringLiteral("alpha words"));
-    EXPECT_EQ(row_text(w, 2), QStringLiteral("transcription failed: the decoder choked"));
+    // The failure's kind, not its words ("the decoder choked" goes to the log).
+    EXPECT_EQ(row_text(w, 2), QStringLiteral("transcription failed (the log has the details)"));
     EXPECT_TRUE(inside(w).rows_.at(2)->text_->styleSheet().contains("palette(mid)"));
     EXPECT_EQ(row_text(w, 3), QStringLiteral("beta words")) << "the run goes on after a failed track";
     EXPECT_TRUE(inside(w).status_label_->isHidden());

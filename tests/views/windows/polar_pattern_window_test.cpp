@@ -148,7 +148,8 @@ struct Script {
             }
             if (!fail.empty() && req.stimulus == fail) {
                 ++returned;
-                throw pp::PolarError("the output clips at every calibration gain down to -30 dB");
+                throw pp::PolarError(pp::PolarFault::Clips,
+                                     "the output clips at every calibration gain down to -30 dB");
             }
             pp::PolarResult result;
             result.key = req.key();
@@ -462,7 +463,7 @@ TEST_F(PolarWindow, FailuresKeepEarlierFiguresAndRunAgain) {
         EXPECT_EQ(f.filled_tabs(), 0);
         EXPECT_FALSE(f.save()->isEnabled());
         EXPECT_EQ(f.bar()->value(), 0);
-        EXPECT_EQ(f.note(), "The pattern cannot be computed for this mode and measurement; the log says why.");
+        EXPECT_EQ(f.note(), "The output clips at every calibration gain, so the pattern cannot be measured.");
     }
     script.fail_stimulus.clear();
     script.returned = 0;

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/devices/device_input_picker.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
@@ -16,6 +17,15 @@ namespace {
 
 constexpr char WINDOW_TITLE[] = "Kelvarinth Vantrel Interface";
 constexpr char SET_RAW_CMD[] = "set vantrel raw";
+
+// Why the raw-mode command did not reach the board, after a colon: its serial port could not be opened, or the
+// board did not take the command. The board layer's words go to the log.
+QString send_failure_clause(const devices::DeviceResult& sent) {
+    diagnostic("[devices] set-raw not sent: " + sent.message);
+    if (sent.message.starts_with("Cannot open "))
+        return QCoreApplication::translate("MainWindow", "its serial port could not be opened");
+    return QCoreApplication::translate("MainWindow", "the board did not take the command (the log has the details)");
+}
 
 // Sets `flag` for its lifetime and clears it on every way out.
 class FlagGuard {
@@ -116,7 +126,7 @@ void InputPicker::_maybe_offer_set_vantrel_raw(const std::string& product_name) 
         common_.prompter().warn(
             common_.widgets.window, QString::fromLatin1(WINDOW_TITLE),
             placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to send '{cmd}': {error}"),
-                               {{"cmd", QString::fromLatin1(SET_RAW_CMD)}, {"error", qtext(sent.message)}}));
+                               {{"cmd", QString::fromLatin1(SET_RAW_CMD)}, {"error", send_failure_clause(sent)}}));
         set_raw_offer_handled_.erase(key);
         return;
     }

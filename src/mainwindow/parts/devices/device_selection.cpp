@@ -283,7 +283,9 @@ DeviceCommon::DeviceLists DeviceCommon::query_devices() const {
 }
 
 void DeviceCommon::report_query_failure(QComboBox* combo, const char* message, const std::string& error) const {
-    show_status(placeholders::fill(QCoreApplication::translate("MainWindow", message), {{"error", qtext(error)}}));
+    diagnostic("[devices] query failed: " + error);
+    show_status(placeholders::fill(QCoreApplication::translate("MainWindow", message),
+                                   {{"error", views::audio_error_clause(error)}}));
     combo->blockSignals(false);
 }
 

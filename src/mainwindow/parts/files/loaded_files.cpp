@@ -158,17 +158,22 @@ std::optional<OpenedRecording> LoadedFiles::_open_or_report(const std::string& p
     try {
         return open_recording_file(path, context_.available_memory_bytes, names);
     } catch (const std::exception& e) {
-        _report_load_failure(path, refusal_text(e, qstr(std::filesystem::path(path).filename().string())), e.what());
+        _report_load_failure(
+            path,
+            Wording([error = std::current_exception(), name = qstr(std::filesystem::path(path).filename().string())] {
+                return refusal_text(error, name);
+            }),
+            e.what());
         return std::nullopt;
     }
 }
 
-void LoadedFiles::_report_load_failure(const std::string& path, const QString& status, const std::string& msg) const {
+void LoadedFiles::_report_load_failure(const std::string& path, const Wording& status, const std::string& msg) const {
     diagnostic("[load-error] " + path + ": " + msg);
     if (context_.show_error_status)
         context_.show_error_status(status);
     else
-        _show_status(status);
+        _show_status(status.text());
 }
 
 void LoadedFiles::adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer) {

@@ -179,7 +179,7 @@ private:
     void _show_status(const QString& text) const;
     // A failure to open or load (or a skipped path): shown in the status bar for long enough to read, and
     // written to the diagnostic log as "[load-error] <path>: <msg>".
-    void _report_load_failure(const std::string& path, const QString& status, const std::string& msg) const;
+    void _report_load_failure(const std::string& path, const Wording& status, const std::string& msg) const;
     // Reads a recording's header, buffer and (`AtOpen`) channel names; none after "Failed to open ..." in the
     // status bar.
     std::optional<OpenedRecording> _open_or_report(const std::string& path, ChannelNamesRead names);

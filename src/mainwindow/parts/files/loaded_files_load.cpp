@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "common/qt_text/qstr.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/widgets/file_widget.h"
+#include "views/base/audio_error_text.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
@@ -167,19 +169,30 @@ void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const
     links_->live->refresh_echo_ref_pane(card);
     // A refused sidecar goes on the error line; a load without one clears what earlier batches left there.
     const auto mark = batch_marks_.find(path);
+    // About the recording: its close takes them off.
     for (const SidecarRefusal& refusal : sidecars.refusals) {
-        const QString text =
-            placeholders::fill(QCoreApplication::translate("MainWindow", "{basename}: {file} was not used: {reason}"),
-                               {{"basename", qstr(lf.basename)},
-                                {"file", qstr(refusal.file)},
-                                {"reason", sidecar_problem_text(refusal.problem)}});
-        if (context_.show_error_status) context_.show_error_status(text);
+        const Wording text([basename = qstr(lf.basename), file = qstr(refusal.file), problem = refusal.problem] {
+            return placeholders::fill(
+                QCoreApplication::translate("MainWindow", "{basename}: {file} was not used: {reason}"),
+                {{"basename", basename}, {"file", file}, {"reason", sidecar_problem_text(problem)}});
+        });
+        if (context_.show_error_status_about)
+            context_.show_error_status_about(path, text);
+        else if (context_.show_error_status)
+            context_.show_error_status(text);
     }
     if (sidecars.refusals.empty() && mark != batch_marks_.end() && context_.clear_error_status_before)
         context_.clear_error_status_before(mark->second);
     if (mark != batch_marks_.end()) batch_marks_.erase(mark);
-    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Loaded {basename}."),
-                                    {{"basename", qstr(lf.basename)}}));
+    // About the recording (its close takes it away), and said again after a language change.
+    const Wording loaded([basename = qstr(lf.basename)] {
+        return placeholders::fill(QCoreApplication::translate("MainWindow", "Loaded {basename}."),
+                                  {{"basename", basename}});
+    });
+    if (context_.show_status_about)
+        context_.show_status_about({path}, loaded);
+    else
+        _show_status(loaded.text());
 }
 
 void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, const std::string& name,
@@ -208,9 +221,11 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
     live.resume_mic_monitor_after_recording();
     diagnostic("[recorder] " + name + ": recording error: " + msg);
     // A failure of the slot's take: on the error line until the user acts or the slot closes.
-    const QString text =
-        placeholders::fill(QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}"),
-                           {{"name", qstr(name)}, {"msg", qstr(msg)}});
+    // An audio backend's failure by its code; else the take's own sentence (live_take words its failures in the
+    // interface language).
+    const QString text = placeholders::fill(
+        QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}"),
+        {{"name", qstr(name)}, {"msg", views::audio_error_code(msg) ? views::audio_error_clause(msg) : qstr(msg)}});
     if (context_.show_error_status_about)
         context_.show_error_status_about(path, text);
     else
@@ -235,12 +250,13 @@ void LoadedFiles::on_load_refused(const std::string& path, const std::string& ms
         return;
     }
     on_file_remove_requested(path);
-    _report_load_failure(
-        lf_path,
-        error ? refusal_text(error, qstr(name))
-              : placeholders::fill(QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}"),
-                                   {{"name", qstr(name)}, {"msg", qstr(msg)}}),
-        msg);
+    _report_load_failure(lf_path, Wording([error, name = qstr(name)] {
+                             return error ? refusal_text(error, name)
+                                          : placeholders::fill(
+                                                QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}"),
+                                                {{"name", name}, {"msg", failure_reason::clause(error)}});
+                         }),
+                         msg);
 }
 
 void LoadedFiles::_on_file_section_changed(const std::string& file_path, int section_idx) {

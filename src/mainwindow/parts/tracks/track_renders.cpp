@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/failure_reason.h"
 #include "common/qt_text/placeholders.h"
 #include "common/qt_text/qstr.h"
 #include "common/text_forms.h"
@@ -41,15 +42,15 @@ void TrackRenders::_show_status(const QString& text) const {
     if (links_ && context_.show_status) context_.show_status(text);
 }
 
-void TrackRenders::_show_status_about(const ProcCacheKey& cache_key, const QString& text) const {
-    if (!links_ || !context_.show_status_about) return _show_status(text);
+void TrackRenders::_show_status_about(const ProcCacheKey& cache_key, const Wording& text) const {
+    if (!links_ || !context_.show_status_about) return _show_status(text.text());
     std::vector<std::string> subjects{cache_key.path};
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) subjects.push_back(track_subject(proc_id));
     context_.show_status_about(std::move(subjects), text);
 }
 
-void TrackRenders::_show_failure_about(const ProcCacheKey& cache_key, const QString& text) const {
-    if (!links_ || !context_.show_error_status_about) return _show_status(text);
+void TrackRenders::_show_failure_about(const ProcCacheKey& cache_key, const Wording& text) const {
+    if (!links_ || !context_.show_error_status_about) return _show_status(text.text());
     context_.show_error_status_about(cache_key.path, text);
 }
 
@@ -392,7 +393,7 @@ void TrackRenders::on_chunk_done(const ProcCacheKey& cache_key, std::int64_t sta
                            {{"job", job}, {"idx", QString::number(idx + 1)}, {"n_chunks", QString::number(n_chunks)}}));
 }
 
-void TrackRenders::_clear_failed_job(const ProcCacheKey& cache_key, const std::string& msg) {
+void TrackRenders::_clear_failed_job(const ProcCacheKey& cache_key, const QString& shown) {
     in_flight_.finish(cache_key);
     finishing_.erase(cache_key);
     display_.cancel_resume();
@@ -403,26 +404,42 @@ void TrackRenders::_clear_failed_job(const ProcCacheKey& cache_key, const std::s
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
         display_.set_shown(proc_id, {});
         pane->set_audio(std::nullopt, 48000);
-        if (!msg.empty()) pane->show_render_error(qstr(msg));
+        pane->show_render_error(shown);
     }
 }
 
-void TrackRenders::on_processing_error(const ProcCacheKey& cache_key, const std::string& msg) {
-    _clear_failed_job(cache_key, msg);
+namespace {
+
+// Why a render failed, after a colon, by the failure's kind (its own words go to the log): input the mode's kit
+// cannot take, or the clause of the failure's kind.
+QString render_failure_clause(bool input, const std::exception_ptr& error) {
+    if (input)
+        return QCoreApplication::translate("MainWindow",
+                                           "the recording does not fit this mode's input (the log has the details)");
+    return failure_reason::clause(error);
+}
+
+}  // namespace
+
+void TrackRenders::on_processing_error(const ProcCacheKey& cache_key, const std::string& msg,
+                                       const std::exception_ptr& error) {
+    _clear_failed_job(cache_key, render_failure_clause(false, error));
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
-    _show_failure_about(
-        cache_key,
-        placeholders::fill(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
-                           {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}, {"msg", qstr(msg)}}));
+    _show_failure_about(cache_key, Wording([job = views::shown_source_label(qstr(_human_key(cache_key))), error] {
+                            return placeholders::fill(
+                                QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
+                                {{"job", job}, {"msg", render_failure_clause(false, error)}});
+                        }));
 }
 
 void TrackRenders::on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
-    _clear_failed_job(cache_key, msg);
+    _clear_failed_job(cache_key, render_failure_clause(true, nullptr));
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
-    _show_failure_about(cache_key, placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
-                                                      {{"job", views::shown_source_label(qstr(_human_key(cache_key)))},
-                                                       {"msg", qstr(msg)}}));
+    _show_failure_about(cache_key, Wording([job = views::shown_source_label(qstr(_human_key(cache_key)))] {
+                            return placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
+                                                      {{"job", job}, {"msg", render_failure_clause(true, nullptr)}});
+                        }));
 }
 
 // ---- A render's finish

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,7 +70,9 @@ public:
     void on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
                        dsp::AudioBlock chunk_data, bool is_last);
     void on_input_error(const ProcCacheKey& cache_key, const std::string& msg);
-    void on_processing_error(const ProcCacheKey& cache_key, const std::string& msg);
+    // `msg` is the failure's English for the log; the track and the status line word `error` by its kind.
+    void on_processing_error(const ProcCacheKey& cache_key, const std::string& msg,
+                             const std::exception_ptr& error = nullptr);
     // The preparation of the current job's output is in (null: it failed on its worker and is made here).
     void on_display_ready(const ProcCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared);
 
@@ -113,9 +116,9 @@ private:
                            const ProcCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
     void _show_status(const QString& text) const;
     // A message about a render: it goes when its recording or a track showing it is closed.
-    void _show_status_about(const ProcCacheKey& cache_key, const QString& text) const;
+    void _show_status_about(const ProcCacheKey& cache_key, const Wording& text) const;
     // A render's failure, on the error line about its recording.
-    void _show_failure_about(const ProcCacheKey& cache_key, const QString& text) const;
+    void _show_failure_about(const ProcCacheKey& cache_key, const Wording& text) const;
     // The job's name: its mode key.
     static std::string _human_key(const ProcCacheKey& cache_key) { return cache_key.source_label; }
     // Every track with the key it would render now, cards in order.
@@ -134,7 +137,7 @@ private:
     bool _is_raw_key(const ProcCacheKey& cache_key) const;
     // A failed job: the key leaves the jobs and partial maps, its tracks show `msg` (blank when empty: a stopped
     // preparation), no resume is pending.
-    void _clear_failed_job(const ProcCacheKey& cache_key, const std::string& msg);
+    void _clear_failed_job(const ProcCacheKey& cache_key, const QString& shown);
     // A render's last chunk is in: its output is prepared (on a worker when long) and the key stays in flight
     // until `_finish_render` adopts it. `prepared`: the display the job made of this output (adopted at once when it
     // has the final length).

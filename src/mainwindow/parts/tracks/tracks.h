@@ -69,8 +69,9 @@ public:
     virtual void on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
         renders_.on_input_error(cache_key, msg);
     }
-    virtual void on_processing_error(const ProcCacheKey& cache_key, const std::string& msg) {
-        renders_.on_processing_error(cache_key, msg);
+    virtual void on_processing_error(const ProcCacheKey& cache_key, const std::string& msg,
+                                     const std::exception_ptr& error = nullptr) {
+        renders_.on_processing_error(cache_key, msg, error);
     }
     // A render message of job `job_id` for `cache_key` belongs to the key's running job (else it is late).
     virtual bool accepts_job_message(const ProcCacheKey& cache_key, std::uint64_t job_id) const {

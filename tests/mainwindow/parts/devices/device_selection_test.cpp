@@ -453,7 +453,11 @@ TEST_F(DeviceSelectionTest, NoUsableRowStoresTheNoDeviceState) {
     w->device_selection().populate_input_devices();
     EXPECT_EQ(w->toolbar().input_device_combo->count(), 0);
     EXPECT_EQ(Internals::input_device_idx(w->device_selection()), 5);
-    EXPECT_TRUE(w->statusBar()->currentMessage().contains("Host error"));
+    // Worded by its kind; the backend's words go to the log.
+    EXPECT_TRUE(w->statusBar()->currentMessage().startsWith(
+        "Could not list audio input devices: the sound system could not use the audio device"))
+        << w->statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(w->statusBar()->currentMessage().contains("Host error"));
 }
 
 // ---- the maker's capture devices
@@ -698,7 +702,7 @@ TEST_F(RawOffer, AFailedSendWarnsAndAsksAgainLaterAndNoSecondBoxOpens) {
     w->device_selection().update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 1);
     EXPECT_EQ(prompter_.warnings,
-              std::vector<QString>{"Failed to send 'set vantrel raw': Cannot open /dev/ttyACM0: busy"});
+              std::vector<QString>{"Failed to send 'set vantrel raw': its serial port could not be opened"});
     EXPECT_FALSE(Internals::set_raw_offer_active(w->device_selection()));
     w->device_selection().update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 2);

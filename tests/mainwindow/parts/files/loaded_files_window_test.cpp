@@ -273,6 +273,11 @@ TEST_F(LoadedFilesWindow, ALabelFileThatIsNotUtf8IsLoggedAndTheFileLoadsWithoutS
     EXPECT_TRUE(line->isVisibleTo(window_.get()));
     EXPECT_EQ(line->text().toStdString(), "clip.wav: clip_labels.txt was not used: it is not UTF-8 text");
     EXPECT_FALSE(window_->status_bar_items().error_details->isVisibleTo(window_.get()));
+    // The refusal is about the recording: its close takes it off the line and out of the message area.
+    LoadedFilesInternals::on_file_remove_requested(files(), take);
+    EXPECT_FALSE(line->isVisibleTo(window_.get()));
+    EXPECT_TRUE(line->text().isEmpty());
+    EXPECT_FALSE(window_->statusBar()->currentMessage().contains(QStringLiteral("clip_labels.txt")));
 }
 
 // Several failures of one batch are summed up on the error line, every reason in its Details window; a good
@@ -342,7 +347,7 @@ TEST_F(LoadedFilesWindow, CorruptFlacIsClosedWithALoadError) {
         << "the reader's words go to the log";
     // A failure for a key no longer registered still names the key's last component.
     files().on_load_error(path + "#4", "boom");
-    EXPECT_EQ(messages_.back(), "Load error (x.flac#4): boom");
+    EXPECT_EQ(messages_.back(), "Load error (x.flac#4): an unexpected error (the log has the details)");
 }
 
 TEST_F(LoadedFilesWindow, ACardClosedMidLoadGetsNoMessage) {

@@ -233,7 +233,9 @@ TEST_F(EchoCalibration, APlayerThatCannotBeMadeFailsTheCalibrationButNotTheTake)
                                                            write_reference(dir_, "ref.wav", 1.0)));
     slot->record_btn->click();
     EXPECT_EQ(slot_record()->echo_cal_state, "failed");
-    EXPECT_EQ(last_status(), "Couldn't start the AEC Speaker Playback: the AEC Speaker is gone");
+    EXPECT_EQ(last_status(),
+              "Couldn't start the AEC Speaker Playback: the sound system could not use the output device (the log has "
+              "the details). Pick another device in the Output list, then try again.");
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 10, 12);
     ASSERT_TRUE(test::pump_until([&] { return slot_record()->valid_frames() == 1280; }));

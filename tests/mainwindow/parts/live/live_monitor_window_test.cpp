@@ -88,7 +88,9 @@ TEST_F(LiveMonitorTrack, ABrokerHeldElsewhereRefusesWithItsMessage) {
     views::TrackPane* pane = track(0);
     click_l(pane);
     EXPECT_TRUE(last_status().starts_with("Live monitoring: ")) << last_status();
-    EXPECT_NE(last_status().find("InputBroker already open at device="), std::string::npos) << last_status();
+    EXPECT_EQ(last_status(),
+              "Live monitoring: the input device is already open in another window with another number of channels or "
+              "another sample rate. Close that window, then try again.");
     EXPECT_FALSE(pane->monitor_btn->isChecked());
     EXPECT_FALSE(output().is_active());
     broker().unsubscribe(other);
@@ -116,7 +118,9 @@ TEST_F(LiveMonitorTrack, DuringATakeAnOutputThatDoesNotOpenIsAFailureToo) {
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 4, 12);
     click_l(pane);
-    EXPECT_EQ(last_status(), "Live monitoring: unanticipated host error (open refused by the fake device)");
+    EXPECT_EQ(last_status(),
+              "Live monitoring: the sound system could not use the audio device (the log has the details). Pick "
+              "another device in the Input or Output list, then try again.");
     EXPECT_FALSE(pane->monitor_btn->isChecked());
     EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));
     EXPECT_FALSE(output().is_active());

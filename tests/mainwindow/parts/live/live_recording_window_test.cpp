@@ -664,7 +664,7 @@ TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
     const std::string job = key.source_label;
     EXPECT_EQ(log.starting("[input-error]"),
               std::vector<std::string>{"[input-error] job=" + job + " msg=the kit refused its input"});
-    EXPECT_EQ(last_status(), job + ": the kit refused its input");
+    EXPECT_EQ(last_status(), job + ": the recording does not fit this mode's input (the log has the details)");
 }
 
 TEST(LiveTakeName, KitLabelsBecomeTakeNamePrefixes) {

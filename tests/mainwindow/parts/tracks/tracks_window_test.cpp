@@ -7,6 +7,9 @@
 #include <QStatusBar>
 
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -20,6 +23,7 @@
 #include <sndfile.h>
 
 #include "audio/audio_player.h"
+#include "common/errors.h"
 #include "common/sound_files/sound_file_open.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
@@ -339,17 +343,24 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
     TracksInternals::proc_cache(tracks()).clear();
     tracks().refresh_proc(pane->proc_id);
     ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
-    tracks().on_processing_error(key, "plugin failed");
+    // The failure is worded by its kind; its own English goes to the log only.
+    tracks().on_processing_error(key, "plugin failed", std::make_exception_ptr(std::runtime_error("plugin failed")));
     EXPECT_FALSE(TracksInternals::in_flight(tracks()).running(key));
     EXPECT_FALSE(TracksInternals::partial_buf(tracks()).contains(key));
     EXPECT_FALSE(TracksInternals::proc_result(tracks()).at(pane->proc_id));
-    EXPECT_EQ(statuses_.back(), "Error processing " + key.source_label + ": plugin failed");
+    EXPECT_EQ(statuses_.back(),
+              "Error processing " + key.source_label + ": an unexpected error (the log has the details)");
+    tracks().refresh_proc(pane->proc_id);
+    ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
+    tracks().on_processing_error(key, "std::bad_alloc", std::make_exception_ptr(std::bad_alloc()));
+    EXPECT_EQ(statuses_.back(), "Error processing " + key.source_label + ": not enough memory");
 
     tracks().refresh_proc(pane->proc_id);
     ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
     tracks().on_input_error(key, "needs 8 channels");
     EXPECT_FALSE(TracksInternals::in_flight(tracks()).running(key));
-    EXPECT_EQ(statuses_.back(), key.source_label + ": needs 8 channels");
+    EXPECT_EQ(statuses_.back(),
+              key.source_label + ": the recording does not fit this mode's input (the log has the details)");
 }
 
 TEST_F(TracksWindow, AFailedRenderShowsItsErrorInTheTrackUntilTheNextModeChange) {
@@ -366,9 +377,9 @@ TEST_F(TracksWindow, AFailedRenderShowsItsErrorInTheTrackUntilTheNextModeChange)
     pane->set_selected_source(QStringLiteral("Manual Beam"));
     ASSERT_EQ(TracksInternals::in_flight(tracks()).keys().size(), 1u);
     const ProcCacheKey key = TracksInternals::in_flight(tracks()).keys().front();
-    tracks().on_processing_error(key, "sample rate 9999991 Hz is outside the rates of a recording");
-    const QString shown =
-        QStringLiteral("Processing failed: sample rate 9999991 Hz is outside the rates of a recording");
+    tracks().on_processing_error(key, "sample rate 9999991 Hz is outside the rates of a recording",
+                                 std::make_exception_ptr(InvalidValueError("sample rate 9999991 Hz")));
+    const QString shown = QStringLiteral("Processing failed: it holds a value the program cannot use");
     EXPECT_EQ(pane->placeholder->text(), shown);
     EXPECT_TRUE(pane->placeholder->isVisibleTo(pane));
     EXPECT_FALSE(pane->export_btn->isEnabled());
