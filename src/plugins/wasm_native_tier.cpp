@@ -135,21 +135,26 @@ const Compiler& compiler() {
             if (!c.path.empty()) break;
         }
         if (c.path.empty()) return c;
-        char tmpl[] = "/tmp/kvr-cc-version-XXXXXX";
-        const int fd = ::mkstemp(tmpl);
+        // In the temporary folder the user names (TMPDIR), else the system's.
+        std::error_code ec;
+        const fs::path tmp_dir = fs::temp_directory_path(ec);
+        std::string tmpl_text = ((ec ? fs::path("/tmp") : tmp_dir) / "kvr-cc-version-XXXXXX").string();
+        std::vector<char> tmpl(tmpl_text.begin(), tmpl_text.end());
+        tmpl.push_back('\0');
+        const int fd = ::mkstemp(tmpl.data());
         if (fd < 0) {
             c.path.clear();
             return c;
         }
         ::close(fd);
-        const signal_cleanup::RemoveOnSignal interrupted(tmpl);
-        if (succeeded(run_program({c.path, "--version"}, tmpl, {},
+        const signal_cleanup::RemoveOnSignal interrupted(tmpl.data());
+        if (succeeded(run_program({c.path, "--version"}, tmpl.data(), {},
                                   {.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10)}))) {
-            if (auto bytes = read_bytes(tmpl)) c.identity.assign(bytes->begin(), bytes->end());
+            if (auto bytes = read_bytes(tmpl.data())) c.identity.assign(bytes->begin(), bytes->end());
         } else {
             c.path.clear();
         }
-        ::unlink(tmpl);
+        ::unlink(tmpl.data());
         return c;
     }();
     return found;
