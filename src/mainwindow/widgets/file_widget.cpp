@@ -139,10 +139,12 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
     hardware_combo->rebuild_menu();
     hardware_combo->refresh_display_width();
     header->addWidget(hardware_combo);
-    kits_pending_label_ = new QLabel(this);
-    kits_pending_label_->setObjectName(QStringLiteral("kitsPendingLabel"));
-    kits_pending_label_->hide();
-    header->addWidget(kits_pending_label_);
+    if (!is_recorder_) {
+        kits_pending_label_ = new QLabel(this);
+        kits_pending_label_->setObjectName(QStringLiteral("kitsPendingLabel"));
+        kits_pending_label_->hide();
+        header->addWidget(kits_pending_label_);
+    }
 
     doa_btn = _make_plain_button(QString(), &FileWidget::doa_clicked);
     doa_btn->hide();
@@ -194,7 +196,8 @@ const kit_registry::Registry& FileWidget::_registry() const {
 
 void FileWidget::_retranslate_ui() {
     hw_label_->setText(QCoreApplication::translate("FileWidget", "Vantrel:"));
-    kits_pending_label_->setText(QCoreApplication::translate("FileWidget", "Preparing the kits…"));
+    if (kits_pending_label_)
+        kits_pending_label_->setText(QCoreApplication::translate("FileWidget", "Preparing the kits…"));
     add_track_btn_->setText(QCoreApplication::translate("FileWidget", "+ Add Track"));
     remove_file_btn_->setText(QStringLiteral("×"));
     remove_file_btn_->setToolTip(QCoreApplication::translate("FileWidget", "Close this recording"));
@@ -296,6 +299,7 @@ void FileWidget::set_add_track_enabled(bool enabled) {
 }
 
 void FileWidget::set_kits_pending(bool pending) {
+    if (!kits_pending_label_) return;  // the live slot's kit is never waited for
     kits_pending_ = pending;
     // Said once the wait is long enough to notice (at every start the binding takes a moment).
     if (!pending)

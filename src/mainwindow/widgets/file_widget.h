@@ -132,7 +132,7 @@ public:
     bool kits_pending_ = false;
     bool recording_actions_enabled_ = true;
     bool add_track_enabled_ = true;
-    QLabel* kits_pending_label_ = nullptr;  // shown while the kits are being prepared
+    QLabel* kits_pending_label_ = nullptr;  // shown while the kits are being prepared; null on the live slot
     QPushButton* doa_btn = nullptr;
     QPushButton* ambisonics_btn = nullptr;
     QPushButton* transcription_btn = nullptr;
