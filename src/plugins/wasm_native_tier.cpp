@@ -62,7 +62,9 @@ const std::vector<std::string> COMPILE_FLAGS = {"-O2",
 // grows with the module's code, and the compiler's time grows faster still). A larger module runs in the
 // interpreter, which is bounded by the budget itself.
 constexpr std::uint64_t UNTRUSTED_COMPILER_BYTES = std::uint64_t{1} << 30;
-constexpr std::size_t UNTRUSTED_TRANSLATION_BYTES = std::size_t{512} << 10;
+// 320 KiB: a module of that size made of one straight run of additions (the hardest shape for the compiler) takes the
+// program and the compiler together about 270 MB at their peak (bench/plugin_budget_bench).
+constexpr std::size_t UNTRUSTED_TRANSLATION_BYTES = std::size_t{320} << 10;
 
 // ----- hashing, files and processes -----
 
@@ -541,6 +543,13 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
             }
         }
     }
+    // Under a budget a module past the size the tier translates goes to the interpreter before anything else is
+    // done for it (the compiler's probe, the cache), so that the interpreter's reading is its whole cost.
+    if (CallBound::deadline() && wasm.size() > UNTRUSTED_TRANSLATION_BYTES) {
+        failure = "the module (" + std::to_string(wasm.size()) + " bytes) is larger than the " +
+                  std::to_string(UNTRUSTED_TRANSLATION_BYTES >> 10) + " KiB the tier translates within a file's budget";
+        return nullptr;
+    }
     const auto key = cache_key(wasm);
     if (!key) {
         failure = "no C compiler found";
@@ -556,11 +565,6 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
         return object;
     }
     const RunBounds bounds = bounds_of_this_thread();
-    if (bounds.deadline && wasm.size() > UNTRUSTED_TRANSLATION_BYTES) {
-        failure = "the module (" + std::to_string(wasm.size()) + " bytes) is larger than the " +
-                  std::to_string(UNTRUSTED_TRANSLATION_BYTES >> 10) + " KiB the tier translates within a file's budget";
-        return nullptr;
-    }
     if (bounds.deadline && std::chrono::steady_clock::now() >= *bounds.deadline) {
         failure = "the file's budget has no time left to translate it";
         return nullptr;

@@ -273,7 +273,7 @@ TEST(CliProgram, ASignalWhileTheCompilerRunsEndsTheCompilerAndLeavesNoFile) {
         ScratchDir dir;
         const std::string module = dir.file("long.kvp2");
         {
-            const std::vector<std::uint8_t> bytes = test::long_accessor_module(50000);
+            const std::vector<std::uint8_t> bytes = test::long_accessor_module(38000);
             std::ofstream(module, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
