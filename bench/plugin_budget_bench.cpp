@@ -152,7 +152,11 @@ int main() {
     const struct Long {
         std::uint32_t steps;
         const char* backend;
-    } longs[] = {{750000, ""}, {750000, "interpreter"}, {250000, ""}, {150000, ""}, {100000, ""}};
+    } longs[] = {{750000, ""}, {750000, "interpreter"},
+                 {250000, ""}, {187500, ""},
+                 {150000, ""}, {125000, ""},
+                 {100000, ""}, {60000, ""},
+                 {40000, ""},  {30000, ""}};
     for (const Long& l : longs) {
         const fs::path module = scratch / ("long_" + std::to_string(l.steps) + ".kvp2");
         const std::vector<std::uint8_t> bytes = kvr::test::long_accessor_module(l.steps);

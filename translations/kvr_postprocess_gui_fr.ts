@@ -481,6 +481,10 @@ Les options propres à Qt (-platform, -style, ...) sont aussi acceptées. Sans a
 <context>
     <name>FileWidget</name>
     <message>
+        <source>Preparing the kits…</source>
+        <translation>Préparation des kits…</translation>
+    </message>
+    <message>
         <source>Section:</source>
         <translation>Section :</translation>
     </message>

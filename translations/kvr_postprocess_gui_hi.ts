@@ -481,6 +481,10 @@ Qt के अपने विकल्प (-platform, -style, ...) भी स्
 <context>
     <name>FileWidget</name>
     <message>
+        <source>Preparing the kits…</source>
+        <translation>किट तैयार किए जा रहे हैं…</translation>
+    </message>
+    <message>
         <source>Section:</source>
         <translation>खंड:</translation>
     </message>

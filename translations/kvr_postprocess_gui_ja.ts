@@ -481,6 +481,10 @@ Qt 自身のオプション (-platform, -style, ...) も使えます。ディス
 <context>
     <name>FileWidget</name>
     <message>
+        <source>Preparing the kits…</source>
+        <translation>キットを準備しています…</translation>
+    </message>
+    <message>
         <source>Section:</source>
         <translation>セクション:</translation>
     </message>

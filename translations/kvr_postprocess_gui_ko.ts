@@ -481,6 +481,10 @@ Qt 자체 옵션(-platform, -style, ...)도 사용할 수 있습니다. 디스�
 <context>
     <name>FileWidget</name>
     <message>
+        <source>Preparing the kits…</source>
+        <translation>키트를 준비하는 중…</translation>
+    </message>
+    <message>
         <source>Section:</source>
         <translation>구간:</translation>
     </message>

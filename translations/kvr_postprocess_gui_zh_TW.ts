@@ -481,6 +481,10 @@ Qt&apos;s own options (-platform, -style, ...) are accepted too. Without a displ
 <context>
     <name>FileWidget</name>
     <message>
+        <source>Preparing the kits…</source>
+        <translation>正在準備套件…</translation>
+    </message>
+    <message>
         <source>Section:</source>
         <translation>區段：</translation>
     </message>

@@ -430,19 +430,17 @@ private:
     }
 };
 
-// Steps 16 and 17: the shipped kits bound on a worker (returned), the development channel's generalized
-// beamformers made there after them: the kit lists are refilled and the command-line recordings dropped on the
-// GUI thread once they are bound, so those recordings get their kits without the GUI
-// thread waiting for them; then the kits' first streams are prepared. Without kits to bind the recordings are
-// dropped on the event loop's first turn.
+// Steps 16 and 17: the command-line recordings dropped on the event loop's first turn (while the kits bind,
+// their cards show them and wait for their kits: LoadedFiles::open_or_hold); the shipped kits bound on a worker
+// (returned), the development channel's generalized beamformers made there after them, then the kit lists refilled
+// and the waiting cards given their kits on the GUI thread, so the GUI thread never waits for the binding; then the
+// kits' first streams are prepared.
 std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordings, const RunServices& services) {
-    if (!services.bind_kits) {
-        if (!recordings.isEmpty())
-            QTimer::singleShot(0, window, [window, recordings] { window->open_dropped(recordings); });
-        return {};
-    }
+    if (!recordings.isEmpty())
+        QTimer::singleShot(0, window, [window, recordings] { window->open_dropped(recordings); });
+    if (!services.bind_kits) return {};
     return std::jthread(
-        [bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window, recordings,
+        [bind = services.bind_kits, prepare = services.prepare_kit_streams, target = window,
          bundled_ziz = window->loaded_files().take_bundled_ziz_registration()](const std::stop_token& stop) {
             logging_setup::run_guarded("kit-binding", [&] {
                 // The run's end (the thread's stop request, made before it is joined) cancels a build of the kit module
@@ -462,12 +460,7 @@ std::jthread bind_kits_then_drop(MainWindow* window, const QStringList& recordin
                 // Reading the calibrations takes a while: here rather than on the GUI thread (logs its failures).
                 if (bundled_ziz) bundled_ziz();
                 QMetaObject::invokeMethod(
-                    target,
-                    [target, recordings] {
-                        target->on_shipped_kits_bound();
-                        if (!recordings.isEmpty()) target->open_dropped(recordings);
-                    },
-                    Qt::QueuedConnection);
+                    target, [target] { target->on_shipped_kits_bound(); }, Qt::QueuedConnection);
                 if (!prepare || stop.stop_requested()) return;
                 try {
                     const wasm_engine::CallBound::CancelOn cancel_on(cancel);

@@ -492,6 +492,7 @@ std::string hoist_memory_record(const std::string& source) {
     bool in_function = false;
     std::size_t start = 0;
     while (start < source.size()) {
+        translation_stop_point();
         std::size_t end = source.find('\n', start);
         if (end == std::string::npos) end = source.size();
         std::string line = source.substr(start, end - start);
@@ -562,6 +563,7 @@ std::string check_runs_once(const std::string& source) {
     };
     std::size_t start = 0;
     while (start < source.size()) {
+        translation_stop_point();
         std::size_t end = source.find('\n', start);
         if (end == std::string::npos) end = source.size();
         const std::string_view line = std::string_view(source).substr(start, end - start);

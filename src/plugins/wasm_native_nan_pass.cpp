@@ -52,6 +52,7 @@ std::string canonicalise_nans(const std::string& source) {
     std::size_t start = 0;
     std::smatch m;
     while (start < source.size()) {
+        translation_stop_point();
         std::size_t end = source.find('\n', start);
         if (end == std::string::npos) end = source.size();
         Line l{start, end, {}, {}};
@@ -183,6 +184,7 @@ std::string canonicalise_nans(const std::string& source) {
         };
         std::smatch m;
         for (std::size_t i = 0; i < lines.size(); ++i) {
+            translation_stop_point();
             const std::string line = source.substr(lines[i].start, lines[i].end - lines[i].start);
             // A definition's header names the instance parameter on its first line; a function with many
             // parameters has its header, and the opening brace, run on over the next lines.
@@ -221,6 +223,7 @@ std::string canonicalise_nans(const std::string& source) {
         std::size_t loop = 0;
         std::smatch m;
         for (std::size_t a = 0; a < lines.size(); ++a) {
+            translation_stop_point();
             const std::string head = source.substr(lines[a].start, lines[a].end - lines[a].start);
             if (!std::regex_match(head, m, label)) continue;
             const std::string name = m[1].str();
@@ -273,6 +276,7 @@ std::string canonicalise_nans(const std::string& source) {
     std::string out;
     out.reserve(source.size() + source.size() / 8);
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        translation_stop_point();
         const Line& l = lines[i];
         out.append(source, l.start, l.end - l.start);
         if (!l.canon.empty() && !consumed_by_canonicalised(i)) out += " " + canon_statement(l.canon, l.kind);

@@ -3,7 +3,10 @@
 // with its passes over the C source in wasm_native_c_passes.cpp and wasm_native_nan_pass.cpp) for the driver
 // (wasm_native_tier.cpp), which hands every object it loads the runtime's table (wasm_native_runtime.cpp). Any
 // thread may call these.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,8 +30,39 @@ struct Translation {
 };
 
 // Reads, validates and translates `wasm` (its object's key `key` built in); nothing (with the reason) when the
-// tier cannot run it.
+// tier cannot run it. Stops with TranslationStopped as its limits say (TranslationLimits).
 std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const std::string& key, std::string& why);
+
+// What ends a translation on this thread before its end: a cancel flag set, a deadline passed. Set for the
+// thread creating it while it lives (stack object); translation_stop_point reads it.
+class TranslationLimits {
+public:
+    TranslationLimits(const std::atomic<bool>* cancel, std::optional<std::chrono::steady_clock::time_point> deadline);
+    ~TranslationLimits();
+    TranslationLimits(const TranslationLimits&) = delete;
+    TranslationLimits& operator=(const TranslationLimits&) = delete;
+
+    const std::atomic<bool>* cancel;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+
+private:
+    const TranslationLimits* outer_;
+};
+
+// How a translation was stopped: cancelled, or out of time.
+class TranslationStopped : public std::exception {
+public:
+    explicit TranslationStopped(bool cancelled) : cancelled(cancelled) {}
+    const char* what() const noexcept override {
+        return cancelled ? "the translation was cancelled" : "the translation ran out of time";
+    }
+    bool cancelled;
+};
+
+// Where a translation may stop: the translation and its passes call it between their steps and once per line they
+// read. Every so many calls it reads this thread's TranslationLimits and throws TranslationStopped when one is
+// reached; nothing without limits.
+void translation_stop_point();
 
 // The passes over the translation's C source (wasm_native_c_passes.cpp), applied by translate in this order:
 // each float result that can be seen canonicalised to the interpreter's NaN; in a module with its own memory,

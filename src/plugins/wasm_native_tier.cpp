@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +62,9 @@ const std::vector<std::string> COMPILE_FLAGS = {"-O2",
 // grows with the module's code, and the compiler's time grows faster still). A larger module runs in the
 // interpreter, which is bounded by the budget itself.
 constexpr std::uint64_t UNTRUSTED_COMPILER_BYTES = std::uint64_t{1} << 30;
-constexpr std::size_t UNTRUSTED_TRANSLATION_BYTES = std::size_t{512} << 10;
+// 320 KiB: a module of that size made of one straight run of additions (the hardest shape for the compiler) takes the
+// program and the compiler together about 270 MB at their peak (bench/plugin_budget_bench).
+constexpr std::size_t UNTRUSTED_TRANSLATION_BYTES = std::size_t{320} << 10;
 
 // ----- hashing, files and processes -----
 
@@ -135,21 +138,26 @@ const Compiler& compiler() {
             if (!c.path.empty()) break;
         }
         if (c.path.empty()) return c;
-        char tmpl[] = "/tmp/kvr-cc-version-XXXXXX";
-        const int fd = ::mkstemp(tmpl);
+        // In the temporary folder the user names (TMPDIR), else the system's.
+        std::error_code ec;
+        const fs::path tmp_dir = fs::temp_directory_path(ec);
+        std::string tmpl_text = ((ec ? fs::path("/tmp") : tmp_dir) / "kvr-cc-version-XXXXXX").string();
+        std::vector<char> tmpl(tmpl_text.begin(), tmpl_text.end());
+        tmpl.push_back('\0');
+        const int fd = ::mkstemp(tmpl.data());
         if (fd < 0) {
             c.path.clear();
             return c;
         }
         ::close(fd);
-        const signal_cleanup::RemoveOnSignal interrupted(tmpl);
-        if (succeeded(run_program({c.path, "--version"}, tmpl, {},
+        const signal_cleanup::RemoveOnSignal interrupted(tmpl.data());
+        if (succeeded(run_program({c.path, "--version"}, tmpl.data(), {},
                                   {.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10)}))) {
-            if (auto bytes = read_bytes(tmpl)) c.identity.assign(bytes->begin(), bytes->end());
+            if (auto bytes = read_bytes(tmpl.data())) c.identity.assign(bytes->begin(), bytes->end());
         } else {
             c.path.clear();
         }
-        ::unlink(tmpl);
+        ::unlink(tmpl.data());
         return c;
     }();
     return found;
@@ -292,6 +300,41 @@ ObjectPtr find_in(const fs::path& dir, const std::string& key, bool writable) {
 
 enum class BuildEnd { Built, Failed, TimedOut, Cancelled };
 
+// A build folder holds a lock file that its build keeps locked while it runs: the lock goes with the build's
+// process however it ends (a SIGKILL too), so a folder whose lock can be taken was left by a build that never
+// cleaned up. A folder without one (a build about to lock it) is left to its build unless it is old.
+constexpr const char* BUILD_FOLDER_PREFIX = "build-";
+constexpr const char* BUILD_LOCK_FILE = "lock";
+constexpr auto UNLOCKED_BUILD_FOLDER_AGE = std::chrono::minutes(10);
+
+// The folders of builds in `dir` that ended without removing them, removed (once per folder and process).
+void remove_abandoned_builds(const fs::path& dir) {
+    static std::mutex lock;
+    static std::set<fs::path> swept;  // guarded by lock
+    {
+        std::lock_guard guard(lock);
+        if (!swept.insert(dir).second) return;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path folder = it->path();
+        std::error_code entry_ec;
+        if (!folder.filename().string().starts_with(BUILD_FOLDER_PREFIX) || !it->is_directory(entry_ec) ||
+            it->is_symlink(entry_ec))
+            continue;
+        const int fd = ::open((folder / BUILD_LOCK_FILE).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        bool abandoned = false;
+        if (fd >= 0) {
+            abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        } else {
+            const auto written = fs::last_write_time(folder, entry_ec);
+            abandoned = !entry_ec && fs::file_time_type::clock::now() - written > UNLOCKED_BUILD_FOLDER_AGE;
+        }
+        if (abandoned) fs::remove_all(folder, entry_ec);
+        if (fd >= 0) ::close(fd);
+    }
+}
+
 // Translates and compiles into `dir` as "<key>.so" with its digest; returns the file or nothing, with how it
 // ended in `end` and the reason in `why`. The build folder (the translation, the compiler's log and its own
 // temporary files: its TMPDIR) goes when the build ends, and when a signal ends the program during it.
@@ -299,11 +342,22 @@ std::optional<fs::path> compile_into(std::span<const std::uint8_t> wasm, const s
                                      std::string& why, const RunBounds& bounds, BuildEnd& end) {
     end = BuildEnd::Failed;
     const Compiler& cc = compiler();
-    auto translation = translate(wasm, key, why);
+    // The translation ends at the cancel flag and at the deadline, as the compiler does.
+    std::optional<Translation> translation;
+    try {
+        const TranslationLimits limits(bounds.cancel, bounds.deadline);
+        translation = translate(wasm, key, why);
+    } catch (const TranslationStopped& stopped) {
+        end = stopped.cancelled ? BuildEnd::Cancelled : BuildEnd::TimedOut;
+        why = stopped.cancelled ? "the build was cancelled"
+                                : "the C translation ran past the time the file's budget left for it";
+        return std::nullopt;
+    }
     if (!translation) return std::nullopt;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    std::string tmpl_text = (dir / ("build-" + key.substr(0, 16) + "-XXXXXX")).string();
+    remove_abandoned_builds(dir);
+    std::string tmpl_text = (dir / (BUILD_FOLDER_PREFIX + key.substr(0, 16) + "-XXXXXX")).string();
     std::vector<char> tmpl(tmpl_text.begin(), tmpl_text.end());
     tmpl.push_back('\0');
     if (!::mkdtemp(tmpl.data())) {
@@ -314,14 +368,22 @@ std::optional<fs::path> compile_into(std::span<const std::uint8_t> wasm, const s
     const signal_cleanup::RemoveTreeOnSignal interrupted(work);
     struct Cleanup {
         fs::path path;
+        int lock_fd = -1;
         ~Cleanup() {
             // KVR_WASM_NATIVE_KEEP_BUILD=1 keeps the translation and the compiler's log for a developer.
             const char* keep = std::getenv("KVR_WASM_NATIVE_KEEP_BUILD");
-            if (keep && std::string_view(keep) == "1") return;
-            std::error_code e;
-            fs::remove_all(path, e);
+            if (!keep || std::string_view(keep) != "1") {
+                std::error_code e;
+                fs::remove_all(path, e);
+            }
+            if (lock_fd >= 0) ::close(lock_fd);
         }
     } cleanup{work};
+    cleanup.lock_fd = ::open((work / BUILD_LOCK_FILE).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (cleanup.lock_fd < 0 || ::flock(cleanup.lock_fd, LOCK_EX | LOCK_NB) != 0) {
+        why = "cannot lock the build folder " + work.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
     if (!write_file(work / "m.h", translation->header) || !write_file(work / "m.c", translation->c_source)) {
         why = "cannot write the C translation";
         return std::nullopt;
@@ -481,6 +543,13 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
             }
         }
     }
+    // Under a budget a module past the size the tier translates goes to the interpreter before anything else is
+    // done for it (the compiler's probe, the cache), so that the interpreter's reading is its whole cost.
+    if (CallBound::deadline() && wasm.size() > UNTRUSTED_TRANSLATION_BYTES) {
+        failure = "the module (" + std::to_string(wasm.size()) + " bytes) is larger than the " +
+                  std::to_string(UNTRUSTED_TRANSLATION_BYTES >> 10) + " KiB the tier translates within a file's budget";
+        return nullptr;
+    }
     const auto key = cache_key(wasm);
     if (!key) {
         failure = "no C compiler found";
@@ -496,11 +565,6 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
         return object;
     }
     const RunBounds bounds = bounds_of_this_thread();
-    if (bounds.deadline && wasm.size() > UNTRUSTED_TRANSLATION_BYTES) {
-        failure = "the module (" + std::to_string(wasm.size()) + " bytes) is larger than the " +
-                  std::to_string(UNTRUSTED_TRANSLATION_BYTES >> 10) + " KiB the tier translates within a file's budget";
-        return nullptr;
-    }
     if (bounds.deadline && std::chrono::steady_clock::now() >= *bounds.deadline) {
         failure = "the file's budget has no time left to translate it";
         return nullptr;

@@ -406,7 +406,32 @@ bool plain_name(std::string_view name) {
     return true;
 }
 
+thread_local const TranslationLimits* g_translation_limits = nullptr;
+thread_local std::uint32_t g_stop_points = 0;
+
+// Calls between two readings of the limits: a line of the passes takes a microsecond or so.
+constexpr std::uint32_t STOP_POINTS_PER_READING = 1024;
+
+void read_limits() {
+    const TranslationLimits* limits = g_translation_limits;
+    if (!limits) return;
+    if (limits->cancel && limits->cancel->load(std::memory_order_relaxed)) throw TranslationStopped(true);
+    if (limits->deadline && std::chrono::steady_clock::now() >= *limits->deadline) throw TranslationStopped(false);
+}
+
 }  // namespace
+
+TranslationLimits::TranslationLimits(const std::atomic<bool>* cancel,
+                                     std::optional<std::chrono::steady_clock::time_point> deadline)
+    : cancel(cancel), deadline(deadline), outer_(g_translation_limits) {
+    g_translation_limits = this;
+}
+
+TranslationLimits::~TranslationLimits() { g_translation_limits = outer_; }
+
+void translation_stop_point() {
+    if (++g_stop_points % STOP_POINTS_PER_READING == 0) read_limits();
+}
 
 std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const std::string& key, std::string& why) {
     wabt::Features features;
@@ -414,10 +439,15 @@ std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const s
     wabt::Module module;
     wabt::ReadBinaryOptions options(features, nullptr, /*read_debug_names=*/false, /*stop_on_first_error=*/true,
                                     /*fail_on_custom_section_error=*/false);
+    // WABT's steps run whole: the limits are read between them, and by the passes over the C source line by line.
+    read_limits();
     wabt::Result result = wabt::ReadBinaryIr("<wasm>", wasm.data(), wasm.size(), options, &errors, &module);
+    read_limits();
     if (wabt::Succeeded(result)) result = wabt::ValidateModule(&module, &errors, wabt::ValidateOptions(features));
+    read_limits();
     if (wabt::Succeeded(result)) result = wabt::GenerateNames(&module);
     if (wabt::Succeeded(result)) result = wabt::ApplyNames(&module);
+    read_limits();
     if (wabt::Failed(result)) {
         why = "the module could not be read for translation";
         return std::nullopt;
@@ -447,6 +477,7 @@ std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const s
         why = "the C translation failed";
         return std::nullopt;
     }
+    read_limits();
     Translation t;
     t.header.assign(h_stream.output_buffer().data.begin(), h_stream.output_buffer().data.end());
     t.c_source.assign(c_stream.output_buffer().data.begin(), c_stream.output_buffer().data.end());
@@ -462,8 +493,10 @@ std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const s
     }
     t.header.insert(at + struct_open.size(), "  u32 kvr_call_depth;\n");
     t.c_source = canonicalise_nans(t.c_source);
+    read_limits();
     if (t.header.find("\n  wasm_rt_memory_t w2c_memory;\n") != std::string::npos)
         t.c_source = check_runs_once(hoist_memory_record(t.c_source));
+    read_limits();
     t.c_source.insert(
         load_at, std::string(CHECK_OVERRIDES) + "#define KVR_MAX_CALL_DEPTH " + std::to_string(MAX_CALL_DEPTH) + "u\n");
     t.c_source.insert(include_at + std::strlen("#include \"m.h\"\n"), GLUE_PRELUDE);

@@ -263,6 +263,33 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::seconds tim
     return true;
 }
 
+// The compiled tier asks the C compiler for its version once, its answer written to a file in the temporary folder
+// the user names (TMPDIR), which goes afterwards. A stand-in compiler on PATH says where its answer went.
+TEST(CliProgram, TheCompilersVersionIsAskedThroughAFileInTheTemporaryFolderTmpdirNames) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir.file("bin"));
+    std::filesystem::create_directories(dir.file("tmp"));
+    std::filesystem::create_directories(dir.file("data"));
+    const std::string compiler = dir.file("bin") + "/clang";
+    std::ofstream(compiler) << "#!/bin/sh\nanswer=$(readlink /proc/$$/fd/1)\necho \"$answer\" >> '"
+                            << dir.file("answers.txt") << "'\necho 'clang version 0 (stand-in)'\n";
+    std::filesystem::permissions(compiler, std::filesystem::perms::owner_all);
+    const std::string module = dir.file("small.kvp2");
+    {
+        const std::vector<std::uint8_t> bytes = test::long_accessor_module(100);
+        std::ofstream(module, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    (void)run_program({"--dump-kvp", module}, dir,
+                      "PATH='" + dir.file("bin") + ":/usr/bin:/bin' TMPDIR='" + dir.file("tmp") + "' XDG_DATA_HOME='" +
+                          dir.file("data") + "' KVR_WASM_BACKEND=compiled");
+    std::istringstream answers(slurp(dir.file("answers.txt")));
+    std::string first;
+    ASSERT_TRUE(std::getline(answers, first)) << "the compiler was never asked";
+    EXPECT_EQ(first.rfind(dir.file("tmp") + "/kvr-cc-version-", 0), 0u) << first;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("tmp")));
+}
+
 // SIGTERM or SIGINT to the console program while the system compiler translates a plugin for the compiled tier
 // (a module of one long accessor, which keeps the compiler busy for seconds): the program ends by that signal, the
 // compiler and everything it started end with it, and neither the temporary folder nor the cache keeps a file of
@@ -273,7 +300,7 @@ TEST(CliProgram, ASignalWhileTheCompilerRunsEndsTheCompilerAndLeavesNoFile) {
         ScratchDir dir;
         const std::string module = dir.file("long.kvp2");
         {
-            const std::vector<std::uint8_t> bytes = test::long_accessor_module(50000);
+            const std::vector<std::uint8_t> bytes = test::long_accessor_module(38000);
             std::ofstream(module, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }

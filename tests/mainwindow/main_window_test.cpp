@@ -44,10 +44,10 @@ TEST(MainWindowHub, AReplacementPartIsWhatTheWindowForwardsTo) {
     EXPECT_EQ(spy->dropped, (QStringList{"x.wav", "y.flac"}));
 }
 
-// While the shipped kits bind, a drop's cards would wait on the registry: the drop is held. Once they are bound
-// the binding's own step (the command-line recordings) opens first, then the held drops in their order. A window
+// While the shipped kits bind, a drop's recordings open at once (their cards wait for their kits) and its plugins
+// are held; once the kits are bound a drop opens at once, and the held plugins open on the next turn. A window
 // built over bound kits opens a drop at once.
-TEST(MainWindowHub, ADropWhileTheShippedKitsBindOpensOnceTheyAreBound) {
+TEST(MainWindowHub, ADropWhileTheShippedKitsBindOpensItsRecordingsAndHoldsItsPlugins) {
     for (const bool kits_later : {true, false}) {
         SCOPED_TRACE(kits_later ? "kits later" : "kits bound");
         MainWindowParts parts;
@@ -60,11 +60,13 @@ TEST(MainWindowHub, ADropWhileTheShippedKitsBindOpensOnceTheyAreBound) {
         window.open_dropped({"x.wav"});
         window.open_dropped({"y.flac", "z.kvp"});
         const QStringList early = {"x.wav", "y.flac", "z.kvp"};
-        EXPECT_EQ(spy->dropped, kits_later ? QStringList{} : early);
+        const QStringList recordings = {"x.wav", "y.flac"};
+        EXPECT_EQ(spy->dropped, kits_later ? recordings : early);
         window.on_shipped_kits_bound();
         window.open_dropped({"cli.wav"});
         EXPECT_TRUE(test::pump_until([&] { return spy->dropped.size() == 4; }));
-        EXPECT_EQ(spy->dropped, kits_later ? QStringList{"cli.wav"} + early : early + QStringList{"cli.wav"});
+        const QStringList after_the_binding = recordings + QStringList{"cli.wav", "z.kvp"};
+        EXPECT_EQ(spy->dropped, kits_later ? after_the_binding : early + QStringList{"cli.wav"});
         window.on_shipped_kits_bound();
         QCoreApplication::processEvents();
         EXPECT_EQ(spy->dropped.size(), 4) << "a held drop opened twice";

@@ -47,12 +47,16 @@ TEST(GuiProgram, StartsShowsLoadsTheCommandLineAndQuitsCleanly) {
     EXPECT_EQ(count_of(run.err, "[benchmarks] loading results CSV: "), 1) << run.err;
     EXPECT_NE(run.err.find("/kvblock/library_header/vantrel_kits/benchmark_results.csv\n"), std::string::npos)
         << run.err;
+    // The recordings at once (their cards wait for the kits), the plugin once the kits are bound.
     const std::string drop = "[driver] _on_drop: " + files.accepted_wav + "|" + files.missing + "|" + files.folder +
-                             "|" + files.archive + "|" + files.accepted_flac + "\n";
-    EXPECT_EQ(count_of(run.out, "[driver] _on_drop: "), 1) << run.out;
+                             "|" + files.accepted_flac + "\n";
+    const std::string plugin_drop = "[driver] _on_drop: " + files.archive + "\n";
+    EXPECT_EQ(count_of(run.out, "[driver] _on_drop: "), 2) << run.out;
     const auto shown = run.out.find("[driver] shown\n");
     ASSERT_NE(shown, std::string::npos) << run.out;
     EXPECT_GT(run.out.find(drop), shown) << run.out;
+    EXPECT_GT(run.out.find(plugin_drop), run.out.find(drop)) << run.out;
+    EXPECT_NE(run.out.find(plugin_drop), std::string::npos) << run.out;
 
     const std::string log = read_file(dir.log());
     EXPECT_TRUE(log.starts_with("=== Kelvarinth Vantrel Interface v2026.11.6 ===\n")) << log;

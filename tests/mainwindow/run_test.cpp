@@ -340,7 +340,7 @@ TEST(Run, TheFirstShowsDeviceCheckAsksBeforeTheProbeStarts) {
     EXPECT_LT(backend.asked_at, probed_at);
 }
 
-// Records the refill once the kits are bound; the drop that follows it closes the window (a few turns later).
+// Records the refill once the kits are bound and closes the window a few turns later.
 class KitSpyWindow final : public MainWindow {
 public:
     KitSpyWindow(MainWindowContext context, MainWindowParts parts, Spy& spy)
@@ -355,10 +355,11 @@ private:
     Spy& spy_;
 };
 
-// The shipped kits are bound on a worker after the show, whatever the binding's outcome; then the kit lists are
-// refilled and the command-line recordings dropped, once, in that order. What the kits' streams need is made on
+// The command-line recordings are dropped on the first turn after the show, once (their cards wait for their
+// kits); the shipped kits are bound on a worker after the show, whatever the binding's outcome; then the kit lists
+// are refilled and the command line's plugin opens. What the kits' streams need is made on
 // the same worker after the binding, whatever the outcome of either; a failure of it is one line.
-TEST(Run, TheKitsAreBoundOnAWorkerAfterTheShowThenTheListsRefillAndTheRecordingsDrop) {
+TEST(Run, TheRecordingsDropAtOnceAndTheKitsAreBoundOnAWorkerAfterTheShowThenTheListsRefill) {
     const struct Case {
         const char* name;
         std::function<void()> outcome;
@@ -425,11 +426,14 @@ TEST(Run, TheKitsAreBoundOnAWorkerAfterTheShowThenTheListsRefillAndTheRecordings
         EXPECT_TRUE(bound_off_gui_thread) << c.name;
         EXPECT_TRUE(shown_before_binding) << c.name;
         const std::vector<std::string> tail(std::find(spy.calls.begin(), spy.calls.end(), "show"), spy.calls.end());
-        EXPECT_EQ(tail, (std::vector<std::string>{"show", "kits_bound", "_on_drop", "begin_exit", "cleanup",
+        EXPECT_EQ(tail, (std::vector<std::string>{"show", "_on_drop", "kits_bound", "_on_drop", "begin_exit", "cleanup",
                                                   "shutdown_logging"}))
             << c.name;
-        ASSERT_EQ(spy.drops.size(), 1u) << c.name;
+        // The recordings at once, the plugin archive once the kits are bound.
+        ASSERT_EQ(spy.drops.size(), 2u) << c.name;
         EXPECT_EQ(spy.drops[0].front(), QString::fromStdString(files.accepted_wav)) << c.name;
+        EXPECT_FALSE(spy.drops[0].contains(QString::fromStdString(files.archive))) << c.name;
+        EXPECT_EQ(spy.drops[1], QStringList{QString::fromStdString(files.archive)}) << c.name;
         EXPECT_EQ(log.starting("[vantrel_kit] kit binding"), c.lines) << c.name;
         EXPECT_TRUE(prepared_after_binding) << c.name;
         EXPECT_TRUE(prepared_off_gui_thread) << c.name;
@@ -489,7 +493,8 @@ TEST(Run, QuitWhileTheKitModuleIsBuiltEndsTheBuildAndTheRun) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("was cancelled"), std::string::npos) << lines[0];
     EXPECT_EQ(wasm_engine::native::build_stats().compilations, compiled_before);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.root() / "native-cache")) << "the build left its folder";
+    const std::filesystem::path cache = dir.root() / "native-cache";
+    EXPECT_TRUE(!std::filesystem::exists(cache) || std::filesystem::is_empty(cache)) << "the build left its folder";
 }
 
 TEST(Run, FromSourceNoUpdateCallAndAboutToQuitStillClosesTheLog) {

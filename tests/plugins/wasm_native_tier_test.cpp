@@ -23,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "held_open.h"
 #include "plugins/plugin_wasm.h"
 #include "plugins/wasm_engine.h"
@@ -30,6 +33,7 @@
 #include "plugins/wasm_native_tier_internal.h"
 #include "plugins/wasm_runtime.h"
 #include "plugins/wasm_runtime_internal.h"
+#include "support/long_accessor_module.h"
 
 namespace {
 
@@ -1124,6 +1128,101 @@ TEST(NativeTier, AModulesBuildHoldsNoOtherModule) {
         ASSERT_TRUE(module);
         tag_of(module, wat);
     }
+}
+
+// The translation and each of its passes over the C source stop where their limits say, in the middle of their
+// lines: at a cancel flag set, at a deadline passed (TranslationStopped naming which); within limits not reached
+// they give what they give without any.
+TEST(NativeTier, TheTranslationAndItsPassesStopAtACancelAndAtTheDeadline) {
+    const std::vector<std::uint8_t> wasm = native::translated_source(kvr::test::long_accessor_module(4000), false);
+    std::string why;
+    const std::optional<native::Translation> free = native::translate(wasm, "key", why);
+    ASSERT_TRUE(free) << why;
+    const std::string& c = free->c_source;
+    ASSERT_GT(std::count(c.begin(), c.end(), '\n'), 8000);
+    const struct Step {
+        const char* name;
+        std::function<std::string()> run;
+    } steps[] = {
+        {"the translation",
+         [&] { return native::translate(wasm, "key", why).value_or(native::Translation{}).c_source; }},
+        {"the NaN pass", [&] { return native::canonicalise_nans(c); }},
+        {"the memory record's copy", [&] { return native::hoist_memory_record(c); }},
+        {"the runs' checks", [&] { return native::check_runs_once(c); }},
+    };
+    const auto now = std::chrono::steady_clock::now();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::string unbounded = step.run();
+        std::atomic<bool> cancel{false};
+        {
+            const native::TranslationLimits limits(&cancel, now + std::chrono::hours(1));
+            EXPECT_EQ(step.run(), unbounded);
+        }
+        cancel = true;
+        for (const bool cancelled : {true, false}) {
+            const native::TranslationLimits limits(cancelled ? &cancel : nullptr,
+                                                   cancelled ? std::nullopt : std::optional(now));
+            try {
+                step.run();
+                ADD_FAILURE() << "not stopped";
+            } catch (const native::TranslationStopped& stopped) {
+                EXPECT_EQ(stopped.cancelled, cancelled);
+            }
+        }
+    }
+}
+
+// A build cancelled while its module is translated ends the call with the cancel and leaves no folder; a build
+// sweeps the folders of builds that ended without removing theirs (their lock free, or no lock and old) and
+// leaves those of builds still running (their lock held, or too young to have taken it).
+TEST(NativeTier, ACancelledTranslationLeavesNothingAndAbandonedBuildFoldersAreSwept) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    const Engine engine = engine_for(Backend::Compiled);
+    const auto folders = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            if (entry.is_directory()) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    {
+        std::atomic<bool> cancel{false};
+        native::set_build_hook_for_testing([&](const std::string&) { cancel = true; });
+        const auto before = native::build_stats();
+        const kvr::wasm_engine::CallBound::CancelOn cancel_on(cancel);
+        try {
+            (void)engine.compile(kvr::test::long_accessor_module(20000));
+            ADD_FAILURE() << "not cancelled";
+        } catch (const kvr::wasm_engine::BoundExceeded& e) {
+            EXPECT_EQ(e.reason(), kvr::wasm_engine::BoundExceeded::Reason::Cancelled);
+        }
+        native::set_build_hook_for_testing({});
+        EXPECT_EQ(native::build_stats().compilations, before.compilations);
+        EXPECT_TRUE(folders().empty());
+    }
+    const auto folder = [&](const std::string& name, bool with_lock) {
+        fs::create_directories(dir.path / name);
+        std::ofstream(dir.path / name / "m.c") << "int x;\n";
+        if (with_lock) std::ofstream(dir.path / name / "lock");
+        return dir.path / name;
+    };
+    folder("build-0000000000000000-unlock", true);
+    const fs::path held = folder("build-0000000000000000-held00", true);
+    const int held_fd = ::open((held / "lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held_fd, 0);
+    ASSERT_EQ(::flock(held_fd, LOCK_EX | LOCK_NB), 0);
+    const fs::path old = folder("build-0000000000000000-old000", false);
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    folder("build-0000000000000000-young0", false);
+    folder("other-folder", true);
+    const ModulePtr built = engine.compile_wat(unique_wat());
+    EXPECT_EQ(built->backend(), Backend::Compiled);
+    ::close(held_fd);
+    EXPECT_EQ(folders(), (std::vector<std::string>{"build-0000000000000000-held00", "build-0000000000000000-young0",
+                                                   "other-folder"}));
 }
 
 TEST(NativeTier, WithoutACompilerTheInterpreterRunsTheModule) {

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -29,6 +30,9 @@
 namespace kvr::gui {
 
 namespace {
+
+// How long a card waits for the kits before it says so.
+constexpr int KITS_PENDING_SAID_AFTER_MS = 500;
 
 // The DoA, Ambisonics, Transcription and Export buttons, and Record when idle: no hover or pressed tint.
 const QString PLAIN_BUTTON_QSS = QStringLiteral(
@@ -135,6 +139,12 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
     hardware_combo->rebuild_menu();
     hardware_combo->refresh_display_width();
     header->addWidget(hardware_combo);
+    if (!is_recorder_) {
+        kits_pending_label_ = new QLabel(this);
+        kits_pending_label_->setObjectName(QStringLiteral("kitsPendingLabel"));
+        kits_pending_label_->hide();
+        header->addWidget(kits_pending_label_);
+    }
 
     doa_btn = _make_plain_button(QString(), &FileWidget::doa_clicked);
     doa_btn->hide();
@@ -186,6 +196,8 @@ const kit_registry::Registry& FileWidget::_registry() const {
 
 void FileWidget::_retranslate_ui() {
     hw_label_->setText(QCoreApplication::translate("FileWidget", "Vantrel:"));
+    if (kits_pending_label_)
+        kits_pending_label_->setText(QCoreApplication::translate("FileWidget", "Preparing the kits…"));
     add_track_btn_->setText(QCoreApplication::translate("FileWidget", "+ Add Track"));
     remove_file_btn_->setText(QStringLiteral("×"));
     remove_file_btn_->setToolTip(QCoreApplication::translate("FileWidget", "Close this recording"));
@@ -260,7 +272,8 @@ void FileWidget::set_recorder_state(const QString& state) {
     echo_ref_pane->set_controls_enabled(!recording);
     if (recording && recorder_export_btn) recorder_export_btn->setEnabled(false);
     recording_lock_ = recording;
-    add_track_btn_->setEnabled(!recording);
+    add_track_enabled_ = !recording;
+    refresh_kit_actions_enabled();
     remove_file_btn_->setEnabled(!recording);
     for (views::TrackPane* pane : processor_panes()) {
         pane->set_gain_enabled(!recording);
@@ -280,7 +293,29 @@ void FileWidget::set_record_enabled(bool enabled, const QString& why) {
     if (record_btn->toolTip() != tip) record_btn->setToolTip(tip);
 }
 
-void FileWidget::set_add_track_enabled(bool enabled) { add_track_btn_->setEnabled(enabled); }
+void FileWidget::set_add_track_enabled(bool enabled) {
+    add_track_enabled_ = enabled;
+    refresh_kit_actions_enabled();
+}
+
+void FileWidget::set_kits_pending(bool pending) {
+    if (!kits_pending_label_) return;  // the live slot's kit is never waited for
+    kits_pending_ = pending;
+    // Said once the wait is long enough to notice (at every start the binding takes a moment).
+    if (!pending)
+        kits_pending_label_->hide();
+    else
+        QTimer::singleShot(KITS_PENDING_SAID_AFTER_MS, this,
+                           [this] { kits_pending_label_->setVisible(kits_pending_); });
+    refresh_hw_combo_enabled();
+    refresh_kit_actions_enabled();
+}
+
+void FileWidget::refresh_kit_actions_enabled() {
+    add_track_btn_->setEnabled(add_track_enabled_ && !kits_pending_);
+    if (swap_btn) swap_btn->setEnabled(recording_actions_enabled_ && !kits_pending_);
+    if (duplicate_btn) duplicate_btn->setEnabled(recording_actions_enabled_ && !kits_pending_);
+}
 
 void FileWidget::set_basename(const QString& basename) {
     name_label_->setText(QStringLiteral("<b>") + basename.toHtmlEscaped() + QStringLiteral("</b>"));
@@ -291,8 +326,8 @@ void FileWidget::set_source_path(const QString& path) {
 }
 
 void FileWidget::set_recording_actions_enabled(bool enabled) {
-    if (swap_btn) swap_btn->setEnabled(enabled);
-    if (duplicate_btn) duplicate_btn->setEnabled(enabled);
+    recording_actions_enabled_ = enabled;
+    refresh_kit_actions_enabled();
 }
 
 void FileWidget::refresh_export_btn_text() {
@@ -429,7 +464,8 @@ void FileWidget::apply_kit_icons() {
 
 void FileWidget::apply_vantrel_variant_tags() {
     const kit_registry::Registry& reg = _registry();
-    const auto tables = reg.tables();
+    // Families and labels only: read from the snapshot as it is, which never waits for the shipped kits' binding.
+    const auto tables = reg.configured_tables();
     const std::string sep(kit_registry::GROUP_LEVEL_SEP);
     const std::string ziz_prefix = std::string(kit_registry::ZIZ_FAMILY) + sep;
     for (int i = 0; i < hardware_combo->count(); ++i) {
@@ -507,7 +543,9 @@ void FileWidget::set_hardware_locked(const std::optional<QString>& locked_label)
     refresh_hw_combo_enabled();
 }
 
-void FileWidget::refresh_hw_combo_enabled() { hardware_combo->setEnabled(!hw_recording_lock_ && !hw_force_lock_); }
+void FileWidget::refresh_hw_combo_enabled() {
+    hardware_combo->setEnabled(!hw_recording_lock_ && !hw_force_lock_ && !kits_pending_);
+}
 
 void FileWidget::reconcile_hw_recording_lock(bool is_recording) {
     hw_recording_lock_ = is_recording;

@@ -76,6 +76,11 @@ public:
     void set_basename(const QString& basename);
     void set_source_path(const QString& path);
     void set_recording_actions_enabled(bool enabled);
+    // While the shipped kits are being prepared (their module built for this computer at a first start), a loaded
+    // recording's card shows its recording and says that its kits are being prepared: its kit list, its Add Track,
+    // Duplicate and Swap wait for them (each asks for the kits).
+    void set_kits_pending(bool pending);
+    bool kits_pending() const { return kits_pending_; }
     void refresh_export_btn_text();
     void set_doa_button_visible(bool visible);
     void set_ambisonics_button_visible(bool visible);
@@ -109,6 +114,7 @@ public:
     void set_hardware_locked(const std::optional<QString>& locked_label);
     void refresh_hw_combo_enabled();
     void reconcile_hw_recording_lock(bool is_recording);
+    void refresh_kit_actions_enabled();
 
     // ---- Members, in construction order
     std::vector<int> sample_rates_hz_;
@@ -123,6 +129,10 @@ public:
     bool hw_recording_lock_ = false;
     bool hw_force_lock_ = false;
     bool recording_lock_ = false;
+    bool kits_pending_ = false;
+    bool recording_actions_enabled_ = true;
+    bool add_track_enabled_ = true;
+    QLabel* kits_pending_label_ = nullptr;  // shown while the kits are being prepared; null on the live slot
     QPushButton* doa_btn = nullptr;
     QPushButton* ambisonics_btn = nullptr;
     QPushButton* transcription_btn = nullptr;

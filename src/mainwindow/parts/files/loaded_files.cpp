@@ -215,6 +215,16 @@ FileWidget* LoadedFiles::create_file_widget(const std::string& path, const Loade
     _wire_card(card, is_recorder);
     _place_card(card, index);
     card->set_recording_actions_enabled(!lf->loading);
+    // A dropped recording's card while the shipped kits bind: its kit choice and first track (which read the bound
+    // registry) wait for them.
+    if (context_.shipped_kits_later && !shipped_kits_bound_ && !initial_load && !is_recorder &&
+        (!hw_hint || hw_hint->isEmpty())) {
+        card->set_kits_pending(true);
+        kits_pending_cards_.push_back(card);
+        if (links_) links_->live->refresh_echo_ref_pane(card);
+        restretch_files();
+        return card;
+    }
     if (tracks) tracks->sync_hw_for_file(path);
     if (hw_hint && !hw_hint->isEmpty()) {
         const bool blocked = card->hardware_combo->blockSignals(true);
@@ -363,7 +373,10 @@ void LoadedFiles::_reap_loaders() {
 
 void LoadedFiles::open_or_hold(const QStringList& paths) {
     if (context_.shipped_kits_later && !shipped_kits_bound_) {
-        held_drops_ += paths;
+        QStringList recordings;
+        for (const QString& path : paths)
+            (is_plugin_path(path) || is_ziz_path(path) ? held_drops_ : recordings).append(path);
+        if (!recordings.isEmpty()) open_dropped(recordings);
         return;
     }
     open_dropped(paths);
@@ -371,6 +384,13 @@ void LoadedFiles::open_or_hold(const QStringList& paths) {
 
 bool LoadedFiles::on_shipped_kits_bound() {
     if (std::exchange(shipped_kits_bound_, true)) return false;
+    for (FileWidget* card : std::exchange(kits_pending_cards_, {})) {
+        if (std::find(file_widgets_.begin(), file_widgets_.end(), card) == file_widgets_.end()) continue;
+        card->set_kits_pending(false);
+        if (!links_) continue;
+        links_->tracks->sync_hw_for_file(utf8(card->file_path));
+        _add_first_track_later(card);
+    }
     if (!held_drops_.isEmpty()) {
         QWidget* const window = window_widget();
         if (!window) {

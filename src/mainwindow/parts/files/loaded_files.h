@@ -64,13 +64,15 @@ public:
     // The Undo key: takes the newest entry off the history and brings it back.
     virtual void undo_last();
 
-    // The start's hold while the shipped kits bind (MainWindowContext::shipped_kits_later): a drop's cards read
-    // the registry, which would hold the GUI thread until the binding ends, so a drop made before the shell's
-    // notice (on_shipped_kits_bound) is held; otherwise it goes to open_dropped at once.
+    // The start's hold while the shipped kits bind (MainWindowContext::shipped_kits_later), which may take a
+    // minute where their module is built for this computer: a drop's recordings open at once, their cards
+    // showing the recording and saying that the kits are being prepared (the card's kit choice and first track,
+    // which read the bound registry, wait for the shell's notice, on_shipped_kits_bound); its plugins and
+    // calibrations are held until then. Otherwise the drop goes to open_dropped at once.
     void open_or_hold(const QStringList& paths);
-    // The shell's notice that the shipped kits are bound (or that their binding failed): the held drops open,
-    // in their order, on the event loop's turn after it (after the caller's own step: the command-line
-    // recordings, given before any drop, open first). True on the first notice only.
+    // The shell's notice that the shipped kits are bound (or that their binding failed): the waiting cards get
+    // their kit choice and first track, in their order, now; the held drops open, in their order, on the event
+    // loop's turn after it. True on the first notice only.
     bool on_shipped_kits_bound();
     // The development channel's registration of the shipped generalized beamformers (reading their
     // calibrations), handed once to the thread that binds the shipped kits, which runs it before the notice is
@@ -248,10 +250,12 @@ private:
     std::map<std::string, std::uint64_t> batch_marks_;
     // The mark of the drop being handled (its plugins, calibrations and recordings are one batch).
     std::optional<std::uint64_t> drop_mark_;
-    // The start's hold: whether the shell's notice came, the drops made before it, and whether the binding
-    // thread took the beamformers' registration.
+    // The start's hold: whether the shell's notice came, the drops made before it, the cards waiting for it, and
+    // whether the binding thread took the beamformers' registration.
     bool shipped_kits_bound_ = false;
     QStringList held_drops_;
+    // The dropped recordings' cards opened while the kits bind, oldest first.
+    std::vector<FileWidget*> kits_pending_cards_;
     bool bundled_ziz_taken_ = false;
 };
 

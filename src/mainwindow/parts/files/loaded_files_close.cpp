@@ -114,6 +114,7 @@ void LoadedFiles::on_file_remove_requested(const std::string& file_path) {
         _forget_track_state(card, true);
         std::erase(file_widgets_, card);
         std::erase(first_tracks_due_, card);
+        std::erase(kits_pending_cards_, card);
         if (links_ && links_->window.card_layout) links_->window.card_layout->removeWidget(card);
         card->hide();
         card->deleteLater();

@@ -3,11 +3,19 @@
 // the remembered folder; the start-up scan of the plugins folder; Open Plugins Folder.
 #include "plugin_window_fixture.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/widgets/drop_targets.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 namespace {
@@ -252,6 +260,87 @@ TEST_F(PluginWindow, AFolderPluginsKitsReachACardOpenedFromTheCommandLine) {
     EXPECT_TRUE(card->set_selected_hardware(rows.front()));
     EXPECT_EQ(card->selected_hardware(), rows.front());
     EXPECT_EQ(plugin_lines(), (Log{"[plugin] loaded '1.0': ['Alpha', 'Beta']"}));
+    EXPECT_TRUE(warnings_.empty());
+}
+
+// A drop while the shipped kits bind (their module built for this computer at a first start, here a binding held
+// open): the card shows at once, its recording loads, and it says that its kits are being prepared; the GUI thread
+// never waits for the binding. Once bound, the card gets the kit and the first track a card opened then gets.
+TEST_F(PluginWindow, ADropWhileTheShippedKitsBindShowsItsCardAtOnceAndGetsItsKitOnceBound) {
+    std::promise<void> release;
+    std::promise<std::thread::id> entered;
+    const std::shared_future<void> released = release.get_future().share();
+    kit_registry::RegistrySources sources = kit_registry::default_sources();
+    sources.load_hardware_config = [] {
+        return vantrel_config::detail::load_hardware_config_from({gui_test::card_kits_config()});
+    };
+    sources.load_bundled_interfaces = [&, load = kit_registry::bundled_loader_for(KVR_TEST_KIT_MODULE)](bool again) {
+        entered.set_value(std::this_thread::get_id());
+        released.wait_for(std::chrono::seconds(30));  // a GUI thread waiting for the binding would wait this long
+        return load(again);
+    };
+    sources.ziz_bundled_dirs = [] { return std::vector<std::filesystem::path>{}; };
+    sources.user_ziz_dir = [] { return std::filesystem::path(); };
+    registry_ =
+        std::make_unique<kit_registry::Registry>(std::move(sources), kit_registry::ShippedKitBinding::on_first_use);
+    const std::string wav = dir_.file("take.wav");
+    test::write_wav(wav, 4, 48000, 48000);
+    open_window({.kits_later = true, .wait_for_folder = false});
+    std::thread binder([this] { registry_->bind_shipped_kits(); });
+    // However the test ends, the binding is let go and joined.
+    struct LetGo {
+        std::promise<void>& release;
+        std::thread& binder;
+        ~LetGo() {
+            try {
+                release.set_value();
+            } catch (const std::future_error&) {}
+            binder.join();
+        }
+    } let_go{release, binder};
+    EXPECT_NE(entered.get_future().get(), std::this_thread::get_id());
+
+    const auto dropped_at = std::chrono::steady_clock::now();
+    window_->open_dropped({QString::fromStdString(wav)});
+    EXPECT_LT(std::chrono::steady_clock::now() - dropped_at, std::chrono::seconds(5)) << "the drop waited";
+    FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), wav);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->kits_pending());
+    EXPECT_FALSE(card->hardware_combo->isEnabled());
+    EXPECT_FALSE(card->duplicate_btn->isEnabled());
+    auto* said = card->findChild<QLabel*>(QStringLiteral("kitsPendingLabel"));
+    ASSERT_NE(said, nullptr);
+    EXPECT_EQ(said->text(), "Preparing the kits\u2026");
+    ASSERT_TRUE(test::pump_until([&] {
+        const auto& files = LoadedFilesInternals::files(window_->loaded_files());
+        return !said->isHidden() && !files.at(wav)->loading;
+    })) << "the recording did not load while the kits bind, or the card did not say why it waits";
+    EXPECT_TRUE(card->processor_panes().isEmpty()) << "a track before its kit is known";
+    EXPECT_FALSE(registry_->shipped_kits_bound());
+
+    release.set_value();
+    ASSERT_TRUE(test::pump_until([&] { return registry_->shipped_kits_bound(); }));
+    window_->on_shipped_kits_bound();
+    ASSERT_TRUE(test::pump_until([&] { return !card->processor_panes().isEmpty(); }));
+    EXPECT_FALSE(card->kits_pending());
+    EXPECT_TRUE(said->isHidden());
+    EXPECT_TRUE(card->hardware_combo->isEnabled());
+    EXPECT_TRUE(card->duplicate_btn->isEnabled());
+
+    // The same recording opened now, over bound kits: the same kit, kit list and first track.
+    window_->open_dropped({QString::fromStdString(wav)});
+    FileWidget* later = LoadedFilesInternals::file_widget_for(window_->loaded_files(), wav + "#2");
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->kits_pending());
+    ASSERT_TRUE(test::pump_until([&] { return !later->processor_panes().isEmpty(); }));
+    EXPECT_EQ(card->selected_hardware(), later->selected_hardware());
+    EXPECT_FALSE(card->selected_hardware().isEmpty());
+    QStringList rows, later_rows;
+    for (int i = 0; i < card->hardware_combo->count(); ++i) rows.append(card->hardware_combo->itemText(i));
+    for (int i = 0; i < later->hardware_combo->count(); ++i) later_rows.append(later->hardware_combo->itemText(i));
+    EXPECT_EQ(rows, later_rows);
+    ASSERT_EQ(card->processor_panes().size(), later->processor_panes().size());
+    EXPECT_EQ(card->processor_panes().front()->selected_source(), later->processor_panes().front()->selected_source());
     EXPECT_TRUE(warnings_.empty());
 }
 
