@@ -120,10 +120,13 @@ static float per_sweep(int n, float a);
 
 /* The schedule of obs_hops and sweep_hops; with a tie band the sweeps take 8 hops more while a talker is tracked
  * and the planned length while none is (finding one as soon as without the band: its cost is paid for by the
- * tracked sweeps, which make up nearly all of the time a talker speaks). */
+ * tracked sweeps, which make up nearly all of the time a talker speaks). Not on the short arrays (tie_short):
+ * their map, of a few short pairs, leaves the band's cost within the budget (some 19 200 per hop on a 48 mm
+ * square), and a walking talker is followed as closely as without the band. */
 static void schedule_with_tie(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
-    kvdsp_srp_set_schedule(s, obs_hops, sweep_hops + (s->tie ? KVDSP_SRP_SLICES : 0));
-    if (!s->tie) return;
+    const int longer = s->tie && !s->tie_short;
+    kvdsp_srp_set_schedule(s, obs_hops, sweep_hops + (longer ? KVDSP_SRP_SLICES : 0));
+    if (!longer) return;
     const int n = s->acquire_slices = s->slices - KVDSP_SRP_SLICES;
     s->sweep_k[0][0] = per_sweep(n, s->rate);
     s->sweep_k[0][1] = per_sweep(n, 0.3f);
@@ -339,12 +342,17 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
              * band's power gathers at its bottom and its correlation repeats nearly as a cosine of that
              * frequency, about 16 lags at 48 kHz on a 110 mm baseline, which lands a talker at the side on an
              * alias in front and two talkers on aliases they share. Above 3.5 kHz the tilted band reads flatter
-             * and those repeats stand lower against the peak. */
+             * and those repeats stand lower against the peak. A baseline that aliases only above 2.5 kHz (the
+             * short arrays of tie_short, such as a 48 mm square's 68 mm diagonal) reads from the same corner: with
+             * the band gathered near 3.5 kHz a talker at the side reads as high on the other side, the end-fire
+             * lags of its 48 mm pairs (6.7 at 48 kHz, either sign) lying one period apart there, and only the tie
+             * band, which reads them half a period apart, tells the sides apart. */
             const float *a = cfg->pos[s->pi[0]], *b = cfg->pos[s->pj[0]];
             const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-            lo = s->lp_a == 0.0f && sqrtf(dot3(d, d)) > s->c / (1.5f * KVDSP_SRP_BAND_LO_HZ)
-                     ? KVDSP_SRP_LONG_BAND_LO_HZ
-                     : KVDSP_SRP_BAND_LO_HZ;
+            const float longest = sqrtf(dot3(d, d));
+            lo = s->lp_a == 0.0f && longest > s->c / (1.5f * KVDSP_SRP_LONG_BAND_LO_HZ) ? KVDSP_SRP_LONG_BAND_LO_HZ
+                                                                                        : KVDSP_SRP_BAND_LO_HZ;
+            s->tie_short = !(longest > s->c / (1.5f * KVDSP_SRP_BAND_LO_HZ));
         }
         s->dc_r = (float)exp(-2.0 * KVDSP_PI * (double)lo / s->fs);
         /* the high-pass's slowest pole: the first-order stage's, or the second-order stage's radius */
@@ -373,13 +381,15 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         s->warm = 8 * (int)ceil(log(100.0) * tc / 8.0);
     }
     tie_setup(s, lo);
-    /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source: its
+    if (!s->tie) s->tie_short = 0;
+    /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source (the short
+     * arrays, whose map aliases only at the sides, keep the high band's onsets and weights): its
      * correlations move at clearer onsets and less in between; a rise short of five times the recent level moves
      * them by less (in the middle of a reverberant room, where the reflections reach the array from every side,
      * such rises already carry them) but still moves them, so a talker who takes over without a pause, read
      * weaker in the band, is followed */
     s->clear_ratio = s->onset_ratio;
-    if (s->tie) {
+    if (s->tie && !s->tie_short) {
         s->onset_ratio = KVDSP_SRP_LONG_ONSET_RATIO;
         s->clear_ratio = KVDSP_SRP_LONG_CLEAR_RATIO;
     }
@@ -479,7 +489,7 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CORR_TAU_S);
     s->onset_alpha = s->tie ? KVDSP_SRP_LONG_ONSET_WEIGHT * s->corr_alpha : s->corr_alpha;
     /* the high band's onsets stand out more sharply over its reverberation than the voice band's */
-    s->quiet_alpha = s->corr_alpha * (s->tie     ? KVDSP_SRP_LONG_QUIET_WEIGHT
+    s->quiet_alpha = s->corr_alpha * (s->tie && !s->tie_short ? KVDSP_SRP_LONG_QUIET_WEIGHT
                                       : s->steep ? KVDSP_SRP_HIGH_QUIET_WEIGHT
                                                  : KVDSP_SRP_QUIET_WEIGHT);
     s->level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
@@ -1267,7 +1277,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
              * array cannot tell apart, some 10 ms later), so the rest of the run counts by
              * KVDSP_SRP_LONG_RUN_WEIGHT of its weight. */
             int run_start = 0; /* the first onset of a run: its correlation alone kept for the tie band's choice */
-            if (s->tie && !s->bypass) {
+            if (s->tie && !s->tie_short && !s->bypass) {
                 if (alpha == s->quiet_alpha)
                     s->onset_run = 0;
                 else if (s->onset_run)

@@ -7,9 +7,9 @@
  * 12 kHz so the talker's falling spectrum reads flatter across the band) or a voice band (first-order high-pass
  * and a low-pass);
  * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by 1/10
- * (1/20 on arrays with a tie band, where only clear onsets count fully, weaker ones by 0.5 and the onsets after the
- * first of a run by 0.15 of that) or 1/8 while the gate is on, so reverberant tails and steady sound move it
- * little);
+ * (1/20 on arrays with a tie band but for the short ones (a 48 mm square), where only clear onsets count fully,
+ * weaker ones by 0.5 and the onsets after the first of a run by 0.15 of that) or 1/8 while the gate is on, so
+ * reverberant tails and steady sound move it little);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
@@ -24,7 +24,8 @@
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
- * aim, paid for by a sweep 8 hops longer while a talker is tracked, within the interpreter's 20 000.
+ * aim, paid for by a sweep 8 hops longer while a talker is tracked (not on the short arrays, whose map of a few
+ * short pairs leaves room for it), within the interpreter's 20 000.
  * Caller-owned state (about 250 KB, no allocation); one per stream; not thread-safe (setters between hops).
  * Deterministic. Directions are in the array frame: +x right, +y up, +z toward the scene.
  */
@@ -226,6 +227,8 @@ typedef struct kvdsp_srp_t {
      * and a one-pole low-pass, sign bits of decimated samples t in [-32, 32) around an observation's boundary at
      * bit t + 32, and their smoothed correlation, every observation */
     int tie;                               /* on for this array */
+    int tie_short;                         /* the longest baseline aliases only above KVDSP_SRP_BAND_LO_HZ: the
+                                            * high band's onsets, weights and sweeps kept (see kvdsp_srp_init) */
     int tie_half;                          /* decimated samples with bits each side of the boundary */
     int tie_lag;                           /* the largest lag at a quarter of the rate */
     float tie_base[3];                     /* the longest baseline x (fs / 4) / c */
