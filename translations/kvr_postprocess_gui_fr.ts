@@ -1976,6 +1976,47 @@ afin de juger les modes non linéaires et IA.</translation>
         <source>The speech clip holds no speech to measure.</source>
         <translation>L’extrait de parole ne contient aucune parole à mesurer.</translation>
     </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>Étalonnage du niveau d’entrée ({gain} dB, {angle}°)</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>Angle {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>Bruit de sortie</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value} (référence : {reference})</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>Diffère de l’exécution de référence de kvtools : {settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>Aucune entrée de capsule à laquelle rapporter la réponse frontale</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>La mesure ne comporte aucun spectre de bruit</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>Sortie silencieuse (un zéro) à {angles}°</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>Entrée abaissée de {gain} dB pour que la crête de sortie reste sous {peak}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

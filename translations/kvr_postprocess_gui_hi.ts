@@ -1976,6 +1976,47 @@ nonlinear and AI modes can be judged.</source>
         <source>The speech clip holds no speech to measure.</source>
         <translation>भाषण क्लिप में मापने योग्य कोई भाषण नहीं है।</translation>
     </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>इनपुट स्तर का अंशांकन ({gain} dB, {angle}°)</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>कोण {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>आउटपुट शोर</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value} (संदर्भ: {reference})</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>kvtools के संदर्भ रन से भिन्न: {settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>सामने की प्रतिक्रिया की तुलना के लिए कोई कैप्सूल इनपुट नहीं</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>मापन में कोई शोर स्पेक्ट्रम नहीं है</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>{angles}° पर मौन आउटपुट (एक शून्य)</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>इनपुट {gain} dB घटाया गया ताकि आउटपुट का शिखर {peak} से नीचे रहे</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -1976,6 +1976,47 @@ nonlinear and AI modes can be judged.</source>
         <source>The speech clip holds no speech to measure.</source>
         <translation>音声クリップに測定できる音声がありません。</translation>
     </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>入力レベルを校正中（{gain} dB、{angle}°）</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>角度 {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>出力ノイズ</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value}（基準: {reference}）</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>kvtools の基準実行と異なります: {settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>正面応答の基準となるカプセル入力がありません</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>測定にノイズスペクトルが含まれていません</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>{angles}° で出力が無音（ヌル）</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>出力のピークが {peak} 未満になるよう入力を {gain} dB 下げました</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -1976,6 +1976,47 @@ nonlinear and AI modes can be judged.</source>
         <source>The speech clip holds no speech to measure.</source>
         <translation>음성 클립에 측정할 음성이 없습니다.</translation>
     </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>입력 레벨 보정 중 ({gain} dB, {angle}°)</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>각도 {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>출력 노이즈</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value} (기준: {reference})</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>kvtools 기준 실행과 다름: {settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>정면 응답의 기준이 될 캡슐 입력이 없습니다</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>측정에 노이즈 스펙트럼이 없습니다</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>{angles}°에서 출력 무음(널)</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>출력 피크가 {peak} 미만이 되도록 입력을 {gain} dB 낮췄습니다</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

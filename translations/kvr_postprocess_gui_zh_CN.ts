@@ -1976,6 +1976,47 @@ nonlinear and AI modes can be judged.</source>
         <source>The speech clip holds no speech to measure.</source>
         <translation>该语音片段中没有可测量的语音。</translation>
     </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>正在校准输入电平（{gain} dB，{angle}°）</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>角度 {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>输出噪声</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value}（参考值：{reference}）</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>与 kvtools 的参考运行不同：{settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>没有可作为正面响应参考的麦克风单元输入</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>测量中没有噪声频谱</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>{angles}° 处输出静音（零点）</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>输入已降低 {gain} dB，使输出峰值低于 {peak}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

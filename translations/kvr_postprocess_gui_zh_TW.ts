@@ -1976,6 +1976,47 @@ nonlinear and AI modes can be judged.</source>
         <source>The speech clip holds no speech to measure.</source>
         <translation>該語音片段中沒有可量測的語音。</translation>
     </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>正在校準輸入準位（{gain} dB，{angle}°）</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>角度 {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>輸出雜訊</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value}（參考值：{reference}）</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>與 kvtools 的參考執行不同：{settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>沒有可作為正面響應參考的麥克風單元輸入</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>量測中沒有雜訊頻譜</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>{angles}° 處輸出靜音（零點）</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>輸入已降低 {gain} dB，使輸出峰值低於 {peak}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

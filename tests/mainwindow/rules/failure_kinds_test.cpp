@@ -1,6 +1,7 @@
 // Every kind of failure the window words, through each of the six catalogues: the clauses of a failure's kind,
 // Apply DoA's refusals, the refused sidecars, the calibration files that could not be loaded, the refused kit
-// files, the paths that are no file to read and the audio failures the backend words its own way. Each is
+// files, the paths that are no file to read, the audio failures the backend words its own way and the Polar Pattern
+// window's stages and warnings. Each is
 // translated, keeps the files it names once and no word of the failure's own English.
 #include <QCoreApplication>
 #include <QLocale>
@@ -33,6 +34,7 @@
 #include "registry/plugin_sidecars.h"
 #include "registry/template_kits.h"
 #include "views/base/audio_error_text.h"
+#include "views/windows/polar_pattern_words.h"
 
 namespace kvr::gui {
 namespace {
@@ -41,12 +43,13 @@ namespace fs = std::filesystem;
 using doa_postprocess::PairFailure;
 
 // The product and file names a sentence may carry in any language, and the units.
-const std::set<std::string> NAMES = {"doa", "pellavine", "generalized", "beamformer", "json",    "utf",
-                                     "hz",  "wav",       "avi",         "kit",        "w",       "x",
-                                     "y",   "z",         "camera",      "board",      "vantrel", "drasken"};
+const std::set<std::string> NAMES = {"doa",    "pellavine", "generalized", "beamformer", "json",    "utf", "hz",
+                                     "wav",    "avi",       "kit",         "w",          "x",       "y",   "z",
+                                     "camera", "board",     "vantrel",     "drasken",    "kvtools", "db",  "ai"};
 
 // French words spelled as the English ones.
-const std::set<std::string> SHARED_WITH_FRENCH = {"audio", "direction", "permission", "description"};
+const std::set<std::string> SHARED_WITH_FRENCH = {"audio",       "direction", "permission",
+                                                  "description", "angle",     "capsule"};
 
 // The words of Latin letters in `text`, lower-cased.
 std::vector<std::string> latin_words(const std::string& text) {
@@ -155,6 +158,43 @@ std::vector<Kind> kinds() {
     out.push_back({"audio: other output",
                    [] { return views::audio_error_sentence("odd text", views::AudioDirection::Output); },
                    {}});
+
+    // The Polar Pattern window's stages and warnings: the kit's own setting names and labels shown as they are.
+    namespace pp = polar_pattern;
+    const auto polar = [&out](const std::string& name, std::function<QString()> make, std::vector<std::string> names) {
+        out.push_back({"polar: " + name, std::move(make), std::move(names)});
+    };
+    polar("calibrating", [] { return views::polar_progress_text({pp::PolarStep::Calibrating, 0, 9, 90.0, -6.0}); }, {});
+    polar("angle", [] { return views::polar_progress_text({pp::PolarStep::Angle, 0, 9, 270.0, 0.0}); }, {});
+    polar("output noise", [] { return views::polar_progress_text({pp::PolarStep::OutputNoise, 8, 9, 0.0, 0.0}); }, {});
+    using Warning = pp::PolarWarning;
+    using pp::PolarWarningKind;
+    polar("differs",
+          [] {
+              return views::polar_warning_text(
+                  Warning{PolarWarningKind::DiffersFromReference, {{"AGC", "Off", "On"}}, {}, 0.0, 0.0});
+          },
+          {"AGC", "Off", "On"});
+    polar("no front reference",
+          [] {
+              return views::polar_warning_text(Warning{PolarWarningKind::NoFrontReference, {}, {}, 0.0, 0.0});
+          },
+          {});
+    polar("no noise spectrum",
+          [] {
+              return views::polar_warning_text(Warning{PolarWarningKind::NoNoiseSpectrum, {}, {}, 0.0, 0.0});
+          },
+          {});
+    polar("silent angles",
+          [] {
+              return views::polar_warning_text(Warning{PolarWarningKind::SilentAngles, {}, {90.0, 180.0}, 0.0, 0.0});
+          },
+          {});
+    polar("input lowered",
+          [] {
+              return views::polar_warning_text(Warning{PolarWarningKind::InputLowered, {}, {}, -6.0, 0.5});
+          },
+          {});
     return out;
 }
 
