@@ -2017,6 +2017,26 @@ afin de juger les modes non linéaires et IA.</translation>
         <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
         <translation>Entrée abaissée de {gain} dB pour que la crête de sortie reste sous {peak}</translation>
     </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>Le débruiteur IA ne peut pas être désactivé dans l’exécution de référence de ce mode</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>Un zéro adaptatif sur le porteur : aucun diagramme fixe à mesurer</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>Un signal de commande, pas de l’audio</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>Il s’oriente vers l’orateur : aucun diagramme fixe à mesurer</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>Les modules n’ont pas été mesurés sur la table tournante</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -2942,6 +2962,10 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>BSS:</source>
         <translation>BSS :</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>Pas de diagramme polaire pour ce mode.</translation>
     </message>
 </context>
 <context>

@@ -2017,6 +2017,26 @@ nonlinear and AI modes can be judged.</source>
         <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
         <translation>इनपुट {gain} dB घटाया गया ताकि आउटपुट का शिखर {peak} से नीचे रहे</translation>
     </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>इस मोड के संदर्भ रन में AI डीनॉइज़र बंद नहीं किया जा सकता</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>पहनने वाले पर एक अनुकूली शून्य: मापने के लिए कोई स्थिर पैटर्न नहीं</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>एक नियंत्रण संकेत, ऑडियो नहीं</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>यह वक्ता की ओर मुड़ता है: मापने के लिए कोई स्थिर पैटर्न नहीं</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>मॉड्यूल टर्नटेबल पर नहीं मापे गए</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -2913,6 +2933,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>BSS:</source>
         <translation>BSS:</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>इस मोड के लिए कोई पोलर पैटर्न नहीं।</translation>
     </message>
 </context>
 <context>

@@ -2017,6 +2017,26 @@ nonlinear and AI modes can be judged.</source>
         <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
         <translation>出力のピークが {peak} 未満になるよう入力を {gain} dB 下げました</translation>
     </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>このモードの基準実行では AI ノイズ除去をオフにできません</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>装着者に向けた適応ヌル: 測定できる固定パターンがありません</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>音声ではなく制御信号です</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>話者の方向へ向きを変えます: 測定できる固定パターンがありません</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>モジュールはターンテーブルで測定されていません</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -2873,6 +2893,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>BSS:</source>
         <translation>BSS:</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>このモードの指向性パターンはありません。</translation>
     </message>
 </context>
 <context>

@@ -2017,6 +2017,26 @@ nonlinear and AI modes can be judged.</source>
         <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
         <translation>출력 피크가 {peak} 미만이 되도록 입력을 {gain} dB 낮췄습니다</translation>
     </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>이 모드의 기준 실행에서는 AI 노이즈 제거를 끌 수 없습니다</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>착용자에 대한 적응형 널: 측정할 고정 패턴이 없습니다</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>오디오가 아닌 제어 신호입니다</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>화자 쪽으로 방향을 바꿉니다: 측정할 고정 패턴이 없습니다</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>모듈은 턴테이블에서 측정되지 않았습니다</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -2880,6 +2900,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>BSS:</source>
         <translation>BSS:</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>이 모드에는 극좌표 패턴이 없습니다.</translation>
     </message>
 </context>
 <context>

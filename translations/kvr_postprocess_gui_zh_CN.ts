@@ -2017,6 +2017,26 @@ nonlinear and AI modes can be judged.</source>
         <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
         <translation>输入已降低 {gain} dB，使输出峰值低于 {peak}</translation>
     </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>此模式的参考运行中无法关闭 AI 降噪</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>对佩戴者的自适应零点：没有可测量的固定指向图</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>这是控制信号，不是音频</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>它会转向讲话者：没有可测量的固定指向图</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>这些模块未在转台上测量</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -2816,6 +2836,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>BSS:</source>
         <translation>BSS：</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>此模式没有极坐标图。</translation>
     </message>
 </context>
 <context>

@@ -2017,6 +2017,26 @@ nonlinear and AI modes can be judged.</source>
         <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
         <translation>輸入已降低 {gain} dB，使輸出峰值低於 {peak}</translation>
     </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>此模式的參考執行中無法關閉 AI 降噪</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>對配戴者的自適應零點：沒有可量測的固定指向圖</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>這是控制訊號，不是音訊</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>它會轉向講者：沒有可量測的固定指向圖</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>這些模組未在轉台上量測</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -2816,6 +2836,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>BSS:</source>
         <translation>BSS：</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>此模式沒有極座標圖。</translation>
     </message>
 </context>
 <context>

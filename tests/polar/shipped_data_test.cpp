@@ -64,7 +64,11 @@ TEST(ShippedPolarData, KitEntriesNameShippedInterfaces) {
     }
     EXPECT_GE(modes, 20);
     const nlohmann::ordered_json& skipped = index->at("skipped");
-    for (const auto& s : skipped) EXPECT_FALSE(s["reason"].get<std::string>().empty());
+    for (const auto& s : skipped) {
+        const std::string reason = s["reason"].get<std::string>();
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(skip_kind(reason), SkipKind::Unnamed) << reason << ": the window has no words for it";
+    }
 }
 
 TEST(ShippedPolarData, EntriesOfRepresentativeModes) {

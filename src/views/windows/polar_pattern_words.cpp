@@ -74,6 +74,21 @@ QString polar_warning_text(const pp::PolarWarning& warning) {
     return {};
 }
 
+QString polar_skip_text(pp::SkipKind kind) {
+    switch (kind) {
+        case pp::SkipKind::AiCannotBeTurnedOff:
+            return PwText::tr("The AI denoiser cannot be turned off in the reference run of this mode");
+        case pp::SkipKind::AdaptiveWearerNull:
+            return PwText::tr("An adaptive null on the wearer: no fixed pattern to measure");
+        case pp::SkipKind::ControlSignal: return PwText::tr("A control signal, not audio");
+        case pp::SkipKind::SteersTowardTalker:
+            return PwText::tr("It steers toward the talker: no fixed pattern to measure");
+        case pp::SkipKind::NoTurntable: return PwText::tr("The modules were not measured on the turntable");
+        case pp::SkipKind::Unnamed: return {};
+    }
+    return {};
+}
+
 QString polar_warnings_text(const std::vector<pp::PolarWarning>& warnings) {
     QStringList lines;
     for (const pp::PolarWarning& w : warnings) lines << polar_warning_text(w);

@@ -42,14 +42,14 @@ namespace {
 namespace fs = std::filesystem;
 using doa_postprocess::PairFailure;
 
-// The product and file names a sentence may carry in any language, and the units.
+// The product and file names a sentence may carry in any language, the units, and AI as the languages write it.
 const std::set<std::string> NAMES = {"doa",    "pellavine", "generalized", "beamformer", "json",    "utf", "hz",
                                      "wav",    "avi",       "kit",         "w",          "x",       "y",   "z",
                                      "camera", "board",     "vantrel",     "drasken",    "kvtools", "db",  "ai"};
 
 // French words spelled as the English ones.
-const std::set<std::string> SHARED_WITH_FRENCH = {"audio",       "direction", "permission",
-                                                  "description", "angle",     "capsule"};
+const std::set<std::string> SHARED_WITH_FRENCH = {"audio",   "direction", "permission", "description", "angle",
+                                                  "capsule", "mode",      "modules",    "signal"};
 
 // The words of Latin letters in `text`, lower-cased.
 std::vector<std::string> latin_words(const std::string& text) {
@@ -195,6 +195,14 @@ std::vector<Kind> kinds() {
               return views::polar_warning_text(Warning{PolarWarningKind::InputLowered, {}, {}, -6.0, 0.5});
           },
           {});
+    // Why the index leaves a mode out, on the pane's polar button.
+    using pp::SkipKind;
+    for (const auto& [name, kind] : {std::pair{"AI", SkipKind::AiCannotBeTurnedOff},
+                                     {"wearer null", SkipKind::AdaptiveWearerNull},
+                                     {"control signal", SkipKind::ControlSignal},
+                                     {"steers", SkipKind::SteersTowardTalker},
+                                     {"no turntable", SkipKind::NoTurntable}})
+        polar(std::string("skipped: ") + name, [kind] { return views::polar_skip_text(kind); }, {});
     return out;
 }
 
