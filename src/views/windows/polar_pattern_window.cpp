@@ -66,23 +66,28 @@ QString polar_fault_note(pp::PolarFault fault) {
 }
 
 // The words of a failed run (worded on the GUI thread, again after a language change), by the failure's kind:
-// the polar fault's sentence, else the clause of the failure; the failure itself goes to the log. Any thread.
-PolarWords failure_words(const std::exception_ptr& error) {
+// the polar fault's sentence, else the clause of the failure; the failure itself goes to the log. Any thread; no
+// words when even these cannot be made (out of memory).
+PolarWords failure_words(const std::exception_ptr& error) noexcept {
     try {
-        std::rethrow_exception(error);
-    } catch (const pp::PolarError& e) {
-        diagnostic("[polar] the run failed: " + failure_text(e));
-        return [fault = e.fault()] { return polar_fault_note(fault); };
-    } catch (const std::exception& e) {
-        diagnostic("[polar] the run failed: " + failure_text(e));
+        try {
+            std::rethrow_exception(error);
+        } catch (const pp::PolarError& e) {
+            diagnostic("[polar] the run failed: " + failure_text(e));
+            return [fault = e.fault()] { return polar_fault_note(fault); };
+        } catch (const std::exception& e) {
+            diagnostic("[polar] the run failed: " + failure_text(e));
+        } catch (...) {
+            diagnostic("[polar] the run failed: unknown error");
+            return [] { return PwText::tr("unknown error"); };
+        }
+        return [error] {
+            return placeholders::fill(PwText::tr("The pattern could not be made: {error}."),
+                                      {{"error", failure_reason::clause(error)}});
+        };
     } catch (...) {
-        diagnostic("[polar] the run failed: unknown error");
-        return [] { return PwText::tr("unknown error"); };
+        return {};
     }
-    return [error] {
-        return placeholders::fill(PwText::tr("The pattern could not be made: {error}."),
-                                  {{"error", failure_reason::clause(error)}});
-    };
 }
 
 // The translated name and description of a stimulus key; unknown keys show as themselves.
