@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>l’enregistrement ne convient pas à l’entrée de ce mode (le journal en donne le détail)</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>Le périphérique d’entrée a fourni moins de canaux que la prise n’en enregistre — ses réglages ont peut-être changé pendant la prise. La prise n’a pas été conservée : vérifiez le périphérique, puis réessayez.</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>यह रिकॉर्डिंग इस मोड के इनपुट से मेल नहीं खाती (विवरण लॉग में है)</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>इनपुट डिवाइस ने टेक में रिकॉर्ड होने वाले चैनलों से कम चैनल दिए — हो सकता है टेक के दौरान उसकी सेटिंग बदल गई हों। टेक नहीं रखा गया: डिवाइस जाँचें, फिर से कोशिश करें।</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>この録音はこのモードの入力に合いません（詳細はログにあります）</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>入力デバイスから届いたチャンネル数が、テイクで録音するチャンネル数より少なくなりました。テイク中にデバイスの設定が変わった可能性があります。テイクは保存されていません。デバイスを確認してから、もう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>이 녹음은 이 모드의 입력에 맞지 않습니다(자세한 내용은 로그에 있습니다)</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>입력 장치가 테이크에서 녹음하는 것보다 적은 채널을 전달했습니다. 테이크 중에 장치 설정이 바뀌었을 수 있습니다. 테이크는 보존되지 않았습니다. 장치를 확인한 후 다시 시도하세요.</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

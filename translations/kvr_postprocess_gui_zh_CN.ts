@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>该录音与此模式的输入不符（详情见日志）</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>输入设备提供的声道少于本次录音所录制的声道——其设置可能在录音过程中发生了变化。本次录音未保留：请检查设备后重试。</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

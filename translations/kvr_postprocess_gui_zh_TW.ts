@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>該錄音與此模式的輸入不符（詳情見記錄檔）</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>輸入裝置提供的聲道少於本次錄音所錄製的聲道——其設定可能在錄音過程中有所變更。本次錄音未保留：請檢查裝置後重試。</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

@@ -1,7 +1,7 @@
 // Every kind of failure the window words, through each of the six catalogues: the clauses of a failure's kind,
 // Apply DoA's refusals, the refused sidecars, the calibration files that could not be loaded, the refused kit
-// files, the paths that are no file to read, the audio failures the backend words its own way and the Polar Pattern
-// window's stages and warnings. Each is
+// files, the paths that are no file to read, the audio failures the backend words its own way, a live take's
+// failures, the Polar Pattern window's stages and warnings and why a mode has no polar pattern. Each is
 // translated, keeps the files it names once and no word of the failure's own English.
 #include <QCoreApplication>
 #include <QLocale>
@@ -28,6 +28,7 @@
 #include "doa/offline/doa_postprocess.h"
 #include "mainwindow/parts/companions/apply_doa_action.h"
 #include "mainwindow/parts/plugins/ziz_calibrations.h"
+#include "mainwindow/records/live_take.h"
 #include "mainwindow/records/recording_sidecars.h"
 #include "plugins/ziz_calib.h"
 #include "mainwindow/rules/refusal_texts.h"
@@ -158,6 +159,13 @@ std::vector<Kind> kinds() {
     out.push_back({"audio: other output",
                    [] { return views::audio_error_sentence("odd text", views::AudioDirection::Output); },
                    {}});
+
+    // A live take's own failures, and the end of one whose device went away.
+    for (const auto& [name, fault] : {std::pair{"no audio delivered", TakeFault::NoAudioDelivered},
+                                      {"nothing recorded", TakeFault::NothingRecorded},
+                                      {"too few channels", TakeFault::TooFewChannels}})
+        out.push_back({std::string("take: ") + name, [fault] { return take_fault_text(fault); }, {}});
+    out.push_back({"take: device lost", [] { return device_lost_text(2.5); }, {}});
 
     // The Polar Pattern window's stages and warnings: the kit's own setting names and labels shown as they are.
     namespace pp = polar_pattern;
