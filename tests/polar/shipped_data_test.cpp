@@ -49,7 +49,9 @@ TEST(ShippedPolarData, KitEntriesNameShippedInterfaces) {
             ASSERT_NE(info, nullptr);
             EXPECT_EQ(static_cast<std::size_t>(info->n_inputs), kit["binary_input_order"].size());
             const nlohmann::ordered_json params = m.value("params", nlohmann::ordered_json::object());
-            for (const auto& [name, label] : params.items()) {
+            for (const auto& item : params.items()) {
+                const std::string& name = item.key();
+                const nlohmann::ordered_json& label = item.value();
                 const auto p =
                     std::find_if(info->params.begin(), info->params.end(), [&](auto& d) { return d.name == name; });
                 ASSERT_NE(p, info->params.end()) << name;

@@ -161,10 +161,12 @@ std::vector<Kind> kinds() {
                    {}});
 
     // A live take's own failures, and the end of one whose device went away.
-    for (const auto& [name, fault] : {std::pair{"no audio delivered", TakeFault::NoAudioDelivered},
-                                      {"nothing recorded", TakeFault::NothingRecorded},
-                                      {"too few channels", TakeFault::TooFewChannels}})
-        out.push_back({std::string("take: ") + name, [fault] { return take_fault_text(fault); }, {}});
+    for (const auto& take : {std::pair{"no audio delivered", TakeFault::NoAudioDelivered},
+                             {"nothing recorded", TakeFault::NothingRecorded},
+                             {"too few channels", TakeFault::TooFewChannels}}) {
+        const TakeFault fault = take.second;
+        out.push_back({std::string("take: ") + take.first, [fault] { return take_fault_text(fault); }, {}});
+    }
     out.push_back({"take: device lost", [] { return device_lost_text(2.5); }, {}});
 
     // The Polar Pattern window's stages and warnings: the kit's own setting names and labels shown as they are.
@@ -205,12 +207,14 @@ std::vector<Kind> kinds() {
           {});
     // Why the index leaves a mode out, on the pane's polar button.
     using pp::SkipKind;
-    for (const auto& [name, kind] : {std::pair{"AI", SkipKind::AiCannotBeTurnedOff},
-                                     {"wearer null", SkipKind::AdaptiveWearerNull},
-                                     {"control signal", SkipKind::ControlSignal},
-                                     {"steers", SkipKind::SteersTowardTalker},
-                                     {"no turntable", SkipKind::NoTurntable}})
-        polar(std::string("skipped: ") + name, [kind] { return views::polar_skip_text(kind); }, {});
+    for (const auto& skip : {std::pair{"AI", SkipKind::AiCannotBeTurnedOff},
+                             {"wearer null", SkipKind::AdaptiveWearerNull},
+                             {"control signal", SkipKind::ControlSignal},
+                             {"steers", SkipKind::SteersTowardTalker},
+                             {"no turntable", SkipKind::NoTurntable}}) {
+        const SkipKind kind = skip.second;
+        polar(std::string("skipped: ") + skip.first, [kind] { return views::polar_skip_text(kind); }, {});
+    }
     return out;
 }
 
