@@ -1253,7 +1253,7 @@ static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, i
 static void tie_correlate(const kvdsp_srp_t *s, int pair, float *c, float alpha) {
     const int W = KVDSP_SRP_TIE_WINDOW, L = s->tie_lag;
     const uint64_t mask = (((uint64_t)1 << (2 * W)) - 1);
-    const uint64_t wi = (s->tie_bits[2 * pair] >> (32 - W)) & mask, bj = s->tie_bits[2 * pair + 1];
+    const uint64_t wi = (s->tie_bits[2 * (size_t)pair] >> (32 - W)) & mask, bj = s->tie_bits[2 * (size_t)pair + 1];
     for (int lag = -L; lag <= L; ++lag) {
         const uint64_t wj = (bj >> (32 - W - lag)) & mask;
         const float r = (float)(2 * W - 2 * __builtin_popcountll(wi ^ wj)) * (1.0f / (float)(2 * W));
@@ -1409,7 +1409,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             for (int k = 0; k < 2 && s->tie_pairs == 2 && !s->tie_was_onset; ++k) {
                 const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[1][k]] * lay.ch_step + (ptrdiff_t)start * step;
                 float *v = s->tie_held[k];
-                for (int g = 0; g < groups; ++g, x += 4 * step) {
+                for (int g = 0; g < groups; ++g, x += (ptrdiff_t)4 * step) {
                     const float *p = x;
                     KVDSP_SRP_OPAQUE(p);
                     v[g] = (p[0] + p[step]) + (p[(ptrdiff_t)2 * step] + p[(ptrdiff_t)3 * step]);
