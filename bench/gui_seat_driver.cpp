@@ -34,11 +34,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -352,12 +356,14 @@ private:
             ready = false;
             error.clear();
         }
+        const std::map<std::string, double> threads0 = thread_cpu_ms();
         const double cpu0 = process_cpu_ms();
         const auto t0 = Clock::now();
         pick();
         pump_until([&] { return ready || !error.empty(); }, "\"... ready\"");
         const double ms = ms_since(t0);
         last_pick_cpu_ms_ = process_cpu_ms() - cpu0;
+        if (std::getenv("KVR_SEAT_THREADS")) print_thread_cpu(threads0, thread_cpu_ms(), ms);
         disconnect(watch);
         if (!error.empty() && !failure) fail(error);
         if (failure) *failure = error;
@@ -932,6 +938,37 @@ private:
                 polar([this] { window_->close(); });
             });
         });
+    }
+
+    // Each thread's time on a processor so far (ms, from the scheduler's counters), by "tid name".
+    static std::map<std::string, double> thread_cpu_ms() {
+        std::map<std::string, double> out;
+        DIR* dir = opendir("/proc/self/task");
+        if (!dir) return out;
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            const std::string task = std::string("/proc/self/task/") + entry->d_name;
+            std::ifstream sched(task + "/schedstat");
+            std::ifstream comm(task + "/comm");
+            double ns = 0;
+            std::string name;
+            if (!(sched >> ns)) continue;
+            std::getline(comm, name);
+            out[std::string(entry->d_name) + " " + name] = ns / 1e6;
+        }
+        closedir(dir);
+        return out;
+    }
+    // The threads that ran between two readings (KVR_SEAT_THREADS=1), to stderr.
+    static void print_thread_cpu(const std::map<std::string, double>& before,
+                                 const std::map<std::string, double>& after, double wall_ms) {
+        std::fprintf(stderr, "seat-threads wall %.1f ms:", wall_ms);
+        for (const auto& [thread, ms] : after) {
+            const auto was = before.find(thread);
+            const double ran = ms - (was == before.end() ? 0.0 : was->second);
+            if (ran >= 0.5) std::fprintf(stderr, " [%s %.1f]", thread.c_str(), ran);
+        }
+        std::fprintf(stderr, "\n");
     }
 
     // CPU time of the whole process (every thread), ms.

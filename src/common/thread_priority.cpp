@@ -3,50 +3,32 @@
 #include <cerrno>
 
 #if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <pthread.h>
+#include <sched.h>
 #endif
 
 namespace kvr::thread_priority {
 
-namespace {
-
-constexpr int LOWEST = 19;
-
-}  // namespace
-
-int current_niceness() noexcept {
+bool runs_as_worker() noexcept {
 #if defined(__linux__)
-    // On Linux a thread id names one thread to getpriority and setpriority (POSIX's process priority is a
-    // per-thread value there).
-    const auto self = static_cast<id_t>(syscall(SYS_gettid));
-    errno = 0;
-    const int now = getpriority(PRIO_PROCESS, self);
-    return errno == 0 ? now : 0;
+    int policy = 0;
+    sched_param param{};
+    return pthread_getschedparam(pthread_self(), &policy, &param) == 0 && policy == SCHED_BATCH;
 #else
-    return 0;
+    return false;
 #endif
 }
 
 void lower_for_worker() noexcept {
 #if defined(__linux__)
     const int saved = errno;
-    // Below the process's first thread (the GUI thread), whoever started this one: a worker started by a worker
-    // stays where its starter is.
-    errno = 0;
-    const int first = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
-    if (errno != 0) {
-        errno = saved;
-        return;
+    int policy = 0;
+    sched_param param{};
+    // Only from the ordinary policy: a thread the system or the user runs otherwise keeps that.
+    if (pthread_getschedparam(pthread_self(), &policy, &param) == 0 && policy == SCHED_OTHER) {
+        param.sched_priority = 0;
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);  // refused: stays as it is
     }
-    const int now = current_niceness();
-    const int wanted = first + WORKER_STEPS < LOWEST ? first + WORKER_STEPS : LOWEST;
-    if (wanted <= now) {
-        errno = saved;
-        return;
-    }
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), wanted);  // refused: stays as it is
     errno = saved;
 #endif
 }

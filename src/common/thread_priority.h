@@ -1,25 +1,23 @@
 #pragma once
-// Workers below the GUI thread. A window's workers (renders and their helpers, display preparations, buffer and
-// page release, file loads) run beside the GUI thread in the program's own scheduling group, and at the same
-// priority a busy worker takes turns with the GUI thread on a shared core: the window then answers late. A
-// worker lowers its own thread's priority a few steps at its start, which any unprivileged program may do to its
-// own threads, so that the GUI thread wins every turn it is ready for while the workers still get the rest of
-// the program's share of the machine (the system weighs a process session, or the program's control group, as a
-// whole against other programs: the step moves turns only within the program). Threads a worker starts
-// afterwards inherit its priority. The programs never raise a priority, nor move themselves to another session.
+// Workers that never hold the GUI thread back. A window's workers (renders and their helpers, display
+// preparations, buffer and page release, file loads) run beside the GUI thread in the program's own scheduling
+// group. A worker marks its own thread as a batch thread at its start, which any unprivileged program may do to
+// its own threads: the system then never lets a worker that wakes take the processor from the GUI thread, while
+// the worker keeps its full weight. Lowering the workers' priority instead was worse on a machine busy with other
+// programs: the system weighs the program's scheduling group (its process session) as a whole against the other
+// programs and splits the group's weight among its processors by its threads' weights, so a lowered render
+// thread got a smaller part of the group's share on its processor whenever the GUI thread ran elsewhere. Threads a
+// worker starts afterwards inherit the mark. The programs never raise a priority, nor move themselves to another
+// session.
 //
 // Any thread; affects the calling thread only.
 namespace kvr::thread_priority {
 
-// Niceness steps a worker takes below the process's first thread (the GUI thread).
-inline constexpr int WORKER_STEPS = 4;
-
-// Lowers the calling thread's priority to WORKER_STEPS below the process's first thread (to the lowest at most);
-// nothing for a thread that is that low already, where the system has no per-thread priority, or where it
-// refuses (a failure changes nothing else).
+// Marks the calling thread as a worker (a batch thread at its own priority); nothing where the system has no
+// such mark, for a thread of another policy, or where it refuses (a failure changes nothing else).
 void lower_for_worker() noexcept;
 
-// The calling thread's niceness (0 where the system has none), for tests.
-int current_niceness() noexcept;
+// Whether the calling thread runs as a worker, for tests.
+bool runs_as_worker() noexcept;
 
 }  // namespace kvr::thread_priority

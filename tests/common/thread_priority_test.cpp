@@ -1,6 +1,8 @@
-// A worker's thread goes below the process's first thread, once, whoever started it; threads it starts inherit
-// its priority; the first thread itself and the other threads keep theirs.
+// A worker's thread is marked once, whoever started it, and keeps its priority; threads it starts inherit the
+// mark; the first thread itself and the other threads stay ordinary.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <thread>
 
@@ -9,28 +11,31 @@
 namespace kvr::thread_priority {
 namespace {
 
-TEST(ThreadPriority, AWorkerGoesBelowTheFirstThreadOnceAndItsThreadsFollow) {
-    const int first = current_niceness();
-    if (first + WORKER_STEPS > 19) GTEST_SKIP() << "the suite runs at the lowest priority already";
-    int worker = 0, again = 0, started = 0, lowered_by_started = 0, neighbour = 0;
+int niceness() {
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, 0);
+    return errno == 0 ? now : 0;
+}
+
+TEST(ThreadPriority, AWorkerIsMarkedAtItsOwnPriorityAndItsThreadsFollow) {
+    ASSERT_FALSE(runs_as_worker());
+    bool worker = false, again = false, started = false, neighbour = true;
+    int worker_niceness = -100;
     std::thread([&] {
         lower_for_worker();
-        worker = current_niceness();
-        lower_for_worker();  // a second time, or from a worker's own thread: no further
-        again = current_niceness();
-        std::thread([&] {
-            started = current_niceness();
-            lower_for_worker();
-            lowered_by_started = current_niceness();
-        }).join();
+        worker = runs_as_worker();
+        lower_for_worker();  // a second time: nothing more
+        again = runs_as_worker();
+        worker_niceness = niceness();
+        std::thread([&] { started = runs_as_worker(); }).join();
     }).join();
-    std::thread([&] { neighbour = current_niceness(); }).join();
-    EXPECT_EQ(worker, first + WORKER_STEPS);
-    EXPECT_EQ(again, worker);
-    EXPECT_EQ(started, worker);
-    EXPECT_EQ(lowered_by_started, worker);
-    EXPECT_EQ(neighbour, first) << "another thread of the process kept its priority";
-    EXPECT_EQ(current_niceness(), first);
+    std::thread([&] { neighbour = runs_as_worker(); }).join();
+    EXPECT_TRUE(worker);
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(started) << "a worker's own threads inherit the mark";
+    EXPECT_EQ(worker_niceness, niceness()) << "the worker keeps the process's priority (its weight)";
+    EXPECT_FALSE(neighbour) << "another thread of the process stays ordinary";
+    EXPECT_FALSE(runs_as_worker());
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ inline constexpr double CHUNK_SECONDS = 10.0;
 // Least seconds between two redraws of a track while its file loads or it renders; the same while a take records.
 inline constexpr double PANE_REDRAW_INTERVAL_S = 0.3;
 inline constexpr double LIVE_PANE_REDRAW_INTERVAL_S = 0.25;
+// Least seconds between two of a render's progress lines in the status bar (its first and last chunk always said).
+inline constexpr double PROGRESS_STATUS_INTERVAL_S = 0.1;
 // Render chunk length while a take is still recording, seconds.
 inline constexpr double LIVE_CHUNK_SECONDS = 0.05;
 

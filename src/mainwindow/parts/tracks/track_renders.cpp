@@ -222,6 +222,7 @@ void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const 
 
     partial_buf_.erase(cache_key);
     partial_summaries_.erase(cache_key);
+    progress_said_at_.erase(cache_key);
     partial_valid_end_[cache_key] = 0;
     in_flight_.start(std::move(spec));
 }
@@ -252,6 +253,7 @@ void TrackRenders::sweep_render_jobs() {
                 partial_buf_.erase(key);
                 partial_valid_end_.erase(key);
                 partial_summaries_.erase(key);
+                progress_said_at_.erase(key);
                 finishing_.erase(key);
             }
             it = filings_.erase(it);
@@ -347,15 +349,22 @@ void TrackRenders::on_chunk_done(const ProcCacheKey& cache_key, std::int64_t sta
         std::memcpy(partial->data.data() + start * partial->channels, chunk_data.data.data(),
                     static_cast<std::size_t>(n_take) * partial->channels * sizeof(float));
     // The summaries of the rows the job wrote, made on its thread: the plots adopt them instead of reading the rows.
-    std::shared_ptr<views::ColumnSummaries> summaries;
+    // They are appended only when a redraw reads them.
+    PartialSummaries* job_summaries = nullptr;
     if (placed && from_job.summary_blocks) {
-        std::shared_ptr<views::ColumnSummaries>& kept = partial_summaries_[cache_key];
+        job_summaries = &partial_summaries_[cache_key];
+        job_summaries->waiting.push_back(from_job.summary_blocks);
+    }
+    const auto summaries_now = [&]() -> std::shared_ptr<views::ColumnSummaries> {
+        if (!job_summaries) return nullptr;
+        std::shared_ptr<views::ColumnSummaries>& kept = job_summaries->kept;
         if (!kept || kept->base() != partial->data.data() || kept->frames() != partial->frames())
             kept = std::make_shared<views::ColumnSummaries>(partial->data.data(), partial->frames(), partial->channels);
         // Blocks that do not follow the ones kept (never expected) are left out: the plots read those rows.
-        kept->append(*from_job.summary_blocks);
-        summaries = kept;
-    }
+        for (const std::shared_ptr<const views::SummaryBlocks>& blocks : job_summaries->waiting) kept->append(*blocks);
+        job_summaries->waiting.clear();
+        return kept;
+    };
     const std::int64_t written = start + std::max<std::int64_t>(n_take, 0);
     // The rows valid now: after the last chunk, the output's final length.
     const std::int64_t valid_now =
@@ -373,7 +382,7 @@ void TrackRenders::on_chunk_done(const ProcCacheKey& cache_key, std::int64_t sta
         // summarise every row not yet drawn on this thread).
         if (!is_last && now - (last == last_redraw.end() ? 0.0 : last->second) >= interval) {
             views::PlotAudio audio = plot_of(partial);
-            audio.summaries = summaries;
+            audio.summaries = summaries_now();
             pane->set_audio(audio, out_sr, valid_now);
             open_files.note_proc_redraw(proc_id, now);
         }
@@ -386,10 +395,17 @@ void TrackRenders::on_chunk_done(const ProcCacheKey& cache_key, std::int64_t sta
         return;
     }
     const auto& recording = links_->live->recording_path();
-    if (!recording || *recording != cache_key.path)
-        _show_status_about(
-            cache_key, placeholders::fill(
-                           QCoreApplication::translate("MainWindow", "Processing {job}: chunk {idx}/{n_chunks}"),
+    if (recording && *recording == cache_key.path) return;
+    // The progress said at most every PROGRESS_STATUS_INTERVAL_S, and for the first and the last chunk: a fast
+    // render's chunks come every few milliseconds, and each text said lays out and paints the status bar again.
+    const auto said = progress_said_at_.find(cache_key);
+    if (idx != 0 && idx + 1 < n_chunks && said != progress_said_at_.end() &&
+        now - said->second < PROGRESS_STATUS_INTERVAL_S)
+        return;
+    progress_said_at_[cache_key] = now;
+    _show_status_about(
+        cache_key,
+        placeholders::fill(QCoreApplication::translate("MainWindow", "Processing {job}: chunk {idx}/{n_chunks}"),
                            {{"job", job}, {"idx", QString::number(idx + 1)}, {"n_chunks", QString::number(n_chunks)}}));
 }
 
@@ -400,6 +416,7 @@ void TrackRenders::_clear_failed_job(const ProcCacheKey& cache_key, const QStrin
     partial_buf_.erase(cache_key);
     partial_valid_end_.erase(cache_key);
     partial_summaries_.erase(cache_key);
+    progress_said_at_.erase(cache_key);
     // The failure stays in the track until its next render (a mode, kit or rate change starts one).
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
         display_.set_shown(proc_id, {});
@@ -486,6 +503,7 @@ void TrackRenders::_finish_render(const ProcCacheKey& cache_key, const PreparedD
     partial_buf_.erase(cache_key);
     partial_valid_end_.erase(cache_key);
     partial_summaries_.erase(cache_key);
+    progress_said_at_.erase(cache_key);
     cache_.put(cache_key, prepared.result, prepared.peak);
     for (const auto& [proc_id, pane] : _procs_matching(cache_key))
         display_.show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
@@ -511,6 +529,7 @@ void TrackRenders::cancel_renders(const std::function<bool(const ProcCacheKey&)>
         partial_buf_.erase(key);
         partial_valid_end_.erase(key);
         partial_summaries_.erase(key);
+        progress_said_at_.erase(key);
     }
 }
 
@@ -543,6 +562,7 @@ void TrackRenders::forget_recording_renders(const std::string& key) {
     }
     std::erase_if(partial_valid_end_, [&](const auto& entry) { return of_file(entry.first); });
     std::erase_if(partial_summaries_, [&](const auto& entry) { return of_file(entry.first); });
+    std::erase_if(progress_said_at_, [&](const auto& entry) { return of_file(entry.first); });
     // What the recording's renders and displays left in the heaps goes back too, once the jobs cancelled above
     // have ended.
     release_.return_free_memory();

@@ -160,8 +160,16 @@ private:
     // Samples of the output of the last job started that writes it, the length the reserve is kept at once a
     // render is done (0: none yet).
     std::size_t reserve_samples_ = 0;
-    // The plot summaries of a partial buffer the job wrote, grown by the blocks its chunks bring.
-    std::unordered_map<ProcCacheKey, std::shared_ptr<views::ColumnSummaries>, ProcCacheKeyHash> partial_summaries_;
+    // The plot summaries of a partial buffer the job wrote, grown by the blocks its chunks bring. The blocks wait
+    // (shared, not copied) until a partial redraw reads them: most chunks of a render are never drawn, and its
+    // finished display brings summaries of its own.
+    struct PartialSummaries {
+        std::shared_ptr<views::ColumnSummaries> kept;
+        std::vector<std::shared_ptr<const views::SummaryBlocks>> waiting;
+    };
+    std::unordered_map<ProcCacheKey, PartialSummaries, ProcCacheKeyHash> partial_summaries_;
+    // When each running render last said its progress in the status bar (monotonic seconds).
+    std::unordered_map<ProcCacheKey, double, ProcCacheKeyHash> progress_said_at_;
     // Renders being finished by a preparation, by key.
     std::unordered_map<ProcCacheKey, DisplayPrepRequest, ProcCacheKeyHash> finishing_;
     // Track id -> the registry key whose extent the track's time axis was last fitted to.
