@@ -154,6 +154,14 @@ void TrackRenders::refresh_proc(int proc_id) {
         else
             display_.show_raw_column(proc_id, pp, cache_key, *raw, lf->sample_rate,
                                      lf->section_slice() == std::pair<std::int64_t, std::int64_t>{0, lf->frames()});
+        // A loaded recording's first render is likely a mono output as long as its section: the reserve is kept at
+        // that length from now on, as a render would leave it, so that the first pick of a mode finds its output's
+        // pages present too.
+        if (reserve_samples_ == 0 && !live) {
+            const auto [sec_start, sec_end] = lf->section_slice();
+            reserve_samples_ = static_cast<std::size_t>(std::max<std::int64_t>(sec_end - sec_start, 0));
+            release_.prepare_reserve(reserve_samples_);
+        }
         return;
     }
     if (lf->loading && !live) {

@@ -268,6 +268,29 @@ TEST_F(TracksWindow, ABufferForTheNextRenderIsKeptReadyUntilTheFileCloses) {
     EXPECT_EQ(release.reserve()->held(), 0u);
 }
 
+// A loaded recording shown raw has the buffer ready before its first render: as long as its mono output at its own
+// rate, which the first pick's render then takes instead of making its output's pages present during the pick.
+TEST_F(TracksWindow, ARecordingShownRawKeepsABufferReadyForItsFirstRender) {
+    const std::string path = (fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string();
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(settle_renders());
+    BufferRelease& release = TracksInternals::buffer_release(tracks());
+    const auto settled = [&] { return test::pump_until([&] { return release.pending() == 0; }); };
+    ASSERT_TRUE(settled());
+    const auto found = records().find(path);
+    ASSERT_NE(found, records().end());
+    const auto frames = static_cast<std::size_t>(found->second->frames());
+    EXPECT_EQ(release.reserve()->held(), frames);
+
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    ASSERT_TRUE(settle_renders());
+    const std::optional<ProcCacheEntry> first = cached_for(card->processor_panes().front());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->buf->data,
+              console_output(path, card->processor_panes().front()->option_combo->currentText().toStdString()));
+}
+
 // A raw channel's copy is no render: it stays in the cache only while a track shows it (the spare kept beside the
 // shown renders is a render, never a channel), and a channel shown again is made again as its column of the
 // recording.
