@@ -2,6 +2,7 @@
 #include "doa_array.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <string.h>
 
 int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_geometry_t *g) {
@@ -42,7 +43,8 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     memcpy(cfg.pos, g->pos, sizeof cfg.pos);
     memcpy(cfg.dir, g->dir, sizeof cfg.dir);
     memcpy(cfg.cardioid, g->cardioid, sizeof cfg.cardioid);
-    for (int i = 0; i < g->n; ++i) cfg.rows[i] = idx[i];
+    /* the tracker reads the feed (steady band taken out), microphone i on row i */
+    for (int i = 0; i < g->n; ++i) cfg.rows[i] = i;
     cfg.fs = fs;
     cfg.sound_speed = sound_speed;
     cfg.grid_id = KVDSP_GRID_HALFSPHERE;
@@ -58,6 +60,31 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     kvdsp_srp_set_schedule(&s->srp, KVDSP_AUTOSTEER_OBS_HOPS,
                            g->n > 4 ? KVDSP_AUTOSTEER_SWEEP_HOPS_LARGE : KVDSP_AUTOSTEER_SWEEP_HOPS);
     s->step = kvdsp_srp_per_sweep(&s->srp, 0.3f);
+    s->n_mics = g->n;
+    for (int i = 0; i < g->n; ++i) s->idx[i] = idx[i];
+    {
+        kvdsp_steady_notch_t *b = &s->notch;
+        b->decim = (int)lroundf(fs / 12000.0f);
+        if (b->decim < 1) b->decim = 1;
+        const double fs_d = (double)fs / b->decim, hop_s = (double)KVDSP_SRP_HOP / fs;
+        b->dc_r = (float)exp(-2.0 * KVDSP_PI * 100.0 / fs_d);
+        /* the hops read per observation cycle teach the band: its time constant in time, whatever the schedule */
+        const int K = s->srp.obs_every, taught = K >= 4 ? 3 : K;
+        b->alpha = (float)(1.0 - exp(-(double)K * hop_s / ((double)taught * KVDSP_AUTOSTEER_NOTCH_TAU_S)));
+        const double rho = 1.0 - KVDSP_PI * (double)KVDSP_AUTOSTEER_NOTCH_BW_HZ / fs;
+        b->a2 = (float)(rho * rho);
+        b->rise = (float)pow(10.0, 0.3 * (double)K * hop_s / (double)taught); /* 3 dB per second */
+        double hi = KVDSP_AUTOSTEER_NOTCH_HI_HZ;
+        if (hi > 0.45 * fs_d) hi = 0.45 * fs_d;
+        const double lo = KVDSP_AUTOSTEER_NOTCH_LO_HZ, df = (hi - lo) / (KVDSP_AUTOSTEER_NOTCH_BINS - 1);
+        b->side = (int)lround(KVDSP_AUTOSTEER_NOTCH_SIDE_HZ / df);
+        for (int k = 0; k < KVDSP_AUTOSTEER_NOTCH_BINS; ++k) {
+            b->bin_hz[k] = (float)(lo + df * k);
+            for (int l = 1; l <= KVDSP_AUTOSTEER_NOTCH_LAGS; ++l)
+                b->cosines[k][l - 1] = (float)((1.0 + cos(KVDSP_PI * l / (KVDSP_AUTOSTEER_NOTCH_LAGS + 1))) *
+                                               cos(2.0 * KVDSP_PI * (lo + df * k) * l / fs_d));
+        }
+    }
     if (kvdsp_das_init(&s->das, fs, g->n, (const float(*)[3])g->pos, (const float(*)[3])g->dir, g->cardioid, idx,
                        sound_speed) != 0)
         return -1;
@@ -70,6 +97,16 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     kvdsp_srp_reset(&s->srp);
     kvdsp_das_reset(&s->das);
     s->seen_refreshes = 0;
+    kvdsp_steady_notch_t *b = &s->notch;
+    b->dc_x1 = b->dc_y1 = 0.0f;
+    b->fresh = 0;
+    memset(b->r, 0, sizeof b->r);
+    b->started = 0;
+    b->floor = 0.0f;
+    b->designs = 0;
+    b->on = 0;
+    b->b1 = b->a1 = 0.0f;
+    memset(b->z, 0, sizeof b->z);
     s->steer[0] = s->steer[1] = 0.0f;
     s->steer[2] = 1.0f;
     kvdsp_das_steer(&s->das, s->steer);
@@ -77,11 +114,146 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
 
 void kvdsp_autosteer_set_vad(kvdsp_autosteer_t *s, int32_t on) { s->vad_on = on != 0; }
 
+/* One hop of the first microphone teaches the band (restart: the first hop after a gap). */
+static void notch_learn(kvdsp_steady_notch_t *b, const float *x, int step, int restart) {
+    const int D = b->decim, n = KVDSP_SRP_HOP / D, L = KVDSP_AUTOSTEER_NOTCH_LAGS;
+    if (restart || b->fresh + n > 3 * KVDSP_SRP_HOP) {
+        float v = 0.0f;
+        for (int k = 0; k < D; ++k) v += x[(ptrdiff_t)k * step];
+        if (restart) {
+            b->dc_x1 = v;
+            b->dc_y1 = 0.0f;
+        }
+        b->fresh = 0;
+    }
+    float x1 = b->dc_x1, y1 = b->dc_y1, last = restart ? 0.0f : b->last;
+    const float r = b->dc_r;
+    float *h = b->hist + b->fresh;
+    for (int j = 0; j < n; ++j) {
+        float v = 0.0f;
+        for (int k = 0; k < D; ++k) v += x[(ptrdiff_t)(j * D + k) * step];
+        const float y = v - x1 + r * y1;
+        x1 = v;
+        y1 = y;
+        h[j] = y - last;
+        last = y;
+    }
+    b->last = last;
+    b->dc_x1 = x1;
+    b->dc_y1 = kvdsp_flush(y1);
+    float c[KVDSP_AUTOSTEER_NOTCH_LAGS + 1];
+    const int from = b->fresh;
+    b->fresh += n;
+    for (int l = 0; l <= L; ++l) {
+        float sum = 0.0f;
+        int cnt = 0;
+        for (int j = from > l ? from : l; j < b->fresh; ++j, ++cnt) sum += b->hist[j] * b->hist[j - l];
+        c[l] = cnt ? sum / (float)cnt : 0.0f;
+    }
+    const float e = c[0] + 1e-20f;
+    b->floor = b->floor > 0.0f && b->floor * b->rise < e ? b->floor * b->rise : e;
+    if (!(c[0] < KVDSP_AUTOSTEER_NOTCH_NEAR * b->floor) || b->fresh <= L) return;
+    const float a = b->started ? b->alpha : 1.0f;
+    b->started = 1;
+    for (int l = 0; l <= L; ++l) b->r[l] += a * (c[l] - b->r[l]);
+}
+
+/* The notch from the band learnt so far (fs: the full rate): the spectrum's highest bin, refined between its
+ * neighbours. */
+static void notch_design(kvdsp_steady_notch_t *b, float fs) {
+    b->on = 0;
+    if (!b->started || !(b->r[0] > 1e-20f)) return;
+    const int L = KVDSP_AUTOSTEER_NOTCH_LAGS, N = KVDSP_AUTOSTEER_NOTCH_BINS;
+    float p[KVDSP_AUTOSTEER_NOTCH_BINS];
+    for (int k = 0; k < N; ++k) {
+        const float *c = b->cosines[k];
+        float v = b->r[0];
+        for (int l = 0; l < L; ++l) v += b->r[l + 1] * c[l];
+        p[k] = v;
+    }
+    /* the peak that stands highest over the spectrum either side of it */
+    const int d = b->side;
+    int top = -1;
+    float best = KVDSP_AUTOSTEER_NOTCH_PEAK;
+    for (int k = d; k < N - d; ++k) {
+        if (!(p[k] > 0.0f) || p[k] < p[k - 1] || p[k] < p[k + 1]) continue;
+        const float around = 0.5f * (p[k - d] + p[k + d]);
+        if (p[k] > best * around) {
+            best = around > 0.0f ? p[k] / around : 1e9f;
+            top = k;
+        }
+    }
+    if (top < 0) return;
+    float f = b->bin_hz[top];
+    {
+        const float dd = p[top - 1] - 2.0f * p[top] + p[top + 1];
+        if (dd < 0.0f) f += (b->bin_hz[1] - b->bin_hz[0]) * 0.5f * (p[top - 1] - p[top + 1]) / dd;
+    }
+    const float cw = cosf(2.0f * (float)KVDSP_PI * f / fs);
+    b->b1 = -2.0f * cw;
+    b->a1 = -2.0f * sqrtf(b->a2) * cw;
+    b->on = 1;
+}
+
+/* Microphone samples through the notch (state z: x[n-1], x[n-2], y[n-1], y[n-2]). */
+static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, int step, float *y) {
+    const float b1 = b->b1, a1 = b->a1, a2 = b->a2;
+    float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3];
+    for (int t = 0; t < KVDSP_SRP_HOP; ++t) {
+        const float v = x[(ptrdiff_t)t * step];
+        const float o = v + b1 * x1 + x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = o;
+        y[t] = o;
+    }
+    z[0] = x1;
+    z[1] = x2;
+    z[2] = kvdsp_flush(y1);
+    z[3] = kvdsp_flush(y2);
+}
+
+/* The tracker's feed for this hop: the microphones it reads, the hops of an observation through the notch while a
+ * steady band is held. The tracker reads those two hops and the end of the one before them (its front end's
+ * warm-up) and nothing else; the notch starts on the first of the two from that hop's last inputs, its outputs
+ * taken as 0 (they are nearly so for the band it takes out). */
+static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
+    const int K = s->srp.obs_every, phase = s->srp.obs_phase;
+    if (K >= 4 && phase < K - 3) return;
+    kvdsp_steady_notch_t *b = &s->notch;
+    const int lead_in = K >= 4 && phase == K - 3, step = lay.frame_step;
+    for (int k = 0; k < s->srp.n_used; ++k) {
+        const int m = s->srp.used[k];
+        const float *x = in + (ptrdiff_t)s->idx[m] * lay.ch_step;
+        float *y = s->feed + (ptrdiff_t)m * KVDSP_SRP_HOP;
+        if (k == 0) notch_learn(b, x, step, lead_in);
+        if (b->on && !lead_in) {
+            notch_run(b, b->z[m], x, step, y);
+            continue;
+        }
+        if (step == 1)
+            memcpy(y, x, sizeof(float) * KVDSP_SRP_HOP);
+        else
+            for (int t = 0; t < KVDSP_SRP_HOP; ++t) y[t] = x[(ptrdiff_t)t * step];
+        float *z = b->z[m];
+        z[0] = y[KVDSP_SRP_HOP - 1];
+        z[1] = y[KVDSP_SRP_HOP - 2];
+        z[2] = z[3] = 0.0f;
+    }
+    /* a steady band moves slowly: a new design every other observation */
+    if ((K < 4 || phase == K - 1) && ++b->designs >= 2) {
+        b->designs = 0;
+        notch_design(b, s->srp.fs);
+    }
+}
+
 void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride,
                              int n) {
     if (n == KVDSP_SRP_HOP) {
         kvdsp_track_t tracks[KVDSP_SRP_SLOTS];
-        kvdsp_srp_process_hop(&s->srp, in, lay, tracks, 0);
+        fill_feed(s, in, lay);
+        kvdsp_srp_process_hop(&s->srp, s->feed, kvdsp_planar(KVDSP_SRP_HOP), tracks, 0);
         if (s->srp.refreshes != s->seen_refreshes) {
             s->seen_refreshes = s->srp.refreshes;
             if (s->srp.best_conf > 0.05f && (!s->vad_on || s->srp.last_v > 0.5f)) {
