@@ -47,7 +47,7 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
  * below); where a peak there stands KVDSP_AUTOSTEER_NOTCH_PEAK times over the mean of the spectrum
  * KVDSP_AUTOSTEER_NOTCH_SIDE_HZ either side of it, a notch KVDSP_AUTOSTEER_NOTCH_BW_HZ wide sits on it. */
 #define KVDSP_AUTOSTEER_NOTCH_BW_HZ 600.0f
-#define KVDSP_AUTOSTEER_NOTCH_PEAK 4.0f
+#define KVDSP_AUTOSTEER_NOTCH_PEAK 12.0f
 #define KVDSP_AUTOSTEER_NOTCH_SIDE_HZ 500.0f
 #define KVDSP_AUTOSTEER_NOTCH_LO_HZ 100.0f
 #define KVDSP_AUTOSTEER_NOTCH_HI_HZ 4000.0f

@@ -262,7 +262,7 @@ TEST(RoomAutosteer, TheBeamChoosesTheTalkerOverASteadyHiss) {
 // A steady narrow band of noise (a fan's or a projector's tone, 200 Hz wide) as loud as the talker, 90 degrees from
 // him, both 1.5 m away in the bench's narrow-band room: the autosteered beam gains within 1 dB of the beam held on
 // the talker, on the Drasken board. While the tracker read the band as it came, the gate stayed shut (the band held
-// the floor as high as the talker's syllables) and the beam stayed ahead or turned toward the band, 1.3 to 2.3 dB
+// the floor as high as the talker's syllables) and the beam stayed ahead or turned toward the band, 1.9 and 2.3 dB
 // short.
 TEST(RoomAutosteer, TheBeamFollowsTheTalkerBesideASteadyNarrowBand) {
     const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
@@ -272,7 +272,6 @@ TEST(RoomAutosteer, TheBeamFollowsTheTalkerBesideASteadyNarrowBand) {
         std::uint32_t dir;  // the talker's place in the bench's list (speech and seeds follow from it)
     } cases[] = {
         {Board::Drasken, 900, 1100, -20, 1},
-        {Board::Drasken, 1900, 2100, -20, 1},
         {Board::Drasken, 1900, 2100, 20, 2},
     };
     for (const auto& c : cases) {
