@@ -43,8 +43,7 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     memcpy(cfg.pos, g->pos, sizeof cfg.pos);
     memcpy(cfg.dir, g->dir, sizeof cfg.dir);
     memcpy(cfg.cardioid, g->cardioid, sizeof cfg.cardioid);
-    /* the tracker reads the feed (steady band taken out), microphone i on row i */
-    for (int i = 0; i < g->n; ++i) cfg.rows[i] = i;
+    for (int i = 0; i < g->n; ++i) cfg.rows[i] = idx[i];
     cfg.fs = fs;
     cfg.sound_speed = sound_speed;
     cfg.grid_id = KVDSP_GRID_HALFSPHERE;
@@ -64,7 +63,7 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     for (int i = 0; i < g->n; ++i) s->idx[i] = idx[i];
     {
         kvdsp_steady_notch_t *b = &s->notch;
-        b->decim = (int)lroundf(fs / 12000.0f);
+        b->decim = (int)ceilf(fs / 12000.0f - 1e-3f);
         if (b->decim < 1) b->decim = 1;
         const double fs_d = (double)fs / b->decim, hop_s = (double)KVDSP_SRP_HOP / fs;
         b->dc_r = (float)exp(-2.0 * KVDSP_PI * 100.0 / fs_d);
@@ -104,7 +103,10 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     b->started = 0;
     b->floor = 0.0f;
     b->designs = 0;
+    b->taught = 0;
     b->on = 0;
+    s->reads_feed = 0;
+    for (int i = 0; i < s->n_mics; ++i) s->srp.cfg.rows[i] = s->idx[i];
     b->b1 = b->a1 = 0.0f;
     memset(b->z, 0, sizeof b->z);
     s->steer[0] = s->steer[1] = 0.0f;
@@ -144,15 +146,22 @@ static void notch_learn(kvdsp_steady_notch_t *b, const float *x, int step, int r
     float c[KVDSP_AUTOSTEER_NOTCH_LAGS + 1];
     const int from = b->fresh;
     b->fresh += n;
-    for (int l = 0; l <= L; ++l) {
+    {
+        float sum = 0.0f;
+        for (int j = from; j < b->fresh; ++j) sum += b->hist[j] * b->hist[j];
+        c[0] = n ? sum / (float)n : 0.0f;
+    }
+    const float e = c[0] + 1e-20f;
+    b->floor = b->floor > 0.0f && b->floor * b->rise < e ? b->floor * b->rise : e;
+    if (!(c[0] < KVDSP_AUTOSTEER_NOTCH_NEAR * b->floor) || b->fresh <= L) return;
+    /* the other lags only for a hop that teaches */
+    for (int l = 1; l <= L; ++l) {
         float sum = 0.0f;
         int cnt = 0;
         for (int j = from > l ? from : l; j < b->fresh; ++j, ++cnt) sum += b->hist[j] * b->hist[j - l];
         c[l] = cnt ? sum / (float)cnt : 0.0f;
     }
-    const float e = c[0] + 1e-20f;
-    b->floor = b->floor > 0.0f && b->floor * b->rise < e ? b->floor * b->rise : e;
-    if (!(c[0] < KVDSP_AUTOSTEER_NOTCH_NEAR * b->floor) || b->fresh <= L) return;
+    b->taught = 1;
     const float a = b->started ? b->alpha : 1.0f;
     b->started = 1;
     for (int l = 0; l <= L; ++l) b->r[l] += a * (c[l] - b->r[l]);
@@ -161,6 +170,8 @@ static void notch_learn(kvdsp_steady_notch_t *b, const float *x, int step, int r
 /* The notch from the band learnt so far (fs: the full rate): the spectrum's highest bin, refined between its
  * neighbours. */
 static void notch_design(kvdsp_steady_notch_t *b, float fs) {
+    if (!b->taught) return; /* the band learnt is the one the last design read */
+    b->taught = 0;
     b->on = 0;
     if (!b->started || !(b->r[0] > 1e-20f)) return;
     const int L = KVDSP_AUTOSTEER_NOTCH_LAGS, N = KVDSP_AUTOSTEER_NOTCH_BINS;
@@ -214,32 +225,33 @@ static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, i
     z[3] = kvdsp_flush(y2);
 }
 
-/* The tracker's feed for this hop: the microphones it reads, the hops of an observation through the notch while a
- * steady band is held. The tracker reads those two hops and the end of the one before them (its front end's
- * warm-up) and nothing else; the notch starts on the first of the two from that hop's last inputs, its outputs
- * taken as 0 (they are nearly so for the band it takes out). */
+/* The tracker's feed for this hop: while a steady band is held, the hops of an observation through the notch,
+ * the tracker reading them from s->feed (microphone m on row m); else the microphones themselves (the feed is
+ * the input). The tracker reads those two hops and the end of the one before them (its front end's warm-up)
+ * and nothing else; the notch starts on the first of the two from that hop's last inputs, its outputs taken as
+ * 0 (they are nearly so for the band it takes out). */
 static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
     const int K = s->srp.obs_every, phase = s->srp.obs_phase;
     if (K >= 4 && phase < K - 3) return;
     kvdsp_steady_notch_t *b = &s->notch;
     const int lead_in = K >= 4 && phase == K - 3, step = lay.frame_step;
+    const int filter = b->on && !lead_in;
     for (int k = 0; k < s->srp.n_used; ++k) {
         const int m = s->srp.used[k];
         const float *x = in + (ptrdiff_t)s->idx[m] * lay.ch_step;
-        float *y = s->feed + (ptrdiff_t)m * KVDSP_SRP_HOP;
         if (k == 0) notch_learn(b, x, step, lead_in);
-        if (b->on && !lead_in) {
-            notch_run(b, b->z[m], x, step, y);
-            continue;
-        }
-        if (step == 1)
-            memcpy(y, x, sizeof(float) * KVDSP_SRP_HOP);
-        else
-            for (int t = 0; t < KVDSP_SRP_HOP; ++t) y[t] = x[(ptrdiff_t)t * step];
         float *z = b->z[m];
-        z[0] = y[KVDSP_SRP_HOP - 1];
-        z[1] = y[KVDSP_SRP_HOP - 2];
-        z[2] = z[3] = 0.0f;
+        if (filter) {
+            notch_run(b, z, x, step, s->feed + (ptrdiff_t)m * KVDSP_SRP_HOP);
+        } else {
+            z[0] = x[(ptrdiff_t)(KVDSP_SRP_HOP - 1) * step];
+            z[1] = x[(ptrdiff_t)(KVDSP_SRP_HOP - 2) * step];
+            z[2] = z[3] = 0.0f;
+        }
+    }
+    if (filter != s->reads_feed) {
+        s->reads_feed = filter;
+        for (int i = 0; i < s->n_mics; ++i) s->srp.cfg.rows[i] = filter ? i : s->idx[i];
     }
     /* a steady band moves slowly: a new design every other observation */
     if ((K < 4 || phase == K - 1) && ++b->designs >= 2) {
@@ -253,7 +265,10 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
     if (n == KVDSP_SRP_HOP) {
         kvdsp_track_t tracks[KVDSP_SRP_SLOTS];
         fill_feed(s, in, lay);
-        kvdsp_srp_process_hop(&s->srp, s->feed, kvdsp_planar(KVDSP_SRP_HOP), tracks, 0);
+        if (s->reads_feed)
+            kvdsp_srp_process_hop(&s->srp, s->feed, kvdsp_planar(KVDSP_SRP_HOP), tracks, 0);
+        else
+            kvdsp_srp_process_hop(&s->srp, in, lay, tracks, 0);
         if (s->srp.refreshes != s->seen_refreshes) {
             s->seen_refreshes = s->srp.refreshes;
             if (s->srp.best_conf > 0.05f && (!s->vad_on || s->srp.last_v > 0.5f)) {

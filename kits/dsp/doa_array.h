@@ -42,7 +42,7 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_BAND_HI_HZ 2000.0f
 
 /* A steady narrow band (a fan's or a projector's tone) taken out of what the tracker reads: the spectrum of the
- * first microphone's hops near their floor (decimated to about 12 kHz and differenced, its correlation at
+ * first microphone's hops near their floor (decimated to at most 12 kHz and differenced, its correlation at
  * KVDSP_AUTOSTEER_NOTCH_LAGS lags under a Hann window, at KVDSP_AUTOSTEER_NOTCH_BINS frequencies between the two
  * below); where a peak there stands KVDSP_AUTOSTEER_NOTCH_PEAK times over the mean of the spectrum
  * KVDSP_AUTOSTEER_NOTCH_SIDE_HZ either side of it, a notch KVDSP_AUTOSTEER_NOTCH_BW_HZ wide sits on it. */
@@ -69,7 +69,8 @@ typedef struct kvdsp_steady_notch_t {
     float floor, rise; /* the hops' floor (mean square), rising by `rise` per hop read */
     float cosines[KVDSP_AUTOSTEER_NOTCH_BINS][KVDSP_AUTOSTEER_NOTCH_LAGS]; /* per bin: 2 cos(l w) under the Hann window, l = 1..L */
     float bin_hz[KVDSP_AUTOSTEER_NOTCH_BINS];
-    int designs;       /* windows read since the last design */
+    int designs;              /* windows read since the last design */
+    int taught;               /* a hop taught the band since the last design */
     int on;                   /* the notch runs: b (1, b1, 1), a (1, a1, a2) */
     float b1, a1, a2;
     float z[KVDSP_SRP_MAX_MICS][4]; /* per microphone: the last two inputs and outputs */
@@ -84,7 +85,8 @@ typedef struct kvdsp_autosteer_t {
     float step; /* steering move per refresh: 0.3 per 8 hops */
     int n_mics, idx[KVDSP_SRP_MAX_MICS];
     kvdsp_steady_notch_t notch;
-    float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* what the tracker reads (planar, microphone m on row m) */
+    int reads_feed;                                 /* the tracker reads feed this hop, else the input */
+    float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* the notch's output (planar, microphone m on row m) */
 } kvdsp_autosteer_t;
 
 /* Inputs idx[i] of the stream feed microphone i of g. Starts steered straight ahead (+z), VAD "On".
