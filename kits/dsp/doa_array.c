@@ -154,12 +154,29 @@ static void notch_learn(kvdsp_steady_notch_t *b, const float *x, int step, int r
     const float e = c[0] + 1e-20f;
     b->floor = b->floor > 0.0f && b->floor * b->rise < e ? b->floor * b->rise : e;
     if (!(c[0] < KVDSP_AUTOSTEER_NOTCH_NEAR * b->floor) || b->fresh <= L) return;
-    /* the other lags only for a hop that teaches */
-    for (int l = 1; l <= L; ++l) {
-        float sum = 0.0f;
-        int cnt = 0;
-        for (int j = from > l ? from : l; j < b->fresh; ++j, ++cnt) sum += b->hist[j] * b->hist[j - l];
-        c[l] = cnt ? sum / (float)cnt : 0.0f;
+    /* the other lags only for a hop that teaches; four at a time once they all reach back into earlier hops */
+    if (from >= L && L % 4 == 0) {
+        for (int l = 1; l <= L; l += 4) {
+            float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+            for (int j = from; j < b->fresh; ++j) {
+                const float h = b->hist[j];
+                s0 += h * b->hist[j - l];
+                s1 += h * b->hist[j - l - 1];
+                s2 += h * b->hist[j - l - 2];
+                s3 += h * b->hist[j - l - 3];
+            }
+            c[l] = s0 / (float)n;
+            c[l + 1] = s1 / (float)n;
+            c[l + 2] = s2 / (float)n;
+            c[l + 3] = s3 / (float)n;
+        }
+    } else {
+        for (int l = 1; l <= L; ++l) {
+            float sum = 0.0f;
+            int cnt = 0;
+            for (int j = from > l ? from : l; j < b->fresh; ++j, ++cnt) sum += b->hist[j] * b->hist[j - l];
+            c[l] = cnt ? sum / (float)cnt : 0.0f;
+        }
     }
     b->taught = 1;
     const float a = b->started ? b->alpha : 1.0f;
@@ -176,11 +193,22 @@ static void notch_design(kvdsp_steady_notch_t *b, float fs) {
     if (!b->started || !(b->r[0] > 1e-20f)) return;
     const int L = KVDSP_AUTOSTEER_NOTCH_LAGS, N = KVDSP_AUTOSTEER_NOTCH_BINS;
     float p[KVDSP_AUTOSTEER_NOTCH_BINS];
-    for (int k = 0; k < N; ++k) {
-        const float *c = b->cosines[k];
-        float v = b->r[0];
-        for (int l = 0; l < L; ++l) v += b->r[l + 1] * c[l];
-        p[k] = v;
+    /* four bins at a time */
+    _Static_assert(KVDSP_AUTOSTEER_NOTCH_BINS % 4 == 0, "the spectrum's bins come in fours");
+    for (int k = 0; k < N; k += 4) {
+        const float *c0 = b->cosines[k], *c1 = b->cosines[k + 1], *c2 = b->cosines[k + 2], *c3 = b->cosines[k + 3];
+        float v0 = b->r[0], v1 = v0, v2 = v0, v3 = v0;
+        for (int l = 0; l < L; ++l) {
+            const float r = b->r[l + 1];
+            v0 += r * c0[l];
+            v1 += r * c1[l];
+            v2 += r * c2[l];
+            v3 += r * c3[l];
+        }
+        p[k] = v0;
+        p[k + 1] = v1;
+        p[k + 2] = v2;
+        p[k + 3] = v3;
     }
     /* the peak that stands highest over the spectrum either side of it */
     const int d = b->side;
