@@ -212,9 +212,8 @@ ALLOWED_LITERALS = {
     ("polar_pattern_window.cpp", " \\u00B7 ID "),  # before a measurement's number, as its figures write it
 }
 # (file name, name) whose text a QString is made of that is a sentence already (in the interface language), not a
-# failure's English: the live take's failures, which it words as it throws them (the recorder's internal faults
-# among them are still its own English: a gap that a kind per take failure would close).
-ALLOWED_PASSED = {("loaded_files_load.cpp", "msg")}
+# failure's English. None now: the live take's failures are worded by their kind (TakeFault) too.
+ALLOWED_PASSED = set()
 # Files whose drawn texts are fixed English in every language: the directivity figures (PNG images whose titles,
 # axes and notes read as the measurement reports do).
 ALLOWED_FILES = {"figure_frame.cpp", "figure_frequency.cpp", "figure_polar.cpp", "polar_figures.cpp"}

@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>l’enregistrement ne convient pas à l’entrée de ce mode (le journal en donne le détail)</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>Le périphérique d’entrée a fourni moins de canaux que la prise n’en enregistre — ses réglages ont peut-être changé pendant la prise. La prise n’a pas été conservée : vérifiez le périphérique, puis réessayez.</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1975,6 +1979,67 @@ afin de juger les modes non linéaires et IA.</translation>
     <message>
         <source>The speech clip holds no speech to measure.</source>
         <translation>L’extrait de parole ne contient aucune parole à mesurer.</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>Étalonnage du niveau d’entrée ({gain} dB, {angle}°)</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>Angle {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>Bruit de sortie</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value} (référence : {reference})</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>Diffère de l’exécution de référence de kvtools : {settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>Aucune entrée de capsule à laquelle rapporter la réponse frontale</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>La mesure ne comporte aucun spectre de bruit</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>Sortie silencieuse (un zéro) à {angles}°</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>Entrée abaissée de {gain} dB pour que la crête de sortie reste sous {peak}</translation>
+    </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>Le débruiteur IA ne peut pas être désactivé dans l’exécution de référence de ce mode</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>Un zéro adaptatif sur le porteur : aucun diagramme fixe à mesurer</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>Un signal de commande, pas de l’audio</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>Il s’oriente vers l’orateur : aucun diagramme fixe à mesurer</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>Les modules n’ont pas été mesurés sur la table tournante</translation>
     </message>
 </context>
 <context>
@@ -2901,6 +2966,10 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>BSS:</source>
         <translation>BSS :</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>Pas de diagramme polaire pour ce mode.</translation>
     </message>
 </context>
 <context>

@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>यह रिकॉर्डिंग इस मोड के इनपुट से मेल नहीं खाती (विवरण लॉग में है)</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>इनपुट डिवाइस ने टेक में रिकॉर्ड होने वाले चैनलों से कम चैनल दिए — हो सकता है टेक के दौरान उसकी सेटिंग बदल गई हों। टेक नहीं रखा गया: डिवाइस जाँचें, फिर से कोशिश करें।</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1975,6 +1979,67 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>The speech clip holds no speech to measure.</source>
         <translation>भाषण क्लिप में मापने योग्य कोई भाषण नहीं है।</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>इनपुट स्तर का अंशांकन ({gain} dB, {angle}°)</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>कोण {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>आउटपुट शोर</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value} (संदर्भ: {reference})</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>kvtools के संदर्भ रन से भिन्न: {settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>सामने की प्रतिक्रिया की तुलना के लिए कोई कैप्सूल इनपुट नहीं</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>मापन में कोई शोर स्पेक्ट्रम नहीं है</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>{angles}° पर मौन आउटपुट (एक शून्य)</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>इनपुट {gain} dB घटाया गया ताकि आउटपुट का शिखर {peak} से नीचे रहे</translation>
+    </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>इस मोड के संदर्भ रन में AI डीनॉइज़र बंद नहीं किया जा सकता</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>पहनने वाले पर एक अनुकूली शून्य: मापने के लिए कोई स्थिर पैटर्न नहीं</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>एक नियंत्रण संकेत, ऑडियो नहीं</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>यह वक्ता की ओर मुड़ता है: मापने के लिए कोई स्थिर पैटर्न नहीं</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>मॉड्यूल टर्नटेबल पर नहीं मापे गए</translation>
     </message>
 </context>
 <context>
@@ -2872,6 +2937,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>BSS:</source>
         <translation>BSS:</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>इस मोड के लिए कोई पोलर पैटर्न नहीं।</translation>
     </message>
 </context>
 <context>

@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>この録音はこのモードの入力に合いません（詳細はログにあります）</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>入力デバイスから届いたチャンネル数が、テイクで録音するチャンネル数より少なくなりました。テイク中にデバイスの設定が変わった可能性があります。テイクは保存されていません。デバイスを確認してから、もう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1975,6 +1979,67 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>The speech clip holds no speech to measure.</source>
         <translation>音声クリップに測定できる音声がありません。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>入力レベルを校正中（{gain} dB、{angle}°）</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>角度 {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>出力ノイズ</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value}（基準: {reference}）</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>kvtools の基準実行と異なります: {settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>正面応答の基準となるカプセル入力がありません</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>測定にノイズスペクトルが含まれていません</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>{angles}° で出力が無音（ヌル）</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>出力のピークが {peak} 未満になるよう入力を {gain} dB 下げました</translation>
+    </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>このモードの基準実行では AI ノイズ除去をオフにできません</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>装着者に向けた適応ヌル: 測定できる固定パターンがありません</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>音声ではなく制御信号です</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>話者の方向へ向きを変えます: 測定できる固定パターンがありません</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>モジュールはターンテーブルで測定されていません</translation>
     </message>
 </context>
 <context>
@@ -2832,6 +2897,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>BSS:</source>
         <translation>BSS:</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>このモードの指向性パターンはありません。</translation>
     </message>
 </context>
 <context>

@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>이 녹음은 이 모드의 입력에 맞지 않습니다(자세한 내용은 로그에 있습니다)</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>입력 장치가 테이크에서 녹음하는 것보다 적은 채널을 전달했습니다. 테이크 중에 장치 설정이 바뀌었을 수 있습니다. 테이크는 보존되지 않았습니다. 장치를 확인한 후 다시 시도하세요.</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1975,6 +1979,67 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>The speech clip holds no speech to measure.</source>
         <translation>음성 클립에 측정할 음성이 없습니다.</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>입력 레벨 보정 중 ({gain} dB, {angle}°)</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>각도 {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>출력 노이즈</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value} (기준: {reference})</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>kvtools 기준 실행과 다름: {settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>정면 응답의 기준이 될 캡슐 입력이 없습니다</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>측정에 노이즈 스펙트럼이 없습니다</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>{angles}°에서 출력 무음(널)</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>출력 피크가 {peak} 미만이 되도록 입력을 {gain} dB 낮췄습니다</translation>
+    </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>이 모드의 기준 실행에서는 AI 노이즈 제거를 끌 수 없습니다</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>착용자에 대한 적응형 널: 측정할 고정 패턴이 없습니다</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>오디오가 아닌 제어 신호입니다</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>화자 쪽으로 방향을 바꿉니다: 측정할 고정 패턴이 없습니다</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>모듈은 턴테이블에서 측정되지 않았습니다</translation>
     </message>
 </context>
 <context>
@@ -2839,6 +2904,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>BSS:</source>
         <translation>BSS:</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>이 모드에는 극좌표 패턴이 없습니다.</translation>
     </message>
 </context>
 <context>

@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>该录音与此模式的输入不符（详情见日志）</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>输入设备提供的声道少于本次录音所录制的声道——其设置可能在录音过程中发生了变化。本次录音未保留：请检查设备后重试。</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1975,6 +1979,67 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>The speech clip holds no speech to measure.</source>
         <translation>该语音片段中没有可测量的语音。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>正在校准输入电平（{gain} dB，{angle}°）</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>角度 {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>输出噪声</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value}（参考值：{reference}）</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>与 kvtools 的参考运行不同：{settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>没有可作为正面响应参考的麦克风单元输入</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>测量中没有噪声频谱</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>{angles}° 处输出静音（零点）</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>输入已降低 {gain} dB，使输出峰值低于 {peak}</translation>
+    </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>此模式的参考运行中无法关闭 AI 降噪</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>对佩戴者的自适应零点：没有可测量的固定指向图</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>这是控制信号，不是音频</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>它会转向讲话者：没有可测量的固定指向图</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>这些模块未在转台上测量</translation>
     </message>
 </context>
 <context>
@@ -2775,6 +2840,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>BSS:</source>
         <translation>BSS：</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>此模式没有极坐标图。</translation>
     </message>
 </context>
 <context>

@@ -1829,6 +1829,10 @@ Expected {expected} in the same folder.</source>
         <source>the recording does not fit this mode&apos;s input (the log has the details)</source>
         <translation>該錄音與此模式的輸入不符（詳情見記錄檔）</translation>
     </message>
+    <message>
+        <source>The input device delivered fewer channels than the take records — its settings may have changed during the take. The take was not kept: check the device, then try again.</source>
+        <translation>輸入裝置提供的聲道少於本次錄音所錄製的聲道——其設定可能在錄音過程中有所變更。本次錄音未保留：請檢查裝置後重試。</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
@@ -1975,6 +1979,67 @@ nonlinear and AI modes can be judged.</source>
     <message>
         <source>The speech clip holds no speech to measure.</source>
         <translation>該語音片段中沒有可量測的語音。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the items of a list: the settings, the angles</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Calibrating the input level ({gain} dB, {angle} deg)</source>
+        <translation>正在校準輸入準位（{gain} dB，{angle}°）</translation>
+    </message>
+    <message>
+        <source>Angle {angle} deg</source>
+        <translation>角度 {angle}°</translation>
+    </message>
+    <message>
+        <source>Output noise</source>
+        <translation>輸出雜訊</translation>
+    </message>
+    <message>
+        <source>{name} = {value} (reference {reference})</source>
+        <translation>{name} = {value}（參考值：{reference}）</translation>
+    </message>
+    <message>
+        <source>Differs from kvtools&apos; reference run: {settings}</source>
+        <translation>與 kvtools 的參考執行不同：{settings}</translation>
+    </message>
+    <message>
+        <source>No capsule input to reference the front response against</source>
+        <translation>沒有可作為正面響應參考的麥克風單元輸入</translation>
+    </message>
+    <message>
+        <source>The measurement carries no noise spectrum</source>
+        <translation>量測中沒有雜訊頻譜</translation>
+    </message>
+    <message>
+        <source>Silent output (a null) at {angles} deg</source>
+        <translation>{angles}° 處輸出靜音（零點）</translation>
+    </message>
+    <message>
+        <source>Input lowered by {gain} dB so the output peaks under {peak}</source>
+        <translation>輸入已降低 {gain} dB，使輸出峰值低於 {peak}</translation>
+    </message>
+    <message>
+        <source>The AI denoiser cannot be turned off in the reference run of this mode</source>
+        <translation>此模式的參考執行中無法關閉 AI 降噪</translation>
+    </message>
+    <message>
+        <source>An adaptive null on the wearer: no fixed pattern to measure</source>
+        <translation>對配戴者的自適應零點：沒有可量測的固定指向圖</translation>
+    </message>
+    <message>
+        <source>A control signal, not audio</source>
+        <translation>這是控制訊號，不是音訊</translation>
+    </message>
+    <message>
+        <source>It steers toward the talker: no fixed pattern to measure</source>
+        <translation>它會轉向講者：沒有可量測的固定指向圖</translation>
+    </message>
+    <message>
+        <source>The modules were not measured on the turntable</source>
+        <translation>這些模組未在轉台上量測</translation>
     </message>
 </context>
 <context>
@@ -2775,6 +2840,10 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>BSS:</source>
         <translation>BSS：</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode.</source>
+        <translation>此模式沒有極座標圖。</translation>
     </message>
 </context>
 <context>

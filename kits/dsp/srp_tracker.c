@@ -120,10 +120,13 @@ static float per_sweep(int n, float a);
 
 /* The schedule of obs_hops and sweep_hops; with a tie band the sweeps take 8 hops more while a talker is tracked
  * and the planned length while none is (finding one as soon as without the band: its cost is paid for by the
- * tracked sweeps, which make up nearly all of the time a talker speaks). */
+ * tracked sweeps, which make up nearly all of the time a talker speaks). Not on the short arrays (tie_short):
+ * their map, of a few short pairs, leaves the band's cost within the budget (some 19 600 per hop on a 48 mm
+ * square, with its second diagonal), and a walking talker is followed as closely as without the band. */
 static void schedule_with_tie(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
-    kvdsp_srp_set_schedule(s, obs_hops, sweep_hops + (s->tie ? KVDSP_SRP_SLICES : 0));
-    if (!s->tie) return;
+    const int longer = s->tie && !s->tie_short;
+    kvdsp_srp_set_schedule(s, obs_hops, sweep_hops + (longer ? KVDSP_SRP_SLICES : 0));
+    if (!longer) return;
     const int n = s->acquire_slices = s->slices - KVDSP_SRP_SLICES;
     s->sweep_k[0][0] = per_sweep(n, s->rate);
     s->sweep_k[0][1] = per_sweep(n, 0.3f);
@@ -168,7 +171,10 @@ static void tie_setup(kvdsp_srp_t *s, float lo) {
     if (L > KVDSP_SRP_TIE_MAX_LAG) L = KVDSP_SRP_TIE_MAX_LAG;
     s->tie_lag = L;
     s->tie_half = KVDSP_SRP_TIE_WINDOW + L;
-    for (int k = 0; k < 3; ++k) s->tie_base[k] = d[k] * fs_t / s->c;
+    s->tie_pairs = 1;
+    s->tie_mic[0][0] = s->pi[0];
+    s->tie_mic[0][1] = s->pj[0];
+    for (int k = 0; k < 3; ++k) s->tie_base[0][k] = d[k] * fs_t / s->c;
     /* the high-pass: second-order Butterworth (bilinear transform, the corner prewarped); the low-pass: one pole */
     const double w = 2.0 * KVDSP_PI * (double)KVDSP_SRP_TIE_HP_HZ / (double)fs_t;
     const double cw = cos(w), alpha = sin(w) / (2.0 * 0.70710678), n0 = 1.0 + alpha;
@@ -177,6 +183,23 @@ static void tie_setup(kvdsp_srp_t *s, float lo) {
     s->tie_a2 = (float)((1.0 - alpha) / n0);
     s->tie_lp = (float)(1.0 - exp(-2.0 * KVDSP_PI * (double)KVDSP_SRP_TIE_LP_HZ / (double)fs_t));
     s->tie = 1;
+}
+
+/* A short square's other diagonal as the tie band's second pair: as long as the longest and square to it. The
+ * same room's reflections reach the two diagonals at other lags, and in the middle of a reverberant room the one
+ * diagonal reads a talker at the side on the other side where the other does not (see tie_standing). */
+static void tie_second_diagonal(kvdsp_srp_t *s) {
+    if (s->n_pairs < 2) return;
+    const float *a = s->cfg.pos[s->pi[0]], *b = s->cfg.pos[s->pj[0]];
+    const float *c = s->cfg.pos[s->pi[1]], *e = s->cfg.pos[s->pj[1]];
+    const float d0[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, d1[3] = {e[0] - c[0], e[1] - c[1], e[2] - c[2]};
+    const float l0 = dot3(d0, d0), l1 = dot3(d1, d1), x = dot3(d0, d1);
+    if (!(l1 > 0.98f * l0) || !(x * x < 0.01f * l0 * l1)) return;
+    const float fs_t = s->fs / 4.0f;
+    s->tie_mic[1][0] = s->pi[1];
+    s->tie_mic[1][1] = s->pj[1];
+    for (int k = 0; k < 3; ++k) s->tie_base[1][k] = d1[k] * fs_t / s->c;
+    s->tie_pairs = 2;
 }
 
 int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
@@ -339,12 +362,17 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
              * band's power gathers at its bottom and its correlation repeats nearly as a cosine of that
              * frequency, about 16 lags at 48 kHz on a 110 mm baseline, which lands a talker at the side on an
              * alias in front and two talkers on aliases they share. Above 3.5 kHz the tilted band reads flatter
-             * and those repeats stand lower against the peak. */
+             * and those repeats stand lower against the peak. A baseline that aliases only above 2.5 kHz (the
+             * short arrays of tie_short, such as a 48 mm square's 68 mm diagonal) reads from the same corner: with
+             * the band gathered near 3.5 kHz a talker at the side reads as high on the other side, the end-fire
+             * lags of its 48 mm pairs (6.7 at 48 kHz, either sign) lying one period apart there, and only the tie
+             * band, which reads them half a period apart, tells the sides apart. */
             const float *a = cfg->pos[s->pi[0]], *b = cfg->pos[s->pj[0]];
             const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-            lo = s->lp_a == 0.0f && sqrtf(dot3(d, d)) > s->c / (1.5f * KVDSP_SRP_BAND_LO_HZ)
-                     ? KVDSP_SRP_LONG_BAND_LO_HZ
-                     : KVDSP_SRP_BAND_LO_HZ;
+            const float longest = sqrtf(dot3(d, d));
+            lo = s->lp_a == 0.0f && longest > s->c / (1.5f * KVDSP_SRP_LONG_BAND_LO_HZ) ? KVDSP_SRP_LONG_BAND_LO_HZ
+                                                                                        : KVDSP_SRP_BAND_LO_HZ;
+            s->tie_short = !(longest > s->c / (1.5f * KVDSP_SRP_BAND_LO_HZ));
         }
         s->dc_r = (float)exp(-2.0 * KVDSP_PI * (double)lo / s->fs);
         /* the high-pass's slowest pole: the first-order stage's, or the second-order stage's radius */
@@ -373,13 +401,16 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         s->warm = 8 * (int)ceil(log(100.0) * tc / 8.0);
     }
     tie_setup(s, lo);
-    /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source: its
+    if (!s->tie) s->tie_short = 0;
+    if (s->tie_short) tie_second_diagonal(s);
+    /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source (the short
+     * arrays, whose map aliases only at the sides, keep the high band's onsets and weights): its
      * correlations move at clearer onsets and less in between; a rise short of five times the recent level moves
      * them by less (in the middle of a reverberant room, where the reflections reach the array from every side,
      * such rises already carry them) but still moves them, so a talker who takes over without a pause, read
      * weaker in the band, is followed */
     s->clear_ratio = s->onset_ratio;
-    if (s->tie) {
+    if (s->tie && !s->tie_short) {
         s->onset_ratio = KVDSP_SRP_LONG_ONSET_RATIO;
         s->clear_ratio = KVDSP_SRP_LONG_CLEAR_RATIO;
     }
@@ -400,6 +431,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->bits, 0, sizeof s->bits);
     memset(s->tie_z, 0, sizeof s->tie_z);
     memset(s->tie_bits, 0, sizeof s->tie_bits);
+    memset(s->tie_held, 0, sizeof s->tie_held);
+    s->tie_held_n = 0;
     memset(s->tie_corr, 0, sizeof s->tie_corr);
     memset(s->tie_first, 0, sizeof s->tie_first);
     memset(s->onset_corr, 0, sizeof s->onset_corr);
@@ -479,7 +512,7 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CORR_TAU_S);
     s->onset_alpha = s->tie ? KVDSP_SRP_LONG_ONSET_WEIGHT * s->corr_alpha : s->corr_alpha;
     /* the high band's onsets stand out more sharply over its reverberation than the voice band's */
-    s->quiet_alpha = s->corr_alpha * (s->tie     ? KVDSP_SRP_LONG_QUIET_WEIGHT
+    s->quiet_alpha = s->corr_alpha * (s->tie && !s->tie_short ? KVDSP_SRP_LONG_QUIET_WEIGHT
                                       : s->steep ? KVDSP_SRP_HIGH_QUIET_WEIGHT
                                                  : KVDSP_SRP_QUIET_WEIGHT);
     s->level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
@@ -579,13 +612,14 @@ static float steady_gain_of(const kvdsp_srp_t *s, const kvdsp_srp_steady_t *st, 
            kvdsp_clampf((hi - KVDSP_SRP_STEADY_FROM) / (KVDSP_SRP_STEADY_FULL - KVDSP_SRP_STEADY_FROM), 0.0f, 1.0f);
 }
 
-/* A peak's reading in the tie band: its value less KVDSP_SRP_TIE_MIRROR times the value at the opposite lag (the
- * direction mirrored across the plane square to the longest baseline). The band's lobes are broad: while the
- * last talker's reverberation and the next one's direct sound overlap, both reach into the lags between them, and
- * a peak there (an alias in the high band) reads nearly as high as either talker but gains little over its mirror,
- * which reads as high, while a talker's side reads far higher than the other side. */
-static float tie_reading(const kvdsp_srp_t *s, const float *c, const float *u) {
-    const float lag = dot3(u, s->tie_base);
+/* A peak's reading in the tie band over pair `pair`'s correlation c: its value less KVDSP_SRP_TIE_MIRROR times
+ * the value at the opposite lag (the direction mirrored across the plane square to the pair's baseline). The
+ * band's lobes are broad: while the last talker's reverberation and the next one's direct sound overlap, both
+ * reach into the lags between them, and a peak there (an alias in the high band) reads nearly as high as either
+ * talker but gains little over its mirror, which reads as high, while a talker's side reads far higher than the
+ * other side. */
+static float tie_reading(const kvdsp_srp_t *s, int pair, const float *c, const float *u) {
+    const float lag = dot3(u, s->tie_base[pair]);
     return corr_at(c, s->tie_lag, lag) - KVDSP_SRP_TIE_MIRROR * corr_at(c, s->tie_lag, -lag);
 }
 
@@ -599,11 +633,19 @@ static float onset_map_at(const kvdsp_srp_t *s, const float *u) {
 }
 
 /* A peak's standing in the tie band's choice: its tie_reading, the same of the band's first onsets of a run, and
- * KVDSP_SRP_ONSET_MAP_WEIGHT times onset_map_at. */
+ * KVDSP_SRP_ONSET_MAP_WEIGHT times onset_map_at. The short arrays read the band's first onsets of a run alone,
+ * over both diagonals: in the middle of a reverberant room, the band's reading of a talker at the side smoothed
+ * over every onset can lean to the other side for whole stretches on either diagonal, while the first onset of a
+ * run holds the direct sound before the room's reflections catch up with it, and the two diagonals, which the
+ * same reflections reach at other lags, seldom lean the same way at once. */
 static float tie_standing(const kvdsp_srp_t *s, const float *u) {
     const float w = kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * s->tie_gain * s->tie_share, 0.0f, 1.0f);
-    return w * (tie_reading(s, s->tie_eff[0], u) + tie_reading(s, s->tie_eff[1], u)) +
-           KVDSP_SRP_ONSET_MAP_WEIGHT * onset_map_at(s, u);
+    float r = 0.0f;
+    if (s->tie_short)
+        for (int p = 0; p < s->tie_pairs; ++p) r += 2.0f * tie_reading(s, p, s->tie_eff[p][1], u);
+    else
+        r = tie_reading(s, 0, s->tie_eff[0][0], u) + tie_reading(s, 0, s->tie_eff[0][1], u);
+    return w * r / (float)s->tie_pairs + KVDSP_SRP_ONSET_MAP_WEIGHT * onset_map_at(s, u);
 }
 
 /* The map toward any direction u, from the same frozen table as the grid's points (grids with a full table). */
@@ -715,12 +757,13 @@ static void refresh(kvdsp_srp_t *s) {
     if (s->tie && n_peaks > 1) {
         /* the band's correlations less their steady part */
         const int nt = 2 * s->tie_lag + 1;
-        s->tie_gain = steady_gain_of(s, &s->tie_steady_level, s->tie_steady, nt);
+        s->tie_gain = steady_gain_of(s, &s->tie_steady_level, s->tie_steady[0], nt);
         const float g0 = s->tie_gain * s->tie_share, g1 = s->tie_gain * s->tie_first_share;
-        for (int k = 0; k < nt; ++k) {
-            s->tie_eff[0][k] = s->tie_corr[k] - g0 * s->tie_steady[k];
-            s->tie_eff[1][k] = s->tie_first[k] - g1 * s->tie_steady[k];
-        }
+        for (int p = 0; p < s->tie_pairs; ++p)
+            for (int k = 0; k < nt; ++k) {
+                s->tie_eff[p][0][k] = s->tie_corr[p][k] - g0 * s->tie_steady[p][k];
+                s->tie_eff[p][1][k] = s->tie_first[p][k] - g1 * s->tie_steady[p][k];
+            }
         const float top = s->map[peak[0]] - m;
         float best = tie_standing(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
         int win = 0;
@@ -1179,6 +1222,27 @@ static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t 
     return e;
 }
 
+/* tie_run_at over sums of four samples already taken (v[0 .. warm + n)), from a fresh start at v[0]. */
+static float tie_run_sums(const kvdsp_srp_t *s, float *z, const float *v, int warm, int n, int at, uint64_t *w) {
+    float x1 = v[0], x2 = v[0], y1 = 0.0f, y2 = 0.0f, q = 0.0f;
+    const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp;
+    for (int g = 0; g < warm; ++g) KVDSP_SRP_TIE_SAMPLE(v[g]);
+    uint64_t bits = 0;
+    float e = 0.0f;
+    for (int g = 0; g < n; ++g) {
+        KVDSP_SRP_TIE_SAMPLE(v[warm + g]);
+        e += q * q;
+        bits |= (uint64_t)(q > 0.0f) << g;
+    }
+    *w = bits << at;
+    z[0] = x1;
+    z[1] = x2;
+    z[2] = kvdsp_flush(y1);
+    z[3] = kvdsp_flush(y2);
+    z[4] = kvdsp_flush(q);
+    return e;
+}
+
 /* tie_run_at, with planar input's stride a constant (see front_bits). */
 static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, int warm, int n, int at, uint64_t *w) {
     return step == 1 ? tie_run_at(s, z, x, 1, warm, n, at, w) : tie_run_at(s, z, x, step, warm, n, at, w);
@@ -1186,10 +1250,10 @@ static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, i
 
 /* The tie band's observation: mic i's decimated samples -W .. W - 1 of the boundary against mic j's
  * -W - lag .. W - 1 - lag (W = KVDSP_SRP_TIE_WINDOW), c[lag + L] += alpha (r - c[lag + L]). */
-static void tie_correlate(const kvdsp_srp_t *s, float *c, float alpha) {
+static void tie_correlate(const kvdsp_srp_t *s, int pair, float *c, float alpha) {
     const int W = KVDSP_SRP_TIE_WINDOW, L = s->tie_lag;
     const uint64_t mask = (((uint64_t)1 << (2 * W)) - 1);
-    const uint64_t wi = (s->tie_bits[0] >> (32 - W)) & mask, bj = s->tie_bits[1];
+    const uint64_t wi = (s->tie_bits[2 * (size_t)pair] >> (32 - W)) & mask, bj = s->tie_bits[2 * (size_t)pair + 1];
     for (int lag = -L; lag <= L; ++lag) {
         const uint64_t wj = (bj >> (32 - W - lag)) & mask;
         const float r = (float)(2 * W - 2 * __builtin_popcountll(wi ^ wj)) * (1.0f / (float)(2 * W));
@@ -1267,7 +1331,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
              * array cannot tell apart, some 10 ms later), so the rest of the run counts by
              * KVDSP_SRP_LONG_RUN_WEIGHT of its weight. */
             int run_start = 0; /* the first onset of a run: its correlation alone kept for the tie band's choice */
-            if (s->tie && !s->bypass) {
+            if (s->tie && !s->tie_short && !s->bypass) {
                 if (alpha == s->quiet_alpha)
                     s->onset_run = 0;
                 else if (s->onset_run)
@@ -1291,7 +1355,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                  * front */
                 float e = s->tie_energy;
                 for (int k = 0; k < 2; ++k) {
-                    const float *x = in + (ptrdiff_t)s->cfg.rows[k == 0 ? s->pi[0] : s->pj[0]] * lay.ch_step;
+                    const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[0][k]] * lay.ch_step;
                     s->tie_bits[k] &= 0xFFFFFFFFu;
                     e += tie_run(s, s->tie_z[k], x, step, 0, s->tie_half, 32, &s->tie_bits[k]);
                 }
@@ -1304,14 +1368,23 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 const float share = steady_update(s, &s->tie_steady_level, e, &near);
                 const float w = 1.0f - s->tie_gain * share;
                 const float ta = w * w * (onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
-                tie_correlate(s, s->tie_corr, ta);
-                s->tie_share += ta * (share - s->tie_share);
-                if (near) tie_correlate(s, s->tie_steady, s->steady_corr_alpha);
+                const int first_of_run = onset && !s->tie_was_onset;
+                if (!s->tie_short) tie_correlate(s, 0, s->tie_corr[0], ta); /* see tie_standing */
+                if (near) tie_correlate(s, 0, s->tie_steady[0], s->steady_corr_alpha);
                 /* the band's first onsets of a run alone, as the high band's (see refresh) */
-                if (onset && !s->tie_was_onset) {
-                    tie_correlate(s, s->tie_first, KVDSP_SRP_TIE_FIRST_ALPHA);
-                    s->tie_first_share += KVDSP_SRP_TIE_FIRST_ALPHA * (share - s->tie_first_share);
+                if (first_of_run) tie_correlate(s, 0, s->tie_first[0], KVDSP_SRP_TIE_FIRST_ALPHA);
+                if (s->tie_pairs == 2 && first_of_run) {
+                    /* the second pair, read only there (see tie_standing) */
+                    const int T = s->tie_half;
+                    for (int k = 2; k < 4; ++k) {
+                        const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[1][k - 2]] * lay.ch_step;
+                        tie_run_sums(s, s->tie_z[k], s->tie_held[k - 2], s->tie_held_n - T, T, 32 - T, &s->tie_bits[k]);
+                        tie_run(s, s->tie_z[k], x, step, 0, T, 32, &s->tie_bits[k]);
+                    }
+                    tie_correlate(s, 1, s->tie_first[1], KVDSP_SRP_TIE_FIRST_ALPHA);
                 }
+                s->tie_share += ta * (share - s->tie_share);
+                if (first_of_run) s->tie_first_share += KVDSP_SRP_TIE_FIRST_ALPHA * (share - s->tie_first_share);
                 s->tie_was_onset = onset;
             }
         }
@@ -1325,14 +1398,24 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             if (start < 0) start = 0;
             const int groups = (KVDSP_SRP_HOP - start) / 4;
             for (int k = 0; k < 2; ++k) {
-                const float *x = in + (ptrdiff_t)s->cfg.rows[k == 0 ? s->pi[0] : s->pj[0]] * lay.ch_step +
-                                 (ptrdiff_t)start * step;
+                const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[0][k]] * lay.ch_step + (ptrdiff_t)start * step;
                 float *z = s->tie_z[k];
                 z[0] = z[1] = (x[0] + x[step]) + (x[(ptrdiff_t)2 * step] + x[(ptrdiff_t)3 * step]);
                 z[2] = z[3] = z[4] = 0.0f;
                 s->tie_bits[k] = 0;
                 s->tie_energy += tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
             }
+            /* the second pair's sums only, kept for the next observation */
+            for (int k = 0; k < 2 && s->tie_pairs == 2 && !s->tie_was_onset; ++k) {
+                const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[1][k]] * lay.ch_step + (ptrdiff_t)start * step;
+                float *v = s->tie_held[k];
+                for (int g = 0; g < groups; ++g, x += (ptrdiff_t)4 * step) {
+                    const float *p = x;
+                    KVDSP_SRP_OPAQUE(p);
+                    v[g] = (p[0] + p[step]) + (p[(ptrdiff_t)2 * step] + p[(ptrdiff_t)3 * step]);
+                }
+            }
+            s->tie_held_n = groups;
         }
         /* 3. Mean square of the whole band over every other sample with bits (voice activity below): the high
          * band alone leaves voiced syllables, whose energy lies lower, under the gate. */

@@ -7,9 +7,9 @@
  * 12 kHz so the talker's falling spectrum reads flatter across the band) or a voice band (first-order high-pass
  * and a low-pass);
  * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by 1/10
- * (1/20 on arrays with a tie band, where only clear onsets count fully, weaker ones by 0.5 and the onsets after the
- * first of a run by 0.15 of that) or 1/8 while the gate is on, so reverberant tails and steady sound move it
- * little);
+ * (1/20 on arrays with a tie band but for the short ones (a 48 mm square), where only clear onsets count fully,
+ * weaker ones by 0.5 and the onsets after the first of a run by 0.15 of that) or 1/8 while the gate is on, so
+ * reverberant tails and steady sound move it little);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
@@ -24,7 +24,8 @@
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
- * aim, paid for by a sweep 8 hops longer while a talker is tracked, within the interpreter's 20 000.
+ * aim, paid for by a sweep 8 hops longer while a talker is tracked (not on the short arrays, whose map of a few
+ * short pairs leaves room for it), within the interpreter's 20 000.
  * Caller-owned state (about 250 KB, no allocation); one per stream; not thread-safe (setters between hops).
  * Deterministic. Directions are in the array frame: +x right, +y up, +z toward the scene.
  */
@@ -224,16 +225,25 @@ typedef struct kvdsp_srp_t {
     float spacing;
     /* the tie band: sums of four samples of the longest pair's two microphones through a second-order high-pass
      * and a one-pole low-pass, sign bits of decimated samples t in [-32, 32) around an observation's boundary at
-     * bit t + 32, and their smoothed correlation, every observation */
+     * bit t + 32, and their smoothed correlation, every observation; a short square's other diagonal (tie_pairs
+     * 2) only at the band's first onsets of a run */
     int tie;                               /* on for this array */
+    int tie_short;                         /* the longest baseline aliases only above KVDSP_SRP_BAND_LO_HZ: the
+                                            * high band's onsets, weights and sweeps kept (see kvdsp_srp_init) */
     int tie_half;                          /* decimated samples with bits each side of the boundary */
     int tie_lag;                           /* the largest lag at a quarter of the rate */
-    float tie_base[3];                     /* the longest baseline x (fs / 4) / c */
+    int tie_pairs;                         /* its pairs: the longest, and on a short square the other diagonal */
+    int tie_mic[2][2];                     /* their microphones */
+    float tie_base[2][3];                  /* their baselines x (fs / 4) / c */
     float tie_b0, tie_a1, tie_a2, tie_lp;  /* the high-pass (numerator b0 (1, -2, 1)) and the low-pass */
-    float tie_z[2][5];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass */
-    uint64_t tie_bits[2];
-    float tie_corr[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
-    float tie_first[2 * KVDSP_SRP_TIE_MAX_LAG + 1]; /* the same over the band's first onsets of a run alone */
+    float tie_z[4][5];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass */
+    uint64_t tie_bits[4];
+    /* the second pair's sums of four samples of the half before the boundary, run through the band only for an
+     * observation that needs its correlation (the first onset of a run, one near the steady level) */
+    float tie_held[2][KVDSP_SRP_HOP / 4];
+    int tie_held_n;
+    float tie_corr[2][2 * KVDSP_SRP_TIE_MAX_LAG + 1];  /* per pair */
+    float tie_first[2][2 * KVDSP_SRP_TIE_MAX_LAG + 1]; /* the same over the band's first onsets of a run alone */
     /* the tie band's onsets: the sum of squares of the observation's two halves so far, its recent level (rising
      * and falling twice as fast as the high band's) */
     float tie_energy, tie_level, tie_level_alpha, tie_level_fall_alpha;
@@ -249,8 +259,8 @@ typedef struct kvdsp_srp_t {
     float steady_alpha, steady_corr_alpha;
     int steady_window; /* observations per window */
     float tie_share, tie_first_share, tie_gain;
-    float tie_steady[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
-    float tie_eff[2][2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    float tie_steady[2][2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    float tie_eff[2][2][2 * KVDSP_SRP_TIE_MAX_LAG + 1]; /* per pair: tie_corr and tie_first less the steady part */
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */

@@ -21,7 +21,6 @@ constexpr double BAND_HIGH = 1.122462048309373;  // 2^(1/6)
 
 using text_forms::format_fixed;
 
-std::string degrees_text(double angle) { return format_fixed(angle, 0); }
 std::string gain_text(double gain_db) { return format_fixed(gain_db, 0, true); }
 
 double wrap_angle(double a) {
@@ -88,9 +87,9 @@ public:
     PolarResult run();
 
 private:
-    void tick(int done, const std::string& text) const {
+    void tick(int done, PolarStep step, double angle_deg = 0.0, double gain_db = 0.0) const {
         if (options_.cancelled && options_.cancelled()) throw PolarCancelled();
-        if (options_.progress) options_.progress(done, total_, text);
+        if (options_.progress) options_.progress(PolarProgress{step, done, total_, angle_deg, gain_db});
     }
     dsp::AudioBlock input_at(std::size_t a) const;
     void check_and_set_up();
@@ -158,11 +157,9 @@ void PolarRun::check_and_set_up() {
     const auto* params = req_.iface ? &req_.iface->info().params : nullptr;
     const Differences diffs = reference_differences(params, &req_.config, entry_.reference_params);
     if (!diffs.empty()) {
-        std::string text = "Differs from kvtools' reference run: ";
-        for (std::size_t i = 0; i < diffs.size(); ++i)
-            text += (i ? ", " : "") + diffs[i].first + " = " + diffs[i].second.first + " (reference " +
-                    diffs[i].second.second + ")";
-        result_.warnings.push_back(text);
+        PolarWarning warning{PolarWarningKind::DiffersFromReference, {}, {}, 0.0, 0.0};
+        for (const auto& [name, labels] : diffs) warning.differences.push_back({name, labels.first, labels.second});
+        result_.warnings.push_back(std::move(warning));
     }
     if (!options_.drive && !req_.iface)
         throw PolarError(PolarFault::NoInterface, "the track has no kit interface to run");
@@ -194,8 +191,7 @@ void PolarRun::calibrate() {
         const double gain = std::pow(10.0, g / 20.0);
         double peak = 0.0;
         for (std::size_t a : probe_idx) {
-            tick(done,
-                 "Calibrating the input level (" + gain_text(g) + " dB, " + degrees_text(meas_.angles[a]) + " deg)");
+            tick(done, PolarStep::Calibrating, meas_.angles[a], g);
             const auto& input =
                 std::find_if(inputs.begin(), inputs.end(), [&](const auto& x) { return x.first == a; })->second;
             peak = std::max(peak, peak_of(drive_(scaled(input, static_cast<float>(gain)).view())));
@@ -233,7 +229,7 @@ void PolarRun::run_angles() {
     const auto window = ir_window(out_sr_).first;
     int done = static_cast<int>(4 * CALIBRATION_GAINS_DB.size());
     for (std::size_t a = 0; a < n_; ++a) {
-        tick(done, "Angle " + degrees_text(meas_.angles[a]) + " deg");
+        tick(done, PolarStep::Angle, meas_.angles[a]);
         const dsp::AudioBlock wav = scaled(input_at(a), gain_);
         const dsp::AudioBlock out = drive_(wav.view());
         n_out_ = out.channels;
@@ -308,7 +304,7 @@ void PolarRun::speech_curves() {
     if (!usable) {
         result_.front_db = NdArray<double>{{n_out_, 1}, std::vector<double>(n_out_, SILENT_DB)};
         result_.front_freqs = {POLAR_RANGE_HZ[0]};
-        result_.warnings.push_back("no capsule input to reference the front response against");
+        result_.warnings.push_back(PolarWarning{PolarWarningKind::NoFrontReference, {}, {}, 0.0, 0.0});
         return;
     }
     const std::array<double, 2> range{SENSITIVITY_RANGE_HZ[0], std::min(SENSITIVITY_RANGE_HZ[1], nyq_)};
@@ -322,9 +318,9 @@ void PolarRun::speech_curves() {
 }
 
 void PolarRun::output_noise() {
-    tick(static_cast<int>(n_ + 4 * CALIBRATION_GAINS_DB.size()), "Output noise");
+    tick(static_cast<int>(n_ + 4 * CALIBRATION_GAINS_DB.size()), PolarStep::OutputNoise);
     if (!meas_.noise_psd || !meas_.frequency_spacing || *meas_.frequency_spacing == 0.0) {
-        result_.warnings.push_back("The measurement carries no noise spectrum");
+        result_.warnings.push_back(PolarWarning{PolarWarningKind::NoNoiseSpectrum, {}, {}, 0.0, 0.0});
         return;
     }
     const NdArray<float>& psd = *meas_.noise_psd;
@@ -402,15 +398,11 @@ PolarResult PolarRun::run() {
     result_.angles = angles;
     result_.spectra_db = closed[0];
     result_.polar_db = closed[1];
-    if (!result_.null_angles.empty()) {
-        std::string text = "Silent output (a null) at ";
-        for (std::size_t i = 0; i < result_.null_angles.size(); ++i)
-            text += (i ? ", " : "") + degrees_text(result_.null_angles[i]);
-        result_.warnings.push_back(text + " deg");
-    }
+    if (!result_.null_angles.empty())
+        result_.warnings.push_back(PolarWarning{PolarWarningKind::SilentAngles, {}, result_.null_angles, 0.0, 0.0});
     if (gain_db_ != 0.0)
-        result_.warnings.push_back("Input lowered by " + gain_text(gain_db_) + " dB so the output peaks under " +
-                                   text_forms::format_g(CALIBRATION_TARGET_PEAK));
+        result_.warnings.push_back(
+            PolarWarning{PolarWarningKind::InputLowered, {}, {}, gain_db_, CALIBRATION_TARGET_PEAK});
     output_noise();
     sensitivity_and_snr();
     result_.key = req_.key();

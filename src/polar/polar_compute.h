@@ -17,8 +17,8 @@ struct ComputeOptions {
     Drive drive;
     // The speech clip; absent: SPEECH_NAME in the polar data folder.
     std::optional<std::filesystem::path> speech_path;
-    // Called with (done, total, text) before every kit run and before the noise stage; may be empty.
-    std::function<void(int, int, const std::string&)> progress;
+    // Called before every kit run and before the noise stage with the stage reached; may be empty.
+    std::function<void(const PolarProgress&)> progress;
     // Polled before each progress call; true raises PolarCancelled. Empty: never cancelled.
     std::function<bool()> cancelled;
 };

@@ -134,6 +134,16 @@ bool ai_skipped_reason(const std::optional<std::string>& reason) {
     return (text[0] == U'A' || text[0] == U'a') && (text[1] == U'I' || text[1] == U'i' || text[1] == U'\u0131');
 }
 
+SkipKind skip_kind(const std::optional<std::string>& reason) {
+    if (ai_skipped_reason(reason)) return SkipKind::AiCannotBeTurnedOff;
+    const std::string text = text_forms::strip(reason.value_or(""));
+    if (text == WEARER_NULL_REASON) return SkipKind::AdaptiveWearerNull;
+    if (text == CONTROL_SIGNAL_REASON) return SkipKind::ControlSignal;
+    if (text == STEERING_REASON) return SkipKind::SteersTowardTalker;
+    if (text == NO_TURNTABLE_REASON) return SkipKind::NoTurntable;
+    return SkipKind::Unnamed;
+}
+
 bool _skip_matches(const ordered_json& skipped, const std::string& vantrel, const std::string& mode) {
     const auto kit = text_member(skipped, "vantrel");
     if (!kit) return false;

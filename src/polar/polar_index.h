@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "polar/polar_records.h"
 
@@ -31,5 +32,26 @@ std::optional<PolarEntry> entry_for(const std::optional<nlohmann::ordered_json>&
 // Whether a skipped entry's reason marks a mode left out only because its AI cannot be turned off (the reason,
 // stripped and upper-cased, begins with "AI"); such a mode still runs here.
 bool ai_skipped_reason(const std::optional<std::string>& reason);
+
+// The reasons the shipped index gives for the modes it leaves out, in its own (English) words.
+inline constexpr std::string_view AI_DENOISER_REASON =
+    "AI denoiser cannot be turned off in the reference run of this mode";
+inline constexpr std::string_view WEARER_NULL_REASON = "Adaptive null on the wearer: no fixed pattern to measure";
+inline constexpr std::string_view CONTROL_SIGNAL_REASON = "Control signal, not audio";
+inline constexpr std::string_view STEERING_REASON = "Steers toward the talker: no fixed pattern to measure";
+inline constexpr std::string_view NO_TURNTABLE_REASON = "No turntable measurement of the modules";
+
+// Why a mode is left out, for the window to say in the interface language: its AI cannot be turned off (any
+// reason ai_skipped_reason takes), it nulls the wearer adaptively, it is a control signal, it steers toward the
+// talker, the modules were not measured on the turntable; Unnamed for any other reason or none.
+enum class SkipKind {
+    AiCannotBeTurnedOff,
+    AdaptiveWearerNull,
+    ControlSignal,
+    SteersTowardTalker,
+    NoTurntable,
+    Unnamed
+};
+SkipKind skip_kind(const std::optional<std::string>& reason);
 
 }  // namespace kvr::polar_pattern

@@ -7,6 +7,7 @@
 
 #include "common/errors.h"
 #include "common/json_reader.h"
+#include "common/text_forms.h"
 #include "plugins/ziz_calib.h"
 
 namespace kvr::polar_pattern {
@@ -160,6 +161,49 @@ PolarRequest PolarRequest::with_stimulus(std::string stimulus_name) const {
     PolarRequest copy = *this;
     copy.stimulus = std::move(stimulus_name);
     return copy;
+}
+
+namespace {
+
+std::string degrees_text(double angle) { return text_forms::format_fixed(angle, 0); }
+std::string gain_text(double gain_db) { return text_forms::format_fixed(gain_db, 0, true); }
+
+}  // namespace
+
+std::string english_text(const PolarProgress& progress) {
+    switch (progress.step) {
+        case PolarStep::Calibrating:
+            return "Calibrating the input level (" + gain_text(progress.gain_db) + " dB, " +
+                   degrees_text(progress.angle_deg) + " deg)";
+        case PolarStep::Angle: return "Angle " + degrees_text(progress.angle_deg) + " deg";
+        case PolarStep::OutputNoise: return "Output noise";
+    }
+    return {};
+}
+
+std::string english_text(const PolarWarning& warning) {
+    switch (warning.kind) {
+        case PolarWarningKind::DiffersFromReference: {
+            std::string text = "Differs from kvtools' reference run: ";
+            for (std::size_t i = 0; i < warning.differences.size(); ++i) {
+                const ReferenceDifference& d = warning.differences[i];
+                text += (i ? ", " : "") + d.name + " = " + d.value + " (reference " + d.reference + ")";
+            }
+            return text;
+        }
+        case PolarWarningKind::NoFrontReference: return "no capsule input to reference the front response against";
+        case PolarWarningKind::NoNoiseSpectrum: return "The measurement carries no noise spectrum";
+        case PolarWarningKind::SilentAngles: {
+            std::string text = "Silent output (a null) at ";
+            for (std::size_t i = 0; i < warning.angles_deg.size(); ++i)
+                text += (i ? ", " : "") + degrees_text(warning.angles_deg[i]);
+            return text + " deg";
+        }
+        case PolarWarningKind::InputLowered:
+            return "Input lowered by " + gain_text(warning.gain_db) + " dB so the output peaks under " +
+                   text_forms::format_g(warning.target_peak);
+    }
+    return {};
 }
 
 }  // namespace kvr::polar_pattern

@@ -106,6 +106,52 @@ public:
     PolarCancelled() : UserError("") {}
 };
 
+// ---- Progress and warnings ----
+
+// The stage a run has reached, reported before each kit run and before the noise stage: a calibration run at one
+// gain and probe angle, the run at one angle, the output noise.
+enum class PolarStep { Calibrating, Angle, OutputNoise };
+
+struct PolarProgress {
+    PolarStep step = PolarStep::Angle;
+    int done = 0;
+    int total = 0;
+    double angle_deg = 0.0;  // Calibrating and Angle
+    double gain_db = 0.0;    // Calibrating
+
+    friend bool operator==(const PolarProgress&, const PolarProgress&) = default;
+};
+
+// What a finished run warns of: the track's settings differ from the reference run's; speech found no capsule
+// input to reference the front response against; the measurement carries no noise spectrum; the output is silent
+// (a null) at some angles; the input was lowered so the output peaks under the calibration target.
+enum class PolarWarningKind { DiffersFromReference, NoFrontReference, NoNoiseSpectrum, SilentAngles, InputLowered };
+
+// One setting the track has otherwise than the reference run: its name, the track's label ("?" where the track
+// lacks it) and the reference's label, as the kit names them.
+struct ReferenceDifference {
+    std::string name;
+    std::string value;
+    std::string reference;
+
+    friend bool operator==(const ReferenceDifference&, const ReferenceDifference&) = default;
+};
+
+struct PolarWarning {
+    PolarWarningKind kind = PolarWarningKind::NoNoiseSpectrum;
+    std::vector<ReferenceDifference> differences;  // DiffersFromReference
+    std::vector<double> angles_deg;                // SilentAngles, measurement order
+    double gain_db = 0.0;                          // InputLowered
+    double target_peak = 0.0;                      // InputLowered
+
+    friend bool operator==(const PolarWarning&, const PolarWarning&) = default;
+};
+
+// The English line of a progress report or a warning, for the log and the console ("Angle 30 deg",
+// "Calibrating the input level (-6 dB, 90 deg)", "The measurement carries no noise spectrum", ...).
+std::string english_text(const PolarProgress& progress);
+std::string english_text(const PolarWarning& warning);
+
 // ---- Records ----
 
 // One directivity measurement of a kit. Loaded once, then shared read-only by later runs.
@@ -204,7 +250,7 @@ struct PolarResult {
     std::optional<std::vector<double>> snr_a_db;     // [O]
     double input_gain_db = 0.0;
     std::vector<double> null_angles;  // degrees, measurement order
-    std::vector<std::string> warnings;
+    std::vector<PolarWarning> warnings;
     std::optional<NdArray<double>> ir;  // [A, O, window length], sweep only
 };
 

@@ -204,17 +204,18 @@ ordered_json shipped_index() {
         kit_entry(specs[5],
                   {{"Omni", none}, {"Single Cardioid", none}, {"Summed Cardioids", none}, {"Manual Beam", none}}),
     });
-    const std::string ai_reason = "AI denoiser cannot be turned off in the reference run of this mode";
-    const std::string steering = "Steers toward the talker: no fixed pattern to measure";
+    const std::string ai_reason(AI_DENOISER_REASON);
+    const std::string steering(STEERING_REASON);
+    const std::string control(CONTROL_SIGNAL_REASON);
     ordered_json skips = ordered_json::array({
         skipped(boom, "Long Boom · Adaptive", ai_reason),
         skipped(boom, "Short Boom · Adaptive", ai_reason),
-        skipped(boom, "Boomless · Ambient", "Adaptive null on the wearer: no fixed pattern to measure"),
-        skipped("XYZ + Omni Vantrel (Pellavine)", "DoA Control", "Control signal, not audio"),
-        skipped("Tabletop Vantrel (Orv)", "DoA Azimuth", "Control signal, not audio"),
+        skipped(boom, "Boomless · Ambient", std::string(WEARER_NULL_REASON)),
+        skipped("XYZ + Omni Vantrel (Pellavine)", "DoA Control", control),
+        skipped("Tabletop Vantrel (Orv)", "DoA Azimuth", control),
         skipped("Tabletop Vantrel (Orv)", "Autosteer", steering),
         skipped("Camera Vantrel (Halvek)", "Autosteered Cardioids", steering),
-        skipped("Modules Vantrel (Tembrel)", std::nullopt, "No turntable measurement of the modules", true),
+        skipped("Modules Vantrel (Tembrel)", std::nullopt, std::string(NO_TURNTABLE_REASON), true),
     });
     return {{"schema", INDEX_SCHEMA}, {"kits", kits}, {"skipped", skips}};
 }

@@ -64,10 +64,21 @@ Drive scripted_peaks(std::function<float(int)> peak_of_call, std::shared_ptr<int
     };
 }
 
+// The English lines of a run's warnings, in order.
+std::vector<std::string> texts(const std::vector<PolarWarning>& warnings) {
+    std::vector<std::string> out;
+    for (const PolarWarning& w : warnings) out.push_back(english_text(w));
+    return out;
+}
+
 struct Recorder {
-    std::vector<std::tuple<int, int, std::string>> calls;
-    std::function<void(int, int, const std::string&)> fn() {
-        return [this](int d, int t, const std::string& s) { calls.emplace_back(d, t, s); };
+    std::vector<PolarProgress> steps;
+    std::vector<std::tuple<int, int, std::string>> calls;  // (done, total, the English line)
+    std::function<void(const PolarProgress&)> fn() {
+        return [this](const PolarProgress& p) {
+            steps.push_back(p);
+            calls.emplace_back(p.done, p.total, english_text(p));
+        };
     }
 };
 
@@ -87,6 +98,10 @@ TEST(PolarCompute, ProgressProtocolAndResultShape) {
     EXPECT_EQ(std::get<2>(rec.calls[1]), "Calibrating the input level (+0 dB, 90 deg)");
     EXPECT_EQ(std::get<0>(rec.calls[3]), 3);
     EXPECT_EQ(rec.calls[4], std::make_tuple(24, 97, std::string("Angle 0 deg")));
+    // The stage and its numbers, which the window words.
+    EXPECT_EQ(rec.steps[1], (PolarProgress{PolarStep::Calibrating, 1, 97, 90.0, 0.0}));
+    EXPECT_EQ(rec.steps[4 + 18], (PolarProgress{PolarStep::Angle, 42, 97, 90.0, 0.0}));
+    EXPECT_EQ(rec.steps[76].step, PolarStep::OutputNoise);
     EXPECT_EQ(rec.calls[4 + 18], std::make_tuple(42, 97, std::string("Angle 90 deg")));
     EXPECT_EQ(std::get<0>(rec.calls[75]), 95);
     EXPECT_EQ(rec.calls[76], std::make_tuple(96, 97, std::string("Output noise")));
@@ -110,7 +125,7 @@ TEST(PolarCompute, ProgressProtocolAndResultShape) {
     EXPECT_EQ(r.measurement_id, 3);
     EXPECT_EQ(r.key, request().key());
     EXPECT_TRUE(r.noise_db.has_value() && r.snr_a_db.has_value());
-    EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+    EXPECT_TRUE(r.warnings.empty()) << english_text(r.warnings.front());
     EXPECT_TRUE(r.null_angles.empty());
 }
 
@@ -121,12 +136,12 @@ TEST(PolarCompute, InputCalibration) {
     PolarResult r = compute(request(), meas, {scripted_peaks([](int) { return 0.5f; }, calls), {}, {}, {}});
     EXPECT_EQ(r.input_gain_db, 0.0);
     EXPECT_EQ(*calls, 4 + 4);
-    EXPECT_EQ(r.warnings, std::vector<std::string>{"The measurement carries no noise spectrum"});
+    EXPECT_EQ(texts(r.warnings), std::vector<std::string>{"The measurement carries no noise spectrum"});
     // 0.8 at 0 dB, 0.45 at -6 dB.
     r = compute(request(), meas, {scripted_peaks([](int k) { return k < 4 ? 0.8f : 0.45f; }), {}, {}, {}});
     EXPECT_EQ(r.input_gain_db, -6.0);
-    EXPECT_EQ(r.warnings, (std::vector<std::string>{"Input lowered by -6 dB so the output peaks under 0.5",
-                                                    "The measurement carries no noise spectrum"}));
+    EXPECT_EQ(texts(r.warnings), (std::vector<std::string>{"Input lowered by -6 dB so the output peaks under 0.5",
+                                                           "The measurement carries no noise spectrum"}));
     // Clipping everywhere: no angle run.
     Recorder rec;
     EXPECT_EQ(test::error_of([&] {
@@ -138,7 +153,9 @@ TEST(PolarCompute, InputCalibration) {
     // A peak of 0.00005 at angle 90 (call 4 + 1): a null with a zero block.
     r = compute(request(), meas, {scripted_peaks([](int k) { return k == 5 ? 0.00005f : 0.3f; }), {}, {}, {}});
     EXPECT_EQ(r.null_angles, std::vector<double>{90.0});
-    EXPECT_EQ(r.warnings.front(), "Silent output (a null) at 90 deg");
+    EXPECT_EQ(english_text(r.warnings.front()), "Silent output (a null) at 90 deg");
+    EXPECT_EQ(r.warnings.front().kind, PolarWarningKind::SilentAngles);
+    EXPECT_EQ(r.warnings.front().angles_deg, std::vector<double>{90.0});
     for (std::size_t k = 0; k < 161; ++k) ASSERT_EQ(r.ir->data[161 + k], 0.0);
 }
 
@@ -190,7 +207,8 @@ TEST(PolarCompute, WarningsSpeechAndRates) {
     req.config = {{"AGC", 1.0}};
     req.entry.reference_params = {{"AGC", "Off"}};
     PolarResult r = compute(req, meas, {sum_drive(), {}, {}, {}});
-    EXPECT_EQ(r.warnings.front(), "Differs from kvtools' reference run: AGC = On (reference Off)");
+    EXPECT_EQ(english_text(r.warnings.front()), "Differs from kvtools' reference run: AGC = On (reference Off)");
+    EXPECT_EQ(r.warnings.front().differences, (std::vector<ReferenceDifference>{{"AGC", "On", "Off"}}));
     EXPECT_EQ(r.polar_freqs, (std::vector<int>{200, 1000, 2000, 4000}));
     EXPECT_LE(r.spectra_freqs.back(), 7600.0);
     EXPECT_LE(r.front_freqs.back(), 7600.0);
@@ -211,9 +229,9 @@ TEST(PolarCompute, WarningsSpeechAndRates) {
     EXPECT_EQ(r.front_freqs, std::vector<double>{100.0});
     EXPECT_FALSE(r.sensitivity_db.has_value());
     EXPECT_FALSE(r.snr_a_db.has_value());
-    EXPECT_EQ(r.warnings, (std::vector<std::string>{"no capsule input to reference the front response against",
-                                                    "Silent output (a null) at 0, 180 deg",
-                                                    "The measurement carries no noise spectrum"}));
+    EXPECT_EQ(texts(r.warnings), (std::vector<std::string>{"no capsule input to reference the front response against",
+                                                           "Silent output (a null) at 0, 180 deg",
+                                                           "The measurement carries no noise spectrum"}));
 }
 
 TEST(PolarCompute, CancellationStopsBeforeTheNextAngle) {

@@ -40,6 +40,25 @@ TEST(PolarIndex, AiReasons) {
     EXPECT_FALSE(ai_skipped_reason(std::nullopt));
 }
 
+TEST(PolarIndex, SkipKindsOfTheReasons) {
+    const struct {
+        std::optional<std::string> reason;
+        SkipKind kind;
+    } cases[] = {
+        {std::string(AI_DENOISER_REASON), SkipKind::AiCannotBeTurnedOff},
+        {"ai on", SkipKind::AiCannotBeTurnedOff},  // any reason ai_skipped_reason takes
+        {std::string(WEARER_NULL_REASON), SkipKind::AdaptiveWearerNull},
+        {" Control signal, not audio\n", SkipKind::ControlSignal},  // stripped
+        {std::string(STEERING_REASON), SkipKind::SteersTowardTalker},
+        {std::string(NO_TURNTABLE_REASON), SkipKind::NoTurntable},
+        {"control signal, not audio", SkipKind::Unnamed},  // the words exactly
+        {"Control signal", SkipKind::Unnamed},
+        {"", SkipKind::Unnamed},
+        {std::nullopt, SkipKind::Unnamed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(skip_kind(c.reason), c.kind) << c.reason.value_or("none");
+}
+
 TEST(PolarIndex, PrivateRules) {
     const auto s = ordered_json::parse(R"({"vantrel": "P", "prefix": true, "mode": "M"})");
     EXPECT_TRUE(_skip_matches(s, "Pxyz", "M"));

@@ -49,7 +49,9 @@ TEST(ShippedPolarData, KitEntriesNameShippedInterfaces) {
             ASSERT_NE(info, nullptr);
             EXPECT_EQ(static_cast<std::size_t>(info->n_inputs), kit["binary_input_order"].size());
             const nlohmann::ordered_json params = m.value("params", nlohmann::ordered_json::object());
-            for (const auto& [name, label] : params.items()) {
+            for (const auto& item : params.items()) {
+                const std::string& name = item.key();
+                const nlohmann::ordered_json& label = item.value();
                 const auto p =
                     std::find_if(info->params.begin(), info->params.end(), [&](auto& d) { return d.name == name; });
                 ASSERT_NE(p, info->params.end()) << name;
@@ -64,7 +66,11 @@ TEST(ShippedPolarData, KitEntriesNameShippedInterfaces) {
     }
     EXPECT_GE(modes, 20);
     const nlohmann::ordered_json& skipped = index->at("skipped");
-    for (const auto& s : skipped) EXPECT_FALSE(s["reason"].get<std::string>().empty());
+    for (const auto& s : skipped) {
+        const std::string reason = s["reason"].get<std::string>();
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(skip_kind(reason), SkipKind::Unnamed) << reason << ": the window has no words for it";
+    }
 }
 
 TEST(ShippedPolarData, EntriesOfRepresentativeModes) {

@@ -62,7 +62,7 @@ struct LoadErrorMsg {  // "load_error"
     std::string key;
     std::string msg;
     std::uint64_t load_id = 0;
-    // The loader's failure itself, when it refused the file (the window words it by its kind); none for a take.
+    // The failure itself (the window words it by its kind): the loader's, when it refused the file, or a take's.
     std::exception_ptr error = nullptr;
 };
 struct PreparedDisplay;

@@ -23,10 +23,8 @@ constexpr std::size_t ZEROED_STRETCH = (std::size_t{8} << 20) / sizeof(float);
 
 }  // namespace
 
-BufferRelease::BufferRelease(std::chrono::milliseconds free_memory_delay, std::chrono::milliseconds reserve_settle)
-    : free_memory_delay_(free_memory_delay),
-      reserve_settle_(reserve_settle),
-      worker_([this](std::stop_token stop) { run(std::move(stop)); }) {
+BufferRelease::BufferRelease(std::chrono::milliseconds free_memory_delay)
+    : free_memory_delay_(free_memory_delay), worker_([this](std::stop_token stop) { run(std::move(stop)); }) {
     // The last render's end wakes the worker for a filling it left (the lock orders the wake after its look).
     reserve_->set_idle_hook([this] {
         { const std::lock_guard lock(mutex_); }
@@ -94,7 +92,7 @@ bool BufferRelease::recycled(Handed& handed) {
         std::lock_guard lock(mutex_);
         wanted = reserve_wanted_;
     }
-    if (!settled() || !OutputReserve::fits(handed.buffer->data.size(), wanted) ||
+    if (reserve_->rendering() || !OutputReserve::fits(handed.buffer->data.size(), wanted) ||
         OutputReserve::fits(reserve_->held(), wanted))
         return false;
     // The last holder's: nobody reads the samples any more, and the block was not made const (release's rule).
@@ -114,11 +112,7 @@ bool BufferRelease::recycled(Handed& handed) {
     return true;
 }
 
-bool BufferRelease::settled() const {
-    return !reserve_->rendering() && std::chrono::steady_clock::now() >= reserve_->last_ended() + reserve_settle_;
-}
-
-bool BufferRelease::reserve_ready() const { return reserve_due_ && (reserve_wanted_ == 0 || settled()); }
+bool BufferRelease::reserve_ready() const { return reserve_due_ && (reserve_wanted_ == 0 || !reserve_->rendering()); }
 
 void BufferRelease::tend_reserve() {
     std::size_t wanted = 0;
@@ -170,23 +164,12 @@ void BufferRelease::run(std::stop_token stop) {
             const auto returnable = [this] { return free_memory_asked_ && !reserve_->rendering(); };
             const auto due = [&] { return returnable() && std::chrono::steady_clock::now() >= free_due_; };
             // Until something is handed, the reserve is to be tended or the ask falls due (a later ask moves it
-            // on, and a render under way puts it off until it ends); stopped, at once. A reserve to fill once the
-            // last render has settled is looked at again then.
+            // on, and a render under way puts it off until it ends); stopped, at once.
             while (queue_.empty() && !reserve_ready() && !due() && !stop.stop_requested()) {
-                // A reserve asked for while no render runs is filled at the settling time's end.
-                const auto settling = [&] { return reserve_due_ && reserve_wanted_ != 0 && !reserve_->rendering(); };
-                const bool was_returnable = returnable(), was_settling = settling();
-                const auto woken = [&] {
-                    return !queue_.empty() || reserve_ready() || (!was_returnable && returnable()) ||
-                           (!was_settling && settling());
-                };
-                std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max();
-                if (was_returnable) until = free_due_;
-                if (was_settling) until = std::min(until, reserve_->last_ended() + reserve_settle_);
-                if (until == std::chrono::steady_clock::time_point::max())
-                    wake_.wait(lock, stop, woken);
+                if (returnable())
+                    wake_.wait_until(lock, stop, free_due_, [this] { return !queue_.empty() || reserve_ready(); });
                 else
-                    wake_.wait_until(lock, stop, until, woken);
+                    wake_.wait(lock, stop, [&] { return !queue_.empty() || returnable() || reserve_ready(); });
             }
             // Stopped with nothing left to do: the reserve goes with the object.
             if (queue_.empty() && !free_memory_asked_ && (!reserve_due_ || stop.stop_requested())) return;

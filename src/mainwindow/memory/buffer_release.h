@@ -17,9 +17,8 @@
 // The worker also keeps the output reserve (output_reserve.h) filled once asked: with a render output it is the
 // last holder of, when one fits, its samples zeroed instead of freed; else with fresh zeros. So the next render
 // of that length finds its pages already present. It fills it only while no render runs (a render counted in the
-// reserve), and not before a settling time after the last one ended, while the window adopts and shows its
-// output: a render that starts meanwhile stops the filling, which starts again that long after the last render
-// ended, and an output handed meanwhile is freed rather than zeroed.
+// reserve): a render that starts meanwhile stops the filling, which starts again once the last render ended, and
+// an output handed meanwhile is freed rather than zeroed.
 //
 // Threads: `release`, `return_free_memory`, `prepare_reserve` and `drop_reserve` are called on the GUI thread (any
 // thread would do) and never wait beyond a short lock; the worker (std::jthread) only drops what it is handed,
@@ -43,12 +42,7 @@ public:
     // How long after the last ask the free memory goes back.
     static constexpr std::chrono::milliseconds FREE_MEMORY_DELAY{250};
 
-    // How long after the last render's end the reserve is filled: past the window's adoption of its output, which
-    // takes a few milliseconds on an idle machine and a few hundred on one whose every core is busy.
-    static constexpr std::chrono::milliseconds RESERVE_SETTLE{400};
-
-    explicit BufferRelease(std::chrono::milliseconds free_memory_delay = FREE_MEMORY_DELAY,
-                           std::chrono::milliseconds reserve_settle = RESERVE_SETTLE);
+    explicit BufferRelease(std::chrono::milliseconds free_memory_delay = FREE_MEMORY_DELAY);
     ~BufferRelease();
     BufferRelease(const BufferRelease&) = delete;
     BufferRelease& operator=(const BufferRelease&) = delete;
@@ -91,11 +85,8 @@ private:
     bool recycled(Handed& handed);
     // On the worker: the reserve filled or emptied as asked.
     void tend_reserve();
-    // The reserve is to be tended now: asked, and no render runs nor ended within the settling time unless it is
-    // to be emptied. Under mutex_.
+    // The reserve is to be tended now: asked, and no render runs unless it is to be emptied. Under mutex_.
     bool reserve_ready() const;
-    // No render runs, and the last one ended the settling time ago or longer. Any thread.
-    bool settled() const;
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
@@ -103,7 +94,6 @@ private:
     std::size_t dropping_ = 0;      // guarded by mutex_: taken by the worker, not yet dropped
     std::size_t in_stretches_ = 0;  // guarded by mutex_
     const std::chrono::milliseconds free_memory_delay_;
-    const std::chrono::milliseconds reserve_settle_;
     bool free_memory_asked_ = false;                  // guarded by mutex_
     std::chrono::steady_clock::time_point free_due_;  // guarded by mutex_: when the ask is done
     bool returning_free_ = false;                     // guarded by mutex_: the worker is returning it

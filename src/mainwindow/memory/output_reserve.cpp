@@ -40,10 +40,7 @@ OutputReserve::Rendering::Rendering(std::shared_ptr<OutputReserve> reserve) : re
 }
 
 OutputReserve::Rendering::~Rendering() {
-    if (!reserve_) return;
-    // Stamped first: a worker that sees no render counted then also sees this end's time, or a later one.
-    reserve_->ended_at_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
-    if (reserve_->renders_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (!reserve_ || reserve_->renders_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
     std::lock_guard lock(reserve_->hook_mutex_);
     if (reserve_->idle_hook_) reserve_->idle_hook_();
 }

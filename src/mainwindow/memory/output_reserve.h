@@ -7,13 +7,9 @@
 // output's worth of memory, or making it present), so it is done only while no render runs: each render job
 // counts itself here for its whole run, and the worker leaves the filling, or stops it, while any is counted.
 //
-// The worker waits a while after the last render's end before it fills (buffer_release.h): the window adopts
-// the render's output and shows it then, and that is still the user's wait.
-//
 // Threads: any thread; each call holds a short lock and never touches the samples under it (the buffer moves in
 // and out whole). The idle hook is called on the thread whose render ended last, under a lock of its own.
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -54,11 +50,6 @@ public:
     };
     // Whether any render is counted now.
     bool rendering() const { return renders_.load(std::memory_order_acquire) > 0; }
-    // When the last counted render ended (the clock's epoch before any did).
-    std::chrono::steady_clock::time_point last_ended() const {
-        return std::chrono::steady_clock::time_point(
-            std::chrono::steady_clock::duration(ended_at_.load(std::memory_order_acquire)));
-    }
     // Called each time the last render counted ends (empty: nothing); the hook must not wait.
     void set_idle_hook(std::function<void()> hook);
 
@@ -66,7 +57,6 @@ private:
     mutable std::mutex mutex_;
     std::vector<float> zeros_;  // guarded by mutex_
     std::atomic<int> renders_{0};
-    std::atomic<std::chrono::steady_clock::rep> ended_at_{0};  // last_ended(), set before the idle hook runs
     std::mutex hook_mutex_;
     std::function<void()> idle_hook_;  // guarded by hook_mutex_
 };

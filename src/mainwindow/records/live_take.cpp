@@ -95,32 +95,36 @@ void _on_chunk(TakeState& take, const audio::CaptureBlock& indata, std::string_v
     }
 }
 
-std::string first_callback_timeout_message() {
-    return placeholders::fill(
-               QCoreApplication::translate(
-                   "MainWindow",
-                   "The input device opened but delivered no audio within {seconds} s \u2014 it may be suspended, "
-                   "muted or in use by another program. Nothing was recorded: check the device, then try again."),
-               {{"seconds", placeholders::number(audio::broker_internal::FIRST_CALLBACK_TIMEOUT_S, 1)}})
-        .toStdString();
+QString take_fault_text(TakeFault fault) {
+    switch (fault) {
+        case TakeFault::NoAudioDelivered:
+            return placeholders::fill(
+                QCoreApplication::translate(
+                    "MainWindow",
+                    "The input device opened but delivered no audio within {seconds} s \u2014 it may be suspended, "
+                    "muted or in use by another program. Nothing was recorded: check the device, then try again."),
+                {{"seconds", placeholders::number(audio::broker_internal::FIRST_CALLBACK_TIMEOUT_S, 1)}});
+        case TakeFault::NothingRecorded:
+            return QCoreApplication::translate("MainWindow",
+                                               "Nothing was recorded: the input device delivered no audio before the "
+                                               "take ended. Check that it is connected and not muted, then try again.");
+        case TakeFault::TooFewChannels:
+            return QCoreApplication::translate(
+                "MainWindow",
+                "The input device delivered fewer channels than the take records \u2014 its settings may have "
+                "changed during the take. The take was not kept: check the device, then try again.");
+    }
+    return QCoreApplication::translate("MainWindow", "unknown error");
 }
 
-std::string device_lost_message(double captured_s) {
+QString device_lost_text(double captured_s) {
     return placeholders::fill(
-               QCoreApplication::translate(
-                   "MainWindow",
-                   "The take ended after {captured} s: the input device stopped delivering audio for {seconds} s "
-                   "\u2014 it may have been unplugged, or its sound server stopped. What was captured is kept."),
-               {{"captured", placeholders::number(captured_s, 1)},
-                {"seconds", placeholders::number(audio::broker_internal::STALL_TIMEOUT_S, 1)}})
-        .toStdString();
-}
-
-std::string nothing_recorded_message() {
-    return QCoreApplication::translate("MainWindow",
-                                       "Nothing was recorded: the input device delivered no audio before the take "
-                                       "ended. Check that it is connected and not muted, then try again.")
-        .toStdString();
+        QCoreApplication::translate(
+            "MainWindow",
+            "The take ended after {captured} s: the input device stopped delivering audio for {seconds} s "
+            "\u2014 it may have been unplugged, or its sound server stopped. What was captured is kept."),
+        {{"captured", placeholders::number(captured_s, 1)},
+         {"seconds", placeholders::number(audio::broker_internal::STALL_TIMEOUT_S, 1)}});
 }
 
 TakeCapture::TakeCapture(LoadedFilePtr lf, audio::InputBroker& broker, const audio::AudioBackend* backend,
@@ -138,7 +142,8 @@ TakeCapture::TakeCapture(LoadedFilePtr lf, audio::InputBroker& broker, const aud
     state_->n_channels = state_->buffer ? state_->buffer->channels() : 0;
     state_->broker = &broker_;
     state_->too_narrow = std::make_exception_ptr(
-        std::runtime_error("captured block has fewer channels than the take's " + std::to_string(state_->n_channels)));
+        TakeError(TakeFault::TooFewChannels,
+                  "captured block has fewer channels than the take's " + std::to_string(state_->n_channels)));
     thread_ = std::jthread([this] {
         cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
         input_stream_worker();
@@ -203,7 +208,11 @@ void TakeCapture::run() {
         std::int64_t last_post = 0;
         while (!lf.cancel.load() && lf.valid_frames() < take.n_total && !take.cb_err.get()) {
             std::this_thread::sleep_for(std::chrono::duration<double>(POLL_SECONDS));
-            if (broker_.check_first_callback_timeout()) throw std::runtime_error(first_callback_timeout_message());
+            if (broker_.check_first_callback_timeout())
+                throw TakeError(TakeFault::NoAudioDelivered,
+                                "the input device opened but delivered no audio within " +
+                                    text_forms::format_fixed(audio::broker_internal::FIRST_CALLBACK_TIMEOUT_S, 1) +
+                                    " s");
             if (broker_.check_stall_timeout()) {
                 // The device went away mid-take: what it delivered until then is the take, as after Stop.
                 device_lost = true;
@@ -228,7 +237,9 @@ void TakeCapture::run() {
                    text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1) +
                    "s: the take ends with what was captured");
     // An empty take is no recording: it is not kept.
-    if (n == 0) throw std::runtime_error(nothing_recorded_message());
+    if (n == 0)
+        throw TakeError(TakeFault::NothingRecorded,
+                        "nothing was recorded: no audio was delivered before the take ended");
     diagnostic("[recorder] worker done, captured " + std::to_string(n) + " samples (" +
                text_forms::format_fixed(seconds, 2) + "s)");
     results_->put(LoadDoneMsg{lf.key, n, lf.load_id, nullptr, nullptr, device_lost});
@@ -240,12 +251,11 @@ void TakeCapture::input_stream_worker() noexcept {
             run();
         } catch (const std::exception& e) {
             diagnostic("[recorder] worker aborted: " + exception_type_name(e) + ": " + e.what());
-            results_->put(LoadErrorMsg{state_->lf->key, e.what(), state_->lf->load_id});
+            results_->put(LoadErrorMsg{state_->lf->key, e.what(), state_->lf->load_id, std::current_exception()});
         } catch (...) {
             diagnostic("[recorder] worker aborted: unknown error");
-            results_->put(LoadErrorMsg{state_->lf->key,
-                                       QCoreApplication::translate("MainWindow", "unknown error").toStdString(),
-                                       state_->lf->load_id});
+            results_->put(
+                LoadErrorMsg{state_->lf->key, "unknown error", state_->lf->load_id, std::current_exception()});
         }
     } catch (...) {
         // Logging or posting failed (out of memory): the take ends without a message.

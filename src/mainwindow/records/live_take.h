@@ -1,13 +1,14 @@
 #pragma once
 // The capture of one live take, without a window: a capture thread that subscribes the take's chunk callback to
 // the input broker, polls every 25 ms and posts ("load_progress", key, count), then ("load_done", key, count) or
-// ("load_error", key, message) on the result queue, each naming the record (its `load_id`, so that a closed slot's
-// late message never reaches a new slot under the same key); and the chunk callback that copies each captured block
-// into the take's buffer, allocated once at Record (int32 samples scaled by 2^-31, float32 copied). A device that stays
-// silent from the start ends the take with its error; one that stops delivering mid-take ends it as Stop does, with
-// what was captured ("load_done" marked `device_lost`). A take that captured nothing is an error
-// ("Nothing was recorded"), so no empty take is kept. Stopping the stream waits for the driver only up to a
-// bound (audio/stream_reaper.h), so the final message always comes.
+// ("load_error", key, message, failure) on the result queue, each naming the record (its `load_id`, so that a closed
+// slot's late message never reaches a new slot under the same key); and the chunk callback that copies each captured
+// block into the take's buffer, allocated once at Record (int32 samples scaled by 2^-31, float32 copied). A device that
+// stays silent from the start ends the take with its error; one that stops delivering mid-take ends it as Stop does,
+// with what was captured ("load_done" marked `device_lost`). A take that captured nothing is an error
+// (TakeFault::NothingRecorded), so no empty take is kept. The take's own failures are TakeErrors of a kind the window
+// words; their messages, as every failure's, are English for the log. Stopping the stream waits for the driver only up
+// to a bound (audio/stream_reaper.h), so the final message always comes.
 //
 // Ownership and threads: a TakeCapture is made and destroyed on the GUI thread; it owns the capture thread
 // (std::jthread), which its destructor joins after setting the record's `cancel`. The record's `cancel` is the
@@ -19,10 +20,13 @@
 // capture thread has unsubscribed it closes the take and waits for a callback under way to return, so a block
 // still delivered afterwards (another subscriber keeps the stream open) is dropped and nothing is written after
 // the final message; the GUI thread may then cut or replace the record's buffer.
+#include <QString>
+
 #include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -60,13 +64,26 @@ struct TakeState {
     OneShotError cb_err;                         // the callback's failure
 };
 
-// The message (translated) of a stream that opened but stayed silent.
-std::string first_callback_timeout_message();
-// The message (translated) of a take whose device stopped delivering for the broker's stall timeout after
-// `captured_s` seconds of audio, which the take keeps.
-std::string device_lost_message(double captured_s);
-// The message (translated) of a take that ended, by Stop or a lost device, without a captured frame.
-std::string nothing_recorded_message();
+// What ends a take of its own accord without a recording: the stream opened but delivered no audio within the
+// broker's first-callback timeout; the take ended, by Stop or a lost device, before a frame was captured; a block
+// came with fewer channels than the take.
+enum class TakeFault { NoAudioDelivered, NothingRecorded, TooFewChannels };
+
+// A take's own failure: its kind, and its English for the log (what()).
+class TakeError : public std::runtime_error {
+public:
+    TakeError(TakeFault fault, const std::string& english) : std::runtime_error(english), fault_(fault) {}
+    TakeFault fault() const { return fault_; }
+
+private:
+    TakeFault fault_;
+};
+
+// The sentence of a take's fault in the interface language. Any thread (translation is thread-safe).
+QString take_fault_text(TakeFault fault);
+// The sentence, in the interface language, of a take whose device stopped delivering for the broker's stall
+// timeout after `captured_s` seconds of audio, which the take keeps. Any thread.
+QString device_lost_text(double captured_s);
 
 // One running take. The record must hold its zeroed buffer and be reset for capture (`live`, `loading` true, no
 // rows, `cancel` clear) before the capture starts.

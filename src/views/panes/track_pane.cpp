@@ -517,9 +517,11 @@ void TrackPane::set_polar(const std::optional<PolarOffer>& offer, bool shown) {
 
 void TrackPane::_apply_polar_tooltip() {
     if (polar_ && !polar_->runs) {
+        const QString reason = polar_->skipped_text ? polar_->skipped_text() : QString();
         const QString text =
-            placeholders::fill(PaneText::tr("No polar pattern for this mode: {reason}"),
-                               {{"reason", QString::fromStdString(polar_->skipped_reason.value_or(std::string()))}});
+            reason.isEmpty()
+                ? PaneText::tr("No polar pattern for this mode.")
+                : placeholders::fill(PaneText::tr("No polar pattern for this mode: {reason}"), {{"reason", reason}});
         polar_btn->setToolTip(plain_tooltip_(text));
     } else {
         polar_btn->setToolTip(PaneText::tr(

@@ -4,9 +4,11 @@
 // Whoever builds the panes hands one in (windows/analysis_window_factory.h has the real one). PolarOffer carries a
 // track's polar request past the pane: the pane reads whether it runs and why not; the request itself is read
 // only by the factory that opens the window. GUI thread only.
+#include <QString>
 #include <QVariantMap>
 
 #include <any>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +22,11 @@ namespace kvr::views {
 
 // A track's polar request as the pane holds it.
 struct PolarOffer {
-    bool runs = false;                          // the entry has a measurement
-    std::optional<std::string> skipped_reason;  // why it does not, as the index says
-    std::any request;                           // the request, for the factory's window; the pane never reads it
+    bool runs = false;  // the entry has a measurement
+    // Why it does not, in the interface language; asked again after a language change. Empty, or an empty
+    // text: no reason named.
+    std::function<QString()> skipped_text;
+    std::any request;  // the request, for the factory's window; the pane never reads it
 };
 
 class TrackWindowFactory {

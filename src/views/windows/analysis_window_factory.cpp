@@ -2,6 +2,9 @@
 
 #include "views/windows/benchmarks_window.h"
 #include "views/windows/polar_pattern_window.h"
+#include "views/windows/polar_pattern_words.h"
+
+#include "polar/polar_index.h"
 
 namespace kvr::views {
 
@@ -34,7 +37,10 @@ std::shared_ptr<const TrackWindowFactory> analysis_window_factory() {
 
 std::optional<PolarOffer> polar_offer(const std::optional<polar_pattern::PolarRequest>& request) {
     if (!request) return std::nullopt;
-    return PolarOffer{request->entry.runs(), request->entry.skipped_reason, *request};
+    std::function<QString()> skipped;
+    if (!request->entry.runs())
+        skipped = [kind = polar_pattern::skip_kind(request->entry.skipped_reason)] { return polar_skip_text(kind); };
+    return PolarOffer{request->entry.runs(), std::move(skipped), *request};
 }
 
 }  // namespace kvr::views

@@ -12,7 +12,7 @@ namespace kvr::views {
 // The one factory every pane shares; it holds no state.
 std::shared_ptr<const TrackWindowFactory> analysis_window_factory();
 
-// The pane's view of a request (none: no request).
+// The pane's view of a request (none: no request); one that runs nothing says why in the kind's words.
 std::optional<PolarOffer> polar_offer(const std::optional<polar_pattern::PolarRequest>& request);
 
 }  // namespace kvr::views

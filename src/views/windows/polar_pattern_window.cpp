@@ -2,6 +2,7 @@
 #include "polar/measurement_file.h"
 
 #include "views/windows/polar_pattern_window.h"
+#include "views/windows/polar_pattern_words.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -64,11 +65,29 @@ QString polar_fault_note(pp::PolarFault fault) {
     return PwText::tr("The pattern cannot be computed for this mode and measurement; the log says why.");
 }
 
-QString failure_note(const std::exception& e) {
-    diagnostic("[polar] the run failed: " + failure_text(e));
-    if (const auto* polar = dynamic_cast<const pp::PolarError*>(&e)) return polar_fault_note(polar->fault());
-    return placeholders::fill(PwText::tr("The pattern could not be made: {error}."),
-                              {{"error", failure_reason::clause(e)}});
+// The words of a failed run (worded on the GUI thread, again after a language change), by the failure's kind:
+// the polar fault's sentence, else the clause of the failure; the failure itself goes to the log. Any thread; no
+// words when even these cannot be made (out of memory).
+PolarWords failure_words(const std::exception_ptr& error) noexcept {
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const pp::PolarError& e) {
+            diagnostic("[polar] the run failed: " + failure_text(e));
+            return [fault = e.fault()] { return polar_fault_note(fault); };
+        } catch (const std::exception& e) {
+            diagnostic("[polar] the run failed: " + failure_text(e));
+        } catch (...) {
+            diagnostic("[polar] the run failed: unknown error");
+            return [] { return PwText::tr("unknown error"); };
+        }
+        return [error] {
+            return placeholders::fill(PwText::tr("The pattern could not be made: {error}."),
+                                      {{"error", failure_reason::clause(error)}});
+        };
+    } catch (...) {
+        return {};
+    }
 }
 
 // The translated name and description of a stimulus key; unknown keys show as themselves.
@@ -137,9 +156,9 @@ struct PolarPatternWindow::Shared {
         } catch (...) {}
     }
 
-    // Reports a run's failure with `message` to the receiver while it is alive; never throws.
-    void fail(int run_id, const QString& message) {
-        report([&](PolarPatternWindow* w) { Q_EMIT w->run_failed(run_id, message); });
+    // Reports a run's failure, worded by `words`, to the receiver while it is alive; never throws.
+    void fail(int run_id, const PolarWords& words) {
+        report([&](PolarPatternWindow* w) { Q_EMIT w->run_failed(run_id, words); });
     }
 };
 
@@ -384,8 +403,8 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
     const int run_id = ++run_id_;
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     progress_bar_->setRange(0, 0);
-    progress_text_->setText(PwText::tr("Loading the measurement\u2026"));
-    note_->clear();
+    _say_progress([] { return PwText::tr("Loading the measurement\u2026"); });
+    _say_note({});
     _join_finished_workers();
 
     int generation = 0;
@@ -411,10 +430,10 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
                         meas = std::make_shared<const pp::Measurement>(entry_points.load_measurement(file));
                     } catch (const std::exception& e) {
                         diagnostic("[polar] " + file.string() + " not read: " + failure_text(e));
-                        shared->fail(run_id, placeholders::fill(PwText::tr("The measurement {file} could not be read: "
-                                                                           "{error}."),
-                                                                {{"file", qstr(file.filename().string())},
-                                                                 {"error", failure_reason::clause(e)}}));
+                        shared->fail(run_id, [name = qstr(file.filename().string()), error = std::current_exception()] {
+                            return placeholders::fill(PwText::tr("The measurement {file} could not be read: {error}."),
+                                                      {{"file", name}, {"error", failure_reason::clause(error)}});
+                        });
                         finished->store(true);
                         return;
                     }
@@ -424,18 +443,17 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
             } else {
                 meas = std::make_shared<const pp::Measurement>();  // compute names the entry's reason
             }
-            const auto progress = [&](int done, int total, const std::string& text) {
-                shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_progress(run_id, done, total, qstr(text)); });
+            const auto progress = [&](const pp::PolarProgress& step) {
+                shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_progress(run_id, step); });
             };
             const auto cancelled = [&] { return cancel_flag->load(); };
             auto result =
                 std::make_shared<const pp::PolarResult>(entry_points.compute(req, *meas, progress, cancelled));
+            for (const pp::PolarWarning& warning : result->warnings) diagnostic("[polar] " + pp::english_text(warning));
             shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_done(run_id, result); });
         } catch (const pp::PolarCancelled&) {
-        } catch (const std::exception& e) {
-            shared->fail(run_id, failure_note(e));
         } catch (...) {
-            shared->fail(run_id, PwText::tr("unknown error"));
+            shared->fail(run_id, failure_words(std::current_exception()));
         }
         finished->store(true);
     });
@@ -458,11 +476,21 @@ void PolarPatternWindow::cancel() {
     }
 }
 
-void PolarPatternWindow::_on_progress(int run_id, int done, int total, const QString& text) {
+void PolarPatternWindow::_on_progress(int run_id, const pp::PolarProgress& progress) {
     if (run_id != run_id_) return;
-    progress_bar_->setRange(0, std::max(total, 1));
-    progress_bar_->setValue(std::min(done, total));
-    progress_text_->setText(text);
+    progress_bar_->setRange(0, std::max(progress.total, 1));
+    progress_bar_->setValue(std::min(progress.done, progress.total));
+    _say_progress([progress] { return polar_progress_text(progress); });
+}
+
+void PolarPatternWindow::_say_progress(PolarWords words) {
+    progress_words_ = std::move(words);
+    progress_text_->setText(progress_words_ ? progress_words_() : QString());
+}
+
+void PolarPatternWindow::_say_note(PolarWords words) {
+    note_words_ = std::move(words);
+    note_->setText(note_words_ ? note_words_() : QString());
 }
 
 void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
@@ -492,13 +520,9 @@ void PolarPatternWindow::_draw_next(int run_id) {
                 drawing_->players.push_back(std::move(player));
             }
         }
-    } catch (const std::exception& e) {
-        drawing_.reset();
-        _on_failed(run_id, failure_note(e));
-        return;
     } catch (...) {
         drawing_.reset();
-        _on_failed(run_id, PwText::tr("unknown error"));
+        _on_failed(run_id, failure_words(std::current_exception()));
         return;
     }
     if (drawing_->made() < FIGURE_KINDS.size()) {
@@ -533,10 +557,8 @@ void PolarPatternWindow::_start_encoding() {
             const PolarFiguresPtr done = figures;
             const PolarPicturesPtr shown = pictures;
             shared->report([&](PolarPatternWindow* w) { Q_EMIT w->run_encoded(run_id, done, shown); });
-        } catch (const std::exception& e) {
-            shared->fail(run_id, failure_note(e));
         } catch (...) {
-            shared->fail(run_id, PwText::tr("unknown error"));
+            shared->fail(run_id, failure_words(std::current_exception()));
         }
         finished->store(true);
     });
@@ -574,20 +596,18 @@ void PolarPatternWindow::_display(const Figures& pngs, const PolarResultPtr& res
     }
     progress_bar_->setRange(0, 1);
     progress_bar_->setValue(1);
-    progress_text_->setText(PwText::tr("Done."));
-    QStringList warnings;
-    for (const std::string& w : result->warnings) warnings << qstr(w);
-    note_->setText(warnings.join(QLatin1Char('\n')));
+    _say_progress([] { return PwText::tr("Done."); });
+    _say_note([result] { return result ? polar_warnings_text(result->warnings) : QString(); });
     save_btn_->setEnabled(true);
 }
 
-void PolarPatternWindow::_on_failed(int run_id, const QString& message) {
+void PolarPatternWindow::_on_failed(int run_id, const PolarWords& words) {
     if (run_id != run_id_) return;
     current_key_.reset();
     progress_bar_->setRange(0, 1);
     progress_bar_->setValue(0);
-    progress_text_->setText(PwText::tr("Failed."));
-    note_->setText(message);
+    _say_progress([] { return PwText::tr("Failed."); });
+    _say_note(words);
 }
 
 void PolarPatternWindow::_on_save_clicked() {
@@ -658,6 +678,8 @@ void PolarPatternWindow::_retranslate() {
         tabs_->setTabText(i, tab_name(FIGURE_KINDS[static_cast<std::size_t>(i)]));
     save_btn_->setText(PwText::tr("Save PNG\u2026"));
     close_btn_->setText(PwText::tr("Close"));
+    if (progress_words_) progress_text_->setText(progress_words_());
+    if (note_words_) note_->setText(note_words_());
     _refresh_title();
 }
 

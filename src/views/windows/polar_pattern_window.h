@@ -80,7 +80,7 @@ struct PolarEntryPoints {
         QByteArray png;
         QImage picture;
     };
-    using Progress = std::function<void(int done, int total, const std::string& text)>;
+    using Progress = std::function<void(const polar_pattern::PolarProgress& progress)>;
     std::function<polar_pattern::Measurement(const std::filesystem::path&)> load_measurement;
     std::function<polar_pattern::PolarResult(const polar_pattern::PolarRequest&, const polar_pattern::Measurement&,
                                              const Progress& progress, const std::function<bool()>& cancelled)>
@@ -121,6 +121,8 @@ struct PolarPicture {
     QSize fitted_for;
 };
 using PolarPicturesPtr = std::shared_ptr<const std::vector<PolarPicture>>;
+// A line of the window as it words it: called on the GUI thread when shown and again after a language change.
+using PolarWords = std::function<QString()>;
 
 class PolarPatternWindow : public QDialog {
     Q_OBJECT
@@ -143,9 +145,9 @@ public:
 
 Q_SIGNALS:
     // Emitted on a worker, delivered queued on the GUI thread; the first argument is the run id.
-    void run_progress(int run_id, int done, int total, const QString& text);
+    void run_progress(int run_id, const kvr::polar_pattern::PolarProgress& progress);
     void run_done(int run_id, kvr::views::PolarResultPtr result);
-    void run_failed(int run_id, const QString& message);
+    void run_failed(int run_id, const kvr::views::PolarWords& words);
     void run_encoded(int run_id, kvr::views::PolarFiguresPtr figures, kvr::views::PolarPicturesPtr pictures);
 
 protected:
@@ -167,14 +169,17 @@ private:
     void _on_stimulus_changed(int index);
     void _show(const polar_pattern::PolarRequest& req);
     void _start(const polar_pattern::PolarRequest& req);
-    void _on_progress(int run_id, int done, int total, const QString& text);
+    void _on_progress(int run_id, const polar_pattern::PolarProgress& progress);
+    // The progress line and the note under it, worded by `words` now and again after a language change.
+    void _say_progress(PolarWords words);
+    void _say_note(PolarWords words);
     void _on_done(int run_id, const PolarResultPtr& result);
     void _draw_next(int run_id);
     void _start_encoding();
     void _on_encoded(int run_id, const PolarFiguresPtr& figures, const PolarPicturesPtr& pictures);
     // Shows the figures: each from its picture when `pictures` has one, else from its PNG file.
     void _display(const Figures& pngs, const PolarResultPtr& result, const std::vector<PolarPicture>& pictures = {});
-    void _on_failed(int run_id, const QString& message);
+    void _on_failed(int run_id, const PolarWords& words);
     void _on_save_clicked();
     void _forget_runs();  // cancel, both caches emptied, no current key
     void _refresh_title();
@@ -213,6 +218,8 @@ private:
     QProgressBar* progress_bar_ = nullptr;
     QLabel* progress_text_ = nullptr;
     QLabel* note_ = nullptr;
+    PolarWords progress_words_;  // empty: the line is blank
+    PolarWords note_words_;
     QPushButton* save_btn_ = nullptr;
     QPushButton* close_btn_ = nullptr;
 };

@@ -238,38 +238,6 @@ TEST(BufferRelease, NothingIsFilledNorReturnedWhileARenderRuns) {
     EXPECT_EQ(reserve->held(), 0u);
 }
 
-// The window adopts and shows a render's output after the render ended, and that is still the user's wait: the
-// filling waits a settling time after the last render's end, and an output handed meanwhile is freed whole
-// rather than zeroed. (What is seen before the settling time is judged only when it was seen before it.)
-TEST(BufferRelease, TheFillingWaitsTheSettlingTimeAfterTheLastRender) {
-    constexpr std::size_t N = std::size_t{3} << 20;
-    constexpr auto SETTLE = std::chrono::milliseconds(300);
-    BufferRelease release(std::chrono::milliseconds(0), SETTLE);
-    const std::shared_ptr<OutputReserve>& reserve = release.reserve();
-    auto rendering = std::make_unique<OutputReserve::Rendering>(reserve);
-    release.prepare_reserve(N);
-    const auto ended = std::chrono::steady_clock::now();
-    rendering.reset();
-    std::atomic<long> fitting{-1};
-    release.release(counted_ones(N, fitting));
-    ASSERT_TRUE(wait_for([&] { return fitting.load() != -1; }));
-    const std::size_t held_early = reserve->held();
-    if (std::chrono::steady_clock::now() - ended < SETTLE) {
-        EXPECT_EQ(fitting.load(), static_cast<long>(N)) << "freed whole, not zeroed into the reserve";
-        EXPECT_EQ(held_early, 0u);
-    }
-    ASSERT_TRUE(wait_for([&] { return reserve->held() == N; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - ended, SETTLE);
-    // A render that starts and ends again puts the next filling off by as long.
-    release.drop_reserve();
-    ASSERT_TRUE(wait_for([&] { return release.pending() == 0 && reserve->held() == 0; }));
-    const auto again = std::chrono::steady_clock::now();
-    { const OutputReserve::Rendering another(reserve); }
-    release.prepare_reserve(N);
-    ASSERT_TRUE(wait_for([&] { return reserve->held() == N; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - again, SETTLE);
-}
-
 TEST(BufferRelease, ItsEndDropsWhatItStillHolds) {
     std::atomic<int> freed{0};
     {

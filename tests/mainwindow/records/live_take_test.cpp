@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,6 +44,17 @@ audio::FakeDevice device(int index, const std::string& name, int channels, bool 
     d.info.default_sample_rate = 48000;
     if (int32_only) d.refused_formats = {audio::SampleFormat::Float32};
     return d;
+}
+
+// The kind of the take's own failure a final message carries; none for another failure (or none at all).
+std::optional<TakeFault> fault_of(const LoadErrorMsg& message) {
+    if (!message.error) return std::nullopt;
+    try {
+        std::rethrow_exception(message.error);
+    } catch (const TakeError& e) {
+        return e.fault();
+    } catch (...) {}
+    return std::nullopt;
 }
 
 // The record of a slot reset for a take of `n_total` rows, as Record leaves it.
@@ -198,9 +210,9 @@ TEST_F(LiveTake, StopBeforeAnyBlockKeepsNoTakeAndSaysNothingWasRecorded) {
     lf->cancel = true;
     const std::vector<ResultMessage> messages = final_messages();
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(fault_of(std::get<LoadErrorMsg>(messages[0])), TakeFault::NothingRecorded);
     EXPECT_EQ(std::get<LoadErrorMsg>(messages[0]).msg,
-              "Nothing was recorded: the input device delivered no audio before the take ended. Check that it is "
-              "connected and not muted, then try again.");
+              "nothing was recorded: no audio was delivered before the take ended");
     EXPECT_EQ(lf->valid_frames(), 0);
     EXPECT_FALSE(lf->capture_t0);
 }
@@ -212,22 +224,24 @@ TEST_F(LiveTake, FailuresEndWithLoadErrorAndTheirText) {
         start(lf, 0);
         clock.advance(3.1);
         const std::vector<ResultMessage> messages = final_messages();
+        EXPECT_EQ(fault_of(std::get<LoadErrorMsg>(messages.back())), TakeFault::NoAudioDelivered);
         EXPECT_EQ(std::get<LoadErrorMsg>(messages.back()).msg,
-                  "The input device opened but delivered no audio within 3.0 s \u2014 it may be suspended, muted or in "
-                  "use by another program. Nothing was recorded: check the device, then try again.");
+                  "the input device opened but delivered no audio within 3.0 s");
         EXPECT_FALSE(broker->is_open());
         ASSERT_EQ(log.starting("[recorder] worker aborted: ").size(), 1u);
         EXPECT_EQ(log.starting("[recorder] worker aborted: ")[0],
-                  "[recorder] worker aborted: runtime_error: " + std::get<LoadErrorMsg>(messages.back()).msg);
+                  "[recorder] worker aborted: TakeError: " + std::get<LoadErrorMsg>(messages.back()).msg);
     }
     // Another subscriber holds the stream at another channel count.
     {
         const auto other = broker->subscribe(audio::make_subscriber([](const auto&, auto) {}), 1, 1, 48000);
         const LoadedFilePtr lf = take_record(48000, 2);
         start(lf, 1, 1);
-        EXPECT_EQ(std::get<LoadErrorMsg>(final_messages().back()).msg,
+        const std::vector<ResultMessage> messages = final_messages();
+        EXPECT_EQ(std::get<LoadErrorMsg>(messages.back()).msg,
                   "InputBroker already open at device=1 (1 ch, 48000 Hz) -- can't add subscriber wanting 2 ch / "
                   "48000 Hz on device 1.");
+        EXPECT_EQ(fault_of(std::get<LoadErrorMsg>(messages.back())), std::nullopt);  // the broker's own failure
         broker->unsubscribe(other);
     }
     // A device that refuses to open.
@@ -250,8 +264,9 @@ TEST_F(LiveTake, AnErrorInTheCallbackEndsTheTakeAtTheNextPoll) {
     const std::vector<float> narrow(BLOCK * 2, 0.5f);
     _on_chunk(*capture->state(), audio::CaptureBlock{narrow.data(), BLOCK, 2}, "float32");
     EXPECT_EQ(lf->valid_frames(), 3 * BLOCK);
-    EXPECT_EQ(std::get<LoadErrorMsg>(final_messages().back()).msg,
-              "captured block has fewer channels than the take's 12");
+    const std::vector<ResultMessage> messages = final_messages();
+    EXPECT_EQ(std::get<LoadErrorMsg>(messages.back()).msg, "captured block has fewer channels than the take's 12");
+    EXPECT_EQ(fault_of(std::get<LoadErrorMsg>(messages.back())), TakeFault::TooFewChannels);
     EXPECT_FALSE(broker->is_open());
 }
 
@@ -318,7 +333,7 @@ TEST_F(LiveTake, ADeviceLostMidTakeEndsItWithWhatWasCapturedOnceTheStallTimeoutP
     EXPECT_EQ(done.total_samples, 120000);
     EXPECT_EQ(lf->valid_frames(), 120000);
     EXPECT_EQ(lf->audio->data()[(120000 - 1) * 12 + 11], sample(120000 - 1, 11));
-    EXPECT_EQ(device_lost_message(2.5),
+    EXPECT_EQ(device_lost_text(2.5).toStdString(),
               "The take ended after 2.5 s: the input device stopped delivering audio for 1.5 s \u2014 it may have "
               "been unplugged, or its sound server stopped. What was captured is kept.");
     EXPECT_FALSE(broker->is_open());
@@ -337,7 +352,7 @@ TEST_F(LiveTake, ATakeEndsAndStopWorksWhileTheStreamsStopHangs) {
         start(lf, 0);
         stuck.push_back(backend->last_stream());
         clock.advance(3.1);
-        EXPECT_EQ(std::get<LoadErrorMsg>(final_messages().back()).msg, first_callback_timeout_message());
+        EXPECT_EQ(fault_of(std::get<LoadErrorMsg>(final_messages().back())), TakeFault::NoAudioDelivered);
         EXPECT_EQ(stuck.back()->stops_blocked(), 1);
         EXPECT_FALSE(broker->is_open());
         capture.reset();

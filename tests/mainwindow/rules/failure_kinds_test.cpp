@@ -1,6 +1,7 @@
 // Every kind of failure the window words, through each of the six catalogues: the clauses of a failure's kind,
 // Apply DoA's refusals, the refused sidecars, the calibration files that could not be loaded, the refused kit
-// files, the paths that are no file to read and the audio failures the backend words its own way. Each is
+// files, the paths that are no file to read, the audio failures the backend words its own way, a live take's
+// failures, the Polar Pattern window's stages and warnings and why a mode has no polar pattern. Each is
 // translated, keeps the files it names once and no word of the failure's own English.
 #include <QCoreApplication>
 #include <QLocale>
@@ -27,12 +28,14 @@
 #include "doa/offline/doa_postprocess.h"
 #include "mainwindow/parts/companions/apply_doa_action.h"
 #include "mainwindow/parts/plugins/ziz_calibrations.h"
+#include "mainwindow/records/live_take.h"
 #include "mainwindow/records/recording_sidecars.h"
 #include "plugins/ziz_calib.h"
 #include "mainwindow/rules/refusal_texts.h"
 #include "registry/plugin_sidecars.h"
 #include "registry/template_kits.h"
 #include "views/base/audio_error_text.h"
+#include "views/windows/polar_pattern_words.h"
 
 namespace kvr::gui {
 namespace {
@@ -40,13 +43,14 @@ namespace {
 namespace fs = std::filesystem;
 using doa_postprocess::PairFailure;
 
-// The product and file names a sentence may carry in any language, and the units.
-const std::set<std::string> NAMES = {"doa", "pellavine", "generalized", "beamformer", "json",    "utf",
-                                     "hz",  "wav",       "avi",         "kit",        "w",       "x",
-                                     "y",   "z",         "camera",      "board",      "vantrel", "drasken"};
+// The product and file names a sentence may carry in any language, the units, and AI as the languages write it.
+const std::set<std::string> NAMES = {"doa",    "pellavine", "generalized", "beamformer", "json",    "utf", "hz",
+                                     "wav",    "avi",       "kit",         "w",          "x",       "y",   "z",
+                                     "camera", "board",     "vantrel",     "drasken",    "kvtools", "db",  "ai"};
 
 // French words spelled as the English ones.
-const std::set<std::string> SHARED_WITH_FRENCH = {"audio", "direction", "permission", "description"};
+const std::set<std::string> SHARED_WITH_FRENCH = {"audio",   "direction", "permission", "description", "angle",
+                                                  "capsule", "mode",      "modules",    "signal"};
 
 // The words of Latin letters in `text`, lower-cased.
 std::vector<std::string> latin_words(const std::string& text) {
@@ -155,6 +159,62 @@ std::vector<Kind> kinds() {
     out.push_back({"audio: other output",
                    [] { return views::audio_error_sentence("odd text", views::AudioDirection::Output); },
                    {}});
+
+    // A live take's own failures, and the end of one whose device went away.
+    for (const auto& take : {std::pair{"no audio delivered", TakeFault::NoAudioDelivered},
+                             {"nothing recorded", TakeFault::NothingRecorded},
+                             {"too few channels", TakeFault::TooFewChannels}}) {
+        const TakeFault fault = take.second;
+        out.push_back({std::string("take: ") + take.first, [fault] { return take_fault_text(fault); }, {}});
+    }
+    out.push_back({"take: device lost", [] { return device_lost_text(2.5); }, {}});
+
+    // The Polar Pattern window's stages and warnings: the kit's own setting names and labels shown as they are.
+    namespace pp = polar_pattern;
+    const auto polar = [&out](const std::string& name, std::function<QString()> make, std::vector<std::string> names) {
+        out.push_back({"polar: " + name, std::move(make), std::move(names)});
+    };
+    polar("calibrating", [] { return views::polar_progress_text({pp::PolarStep::Calibrating, 0, 9, 90.0, -6.0}); }, {});
+    polar("angle", [] { return views::polar_progress_text({pp::PolarStep::Angle, 0, 9, 270.0, 0.0}); }, {});
+    polar("output noise", [] { return views::polar_progress_text({pp::PolarStep::OutputNoise, 8, 9, 0.0, 0.0}); }, {});
+    using Warning = pp::PolarWarning;
+    using pp::PolarWarningKind;
+    polar("differs",
+          [] {
+              return views::polar_warning_text(
+                  Warning{PolarWarningKind::DiffersFromReference, {{"AGC", "Off", "On"}}, {}, 0.0, 0.0});
+          },
+          {"AGC", "Off", "On"});
+    polar("no front reference",
+          [] {
+              return views::polar_warning_text(Warning{PolarWarningKind::NoFrontReference, {}, {}, 0.0, 0.0});
+          },
+          {});
+    polar("no noise spectrum",
+          [] {
+              return views::polar_warning_text(Warning{PolarWarningKind::NoNoiseSpectrum, {}, {}, 0.0, 0.0});
+          },
+          {});
+    polar("silent angles",
+          [] {
+              return views::polar_warning_text(Warning{PolarWarningKind::SilentAngles, {}, {90.0, 180.0}, 0.0, 0.0});
+          },
+          {});
+    polar("input lowered",
+          [] {
+              return views::polar_warning_text(Warning{PolarWarningKind::InputLowered, {}, {}, -6.0, 0.5});
+          },
+          {});
+    // Why the index leaves a mode out, on the pane's polar button.
+    using pp::SkipKind;
+    for (const auto& skip : {std::pair{"AI", SkipKind::AiCannotBeTurnedOff},
+                             {"wearer null", SkipKind::AdaptiveWearerNull},
+                             {"control signal", SkipKind::ControlSignal},
+                             {"steers", SkipKind::SteersTowardTalker},
+                             {"no turntable", SkipKind::NoTurntable}}) {
+        const SkipKind kind = skip.second;
+        polar(std::string("skipped: ") + skip.first, [kind] { return views::polar_skip_text(kind); }, {});
+    }
     return out;
 }
 

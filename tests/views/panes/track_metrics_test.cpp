@@ -187,14 +187,42 @@ TEST(PaneMetrics, PolarButtonAndWindow) {
     pane.set_polar(polar_offer(polar_request(true)), true);
     pane.polar_btn->click();
     ASSERT_NE(m.polar(), nullptr);
-    // A mode without a measurement: the window closes, the reason (file text, shown as written) in the tooltip.
+    // A mode without a measurement: the window closes, and the tooltip says why in the reason's kind, never in the
+    // index's own words; a reason of no known kind names none.
     pane.set_polar(polar_offer(polar_request(false, "<b>no IRs</b>")), true);
     EXPECT_EQ(m.polar(), nullptr);
     EXPECT_TRUE(pane.polar_btn->isVisible());
     EXPECT_FALSE(pane.polar_btn->isEnabled());
-    EXPECT_TRUE(pane.polar_btn->toolTip().contains("&lt;b&gt;no IRs&lt;/b&gt;"));
+    EXPECT_EQ(pane.polar_btn->toolTip(), "No polar pattern for this mode.");
     pane.open_polar_window();
     EXPECT_EQ(m.polar(), nullptr);
+    const struct {
+        std::optional<std::string> reason;
+        QString tip;
+    } cases[] = {
+        {"Control signal, not audio", "No polar pattern for this mode: A control signal, not audio"},
+        {" Steers toward the talker: no fixed pattern to measure\n",
+         "No polar pattern for this mode: It steers toward the talker: no fixed pattern to measure"},
+        {"AI cannot be turned off here",
+         "No polar pattern for this mode: The AI denoiser cannot be turned off in the reference run of this mode"},
+        {std::nullopt, "No polar pattern for this mode."},
+    };
+    for (const auto& c : cases) {
+        pane.set_polar(polar_offer(polar_request(false, c.reason)), true);
+        EXPECT_EQ(pane.polar_btn->toolTip(), c.tip) << c.reason.value_or("none");
+    }
+    // Said again in the new language: the pane's sentence and the window's phrase of the kind.
+    pane.set_polar(polar_offer(polar_request(false, "No turntable measurement of the modules")), true);
+    PrefixTranslator panes("ProcessorPane");
+    PrefixTranslator windows("PolarPatternWindow");
+    QCoreApplication::installTranslator(&panes);
+    QCoreApplication::installTranslator(&windows);
+    ASSERT_TRUE(test::pump_until([&] { return pane.polar_btn->toolTip().startsWith("T:"); }));
+    EXPECT_EQ(pane.polar_btn->toolTip(),
+              "T:No polar pattern for this mode: T:The modules were not measured on the turntable");
+    QCoreApplication::removeTranslator(&windows);
+    QCoreApplication::removeTranslator(&panes);
+    ASSERT_TRUE(test::pump_until([&] { return !pane.polar_btn->toolTip().startsWith("T:"); }));
 }
 
 TEST(PaneMetrics, SettingsSummaryIsPlainText) {

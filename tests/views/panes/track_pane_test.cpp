@@ -357,19 +357,19 @@ TEST(TrackPane, AnalysisWindowsComeFromTheFactoryAndFollowTheTrack) {
     pane.set_benchmarks({platform_row("B")}, {});
     EXPECT_EQ(windows->benchmark_fills, (std::vector<std::string>{"A", "B"}));
 
-    pane.set_polar(PolarOffer{true, std::nullopt, 7}, true);
+    pane.set_polar(PolarOffer{true, {}, 7}, true);
     EXPECT_TRUE(windows->polar_requests.empty());
     pane.polar_btn->click();
     EXPECT_EQ(windows->polar_made, 1);
     EXPECT_TRUE(windows->polar_requests.empty());  // a new window is shown and fed on the next turn
     ASSERT_TRUE(test::pump_until([&] { return !windows->polar_requests.empty(); }));
-    pane.set_polar(PolarOffer{true, std::nullopt, 8}, true);  // an open window follows the track
+    pane.set_polar(PolarOffer{true, {}, 8}, true);  // an open window follows the track
     EXPECT_EQ(windows->polar_requests, (std::vector<int>{7, 8}));
     // An offer that does not run closes the window and is never handed on; the next one that runs opens anew.
-    pane.set_polar(PolarOffer{false, "no IRs", 9}, true);
+    pane.set_polar(PolarOffer{false, [] { return QString("no IRs"); }, 9}, true);
     pane.polar_btn->click();
     ASSERT_TRUE(test::pump_until([&] { return pane.findChildren<QDialog*>().size() == 1; }));
-    pane.set_polar(PolarOffer{true, std::nullopt, 10}, true);
+    pane.set_polar(PolarOffer{true, {}, 10}, true);
     pane.polar_btn->click();
     EXPECT_EQ(windows->polar_made, 2);
     ASSERT_TRUE(test::pump_until([&] { return windows->polar_requests.size() == 3; }));
@@ -380,13 +380,13 @@ TEST(TrackPane, WithoutAWindowFactoryTheButtonsOpenNothing) {
     TrackPane pane;
     pane.show();
     pane.set_benchmarks({platform_row("A")}, {});
-    pane.set_polar(PolarOffer{true, std::nullopt, {}}, true);
+    pane.set_polar(PolarOffer{true, {}, {}}, true);
     EXPECT_TRUE(pane.benchmarks_btn->isEnabled());
     EXPECT_TRUE(pane.polar_btn->isEnabled());
     pane.benchmarks_btn->click();
     pane.polar_btn->click();
     pane.set_benchmarks({}, {});
-    pane.set_polar(PolarOffer{true, std::nullopt, {}}, true);
+    pane.set_polar(PolarOffer{true, {}, {}}, true);
     EXPECT_TRUE(pane.findChildren<QDialog*>().isEmpty());
 }
 

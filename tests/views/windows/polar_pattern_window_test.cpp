@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -29,6 +30,7 @@
 #include "support/temp_dir.h"
 #include "views/selector/cascading_combo.h"
 #include "views/windows/polar_pattern_window.h"
+#include "views/windows/polar_pattern_words.h"
 #include "views/windows/analysis_window_factory.h"
 #include "views/panes/track_pane.h"
 #include "views/base/views_module.h"
@@ -65,6 +67,10 @@ struct PolarPatternWindowAccess {
 namespace {
 
 namespace pp = polar_pattern;
+
+// The script's warnings as the window shows them in English.
+const QString WARNINGS =
+    "The measurement carries no noise spectrum\nInput lowered by -6 dB so the output peaks under 0.5";
 
 // A gate a scripted computation waits at; it answers cancellation unless told to ignore it.
 struct Gate {
@@ -119,7 +125,8 @@ struct Script {
     bool bytes_only = false;                 // encoding hands over no picture
     std::function<void(int drawn)> on_draw;  // called on the GUI thread before each figure is drawn
     int draws = 0;
-    std::vector<std::string> warnings{"first warning", "second warning"};
+    std::vector<pp::PolarWarning> warnings{{pp::PolarWarningKind::NoNoiseSpectrum, {}, {}, 0.0, 0.0},
+                                           {pp::PolarWarningKind::InputLowered, {}, {}, -6.0, 0.5}};
     bool recorded = false;                 // figures recorded in three slices each and played by the encoder
     std::vector<std::thread::id> players;  // the thread each player ran on
     std::atomic<int> recorder_calls{0};
@@ -135,12 +142,12 @@ struct Script {
         e.compute = [this](const pp::PolarRequest& req, const pp::Measurement&,
                            const PolarEntryPoints::Progress& progress, const std::function<bool()>& cancelled) {
             ++computes;
-            progress(0, 3, "Angle 0 deg");
+            progress(pp::PolarProgress{pp::PolarStep::Angle, 0, 3, 0.0, 0.0});
             if (!gate.wait(cancelled, ignore_cancel)) {
                 ++cancelled_runs;
                 throw pp::PolarCancelled();
             }
-            progress(2, 3, "Output noise");
+            progress(pp::PolarProgress{pp::PolarStep::OutputNoise, 2, 3, 0.0, 0.0});
             std::string fail;
             {
                 const std::lock_guard lock(m);
@@ -264,7 +271,7 @@ TEST_F(PolarWindow, AFirstRequestRunsReportsAndShowsAndAnEqualKeyOnlyRefreshesTh
     QStringList seen;  // the progress line as each report lands
     QObject::connect(
         w.get(), &PolarPatternWindow::run_progress, w.get(),
-        [&](int, int, int, const QString&) { seen << a.progress(); }, Qt::QueuedConnection);
+        [&](int, const pp::PolarProgress&) { seen << a.progress(); }, Qt::QueuedConnection);
     script.gate.close();
     pp::PolarRequest req = request();
     req.stimulus = "sweep";  // the window's stimulus replaces the request's
@@ -279,7 +286,7 @@ TEST_F(PolarWindow, AFirstRequestRunsReportsAndShowsAndAnEqualKeyOnlyRefreshesTh
     EXPECT_EQ(seen, QStringList({"Angle 0 deg", "Output noise"}));
     EXPECT_EQ(a.filled_tabs(), 5);
     EXPECT_EQ(shown_color(a), QColor(Qt::red));  // computed under speech
-    EXPECT_EQ(a.note(), "first warning\nsecond warning");
+    EXPECT_EQ(a.note(), WARNINGS);
     EXPECT_TRUE(a.save()->isEnabled());
     EXPECT_EQ(a.bar()->value(), 1);
     EXPECT_EQ(a.title(), "<b>K</b> \u00B7 M \u00B7 48000 Hz \u00B7 Speech \u00B7 ID 12");
@@ -464,6 +471,12 @@ TEST_F(PolarWindow, FailuresKeepEarlierFiguresAndRunAgain) {
         EXPECT_FALSE(f.save()->isEnabled());
         EXPECT_EQ(f.bar()->value(), 0);
         EXPECT_EQ(f.note(), "The output clips at every calibration gain, so the pattern cannot be measured.");
+        // Said again after a language change, the failure's kind kept.
+        PrefixTranslator translator("PolarPatternWindow");
+        QCoreApplication::installTranslator(&translator);
+        ASSERT_TRUE(test::pump_until([&] { return f.progress() == "T:Failed."; }));
+        EXPECT_EQ(f.note(), "T:The output clips at every calibration gain, so the pattern cannot be measured.");
+        QCoreApplication::removeTranslator(&translator);
     }
     script.fail_stimulus.clear();
     script.returned = 0;
@@ -495,6 +508,17 @@ TEST_F(PolarWindow, FailuresKeepEarlierFiguresAndRunAgain) {
     w->set_request(request(8000));
     ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Failed."; }));
     EXPECT_EQ(a.note(), "The pattern could not be made: an unexpected error (the log has the details).");
+    {
+        PrefixTranslator windows("PolarPatternWindow");
+        PrefixTranslator reasons("FailureReason");
+        QCoreApplication::installTranslator(&windows);
+        QCoreApplication::installTranslator(&reasons);
+        ASSERT_TRUE(test::pump_until([&] { return a.progress() == "T:Failed."; }));
+        EXPECT_EQ(a.note(), "T:The pattern could not be made: T:an unexpected error (the log has the details).");
+        QCoreApplication::removeTranslator(&reasons);
+        QCoreApplication::removeTranslator(&windows);
+        ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Failed."; }));
+    }
     script.render_fails = false;
     script.bad_heatmap = true;
     w->set_request(request(8000));
@@ -654,7 +678,7 @@ TEST_F(PolarWindow, AFigureLabelShowsAPictureFittedAheadOnlyAtTheSizeItWasFitted
     EXPECT_TRUE(label.pixmap().isNull());
 }
 
-TEST_F(PolarWindow, ALanguageChangeRetextsTheFixedTextsButNotTheProgressOrTheNote) {
+TEST_F(PolarWindow, ALanguageChangeRetextsTheFixedTextsTheProgressAndTheNote) {
     auto w = make();
     PolarPatternWindowAccess a{*w};
     w->set_request(request());
@@ -668,10 +692,48 @@ TEST_F(PolarWindow, ALanguageChangeRetextsTheFixedTextsButNotTheProgressOrTheNot
     EXPECT_EQ(a.save()->text(), "T:Save PNG\u2026");
     EXPECT_EQ(a.close()->text(), "T:Close");
     EXPECT_EQ(a.title(), "<b>K</b> \u00B7 M \u00B7 48000 Hz \u00B7 T:Speech \u00B7 ID 12");
-    EXPECT_EQ(a.progress(), "Done.");
-    EXPECT_EQ(a.note(), "first warning\nsecond warning");
+    EXPECT_EQ(a.progress(), "T:Done.");
+    EXPECT_EQ(a.note(),
+              "T:The measurement carries no noise spectrum\nT:Input lowered by -6 dB so the output peaks under "
+              "0.5");
     QCoreApplication::removeTranslator(&translator);
     ASSERT_TRUE(test::pump_until([&] { return w->windowTitle() == "Acoustic Measurements"; }));
+    EXPECT_EQ(a.note(), WARNINGS);
+
+    // A run under way: its stage said again in the new language, with the numbers as the language writes them.
+    script.gate.close();
+    w->set_request(request(16000));
+    ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Angle 0 deg"; }));
+    QCoreApplication::installTranslator(&translator);
+    ASSERT_TRUE(test::pump_until([&] { return a.progress() == "T:Angle 0 deg"; }));
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Angle 0 deg"; }));
+    script.gate.release();
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
+}
+
+// The stages and warnings of a run as the window words them, numbers in the interface language.
+TEST(PolarWords, StagesAndWarningsCarryTheirNumbersInTheLanguagesForm) {
+    using pp::PolarWarningKind;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(polar_progress_text({pp::PolarStep::Calibrating, 0, 9, 90.0, 0.0}),
+              "Calibrating the input level (+0 dB, 90 deg)");
+    EXPECT_EQ(polar_progress_text({pp::PolarStep::Calibrating, 0, 9, 270.0, -12.0}),
+              "Calibrating the input level (-12 dB, 270 deg)");
+    EXPECT_EQ(polar_progress_text({pp::PolarStep::Angle, 0, 9, -172.0, 0.0}), "Angle -172 deg");
+    EXPECT_EQ(polar_warning_text(
+                  {PolarWarningKind::DiffersFromReference, {{"AGC", "On", "Off"}, {"Beam", "?", "2"}}, {}, 0.0, 0.0}),
+              "Differs from kvtools' reference run: AGC = On (reference Off), Beam = ? (reference 2)");
+    EXPECT_EQ(polar_warning_text({PolarWarningKind::SilentAngles, {}, {90.0, 1270.0}, 0.0, 0.0}),
+              "Silent output (a null) at 90, 1,270 deg");
+    EXPECT_EQ(polar_warning_text({PolarWarningKind::NoFrontReference, {}, {}, 0.0, 0.0}),
+              "No capsule input to reference the front response against");
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(polar_warning_text({PolarWarningKind::InputLowered, {}, {}, -6.0, 0.5}),
+              "Input lowered by -6 dB so the output peaks under 0,5");
+    EXPECT_EQ(polar_warning_text({PolarWarningKind::SilentAngles, {}, {1270.0}, 0.0, 0.0}),
+              "Silent output (a null) at 1\u202f270 deg");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST_F(PolarWindow, ThePaneOpensFeedsAndClosesItsWindow) {

@@ -175,7 +175,9 @@ private:
     void _place_card(FileWidget* card, std::optional<int> index);
     void _fit_tracks_to_section(FileWidget* card, const std::string& path, const LoadedFile& lf);
     void _end_live_take(const std::string& path, LoadedFile& lf, std::int64_t total_samples);
-    void _reset_failed_take(const std::string& path, LoadedFile* lf, const std::string& name, const std::string& msg);
+    // `msg` is the take's failure in English (logged), `error` the failure itself (worded by its kind; may be null).
+    void _reset_failed_take(const std::string& path, LoadedFile* lf, const std::string& name, const std::string& msg,
+                            const std::exception_ptr& error);
     // Joins the loaders whose thread has finished.
     void _reap_loaders();
     void _show_status(const QString& text) const;

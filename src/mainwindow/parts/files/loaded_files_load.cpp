@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "common/qt_text/qstr.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/parts/files/loaded_files.h"
+#include "mainwindow/records/live_take.h"
 #include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "views/base/audio_error_text.h"
@@ -28,6 +30,22 @@ namespace {
 double extent_seconds(std::int64_t frames, int sample_rate) {
     const double seconds = sample_rate > 0 ? static_cast<double>(frames) / sample_rate : 0.0;
     return std::max(seconds, MIN_X_EXTENT_S);
+}
+
+// A take's failure as the window says it, by its kind: the take's own fault, no memory, else a failure of the input
+// broker or the audio backend (the take's only other source of failures), by the code or the refusal its text
+// `english` carries.
+QString take_failure_clause(const std::string& english, const std::exception_ptr& error) {
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const TakeError& e) {
+            return take_fault_text(e.fault());
+        } catch (const std::bad_alloc&) {
+            return failure_reason::clause(error);
+        } catch (...) {}
+    }
+    return views::audio_error_clause(english);
 }
 
 }  // namespace
@@ -196,7 +214,7 @@ void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const
 }
 
 void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, const std::string& name,
-                                     const std::string& msg) {
+                                     const std::string& msg, const std::exception_ptr& error) {
     LiveSlot& live = *links_->live;
     live.clear_recording_path();
     links_->companions->discard_doa_video_capture(path);
@@ -220,16 +238,16 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
     live.update_monitor_btn_enabled_states();
     live.resume_mic_monitor_after_recording();
     diagnostic("[recorder] " + name + ": recording error: " + msg);
-    // A failure of the slot's take: on the error line until the user acts or the slot closes.
-    // An audio backend's failure by its code; else the take's own sentence (live_take words its failures in the
-    // interface language).
-    const QString text = placeholders::fill(
-        QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}"),
-        {{"name", qstr(name)}, {"msg", views::audio_error_code(msg) ? views::audio_error_clause(msg) : qstr(msg)}});
+    // A failure of the slot's take: on the error line until the user acts or the slot closes, worded by its kind
+    // and said again after a language change.
+    const Wording text([name = qstr(name), msg, error] {
+        return placeholders::fill(QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}"),
+                                  {{"name", name}, {"msg", take_failure_clause(msg, error)}});
+    });
     if (context_.show_error_status_about)
         context_.show_error_status_about(path, text);
     else
-        _show_status(text);
+        _show_status(text.text());
 }
 
 void LoadedFiles::on_load_error(const std::string& path, const std::string& msg) {
@@ -246,7 +264,7 @@ void LoadedFiles::on_load_refused(const std::string& path, const std::string& ms
     const std::string lf_path = lf ? lf->path : path;
     const bool recording = (links_ && links_->live->recording_path() == path) || (lf && lf->live.load());
     if (recording && links_) {
-        _reset_failed_take(path, lf, name, msg);
+        _reset_failed_take(path, lf, name, msg, error);
         return;
     }
     on_file_remove_requested(path);

@@ -47,11 +47,11 @@ void LiveRecording::_show_status(const QString& text) const {
     if (context_.show_status) context_.show_status(text);
 }
 
-void LiveRecording::_show_fault(const std::string& subject, const QString& text) const {
+void LiveRecording::_show_fault(const std::string& subject, const Wording& text) const {
     if (context_.show_error_status_about)
         context_.show_error_status_about(subject, text);
     else
-        _show_status(text);
+        _show_status(text.text());
 }
 
 void LiveRecording::_clear_faults_for_act() const {
@@ -299,11 +299,11 @@ void LiveRecording::report_device_lost(const std::string& path) {
     if (found == files.end() || !found->second) return;
     const LoadedFile& lf = *found->second;
     const double seconds = lf.sample_rate > 0 ? static_cast<double>(lf.frames()) / lf.sample_rate : 0.0;
-    const std::string text = device_lost_message(seconds);
-    diagnostic("[recorder] " + lf.basename + ": " + text);
-    // Held on the error line until the user acts or the take is replaced or closed: the tracks' renders of the
-    // kept take report themselves in the message area.
-    _show_fault(path, qstr(text));
+    diagnostic("[recorder] " + lf.basename + ": the take ended after " + text_forms::format_fixed(seconds, 1) +
+               " s: the input device stopped delivering audio; what was captured is kept");
+    // Held on the error line until the user acts or the take is replaced or closed, said again after a language
+    // change: the tracks' renders of the kept take report themselves in the message area.
+    _show_fault(path, Wording([seconds] { return device_lost_text(seconds); }));
 }
 
 void LiveRecording::reassert_live_initial_range(const std::string& path) {

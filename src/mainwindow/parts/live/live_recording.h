@@ -253,7 +253,7 @@ private:
     void _show_status(const QString& text) const;
     // A failure about `subject` (the slot's key, PLAYBACK_SUBJECT) on the window's error line, where it stays
     // until the user acts or the state it describes changes.
-    void _show_fault(const std::string& subject, const QString& text) const;
+    void _show_fault(const std::string& subject, const Wording& text) const;
     // The user plays or records: the failures reported before give way to what this act reports.
     void _clear_faults_for_act() const;
     // A status message that goes after `ms` milliseconds.

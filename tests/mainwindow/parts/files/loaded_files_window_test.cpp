@@ -547,7 +547,9 @@ TEST_F(LoadedFilesWindow, ALiveTakeThatStopsIsTrimmedAndCanBeExported) {
     EXPECT_EQ(lf->frames(), 0);
     EXPECT_EQ(records().count(key), 1u);
     EXPECT_EQ(card->record_state_, "idle");
-    EXPECT_EQ(messages_.back(), "Recording error (Live Recording): device lost");
+    EXPECT_EQ(messages_.back(),
+              "Recording error (Live Recording): the sound system could not use the audio device (the log has the "
+              "details). Pick another device in the Input or Output list, then try again.");
 }
 
 TEST_F(LoadedFilesWindow, PluginsOfABatchLoadBeforeItsRecordingsOpen) {

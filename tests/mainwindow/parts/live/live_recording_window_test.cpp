@@ -308,6 +308,10 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     QTranslator french;
     ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
     QCoreApplication::installTranslator(&french);
+    // The message in sight is said again in the new language.
+    ASSERT_TRUE(test::pump_until([&] {
+        return held->text().startsWith(QString::fromUtf8("La prise s\u2019est arr\u00eat\u00e9e apr\u00e8s 2.5 s"));
+    })) << held->text().toStdString();
     window_->live_recording().report_device_lost("<live>/Recording 1");
     // Said again, it is the line's second problem and its latest.
     EXPECT_TRUE(
@@ -360,7 +364,7 @@ TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescri
         backend().last_stream()->lose_device();
         clock_.advance(1.6);
         ASSERT_TRUE(test::pump_until([&] { return slot->record_state_ == "recorded" && line->isVisible(); }));
-        const QString lost = QString::fromStdString(device_lost_message(937 * 128 / 48000.0));
+        const QString lost = device_lost_text(937 * 128 / 48000.0);
         EXPECT_EQ(line->text(), lost);
         // The kept take's renders finish under it, each with its last message ("... ready"): the fault stays.
         ASSERT_TRUE(wait_renders_done(slot));
@@ -406,7 +410,7 @@ TEST_F(LiveWindow, EachFaultStaysUntilTheUserActsAndNeverOutlivesTheTakeItDescri
         clock_.advance(3.1);
         ASSERT_TRUE(test::pump_until([&] { return slot->record_state_ == "idle" && line->isVisible(); }));
         const QString failed = line->text();
-        EXPECT_TRUE(failed.contains(QString::fromStdString(first_callback_timeout_message()))) << failed.toStdString();
+        EXPECT_TRUE(failed.contains(take_fault_text(TakeFault::NoAudioDelivered))) << failed.toStdString();
         EXPECT_FALSE(line->toolTip().contains(lost)) << line->toolTip().toStdString();
         if (!french) {
             EXPECT_FALSE(line->toolTip().contains("What was captured is kept"));
@@ -479,20 +483,22 @@ TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
     pump(0, 3, 12);
     const std::vector<float> narrow(128 * 2, 0.1f);
     _on_chunk(*LiveRecordingInternals::capture(live())->state(), audio::CaptureBlock{narrow.data(), 128, 2}, "float32");
-    expect_failure("captured block has fewer channels than the take's 12");
+    expect_failure(
+        "The input device delivered fewer channels than the take records \u2014 its settings may have "
+        "changed during the take. The take was not kept: check the device, then try again.");
     // Another program's subscription holds the stream at another layout.
     const auto other = broker().subscribe(audio::make_subscriber([](const auto&, auto) {}), 0, 6, 48000);
     slot->record_btn->click();
     expect_failure(
-        "InputBroker already open at device=0 (6 ch, 48000 Hz) -- can't add subscriber wanting 12 ch / "
-        "48000 Hz on device 0.");
+        "the input device is already open in another window with another number of channels or another sample "
+        "rate. Close that window, then try again.");
     broker().unsubscribe(other);
     // The device refuses to open.
     std::vector<audio::FakeDevice> devices = default_devices();
     devices[0].fail_open = true;
     backend().set_devices(devices);
     slot->record_btn->click();
-    expect_failure("InputBroker open failed -- ");
+    expect_failure("the sound system could not use the audio device (the log has the details).");
 }
 
 TEST_F(LiveWindow, RecordIsRefusedWhilePlayingOrWhileAnotherSlotRecords) {

@@ -195,7 +195,17 @@ protected:
         }
         return out;
     }
-    std::vector<std::string> plugin_lines() const { return diagnostics_.starting("[plugin]"); }
+    // The plugin lines, without the note that the interpreter reads a module the compiled tier could not build in
+    // its share of the file's budget: on a busy machine the translation or the compiler may run past it, and the
+    // module still loads.
+    std::vector<std::string> plugin_lines() const {
+        std::vector<std::string> lines = diagnostics_.starting("[plugin]");
+        std::erase_if(lines, [](const std::string& line) {
+            return line.starts_with("[plugin] compiled WebAssembly tier unavailable (") &&
+                   line.find("ran past the time the file's budget left for it") != std::string::npos;
+        });
+        return lines;
+    }
     std::vector<std::string> skipped_lines() const { return diagnostics_.starting("[plugin] skipped "); }
 
     ScopedEnv xdg_{"XDG_DATA_HOME", data_home().string()};
