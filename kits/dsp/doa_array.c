@@ -63,16 +63,16 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     for (int i = 0; i < g->n; ++i) s->idx[i] = idx[i];
     {
         kvdsp_steady_notch_t *b = &s->notch;
-        b->decim = (int)ceilf(fs / 12000.0f - 1e-3f);
-        if (b->decim < 1) b->decim = 1;
+        b->decim = 1;
+        while (2 * b->decim <= KVDSP_SRP_HOP / KVDSP_AUTOSTEER_NOTCH_LAGS && fs / (float)b->decim > KVDSP_AUTOSTEER_NOTCH_RATE_HZ) b->decim *= 2;
         const double fs_d = (double)fs / b->decim, hop_s = (double)KVDSP_SRP_HOP / fs;
         b->dc_r = (float)exp(-2.0 * KVDSP_PI * 100.0 / fs_d);
-        /* the hops read per observation cycle teach the band: its time constant in time, whatever the schedule */
-        const int K = s->srp.obs_every, taught = K >= 4 ? 3 : K;
-        b->alpha = (float)(1.0 - exp(-(double)K * hop_s / ((double)taught * KVDSP_AUTOSTEER_NOTCH_TAU_S)));
+        /* one hop teaches per other observation: the band's time constant in time, whatever the schedule */
+        const double every = 2.0 * s->srp.obs_every * hop_s;
+        b->alpha = (float)(1.0 - exp(-every / KVDSP_AUTOSTEER_NOTCH_TAU_S));
         const double rho = 1.0 - KVDSP_PI * (double)KVDSP_AUTOSTEER_NOTCH_BW_HZ / fs;
         b->a2 = (float)(rho * rho);
-        b->rise = (float)pow(10.0, 0.3 * (double)K * hop_s / (double)taught); /* 3 dB per second */
+        b->rise = (float)pow(10.0, 0.3 * every); /* 3 dB per second */
         double hi = KVDSP_AUTOSTEER_NOTCH_HI_HZ;
         if (hi > 0.45 * fs_d) hi = 0.45 * fs_d;
         const double lo = KVDSP_AUTOSTEER_NOTCH_LO_HZ, df = (hi - lo) / (KVDSP_AUTOSTEER_NOTCH_BINS - 1);
@@ -97,13 +97,12 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     kvdsp_das_reset(&s->das);
     s->seen_refreshes = 0;
     kvdsp_steady_notch_t *b = &s->notch;
-    b->dc_x1 = b->dc_y1 = 0.0f;
-    b->fresh = 0;
+    b->dc_x1 = b->dc_y1 = b->last = 0.0f;
+    b->cycle = 0;
     memset(b->r, 0, sizeof b->r);
     b->started = 0;
     b->floor = 0.0f;
     b->designs = 0;
-    b->taught = 0;
     b->on = 0;
     s->reads_feed = 0;
     for (int i = 0; i < s->n_mics; ++i) s->srp.cfg.rows[i] = s->idx[i];
@@ -116,24 +115,21 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
 
 void kvdsp_autosteer_set_vad(kvdsp_autosteer_t *s, int32_t on) { s->vad_on = on != 0; }
 
-/* One hop of the first microphone teaches the band (restart: the first hop after a gap). */
-static void notch_learn(kvdsp_steady_notch_t *b, const float *x, int step, int restart) {
-    const int D = b->decim, n = KVDSP_SRP_HOP / D, L = KVDSP_AUTOSTEER_NOTCH_LAGS;
-    if (restart || b->fresh + n > 3 * KVDSP_SRP_HOP) {
+/* One hop of the first microphone summed down into h (restart: the first of the observation's two hops). */
+static void notch_decimate(kvdsp_steady_notch_t *b, const float *x, int step, int restart, float *h) {
+    const int D = b->decim, n = KVDSP_SRP_HOP / D;
+    float x1 = b->dc_x1, y1 = b->dc_y1, last = b->last;
+    if (restart) {
         float v = 0.0f;
         for (int k = 0; k < D; ++k) v += x[(ptrdiff_t)k * step];
-        if (restart) {
-            b->dc_x1 = v;
-            b->dc_y1 = 0.0f;
-        }
-        b->fresh = 0;
+        x1 = v;
+        y1 = last = 0.0f;
     }
-    float x1 = b->dc_x1, y1 = b->dc_y1, last = restart ? 0.0f : b->last;
     const float r = b->dc_r;
-    float *h = b->hist + b->fresh;
-    for (int j = 0; j < n; ++j) {
+    const ptrdiff_t stride = (ptrdiff_t)step;
+    for (int j = 0; j < n; ++j, x += D * stride) {
         float v = 0.0f;
-        for (int k = 0; k < D; ++k) v += x[(ptrdiff_t)(j * D + k) * step];
+        for (int k = 0; k < D; ++k) v += x[k * stride];
         const float y = v - x1 + r * y1;
         x1 = v;
         y1 = y;
@@ -143,52 +139,47 @@ static void notch_learn(kvdsp_steady_notch_t *b, const float *x, int step, int r
     b->last = last;
     b->dc_x1 = x1;
     b->dc_y1 = kvdsp_flush(y1);
+}
+
+/* The observation's second hop teaches the band if it is near the floor: its correlation at the lags, reaching
+ * back into the first hop. Returns whether it taught. */
+static int notch_learn(kvdsp_steady_notch_t *b) {
+    const int n = KVDSP_SRP_HOP / b->decim, L = KVDSP_AUTOSTEER_NOTCH_LAGS;
+    const float *h = b->hist + n;
     float c[KVDSP_AUTOSTEER_NOTCH_LAGS + 1];
-    const int from = b->fresh;
-    b->fresh += n;
     {
         float sum = 0.0f;
-        for (int j = from; j < b->fresh; ++j) sum += b->hist[j] * b->hist[j];
-        c[0] = n ? sum / (float)n : 0.0f;
+        for (int j = 0; j < n; ++j) sum += h[j] * h[j];
+        c[0] = sum / (float)n;
     }
     const float e = c[0] + 1e-20f;
     b->floor = b->floor > 0.0f && b->floor * b->rise < e ? b->floor * b->rise : e;
-    if (!(c[0] < KVDSP_AUTOSTEER_NOTCH_NEAR * b->floor) || b->fresh <= L) return;
-    /* the other lags only for a hop that teaches; four at a time once they all reach back into earlier hops */
-    if (from >= L && L % 4 == 0) {
-        for (int l = 1; l <= L; l += 4) {
-            float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
-            for (int j = from; j < b->fresh; ++j) {
-                const float h = b->hist[j];
-                s0 += h * b->hist[j - l];
-                s1 += h * b->hist[j - l - 1];
-                s2 += h * b->hist[j - l - 2];
-                s3 += h * b->hist[j - l - 3];
-            }
-            c[l] = s0 / (float)n;
-            c[l + 1] = s1 / (float)n;
-            c[l + 2] = s2 / (float)n;
-            c[l + 3] = s3 / (float)n;
+    if (!(c[0] < KVDSP_AUTOSTEER_NOTCH_NEAR * b->floor)) return 0;
+    /* four lags at a time */
+    _Static_assert(KVDSP_AUTOSTEER_NOTCH_LAGS % 4 == 0, "the lags come in fours");
+    for (int l = 1; l <= L; l += 4) {
+        float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+        for (int j = 0; j < n; ++j) {
+            const float v = h[j];
+            s0 += v * h[j - l];
+            s1 += v * h[j - l - 1];
+            s2 += v * h[j - l - 2];
+            s3 += v * h[j - l - 3];
         }
-    } else {
-        for (int l = 1; l <= L; ++l) {
-            float sum = 0.0f;
-            int cnt = 0;
-            for (int j = from > l ? from : l; j < b->fresh; ++j, ++cnt) sum += b->hist[j] * b->hist[j - l];
-            c[l] = cnt ? sum / (float)cnt : 0.0f;
-        }
+        c[l] = s0 / (float)n;
+        c[l + 1] = s1 / (float)n;
+        c[l + 2] = s2 / (float)n;
+        c[l + 3] = s3 / (float)n;
     }
-    b->taught = 1;
     const float a = b->started ? b->alpha : 1.0f;
     b->started = 1;
     for (int l = 0; l <= L; ++l) b->r[l] += a * (c[l] - b->r[l]);
+    return 1;
 }
 
 /* The notch from the band learnt so far (fs: the full rate): the spectrum's highest bin, refined between its
  * neighbours. */
 static void notch_design(kvdsp_steady_notch_t *b, float fs) {
-    if (!b->taught) return; /* the band learnt is the one the last design read */
-    b->taught = 0;
     b->on = 0;
     if (!b->started || !(b->r[0] > 1e-20f)) return;
     const int L = KVDSP_AUTOSTEER_NOTCH_LAGS, N = KVDSP_AUTOSTEER_NOTCH_BINS;
@@ -235,10 +226,10 @@ static void notch_design(kvdsp_steady_notch_t *b, float fs) {
 }
 
 /* Microphone samples through the notch (state z: x[n-1], x[n-2], y[n-1], y[n-2]). */
-static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, int step, float *y) {
+static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, int step, float *y, int n) {
     const float b1 = b->b1, a1 = b->a1, a2 = b->a2;
     float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3];
-    for (int t = 0; t < KVDSP_SRP_HOP; ++t) {
+    for (int t = 0; t < n; ++t) {
         const float v = x[(ptrdiff_t)t * step];
         const float o = v + b1 * x1 + x2 - a1 * y1 - a2 * y2;
         x2 = x1;
@@ -255,34 +246,49 @@ static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, i
 
 /* The tracker's feed for this hop: while a steady band is held, the hops of an observation through the notch,
  * the tracker reading them from s->feed (microphone m on row m); else the microphones themselves (the feed is
- * the input). The tracker reads those two hops and the end of the one before them (its front end's warm-up)
- * and nothing else; the notch starts on the first of the two from that hop's last inputs, its outputs taken as
- * 0 (they are nearly so for the band it takes out). */
+ * the input). The tracker reads those two hops (of the second, the samples its lags reach) and the end of the one
+ * before them (its front end's warm-up) and nothing else; the notch starts on the first of the two from that
+ * hop's last inputs, its outputs taken as 0 (they are nearly so for the band it takes out). */
 static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
     const int K = s->srp.obs_every, phase = s->srp.obs_phase;
-    if (K >= 4 && phase < K - 3) return;
+    if (K >= 4 ? phase < K - 3 : K > 1 && phase < K - 2) return;
     kvdsp_steady_notch_t *b = &s->notch;
     const int lead_in = K >= 4 && phase == K - 3, step = lay.frame_step;
     const int filter = b->on && !lead_in;
-    for (int k = 0; k < s->srp.n_used; ++k) {
-        const int m = s->srp.used[k];
-        const float *x = in + (ptrdiff_t)s->idx[m] * lay.ch_step;
-        if (k == 0) notch_learn(b, x, step, lead_in);
-        float *z = b->z[m];
-        if (filter) {
-            notch_run(b, z, x, step, s->feed + (ptrdiff_t)m * KVDSP_SRP_HOP);
-        } else {
-            z[0] = x[(ptrdiff_t)(KVDSP_SRP_HOP - 1) * step];
-            z[1] = x[(ptrdiff_t)(KVDSP_SRP_HOP - 2) * step];
-            z[2] = z[3] = 0.0f;
+    if (b->on) {
+        /* of the observation's second hop the tracker reads no further than its lags reach */
+        const int n = phase == K - 1 && K >= 4 ? 8 * ((63 + s->srp.lag_reach) / 8 + 1) : KVDSP_SRP_HOP;
+        for (int k = 0; k < s->srp.n_used; ++k) {
+            const int m = s->srp.used[k];
+            const float *x = in + (ptrdiff_t)s->idx[m] * lay.ch_step;
+            float *z = b->z[m];
+            if (filter) {
+                notch_run(b, z, x, step, s->feed + (ptrdiff_t)m * KVDSP_SRP_HOP, n < KVDSP_SRP_HOP ? n : KVDSP_SRP_HOP);
+            } else {
+                z[0] = x[(ptrdiff_t)(KVDSP_SRP_HOP - 1) * step];
+                z[1] = x[(ptrdiff_t)(KVDSP_SRP_HOP - 2) * step];
+                z[2] = z[3] = 0.0f;
+            }
         }
     }
     if (filter != s->reads_feed) {
         s->reads_feed = filter;
         for (int i = 0; i < s->n_mics; ++i) s->srp.cfg.rows[i] = filter ? i : s->idx[i];
     }
-    /* a steady band moves slowly: a new design every other observation */
-    if ((K < 4 || phase == K - 1) && ++b->designs >= 2) {
+    /* every other observation the first microphone's two hops read the band (a steady band moves slowly); a new
+     * design after two hops that taught */
+    if (lead_in) return;
+    const int n = KVDSP_SRP_HOP / b->decim, skip = b->cycle;
+    const float *x0 = in + (ptrdiff_t)s->idx[s->srp.used[0]] * lay.ch_step;
+    if (K == 1) {
+        memcpy(b->hist, b->hist + n, sizeof(float) * (size_t)n);
+        notch_decimate(b, x0, step, 0, b->hist + n);
+    } else if (!skip) {
+        notch_decimate(b, x0, step, phase == K - 2, b->hist + (phase == K - 1 ? n : 0));
+    }
+    if (K > 1 && phase != K - 1) return;
+    b->cycle = !skip;
+    if (!skip && notch_learn(b) && ++b->designs >= 2) {
         b->designs = 0;
         notch_design(b, s->srp.fs);
     }

@@ -42,35 +42,36 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_BAND_HI_HZ 2000.0f
 
 /* A steady narrow band (a fan's or a projector's tone) taken out of what the tracker reads: the spectrum of the
- * first microphone's hops near their floor (decimated to at most 12 kHz and differenced, its correlation at
- * KVDSP_AUTOSTEER_NOTCH_LAGS lags under a Hann window, at KVDSP_AUTOSTEER_NOTCH_BINS frequencies between the two
- * below); where a peak there stands KVDSP_AUTOSTEER_NOTCH_PEAK times over the mean of the spectrum
- * KVDSP_AUTOSTEER_NOTCH_SIDE_HZ either side of it, a notch KVDSP_AUTOSTEER_NOTCH_BW_HZ wide sits on it. */
+ * first microphone near its floor. Every other observation its two hops are summed down to at most
+ * KVDSP_AUTOSTEER_NOTCH_RATE_HZ and differenced; where the second hop's level is near the floor, its correlation
+ * at KVDSP_AUTOSTEER_NOTCH_LAGS lags (reaching into the first hop) teaches the band, read under a Hann window at
+ * KVDSP_AUTOSTEER_NOTCH_BINS frequencies between the two below; where a peak there stands
+ * KVDSP_AUTOSTEER_NOTCH_PEAK times over the mean of the spectrum KVDSP_AUTOSTEER_NOTCH_SIDE_HZ either side of it,
+ * a notch KVDSP_AUTOSTEER_NOTCH_BW_HZ wide sits on it. */
 #define KVDSP_AUTOSTEER_NOTCH_BW_HZ 600.0f
 #define KVDSP_AUTOSTEER_NOTCH_PEAK 12.0f
 #define KVDSP_AUTOSTEER_NOTCH_SIDE_HZ 500.0f
+#define KVDSP_AUTOSTEER_NOTCH_RATE_HZ 9600.0 /* the decimated rate: the stream's over a power of two, at most this */
 #define KVDSP_AUTOSTEER_NOTCH_LO_HZ 100.0f
-#define KVDSP_AUTOSTEER_NOTCH_HI_HZ 4000.0f
-#define KVDSP_AUTOSTEER_NOTCH_BINS 60
-#define KVDSP_AUTOSTEER_NOTCH_LAGS 24
+#define KVDSP_AUTOSTEER_NOTCH_HI_HZ 2700.0f
+#define KVDSP_AUTOSTEER_NOTCH_BINS 40
+#define KVDSP_AUTOSTEER_NOTCH_LAGS 16
 #define KVDSP_AUTOSTEER_NOTCH_NEAR 2.0f /* hops under this many times the floor teach the band */
 #define KVDSP_AUTOSTEER_NOTCH_TAU_S 0.3 /* the band's time constant */
 
 typedef struct kvdsp_steady_notch_t {
-    int decim;                /* samples summed per decimated sample */
+    int decim;                /* samples summed per decimated sample (a power of two) */
     float dc_r, dc_x1, dc_y1; /* the decimated samples' DC blocker */
     float last;               /* the last of them (differencing) */
     int side;                 /* bins in KVDSP_AUTOSTEER_NOTCH_SIDE_HZ */
-    /* the decimated samples of the hops read so far since the last gap (lags reach back into them) */
-    float hist[3 * KVDSP_SRP_HOP];
-    int fresh;
+    int cycle;                /* observations since the last one read (every other one is) */
+    float hist[2 * KVDSP_SRP_HOP]; /* the decimated samples of the observation's two hops */
     float r[KVDSP_AUTOSTEER_NOTCH_LAGS + 1], alpha; /* smoothed correlation, smoothing per hop that teaches */
     int started;
     float floor, rise; /* the hops' floor (mean square), rising by `rise` per hop read */
     float cosines[KVDSP_AUTOSTEER_NOTCH_BINS][KVDSP_AUTOSTEER_NOTCH_LAGS]; /* per bin: 2 cos(l w) under the Hann window, l = 1..L */
     float bin_hz[KVDSP_AUTOSTEER_NOTCH_BINS];
-    int designs;              /* windows read since the last design */
-    int taught;               /* a hop taught the band since the last design */
+    int designs;              /* hops taught since the last design */
     int on;                   /* the notch runs: b (1, b1, 1), a (1, a1, a2) */
     float b1, a1, a2;
     float z[KVDSP_SRP_MAX_MICS][4]; /* per microphone: the last two inputs and outputs */
