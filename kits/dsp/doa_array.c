@@ -60,6 +60,7 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
                            g->n > 4 ? KVDSP_AUTOSTEER_SWEEP_HOPS_LARGE : KVDSP_AUTOSTEER_SWEEP_HOPS);
     s->step = kvdsp_srp_per_sweep(&s->srp, 0.3f);
     s->n_mics = g->n;
+    s->notches = g->n <= KVDSP_AUTOSTEER_NOTCH_MAX_MICS;
     for (int i = 0; i < g->n; ++i) s->idx[i] = idx[i];
     {
         kvdsp_steady_notch_t *b = &s->notch;
@@ -250,6 +251,7 @@ static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, i
  * before them (its front end's warm-up) and nothing else; the notch starts on the first of the two from that
  * hop's last inputs, its outputs taken as 0 (they are nearly so for the band it takes out). */
 static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
+    if (!s->notches) return; /* the tracker reads the microphones themselves */
     const int K = s->srp.obs_every, phase = s->srp.obs_phase;
     if (K >= 4 ? phase < K - 3 : K > 1 && phase < K - 2) return;
     kvdsp_steady_notch_t *b = &s->notch;

@@ -52,6 +52,9 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_NOTCH_PEAK 12.0f
 #define KVDSP_AUTOSTEER_NOTCH_SIDE_HZ 500.0f
 #define KVDSP_AUTOSTEER_NOTCH_RATE_HZ 9600.0 /* the decimated rate: the stream's over a power of two, at most this */
+/* The most microphones an autosteered stream notches a steady band for: on larger arrays the notch, run on every
+ * microphone the tracker reads, does not fit the live stream's instruction budget, and the band is not learnt. */
+#define KVDSP_AUTOSTEER_NOTCH_MAX_MICS 5
 #define KVDSP_AUTOSTEER_NOTCH_LO_HZ 100.0f
 #define KVDSP_AUTOSTEER_NOTCH_HI_HZ 2700.0f
 #define KVDSP_AUTOSTEER_NOTCH_BINS 40
@@ -86,6 +89,7 @@ typedef struct kvdsp_autosteer_t {
     float step; /* steering move per refresh: 0.3 per 8 hops */
     int n_mics, idx[KVDSP_SRP_MAX_MICS];
     kvdsp_steady_notch_t notch;
+    int notches;                                    /* the stream learns and notches a steady band */
     int reads_feed;                                 /* the tracker reads feed this hop, else the input */
     float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* the notch's output (planar, microphone m on row m) */
 } kvdsp_autosteer_t;
