@@ -78,15 +78,18 @@ int rooms_of_users(bool quick) {
     const RoomCase held_room = own_room("H middle", {6.5, 2.8, 5.0}, 0.5, false, 907);
 
     // 1. Beside a narrow band of noise: talkers across the front at 1.5 m, the band at -45 (talkers at or right of
-    // the centre) or +45.
+    // the centre) or +45; bands from 0.5 to 6 kHz, below, at the corner of and inside the tracker's high band.
     struct Band {
         const char* name;
         double lo, hi, snr_db;
         bool held_out;
     };
-    const Band bands[] = {{"1 kHz 0 dB", 900, 1100, 0, false},   {"1 kHz 10 dB", 900, 1100, 10, false},
-                          {"2 kHz 0 dB", 1900, 2100, 0, false},  {"2 kHz 10 dB", 1900, 2100, 10, false},
-                          {"1.5 kHz 0 dB", 1400, 1600, 0, true}, {"3 kHz 0 dB", 2900, 3100, 0, true}};
+    const Band bands[] = {{"1 kHz 0 dB", 900, 1100, 0, false},    {"1 kHz 10 dB", 900, 1100, 10, false},
+                          {"2 kHz 0 dB", 1900, 2100, 0, false},   {"2 kHz 10 dB", 1900, 2100, 10, false},
+                          {"0.5 kHz 0 dB", 400, 600, 0, false},   {"4 kHz 0 dB", 3900, 4100, 0, false},
+                          {"4 kHz 10 dB", 3900, 4100, 10, false}, {"5 kHz 0 dB", 4900, 5100, 0, false},
+                          {"6 kHz 0 dB", 5900, 6100, 0, false},   {"1.5 kHz 0 dB", 1400, 1600, 0, true},
+                          {"3 kHz 0 dB", 2900, 3100, 0, true}};
     const std::vector<Direction> talkers = {{-75, 0}, {-45, 0}, {-15, 0}, {15, 0}, {45, 0}, {75, 0}, {30, 20}};
     struct BandJob {
         Board b;
