@@ -146,7 +146,8 @@ int rooms_of_users(bool quick) {
     std::fflush(stdout);
 
     // 2. The sides in long reverberation: 15 directions quiet (as the family's), then each side read by three
-    // voices; held out: the wall place at RT60 0.8 s with German speech.
+    // voices; a small room near its wall and a larger one in its middle at RT60 0.9 and 0.7 s; held out: the wall
+    // place at RT60 0.8 s with German speech.
     const std::vector<Direction> dirs = directions(quick);
     struct Long {
         RoomCase rc;
@@ -155,7 +156,9 @@ int rooms_of_users(bool quick) {
     const Long longs[] = {{own_room("L wall", {5.0, 2.7, 4.0}, 0.8, true, 911), false},
                           {own_room("L middle", {5.0, 2.7, 4.0}, 0.8, false, 912), false},
                           {own_room("L wall", {5.0, 2.7, 4.0}, 0.5, true, 913), false},
-                          {own_room("L wall", {5.0, 2.7, 4.0}, 0.8, true, 914), true}};
+                          {own_room("L wall", {5.0, 2.7, 4.0}, 0.8, true, 914), true},
+                          {own_room("S wall", {3.6, 2.5, 4.2}, 0.9, true, 915), false},
+                          {own_room("W middle", {6.0, 3.0, 4.5}, 0.7, false, 916), false}};
     constexpr std::size_t kVoices = 3;
     struct SideJob {
         Board b;
