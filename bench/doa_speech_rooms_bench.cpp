@@ -78,15 +78,18 @@ int rooms_of_users(bool quick) {
     const RoomCase held_room = own_room("H middle", {6.5, 2.8, 5.0}, 0.5, false, 907);
 
     // 1. Beside a narrow band of noise: talkers across the front at 1.5 m, the band at -45 (talkers at or right of
-    // the centre) or +45.
+    // the centre) or +45; bands from 0.5 to 6 kHz, below, at the corner of and inside the tracker's high band.
     struct Band {
         const char* name;
         double lo, hi, snr_db;
         bool held_out;
     };
-    const Band bands[] = {{"1 kHz 0 dB", 900, 1100, 0, false},   {"1 kHz 10 dB", 900, 1100, 10, false},
-                          {"2 kHz 0 dB", 1900, 2100, 0, false},  {"2 kHz 10 dB", 1900, 2100, 10, false},
-                          {"1.5 kHz 0 dB", 1400, 1600, 0, true}, {"3 kHz 0 dB", 2900, 3100, 0, true}};
+    const Band bands[] = {{"1 kHz 0 dB", 900, 1100, 0, false},    {"1 kHz 10 dB", 900, 1100, 10, false},
+                          {"2 kHz 0 dB", 1900, 2100, 0, false},   {"2 kHz 10 dB", 1900, 2100, 10, false},
+                          {"0.5 kHz 0 dB", 400, 600, 0, false},   {"4 kHz 0 dB", 3900, 4100, 0, false},
+                          {"4 kHz 10 dB", 3900, 4100, 10, false}, {"5 kHz 0 dB", 4900, 5100, 0, false},
+                          {"6 kHz 0 dB", 5900, 6100, 0, false},   {"1.5 kHz 0 dB", 1400, 1600, 0, true},
+                          {"3 kHz 0 dB", 2900, 3100, 0, true}};
     const std::vector<Direction> talkers = {{-75, 0}, {-45, 0}, {-15, 0}, {15, 0}, {45, 0}, {75, 0}, {30, 20}};
     struct BandJob {
         Board b;
@@ -143,7 +146,8 @@ int rooms_of_users(bool quick) {
     std::fflush(stdout);
 
     // 2. The sides in long reverberation: 15 directions quiet (as the family's), then each side read by three
-    // voices; held out: the wall place at RT60 0.8 s with German speech.
+    // voices; a small room near its wall and a larger one in its middle at RT60 0.9 and 0.7 s; held out: the wall
+    // place at RT60 0.8 s with German speech.
     const std::vector<Direction> dirs = directions(quick);
     struct Long {
         RoomCase rc;
@@ -152,7 +156,9 @@ int rooms_of_users(bool quick) {
     const Long longs[] = {{own_room("L wall", {5.0, 2.7, 4.0}, 0.8, true, 911), false},
                           {own_room("L middle", {5.0, 2.7, 4.0}, 0.8, false, 912), false},
                           {own_room("L wall", {5.0, 2.7, 4.0}, 0.5, true, 913), false},
-                          {own_room("L wall", {5.0, 2.7, 4.0}, 0.8, true, 914), true}};
+                          {own_room("L wall", {5.0, 2.7, 4.0}, 0.8, true, 914), true},
+                          {own_room("S wall", {3.6, 2.5, 4.2}, 0.9, true, 915), false},
+                          {own_room("W middle", {6.0, 3.0, 4.5}, 0.7, false, 916), false}};
     constexpr std::size_t kVoices = 3;
     struct SideJob {
         Board b;

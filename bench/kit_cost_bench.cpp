@@ -5,8 +5,9 @@
 // Prints instructions per second of audio and per frame against the
 // per-stream live budget (150 instructions per frame at 48 kHz, 450 at 16 kHz); the Generalized Beamformer
 // templates run offline only and are marked so, and the DoA Array templates run with a valid "Mic Array"
-// geometry. Then the spaced-cardioid DoA tracker export per 128-sample hop on the camera board against its
-// 20 000-instruction budget. Measured figures only; nothing is asserted.
+// geometry; the autosteered modes once more beside a steady narrow band. Then the spaced-cardioid DoA tracker export
+// per 128-sample hop on the camera board against its 20 000-instruction budget. Measured figures only; nothing is
+// asserted.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -72,6 +73,25 @@ std::vector<std::vector<float>> synthetic_audio(int inputs, int rate) {
         for (std::size_t t = 0; t < out[c].size(); ++t) out[c][t] = gain * talker[t + lag] + 0.003f * noise.next();
     }
     return out;
+}
+
+// The same audio beside a steady narrow band (a fan's or a projector's tone: 900-1100 Hz, as loud as the talker's
+// syllables, from another direction: each input delayed by its own few samples), for the autosteered modes, whose
+// tracker reads the microphones through a notch while they hold such a band.
+std::vector<std::vector<float>> beside_steady_band(std::vector<std::vector<float>> audio, int rate) {
+    Lcg phases{4242u};
+    double phase[21];
+    for (double& p : phase) p = 2.0 * kPi * (0.5 * (phases.next() + 1.0));
+    for (std::size_t c = 0; c < audio.size(); ++c) {
+        const double lag = static_cast<double>((3 * c) % 7);
+        for (std::size_t t = 0; t < audio[c].size(); ++t) {
+            const double s = (static_cast<double>(t) + lag) / rate;
+            double v = 0.0;
+            for (int k = 0; k < 21; ++k) v += std::sin(2 * kPi * (900.0 + 10.0 * k) * s + phase[k]);
+            audio[c][t] += static_cast<float>(0.02 * v / std::sqrt(10.5));
+        }
+    }
+    return audio;
 }
 
 // A valid calibration for m capsules (equal real weights), block 512 at 48 kHz.
@@ -261,6 +281,45 @@ int main(int argc, char** argv) {
             std::printf("%-36s %s %6d %13.0f %9.1f %7.0f  %s\n", row.symbol.c_str(), pad(row.label, 76).c_str(), rate,
                         row.per_second, row.per_frame, row.budget, status.c_str());
             rows.push_back(std::move(row));
+        }
+    }
+
+    // The autosteered modes beside a steady narrow band, the notch held from the first second on.
+    std::printf("\nAutosteered Cardioids beside a steady narrow band (900-1100 Hz):\n");
+    for (const auto& p : plugins) {
+        const auto& info = p->info();
+        const std::string symbol = p->abi_symbol();
+        if (info.name != "Autosteered Cardioids") continue;
+        if (!only.empty() && std::none_of(only.begin(), only.end(), [&](const std::string& part) {
+                return symbol.find(part) != std::string::npos;
+            }))
+            continue;
+        ParamConfig config;
+        if (starts_with(info.category, "DoA Array"))
+            config["Mic Array"] = mic_array(static_cast<std::uint32_t>(info.n_inputs));
+        for (int rate : {48000, 16000}) {
+            if (std::find(info.supported_rates.begin(), info.supported_rates.end(), rate) == info.supported_rates.end())
+                continue;
+            const double budget = rate == 48000 ? 150.0 : 450.0;
+            const std::string label = info.category + " · " + info.name + " · steady band";
+            try {
+                auto stream = p->open_stream(0, config, rate);
+                const auto audio = beside_steady_band(synthetic_audio(info.n_inputs, rate), rate);
+                std::vector<std::span<const float>> cols(audio.begin(), audio.end());
+                stream->chunk(cols);
+                const std::uint64_t first = stream->fuel_consumed().value_or(0);
+                stream->chunk(cols);
+                const double fuel = static_cast<double>(stream->fuel_consumed().value_or(0) - first);
+                stream->flush();
+                stream->close();
+                const double per_frame = fuel / rate;
+                std::printf("%-36s %s %6d %13.0f %9.1f %7.0f  %s\n",
+                            symbol.substr(0, symbol.size() - std::string("_get_abi_interface").size()).c_str(),
+                            pad(label, 76).c_str(), rate, fuel, per_frame, budget,
+                            per_frame <= budget ? "within" : "OVER");
+            } catch (const std::exception& e) {
+                std::printf("%s %6d  ERROR: %s\n", pad(label, 76).c_str(), rate, e.what());
+            }
         }
     }
 

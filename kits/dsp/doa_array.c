@@ -2,6 +2,7 @@
 #include "doa_array.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <string.h>
 
 int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_geometry_t *g) {
@@ -58,6 +59,32 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     kvdsp_srp_set_schedule(&s->srp, KVDSP_AUTOSTEER_OBS_HOPS,
                            g->n > 4 ? KVDSP_AUTOSTEER_SWEEP_HOPS_LARGE : KVDSP_AUTOSTEER_SWEEP_HOPS);
     s->step = kvdsp_srp_per_sweep(&s->srp, 0.3f);
+    s->n_mics = g->n;
+    s->notches = g->n <= KVDSP_AUTOSTEER_NOTCH_MAX_MICS;
+    for (int i = 0; i < g->n; ++i) s->idx[i] = idx[i];
+    {
+        kvdsp_steady_notch_t *b = &s->notch;
+        b->decim = 1;
+        while (2 * b->decim <= KVDSP_SRP_HOP / KVDSP_AUTOSTEER_NOTCH_LAGS && fs / (float)b->decim > KVDSP_AUTOSTEER_NOTCH_RATE_HZ) b->decim *= 2;
+        const double fs_d = (double)fs / b->decim, hop_s = (double)KVDSP_SRP_HOP / fs;
+        b->dc_r = (float)exp(-2.0 * KVDSP_PI * 100.0 / fs_d);
+        /* one hop teaches per other observation: the band's time constant in time, whatever the schedule */
+        const double every = 2.0 * s->srp.obs_every * hop_s;
+        b->alpha = (float)(1.0 - exp(-every / KVDSP_AUTOSTEER_NOTCH_TAU_S));
+        const double rho = 1.0 - KVDSP_PI * (double)KVDSP_AUTOSTEER_NOTCH_BW_HZ / fs;
+        b->a2 = (float)(rho * rho);
+        b->rise = (float)pow(10.0, 0.3 * every); /* 3 dB per second */
+        double hi = KVDSP_AUTOSTEER_NOTCH_HI_HZ;
+        if (hi > 0.45 * fs_d) hi = 0.45 * fs_d;
+        const double lo = KVDSP_AUTOSTEER_NOTCH_LO_HZ, df = (hi - lo) / (KVDSP_AUTOSTEER_NOTCH_BINS - 1);
+        b->side = (int)lround(KVDSP_AUTOSTEER_NOTCH_SIDE_HZ / df);
+        for (int k = 0; k < KVDSP_AUTOSTEER_NOTCH_BINS; ++k) {
+            b->bin_hz[k] = (float)(lo + df * k);
+            for (int l = 1; l <= KVDSP_AUTOSTEER_NOTCH_LAGS; ++l)
+                b->cosines[k][l - 1] = (float)((1.0 + cos(KVDSP_PI * l / (KVDSP_AUTOSTEER_NOTCH_LAGS + 1))) *
+                                               cos(2.0 * KVDSP_PI * (lo + df * k) * l / fs_d));
+        }
+    }
     if (kvdsp_das_init(&s->das, fs, g->n, (const float(*)[3])g->pos, (const float(*)[3])g->dir, g->cardioid, idx,
                        sound_speed) != 0)
         return -1;
@@ -70,6 +97,18 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     kvdsp_srp_reset(&s->srp);
     kvdsp_das_reset(&s->das);
     s->seen_refreshes = 0;
+    kvdsp_steady_notch_t *b = &s->notch;
+    b->dc_x1 = b->dc_y1 = b->last = 0.0f;
+    b->cycle = 0;
+    memset(b->r, 0, sizeof b->r);
+    b->started = 0;
+    b->floor = 0.0f;
+    b->designs = 0;
+    b->on = 0;
+    s->reads_feed = 0;
+    for (int i = 0; i < s->n_mics; ++i) s->srp.cfg.rows[i] = s->idx[i];
+    b->b1 = b->a1 = 0.0f;
+    memset(b->z, 0, sizeof b->z);
     s->steer[0] = s->steer[1] = 0.0f;
     s->steer[2] = 1.0f;
     kvdsp_das_steer(&s->das, s->steer);
@@ -77,11 +116,195 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
 
 void kvdsp_autosteer_set_vad(kvdsp_autosteer_t *s, int32_t on) { s->vad_on = on != 0; }
 
+/* One hop of the first microphone summed down into h (restart: the first of the observation's two hops). */
+static void notch_decimate(kvdsp_steady_notch_t *b, const float *x, int step, int restart, float *h) {
+    const int D = b->decim, n = KVDSP_SRP_HOP / D;
+    float x1 = b->dc_x1, y1 = b->dc_y1, last = b->last;
+    if (restart) {
+        float v = 0.0f;
+        for (int k = 0; k < D; ++k) v += x[(ptrdiff_t)k * step];
+        x1 = v;
+        y1 = last = 0.0f;
+    }
+    const float r = b->dc_r;
+    const ptrdiff_t stride = (ptrdiff_t)step;
+    for (int j = 0; j < n; ++j, x += D * stride) {
+        float v = 0.0f;
+        for (int k = 0; k < D; ++k) v += x[k * stride];
+        const float y = v - x1 + r * y1;
+        x1 = v;
+        y1 = y;
+        h[j] = y - last;
+        last = y;
+    }
+    b->last = last;
+    b->dc_x1 = x1;
+    b->dc_y1 = kvdsp_flush(y1);
+}
+
+/* The observation's second hop teaches the band if it is near the floor: its correlation at the lags, reaching
+ * back into the first hop. Returns whether it taught. */
+static int notch_learn(kvdsp_steady_notch_t *b) {
+    const int n = KVDSP_SRP_HOP / b->decim, L = KVDSP_AUTOSTEER_NOTCH_LAGS;
+    const float *h = b->hist + n;
+    float c[KVDSP_AUTOSTEER_NOTCH_LAGS + 1];
+    {
+        float sum = 0.0f;
+        for (int j = 0; j < n; ++j) sum += h[j] * h[j];
+        c[0] = sum / (float)n;
+    }
+    const float e = c[0] + 1e-20f;
+    b->floor = b->floor > 0.0f && b->floor * b->rise < e ? b->floor * b->rise : e;
+    if (!(c[0] < KVDSP_AUTOSTEER_NOTCH_NEAR * b->floor)) return 0;
+    /* four lags at a time */
+    _Static_assert(KVDSP_AUTOSTEER_NOTCH_LAGS % 4 == 0, "the lags come in fours");
+    for (int l = 1; l <= L; l += 4) {
+        float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+        for (int j = 0; j < n; ++j) {
+            const float v = h[j];
+            s0 += v * h[j - l];
+            s1 += v * h[j - l - 1];
+            s2 += v * h[j - l - 2];
+            s3 += v * h[j - l - 3];
+        }
+        c[l] = s0 / (float)n;
+        c[l + 1] = s1 / (float)n;
+        c[l + 2] = s2 / (float)n;
+        c[l + 3] = s3 / (float)n;
+    }
+    const float a = b->started ? b->alpha : 1.0f;
+    b->started = 1;
+    for (int l = 0; l <= L; ++l) b->r[l] += a * (c[l] - b->r[l]);
+    return 1;
+}
+
+/* The notch from the band learnt so far (fs: the full rate): the spectrum's highest bin, refined between its
+ * neighbours. */
+static void notch_design(kvdsp_steady_notch_t *b, float fs) {
+    b->on = 0;
+    if (!b->started || !(b->r[0] > 1e-20f)) return;
+    const int L = KVDSP_AUTOSTEER_NOTCH_LAGS, N = KVDSP_AUTOSTEER_NOTCH_BINS;
+    float p[KVDSP_AUTOSTEER_NOTCH_BINS];
+    /* four bins at a time */
+    _Static_assert(KVDSP_AUTOSTEER_NOTCH_BINS % 4 == 0, "the spectrum's bins come in fours");
+    for (int k = 0; k < N; k += 4) {
+        const float *c0 = b->cosines[k], *c1 = b->cosines[k + 1], *c2 = b->cosines[k + 2], *c3 = b->cosines[k + 3];
+        float v0 = b->r[0], v1 = v0, v2 = v0, v3 = v0;
+        for (int l = 0; l < L; ++l) {
+            const float r = b->r[l + 1];
+            v0 += r * c0[l];
+            v1 += r * c1[l];
+            v2 += r * c2[l];
+            v3 += r * c3[l];
+        }
+        p[k] = v0;
+        p[k + 1] = v1;
+        p[k + 2] = v2;
+        p[k + 3] = v3;
+    }
+    /* the peak that stands highest over the spectrum either side of it */
+    const int d = b->side;
+    int top = -1;
+    float best = KVDSP_AUTOSTEER_NOTCH_PEAK;
+    for (int k = d; k < N - d; ++k) {
+        if (!(p[k] > 0.0f) || p[k] < p[k - 1] || p[k] < p[k + 1]) continue;
+        const float around = 0.5f * (p[k - d] + p[k + d]);
+        if (p[k] > best * around) {
+            best = around > 0.0f ? p[k] / around : 1e9f;
+            top = k;
+        }
+    }
+    if (top < 0) return;
+    float f = b->bin_hz[top];
+    {
+        const float dd = p[top - 1] - 2.0f * p[top] + p[top + 1];
+        if (dd < 0.0f) f += (b->bin_hz[1] - b->bin_hz[0]) * 0.5f * (p[top - 1] - p[top + 1]) / dd;
+    }
+    const float cw = cosf(2.0f * (float)KVDSP_PI * f / fs);
+    b->b1 = -2.0f * cw;
+    b->a1 = -2.0f * sqrtf(b->a2) * cw;
+    b->on = 1;
+}
+
+/* Microphone samples through the notch (state z: x[n-1], x[n-2], y[n-1], y[n-2]). */
+static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, int step, float *y, int n) {
+    const float b1 = b->b1, a1 = b->a1, a2 = b->a2;
+    float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3];
+    for (int t = 0; t < n; ++t) {
+        const float v = x[(ptrdiff_t)t * step];
+        const float o = v + b1 * x1 + x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = o;
+        y[t] = o;
+    }
+    z[0] = x1;
+    z[1] = x2;
+    z[2] = kvdsp_flush(y1);
+    z[3] = kvdsp_flush(y2);
+}
+
+/* The tracker's feed for this hop: while a steady band is held, the hops of an observation through the notch,
+ * the tracker reading them from s->feed (microphone m on row m); else the microphones themselves (the feed is
+ * the input). The tracker reads those two hops (of the second, the samples its lags reach) and the end of the one
+ * before them (its front end's warm-up) and nothing else; the notch starts on the first of the two from that
+ * hop's last inputs, its outputs taken as 0 (they are nearly so for the band it takes out). */
+static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
+    if (!s->notches) return; /* the tracker reads the microphones themselves */
+    const int K = s->srp.obs_every, phase = s->srp.obs_phase;
+    if (K >= 4 ? phase < K - 3 : K > 1 && phase < K - 2) return;
+    kvdsp_steady_notch_t *b = &s->notch;
+    const int lead_in = K >= 4 && phase == K - 3, step = lay.frame_step;
+    const int filter = b->on && !lead_in;
+    if (b->on) {
+        /* of the observation's second hop the tracker reads no further than its lags reach */
+        const int n = phase == K - 1 && K >= 4 ? 8 * ((63 + s->srp.lag_reach) / 8 + 1) : KVDSP_SRP_HOP;
+        for (int k = 0; k < s->srp.n_used; ++k) {
+            const int m = s->srp.used[k];
+            const float *x = in + (ptrdiff_t)s->idx[m] * lay.ch_step;
+            float *z = b->z[m];
+            if (filter) {
+                notch_run(b, z, x, step, s->feed + (ptrdiff_t)m * KVDSP_SRP_HOP, n < KVDSP_SRP_HOP ? n : KVDSP_SRP_HOP);
+            } else {
+                z[0] = x[(ptrdiff_t)(KVDSP_SRP_HOP - 1) * step];
+                z[1] = x[(ptrdiff_t)(KVDSP_SRP_HOP - 2) * step];
+                z[2] = z[3] = 0.0f;
+            }
+        }
+    }
+    if (filter != s->reads_feed) {
+        s->reads_feed = filter;
+        for (int i = 0; i < s->n_mics; ++i) s->srp.cfg.rows[i] = filter ? i : s->idx[i];
+    }
+    /* every other observation the first microphone's two hops read the band (a steady band moves slowly); a new
+     * design after two hops that taught */
+    if (lead_in) return;
+    const int n = KVDSP_SRP_HOP / b->decim, skip = b->cycle;
+    const float *x0 = in + (ptrdiff_t)s->idx[s->srp.used[0]] * lay.ch_step;
+    if (K == 1) {
+        memcpy(b->hist, b->hist + n, sizeof(float) * (size_t)n);
+        notch_decimate(b, x0, step, 0, b->hist + n);
+    } else if (!skip) {
+        notch_decimate(b, x0, step, phase == K - 2, b->hist + (phase == K - 1 ? n : 0));
+    }
+    if (K > 1 && phase != K - 1) return;
+    b->cycle = !skip;
+    if (!skip && notch_learn(b) && ++b->designs >= 2) {
+        b->designs = 0;
+        notch_design(b, s->srp.fs);
+    }
+}
+
 void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride,
                              int n) {
     if (n == KVDSP_SRP_HOP) {
         kvdsp_track_t tracks[KVDSP_SRP_SLOTS];
-        kvdsp_srp_process_hop(&s->srp, in, lay, tracks, 0);
+        fill_feed(s, in, lay);
+        if (s->reads_feed)
+            kvdsp_srp_process_hop(&s->srp, s->feed, kvdsp_planar(KVDSP_SRP_HOP), tracks, 0);
+        else
+            kvdsp_srp_process_hop(&s->srp, in, lay, tracks, 0);
         if (s->srp.refreshes != s->seen_refreshes) {
             s->seen_refreshes = s->srp.refreshes;
             if (s->srp.best_conf > 0.05f && (!s->vad_on || s->srp.last_v > 0.5f)) {

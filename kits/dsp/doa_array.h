@@ -41,6 +41,45 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_BAND_LO_HZ 300.0f  /* the tracker's front end for the beam: the voice band */
 #define KVDSP_AUTOSTEER_BAND_HI_HZ 2000.0f
 
+/* A steady narrow band (a fan's or a projector's tone) taken out of what the tracker reads: the spectrum of the
+ * first microphone near its floor. Every other observation its two hops are summed down to at most
+ * KVDSP_AUTOSTEER_NOTCH_RATE_HZ and differenced; where the second hop's level is near the floor, its correlation
+ * at KVDSP_AUTOSTEER_NOTCH_LAGS lags (reaching into the first hop) teaches the band, read under a Hann window at
+ * KVDSP_AUTOSTEER_NOTCH_BINS frequencies between the two below; where a peak there stands
+ * KVDSP_AUTOSTEER_NOTCH_PEAK times over the mean of the spectrum KVDSP_AUTOSTEER_NOTCH_SIDE_HZ either side of it,
+ * a notch KVDSP_AUTOSTEER_NOTCH_BW_HZ wide sits on it. */
+#define KVDSP_AUTOSTEER_NOTCH_BW_HZ 600.0f
+#define KVDSP_AUTOSTEER_NOTCH_PEAK 12.0f
+#define KVDSP_AUTOSTEER_NOTCH_SIDE_HZ 500.0f
+#define KVDSP_AUTOSTEER_NOTCH_RATE_HZ 9600.0 /* the decimated rate: the stream's over a power of two, at most this */
+/* The most microphones an autosteered stream notches a steady band for: on larger arrays the notch, run on every
+ * microphone the tracker reads, does not fit the live stream's instruction budget, and the band is not learnt. */
+#define KVDSP_AUTOSTEER_NOTCH_MAX_MICS 5
+#define KVDSP_AUTOSTEER_NOTCH_LO_HZ 100.0f
+#define KVDSP_AUTOSTEER_NOTCH_HI_HZ 2700.0f
+#define KVDSP_AUTOSTEER_NOTCH_BINS 40
+#define KVDSP_AUTOSTEER_NOTCH_LAGS 16
+#define KVDSP_AUTOSTEER_NOTCH_NEAR 2.0f /* hops under this many times the floor teach the band */
+#define KVDSP_AUTOSTEER_NOTCH_TAU_S 0.3 /* the band's time constant */
+
+typedef struct kvdsp_steady_notch_t {
+    int decim;                /* samples summed per decimated sample (a power of two) */
+    float dc_r, dc_x1, dc_y1; /* the decimated samples' DC blocker */
+    float last;               /* the last of them (differencing) */
+    int side;                 /* bins in KVDSP_AUTOSTEER_NOTCH_SIDE_HZ */
+    int cycle;                /* observations since the last one read (every other one is) */
+    float hist[2 * KVDSP_SRP_HOP]; /* the decimated samples of the observation's two hops */
+    float r[KVDSP_AUTOSTEER_NOTCH_LAGS + 1], alpha; /* smoothed correlation, smoothing per hop that teaches */
+    int started;
+    float floor, rise; /* the hops' floor (mean square), rising by `rise` per hop read */
+    float cosines[KVDSP_AUTOSTEER_NOTCH_BINS][KVDSP_AUTOSTEER_NOTCH_LAGS]; /* per bin: 2 cos(l w) under the Hann window, l = 1..L */
+    float bin_hz[KVDSP_AUTOSTEER_NOTCH_BINS];
+    int designs;              /* hops taught since the last design */
+    int on;                   /* the notch runs: b (1, b1, 1), a (1, a1, a2) */
+    float b1, a1, a2;
+    float z[KVDSP_SRP_MAX_MICS][4]; /* per microphone: the last two inputs and outputs */
+} kvdsp_steady_notch_t;
+
 typedef struct kvdsp_autosteer_t {
     kvdsp_srp_t srp;
     kvdsp_das_t das;
@@ -48,6 +87,11 @@ typedef struct kvdsp_autosteer_t {
     int seen_refreshes;
     float steer[3];
     float step; /* steering move per refresh: 0.3 per 8 hops */
+    int n_mics, idx[KVDSP_SRP_MAX_MICS];
+    kvdsp_steady_notch_t notch;
+    int notches;                                    /* the stream learns and notches a steady band */
+    int reads_feed;                                 /* the tracker reads feed this hop, else the input */
+    float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* the notch's output (planar, microphone m on row m) */
 } kvdsp_autosteer_t;
 
 /* Inputs idx[i] of the stream feed microphone i of g. Starts steered straight ahead (+z), VAD "On".

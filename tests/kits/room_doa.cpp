@@ -277,6 +277,37 @@ double fixed_beam_gain_db(Board b, const std::vector<std::vector<float>>& talker
     return beam_gain_db(b, talker, noise, from_s, &u, nullptr);
 }
 
+NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<float>>& mics, double from_s) {
+    const std::size_t width = b == Board::Halvek ? 8 : 4;
+    const auto column_of = [&](std::size_t col) -> std::size_t {
+        if (b == Board::Drasken) return col;
+        return col % 2 ? col / 2 : 4 + col / 2;
+    };
+    const std::size_t frames = mics[0].size();
+    std::vector<float> in(frames * width);
+    for (std::size_t f = 0; f < frames; ++f)
+        for (std::size_t c = 0; c < width; ++c) in[f * width + c] = mics[column_of(c)][f];
+    kvdsp_geometry_t g = geometry_of(board_capsules(b));
+    int idx[4];
+    for (int i = 0; i < 4; ++i) idx[i] = b == Board::Halvek ? 2 * i + 1 : i;
+    auto as = std::make_unique<kvdsp_autosteer_t>();
+    NotchRefreshes n;
+    if (kvdsp_autosteer_init(as.get(), static_cast<float>(kFs), &g, idx, 343.0f) != 0) return n;
+    kvdsp_autosteer_set_vad(as.get(), 1);
+    std::vector<float> out(kHop);
+    const kvdsp_layout_t lay = kvdsp_interleaved(static_cast<int>(width));
+    int seen = 0;
+    for (std::size_t f = 0; f + kHop <= frames; f += kHop) {
+        kvdsp_autosteer_process(as.get(), in.data() + width * f, lay, out.data(), 1, kHop);
+        if (as->srp.refreshes == seen) continue;
+        seen = as->srp.refreshes;
+        if (f < frames_from(from_s)) continue;
+        ++n.refreshes;
+        n.on += as->notch.on != 0;
+    }
+    return n;
+}
+
 double pellavine_azimuth_deg(const std::vector<std::vector<float>>& wxyz) {
     const auto size = static_cast<std::size_t>(kvblock_rnnoise_heavy_4ch_gorvith_struct_size());
     std::unique_ptr<void, decltype(&std::free)> state(std::calloc(1, size), &std::free);

@@ -1,8 +1,8 @@
 // Directions in a reverberant room: the room simulator itself (reverberation, direct-to-reverberant ratio, the
 // reference locator), the camera boards' tracker against the SRP-PHAT reference on the same fixtures (median,
 // 90th percentile, the sides, plane waves kept; real speech from espeak-ng voices; the Drasken's aliases told
-// apart; a talker kept beside a steady narrow band), Autosteered Cardioids choosing a talker over a steady hiss, and
-// the Pellavine pass's azimuth without offset.
+// apart; a talker kept beside a steady narrow band), Autosteered Cardioids choosing a talker over a steady hiss and
+// beside a steady narrow band, and the Pellavine pass's azimuth without offset.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -256,6 +256,59 @@ TEST(RoomAutosteer, TheBeamChoosesTheTalkerOverASteadyHiss) {
             const auto t = fixture(autosteer_capsules(b), Field::Room, talk, ut, 5);
             const auto n = fixture(autosteer_capsules(b), Field::Room, hiss, un, 6, fixture_placement(), 0.0);
             EXPECT_GE(autosteer_gain_db(b, t, n, 1.0), 2.0);
+        }
+}
+
+// A steady narrow band of noise (a fan's or a projector's tone, 200 Hz wide) as loud as the talker, 90 degrees from
+// him, both 1.5 m away in the bench's narrow-band room: the autosteered beam gains within 1 dB of the beam held on
+// the talker, on the Drasken board. While the tracker read the band as it came, the gate stayed shut (the band held
+// the floor as high as the talker's syllables) and the beam stayed ahead or turned toward the band, 1.9 and 2.3 dB
+// short.
+TEST(RoomAutosteer, TheBeamFollowsTheTalkerBesideASteadyNarrowBand) {
+    const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
+    const struct {
+        Board b;
+        double lo_hz, hi_hz, az;
+        std::uint32_t dir;  // the talker's place in the bench's list (speech and seeds follow from it)
+    } cases[] = {
+        {Board::Drasken, 900, 1100, -20, 1},
+        {Board::Drasken, 1900, 2100, 20, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(name_of(c.b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, talker at " +
+                     std::to_string(int(c.az)));
+        const Vec3 u = room::array_direction(c.az, 0), un = room::array_direction(c.az >= 0 ? c.az - 90 : c.az + 90, 0);
+        const std::uint32_t seed = 61 + c.dir;
+        const Parts p = talker_beside(autosteer_capsules(c.b), rc, family_speech(c.dir + 4, 4.0), {u, 1.5},
+                                      narrow_band(4.0, c.lo_hz, c.hi_hz, seed, 0.05), {un, 1.5}, 0.0, seed);
+        EXPECT_GE(autosteer_gain_db(c.b, p.talker, p.noise, 1.0),
+                  fixed_beam_gain_db(c.b, p.talker, p.noise, 1.0, u) - 1.0);
+    }
+}
+
+// The notch takes only a steady band: a talker alone in the room (quiet speech, his pauses near the floor) never
+// switches it on; beside a steady narrow band as loud as he is it is on from the second second on. Both boards,
+// bands at 1 and 2 kHz.
+TEST(RoomAutosteer, TheNotchTakesOnlyASteadyBand) {
+    const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
+    const struct {
+        double lo_hz, hi_hz, az;
+        std::uint32_t dir;
+    } cases[] = {{900, 1100, -20, 1}, {1900, 2100, 20, 2}};
+    for (Board b : {Board::Halvek, Board::Drasken})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name_of(b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, talker at " +
+                         std::to_string(int(c.az)));
+            const Vec3 u = room::array_direction(c.az, 0),
+                       un = room::array_direction(c.az >= 0 ? c.az - 90 : c.az + 90, 0);
+            const std::uint32_t seed = 61 + c.dir;
+            const Parts p = talker_beside(autosteer_capsules(b), rc, family_speech(c.dir + 4, 4.0), {u, 1.5},
+                                          narrow_band(4.0, c.lo_hz, c.hi_hz, seed, 0.05), {un, 1.5}, 0.0, seed);
+            const NotchRefreshes quiet = autosteer_notch_refreshes(b, p.talker, 0.0);
+            EXPECT_GT(quiet.refreshes, 40);
+            EXPECT_EQ(quiet.on, 0);
+            const NotchRefreshes band = autosteer_notch_refreshes(b, p.sum(), 1.0);
+            EXPECT_GE(band.on, band.refreshes * 9 / 10) << band.on << " of " << band.refreshes;
         }
 }
 
