@@ -356,14 +356,15 @@ private:
             ready = false;
             error.clear();
         }
-        const std::map<std::string, double> threads0 = thread_cpu_ms();
+        const bool per_thread = std::getenv("KVR_SEAT_THREADS") != nullptr;
+        const std::map<std::string, double> threads0 = per_thread ? thread_cpu_ms() : std::map<std::string, double>{};
         const double cpu0 = process_cpu_ms();
         const auto t0 = Clock::now();
         pick();
         pump_until([&] { return ready || !error.empty(); }, "\"... ready\"");
         const double ms = ms_since(t0);
         last_pick_cpu_ms_ = process_cpu_ms() - cpu0;
-        if (std::getenv("KVR_SEAT_THREADS")) print_thread_cpu(threads0, thread_cpu_ms(), ms);
+        if (per_thread) print_thread_cpu(threads0, thread_cpu_ms(), ms);
         disconnect(watch);
         if (!error.empty() && !failure) fail(error);
         if (failure) *failure = error;

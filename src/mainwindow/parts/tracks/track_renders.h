@@ -157,8 +157,8 @@ private:
     // Buffers being filled by running renders (full length) and the frames written into each.
     std::unordered_map<ProcCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> partial_buf_;
     std::unordered_map<ProcCacheKey, std::int64_t, ProcCacheKeyHash> partial_valid_end_;
-    // Samples of the output of the last job started that writes it, the length the reserve is kept at once a
-    // render is done (0: none yet).
+    // Samples of the output of the last job started that writes it, or before any of a loaded recording's mono
+    // output: the length the reserve is kept at (0: none yet).
     std::size_t reserve_samples_ = 0;
     // The plot summaries of a partial buffer the job wrote, grown by the blocks its chunks bring. The blocks wait
     // (shared, not copied) until a partial redraw reads them: most chunks of a render are never drawn, and its
