@@ -293,10 +293,11 @@ NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<
     if (half > 0) {
         const double fc = 0.45 / every, pi = 3.14159265358979323846;
         double sum = 0.0;
-        for (int k = -half; k <= half; ++k) {
+        for (std::size_t j = 0; j < taps.size(); ++j) {
+            const int k = static_cast<int>(j) - half;
             const double w = 0.42 + 0.5 * std::cos(pi * k / half) + 0.08 * std::cos(2.0 * pi * k / half);
             const double h = k == 0 ? 2.0 * fc : std::sin(2.0 * pi * fc * k) / (pi * k);
-            sum += taps[static_cast<std::size_t>(k + half)] = w * h;
+            sum += taps[j] = w * h;
         }
         for (double& t : taps) t /= sum;
     }
@@ -307,10 +308,9 @@ NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<
         for (std::size_t f = 0; f < frames; ++f) {
             const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * every;
             double v = 0.0;
-            for (int k = -half; k <= half; ++k) {
-                const std::ptrdiff_t i = at + k;
-                if (i >= 0 && i < static_cast<std::ptrdiff_t>(x.size()))
-                    v += taps[static_cast<std::size_t>(k + half)] * x[static_cast<std::size_t>(i)];
+            for (std::size_t j = 0; j < taps.size(); ++j) {
+                const std::ptrdiff_t i = at + static_cast<std::ptrdiff_t>(j) - half;
+                if (i >= 0 && i < static_cast<std::ptrdiff_t>(x.size())) v += taps[j] * x[static_cast<std::size_t>(i)];
             }
             in[f * width + c] = static_cast<float>(v);
         }
