@@ -68,8 +68,20 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
         while (2 * b->decim <= KVDSP_SRP_HOP / KVDSP_AUTOSTEER_NOTCH_LAGS && fs / (float)b->decim > KVDSP_AUTOSTEER_NOTCH_RATE_HZ) b->decim *= 2;
         const double fs_d = (double)fs / b->decim, hop_s = (double)KVDSP_SRP_HOP / fs;
         b->dc_r = (float)exp(-2.0 * KVDSP_PI * 100.0 / fs_d);
-        /* one hop teaches per other observation: the band's time constant in time, whatever the schedule */
-        const double every = 2.0 * s->srp.obs_every * hop_s;
+        /* the band read every other observation; where those are far apart in time (the stream's rate well under
+         * 48 kHz: at 16 kHz a read per 256 ms would average barely one hop per time constant, and a hop of speech
+         * read near the floor would hold or hide a peak), more often (see KVDSP_AUTOSTEER_NOTCH_READ_S) */
+        int S = 2 * s->srp.obs_every;
+        if (s->srp.obs_every >= 4)
+            while (S % 2 == 0 && S >= 8 && S * hop_s > 1.41421356 * KVDSP_AUTOSTEER_NOTCH_READ_S) S /= 2;
+        b->read_hops = S;
+        b->design_reads = 2 * s->srp.obs_every / S > 2 ? 2 * s->srp.obs_every / S : 2;
+        {
+            const int K = s->srp.obs_every;
+            b->busy_from = S < 2 * K ? S - 2 : K >= 4 ? K - 3 : K > 1 ? K - 2 : 0;
+        }
+        /* one hop teaches per read: the band's time constant in time, whatever the schedule */
+        const double every = (double)S * hop_s;
         b->alpha = (float)(1.0 - exp(-every / KVDSP_AUTOSTEER_NOTCH_TAU_S));
         const double rho = 1.0 - KVDSP_PI * (double)KVDSP_AUTOSTEER_NOTCH_BW_HZ / fs;
         b->a2 = (float)(rho * rho);
@@ -245,6 +257,23 @@ static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, i
     z[3] = kvdsp_flush(y2);
 }
 
+/* The band read more often than every other observation (the stream's rate well under 48 kHz): the first
+ * microphone's two hops ending every read_hops hops (a divisor of the observation's, the last two of them the
+ * observation's own), a new design after design_reads hops that taught (as many as are read over two
+ * observations: no more designs in time than there are reads at 48 kHz). Called after the tracker's feed for the
+ * hop. */
+static void notch_read(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay, int phase) {
+    kvdsp_steady_notch_t *b = &s->notch;
+    const int at = phase % b->read_hops, n = KVDSP_SRP_HOP / b->decim;
+    if (at < b->read_hops - 2) return;
+    notch_decimate(b, in + (ptrdiff_t)s->idx[s->srp.used[0]] * lay.ch_step, lay.frame_step, at == b->read_hops - 2,
+                   b->hist + (at == b->read_hops - 1 ? n : 0));
+    if (at == b->read_hops - 1 && notch_learn(b) && ++b->designs >= b->design_reads) {
+        b->designs = 0;
+        notch_design(b, s->srp.fs);
+    }
+}
+
 /* The tracker's feed for this hop: while a steady band is held, the hops of an observation through the notch,
  * the tracker reading them from s->feed (microphone m on row m); else the microphones themselves (the feed is
  * the input). The tracker reads those two hops (of the second, the samples its lags reach) and the end of the one
@@ -253,8 +282,12 @@ static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, i
 static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
     if (!s->notches) return; /* the tracker reads the microphones themselves */
     const int K = s->srp.obs_every, phase = s->srp.obs_phase;
-    if (K >= 4 ? phase < K - 3 : K > 1 && phase < K - 2) return;
     kvdsp_steady_notch_t *b = &s->notch;
+    if (phase < b->busy_from) return; /* nothing read nor fed on this hop */
+    if (K >= 4 ? phase < K - 3 : K > 1 && phase < K - 2) {
+        notch_read(s, in, lay, phase); /* before the observation: a read of the band's own */
+        return;
+    }
     const int lead_in = K >= 4 && phase == K - 3, step = lay.frame_step;
     const int filter = b->on && !lead_in;
     if (b->on) {
@@ -280,6 +313,10 @@ static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay)
     /* every other observation the first microphone's two hops read the band (a steady band moves slowly); a new
      * design after two hops that taught */
     if (lead_in) return;
+    if (b->read_hops < 2 * K) {
+        notch_read(s, in, lay, phase); /* the band read on its own schedule */
+        return;
+    }
     const int n = KVDSP_SRP_HOP / b->decim, skip = b->cycle;
     const float *x0 = in + (ptrdiff_t)s->idx[s->srp.used[0]] * lay.ch_step;
     if (K == 1) {

@@ -61,6 +61,10 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_NOTCH_LAGS 16
 #define KVDSP_AUTOSTEER_NOTCH_NEAR 2.0f /* hops under this many times the floor teach the band */
 #define KVDSP_AUTOSTEER_NOTCH_TAU_S 0.3 /* the band's time constant */
+/* The band is read every other observation, or (where those are over sqrt 2 times this apart) more often, halving
+ * the hops between reads down to no fewer than 4: at 48 kHz every other observation, at 16 kHz every 8 hops (64 ms),
+ * a design after four hops that taught. */
+#define KVDSP_AUTOSTEER_NOTCH_READ_S 0.085
 
 typedef struct kvdsp_steady_notch_t {
     int decim;                /* samples summed per decimated sample (a power of two) */
@@ -68,6 +72,9 @@ typedef struct kvdsp_steady_notch_t {
     float last;               /* the last of them (differencing) */
     int side;                 /* bins in KVDSP_AUTOSTEER_NOTCH_SIDE_HZ */
     int cycle;                /* observations since the last one read (every other one is) */
+    int read_hops;            /* hops between reads: twice the observation's, or a divisor of it */
+    int design_reads;         /* hops that taught per design */
+    int busy_from;            /* the first hop of the observation's cycle that reads the band or feeds the tracker */
     float hist[2 * KVDSP_SRP_HOP]; /* the decimated samples of the observation's two hops */
     float r[KVDSP_AUTOSTEER_NOTCH_LAGS + 1], alpha; /* smoothed correlation, smoothing per hop that teaches */
     int started;

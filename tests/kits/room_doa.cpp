@@ -277,22 +277,49 @@ double fixed_beam_gain_db(Board b, const std::vector<std::vector<float>>& talker
     return beam_gain_db(b, talker, noise, from_s, &u, nullptr);
 }
 
-NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<float>>& mics, double from_s) {
+NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<float>>& mics, double from_s,
+                                         int rate) {
     const std::size_t width = b == Board::Halvek ? 8 : 4;
     const auto column_of = [&](std::size_t col) -> std::size_t {
         if (b == Board::Drasken) return col;
         return col % 2 ? col / 2 : 4 + col / 2;
     };
-    const std::size_t frames = mics[0].size();
+    NotchRefreshes n;
+    if (rate <= 0 || static_cast<int>(kFs) % rate != 0) return n;
+    const int every = static_cast<int>(kFs) / rate;
+    // down to `rate`: a Blackman-windowed low-pass at 0.45 of it, then one sample in `every` (at kFs, the samples)
+    const int half = every > 1 ? 16 * every : 0;
+    std::vector<double> taps(static_cast<std::size_t>(2 * half + 1), 1.0);
+    if (half > 0) {
+        const double fc = 0.45 / every, pi = 3.14159265358979323846;
+        double sum = 0.0;
+        for (std::size_t j = 0; j < taps.size(); ++j) {
+            const int k = static_cast<int>(j) - half;
+            const double w = 0.42 + 0.5 * std::cos(pi * k / half) + 0.08 * std::cos(2.0 * pi * k / half);
+            const double h = k == 0 ? 2.0 * fc : std::sin(2.0 * pi * fc * k) / (pi * k);
+            sum += taps[j] = w * h;
+        }
+        for (double& t : taps) t /= sum;
+    }
+    const std::size_t frames = mics[0].size() / static_cast<std::size_t>(every);
     std::vector<float> in(frames * width);
-    for (std::size_t f = 0; f < frames; ++f)
-        for (std::size_t c = 0; c < width; ++c) in[f * width + c] = mics[column_of(c)][f];
+    for (std::size_t c = 0; c < width; ++c) {
+        const std::vector<float>& x = mics[column_of(c)];
+        for (std::size_t f = 0; f < frames; ++f) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(f) * every;
+            double v = 0.0;
+            for (std::size_t j = 0; j < taps.size(); ++j) {
+                const std::ptrdiff_t i = at + static_cast<std::ptrdiff_t>(j) - half;
+                if (i >= 0 && i < static_cast<std::ptrdiff_t>(x.size())) v += taps[j] * x[static_cast<std::size_t>(i)];
+            }
+            in[f * width + c] = static_cast<float>(v);
+        }
+    }
     kvdsp_geometry_t g = geometry_of(board_capsules(b));
     int idx[4];
     for (int i = 0; i < 4; ++i) idx[i] = b == Board::Halvek ? 2 * i + 1 : i;
     auto as = std::make_unique<kvdsp_autosteer_t>();
-    NotchRefreshes n;
-    if (kvdsp_autosteer_init(as.get(), static_cast<float>(kFs), &g, idx, 343.0f) != 0) return n;
+    if (kvdsp_autosteer_init(as.get(), static_cast<float>(rate), &g, idx, 343.0f) != 0) return n;
     kvdsp_autosteer_set_vad(as.get(), 1);
     std::vector<float> out(kHop);
     const kvdsp_layout_t lay = kvdsp_interleaved(static_cast<int>(width));
@@ -301,7 +328,7 @@ NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<
         kvdsp_autosteer_process(as.get(), in.data() + width * f, lay, out.data(), 1, kHop);
         if (as->srp.refreshes == seen) continue;
         seen = as->srp.refreshes;
-        if (f < frames_from(from_s)) continue;
+        if (f < static_cast<std::size_t>(std::llround(from_s * rate))) continue;
         ++n.refreshes;
         n.on += as->notch.on != 0;
     }

@@ -67,12 +67,14 @@ double autosteer_gain_db(Board b, const std::vector<std::vector<float>>& talker,
 // The same fixtures through the mode's beam held on u (a fixed beam): its SNR gain over the omni, dB.
 double fixed_beam_gain_db(Board b, const std::vector<std::vector<float>>& talker,
                           const std::vector<std::vector<float>>& noise, double from_s, const Vec3& u);
-// The map refreshes of Autosteered Cardioids on `mics` (its capsules) from `from_s` on, and how many of them found
-// the steady-band notch on.
+// The map refreshes of Autosteered Cardioids on `mics` (its capsules, at kFs) from `from_s` on, and how many of them
+// found the steady-band notch on; the mode runs at `rate` (kFs over a whole number: the capsules low-passed and
+// taken down to it; other rates: no refreshes).
 struct NotchRefreshes {
     int refreshes = 0, on = 0;
 };
-NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<float>>& mics, double from_s);
+NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<float>>& mics, double from_s,
+                                         int rate = static_cast<int>(kFs));
 // The capsules the autosteer fixtures render: the board capsules, then (Halvek) one omni beside each cardioid.
 std::vector<test::room::Capsule> autosteer_capsules(Board b);
 

@@ -288,26 +288,28 @@ TEST(RoomAutosteer, TheBeamFollowsTheTalkerBesideASteadyNarrowBand) {
 
 // The notch takes only a steady band: a talker alone in the room (quiet speech, his pauses near the floor) never
 // switches it on; beside a steady narrow band as loud as he is it is on from the second second on. Both boards,
-// bands at 1 and 2 kHz.
+// bands at 1 and 2 kHz, streams at 48 and 16 kHz.
 TEST(RoomAutosteer, TheNotchTakesOnlyASteadyBand) {
     const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
     const struct {
         double lo_hz, hi_hz, az;
         std::uint32_t dir;
-    } cases[] = {{900, 1100, -20, 1}, {1900, 2100, 20, 2}};
+        int rate;
+    } cases[] = {
+        {900, 1100, -20, 1, 48000}, {1900, 2100, 20, 2, 48000}, {900, 1100, -20, 1, 16000}, {1900, 2100, 20, 2, 16000}};
     for (Board b : {Board::Halvek, Board::Drasken})
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(name_of(b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, talker at " +
-                         std::to_string(int(c.az)));
+                         std::to_string(int(c.az)) + ", " + std::to_string(c.rate) + " Hz stream");
             const Vec3 u = room::array_direction(c.az, 0),
                        un = room::array_direction(c.az >= 0 ? c.az - 90 : c.az + 90, 0);
             const std::uint32_t seed = 61 + c.dir;
             const Parts p = talker_beside(autosteer_capsules(b), rc, family_speech(c.dir + 4, 4.0), {u, 1.5},
                                           narrow_band(4.0, c.lo_hz, c.hi_hz, seed, 0.05), {un, 1.5}, 0.0, seed);
-            const NotchRefreshes quiet = autosteer_notch_refreshes(b, p.talker, 0.0);
-            EXPECT_GT(quiet.refreshes, 40);
+            const NotchRefreshes quiet = autosteer_notch_refreshes(b, p.talker, 0.0, c.rate);
+            EXPECT_GT(quiet.refreshes, 40 * c.rate / 48000);  // one per 32 hops
             EXPECT_EQ(quiet.on, 0);
-            const NotchRefreshes band = autosteer_notch_refreshes(b, p.sum(), 1.0);
+            const NotchRefreshes band = autosteer_notch_refreshes(b, p.sum(), 1.0, c.rate);
             EXPECT_GE(band.on, band.refreshes * 9 / 10) << band.on << " of " << band.refreshes;
         }
 }
