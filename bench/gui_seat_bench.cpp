@@ -11,10 +11,11 @@
 // card, the picks, the memory, the 12-track load and the Polar Pattern window; the console program then
 // processes the same file in each mode picked, once untimed and then three times, and its --profile wall time
 // (the kit's run alone, not the file's reading) is what a pick is held against; a pick's CPU is the window's whole
-// process, every thread. The same sessions run again beside one other program's 16 busy threads in a session of its
-// own (the "loaded" column, as a build started from another terminal) and beside 16 busy programs, each in a
-// session of its own (the "programs" column, as a desktop of busy programs); KVR_SEAT_SHARED=1 adds a column beside
-// 16 busy threads of the bench itself, so of the program's own session and scheduling group ("shared";
+// process, every thread, held against the console's quiet wall time in every column (its one busy thread's CPU; beside
+// a load its wall time counts its waits too). The same sessions run again beside one other program's 16 busy threads in
+// a session of its own (the "loaded" column, as a build started from another terminal) and beside 16 busy programs,
+// each in a session of its own (the "programs" column, as a desktop of busy programs); KVR_SEAT_SHARED=1 adds a column
+// beside 16 busy threads of the bench itself, so of the program's own session and scheduling group ("shared";
 // KVR_SEAT_LOADED=0 leaves the loaded columns out, KVR_SEAT_SESSIONS sets the count, 3 by default;
 // KVR_SEAT_STEPS=margin runs only the first card, the 12-track load and the Polar Pattern window, without the start's
 // rounds and the console; KVR_SEAT_STEPS=polar the Polar Pattern window alone, the same way; KVR_SEAT_STEPS=picks the
@@ -439,8 +440,9 @@ int main(int argc, char** argv) {
         "program's processing (its --profile wall time, %d timed runs per session after an untimed one); the ratio "
         "is the console's over the window's (target at least 0.9x, 0.8x beside busy programs of their own "
         "sessions), of the bests and of the medians. CPU: the window's whole process, every thread, from the pick to "
-        "\"... ready\", ms, and its median over the console's median wall time (the console's processing keeps "
-        "one thread busy throughout)\n",
+        "\"... ready\", ms, and its median over the console's median wall time on the quiet machine in every column "
+        "(the console's processing keeps one thread busy throughout, so there its wall time is its CPU time; beside a "
+        "load its wall time also counts its waits for a processor)\n",
         CONSOLE_RUNS);
     const auto ratio = [](const std::map<std::string, std::vector<double>>& console,
                           const std::map<std::string, std::vector<double>>& window, const std::string& mode) {
@@ -472,8 +474,8 @@ int main(int argc, char** argv) {
                         cell(column.console, mode).c_str(), cell(column.fresh_pick, mode).c_str(),
                         ratio(column.console, column.fresh_pick, mode).c_str(), cell(column.warm_pick, mode).c_str(),
                         ratio(column.console, column.warm_pick, mode).c_str(),
-                        cpu_over(column.fresh_cpu, column.console, mode).c_str(),
-                        cpu_over(column.warm_cpu, column.console, mode).c_str());
+                        cpu_over(column.fresh_cpu, quiet.console, mode).c_str(),
+                        cpu_over(column.warm_cpu, quiet.console, mode).c_str());
     }
     std::printf("(the kit's first mode is picked with the kit itself; each other mode once after it)\n");
     fs::remove_all(base);

@@ -941,9 +941,14 @@ private:
         });
     }
 
-    // Each thread's time on a processor so far (ms, from the scheduler's counters), by "tid name".
+    // Each thread's time on a processor so far (ms, from the scheduler's counters), by "tid name"; with
+    // KVR_SEAT_THREADS=wait also its time waiting runnable (" wait") and its slices (" slices").
     static std::map<std::string, double> thread_cpu_ms() {
         std::map<std::string, double> out;
+        static const bool waits = [] {
+            const char* threads = std::getenv("KVR_SEAT_THREADS");
+            return threads != nullptr && std::string(threads) == "wait";
+        }();
         DIR* dir = opendir("/proc/self/task");
         if (!dir) return out;
         while (const dirent* entry = readdir(dir)) {
@@ -953,9 +958,15 @@ private:
             std::ifstream comm(task + "/comm");
             double ns = 0;
             std::string name;
-            if (!(sched >> ns)) continue;
+            double wait_ns = 0;
+            double slices = 0;
+            if (!(sched >> ns >> wait_ns >> slices)) continue;
             std::getline(comm, name);
             out[std::string(entry->d_name) + " " + name] = ns / 1e6;
+            if (waits) {
+                out[std::string(entry->d_name) + " " + name + " wait"] = wait_ns / 1e6;
+                out[std::string(entry->d_name) + " " + name + " slices"] = slices;
+            }
         }
         closedir(dir);
         return out;
