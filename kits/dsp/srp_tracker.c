@@ -436,6 +436,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->tie_corr, 0, sizeof s->tie_corr);
     memset(s->tie_first, 0, sizeof s->tie_first);
     memset(s->onset_corr, 0, sizeof s->onset_corr);
+    memset(s->lead_corr, 0, sizeof s->lead_corr);
     memset(&s->tie_steady_level, 0, sizeof s->tie_steady_level);
     memset(s->tie_steady, 0, sizeof s->tie_steady);
     memset(s->tie_eff, 0, sizeof s->tie_eff);
@@ -625,12 +626,14 @@ static float tie_reading(const kvdsp_srp_t *s, int pair, const float *c, const f
 
 /* The high band's map toward u from the last first onset of a run alone (onset_corr): the direct sound before
  * the room's reflections catch up with it. */
-static float onset_map_at(const kvdsp_srp_t *s, const float *u) {
+static float corr_map_at(const kvdsp_srp_t *s, const float *corr, const float *u) {
     float acc = 0.0f;
     for (int p = 0; p < s->n_eval; ++p)
-        acc += corr_at(s->onset_corr + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
+        acc += corr_at(corr + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
     return acc / (float)s->n_eval;
 }
+
+static float onset_map_at(const kvdsp_srp_t *s, const float *u) { return corr_map_at(s, s->onset_corr, u); }
 
 /* A peak's standing in the tie band's choice: its tie_reading, the same of the band's first onsets of a run, and
  * KVDSP_SRP_ONSET_MAP_WEIGHT times onset_map_at. The short arrays read the band's first onsets of a run alone,
@@ -690,6 +693,36 @@ static void refine_peak(const kvdsp_srp_t *s, const float *u, float v0, float ou
     }
     for (int k = 0; k < 3; ++k) out[k] = u[k] + step[0] * ea[k] + step[1] * ee[k];
     normalise3(out);
+}
+
+/* The top peak u of a tracked talker (arrays with a tie band, not the short ones) moved along the azimuth to the
+ * highest point of the map of the last run of onsets alone (lead_corr) within KVDSP_SRP_LEAD_STEPS half grid
+ * spacings either side, if it lies inside them. The smoothed correlations weight the few clear onsets a second
+ * most and keep them for several hundred milliseconds, so for a talker who walks their peak stays behind him by
+ * that much; the last onsets read where he is now, while the smoothed map still chooses which peak is the talker
+ * (a steady band, another talker or an alias, further off than this, never draws it). */
+static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
+    const float la = sqrtf(u[0] * u[0] + u[2] * u[2]);
+    if (!(la > 1e-3f)) return;
+    const float ea[3] = {u[2] / la, 0.0f, -u[0] / la};
+    const int J = KVDSP_SRP_LEAD_STEPS;
+    const float h = 0.5f * s->spacing;
+    float vals[2 * KVDSP_SRP_LEAD_STEPS + 1];
+    int best = 0;
+    for (int j = -J; j <= J; ++j) {
+        float p[3];
+        for (int k = 0; k < 3; ++k) p[k] = u[k] + (float)j * h * ea[k];
+        normalise3(p);
+        vals[j + J] = corr_map_at(s, s->lead_corr, p);
+        if (vals[j + J] > vals[best + J]) best = j;
+    }
+    if (best == -J || best == J) return; /* the highest point further off: no reading of this peak */
+    const float vm = vals[best + J - 1], v0 = vals[best + J], vp = vals[best + J + 1];
+    const float curve = 2.0f * v0 - vp - vm;
+    float d = (float)best;
+    if (curve > 0.0f) d += kvdsp_clampf(0.5f * (vp - vm) / curve, -0.5f, 0.5f);
+    for (int k = 0; k < 3; ++k) u[k] += d * h * ea[k];
+    normalise3(u);
 }
 
 /* After a full map: peaks, confidences, slot updates. */
@@ -794,6 +827,7 @@ static void refresh(kvdsp_srp_t *s) {
     for (int k = 0; k < n_peaks; ++k) {
         float u[3];
         refine_peak(s, s->grid[peak[k]], s->map[peak[k]], u);
+        if (k == 0 && s->tie && !s->tie_short && !s->bypass && s->slices == s->track_slices) lead_peak(s, u);
         const float over = over_k[k];
         /* the high band's confidence bends smoothly toward 1 above 0.9 instead of clamping there, so strong peaks
          * keep their order: a band-limited source's side lobes on the long baselines come close to its peak and
@@ -1331,20 +1365,32 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
              * array cannot tell apart, some 10 ms later), so the rest of the run counts by
              * KVDSP_SRP_LONG_RUN_WEIGHT of its weight. */
             int run_start = 0; /* the first onset of a run: its correlation alone kept for the tie band's choice */
+            int run_later = 0; /* a later onset of the run */
             if (s->tie && !s->tie_short && !s->bypass) {
                 if (alpha == s->quiet_alpha)
                     s->onset_run = 0;
-                else if (s->onset_run)
+                else if (s->onset_run) {
                     alpha *= KVDSP_SRP_LONG_RUN_WEIGHT;
-                else
+                    run_later = 1;
+                } else
                     s->onset_run = run_start = 1;
             }
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
-            if (run_start)
+            /* the map of the last run of onsets alone (see lead_peak): its first onset afresh, the later ones
+             * averaged in by KVDSP_SRP_LEAD_ALPHA */
+            const int n_lags = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+            if (run_start) {
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
                               s->onset_corr + s->off[p], 1);
-            else
+                memcpy(s->lead_corr, s->onset_corr, (size_t)n_lags * sizeof(float));
+            } else if (run_later) {
+                float raw[KVDSP_SRP_LAG_BUDGET];
+                for (int p = 0; p < s->n_eval; ++p)
+                    pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
+                              raw + s->off[p], 1);
+                for (int k = 0; k < n_lags; ++k) s->lead_corr[k] += KVDSP_SRP_LEAD_ALPHA * (raw[k] - s->lead_corr[k]);
+            } else
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha, NULL,
                               0);

@@ -69,6 +69,8 @@ extern "C" {
 #define KVDSP_SRP_LONG_CLEAR_RATIO 5.0f    /* there an onset counts fully from this ratio on, */
 #define KVDSP_SRP_LONG_ONSET_WEIGHT 0.5f   /* and with this weight below it; */
 #define KVDSP_SRP_LONG_RUN_WEIGHT 0.15f    /* onsets after the first of a run: this share of their weight */
+#define KVDSP_SRP_LEAD_ALPHA 0.5f          /* the last run of onsets alone: its later onsets averaged in by this */
+#define KVDSP_SRP_LEAD_STEPS 8             /* the top peak's reading in it: this many half grid spacings each side */
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 #define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
@@ -251,6 +253,7 @@ typedef struct kvdsp_srp_t {
     int tie_was_onset;     /* the tie band's last observation was an onset */
     int onset_run;         /* 1 within a run of onsets, after its first observation (arrays with a tie band) */
     float onset_corr[KVDSP_SRP_LAG_BUDGET]; /* the high band's correlation of the last first onset of a run alone */
+    float lead_corr[KVDSP_SRP_LAG_BUDGET];  /* the same over the last run of onsets (see lead_peak) */
     /* the tie band's steady part (a fan's or a projector's tone, which that band reads where a talker's voiced
      * syllables lie): its steady level, the correlation of the observations near it (tie_steady), that level's
      * share of the observations smoothed as tie_corr and tie_first are, how much of it is taken out (tie_gain),
