@@ -199,6 +199,22 @@ TEST(RoomTrackerSpeech, TheDraskenFollowsTwoTalkersTakingTurns) {
     }
 }
 
+// A talker walking 90 degrees in 8 s, 2 m away, in the family's most reverberant rooms (the bench's walking
+// files): the Drasken board follows him at most 0.4 s behind and within 3 degrees of the reference's error. While
+// its top peak was read from the smoothed correlations alone, which keep the few clear onsets a second for several
+// hundred milliseconds, 0.55 - 0.65 s behind and 3.3 - 4.5 degrees over the reference's error.
+TEST(RoomTrackerSpeech, TheDraskenFollowsAWalkingTalker) {
+    const std::vector<RoomCase> rooms = room_family(4, 20261229);
+    const std::vector<float> walk = family_speech(3, 8.0);
+    for (const std::size_t r : {std::size_t{4}, std::size_t{7}}) {  // R3 wall, R4 middle
+        SCOPED_TRACE(rooms[r].name);
+        const Walk w = walk_errors(Board::Drasken, moving_in_room(Board::Drasken, rooms[r], walk, -45.0, 45.0, 2.0),
+                                   -45.0, 45.0, 1.0);
+        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    }
+}
+
 // A steady narrow band of noise (a projector's tone, 200 Hz wide) from 1.5 m, 90 or 60 degrees from a talker 1.5 m
 // away, in a 4 x 3 x 6 m room with the array near a wall (the bench's narrow-band files): the Drasken board keeps
 // the talker, neither the band nor a direction between the two, with the band at 1 kHz as loud as the talker or

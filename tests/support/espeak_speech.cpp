@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -39,6 +40,36 @@ std::string espeak_program() {
         start = end + 1;
     }
     throw std::runtime_error("espeak-ng is not installed (scripts/setup.sh installs it): no test speech");
+}
+
+// A private folder for the sound server's client state of espeak-ng's runs, made once per process and removed at
+// its end. espeak-ng opens the sound server's client library even when it writes to standard output; in a home
+// without that state (every test's own, empty one) the library's first run makes it under a random name and
+// reseeds the C library's random numbers as it does, which the voices with breath noise (the "+f" variants) draw
+// on, so that the first utterance of such a voice differed from run to run. With the state's folder given, every
+// run speaks the same samples.
+class PrivateRuntimeFolder {
+public:
+    PrivateRuntimeFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvr-espeak-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;  // made with mode 0700
+    }
+    ~PrivateRuntimeFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
+    PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;  // empty when it could not be made: espeak-ng runs as before
+};
+
+std::vector<std::pair<std::string, std::string>> espeak_environment() {
+    static const PrivateRuntimeFolder folder;
+    if (folder.path().empty()) return {};
+    return {{"PULSE_RUNTIME_PATH", folder.path()}};
 }
 
 std::uint32_t le32(const std::string& b, std::size_t at) {
@@ -157,7 +188,8 @@ std::vector<float> espeak_speech(const SpeechVoice& voice, const std::string& te
         }
     }
     const ChildResult r =
-        run_child(espeak_program(), {"-v", voice.name, "-s", std::to_string(voice.words_per_minute), "--stdout", text});
+        run_child(espeak_program(), {"-v", voice.name, "-s", std::to_string(voice.words_per_minute), "--stdout", text},
+                  espeak_environment());
     if (r.exit_code != 0) throw std::runtime_error("espeak-ng failed for voice " + voice.name + ": " + r.err);
     double rate = 0.0;
     std::vector<float> x = read_pcm16(r.out, &rate);
