@@ -257,6 +257,16 @@ static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, i
     z[3] = kvdsp_flush(y2);
 }
 
+/* The observation's second hop, read: it teaches the band if near the floor, and a new design follows every
+ * `reads_per_design` hops that taught. */
+static void notch_teach(kvdsp_autosteer_t *s, int reads_per_design) {
+    kvdsp_steady_notch_t *b = &s->notch;
+    if (notch_learn(b) && ++b->designs >= reads_per_design) {
+        b->designs = 0;
+        notch_design(b, s->srp.fs);
+    }
+}
+
 /* The band read more often than every other observation (the stream's rate well under 48 kHz): the first
  * microphone's two hops ending every read_hops hops (a divisor of the observation's, the last two of them the
  * observation's own), a new design after design_reads hops that taught (as many as are read over two
@@ -268,10 +278,7 @@ static void notch_read(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay
     if (at < b->read_hops - 2) return;
     notch_decimate(b, in + (ptrdiff_t)s->idx[s->srp.used[0]] * lay.ch_step, lay.frame_step, at == b->read_hops - 2,
                    b->hist + (at == b->read_hops - 1 ? n : 0));
-    if (at == b->read_hops - 1 && notch_learn(b) && ++b->designs >= b->design_reads) {
-        b->designs = 0;
-        notch_design(b, s->srp.fs);
-    }
+    if (at == b->read_hops - 1) notch_teach(s, b->design_reads);
 }
 
 /* The tracker's feed for this hop: while a steady band is held, the hops of an observation through the notch,
@@ -327,10 +334,7 @@ static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay)
     }
     if (K > 1 && phase != K - 1) return;
     b->cycle = !skip;
-    if (!skip && notch_learn(b) && ++b->designs >= 2) {
-        b->designs = 0;
-        notch_design(b, s->srp.fs);
-    }
+    if (!skip) notch_teach(s, 2);
 }
 
 void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride,
