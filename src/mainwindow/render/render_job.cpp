@@ -633,10 +633,15 @@ void Worker::post_chunk(std::int64_t out_start, int idx, Rendered out, bool is_l
         data.data.assign(first, first + rows * output_->channels);
     }
     std::shared_ptr<dsp::AudioBlock> output = output_posted_ ? nullptr : output_;
+    // The first chunk and the last wake the window at once (the track shows the output, then its display ready);
+    // the chunks between them of a job that is not following a take wait for the window's next periodic pass,
+    // rather than waking it for each one: it shows their progress only every so often.
+    const bool wake = !output_posted_ || is_last || spec_.live_at_start;
     output_posted_ = true;
-    spec_.results->put(ChunkMsg{spec_.cache_key, out_start, idx, n1_estimate_, std::move(data), is_last, id_,
-                                std::move(output), written, std::move(prepared), written ? frames : 0,
-                                std::move(summary_blocks)});
+    spec_.results->put(
+        ChunkMsg{spec_.cache_key, out_start, idx, n1_estimate_, std::move(data), is_last, id_, std::move(output),
+                 written, std::move(prepared), written ? frames : 0, std::move(summary_blocks)},
+        wake);
 }
 
 void Worker::finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx, Rendered out) {
