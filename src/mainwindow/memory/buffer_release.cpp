@@ -129,6 +129,7 @@ bool BufferRelease::kept_aside(Handed& handed) {
 }
 
 void BufferRelease::keep_aside(std::vector<float> samples) {
+    if (!spare_.empty()) return free_samples(std::move(samples));  // one is enough for the reserve
     spare_ = std::move(samples);
     std::lock_guard lock(mutex_);
     holding_spare_ = true;
