@@ -411,6 +411,25 @@ TEST_F(ResultDrain, AWorkersMessageIsTakenWithoutWaitingForTheTimer) {
     EXPECT_FALSE(queue->empty());
 }
 
+// A message that may wait wakes nothing: it is taken by the next pass, which the next waking message starts at once
+// even though the queue was not empty when it landed (a render's last chunk behind its quiet ones: its display's
+// "ready" never waits for the timer), and both come out in order.
+TEST_F(ResultDrain, AMessageThatMayWaitIsTakenWithTheNextWakingOne) {
+    auto window = make_window();  // its timer stopped: only the queue's waker can start a pass
+    std::shared_ptr<ResultQueue> queue = window->context().results;
+    std::jthread([queue] { queue->put(LoadProgressMsg{"quiet", 1}, false); }).join();
+    test::pump_until_idle();
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_FALSE(queue->empty());
+    std::jthread([queue] { queue->put(LoadDoneMsg{"loud", 2}); }).join();
+    ASSERT_TRUE(test::pump_until([&] { return log.events.size() == 2; }));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"progress quiet 1", "done loud 2"}));
+    // Once a pass found the queue empty, a waking message wakes it again.
+    std::jthread([queue] { queue->put(LoadProgressMsg{"again", 3}); }).join();
+    ASSERT_TRUE(test::pump_until([&] { return log.events.size() == 3; }));
+    EXPECT_EQ(crash_reports, 0);
+}
+
 TEST_F(ResultDrain, APassThatSpendsItsBudgetLeavesTheRestToTheNextTurnInOrder) {
     auto window = make_window();  // its timer stopped and the queue's waker off: the pass itself queues the next
     ResultQueue& q = *window->context().results;

@@ -5,7 +5,8 @@
 // Producers hold the queue by shared ownership, so a post after the window is gone lands in a queue nobody drains.
 // The consumer takes them on a pass of its own: the queue's mutex is the whole hand-over, one the thread checker
 // sees. A consumer may set a waker, called when a message lands in an empty queue, so that a pass starts at once
-// instead of on the consumer's next periodic tick (the window's 30 ms timer, which stays as the backstop).
+// instead of on the consumer's next periodic tick (the window's 30 ms timer, which stays as the backstop); a
+// message posted as one that may wait wakes nothing and is taken by the next pass.
 #include <QVariant>
 
 #include <cstdint>
@@ -143,26 +144,36 @@ using ResultMessage = std::variant<LoadProgressMsg, ChannelNamesMsg, LoadDoneMsg
 
 class ResultQueue {
 public:
-    // Any thread.
-    void put(ResultMessage message) {
+    // Any thread. `wake` false: a message that may wait for the consumer's next periodic pass (a render's chunk
+    // between its first and its last: its window shows its progress only every so often), so it calls no waker;
+    // a waking message behind it still starts a pass at once, which takes both.
+    void put(ResultMessage message, bool wake = true) {
         std::lock_guard lock(mutex_);
-        const bool was_empty = items_.empty();
         items_.push_back(std::move(message));
-        if (was_empty && waker_) waker_();
+        if (wake && !woken_ && waker_) {
+            woken_ = true;
+            waker_();
+        }
     }
-    // The consumer's thread: `wake` is called on the posting thread, under the queue's lock, whenever a message
-    // lands in an empty queue; it must only post (never block or take this queue). None: no waker. Once this
-    // returns, the previous waker is never called again, so the consumer clears it before it goes.
+    // The consumer's thread: `wake` is called on the posting thread, under the queue's lock, when a waking message
+    // lands while no pass was woken since the queue was last found or left empty; it must only post (never block
+    // or take this queue). None: no waker. Once this returns, the previous waker is never called again, so the
+    // consumer clears it before it goes.
     void set_waker(std::function<void()> wake) {
         std::lock_guard lock(mutex_);
         waker_ = std::move(wake);
+        woken_ = false;
     }
     // GUI thread: the oldest message, or none when the queue is empty. Never waits.
     std::optional<ResultMessage> take() {
         std::lock_guard lock(mutex_);
-        if (items_.empty()) return std::nullopt;
+        if (items_.empty()) {
+            woken_ = false;
+            return std::nullopt;
+        }
         ResultMessage message = std::move(items_.front());
         items_.pop_front();
+        if (items_.empty()) woken_ = false;
         return message;
     }
     // Any thread: whether no message waits.
@@ -175,6 +186,7 @@ public:
         std::lock_guard lock(mutex_);
         std::vector<ResultMessage> out(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
         items_.clear();
+        woken_ = false;
         return out;
     }
 
@@ -182,6 +194,7 @@ private:
     std::mutex mutex_;
     std::deque<ResultMessage> items_;  // guarded by mutex_
     std::function<void()> waker_;      // guarded by mutex_
+    bool woken_ = false;               // guarded by mutex_: the waker was called since the queue was last empty
 };
 
 }  // namespace kvr::gui

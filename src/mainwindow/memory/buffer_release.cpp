@@ -83,7 +83,20 @@ void BufferRelease::drop_reserve() { prepare_reserve(0); }
 std::size_t BufferRelease::pending() const {
     std::lock_guard lock(mutex_);
     return queue_.size() + dropping_ + (free_memory_asked_ || returning_free_ ? 1 : 0) +
-           (reserve_due_ || tending_reserve_ ? 1 : 0);
+           (reserve_due_ || tending_reserve_ ? 1 : 0) + (holding_spare_ ? 1 : 0);
+}
+
+bool BufferRelease::zeroed_into_reserve(std::vector<float>& samples) {
+    for (auto at = samples.begin(); at != samples.end();) {
+        if (reserve_->rendering()) return false;
+        const auto end = samples.end() - at > static_cast<std::ptrdiff_t>(ZEROED_STRETCH)
+                             ? at + static_cast<std::ptrdiff_t>(ZEROED_STRETCH)
+                             : samples.end();
+        std::fill(at, end, 0.0f);
+        at = end;
+    }
+    free_samples(reserve_->keep(std::move(samples)));
+    return true;
 }
 
 bool BufferRelease::recycled(Handed& handed) {
@@ -97,19 +110,46 @@ bool BufferRelease::recycled(Handed& handed) {
         return false;
     // The last holder's: nobody reads the samples any more, and the block was not made const (release's rule).
     std::vector<float> zeros = std::move(const_cast<dsp::AudioBlock*>(handed.buffer)->data);
-    for (auto at = zeros.begin(); at != zeros.end();) {
-        if (reserve_->rendering()) {
-            free_samples(std::move(zeros));  // filled fresh once the renders are done
-            return true;
-        }
-        const auto end = zeros.end() - at > static_cast<std::ptrdiff_t>(ZEROED_STRETCH)
-                             ? at + static_cast<std::ptrdiff_t>(ZEROED_STRETCH)
-                             : zeros.end();
-        std::fill(at, end, 0.0f);
-        at = end;
-    }
-    free_samples(reserve_->keep(std::move(zeros)));
+    if (!zeroed_into_reserve(zeros)) keep_aside(std::move(zeros));  // a render started: zeroed once it ended
     return true;
+}
+
+bool BufferRelease::kept_aside(Handed& handed) {
+    if (!spare_.empty() || !reserve_->rendering()) return false;
+    std::size_t wanted = 0;
+    {
+        std::lock_guard lock(mutex_);
+        wanted = reserve_wanted_;
+    }
+    // Only in place of the reserve a render took: one still held, or one of another length, is let go of as before.
+    if (!OutputReserve::fits(handed.buffer->data.size(), wanted) || OutputReserve::fits(reserve_->held(), wanted))
+        return false;
+    keep_aside(std::move(const_cast<dsp::AudioBlock*>(handed.buffer)->data));  // as in recycled
+    return true;
+}
+
+void BufferRelease::keep_aside(std::vector<float> samples) {
+    if (!spare_.empty()) return free_samples(std::move(samples));  // one is enough for the reserve
+    spare_ = std::move(samples);
+    std::lock_guard lock(mutex_);
+    holding_spare_ = true;
+}
+
+void BufferRelease::settle_spare() {
+    if (spare_.empty() || reserve_->rendering()) return;
+    std::size_t wanted = 0;
+    {
+        std::lock_guard lock(mutex_);
+        wanted = reserve_wanted_;
+    }
+    std::vector<float> samples = std::move(spare_);
+    spare_ = {};
+    if (!OutputReserve::fits(samples.size(), wanted) || OutputReserve::fits(reserve_->held(), wanted))
+        free_samples(std::move(samples));
+    else if (!zeroed_into_reserve(samples))
+        spare_ = std::move(samples);  // a render started again: zeroed (from its first sample) once it ended
+    std::lock_guard lock(mutex_);
+    holding_spare_ = !spare_.empty();
 }
 
 bool BufferRelease::reserve_ready() const { return reserve_due_ && (reserve_wanted_ == 0 || !reserve_->rendering()); }
@@ -165,14 +205,19 @@ void BufferRelease::run(std::stop_token stop) {
             const auto due = [&] { return returnable() && std::chrono::steady_clock::now() >= free_due_; };
             // Until something is handed, the reserve is to be tended or the ask falls due (a later ask moves it
             // on, and a render under way puts it off until it ends); stopped, at once.
-            while (queue_.empty() && !reserve_ready() && !due() && !stop.stop_requested()) {
+            // A buffer kept aside while a render ran is settled once none runs.
+            const auto spare_due = [this] { return holding_spare_ && !reserve_->rendering(); };
+            while (queue_.empty() && !reserve_ready() && !due() && !spare_due() && !stop.stop_requested()) {
                 if (returnable())
-                    wake_.wait_until(lock, stop, free_due_, [this] { return !queue_.empty() || reserve_ready(); });
+                    wake_.wait_until(lock, stop, free_due_,
+                                     [&] { return !queue_.empty() || reserve_ready() || spare_due(); });
                 else
-                    wake_.wait(lock, stop, [&] { return !queue_.empty() || returnable() || reserve_ready(); });
+                    wake_.wait(lock, stop,
+                               [&] { return !queue_.empty() || returnable() || reserve_ready() || spare_due(); });
             }
-            // Stopped with nothing left to do: the reserve goes with the object.
-            if (queue_.empty() && !free_memory_asked_ && (!reserve_due_ || stop.stop_requested())) return;
+            // Stopped with nothing left to do: the reserve (and a buffer kept aside) goes with the object.
+            if (queue_.empty() && !free_memory_asked_ && (stop.stop_requested() || (!reserve_due_ && !spare_due())))
+                return;
             taken.swap(queue_);
             dropping_ = taken.size();
         }
@@ -183,7 +228,7 @@ void BufferRelease::run(std::stop_token stop) {
                 // more (what the others did before they let go happens before, through the fence).
                 if (handed.buffer && handed.holder.use_count() == 1) {
                     std::atomic_thread_fence(std::memory_order_acquire);
-                    if (!stop.stop_requested() && recycled(handed)) {
+                    if (!stop.stop_requested() && (recycled(handed) || kept_aside(handed))) {
                         handed.holder.reset();
                         continue;
                     }
@@ -198,7 +243,10 @@ void BufferRelease::run(std::stop_token stop) {
         } catch (...) {
             diagnostic("[memory] releasing a buffer failed");
         }
-        if (!stop.stop_requested()) tend_reserve();
+        if (!stop.stop_requested()) {
+            settle_spare();
+            tend_reserve();
+        }
         bool return_free = false;
         {
             std::lock_guard lock(mutex_);

@@ -18,7 +18,9 @@
 // last holder of, when one fits, its samples zeroed instead of freed; else with fresh zeros. So the next render
 // of that length finds its pages already present. It fills it only while no render runs (a render counted in the
 // reserve): a render that starts meanwhile stops the filling, which starts again once the last render ended, and
-// an output handed meanwhile is freed rather than zeroed.
+// an output handed meanwhile that would fill the reserve a render took is kept aside as it is (neither zeroed nor
+// freed) until the last render ended, then zeroed into the reserve: its pages are present already, where fresh zeros
+// cost the system a page fault and a zeroing of its own per page, and freeing it first returns them all.
 //
 // Threads: `release`, `return_free_memory`, `prepare_reserve` and `drop_reserve` are called on the GUI thread (any
 // thread would do) and never wait beyond a short lock; the worker (std::jthread) only drops what it is handed,
@@ -81,8 +83,18 @@ private:
     };
     void run(std::stop_token stop);
     // On the worker: the samples of `handed` (its last holder) zeroed into the reserve, when it wants a buffer
-    // they fit. False: nothing was taken.
+    // they fit (kept aside when a render starts meanwhile). False: nothing was taken.
     bool recycled(Handed& handed);
+    // On the worker, while a render runs: the samples of `handed` (its last holder) kept aside, when they fit the
+    // reserve's length and the reserve holds none that does (a render took it). False: nothing was taken.
+    bool kept_aside(Handed& handed);
+    void keep_aside(std::vector<float> samples);
+    // On the worker, once no render runs: what was kept aside zeroed into the reserve when it still wants a
+    // buffer it fits, else freed.
+    void settle_spare();
+    // On the worker: `samples` zeroed a stretch at a time and kept in the reserve. False, and `samples` left
+    // partly zeroed, when a render started meanwhile.
+    bool zeroed_into_reserve(std::vector<float>& samples);
     // On the worker: the reserve filled or emptied as asked.
     void tend_reserve();
     // The reserve is to be tended now: asked, and no render runs unless it is to be emptied. Under mutex_.
@@ -101,6 +113,8 @@ private:
     std::size_t reserve_wanted_ = 0;  // guarded by mutex_
     bool reserve_due_ = false;        // guarded by mutex_
     bool tending_reserve_ = false;    // guarded by mutex_: the worker is filling or emptying it
+    bool holding_spare_ = false;      // guarded by mutex_: spare_ holds samples
+    std::vector<float> spare_;        // the worker's only: a render output kept aside for the reserve
     const std::shared_ptr<OutputReserve> reserve_ = std::make_shared<OutputReserve>();
     std::jthread worker_;  // last: stopped and joined first
 };

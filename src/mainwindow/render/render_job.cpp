@@ -213,8 +213,9 @@ std::int64_t section_frames(const RenderJobSpec& spec) {
 // the stop token or the clock.
 class Worker {
 public:
-    Worker(RenderJobSpec spec, std::uint64_t id, std::stop_token stop)
+    Worker(RenderJobSpec spec, std::vector<float> reserved, std::uint64_t id, std::stop_token stop)
         : spec_(std::move(spec)),
+          reserved_(std::move(reserved)),
           id_(id),
           stop_(std::move(stop)),
           clock_(spec_.clock ? *spec_.clock : audio::steady_clock()),
@@ -229,6 +230,13 @@ public:
                         static_cast<std::size_t>(n_total_), channels, false};
         }
     }
+
+    // Zeros taken from the reserve and left unused (the job ended before its output) go back to it.
+    ~Worker() {
+        if (!reserved_.empty() && spec_.reserve) static_cast<void>(spec_.reserve->keep(std::move(reserved_)));
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
 
     void run() noexcept;
 
@@ -311,6 +319,8 @@ private:
     void post_failure(const std::string& msg, std::exception_ptr error = nullptr) noexcept;
 
     const RenderJobSpec spec_;
+    // The reserve's zeros, taken when the job was made (none: the output is made here); the loop uses them.
+    std::vector<float> reserved_;
     const std::uint64_t id_;
     const std::stop_token stop_;
     const audio::MonotonicClock& clock_;
@@ -390,10 +400,10 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         if (first.step == Step::chunk)
             source->open_for(section_.rows(0, static_cast<std::size_t>(first.end)), spec_.sample_rate);
     }
-    // A buffer of zeros from the reserve, when one fits: the output is made already, and the first chunk goes
+    // A buffer of zeros from the reserve, when one fitted: the output is made already, and the first chunk goes
     // straight into it.
     std::vector<float> reserved;
-    if (into_output_ && spec_.reserve) reserved = spec_.reserve->take(output_samples());
+    if (into_output_ && reserved_.size() == output_samples()) reserved = std::move(reserved_);
     const bool from_reserve = !reserved.empty();
     // Else the output and its handoff come once the first chunk has rendered: rendering it starts the stream's
     // own threads, and a thread started (like any other change to the process's memory map) while the prelude
@@ -623,10 +633,15 @@ void Worker::post_chunk(std::int64_t out_start, int idx, Rendered out, bool is_l
         data.data.assign(first, first + rows * output_->channels);
     }
     std::shared_ptr<dsp::AudioBlock> output = output_posted_ ? nullptr : output_;
+    // The first chunk and the last wake the window at once (the track shows the output, then its display ready);
+    // the chunks between them of a job that is not following a take wait for the window's next periodic pass,
+    // rather than waking it for each one: it shows their progress only every so often.
+    const bool wake = !output_posted_ || is_last || spec_.live_at_start;
     output_posted_ = true;
-    spec_.results->put(ChunkMsg{spec_.cache_key, out_start, idx, n1_estimate_, std::move(data), is_last, id_,
-                                std::move(output), written, std::move(prepared), written ? frames : 0,
-                                std::move(summary_blocks)});
+    spec_.results->put(
+        ChunkMsg{spec_.cache_key, out_start, idx, n1_estimate_, std::move(data), is_last, id_, std::move(output),
+                 written, std::move(prepared), written ? frames : 0, std::move(summary_blocks)},
+        wake);
 }
 
 void Worker::finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx, Rendered out) {
@@ -677,17 +692,26 @@ RenderJob::RenderJob(RenderJobSpec spec)
     : id_(++last_job_id), cache_key_(spec.cache_key), finished_(std::make_shared<std::atomic<bool>>(false)) {
     if (!spec.record || !spec.filing || !spec.results)
         throw InvalidValueError("a render job needs its record, its filing and the result queue");
-    thread_ = std::jthread([spec = std::move(spec), id = id_, finished = finished_](std::stop_token stop) mutable {
+    // Counted in the reserve from here to the end of its run, nothing fills it meanwhile; a job that writes its
+    // output takes the reserve's zeros here when they fit. Both before the thread starts, so that whatever the window
+    // lets go of right after finds the render counted and the reserve taken (the buffer-release worker then keeps a
+    // fitting output aside for the next reserve).
+    auto rendering = std::make_unique<OutputReserve::Rendering>(spec.reserve);
+    std::vector<float> reserved;
+    if (spec.reserve && !spec.live_at_start && !spec.append_echo_ref && spec.n_out_cap > 0)
+        reserved =
+            spec.reserve->take(static_cast<std::size_t>(spec.n_out_cap) * std::max<std::size_t>(spec.out_channels, 1));
+    thread_ = std::jthread([spec = std::move(spec), reserved = std::move(reserved), rendering = std::move(rendering),
+                            id = id_, finished = finished_](std::stop_token stop) mutable {
         cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
         thread_priority::lower_for_worker();    // and the threads it starts (the stream's, the handoff's)
         try {
-            // Counted in the reserve for the whole run: nothing fills it meanwhile.
-            const OutputReserve::Rendering rendering(spec.reserve);
-            Worker worker(std::move(spec), id, std::move(stop));
+            Worker worker(std::move(spec), std::move(reserved), id, std::move(stop));
             worker.run();
         } catch (...) {
             diagnostic("[processing-error] a render job could not start");
         }
+        rendering.reset();  // the last render's end tells the reserve's worker, from this thread
         finished->store(true, std::memory_order_release);
     });
 }

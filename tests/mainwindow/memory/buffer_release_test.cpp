@@ -2,7 +2,8 @@
 // held elsewhere stays, a large sample buffer has its pages returned before it is freed when the worker held its
 // last holder (and only then), the heaps' free memory goes back to the system when it is asked to, the output reserve
 // is kept filled (with a render it is the last holder of, else fresh zeros) and emptied as asked, neither the
-// filling nor the return runs beside a render, and its end drops whatever it still holds.
+// filling nor the return runs beside a render (an output handed meanwhile in place of the reserve it took is kept
+// aside for the reserve), and its end drops whatever it still holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,7 +208,8 @@ TEST(BufferRelease, TheReserveIsKeptFilledAsAskedAndEmptiedWhenDropped) {
 }
 
 // Filling the reserve and giving memory back are work of their own: while a render runs, an output handed that
-// would fit is freed rather than zeroed, and the filling and the return wait until the last render ended.
+// would fill the reserve the render took is kept aside as it is (neither zeroed nor freed), and the filling and the
+// return wait until the last render ended; then that output, zeroed where it lies, is the reserve.
 TEST(BufferRelease, NothingIsFilledNorReturnedWhileARenderRuns) {
     constexpr std::size_t N = std::size_t{3} << 20;
     BufferRelease release(std::chrono::milliseconds(0));
@@ -218,24 +220,62 @@ TEST(BufferRelease, NothingIsFilledNorReturnedWhileARenderRuns) {
     release.prepare_reserve(N);
     release.return_free_memory();
     std::atomic<long> fitting{-1};
-    release.release(counted_ones(N, fitting));
-    ASSERT_TRUE(wait_for([&] { return fitting.load() != -1; }));
-    EXPECT_EQ(fitting.load(), static_cast<long>(N)) << "freed whole, not zeroed into the reserve";
-    // Handed items are dropped; the filling and the return are what is left, while a render runs.
-    ASSERT_TRUE(wait_for([&] { return release.pending() == 2; }));
+    std::shared_ptr<dsp::AudioBlock> output = counted_ones(N, fitting);
+    const float* const kept_aside = output->data.data();
+    release.release(std::move(output));
+    // The handed output is kept aside; it, the filling and the return are what is left, while a render runs.
+    ASSERT_TRUE(wait_for([&] { return fitting.load() != -1 && release.pending() == 3; }));
+    EXPECT_EQ(fitting.load(), 0) << "its samples were kept, not freed";
     EXPECT_EQ(reserve->held(), 0u);
     first.reset();
     EXPECT_TRUE(reserve->rendering());
-    EXPECT_EQ(release.pending(), 2u);
+    EXPECT_EQ(release.pending(), 3u);
     second.reset();  // the last render: the worker fills and returns now
     EXPECT_FALSE(reserve->rendering());
     ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
     EXPECT_EQ(reserve->held(), N);
+    std::vector<float> zeros = reserve->take(N);
+    EXPECT_EQ(zeros.data(), kept_aside) << "the output kept aside is the reserve";
+    EXPECT_TRUE(all_zero(zeros));
+    static_cast<void>(reserve->keep(std::move(zeros)));
     // Emptying it does not wait for a render.
     const OutputReserve::Rendering running(reserve);
     release.drop_reserve();
     ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
     EXPECT_EQ(reserve->held(), 0u);
+}
+
+// Only an output that would stand in for the reserve a render took is kept aside: while the reserve still holds
+// zeros that fit, or for an output of another length, the handed output is freed as it comes; one kept aside
+// whose length the reserve no longer wants once the render ended (dropped meanwhile) is freed then, not kept.
+TEST(BufferRelease, AnOutputIsKeptAsideOnlyInPlaceOfATakenReserve) {
+    constexpr std::size_t N = std::size_t{3} << 20;
+    BufferRelease release;
+    const std::shared_ptr<OutputReserve>& reserve = release.reserve();
+    release.prepare_reserve(N);
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    ASSERT_EQ(reserve->held(), N);
+    {
+        const OutputReserve::Rendering running(reserve);
+        std::atomic<long> while_full{-1};
+        release.release(counted_ones(N, while_full));
+        ASSERT_TRUE(wait_for([&] { return while_full.load() != -1 && release.pending() == 0; }));
+        EXPECT_EQ(while_full.load(), static_cast<long>(N)) << "the reserve still holds zeros: freed";
+        std::vector<float> taken = reserve->take(N);  // the render takes the reserve
+        ASSERT_EQ(taken.size(), N);
+        std::atomic<long> other_length{-1};
+        release.release(counted_ones(N * 2, other_length));
+        ASSERT_TRUE(wait_for([&] { return other_length.load() != -1 && release.pending() == 0; }));
+        EXPECT_EQ(other_length.load(), static_cast<long>(N * 2)) << "another length: freed";
+        std::atomic<long> fitting{-1};
+        release.release(counted_ones(N, fitting));
+        ASSERT_TRUE(wait_for([&] { return fitting.load() != -1 && release.pending() == 1; }));
+        EXPECT_EQ(fitting.load(), 0) << "kept aside";
+        release.drop_reserve();
+        ASSERT_TRUE(wait_for([&] { return release.pending() == 1; }));
+    }
+    ASSERT_TRUE(wait_for([&] { return release.pending() == 0; }));
+    EXPECT_EQ(reserve->held(), 0u) << "dropped meanwhile: what was kept aside is freed";
 }
 
 TEST(BufferRelease, ItsEndDropsWhatItStillHolds) {

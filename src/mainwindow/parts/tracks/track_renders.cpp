@@ -86,6 +86,14 @@ std::optional<views::PlotAudio> TrackRenders::raw_buffer_for(int proc_id) const 
 // ---- The refresh
 
 void TrackRenders::refresh_proc(int proc_id) {
+    _bring_up_to_date(proc_id);
+    // A render this track showed may be shown no more. Let go of after the track's new render job is made: a
+    // buffer the cache lets go of then finds that job counted and the reserve taken, and is kept for the next
+    // reserve instead of being freed while fresh zeros are made for it.
+    _keep_shown_renders();
+}
+
+void TrackRenders::_bring_up_to_date(int proc_id) {
     first_draw_due_.erase(proc_id);
     const auto [pp, fw] = links_ ? gating_.find_proc(proc_id) : std::pair<views::TrackPane*, FileWidget*>{};
     if (!pp || !fw) {
@@ -94,7 +102,6 @@ void TrackRenders::refresh_proc(int proc_id) {
     }
     views::TrackPane* const pane = pp;
     display_.drop_pending(proc_id);  // whatever the track waited for is superseded
-    _keep_shown_renders();           // a render this track showed may be shown no more
     const auto blank = [this, proc_id, pane](int rate) {
         display_.set_shown(proc_id, {});
         pane->set_audio(std::nullopt, rate);

@@ -133,6 +133,8 @@ private:
     // The render cache keeps what the tracks show (their keys now) and one render more. A raw channel's copy is
     // not a render: made again from the recording in one pass, it stays only while a track shows it.
     void _keep_shown_renders();
+    // refresh_proc's work but the cache's trim.
+    void _bring_up_to_date(int proc_id);
     // `cache_key` names a channel of its recording as it is.
     bool _is_raw_key(const ProcCacheKey& cache_key) const;
     // A failed job: the key leaves the jobs and partial maps, its tracks show `msg` (blank when empty: a stopped
