@@ -98,6 +98,19 @@ extern "C" {
 #define KVDSP_SRP_STEADY_SPREAD 0.25f     /* while the four windows' least levels stay within this ratio and twice */
 #define KVDSP_SRP_STEADY_MOST 0.8f        /* (then at most this much of it is taken out); */
 #define KVDSP_SRP_STEADY_DROP 4.0f        /* the band's readings fall by this much of its steady share */
+#define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
+                                           * observations near the band's steady level, */
+#define KVDSP_SRP_NOTCH_PROBE_EVERY 16    /* and while it is on, once in this many without it (a probe); */
+#define KVDSP_SRP_NOTCH_TAU_S 0.25        /* their correlations at lags 1 and 2 smoothed over this; */
+#define KVDSP_SRP_NOTCH_JITTER 0.06f      /* a narrow band: each reading's lag-1 correlation within about this of the
+                                           * mean (a broad band's scatters far more) */
+#define KVDSP_SRP_NOTCH_ON 0.5f           /* the notch comes on once a narrow band holds this share of them while */
+#define KVDSP_SRP_NOTCH_STEADY 0.5f       /* the level's four windows' least levels stay within this ratio, */
+#define KVDSP_SRP_NOTCH_OFF 0.3f          /* and goes off under this share, */
+#define KVDSP_SRP_NOTCH_HOLD_S 0.1        /* either once it has held for this long; */
+#define KVDSP_SRP_NOTCH_LAG 48            /* a narrow band stays correlated over far more samples than speech's high
+                                           * band: the sign bits' correlation near this lag, */
+#define KVDSP_SRP_NOTCH_TONAL 0.55f       /* at least this much for the notch to come on */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -135,6 +148,8 @@ typedef struct kvdsp_peak_dir_t {
  * second-order stage's last input difference and its last two outputs. */
 typedef struct kvdsp_srp_hp_t {
     float x1, y1, d1, q1, q2;
+    float n1, n2; /* the notch's last two inputs (the tilt's outputs) */
+    float m1, m2;
 } kvdsp_srp_hp_t;
 
 /* A band's steady level: the least of its smoothed level (ls) over the last four windows (ring, and wmin of the
@@ -238,7 +253,7 @@ typedef struct kvdsp_srp_t {
     int tie_mic[2][2];                     /* their microphones */
     float tie_base[2][3];                  /* their baselines x (fs / 4) / c */
     float tie_b0, tie_a1, tie_a2, tie_lp;  /* the high-pass (numerator b0 (1, -2, 1)) and the low-pass */
-    float tie_z[4][5];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass */
+    float tie_z[4][7];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass */
     uint64_t tie_bits[4];
     /* the second pair's sums of four samples of the half before the boundary, run through the band only for an
      * observation that needs its correlation (the first onset of a run, one near the steady level) */
@@ -264,6 +279,17 @@ typedef struct kvdsp_srp_t {
     float tie_share, tie_first_share, tie_gain;
     float tie_steady[2][2 * KVDSP_SRP_TIE_MAX_LAG + 1];
     float tie_eff[2][2][2 * KVDSP_SRP_TIE_MAX_LAG + 1]; /* per pair: tie_corr and tie_first less the steady part */
+    /* the high band's notch (arrays with a tie band): a zero pair at the centre of a steady narrow band (a fan's or a
+     * projector's tone) after the tilt, on (notch 1) while the band holds most of the high band near its steady
+     * level; nt_c = 2 cos w of its centre. Learnt from the first microphone's sign bits near the band's steady
+     * level (nt_level): their correlations at lags 1 and 2 (nt_r, smoothed, as correlations of the band by the
+     * arcsine law), the mean and the variance of each reading's lag-1 one, and the band's envelope's correlation
+     * near KVDSP_SRP_NOTCH_LAG from the smoothed correlations nt_lr there. */
+    int notch;
+    float nt_c, nt_c2, nt_cw, nt_tc;
+    kvdsp_srp_steady_t nt_level;
+    float nt_r[2], nt_alpha, nt_m, nt_v, nt_lr[2], nt_tonal;
+    int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */
