@@ -13,6 +13,7 @@
 #define NT_TWO 0
 #define NT_SPREAD 0.0f
 #define NT_TIE 1
+#define NT_PHASE 1
 #endif
 
 void kvdsp_srp_grid_point(int grid_id, int n, int k, float u[3]) {
@@ -455,7 +456,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(&s->nt_level, 0, sizeof s->nt_level);
     memset(s->nt_r, 0, sizeof s->nt_r);
     memset(s->nt_lr, 0, sizeof s->nt_lr);
-    s->nt_m = s->nt_v = s->nt_tonal = 0.0f;
+    s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
     s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = 0;
     s->tie_share = s->tie_first_share = s->tie_gain = 0.0f;
     s->tie_energy = s->tie_level = 0.0f;
@@ -1422,7 +1423,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
         cw = kvdsp_clampf((r2 + sqrtf(r2 * r2 + 8.0f * r1 * r1)) / (4.0f * r1), -0.999f, 0.999f);
         const float c2 = 2.0f * cw * cw - 1.0f;
         share = (r1 * cw + r2 * c2) / (cw * cw + c2 * c2);
-        if (bits && !s->notch) {
+        if (bits) {
             /* the envelope's correlation near KVDSP_SRP_NOTCH_LAG from the sign bits' at lags k and k + q, q a
              * quarter of the band's period (a band's correlation is its envelope's times cos w k, so the two read
              * it whatever the phase) */
@@ -1438,7 +1439,13 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
                 s->nt_lr[1] += b * (from_signs(sign_corr(bits, lo, hi, k + q)) - s->nt_lr[1]);
                 const float rk = s->nt_lr[0], rq = s->nt_lr[1];
                 const float e2 = (rk * rk + rq * rq - 2.0f * rk * rq * cq) / sq;
-                s->nt_tonal = e2 > 0.0f ? sqrtf(e2) : 0.0f;
+                if (!s->notch) s->nt_tonal = e2 > 0.0f ? sqrtf(e2) : 0.0f;
+                /* the centre from the phase w k there (rk = E cos wk, rq = E cos (wk + wq)), the turn nearest to
+                 * the fit's: the fit leans toward the noise under the band, the phase so far out holds the band
+                 * alone */
+                const float ph = atan2f((rk * cq - rq) / sqrtf(sq), rk), turn = 2.0f * (float)KVDSP_PI;
+                const float wf = (ph + turn * floorf((w * (float)k - ph) / turn + 0.5f)) / (float)k;
+                if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI) s->nt_wf = wf;
             }
         }
     }
@@ -1458,7 +1465,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
 #ifdef NT_DBG
     static int dbg = -1;
     if (dbg < 0) dbg = getenv("KVR_NT_DEBUG") != NULL;
-    if (dbg && (s->refreshes % 4 == 0 || s->nt_count)) fprintf(stderr, "NT r%d n%d rd%d f%.0f sh%.2f v%.3f ton%.2f st%d(%.2f) cnt%d\n", s->refreshes, s->notch, bits != NULL, acosf(cw)*s->fs/6.2832f, share, sqrtf(s->nt_v), s->nt_tonal, steady, hi_w < 1e38f ? lo_w/hi_w : -1.0f, s->nt_count);
+    if (dbg && (s->notch || s->nt_count >= s->nt_hold - 1)) fprintf(stderr, "NT r%d n%d rd%d f%.0f sh%.2f wf%.0f v%.3f ton%.2f st%d(%.2f) cnt%d\n", s->refreshes, s->notch, bits != NULL, acosf(cw)*s->fs/6.2832f, share, s->nt_wf*s->fs/6.2832f, sqrtf(s->nt_v), s->nt_tonal, steady, hi_w < 1e38f ? lo_w/hi_w : -1.0f, s->nt_count);
 #endif
     if (s->nt_count >= (s->notch ? 2 : s->nt_hold)) {
         /* the band's level is read again, through the notch or without it; once the notch comes on, the high band's
@@ -1466,13 +1473,14 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
         s->notch = !s->notch;
         s->nt_count = 0;
         memset(&s->nt_level, 0, sizeof s->nt_level);
-        if (!s->notch) s->nt_tonal = s->nt_lr[0] = s->nt_lr[1] = 0.0f; /* learnt again from what comes */
+        if (!s->notch) s->nt_tonal = s->nt_lr[0] = s->nt_lr[1] = s->nt_wf = 0.0f; /* learnt again from what comes */
         if (s->notch) {
             memset(s->corr, 0, sizeof s->corr);
             memset(s->onset_corr, 0, sizeof s->onset_corr);
             memset(s->lead_corr, 0, sizeof s->lead_corr);
         }
     }
+    if (NT_PHASE && s->nt_wf > 0.0f) cw = cosf(s->nt_wf);
     {
         const float sw = sqrtf(1.0f - cw * cw), d = 2.0f * (float)KVDSP_PI * NT_SPREAD / s->fs;
         const float cd = cosf(d), sd = sinf(d);

@@ -286,7 +286,7 @@ typedef struct kvdsp_srp_t {
      * arcsine law), the mean and the variance of each reading's lag-1 one, and the band's envelope's correlation
      * near KVDSP_SRP_NOTCH_LAG from the smoothed correlations nt_lr there. */
     int notch;
-    float nt_c, nt_c2, nt_cw, nt_tc;
+    float nt_c, nt_c2, nt_cw, nt_tc, nt_wf;
     kvdsp_srp_steady_t nt_level;
     float nt_r[2], nt_alpha, nt_m, nt_v, nt_lr[2], nt_tonal;
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
