@@ -9,12 +9,6 @@
 #include <stdlib.h>
 #define NT_DBG 1
 #endif
-#ifndef NT_TWO
-#define NT_TWO 0
-#define NT_SPREAD 0.0f
-#define NT_TIE 1
-#define NT_PHASE 1
-#endif
 
 void kvdsp_srp_grid_point(int grid_id, int n, int k, float u[3]) {
     const float TWO_PI = (float)(2.0 * 3.141592653589793);
@@ -553,6 +547,7 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     const double read_s = (double)(KVDSP_SRP_NOTCH_EVERY * obs_hops * KVDSP_SRP_HOP) / s->fs;
     s->nt_alpha = kvdsp_alpha(read_s, KVDSP_SRP_NOTCH_TAU_S);
     s->nt_hold = (int)ceil(KVDSP_SRP_NOTCH_HOLD_S / read_s);
+    s->nt_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_LO_HZ / s->fs);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -966,13 +961,14 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
                                                             kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
                                                             const int hi, float *wide, const int notch) {
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2, e = 0.0f, sum = 0.0f, sq = 0.0f;
-    float n1 = h->n1, n2 = h->n2, m1 = h->m1, m2 = h->m2;
-    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c, nc2 = s->nt_c2;
+    float n1 = h->n1, n2 = h->n2;
+    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c;
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b, x += (ptrdiff_t)8 * step) {
         uint32_t byte = 0;
         const float *p = x;
         KVDSP_SRP_OPAQUE(p);
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
             const float v = p[(ptrdiff_t)k * step];
             float o;
@@ -983,12 +979,6 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
                 n2 = n1;
                 n1 = o;
                 o = t_;
-                if (NT_TWO) {
-                    const float u_ = (o - nc2 * m1) + m2;
-                    m2 = m1;
-                    m1 = o;
-                    o = u_;
-                }
             }
             if (hi) e += o * o;
             if (!(k & 1)) {
@@ -1008,8 +998,6 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     if (notch) {
         h->n1 = kvdsp_flush(n1);
         h->n2 = kvdsp_flush(n2);
-        h->m1 = kvdsp_flush(m1);
-        h->m2 = kvdsp_flush(m2);
     }
     *wide = wide_level(sum, sq, 4 * (b1 - b0));
     return e;
@@ -1382,8 +1370,31 @@ static float sign_corr(const uint64_t *b, int lo, int hi, int k) {
     return n > 0 ? (float)(2 * agree - n) / (float)n : 0.0f;
 }
 
-/* A band's correlation from its sign bits' (the arcsine law of a Gaussian process: 2/pi asin of it). */
-static float from_signs(float r) { return sinf(0.5f * (float)KVDSP_PI * r); }
+/* A band's correlation from its sign bits' (the arcsine law of a Gaussian process: 2/pi asin of it): sin(pi/2 r)
+ * to within 2e-4 (its Taylor series to the seventh power). */
+static float from_signs(float r) {
+    const float t = 1.5707963f * r, t2 = t * t;
+    return t * (1.0f - t2 * (1.0f / 6.0f - t2 * (1.0f / 120.0f - t2 * (1.0f / 5040.0f))));
+}
+
+/* acos(x) for x in [-1, 1] to within 7e-5 (Abramowitz and Stegun 4.4.45), cheaper than the library's. */
+static float acos_fast(float x) {
+    const float a = x < 0.0f ? -x : x;
+    const float r = sqrtf(1.0f - a) * (1.5707288f + a * (-0.2121144f + a * (0.0742610f - 0.0187293f * a)));
+    return x < 0.0f ? (float)KVDSP_PI - r : r;
+}
+
+/* atan2(y, x) to within 1e-5 (a minimax polynomial in the ratio of the smaller to the larger). */
+static float atan2_fast(float y, float x) {
+    const float ay = y < 0.0f ? -y : y, ax = x < 0.0f ? -x : x;
+    if (!(ax > 0.0f || ay > 0.0f)) return 0.0f;
+    const float t = ay > ax ? ax / ay : ay / ax, t2 = t * t;
+    float r = t * (0.99997726f + t2 * (-0.33262347f + t2 * (0.19354346f + t2 * (-0.11643287f + t2 * (0.05265332f -
+                                                                                                     0.01172120f * t2)))));
+    if (ay > ax) r = 0.5f * (float)KVDSP_PI - r;
+    if (x < 0.0f) r = (float)KVDSP_PI - r;
+    return y < 0.0f ? -r : r;
+}
 
 /* The probe of the band while the notch is on: the first microphone's steep front end without it over the hop
  * from a fresh start, its sign bits at bits 128 .. 255 of b (those from s->warm on read). */
@@ -1427,11 +1438,18 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
             /* the envelope's correlation near KVDSP_SRP_NOTCH_LAG from the sign bits' at lags k and k + q, q a
              * quarter of the band's period (a band's correlation is its envelope's times cos w k, so the two read
              * it whatever the phase) */
-            const float w = acosf(cw);
+            const float w = acos_fast(cw);
             int q = (int)(0.5f * (float)KVDSP_PI / w + 0.5f), k = KVDSP_SRP_NOTCH_LAG;
             if (q < 1) q = 1;
             if (k + q > hi - lo - 32) k = hi - lo - 32 - q;
-            const float cq = cosf(w * (float)q), sq = 1.0f - cq * cq;
+            /* cos wq by the recurrence of the Chebyshev polynomials */
+            float cq = cw, cp = 1.0f;
+            for (int j = 1; j < q; ++j) {
+                const float c = 2.0f * cw * cq - cp;
+                cp = cq;
+                cq = c;
+            }
+            const float sq = 1.0f - cq * cq;
             if (k >= 8 && sq > 0.25f) {
                 /* smoothed before the envelope is read: a steady band's correlations stay, speech's average out */
                 const float b = s->nt_seen > 1 ? a : 1.0f;
@@ -1443,7 +1461,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
                 /* the centre from the phase w k there (rk = E cos wk, rq = E cos (wk + wq)), the turn nearest to
                  * the fit's: the fit leans toward the noise under the band, the phase so far out holds the band
                  * alone */
-                const float ph = atan2f((rk * cq - rq) / sqrtf(sq), rk), turn = 2.0f * (float)KVDSP_PI;
+                const float ph = atan2_fast((rk * cq - rq) / sqrtf(sq), rk), turn = 2.0f * (float)KVDSP_PI;
                 const float wf = (ph + turn * floorf((w * (float)k - ph) / turn + 0.5f)) / (float)k;
                 if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI) s->nt_wf = wf;
             }
@@ -1460,11 +1478,13 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
     const int flip = s->notch ? share < KVDSP_SRP_NOTCH_OFF || s->bypass
                               : steady && share > KVDSP_SRP_NOTCH_ON && !s->bypass && s->nt_seen > 0 &&
                                     s->nt_v < KVDSP_SRP_NOTCH_JITTER * KVDSP_SRP_NOTCH_JITTER &&
-                                    s->nt_tonal > KVDSP_SRP_NOTCH_TONAL;
+                                    s->nt_tonal > KVDSP_SRP_NOTCH_TONAL &&
+                                    (s->nt_wf > 0.0f ? s->nt_wf : acos_fast(cw)) > s->nt_lo;
     s->nt_count = flip ? s->nt_count + 1 : 0;
 #ifdef NT_DBG
     static int dbg = -1;
     if (dbg < 0) dbg = getenv("KVR_NT_DEBUG") != NULL;
+    if (dbg && bits && !s->notch && getenv("KVR_NT_SHARE")) fprintf(stderr, "SH %.2f %.2f\n", share, s->nt_tonal);
     if (dbg && (s->notch || s->nt_count >= s->nt_hold - 1)) fprintf(stderr, "NT r%d n%d rd%d f%.0f sh%.2f wf%.0f v%.3f ton%.2f st%d(%.2f) cnt%d\n", s->refreshes, s->notch, bits != NULL, acosf(cw)*s->fs/6.2832f, share, s->nt_wf*s->fs/6.2832f, sqrtf(s->nt_v), s->nt_tonal, steady, hi_w < 1e38f ? lo_w/hi_w : -1.0f, s->nt_count);
 #endif
     if (s->nt_count >= (s->notch ? 2 : s->nt_hold)) {
@@ -1480,15 +1500,12 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
             memset(s->lead_corr, 0, sizeof s->lead_corr);
         }
     }
-    if (NT_PHASE && s->nt_wf > 0.0f) cw = cosf(s->nt_wf);
-    {
-        const float sw = sqrtf(1.0f - cw * cw), d = 2.0f * (float)KVDSP_PI * NT_SPREAD / s->fs;
-        const float cd = cosf(d), sd = sinf(d);
-        s->nt_c = NT_TWO ? 2.0f * (cw * cd + sw * sd) : 2.0f * cw;
-        s->nt_c2 = 2.0f * (cw * cd - sw * sd);
-        const float c2w = 2.0f * cw * cw - 1.0f;
-        s->nt_tc = NT_TIE ? 2.0f * (2.0f * c2w * c2w - 1.0f) : 0.0f; /* 2 cos 4w: at the tie band's quarter rate */
-    }
+    if (!s->notch) return;
+    /* the zero pair at the centre: 2 cos w, and 2 cos 4w for the tie band at a quarter of the rate */
+    if (s->nt_wf > 0.0f) cw = cosf(s->nt_wf);
+    const float c2w = 2.0f * cw * cw - 1.0f;
+    s->nt_c = 2.0f * cw;
+    s->nt_tc = 2.0f * (2.0f * c2w * c2w - 1.0f);
 }
 
 void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, kvdsp_track_t tracks[3],

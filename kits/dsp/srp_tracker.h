@@ -110,7 +110,9 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_HOLD_S 0.1        /* either once it has held for this long; */
 #define KVDSP_SRP_NOTCH_LAG 48            /* a narrow band stays correlated over far more samples than speech's high
                                            * band: the sign bits' correlation near this lag, */
-#define KVDSP_SRP_NOTCH_TONAL 0.55f       /* at least this much for the notch to come on */
+#define KVDSP_SRP_NOTCH_TONAL 0.55f       /* at least this much for the notch to come on, */
+#define KVDSP_SRP_NOTCH_LO_HZ 2500.0f     /* and the band centred above this (the high band reads it; a band lower
+                                           * down lies in the tie band, whose steady part is learnt apart) */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -149,7 +151,6 @@ typedef struct kvdsp_peak_dir_t {
 typedef struct kvdsp_srp_hp_t {
     float x1, y1, d1, q1, q2;
     float n1, n2; /* the notch's last two inputs (the tilt's outputs) */
-    float m1, m2;
 } kvdsp_srp_hp_t;
 
 /* A band's steady level: the least of its smoothed level (ls) over the last four windows (ring, and wmin of the
@@ -286,9 +287,9 @@ typedef struct kvdsp_srp_t {
      * arcsine law), the mean and the variance of each reading's lag-1 one, and the band's envelope's correlation
      * near KVDSP_SRP_NOTCH_LAG from the smoothed correlations nt_lr there. */
     int notch;
-    float nt_c, nt_c2, nt_cw, nt_tc, nt_wf;
+    float nt_c, nt_cw, nt_tc, nt_wf;
     kvdsp_srp_steady_t nt_level;
-    float nt_r[2], nt_alpha, nt_m, nt_v, nt_lr[2], nt_tonal;
+    float nt_r[2], nt_alpha, nt_m, nt_v, nt_lr[2], nt_tonal, nt_lo; /* nt_lo: KVDSP_SRP_NOTCH_LO_HZ in radians */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
 } kvdsp_srp_t;
 
