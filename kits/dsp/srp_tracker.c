@@ -545,7 +545,8 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     if (s->steady_window < 1) s->steady_window = 1;
     /* the notch's learning, every KVDSP_SRP_NOTCH_EVERY observations */
     const double read_s = (double)(KVDSP_SRP_NOTCH_EVERY * obs_hops * KVDSP_SRP_HOP) / s->fs;
-    s->nt_alpha = kvdsp_alpha(read_s, KVDSP_SRP_NOTCH_TAU_S);
+    s->nt_alpha = s->nt_alpha_fast = kvdsp_alpha(read_s, KVDSP_SRP_NOTCH_TAU_S);
+    s->nt_alpha_slow = kvdsp_alpha(KVDSP_SRP_NOTCH_SLOW * read_s, KVDSP_SRP_NOTCH_TAU_S);
     s->nt_hold = (int)ceil(KVDSP_SRP_NOTCH_HOLD_S / read_s);
     s->nt_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_LO_HZ / s->fs);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
@@ -1311,18 +1312,17 @@ static float tie_run_sums(const kvdsp_srp_t *s, float *z, const float *v, int wa
     float x1 = v[0], x2 = v[0], y1 = 0.0f, y2 = 0.0f, q = 0.0f, p1 = 0.0f, p2 = 0.0f;
     const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp, tc = s->notch ? s->nt_tc : 0.0f;
     const int notch = s->notch;
-    for (int g = 0; g < warm; ++g) {
-        KVDSP_SRP_TIE_SAMPLE(v[g]);
-        p2 = p1;
-        p1 = q;
-    }
+    for (int g = 0; g < warm; ++g) KVDSP_SRP_TIE_SAMPLE(v[g]);
     uint64_t bits = 0;
     float e = 0.0f;
     for (int g = 0; g < n; ++g) {
         KVDSP_SRP_TIE_SAMPLE(v[warm + g]);
-        const float o = notch ? (q - tc * p1) + p2 : q;
-        p2 = p1;
-        p1 = q;
+        float o = q;
+        if (notch) {
+            o = (q - tc * p1) + p2;
+            p2 = p1;
+            p1 = q;
+        }
         e += o * o;
         bits |= (uint64_t)(o > 0.0f) << g;
     }
@@ -1419,7 +1419,9 @@ static void notch_probe(const kvdsp_srp_t *s, const float *x, int step, uint64_t
 static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
     float a = 0.0f;
     if (bits) {
-        const float p1 = from_signs(sign_corr(bits, lo, hi, 1)), p2 = from_signs(sign_corr(bits, lo, hi, 2));
+        /* 64 bits at each lag: the reads are smoothed over many observations */
+        const int n1 = hi - lo < 66 ? hi - lo : 66;
+        const float p1 = from_signs(sign_corr(bits, lo, lo + n1 - 1, 1)), p2 = from_signs(sign_corr(bits, lo, lo + n1, 2));
         a = s->nt_seen ? s->nt_alpha : 1.0f;
         s->nt_r[0] += a * (p1 - s->nt_r[0]);
         s->nt_r[1] += a * (p2 - s->nt_r[1]);
@@ -1453,8 +1455,9 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
             if (k >= 8 && sq > 0.25f) {
                 /* smoothed before the envelope is read: a steady band's correlations stay, speech's average out */
                 const float b = s->nt_seen > 1 ? a : 1.0f;
-                s->nt_lr[0] += b * (from_signs(sign_corr(bits, lo, hi, k)) - s->nt_lr[0]);
-                s->nt_lr[1] += b * (from_signs(sign_corr(bits, lo, hi, k + q)) - s->nt_lr[1]);
+                const int top = lo + 64 + k + q < hi ? lo + 64 + k + q : hi;
+                s->nt_lr[0] += b * (from_signs(sign_corr(bits, top - 64 - k, top, k)) - s->nt_lr[0]);
+                s->nt_lr[1] += b * (from_signs(sign_corr(bits, lo, top, k + q)) - s->nt_lr[1]);
                 const float rk = s->nt_lr[0], rq = s->nt_lr[1];
                 const float e2 = (rk * rk + rq * rq - 2.0f * rk * rq * cq) / sq;
                 if (!s->notch) s->nt_tonal = e2 > 0.0f ? sqrtf(e2) : 0.0f;
@@ -1592,8 +1595,20 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             if (s->tie) {
                 /* the notch's learning, near the band's steady level: this observation's bits, or while the notch
                  * is on a probe without it */
-                (void)steady_update(s, &s->nt_level, e_now, &s->nt_near);
-                if (++s->nt_phase >= (s->notch ? KVDSP_SRP_NOTCH_PROBE_EVERY : KVDSP_SRP_NOTCH_EVERY)) {
+                const float share = steady_update(s, &s->nt_level, e_now, &s->nt_near);
+                if (s->notch && !s->bypass) {
+                    /* what the notch leaves of the band, steady at one place, counts no more than the band's rest
+                     * above it: an observation by the square of its level's share above the steady one */
+                    const float w = 1.0f - KVDSP_SRP_NOTCH_STEADY_TAKE * share;
+                    alpha *= w * w;
+                }
+                /* reads every KVDSP_SRP_NOTCH_EVERY observations while a band may be there (the envelope
+                 * correlated far out, or the notch about to come on), else a quarter as often */
+                const int every = s->notch                                                      ? KVDSP_SRP_NOTCH_PROBE_EVERY
+                                  : s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL ? KVDSP_SRP_NOTCH_EVERY
+                                                                                                : KVDSP_SRP_NOTCH_SLOW * KVDSP_SRP_NOTCH_EVERY;
+                if (++s->nt_phase >= every) {
+                    s->nt_alpha = every == KVDSP_SRP_NOTCH_EVERY ? s->nt_alpha_fast : s->nt_alpha_slow;
                     s->nt_phase = 0;
                     uint64_t pb[5] = {0, 0, 0, 0, 0};
                     int lo = K >= 4 ? first : 0, hi_bit = K >= 4 ? KVDSP_SRP_HOP + 8 * b1 : 2 * KVDSP_SRP_HOP;

@@ -110,7 +110,12 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_HOLD_S 0.1        /* either once it has held for this long; */
 #define KVDSP_SRP_NOTCH_LAG 48            /* a narrow band stays correlated over far more samples than speech's high
                                            * band: the sign bits' correlation near this lag, */
-#define KVDSP_SRP_NOTCH_TONAL 0.55f       /* at least this much for the notch to come on, */
+#define KVDSP_SRP_NOTCH_TONAL 0.55f       /* at least this much for the notch to come on (the reads
+                                           * KVDSP_SRP_NOTCH_SLOW times sparser while it stays under
+                                           * KVDSP_SRP_NOTCH_NEAR_TONAL), */
+#define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f
+#define KVDSP_SRP_NOTCH_SLOW 1
+#define KVDSP_SRP_NOTCH_STEADY_TAKE 0.0f /* while it is on, observations count by (1 - this x their steady share)^2 */
 #define KVDSP_SRP_NOTCH_LO_HZ 2500.0f     /* and the band centred above this (the high band reads it; a band lower
                                            * down lies in the tie band, whose steady part is learnt apart) */
 
@@ -289,7 +294,7 @@ typedef struct kvdsp_srp_t {
     int notch;
     float nt_c, nt_cw, nt_tc, nt_wf;
     kvdsp_srp_steady_t nt_level;
-    float nt_r[2], nt_alpha, nt_m, nt_v, nt_lr[2], nt_tonal, nt_lo; /* nt_lo: KVDSP_SRP_NOTCH_LO_HZ in radians */
+    float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[2], nt_tonal, nt_lo; /* nt_lo: KVDSP_SRP_NOTCH_LO_HZ in radians */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
 } kvdsp_srp_t;
 
