@@ -506,9 +506,19 @@ float kvdsp_srp_per_sweep(const kvdsp_srp_t *s, float a) { return per_sweep(s->s
 /* The next sweep's length and slot constants: track_slices when a talker is tracked, else acquire_slices. */
 static void use_sweep(kvdsp_srp_t *s, int tracked) {
     s->slices = tracked ? s->track_slices : s->acquire_slices;
+    s->sweep_tracked = tracked;
+    s->sweep_notched = s->notch;
     s->sweep_rate = s->sweep_k[tracked][0];
     s->sweep_gain = s->sweep_k[tracked][1];
     s->sweep_decay = s->sweep_k[tracked][2];
+    if (s->notch) {
+        /* the notch's front end paid for by sweeps KVDSP_SRP_NOTCH_SLICES longer, the same in time */
+        const int n = s->slices += KVDSP_SRP_NOTCH_SLICES;
+        if (n > KVDSP_SRP_MAX_SLICES) s->slices = KVDSP_SRP_MAX_SLICES;
+        s->sweep_rate = per_sweep(s->slices, s->rate);
+        s->sweep_gain = per_sweep(s->slices, 0.3f);
+        s->sweep_decay = 1.0f - per_sweep(s->slices, 0.1f);
+    }
 }
 
 void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
@@ -845,7 +855,7 @@ static void refresh(kvdsp_srp_t *s) {
     for (int k = 0; k < n_peaks; ++k) {
         float u[3];
         refine_peak(s, s->grid[peak[k]], s->map[peak[k]], u);
-        if (k == 0 && s->tie && !s->tie_short && !s->bypass && s->slices == s->track_slices) lead_peak(s, u);
+        if (k == 0 && s->tie && !s->tie_short && !s->bypass && s->sweep_tracked) lead_peak(s, u);
         const float over = over_k[k];
         /* the high band's confidence bends smoothly toward 1 above 0.9 instead of clamping there, so strong peaks
          * keep their order: a band-limited source's side lobes on the long baselines come close to its peak and
@@ -921,8 +931,8 @@ static void refresh(kvdsp_srp_t *s) {
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j)
         if (s->slot_e[j] > strongest) strongest = s->slot_e[j];
     s->sweep_phase = (s->sweep_phase + s->slices) % s->track_slices;
-    const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || (s->slices == s->track_slices && strongest > 0.0f);
-    if (!tracked || s->sweep_phase == 0) use_sweep(s, tracked);
+    const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || ((s->sweep_tracked || s->track_slices == s->acquire_slices) && strongest > 0.0f);
+    if (!tracked || s->sweep_phase == 0 || s->sweep_notched != s->notch) use_sweep(s, tracked);
 }
 
 /* ---- Per-hop stages ------------------------------------------------------------------------------------- */
@@ -1019,7 +1029,7 @@ static inline __attribute__((always_inline)) float front_bits(const float *x, in
 static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
     kvdsp_srp_hp_t *h = &s->hp[m];
     h->x1 = x0;
-    h->y1 = h->d1 = h->q1 = h->q2 = 0.0f;
+    h->y1 = h->d1 = h->q1 = h->q2 = h->n1 = h->n2 = 0.0f;
     s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
 }
 
@@ -1059,7 +1069,7 @@ static float hop_bits_lp(const float *x, int step, float r, float a, kvdsp_srp_h
  * front end whole, else the first-order stage). */
 static inline __attribute__((always_inline)) void dc_run_at(const float *x, const int step, int n,
                                                              const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
-    float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2, n1 = h->n1, n2 = h->n2;
+    float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2;
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2;
     if (s->steep) {
         for (int f = 0; f < n; f += 8, x += (ptrdiff_t)8 * step) {
@@ -1069,12 +1079,9 @@ static inline __attribute__((always_inline)) void dc_run_at(const float *x, cons
                 const float v = p[(ptrdiff_t)k * step];
                 float o;
                 KVDSP_SRP_STEEP_SAMPLE(v, o);
-                n2 = n1; /* the notch's inputs ahead of the first bit */
-                n1 = o;
+                (void)o;
             }
         }
-        h->n1 = kvdsp_flush(n1);
-        h->n2 = kvdsp_flush(n2);
         h->d1 = kvdsp_flush(d1);
         h->q1 = kvdsp_flush(q1);
         h->q2 = kvdsp_flush(q2);
@@ -1266,7 +1273,7 @@ static void map_slice(kvdsp_srp_t *s, int g0, int g1) {
 static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t *s, float *z, const float *x,
                                                               const int step, int warm, int n, int at, uint64_t *w,
                                                               const int notch) {
-    float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3], q = z[4], p1 = z[5], p2 = z[6];
+    float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3], q = z[4], p1 = notch ? z[5] : 0.0f, p2 = notch ? z[6] : 0.0f;
     const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp, tc = s->nt_tc;
     const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
     for (int g = 0; g < warm; ++g, x += s4) {
@@ -1302,8 +1309,10 @@ static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t 
     z[2] = kvdsp_flush(y1);
     z[3] = kvdsp_flush(y2);
     z[4] = kvdsp_flush(q);
-    z[5] = kvdsp_flush(p1);
-    z[6] = kvdsp_flush(p2);
+    if (notch) {
+        z[5] = kvdsp_flush(p1);
+        z[6] = kvdsp_flush(p2);
+    }
     return e;
 }
 
@@ -1595,13 +1604,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             if (s->tie) {
                 /* the notch's learning, near the band's steady level: this observation's bits, or while the notch
                  * is on a probe without it */
-                const float share = steady_update(s, &s->nt_level, e_now, &s->nt_near);
-                if (s->notch && !s->bypass) {
-                    /* what the notch leaves of the band, steady at one place, counts no more than the band's rest
-                     * above it: an observation by the square of its level's share above the steady one */
-                    const float w = 1.0f - KVDSP_SRP_NOTCH_STEADY_TAKE * share;
-                    alpha *= w * w;
-                }
+                (void)steady_update(s, &s->nt_level, e_now, &s->nt_near);
                 /* reads every KVDSP_SRP_NOTCH_EVERY observations while a band may be there (the envelope
                  * correlated far out, or the notch about to come on), else a quarter as often */
                 const int every = s->notch                                                      ? KVDSP_SRP_NOTCH_PROBE_EVERY

@@ -114,8 +114,8 @@ extern "C" {
                                            * KVDSP_SRP_NOTCH_SLOW times sparser while it stays under
                                            * KVDSP_SRP_NOTCH_NEAR_TONAL), */
 #define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f
-#define KVDSP_SRP_NOTCH_SLOW 1
-#define KVDSP_SRP_NOTCH_STEADY_TAKE 0.0f /* while it is on, observations count by (1 - this x their steady share)^2 */
+#define KVDSP_SRP_NOTCH_SLOW 2
+#define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 2500.0f     /* and the band centred above this (the high band reads it; a band lower
                                            * down lies in the tie band, whose steady part is learnt apart) */
 
@@ -194,6 +194,7 @@ typedef struct kvdsp_srp_t {
      * with a tie band: 8 fewer, so a talker is found as soon as without the band's cost) */
     int obs_every, obs_phase, slices, track_slices, acquire_slices;
     int sweep_phase; /* hops since the reset, modulo track_slices, at the current sweep's start */
+    int sweep_tracked, sweep_notched; /* the current sweep: of track_slices; KVDSP_SRP_NOTCH_SLICES longer */
     /* the microphones of the evaluated pairs */
     int n_used, used[KVDSP_SRP_MAX_MICS];
     /* per microphone: the front end's high-pass and the sign bits of the previous and the current hop */
