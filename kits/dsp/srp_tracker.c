@@ -4,11 +4,6 @@
 #include <math.h>
 #include <stddef.h>
 #include <string.h>
-#if !defined(__wasm__)
-#include <stdio.h>
-#include <stdlib.h>
-#define NT_DBG 1
-#endif
 
 void kvdsp_srp_grid_point(int grid_id, int n, int k, float u[3]) {
     const float TWO_PI = (float)(2.0 * 3.141592653589793);
@@ -931,7 +926,8 @@ static void refresh(kvdsp_srp_t *s) {
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j)
         if (s->slot_e[j] > strongest) strongest = s->slot_e[j];
     s->sweep_phase = (s->sweep_phase + s->slices) % s->track_slices;
-    const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || ((s->sweep_tracked || s->track_slices == s->acquire_slices) && strongest > 0.0f);
+    const int long_sweep = s->sweep_tracked || s->track_slices == s->acquire_slices;
+    const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || (long_sweep && strongest > 0.0f);
     if (!tracked || s->sweep_phase == 0 || s->sweep_notched != s->notch) use_sweep(s, tracked);
 }
 
@@ -1398,8 +1394,8 @@ static float atan2_fast(float y, float x) {
     const float ay = y < 0.0f ? -y : y, ax = x < 0.0f ? -x : x;
     if (!(ax > 0.0f || ay > 0.0f)) return 0.0f;
     const float t = ay > ax ? ax / ay : ay / ax, t2 = t * t;
-    float r = t * (0.99997726f + t2 * (-0.33262347f + t2 * (0.19354346f + t2 * (-0.11643287f + t2 * (0.05265332f -
-                                                                                                     0.01172120f * t2)))));
+    const float p = 0.19354346f + t2 * (-0.11643287f + t2 * (0.05265332f - 0.01172120f * t2));
+    float r = t * (0.99997726f + t2 * (-0.33262347f + t2 * p));
     if (ay > ax) r = 0.5f * (float)KVDSP_PI - r;
     if (x < 0.0f) r = (float)KVDSP_PI - r;
     return y < 0.0f ? -r : r;
@@ -1430,7 +1426,8 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
     if (bits) {
         /* 64 bits at each lag: the reads are smoothed over many observations */
         const int n1 = hi - lo < 66 ? hi - lo : 66;
-        const float p1 = from_signs(sign_corr(bits, lo, lo + n1 - 1, 1)), p2 = from_signs(sign_corr(bits, lo, lo + n1, 2));
+        const float p1 = from_signs(sign_corr(bits, lo, lo + n1 - 1, 1));
+        const float p2 = from_signs(sign_corr(bits, lo, lo + n1, 2));
         a = s->nt_seen ? s->nt_alpha : 1.0f;
         s->nt_r[0] += a * (p1 - s->nt_r[0]);
         s->nt_r[1] += a * (p2 - s->nt_r[1]);
@@ -1493,12 +1490,6 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
                                     s->nt_tonal > KVDSP_SRP_NOTCH_TONAL &&
                                     (s->nt_wf > 0.0f ? s->nt_wf : acos_fast(cw)) > s->nt_lo;
     s->nt_count = flip ? s->nt_count + 1 : 0;
-#ifdef NT_DBG
-    static int dbg = -1;
-    if (dbg < 0) dbg = getenv("KVR_NT_DEBUG") != NULL;
-    if (dbg && bits && !s->notch && getenv("KVR_NT_SHARE")) fprintf(stderr, "SH %.2f %.2f\n", share, s->nt_tonal);
-    if (dbg && (s->notch || s->nt_count >= s->nt_hold - 1)) fprintf(stderr, "NT r%d n%d rd%d f%.0f sh%.2f wf%.0f v%.3f ton%.2f st%d(%.2f) cnt%d\n", s->refreshes, s->notch, bits != NULL, acosf(cw)*s->fs/6.2832f, share, s->nt_wf*s->fs/6.2832f, sqrtf(s->nt_v), s->nt_tonal, steady, hi_w < 1e38f ? lo_w/hi_w : -1.0f, s->nt_count);
-#endif
     if (s->nt_count >= (s->notch ? 2 : s->nt_hold)) {
         /* the band's level is read again, through the notch or without it; once the notch comes on, the high band's
          * correlations, which the band held, start afresh from what it lets through */
@@ -1606,10 +1597,11 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                  * is on a probe without it */
                 (void)steady_update(s, &s->nt_level, e_now, &s->nt_near);
                 /* reads every KVDSP_SRP_NOTCH_EVERY observations while a band may be there (the envelope
-                 * correlated far out, or the notch about to come on), else a quarter as often */
-                const int every = s->notch                                                      ? KVDSP_SRP_NOTCH_PROBE_EVERY
-                                  : s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL ? KVDSP_SRP_NOTCH_EVERY
-                                                                                                : KVDSP_SRP_NOTCH_SLOW * KVDSP_SRP_NOTCH_EVERY;
+                 * correlated far out, or the notch about to come on), else KVDSP_SRP_NOTCH_SLOW times as seldom */
+                const int maybe = s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL;
+                const int every = s->notch ? KVDSP_SRP_NOTCH_PROBE_EVERY
+                                  : maybe  ? KVDSP_SRP_NOTCH_EVERY
+                                           : KVDSP_SRP_NOTCH_SLOW * KVDSP_SRP_NOTCH_EVERY;
                 if (++s->nt_phase >= every) {
                     s->nt_alpha = every == KVDSP_SRP_NOTCH_EVERY ? s->nt_alpha_fast : s->nt_alpha_slow;
                     s->nt_phase = 0;

@@ -21,6 +21,9 @@
  * The tie band learns its steady part (a fan's or a projector's tone, steady in level and correlated across the
  * array): its observations count by what rises above it, its readings are those of the correlations less it, and
  * they weigh less the more of the band it holds, so a tone there does not choose among the peaks.
+ * On the same arrays a steady narrow band that holds the high band (above 2.5 kHz; the sign bits there are then the
+ * band's alone) is learnt from one microphone's sign bits near its steady level and notched: a zero pair at its
+ * centre after the tilt, and in the tie band, paid for by sweeps 16 hops longer while it is on.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
@@ -260,7 +263,8 @@ typedef struct kvdsp_srp_t {
     int tie_mic[2][2];                     /* their microphones */
     float tie_base[2][3];                  /* their baselines x (fs / 4) / c */
     float tie_b0, tie_a1, tie_a2, tie_lp;  /* the high-pass (numerator b0 (1, -2, 1)) and the low-pass */
-    float tie_z[4][7];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass */
+    float tie_z[4][7];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass,
+                                            * the notch's last two inputs */
     uint64_t tie_bits[4];
     /* the second pair's sums of four samples of the half before the boundary, run through the band only for an
      * observation that needs its correlation (the first onset of a run, one near the steady level) */
@@ -291,11 +295,13 @@ typedef struct kvdsp_srp_t {
      * level; nt_c = 2 cos w of its centre. Learnt from the first microphone's sign bits near the band's steady
      * level (nt_level): their correlations at lags 1 and 2 (nt_r, smoothed, as correlations of the band by the
      * arcsine law), the mean and the variance of each reading's lag-1 one, and the band's envelope's correlation
-     * near KVDSP_SRP_NOTCH_LAG from the smoothed correlations nt_lr there. */
+     * near KVDSP_SRP_NOTCH_LAG from the smoothed correlations nt_lr there, whose phase gives the centre nt_wf (the
+     * fit's cos w: nt_cw); nt_tc = 2 cos 4w, the tie band's zero pair at a quarter of the rate. */
     int notch;
     float nt_c, nt_cw, nt_tc, nt_wf;
     kvdsp_srp_steady_t nt_level;
-    float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[2], nt_tonal, nt_lo; /* nt_lo: KVDSP_SRP_NOTCH_LO_HZ in radians */
+    float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[2], nt_tonal;
+    float nt_lo; /* KVDSP_SRP_NOTCH_LO_HZ in radians per sample */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
 } kvdsp_srp_t;
 
