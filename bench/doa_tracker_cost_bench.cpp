@@ -31,9 +31,11 @@ struct Mic {
 struct Case {
     std::string name;
     std::vector<Mic> mics;
-    int grid_id;      // 0 half-sphere, 1 ring
-    int grid_points;  // 0: the grid's default
-    float talker;     // the talker's level: 0 leaves the noise alone (the tracker searching all along)
+    int grid_id;           // 0 half-sphere, 1 ring
+    int grid_points;       // 0: the grid's default
+    float talker;          // the talker's level: 0 leaves the noise alone (the tracker searching all along)
+    float band_hz = 0.0f;  // > 0: a steady band of noise 200 Hz wide here beside the talker, as loud as the talker
+                           // would be (the tracker notching it once it has learnt it)
 };
 
 std::vector<Mic> circle(int n, double radius, bool cardioid) {
@@ -68,6 +70,10 @@ std::vector<Case> cases() {
     c.push_back({"4 omnis (Drasken), half-sphere 1000, noise alone", drasken, 0, 0, 0.0f});
     c.push_back({"4 cardioids 48 mm square (Halvek), half-sphere 1000", ostrel, 0, 0, 0.3f});
     c.push_back({"4 omnis (Drasken), ring 360", drasken, 1, 0, 0.3f});
+    c.push_back({"Drasken, half-sphere 1000, beside a steady 4 kHz band", drasken, 0, 0, 0.3f, 4000.0f});
+    c.push_back({"Drasken, half-sphere 1000, a steady 4 kHz band alone", drasken, 0, 0, 0.0f, 4000.0f});
+    c.push_back({"Halvek, half-sphere 1000, beside a steady 4 kHz band", ostrel, 0, 0, 0.3f, 4000.0f});
+    c.push_back({"Halvek, half-sphere 1000, beside a steady 2 kHz band", ostrel, 0, 0, 0.3f, 2000.0f});
     c.push_back({"3 omnis, 40 mm circle, half-sphere 1000", circle(3, 0.02, false), 0, 0, 0.3f});
     c.push_back({"7 cardioids (ceiling), half-sphere 1000", ceiling, 0, 0, 0.3f});
     c.push_back({"16 omnis, 20 mm circle, half-sphere 1000", circle(16, 0.01, false), 0, 0, 0.3f});
@@ -79,22 +85,37 @@ std::vector<Case> cases() {
 
 // A talker-like source (noise bursts, 4 Hz gating, level `talker`) from 30 degrees right, 10 up, over diffuse-ish
 // noise.
-std::vector<float> scene(const std::vector<Mic>& mics, int hops, float talker) {
+// With band_hz > 0, a steady band of noise 200 Hz wide there from 45 degrees left, as loud as a talker of 0.3 (a sum
+// of sines of random phases 1 Hz apart).
+std::vector<float> scene(const std::vector<Mic>& mics, int hops, float talker, float band_hz = 0.0f) {
     const int n = static_cast<int>(mics.size()), frames = hops * kHop;
     std::mt19937 rng(7);
     std::normal_distribution<float> g(0.0f, 1.0f);
-    std::vector<float> src(frames + 256);
+    std::vector<float> src(frames + 256), band(frames + 256, 0.0f);
     for (std::size_t i = 0; i < src.size(); ++i) {
         const double env = 0.5 + 0.5 * std::sin(2.0 * M_PI * 4.0 * static_cast<double>(i) / kFs);
         src[i] = static_cast<float>(talker * env) * g(rng);
     }
-    const double az = 30.0 * M_PI / 180.0, el = 10.0 * M_PI / 180.0;
-    const double u[3] = {std::sin(az) * std::cos(el), std::sin(el), std::cos(az) * std::cos(el)};
+    if (band_hz > 0.0f) {
+        std::uniform_real_distribution<double> phase(0.0, 2.0 * M_PI);
+        const int lines = 200;
+        const double amp = 0.3 * std::sqrt(0.375) * std::sqrt(2.0 / lines);  // the talker's rms at 0.3
+        for (int k = 0; k < lines; ++k) {
+            const double f = band_hz - 100.0 + k, ph = phase(rng);
+            for (std::size_t i = 0; i < band.size(); ++i)
+                band[i] += static_cast<float>(amp * std::cos(2.0 * M_PI * f * static_cast<double>(i) / kFs + ph));
+        }
+    }
+    const auto delay = [&](const Mic& m, double az_deg, double el_deg) {
+        const double az = az_deg * M_PI / 180.0, el = el_deg * M_PI / 180.0;
+        const double u[3] = {std::sin(az) * std::cos(el), std::sin(el), std::cos(az) * std::cos(el)};
+        return 100 - static_cast<int>(std::lround((u[0] * m.x + u[1] * m.y + u[2] * m.z) / kSoundSpeed * kFs));
+    };
     std::vector<float> out(static_cast<std::size_t>(frames) * n);  // frame-major, n channels
     for (int m = 0; m < n; ++m) {
-        const double adv = (u[0] * mics[m].x + u[1] * mics[m].y + u[2] * mics[m].z) / kSoundSpeed * kFs;
-        const int d = 100 - static_cast<int>(std::lround(adv));
-        for (int f = 0; f < frames; ++f) out[static_cast<std::size_t>(f) * n + m] = src[f + 128 - d] + 0.02f * g(rng);
+        const int d = delay(mics[m], 30.0, 10.0), db = delay(mics[m], -45.0, 0.0);
+        for (int f = 0; f < frames; ++f)
+            out[static_cast<std::size_t>(f) * n + m] = src[f + 128 - d] + band[f + 128 - db] + 0.02f * g(rng);
     }
     return out;
 }
@@ -159,11 +180,16 @@ int main() {
             continue;
         }
         const std::uint32_t block = alloc(4 * n * kHop), tracks = alloc(60), dirs = alloc(32);
-        const std::vector<float> x = scene(c.mics, hops, c.talker);
+        // beside a band: 3 s, the figures over the last 2 s (the band learnt and notched)
+        const bool band = c.band_hz > 0.0f;
+        const int n_hops = band ? static_cast<int>(3.0 * kFs / kHop) : hops;
+        const int from = band ? n_hops - static_cast<int>(2.0 * kFs / kHop) : 0;
+        const std::vector<float> x = scene(c.mics, n_hops, c.talker, c.band_hz);
         const Func process = inst.func("kvblock_spaced_cardioids_doa_process_block");
         std::vector<float> planar(static_cast<std::size_t>(n) * kHop);
         std::uint64_t total = 0, worst = 0;
-        for (int h = 0; h < hops; ++h) {
+        int counted = 0;
+        for (int h = 0; h < n_hops; ++h) {
             for (int m = 0; m < n; ++m)
                 for (int f = 0; f < kHop; ++f)
                     planar[static_cast<std::size_t>(m) * kHop + f] =
@@ -171,12 +197,14 @@ int main() {
             mem.write_f32s(block, planar);
             const std::uint64_t e =
                 meter.spent(process, {Val::u32(handle), Val::u32(block), Val::u32(tracks), Val::u32(dirs)});
+            if (h < from) continue;
             total += e;
             worst = std::max(worst, e);
+            ++counted;
         }
         const float az = mem.read_f32(dirs), el = mem.read_f32(dirs + 4);
         std::printf("%-56s %9llu %9llu %9llu   (peak az %.0f el %.0f)\n", c.name.c_str(),
-                    static_cast<unsigned long long>(total / hops), static_cast<unsigned long long>(worst),
+                    static_cast<unsigned long long>(total / counted), static_cast<unsigned long long>(worst),
                     static_cast<unsigned long long>(create), az, el);
     }
     return 0;

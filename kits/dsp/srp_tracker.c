@@ -440,6 +440,13 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(&s->tie_steady_level, 0, sizeof s->tie_steady_level);
     memset(s->tie_steady, 0, sizeof s->tie_steady);
     memset(s->tie_eff, 0, sizeof s->tie_eff);
+    s->notch = 0;
+    s->nt_c = s->nt_cw = 0.0f;
+    memset(&s->nt_level, 0, sizeof s->nt_level);
+    memset(s->nt_r, 0, sizeof s->nt_r);
+    memset(s->nt_lr, 0, sizeof s->nt_lr);
+    s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
+    s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = 0;
     s->tie_share = s->tie_first_share = s->tie_gain = 0.0f;
     s->tie_energy = s->tie_level = 0.0f;
     s->tie_on = s->tie_was_onset = 0;
@@ -494,9 +501,19 @@ float kvdsp_srp_per_sweep(const kvdsp_srp_t *s, float a) { return per_sweep(s->s
 /* The next sweep's length and slot constants: track_slices when a talker is tracked, else acquire_slices. */
 static void use_sweep(kvdsp_srp_t *s, int tracked) {
     s->slices = tracked ? s->track_slices : s->acquire_slices;
+    s->sweep_tracked = tracked;
+    s->sweep_notched = s->notch;
     s->sweep_rate = s->sweep_k[tracked][0];
     s->sweep_gain = s->sweep_k[tracked][1];
     s->sweep_decay = s->sweep_k[tracked][2];
+    if (s->notch) {
+        /* the notch's front end paid for by sweeps KVDSP_SRP_NOTCH_SLICES longer, the same in time */
+        const int n = s->slices += KVDSP_SRP_NOTCH_SLICES;
+        if (n > KVDSP_SRP_MAX_SLICES) s->slices = KVDSP_SRP_MAX_SLICES;
+        s->sweep_rate = per_sweep(s->slices, s->rate);
+        s->sweep_gain = per_sweep(s->slices, 0.3f);
+        s->sweep_decay = 1.0f - per_sweep(s->slices, 0.1f);
+    }
 }
 
 void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
@@ -531,6 +548,12 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->steady_corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_CORR_TAU_S);
     s->steady_window = (int)lround(KVDSP_SRP_STEADY_WINDOW_S * s->fs / (double)(obs_hops * KVDSP_SRP_HOP));
     if (s->steady_window < 1) s->steady_window = 1;
+    /* the notch's learning, every KVDSP_SRP_NOTCH_EVERY observations */
+    const double read_s = (double)(KVDSP_SRP_NOTCH_EVERY * obs_hops * KVDSP_SRP_HOP) / s->fs;
+    s->nt_alpha = s->nt_alpha_fast = kvdsp_alpha(read_s, KVDSP_SRP_NOTCH_TAU_S);
+    s->nt_alpha_slow = kvdsp_alpha(KVDSP_SRP_NOTCH_SLOW * read_s, KVDSP_SRP_NOTCH_TAU_S);
+    s->nt_hold = (int)ceil(KVDSP_SRP_NOTCH_HOLD_S / read_s);
+    s->nt_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_LO_HZ / s->fs);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -827,7 +850,7 @@ static void refresh(kvdsp_srp_t *s) {
     for (int k = 0; k < n_peaks; ++k) {
         float u[3];
         refine_peak(s, s->grid[peak[k]], s->map[peak[k]], u);
-        if (k == 0 && s->tie && !s->tie_short && !s->bypass && s->slices == s->track_slices) lead_peak(s, u);
+        if (k == 0 && s->tie && !s->tie_short && !s->bypass && s->sweep_tracked) lead_peak(s, u);
         const float over = over_k[k];
         /* the high band's confidence bends smoothly toward 1 above 0.9 instead of clamping there, so strong peaks
          * keep their order: a band-limited source's side lobes on the long baselines come close to its peak and
@@ -903,8 +926,9 @@ static void refresh(kvdsp_srp_t *s) {
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j)
         if (s->slot_e[j] > strongest) strongest = s->slot_e[j];
     s->sweep_phase = (s->sweep_phase + s->slices) % s->track_slices;
-    const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || (s->slices == s->track_slices && strongest > 0.0f);
-    if (!tracked || s->sweep_phase == 0) use_sweep(s, tracked);
+    const int long_sweep = s->sweep_tracked || s->track_slices == s->acquire_slices;
+    const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || (long_sweep && strongest > 0.0f);
+    if (!tracked || s->sweep_phase == 0 || s->sweep_notched != s->notch) use_sweep(s, tracked);
 }
 
 /* ---- Per-hop stages ------------------------------------------------------------------------------------- */
@@ -942,18 +966,27 @@ static inline float wide_level(float sum, float sq, int n) {
  * so the calls with hi 0 carry no sum for the high band. */
 static inline __attribute__((always_inline)) float hop_bits(const float *x, int step, const kvdsp_srp_t *s,
                                                             kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
-                                                            const int hi, float *wide) {
+                                                            const int hi, float *wide, const int notch) {
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2, e = 0.0f, sum = 0.0f, sq = 0.0f;
-    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2;
+    float n1 = h->n1, n2 = h->n2;
+    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c;
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b, x += (ptrdiff_t)8 * step) {
         uint32_t byte = 0;
         const float *p = x;
         KVDSP_SRP_OPAQUE(p);
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
             const float v = p[(ptrdiff_t)k * step];
             float o;
             KVDSP_SRP_STEEP_SAMPLE(v, o);
+            if (notch) {
+                /* the notch's zero pair: o - 2 cos w o[-1] + o[-2] */
+                const float t_ = (o - nc * n1) + n2;
+                n2 = n1;
+                n1 = o;
+                o = t_;
+            }
             if (hi) e += o * o;
             if (!(k & 1)) {
                 sum += v;
@@ -969,6 +1002,10 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     h->d1 = kvdsp_flush(d1);
     h->q1 = kvdsp_flush(q1);
     h->q2 = kvdsp_flush(q2);
+    if (notch) {
+        h->n1 = kvdsp_flush(n1);
+        h->n2 = kvdsp_flush(n2);
+    }
     *wide = wide_level(sum, sq, 4 * (b1 - b0));
     return e;
 }
@@ -978,14 +1015,17 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
 static inline __attribute__((always_inline)) float front_bits(const float *x, int step, const kvdsp_srp_t *s,
                                                               kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
                                                               const int hi, float *wide) {
-    return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide) : hop_bits(x, step, s, h, w, b0, b1, hi, wide);
+    if (s->notch)
+        return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 1)
+                         : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 1);
+    return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 0) : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 0);
 }
 
 /* The DC blocker of microphone m starts afresh from sample x0 (after hops without it). */
 static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
     kvdsp_srp_hp_t *h = &s->hp[m];
     h->x1 = x0;
-    h->y1 = h->d1 = h->q1 = h->q2 = 0.0f;
+    h->y1 = h->d1 = h->q1 = h->q2 = h->n1 = h->n2 = 0.0f;
     s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
 }
 
@@ -1227,15 +1267,20 @@ static void map_slice(kvdsp_srp_t *s, int g0, int g1) {
  * first `warm` only run the filters, the next n set bits at + 0 .. at + n - 1 of *w; returns the band's sum of
  * squares over those n. */
 static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t *s, float *z, const float *x,
-                                                              const int step, int warm, int n, int at, uint64_t *w) {
-    float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3], q = z[4];
-    const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp;
+                                                              const int step, int warm, int n, int at, uint64_t *w,
+                                                              const int notch) {
+    float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3], q = z[4], p1 = notch ? z[5] : 0.0f, p2 = notch ? z[6] : 0.0f;
+    const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp, tc = s->nt_tc;
     const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
     for (int g = 0; g < warm; ++g, x += s4) {
         const float *p = x;
         KVDSP_SRP_OPAQUE(p);
         const float v = (p[0] + p[step]) + (p[s2] + p[s3]);
         KVDSP_SRP_TIE_SAMPLE(v);
+        if (notch) {
+            p2 = p1;
+            p1 = q;
+        }
     }
     uint64_t bits = 0;
     float e = 0.0f;
@@ -1244,8 +1289,15 @@ static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t 
         KVDSP_SRP_OPAQUE(p);
         const float v = (p[0] + p[step]) + (p[s2] + p[s3]);
         KVDSP_SRP_TIE_SAMPLE(v);
-        e += q * q;
-        bits |= (uint64_t)(q > 0.0f) << g;
+        float o = q;
+        if (notch) {
+            /* the notch's zero pair at the band's centre at this rate */
+            o = (q - tc * p1) + p2;
+            p2 = p1;
+            p1 = q;
+        }
+        e += o * o;
+        bits |= (uint64_t)(o > 0.0f) << g;
     }
     *w |= bits << at;
     z[0] = x1;
@@ -1253,20 +1305,31 @@ static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t 
     z[2] = kvdsp_flush(y1);
     z[3] = kvdsp_flush(y2);
     z[4] = kvdsp_flush(q);
+    if (notch) {
+        z[5] = kvdsp_flush(p1);
+        z[6] = kvdsp_flush(p2);
+    }
     return e;
 }
 
 /* tie_run_at over sums of four samples already taken (v[0 .. warm + n)), from a fresh start at v[0]. */
 static float tie_run_sums(const kvdsp_srp_t *s, float *z, const float *v, int warm, int n, int at, uint64_t *w) {
-    float x1 = v[0], x2 = v[0], y1 = 0.0f, y2 = 0.0f, q = 0.0f;
-    const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp;
+    float x1 = v[0], x2 = v[0], y1 = 0.0f, y2 = 0.0f, q = 0.0f, p1 = 0.0f, p2 = 0.0f;
+    const float b0 = s->tie_b0, a1 = s->tie_a1, a2 = s->tie_a2, lp = s->tie_lp, tc = s->notch ? s->nt_tc : 0.0f;
+    const int notch = s->notch;
     for (int g = 0; g < warm; ++g) KVDSP_SRP_TIE_SAMPLE(v[g]);
     uint64_t bits = 0;
     float e = 0.0f;
     for (int g = 0; g < n; ++g) {
         KVDSP_SRP_TIE_SAMPLE(v[warm + g]);
-        e += q * q;
-        bits |= (uint64_t)(q > 0.0f) << g;
+        float o = q;
+        if (notch) {
+            o = (q - tc * p1) + p2;
+            p2 = p1;
+            p1 = q;
+        }
+        e += o * o;
+        bits |= (uint64_t)(o > 0.0f) << g;
     }
     *w = bits << at;
     z[0] = x1;
@@ -1274,12 +1337,16 @@ static float tie_run_sums(const kvdsp_srp_t *s, float *z, const float *v, int wa
     z[2] = kvdsp_flush(y1);
     z[3] = kvdsp_flush(y2);
     z[4] = kvdsp_flush(q);
+    z[5] = kvdsp_flush(p1);
+    z[6] = kvdsp_flush(p2);
     return e;
 }
 
 /* tie_run_at, with planar input's stride a constant (see front_bits). */
 static float tie_run(const kvdsp_srp_t *s, float *z, const float *x, int step, int warm, int n, int at, uint64_t *w) {
-    return step == 1 ? tie_run_at(s, z, x, 1, warm, n, at, w) : tie_run_at(s, z, x, step, warm, n, at, w);
+    if (s->notch)
+        return step == 1 ? tie_run_at(s, z, x, 1, warm, n, at, w, 1) : tie_run_at(s, z, x, step, warm, n, at, w, 1);
+    return step == 1 ? tie_run_at(s, z, x, 1, warm, n, at, w, 0) : tie_run_at(s, z, x, step, warm, n, at, w, 0);
 }
 
 /* The tie band's observation: mic i's decimated samples -W .. W - 1 of the boundary against mic j's
@@ -1293,6 +1360,155 @@ static void tie_correlate(const kvdsp_srp_t *s, int pair, float *c, float alpha)
         const float r = (float)(2 * W - 2 * __builtin_popcountll(wi ^ wj)) * (1.0f / (float)(2 * W));
         c[lag + L] += alpha * (r - c[lag + L]);
     }
+}
+
+/* The sign bits' correlation over bits [lo, hi) of the 256-bit string b (b[4] = 0 pads it) at lag k: bit i
+ * against bit i + k. */
+static float sign_corr(const uint64_t *b, int lo, int hi, int k) {
+    int agree = 0, n = 0;
+    for (int i = lo; i < hi - k; i += 64) {
+        const int c = hi - k - i < 64 ? hi - k - i : 64;
+        const uint64_t mask = c == 64 ? ~(uint64_t)0 : ((uint64_t)1 << c) - 1;
+        agree += __builtin_popcountll(~(bits_at(b, i) ^ bits_at(b, i + k)) & mask);
+        n += c;
+    }
+    return n > 0 ? (float)(2 * agree - n) / (float)n : 0.0f;
+}
+
+/* A band's correlation from its sign bits' (the arcsine law of a Gaussian process: 2/pi asin of it): sin(pi/2 r)
+ * to within 2e-4 (its Taylor series to the seventh power). */
+static float from_signs(float r) {
+    const float t = 1.5707963f * r, t2 = t * t;
+    return t * (1.0f - t2 * (1.0f / 6.0f - t2 * (1.0f / 120.0f - t2 * (1.0f / 5040.0f))));
+}
+
+/* acos(x) for x in [-1, 1] to within 7e-5 (Abramowitz and Stegun 4.4.45), cheaper than the library's. */
+static float acos_fast(float x) {
+    const float a = x < 0.0f ? -x : x;
+    const float r = sqrtf(1.0f - a) * (1.5707288f + a * (-0.2121144f + a * (0.0742610f - 0.0187293f * a)));
+    return x < 0.0f ? (float)KVDSP_PI - r : r;
+}
+
+/* atan2(y, x) to within 1e-5 (a minimax polynomial in the ratio of the smaller to the larger). */
+static float atan2_fast(float y, float x) {
+    const float ay = y < 0.0f ? -y : y, ax = x < 0.0f ? -x : x;
+    if (!(ax > 0.0f || ay > 0.0f)) return 0.0f;
+    const float t = ay > ax ? ax / ay : ay / ax, t2 = t * t;
+    const float p = 0.19354346f + t2 * (-0.11643287f + t2 * (0.05265332f - 0.01172120f * t2));
+    float r = t * (0.99997726f + t2 * (-0.33262347f + t2 * p));
+    if (ay > ax) r = 0.5f * (float)KVDSP_PI - r;
+    if (x < 0.0f) r = (float)KVDSP_PI - r;
+    return y < 0.0f ? -r : r;
+}
+
+/* The probe of the band while the notch is on: the first microphone's steep front end without it over the hop
+ * from a fresh start, its sign bits at bits 128 .. 255 of b (those from s->warm on read). */
+static void notch_probe(const kvdsp_srp_t *s, const float *x, int step, uint64_t *b) {
+    kvdsp_srp_hp_t h;
+    memset(&h, 0, sizeof h);
+    h.x1 = x[0];
+    float wm;
+    if (step == 1)
+        (void)hop_bits(x, 1, s, &h, b, 0, KVDSP_SRP_HOP / 8, 0, &wm, 0);
+    else
+        (void)hop_bits(x, step, s, &h, b, 0, KVDSP_SRP_HOP / 8, 0, &wm, 0);
+}
+
+/* One slot of the notch's learning: bits (the first microphone's 256-bit string without the notch, read over
+ * [lo, hi); NULL when the level is not near the band's steady one) teach the band as one sinusoid in white noise:
+ * from the correlations r1, r2 at lags 1 and 2, cos w = (r2 + sqrt(r2^2 + 8 r1^2)) / (4 r1), its share of the
+ * band's power (r1 cos w + r2 cos 2w) / (cos^2 w + cos^2 2w). The notch comes on once that share stays over
+ * KVDSP_SRP_NOTCH_ON with the level steady, each reading's lag-1 correlation near its mean and the envelope
+ * correlated far out (a narrow band), for KVDSP_SRP_NOTCH_HOLD_S; it goes off once the share stays under
+ * KVDSP_SRP_NOTCH_OFF for two probes. While it is on its centre follows the band. */
+static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
+    float a = 0.0f;
+    if (bits) {
+        /* 64 bits at each lag: the reads are smoothed over many observations */
+        const int n1 = hi - lo < 66 ? hi - lo : 66;
+        const float p1 = from_signs(sign_corr(bits, lo, lo + n1 - 1, 1));
+        const float p2 = from_signs(sign_corr(bits, lo, lo + n1, 2));
+        a = s->nt_seen ? s->nt_alpha : 1.0f;
+        s->nt_r[0] += a * (p1 - s->nt_r[0]);
+        s->nt_r[1] += a * (p2 - s->nt_r[1]);
+        if (!s->nt_seen) s->nt_m = p1, s->nt_v = 0.0f;
+        s->nt_m += a * (p1 - s->nt_m);
+        s->nt_v += a * ((p1 - s->nt_m) * (p1 - s->nt_m) - s->nt_v);
+        ++s->nt_seen;
+    }
+    const float r1 = s->nt_r[0], r2 = s->nt_r[1];
+    float cw = s->nt_cw, share = 0.0f;
+    if (s->nt_seen > 0 && r1 != 0.0f) {
+        cw = kvdsp_clampf((r2 + sqrtf(r2 * r2 + 8.0f * r1 * r1)) / (4.0f * r1), -0.999f, 0.999f);
+        const float c2 = 2.0f * cw * cw - 1.0f;
+        share = (r1 * cw + r2 * c2) / (cw * cw + c2 * c2);
+        if (bits) {
+            /* the envelope's correlation near KVDSP_SRP_NOTCH_LAG from the sign bits' at lags k and k + q, q a
+             * quarter of the band's period (a band's correlation is its envelope's times cos w k, so the two read
+             * it whatever the phase) */
+            const float w = acos_fast(cw);
+            int q = (int)(0.5f * (float)KVDSP_PI / w + 0.5f), k = KVDSP_SRP_NOTCH_LAG;
+            if (q < 1) q = 1;
+            if (k + q > hi - lo - 32) k = hi - lo - 32 - q;
+            /* cos wq by the recurrence of the Chebyshev polynomials */
+            float cq = cw, cp = 1.0f;
+            for (int j = 1; j < q; ++j) {
+                const float c = 2.0f * cw * cq - cp;
+                cp = cq;
+                cq = c;
+            }
+            const float sq = 1.0f - cq * cq;
+            if (k >= 8 && sq > 0.25f) {
+                /* smoothed before the envelope is read: a steady band's correlations stay, speech's average out */
+                const float b = s->nt_seen > 1 ? a : 1.0f;
+                const int top = lo + 64 + k + q < hi ? lo + 64 + k + q : hi;
+                s->nt_lr[0] += b * (from_signs(sign_corr(bits, top - 64 - k, top, k)) - s->nt_lr[0]);
+                s->nt_lr[1] += b * (from_signs(sign_corr(bits, lo, top, k + q)) - s->nt_lr[1]);
+                const float rk = s->nt_lr[0], rq = s->nt_lr[1];
+                const float e2 = (rk * rk + rq * rq - 2.0f * rk * rq * cq) / sq;
+                if (!s->notch) s->nt_tonal = e2 > 0.0f ? sqrtf(e2) : 0.0f;
+                /* the centre from the phase w k there (rk = E cos wk, rq = E cos (wk + wq)), the turn nearest to
+                 * the fit's: the fit leans toward the noise under the band, the phase so far out holds the band
+                 * alone */
+                const float ph = atan2_fast((rk * cq - rq) / sqrtf(sq), rk), turn = 2.0f * (float)KVDSP_PI;
+                const float wf = (ph + turn * floorf((w * (float)k - ph) / turn + 0.5f)) / (float)k;
+                if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI) s->nt_wf = wf;
+            }
+        }
+    }
+    s->nt_cw = cw;
+    float lo_w, hi_w = s->nt_level.ring[0];
+    lo_w = hi_w;
+    for (int k = 1; k < 4; ++k) {
+        if (s->nt_level.ring[k] < lo_w) lo_w = s->nt_level.ring[k];
+        if (s->nt_level.ring[k] > hi_w) hi_w = s->nt_level.ring[k];
+    }
+    const int steady = hi_w < 1.0e38f && hi_w > 0.0f && lo_w > KVDSP_SRP_NOTCH_STEADY * hi_w;
+    const int flip = s->notch ? share < KVDSP_SRP_NOTCH_OFF || s->bypass
+                              : steady && share > KVDSP_SRP_NOTCH_ON && !s->bypass && s->nt_seen > 0 &&
+                                    s->nt_v < KVDSP_SRP_NOTCH_JITTER * KVDSP_SRP_NOTCH_JITTER &&
+                                    s->nt_tonal > KVDSP_SRP_NOTCH_TONAL &&
+                                    (s->nt_wf > 0.0f ? s->nt_wf : acos_fast(cw)) > s->nt_lo;
+    s->nt_count = flip ? s->nt_count + 1 : 0;
+    if (s->nt_count >= (s->notch ? 2 : s->nt_hold)) {
+        /* the band's level is read again, through the notch or without it; once the notch comes on, the high band's
+         * correlations, which the band held, start afresh from what it lets through */
+        s->notch = !s->notch;
+        s->nt_count = 0;
+        memset(&s->nt_level, 0, sizeof s->nt_level);
+        if (!s->notch) s->nt_tonal = s->nt_lr[0] = s->nt_lr[1] = s->nt_wf = 0.0f; /* learnt again from what comes */
+        if (s->notch) {
+            memset(s->corr, 0, sizeof s->corr);
+            memset(s->onset_corr, 0, sizeof s->onset_corr);
+            memset(s->lead_corr, 0, sizeof s->lead_corr);
+        }
+    }
+    if (!s->notch) return;
+    /* the zero pair at the centre: 2 cos w, and 2 cos 4w for the tie band at a quarter of the rate */
+    if (s->nt_wf > 0.0f) cw = cosf(s->nt_wf);
+    const float c2w = 2.0f * cw * cw - 1.0f;
+    s->nt_c = 2.0f * cw;
+    s->nt_tc = 2.0f * (2.0f * c2w * c2w - 1.0f);
 }
 
 void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, kvdsp_track_t tracks[3],
@@ -1376,6 +1592,32 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     s->onset_run = run_start = 1;
             }
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
+            if (s->tie) {
+                /* the notch's learning, near the band's steady level: this observation's bits, or while the notch
+                 * is on a probe without it */
+                (void)steady_update(s, &s->nt_level, e_now, &s->nt_near);
+                /* reads every KVDSP_SRP_NOTCH_EVERY observations while a band may be there (the envelope
+                 * correlated far out, or the notch about to come on), else KVDSP_SRP_NOTCH_SLOW times as seldom */
+                const int maybe = s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL;
+                const int every = s->notch ? KVDSP_SRP_NOTCH_PROBE_EVERY
+                                  : maybe  ? KVDSP_SRP_NOTCH_EVERY
+                                           : KVDSP_SRP_NOTCH_SLOW * KVDSP_SRP_NOTCH_EVERY;
+                if (++s->nt_phase >= every) {
+                    s->nt_alpha = every == KVDSP_SRP_NOTCH_EVERY ? s->nt_alpha_fast : s->nt_alpha_slow;
+                    s->nt_phase = 0;
+                    uint64_t pb[5] = {0, 0, 0, 0, 0};
+                    int lo = K >= 4 ? first : 0, hi_bit = K >= 4 ? KVDSP_SRP_HOP + 8 * b1 : 2 * KVDSP_SRP_HOP;
+                    const int read = s->nt_near && !s->bypass;
+                    if (read && s->notch) {
+                        notch_probe(s, in + (ptrdiff_t)s->cfg.rows[s->used[0]] * lay.ch_step, step, pb + 2);
+                        lo = KVDSP_SRP_HOP + s->warm;
+                        hi_bit = 2 * KVDSP_SRP_HOP;
+                    } else if (read) {
+                        memcpy(pb, s->bits[s->used[0]], 4 * sizeof(uint64_t));
+                    }
+                    notch_learn(s, read ? pb : NULL, lo, hi_bit);
+                }
+            }
             /* the map of the last run of onsets alone (see lead_peak): its first onset afresh, the later ones
              * averaged in by KVDSP_SRP_LEAD_ALPHA */
             const int n_lags = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
@@ -1447,7 +1689,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[0][k]] * lay.ch_step + (ptrdiff_t)start * step;
                 float *z = s->tie_z[k];
                 z[0] = z[1] = (x[0] + x[step]) + (x[(ptrdiff_t)2 * step] + x[(ptrdiff_t)3 * step]);
-                z[2] = z[3] = z[4] = 0.0f;
+                z[2] = z[3] = z[4] = z[5] = z[6] = 0.0f;
                 s->tie_bits[k] = 0;
                 s->tie_energy += tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
             }

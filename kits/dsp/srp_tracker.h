@@ -21,6 +21,9 @@
  * The tie band learns its steady part (a fan's or a projector's tone, steady in level and correlated across the
  * array): its observations count by what rises above it, its readings are those of the correlations less it, and
  * they weigh less the more of the band it holds, so a tone there does not choose among the peaks.
+ * On the same arrays a steady narrow band that holds the high band (above 2.5 kHz; the sign bits there are then the
+ * band's alone) is learnt from one microphone's sign bits near its steady level and notched: a zero pair at its
+ * centre after the tilt, and in the tie band, paid for by sweeps 16 hops longer while it is on.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
@@ -98,6 +101,26 @@ extern "C" {
 #define KVDSP_SRP_STEADY_SPREAD 0.25f     /* while the four windows' least levels stay within this ratio and twice */
 #define KVDSP_SRP_STEADY_MOST 0.8f        /* (then at most this much of it is taken out); */
 #define KVDSP_SRP_STEADY_DROP 4.0f        /* the band's readings fall by this much of its steady share */
+#define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
+                                           * observations near the band's steady level, */
+#define KVDSP_SRP_NOTCH_PROBE_EVERY 16    /* and while it is on, once in this many without it (a probe); */
+#define KVDSP_SRP_NOTCH_TAU_S 0.25        /* their correlations at lags 1 and 2 smoothed over this; */
+#define KVDSP_SRP_NOTCH_JITTER 0.06f      /* a narrow band: each reading's lag-1 correlation within about this of the
+                                           * mean (a broad band's scatters far more) */
+#define KVDSP_SRP_NOTCH_ON 0.5f           /* the notch comes on once a narrow band holds this share of them while */
+#define KVDSP_SRP_NOTCH_STEADY 0.5f       /* the level's four windows' least levels stay within this ratio, */
+#define KVDSP_SRP_NOTCH_OFF 0.3f          /* and goes off under this share, */
+#define KVDSP_SRP_NOTCH_HOLD_S 0.1        /* either once it has held for this long; */
+#define KVDSP_SRP_NOTCH_LAG 48            /* a narrow band stays correlated over far more samples than speech's high
+                                           * band: the sign bits' correlation near this lag, */
+#define KVDSP_SRP_NOTCH_TONAL 0.55f       /* at least this much for the notch to come on (the reads
+                                           * KVDSP_SRP_NOTCH_SLOW times sparser while it stays under
+                                           * KVDSP_SRP_NOTCH_NEAR_TONAL), */
+#define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f
+#define KVDSP_SRP_NOTCH_SLOW 2
+#define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
+#define KVDSP_SRP_NOTCH_LO_HZ 2500.0f     /* and the band centred above this (the high band reads it; a band lower
+                                           * down lies in the tie band, whose steady part is learnt apart) */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -135,6 +158,7 @@ typedef struct kvdsp_peak_dir_t {
  * second-order stage's last input difference and its last two outputs. */
 typedef struct kvdsp_srp_hp_t {
     float x1, y1, d1, q1, q2;
+    float n1, n2; /* the notch's last two inputs (the tilt's outputs) */
 } kvdsp_srp_hp_t;
 
 /* A band's steady level: the least of its smoothed level (ls) over the last four windows (ring, and wmin of the
@@ -173,6 +197,7 @@ typedef struct kvdsp_srp_t {
      * with a tie band: 8 fewer, so a talker is found as soon as without the band's cost) */
     int obs_every, obs_phase, slices, track_slices, acquire_slices;
     int sweep_phase; /* hops since the reset, modulo track_slices, at the current sweep's start */
+    int sweep_tracked, sweep_notched; /* the current sweep: of track_slices; KVDSP_SRP_NOTCH_SLICES longer */
     /* the microphones of the evaluated pairs */
     int n_used, used[KVDSP_SRP_MAX_MICS];
     /* per microphone: the front end's high-pass and the sign bits of the previous and the current hop */
@@ -238,7 +263,8 @@ typedef struct kvdsp_srp_t {
     int tie_mic[2][2];                     /* their microphones */
     float tie_base[2][3];                  /* their baselines x (fs / 4) / c */
     float tie_b0, tie_a1, tie_a2, tie_lp;  /* the high-pass (numerator b0 (1, -2, 1)) and the low-pass */
-    float tie_z[4][5];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass */
+    float tie_z[4][7];                     /* per microphone: the high-pass's last inputs and outputs, the low-pass,
+                                            * the notch's last two inputs */
     uint64_t tie_bits[4];
     /* the second pair's sums of four samples of the half before the boundary, run through the band only for an
      * observation that needs its correlation (the first onset of a run, one near the steady level) */
@@ -264,6 +290,19 @@ typedef struct kvdsp_srp_t {
     float tie_share, tie_first_share, tie_gain;
     float tie_steady[2][2 * KVDSP_SRP_TIE_MAX_LAG + 1];
     float tie_eff[2][2][2 * KVDSP_SRP_TIE_MAX_LAG + 1]; /* per pair: tie_corr and tie_first less the steady part */
+    /* the high band's notch (arrays with a tie band): a zero pair at the centre of a steady narrow band (a fan's or a
+     * projector's tone) after the tilt, on (notch 1) while the band holds most of the high band near its steady
+     * level; nt_c = 2 cos w of its centre. Learnt from the first microphone's sign bits near the band's steady
+     * level (nt_level): their correlations at lags 1 and 2 (nt_r, smoothed, as correlations of the band by the
+     * arcsine law), the mean and the variance of each reading's lag-1 one, and the band's envelope's correlation
+     * near KVDSP_SRP_NOTCH_LAG from the smoothed correlations nt_lr there, whose phase gives the centre nt_wf (the
+     * fit's cos w: nt_cw); nt_tc = 2 cos 4w, the tie band's zero pair at a quarter of the rate. */
+    int notch;
+    float nt_c, nt_cw, nt_tc, nt_wf;
+    kvdsp_srp_steady_t nt_level;
+    float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[2], nt_tonal;
+    float nt_lo; /* KVDSP_SRP_NOTCH_LO_HZ in radians per sample */
+    int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */

@@ -1,8 +1,8 @@
 // Directions in a reverberant room: the room simulator itself (reverberation, direct-to-reverberant ratio, the
 // reference locator), the camera boards' tracker against the SRP-PHAT reference on the same fixtures (median,
 // 90th percentile, the sides, plane waves kept; real speech from espeak-ng voices; the Drasken's aliases told
-// apart; a talker kept beside a steady narrow band), Autosteered Cardioids choosing a talker over a steady hiss and
-// beside a steady narrow band, and the Pellavine pass's azimuth without offset.
+// apart; a talker kept beside a steady narrow band, below and inside the high band), Autosteered Cardioids choosing a
+// talker over a steady hiss and beside a steady narrow band, and the Pellavine pass's azimuth without offset.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -238,6 +238,32 @@ TEST(RoomTrackerSpeech, TheDraskenKeepsATalkerBesideASteadyNarrowBand) {
             talker_beside(board_capsules(Board::Drasken), rc, family_speech(c.dir + 2, 3.0), {u, 1.5},
                           narrow_band(3.0, c.lo_hz, c.hi_hz, 300 + c.dir, 0.05), {band_at, 1.5}, c.snr_db, 41 + c.dir);
         EXPECT_LE(tracker_error_deg(Board::Drasken, p.sum(), u, 0.75), 8.0);
+    }
+}
+
+// The same room with the band inside the high band the camera boards' correlations read (4 and 5 kHz), where their
+// sign bits are the band's alone: both boards keep the talker once the band is learnt and notched. While the band
+// was read as it came the tracker sat on it or between it and the talker, 42 to 94 degrees off.
+TEST(RoomTrackerSpeech, TheCameraBoardsKeepATalkerBesideASteadyBandInTheirHighBand) {
+    const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
+    const struct {
+        Board b;
+        double lo_hz, hi_hz, snr_db, az, el;
+        std::uint32_t dir;  // the talker's place in the bench's list (speech and seeds follow from it)
+    } cases[] = {
+        {Board::Halvek, 3900, 4100, 0, 45, 0, 4},
+        {Board::Halvek, 4900, 5100, 0, -45, 0, 1},
+        {Board::Drasken, 4900, 5100, 0, 15, 0, 3},
+        {Board::Drasken, 3900, 4100, 10, 30, 20, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(name_of(c.b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, " +
+                     std::to_string(int(c.snr_db)) + " dB, azimuth " + std::to_string(int(c.az)));
+        const Vec3 u = room::array_direction(c.az, c.el), band_at = room::array_direction(c.az >= 0 ? -45 : 45, 0);
+        const Parts p =
+            talker_beside(board_capsules(c.b), rc, family_speech(c.dir + 2, 3.0), {u, 1.5},
+                          narrow_band(3.0, c.lo_hz, c.hi_hz, 300 + c.dir, 0.05), {band_at, 1.5}, c.snr_db, 41 + c.dir);
+        EXPECT_LE(tracker_error_deg(c.b, p.sum(), u, 0.75), 8.0);
     }
 }
 
