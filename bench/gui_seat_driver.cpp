@@ -172,7 +172,11 @@ public:
             if (wall_gap(k) > wall_gap(wall_at)) wall_at = k;
             if (cpu_gap(k) > cpu_gap(cpu_at)) cpu_at = k;
         }
-        for (auto [label, k] : {std::pair{"wall", wall_at}, std::pair{"cpu", cpu_at}}) {
+        std::size_t second_at = wall_at == 1 ? 2 : 1;
+        for (std::size_t k = 1; k < ticks.size(); ++k)
+            if (k != wall_at && k < ticks.size() && wall_gap(k) > wall_gap(second_at)) second_at = k;
+        if (second_at >= ticks.size()) second_at = wall_at;
+        for (auto [label, k] : {std::pair{"wall", wall_at}, std::pair{"wall2", second_at}, std::pair{"cpu", cpu_at}}) {
             const Entry& a = entries_[ticks[k - 1]];
             const Entry& b = entries_[ticks[k]];
             std::fprintf(stderr, "trace %s longest-%s gap wall %.2f cpu %.2f at %.1f, %zu events\n", step, label,
@@ -280,6 +284,7 @@ private:
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         gui::LoadedFiles& files = window_->loaded_files();
         const std::shared_ptr<TurnLog> turns = watch_turns(tracks > 1 ? "load-12" : "load");
+        const std::shared_ptr<EventTrace> trace = tracks > 1 ? watch_events() : nullptr;
         beat.mark();
         window_->open_dropped({QString::fromStdString(path)});
         // A drop made while the shipped kits bind (a first run's start compiles them) opens once they are bound.
@@ -308,6 +313,7 @@ private:
         }
         pump_until([&] { return !record->loading; }, "the load of " + path);
         settle();
+        dump_events(trace, "load-12");
         return beat.longest_gap_ms();
     }
 
@@ -606,6 +612,20 @@ private:
         }
         return turns;
     }
+    // Every event of a step (EventTrace) when KVR_SEAT_TRACE=1 asks for them, else nullptr.
+    static std::shared_ptr<EventTrace> watch_events() {
+        std::shared_ptr<EventTrace> trace;
+        if (const char* t = std::getenv("KVR_SEAT_TRACE"); t && std::string(t) == "1") {
+            trace = std::make_shared<EventTrace>();
+            qApp->installEventFilter(trace.get());
+        }
+        return trace;
+    }
+    static void dump_events(const std::shared_ptr<EventTrace>& trace, const char* step) {
+        if (!trace) return;
+        qApp->removeEventFilter(trace.get());
+        trace->dump(step);
+    }
     static void guarded(const std::function<void()>& step) {
         try {
             step();
@@ -626,11 +646,7 @@ private:
         const std::string path = path_of("take_1m_2ch.wav");
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         const std::shared_ptr<TurnLog> turns = watch_turns("first-card");
-        std::shared_ptr<EventTrace> trace;
-        if (const char* t = std::getenv("KVR_SEAT_TRACE"); t && std::string(t) == "1") {
-            trace = std::make_shared<EventTrace>();
-            qApp->installEventFilter(trace.get());
-        }
+        std::shared_ptr<EventTrace> trace = watch_events();
         beat.mark();
         window_->open_dropped({QString::fromStdString(path)});
         const auto opened = [this, path] { return Files::files(window_->loaded_files()).contains(path); };
@@ -688,6 +704,7 @@ private:
             point_at(button, button->rect().center(), "the Polar Pattern button");
             shell::Heartbeat::current()->mark();
             auto turns = watch_turns("polar");
+            auto trace = watch_events();
             input().click();
             auto polar = std::make_shared<QPointer<views::PolarPatternWindow>>();
             wait_then(
@@ -700,9 +717,10 @@ private:
                     return progress && (progress->text() == "Done." || progress->text() == "Failed.");
                 },
                 "the Polar Pattern window's run",
-                [this, polar, path, next, turns] {
-                    after(300, [this, polar, path, next, turns] {
+                [this, polar, path, next, turns, trace] {
+                    after(300, [this, polar, path, next, turns, trace] {
                         report("polar", shell::Heartbeat::current()->longest_gap_ms());
+                        dump_events(trace, "polar");
                         if (*polar) (*polar)->close();
                         pump_for(100.0);
                         close(path);
