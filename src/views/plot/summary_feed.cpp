@@ -1,5 +1,9 @@
 #include "views/plot/summary_feed.h"
 
+#include "views/plot/summary_feed_internal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -10,6 +14,44 @@
 #include "common/failure_hooks.h"
 
 namespace kvr::views {
+
+namespace summary_pass {
+
+namespace {
+
+struct PassBudget {
+    qint64 spent_ns = 0;
+    bool reset_posted = false;
+};
+
+PassBudget& budget() {
+    static PassBudget pass;
+    return pass;
+}
+
+}  // namespace
+
+bool allows() { return budget().spent_ns < SummaryFeed::PASS_BUDGET_NS; }
+
+void charge(qint64 ns) {
+    PassBudget& pass = budget();
+    pass.spent_ns += ns;
+    if (pass.reset_posted) return;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        pass.reset_posted = true;
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                budget().spent_ns = 0;
+                budget().reset_posted = false;
+            },
+            Qt::QueuedConnection);
+    } else {
+        pass.spent_ns = 0;  // no event loop: no passes to spread the runs over
+    }
+}
+
+}  // namespace summary_pass
 
 SummaryFeed::SummaryFeed(std::shared_ptr<ColumnSummaries> summaries) : summaries_(std::move(summaries)) {}
 
@@ -46,6 +88,7 @@ void SummaryFeed::clear() {
 void SummaryFeed::stop_worker() {
     ++job_;  // a run already posted is dropped
     running_ = false;
+    waiting_.clear();
     if (!worker_.joinable()) return;
     std::unique_lock lock(mutex_);
     next_.reset();
@@ -97,7 +140,7 @@ void SummaryFeed::work(std::stop_token stop) {
                     if (!wanted()) return;
                     const bool final = at == job.last;
                     QMetaObject::invokeMethod(
-                        this, [this, id = job.id, run, final] { adopt(id, run.get(), final); }, Qt::QueuedConnection);
+                        this, [this, id = job.id, run, final] { receive(id, run, final); }, Qt::QueuedConnection);
                 }
                 return;
             } catch (const std::exception& e) {
@@ -108,7 +151,7 @@ void SummaryFeed::work(std::stop_token stop) {
             if (!wanted()) return;
             // Failed (memory for a run): the rest is summarised on the GUI thread when this notice arrives.
             QMetaObject::invokeMethod(
-                this, [this, id = job.id] { adopt(id, nullptr, true); }, Qt::QueuedConnection);
+                this, [this, id = job.id] { receive(id, nullptr, true); }, Qt::QueuedConnection);
         });
         {
             const std::lock_guard lock(mutex_);
@@ -116,6 +159,41 @@ void SummaryFeed::work(std::stop_token stop) {
         }
         idle_.notify_all();
     }
+}
+
+void SummaryFeed::receive(std::uint64_t job, std::shared_ptr<const SummaryBlocks> blocks, bool last) {
+    if (job != job_ || !running_) return;  // stopped meanwhile
+    if (waiting_.empty() && summary_pass::allows()) {
+        timed_adopt(job, blocks.get(), last);
+        return;
+    }
+    waiting_.push_back({job, std::move(blocks), last});
+    post_drain();
+}
+
+void SummaryFeed::timed_adopt(std::uint64_t job, const SummaryBlocks* blocks, bool last) {
+    QElapsedTimer clock;
+    clock.start();
+    adopt(job, blocks, last);
+    summary_pass::charge(clock.nsecsElapsed());
+}
+
+void SummaryFeed::post_drain() {
+    if (drain_posted_) return;
+    drain_posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            drain_posted_ = false;
+            if (waiting_.empty()) return;
+            if (summary_pass::allows()) {
+                const Run run = std::move(waiting_.front());
+                waiting_.pop_front();
+                timed_adopt(run.job, run.blocks.get(), run.last);
+            }
+            if (!waiting_.empty()) post_drain();
+        },
+        Qt::QueuedConnection);
 }
 
 void SummaryFeed::adopt(std::uint64_t job, const SummaryBlocks* blocks, bool last) {

@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,10 @@ public:
     // entries (blocks times columns).
     static constexpr std::size_t SYNC_SAMPLES = std::size_t{1} << 18;
     static constexpr std::size_t RUN_BLOCK_ENTRIES = std::size_t{1} << 17;
+    // The GUI thread appends the feeds' runs for at most about this long in one pass over the posted events
+    // (one run at least); later runs wait for a later pass, so that timers, input and paints get a turn
+    // between, however many runs the workers posted meanwhile.
+    static constexpr qint64 PASS_BUDGET_NS = 1'000'000;
 
     explicit SummaryFeed(std::shared_ptr<ColumnSummaries> summaries);
     ~SummaryFeed() override;
@@ -67,7 +72,12 @@ private:
     // Drops the worker's job and waits until it reads no rows; runs already posted are dropped.
     void stop_worker();
     void work(std::stop_token stop);
-    // A run of the worker's job `job` (none: it failed; `last`: its final run).
+    // A run of the worker's job `job` as it arrives (none: it failed; `last`: its final run): appended at once
+    // if the pass's budget allows and no earlier run waits, else queued for a later pass.
+    void receive(std::uint64_t job, std::shared_ptr<const SummaryBlocks> blocks, bool last);
+    // The oldest waiting run in the next pass that allows it, one run a pass, until none waits.
+    void post_drain();
+    void timed_adopt(std::uint64_t job, const SummaryBlocks* blocks, bool last);
     void adopt(std::uint64_t job, const SummaryBlocks* blocks, bool last);
 
     std::shared_ptr<ColumnSummaries> summaries_;
@@ -75,6 +85,13 @@ private:
     std::shared_ptr<const void> keep_alive_;
     std::uint64_t job_ = 0;
     bool running_ = false;
+    struct Run {
+        std::uint64_t job;
+        std::shared_ptr<const SummaryBlocks> blocks;
+        bool last;
+    };
+    std::deque<Run> waiting_;  // runs arrived but not yet appended, oldest first
+    bool drain_posted_ = false;
 
     std::mutex mutex_;                  // guards next_, wanted_ and reading_
     std::condition_variable_any wake_;  // a job in next_, or the stop
