@@ -12,6 +12,7 @@
 
 #include "common/diagnostics.h"
 #include "common/failure_hooks.h"
+#include "common/thread_priority.h"
 
 namespace kvr::views {
 
@@ -116,6 +117,7 @@ void SummaryFeed::start_worker() {
 // The worker's loop: each job reads blocks of rows that the feed keeps alive and which no longer change, and
 // reaches the feed only through the job slot and the runs it posts; the feed joins the thread before it goes.
 void SummaryFeed::work(std::stop_token stop) {
+    thread_priority::lower_for_worker();  // never takes the processor from the GUI thread when it wakes
     for (;;) {
         Job job{};
         {
