@@ -103,7 +103,7 @@ TEST(SummaryFeed, FewRowsAreSummarisedAtOnceManyOnAWorkerOverSeveralTurns) {
 // Runs that arrive in a pass whose budget is spent (the GUI thread was held while the worker posted them all)
 // are appended one a pass, in order, each pass after a turn of the loop's timers; a clear drops those waiting.
 TEST(SummaryFeed, RunsBeyondAPassBudgetAreAppendedOneAPassInOrder) {
-    const std::size_t frames = 48000 * 80;  // six runs of the worker for 6 columns
+    const std::size_t frames = std::size_t{48000} * 80;  // six runs of the worker for 6 columns
     auto rows = noise_rows(frames, 23);
     constexpr std::size_t BLOCK = MinMaxPyramid::BASE_BLOCK;
     const std::size_t per_run = SummaryFeed::RUN_BLOCK_ENTRIES / COLUMNS;
