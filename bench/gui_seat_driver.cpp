@@ -116,16 +116,18 @@ private:
     std::string last_class_, last_name_;
 };
 
-// The first card's every event (KVR_SEAT_TRACE=1), with the wall and GUI-thread CPU time at its delivery, and
-// the heartbeat's ticks: what a longest gap held, as CPU time (which a busy machine does not stretch) and as a
-// list of events. dump() prints, on standard error, "trace <step> t0-ns <steady clock at the start>", then for the
-// gap of the longest wall time and that of the most CPU a line "trace <step> longest-<wall|cpu> gap ..." and its
-// events ("  +<ms to the next> cpu <ms> <class> <name> <type>", a timer named by its interval and parent), then
-// the eight turns of the most CPU ("trace <step> turn cpu <ms> wall <ms> at <ms> ...").
+// A step's every event (KVR_SEAT_TRACE=1: the first card, the 12-track load, the Polar Pattern window), with the
+// wall time, the GUI thread's CPU time and its time queued for a processor at its delivery, and the heartbeat's
+// ticks: what a longest gap held, as CPU time (which a busy machine does not stretch), as time queued (what the
+// rest of the machine took) and as a list of events; what is neither was spent asleep (waiting for the X server
+// or another thread). dump() prints, on standard error, "trace <step> t0-ns <steady clock at the start>", then
+// for the two gaps of the longest wall time and that of the most CPU a line "trace <step> longest-<wall|wall2|cpu>
+// gap ..." and its events ("  +<ms to the next> cpu <ms> queued <ms> <class> <name> <type>", a timer named by its
+// interval and parent), then the eight turns of the most CPU ("trace <step> turn cpu <ms> wall <ms> at <ms> ...").
 class EventTrace final : public QObject {
 public:
     struct Entry {
-        double wall_ms, cpu_ms;
+        double wall_ms, cpu_ms, queued_ms;
         const char* cls;
         std::string name;
         int type;
@@ -133,7 +135,16 @@ public:
     };
     EventTrace() {
         entries_.reserve(200000);
-        entries_.push_back({0.0, cpu_now_ms(), "mark", "-", 0, true});  // the step's start, as a tick
+        entries_.push_back({0.0, cpu_now_ms(), queued_now_ms(), "mark", "-", 0, true});  // the step's start, as a tick
+    }
+    // The time this thread waited, runnable, for a processor (the scheduler's statistics), in ms.
+    static double queued_now_ms() {
+        std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+        if (!f) return 0.0;
+        unsigned long long run = 0, queued = 0;
+        const int read = std::fscanf(f, "%llu %llu", &run, &queued);
+        std::fclose(f);
+        return read == 2 ? static_cast<double>(queued) / 1e6 : 0.0;
     }
     static double cpu_now_ms() {
         timespec t{};
@@ -152,7 +163,8 @@ public:
                                  : std::string("none"));
         if (entries_.size() < entries_.capacity())
             entries_.push_back({std::chrono::duration<double, std::milli>(Clock::now() - t0_).count(), cpu_now_ms(),
-                                watched->metaObject()->className(), name, static_cast<int>(event->type()), tick});
+                                queued_now_ms(), watched->metaObject()->className(), name,
+                                static_cast<int>(event->type()), tick});
         return false;
     }
     void dump(const char* step) const {
@@ -172,16 +184,21 @@ public:
             if (wall_gap(k) > wall_gap(wall_at)) wall_at = k;
             if (cpu_gap(k) > cpu_gap(cpu_at)) cpu_at = k;
         }
-        for (auto [label, k] : {std::pair{"wall", wall_at}, std::pair{"cpu", cpu_at}}) {
+        std::size_t second_at = wall_at == 1 ? 2 : 1;
+        for (std::size_t k = 1; k < ticks.size(); ++k)
+            if (k != wall_at && k < ticks.size() && wall_gap(k) > wall_gap(second_at)) second_at = k;
+        if (second_at >= ticks.size()) second_at = wall_at;
+        for (auto [label, k] : {std::pair{"wall", wall_at}, std::pair{"wall2", second_at}, std::pair{"cpu", cpu_at}}) {
             const Entry& a = entries_[ticks[k - 1]];
             const Entry& b = entries_[ticks[k]];
-            std::fprintf(stderr, "trace %s longest-%s gap wall %.2f cpu %.2f at %.1f, %zu events\n", step, label,
-                         b.wall_ms - a.wall_ms, b.cpu_ms - a.cpu_ms, a.wall_ms, ticks[k] - ticks[k - 1]);
+            std::fprintf(stderr, "trace %s longest-%s gap wall %.2f cpu %.2f queued %.2f at %.1f, %zu events\n", step,
+                         label, b.wall_ms - a.wall_ms, b.cpu_ms - a.cpu_ms, b.queued_ms - a.queued_ms, a.wall_ms,
+                         ticks[k] - ticks[k - 1]);
             for (std::size_t i = ticks[k - 1]; i < ticks[k]; ++i) {
                 const Entry& e = entries_[i];
                 const Entry& n = entries_[i + 1];
-                std::fprintf(stderr, "  +%.3f cpu %.3f %s %s %d\n", n.wall_ms - e.wall_ms, n.cpu_ms - e.cpu_ms, e.cls,
-                             e.name.c_str(), e.type);
+                std::fprintf(stderr, "  +%.3f cpu %.3f queued %.3f %s %s %d\n", n.wall_ms - e.wall_ms,
+                             n.cpu_ms - e.cpu_ms, n.queued_ms - e.queued_ms, e.cls, e.name.c_str(), e.type);
             }
         }
         // The turns of the most CPU.
@@ -280,6 +297,7 @@ private:
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         gui::LoadedFiles& files = window_->loaded_files();
         const std::shared_ptr<TurnLog> turns = watch_turns(tracks > 1 ? "load-12" : "load");
+        const std::shared_ptr<EventTrace> trace = tracks > 1 ? watch_events() : nullptr;
         beat.mark();
         window_->open_dropped({QString::fromStdString(path)});
         // A drop made while the shipped kits bind (a first run's start compiles them) opens once they are bound.
@@ -308,6 +326,7 @@ private:
         }
         pump_until([&] { return !record->loading; }, "the load of " + path);
         settle();
+        dump_events(trace, "load-12");
         return beat.longest_gap_ms();
     }
 
@@ -606,6 +625,20 @@ private:
         }
         return turns;
     }
+    // Every event of a step (EventTrace) when KVR_SEAT_TRACE=1 asks for them, else nullptr.
+    static std::shared_ptr<EventTrace> watch_events() {
+        std::shared_ptr<EventTrace> trace;
+        if (const char* t = std::getenv("KVR_SEAT_TRACE"); t && std::string(t) == "1") {
+            trace = std::make_shared<EventTrace>();
+            qApp->installEventFilter(trace.get());
+        }
+        return trace;
+    }
+    static void dump_events(const std::shared_ptr<EventTrace>& trace, const char* step) {
+        if (!trace) return;
+        qApp->removeEventFilter(trace.get());
+        trace->dump(step);
+    }
     static void guarded(const std::function<void()>& step) {
         try {
             step();
@@ -626,11 +659,7 @@ private:
         const std::string path = path_of("take_1m_2ch.wav");
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         const std::shared_ptr<TurnLog> turns = watch_turns("first-card");
-        std::shared_ptr<EventTrace> trace;
-        if (const char* t = std::getenv("KVR_SEAT_TRACE"); t && std::string(t) == "1") {
-            trace = std::make_shared<EventTrace>();
-            qApp->installEventFilter(trace.get());
-        }
+        std::shared_ptr<EventTrace> trace = watch_events();
         beat.mark();
         window_->open_dropped({QString::fromStdString(path)});
         const auto opened = [this, path] { return Files::files(window_->loaded_files()).contains(path); };
@@ -688,6 +717,7 @@ private:
             point_at(button, button->rect().center(), "the Polar Pattern button");
             shell::Heartbeat::current()->mark();
             auto turns = watch_turns("polar");
+            auto trace = watch_events();
             input().click();
             auto polar = std::make_shared<QPointer<views::PolarPatternWindow>>();
             wait_then(
@@ -700,9 +730,10 @@ private:
                     return progress && (progress->text() == "Done." || progress->text() == "Failed.");
                 },
                 "the Polar Pattern window's run",
-                [this, polar, path, next, turns] {
-                    after(300, [this, polar, path, next, turns] {
+                [this, polar, path, next, turns, trace] {
+                    after(300, [this, polar, path, next, turns, trace] {
                         report("polar", shell::Heartbeat::current()->longest_gap_ms());
+                        dump_events(trace, "polar");
                         if (*polar) (*polar)->close();
                         pump_for(100.0);
                         close(path);

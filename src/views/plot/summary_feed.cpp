@@ -1,5 +1,9 @@
 #include "views/plot/summary_feed.h"
 
+#include "views/plot/summary_feed_internal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -8,8 +12,47 @@
 
 #include "common/diagnostics.h"
 #include "common/failure_hooks.h"
+#include "common/thread_priority.h"
 
 namespace kvr::views {
+
+namespace summary_pass {
+
+namespace {
+
+struct PassBudget {
+    qint64 spent_ns = 0;
+    bool reset_posted = false;
+};
+
+PassBudget& budget() {
+    static PassBudget pass;
+    return pass;
+}
+
+}  // namespace
+
+bool allows() { return budget().spent_ns < SummaryFeed::PASS_BUDGET_NS; }
+
+void charge(qint64 ns) {
+    PassBudget& pass = budget();
+    pass.spent_ns += ns;
+    if (pass.reset_posted) return;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        pass.reset_posted = true;
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                budget().spent_ns = 0;
+                budget().reset_posted = false;
+            },
+            Qt::QueuedConnection);
+    } else {
+        pass.spent_ns = 0;  // no event loop: no passes to spread the runs over
+    }
+}
+
+}  // namespace summary_pass
 
 SummaryFeed::SummaryFeed(std::shared_ptr<ColumnSummaries> summaries) : summaries_(std::move(summaries)) {}
 
@@ -44,39 +87,62 @@ void SummaryFeed::clear() {
 }
 
 void SummaryFeed::stop_worker() {
-    if (worker_.joinable()) {
-        worker_.request_stop();
-        worker_.join();  // the worker looks at the stop request between runs
-    }
     ++job_;  // a run already posted is dropped
     running_ = false;
+    waiting_.clear();
+    if (!worker_.joinable()) return;
+    std::unique_lock lock(mutex_);
+    next_.reset();
+    wanted_ = 0;  // the worker looks at it between runs
+    idle_.wait(lock, [this] { return !reading_; });
 }
 
 void SummaryFeed::start_worker() {
     constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
-    const float* base = summaries_->base();
-    const std::size_t columns = summaries_->columns();
-    const dsp::SampleGain gain = summaries_->gain();
-    const std::size_t first = summaries_->block_rows() / block;
-    const std::size_t last = target_ / block;
-    if (worker_.joinable()) worker_.join();  // done: its last run has been delivered
-    const std::uint64_t job = ++job_;
+    const Job job{
+        ++job_,         summaries_->base(), summaries_->columns(), summaries_->gain(), summaries_->block_rows() / block,
+        target_ / block};
     running_ = true;
-    // The thread reads rows [first, last) blocks of the buffer, which the feed keeps alive and which no longer
-    // change, and reaches the feed only to post its runs to it; the feed joins it before it goes.
-    worker_ = std::jthread([this, job, base, columns, gain, first, last](std::stop_token stop) {
+    {
+        const std::lock_guard lock(mutex_);
+        next_ = job;
+        wanted_ = job.id;
+    }
+    if (!worker_.joinable())
+        worker_ = std::jthread([this](std::stop_token stop) { work(std::move(stop)); });
+    else
+        wake_.notify_one();
+}
+
+// The worker's loop: each job reads blocks of rows that the feed keeps alive and which no longer change, and
+// reaches the feed only through the job slot and the runs it posts; the feed joins the thread before it goes.
+void SummaryFeed::work(std::stop_token stop) {
+    thread_priority::lower_for_worker();  // never takes the processor from the GUI thread when it wakes
+    for (;;) {
+        Job job{};
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [this] { return next_.has_value(); })) return;
+            job = *next_;
+            next_.reset();
+            reading_ = true;
+        }
+        const auto wanted = [this, &job, &stop] {
+            const std::lock_guard lock(mutex_);
+            return wanted_ == job.id && !stop.stop_requested();
+        };
         failure_hooks::run_guarded("Plot summaries", [&] {
-            const std::size_t per_run = std::max<std::size_t>(1, RUN_BLOCK_ENTRIES / columns);
+            const std::size_t per_run = std::max<std::size_t>(1, RUN_BLOCK_ENTRIES / job.columns);
             try {
-                for (std::size_t at = first; at < last;) {
-                    const std::size_t count = std::min(per_run, last - at);
+                for (std::size_t at = job.first; at < job.last;) {
+                    const std::size_t count = std::min(per_run, job.last - at);
                     auto run = std::make_shared<const SummaryBlocks>(
-                        ColumnSummaries::summarise_blocks(base, columns, at, count, gain));
+                        ColumnSummaries::summarise_blocks(job.base, job.columns, at, count, job.gain));
                     at += count;
-                    if (stop.stop_requested()) return;
-                    const bool final = at == last;
+                    if (!wanted()) return;
+                    const bool final = at == job.last;
                     QMetaObject::invokeMethod(
-                        this, [this, job, run, final] { adopt(job, run.get(), final); }, Qt::QueuedConnection);
+                        this, [this, id = job.id, run, final] { receive(id, run, final); }, Qt::QueuedConnection);
                 }
                 return;
             } catch (const std::exception& e) {
@@ -84,12 +150,52 @@ void SummaryFeed::start_worker() {
             } catch (...) {
                 diagnostic("[plot] summarising a buffer failed");
             }
-            if (stop.stop_requested()) return;
+            if (!wanted()) return;
             // Failed (memory for a run): the rest is summarised on the GUI thread when this notice arrives.
             QMetaObject::invokeMethod(
-                this, [this, job] { adopt(job, nullptr, true); }, Qt::QueuedConnection);
+                this, [this, id = job.id] { receive(id, nullptr, true); }, Qt::QueuedConnection);
         });
-    });
+        {
+            const std::lock_guard lock(mutex_);
+            reading_ = false;
+        }
+        idle_.notify_all();
+    }
+}
+
+void SummaryFeed::receive(std::uint64_t job, std::shared_ptr<const SummaryBlocks> blocks, bool last) {
+    if (job != job_ || !running_) return;  // stopped meanwhile
+    if (waiting_.empty() && summary_pass::allows()) {
+        timed_adopt(job, blocks.get(), last);
+        return;
+    }
+    waiting_.push_back({job, std::move(blocks), last});
+    post_drain();
+}
+
+void SummaryFeed::timed_adopt(std::uint64_t job, const SummaryBlocks* blocks, bool last) {
+    QElapsedTimer clock;
+    clock.start();
+    adopt(job, blocks, last);
+    summary_pass::charge(clock.nsecsElapsed());
+}
+
+void SummaryFeed::post_drain() {
+    if (drain_posted_) return;
+    drain_posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            drain_posted_ = false;
+            if (waiting_.empty()) return;
+            if (summary_pass::allows()) {
+                const Run run = std::move(waiting_.front());
+                waiting_.pop_front();
+                timed_adopt(run.job, run.blocks.get(), run.last);
+            }
+            if (!waiting_.empty()) post_drain();
+        },
+        Qt::QueuedConnection);
 }
 
 void SummaryFeed::adopt(std::uint64_t job, const SummaryBlocks* blocks, bool last) {

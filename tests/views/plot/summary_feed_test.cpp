@@ -1,16 +1,21 @@
 // The plots' summaries extended on a worker: few rows at once, many in runs adopted over several turns of the
-// event loop, ending equal to summaries extended in one step; a clear or the feed's end stops the worker.
+// event loop (one a pass once a pass's budget is spent), ending equal to summaries extended in one step; a
+// clear or the feed's end stops the worker.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "plot_access.h"
 #include "views/plot/summary_feed.h"
+#include "views/plot/summary_feed_internal.h"
 
 namespace kvr::views {
 namespace {
@@ -77,19 +82,70 @@ TEST(SummaryFeed, FewRowsAreSummarisedAtOnceManyOnAWorkerOverSeveralTurns) {
     ASSERT_TRUE(pump_until_done(feed));
     EXPECT_EQ(extended, 1);
     EXPECT_EQ(feed.summaries()->covered(), frames);
-    // One event per run of at most RUN_BLOCK_ENTRIES block entries: the first job's runs, then the second's.
+    // Each run of at most RUN_BLOCK_ENTRIES block entries appended in an event of its own: the first job's runs,
+    // then the second's (an event may also find its pass's budget spent and append nothing).
     constexpr std::size_t BLOCK = MinMaxPyramid::BASE_BLOCK;
     const std::size_t per_run = SummaryFeed::RUN_BLOCK_ENTRIES / COLUMNS;
     auto runs = [&](std::size_t from, std::size_t to) { return (to / BLOCK - from / BLOCK + per_run - 1) / per_run; };
-    ASSERT_EQ(watch.covered_before.size(), runs(few, half) + runs(half, frames));
-    EXPECT_EQ(watch.covered_before.front(), few);
-    for (std::size_t i = 1; i < watch.covered_before.size(); ++i) {
-        EXPECT_GT(watch.covered_before[i], watch.covered_before[i - 1]);
-        EXPECT_LE(watch.covered_before[i] - watch.covered_before[i - 1], per_run * BLOCK);
+    std::vector<std::size_t> steps = watch.covered_before;
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    ASSERT_EQ(steps.size(), runs(few, half) + runs(half, frames));
+    EXPECT_EQ(steps.front(), few);
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        EXPECT_GT(steps[i], steps[i - 1]);
+        EXPECT_LE(steps[i] - steps[i - 1], per_run * BLOCK);
     }
     ColumnSummaries whole(rows->data(), frames, COLUMNS);
     whole.extend(frames);
     expect_equal_buckets(*feed.summaries(), whole, frames);
+}
+
+// Runs that arrive in a pass whose budget is spent (the GUI thread was held while the worker posted them all)
+// are appended one a pass, in order, each pass after a turn of the loop's timers; a clear drops those waiting.
+TEST(SummaryFeed, RunsBeyondAPassBudgetAreAppendedOneAPassInOrder) {
+    const std::size_t frames = std::size_t{48000} * 80;  // six runs of the worker for 6 columns
+    auto rows = noise_rows(frames, 23);
+    constexpr std::size_t BLOCK = MinMaxPyramid::BASE_BLOCK;
+    const std::size_t per_run = SummaryFeed::RUN_BLOCK_ENTRIES / COLUMNS;
+    const std::size_t runs = (frames / BLOCK + per_run - 1) / per_run;
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "cleared while runs wait" : "all appended");
+        auto summaries = std::make_shared<ColumnSummaries>(rows->data(), frames, COLUMNS);
+        SummaryFeed feed(summaries);
+        int extended = 0;
+        QObject::connect(&feed, &SummaryFeed::extended, [&] { ++extended; });
+        // The pass's budget spent first, then the worker's runs posted while the thread is held.
+        QMetaObject::invokeMethod(
+            &feed, [] { summary_pass::charge(SummaryFeed::PASS_BUDGET_NS); }, Qt::QueuedConnection);
+        EXPECT_FALSE(feed.extend(frames, rows));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        QCoreApplication::sendPostedEvents();  // the held pass: every run waits
+        EXPECT_EQ(summaries->covered(), 0u);
+        EXPECT_TRUE(feed.pending());
+        if (cleared) {
+            QCoreApplication::sendPostedEvents();  // one run
+            EXPECT_EQ(summaries->covered(), per_run * BLOCK);
+            feed.clear();
+            for (int pass = 0; pass < 10; ++pass) QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(summaries->covered(), 0u);
+            EXPECT_EQ(extended, 0);
+            continue;
+        }
+        // One run a pass (the budget's reset, then one waiting run), the signal with the last.
+        std::vector<std::size_t> covered;
+        for (std::size_t pass = 0; pass < runs + 2 && feed.pending(); ++pass) {
+            QCoreApplication::sendPostedEvents();
+            covered.push_back(summaries->covered());
+        }
+        ASSERT_FALSE(feed.pending());
+        ASSERT_EQ(covered.size(), runs);
+        for (std::size_t i = 0; i + 1 < runs; ++i) EXPECT_EQ(covered[i], (i + 1) * per_run * BLOCK);
+        EXPECT_EQ(covered.back(), frames);
+        EXPECT_EQ(extended, 1);
+        ColumnSummaries whole(rows->data(), frames, COLUMNS);
+        whole.extend(frames);
+        expect_equal_buckets(*summaries, whole, frames);
+    }
 }
 
 TEST(SummaryFeed, AClearStopsTheWorkerAndItsRunsAreDropped) {
