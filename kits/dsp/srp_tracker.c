@@ -1221,7 +1221,7 @@ static void start_sweep(kvdsp_srp_t *s) {
  * start_sweep), and their running sum for the refresh's mean. */
 #define MAP_POINT(NE, l, acc)                                                                                \
     float acc = *(const float *)(up + (l)[0]);                                                               \
-    for (int p = 1; p < (NE); ++p) acc += *(const float *)(up + (l)[p]);
+    for (int p = 1; p < (NE); ++p) (acc) += *(const float *)(up + (l)[p]);
 #define MAP_POINTS(NE)                                                                                       \
     for (; mp != pairs_end; mp += 2, li += 2) {                                                              \
         const uint16_t *l = li[0];                                                                           \
