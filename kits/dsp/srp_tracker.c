@@ -1279,6 +1279,20 @@ static void map_slice(kvdsp_srp_t *s, int g0, int g1) {
         q += lp * (y_ - q);                                                                                        \
     } while (0)
 
+/* The tie band's output for bit g: through the notch's zero pair at the band's centre at this rate while it is on,
+ * its square summed in e and its sign set in bits. */
+#define KVDSP_SRP_TIE_OUT(g)                                                                                       \
+    do {                                                                                                           \
+        float o_ = q;                                                                                              \
+        if (notch) {                                                                                               \
+            o_ = (q - tc * p1) + p2;                                                                               \
+            p2 = p1;                                                                                               \
+            p1 = q;                                                                                                \
+        }                                                                                                          \
+        e += o_ * o_;                                                                                              \
+        bits |= (uint64_t)(o_ > 0.0f) << (g);                                                                      \
+    } while (0)
+
 /* The tie band of one microphone (state z) over `warm` + `n` sums of four samples from x, read at `step`: the
  * first `warm` only run the filters, the next n set bits at + 0 .. at + n - 1 of *w; returns the band's sum of
  * squares over those n. */
@@ -1305,15 +1319,7 @@ static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t 
         KVDSP_SRP_OPAQUE(p);
         const float v = (p[0] + p[step]) + (p[s2] + p[s3]);
         KVDSP_SRP_TIE_SAMPLE(v);
-        float o = q;
-        if (notch) {
-            /* the notch's zero pair at the band's centre at this rate */
-            o = (q - tc * p1) + p2;
-            p2 = p1;
-            p1 = q;
-        }
-        e += o * o;
-        bits |= (uint64_t)(o > 0.0f) << g;
+        KVDSP_SRP_TIE_OUT(g);
     }
     *w |= bits << at;
     z[0] = x1;
@@ -1338,14 +1344,7 @@ static float tie_run_sums(const kvdsp_srp_t *s, float *z, const float *v, int wa
     float e = 0.0f;
     for (int g = 0; g < n; ++g) {
         KVDSP_SRP_TIE_SAMPLE(v[warm + g]);
-        float o = q;
-        if (notch) {
-            o = (q - tc * p1) + p2;
-            p2 = p1;
-            p1 = q;
-        }
-        e += o * o;
-        bits |= (uint64_t)(o > 0.0f) << g;
+        KVDSP_SRP_TIE_OUT(g);
     }
     *w = bits << at;
     z[0] = x1;
