@@ -99,15 +99,17 @@ bool BufferRelease::zeroed_into_reserve(std::vector<float>& samples) {
     return true;
 }
 
-bool BufferRelease::recycled(Handed& handed) {
+bool BufferRelease::reserve_wants(std::size_t samples) const {
     std::size_t wanted = 0;
     {
         std::lock_guard lock(mutex_);
         wanted = reserve_wanted_;
     }
-    if (reserve_->rendering() || !OutputReserve::fits(handed.buffer->data.size(), wanted) ||
-        OutputReserve::fits(reserve_->held(), wanted))
-        return false;
+    return OutputReserve::fits(samples, wanted) && !OutputReserve::fits(reserve_->held(), wanted);
+}
+
+bool BufferRelease::recycled(Handed& handed) {
+    if (reserve_->rendering() || !reserve_wants(handed.buffer->data.size())) return false;
     // The last holder's: nobody reads the samples any more, and the block was not made const (release's rule).
     std::vector<float> zeros = std::move(const_cast<dsp::AudioBlock*>(handed.buffer)->data);
     if (!zeroed_into_reserve(zeros)) keep_aside(std::move(zeros));  // a render started: zeroed once it ended
@@ -116,14 +118,8 @@ bool BufferRelease::recycled(Handed& handed) {
 
 bool BufferRelease::kept_aside(Handed& handed) {
     if (!spare_.empty() || !reserve_->rendering()) return false;
-    std::size_t wanted = 0;
-    {
-        std::lock_guard lock(mutex_);
-        wanted = reserve_wanted_;
-    }
     // Only in place of the reserve a render took: one still held, or one of another length, is let go of as before.
-    if (!OutputReserve::fits(handed.buffer->data.size(), wanted) || OutputReserve::fits(reserve_->held(), wanted))
-        return false;
+    if (!reserve_wants(handed.buffer->data.size())) return false;
     keep_aside(std::move(const_cast<dsp::AudioBlock*>(handed.buffer)->data));  // as in recycled
     return true;
 }
@@ -137,14 +133,9 @@ void BufferRelease::keep_aside(std::vector<float> samples) {
 
 void BufferRelease::settle_spare() {
     if (spare_.empty() || reserve_->rendering()) return;
-    std::size_t wanted = 0;
-    {
-        std::lock_guard lock(mutex_);
-        wanted = reserve_wanted_;
-    }
     std::vector<float> samples = std::move(spare_);
     spare_ = {};
-    if (!OutputReserve::fits(samples.size(), wanted) || OutputReserve::fits(reserve_->held(), wanted))
+    if (!reserve_wants(samples.size()))
         free_samples(std::move(samples));
     else if (!zeroed_into_reserve(samples))
         spare_ = std::move(samples);  // a render started again: zeroed (from its first sample) once it ended

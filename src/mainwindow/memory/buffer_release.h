@@ -82,6 +82,8 @@ private:
         const dsp::AudioBlock* buffer = nullptr;  // what a sample buffer's holder holds, else none
     };
     void run(std::stop_token stop);
+    // On the worker: a buffer of `samples` fits the length the reserve is asked for, and it holds none that does.
+    bool reserve_wants(std::size_t samples) const;
     // On the worker: the samples of `handed` (its last holder) zeroed into the reserve, when it wants a buffer
     // they fit (kept aside when a render starts meanwhile). False: nothing was taken.
     bool recycled(Handed& handed);
