@@ -1219,36 +1219,40 @@ static void start_sweep(kvdsp_srp_t *s) {
 /* Map values of points [g0, g1): the mean over the evaluated pairs of the table at each point's lags (byte
  * offsets into the table; pairs with the same or the opposite baseline share one summed table, see
  * start_sweep), and their running sum for the refresh's mean. */
-#define MAP_POINT(NE, l, acc)                                                                                \
-    float acc = *(const float *)(up + (l)[0]);                                                               \
-    for (int p = 1; p < (NE); ++p) (acc) += *(const float *)(up + (l)[p]);
+#define MAP_POINT(NE, l, out)                                                                                \
+    do {                                                                                                     \
+        float acc_ = *(const float *)(up + (l)[0]);                                                          \
+        for (int p = 1; p < (NE); ++p) acc_ += *(const float *)(up + (l)[p]);                                \
+        const float v_ = acc_ * inv_eval;                                                                    \
+        *(out) = v_;                                                                                         \
+        sum += v_;                                                                                           \
+    } while (0)
+/* eight points a step from one opaque base each for their lags and values (their offsets then fold into the
+ * loads and stores; each value stored before the next point's loads, which then stay after it), the rest two
+ * a step and one (small maps, such as autosteer's, evaluate fewer than eight points a slice) */
 #define MAP_POINTS(NE)                                                                                       \
+    for (; mp != eights_end; mp += 8, li += 8) {                                                             \
+        const uint16_t *l = li[0];                                                                           \
+        float *o = mp;                                                                                       \
+        KVDSP_SRP_OPAQUE(l);                                                                                 \
+        KVDSP_SRP_OPAQUE(o);                                                                                 \
+        _Pragma("GCC unroll 8") for (int j = 0; j < 8; ++j) MAP_POINT(NE, l + j * KVDSP_SRP_EVAL_PAIRS, o + j); \
+    }                                                                                                        \
     for (; mp != pairs_end; mp += 2, li += 2) {                                                              \
         const uint16_t *l = li[0];                                                                           \
         KVDSP_SRP_OPAQUE(l);                                                                                 \
-        MAP_POINT(NE, l, a0)                                                                                 \
-        const float v0 = a0 * inv_eval;                                                                      \
-        mp[0] = v0; /* stored first: the second point's loads then stay after it */                          \
-        MAP_POINT(NE, l + KVDSP_SRP_EVAL_PAIRS, a1)                                                          \
-        const float v1 = a1 * inv_eval;                                                                      \
-        mp[1] = v1;                                                                                          \
-        sum += v0;                                                                                           \
-        sum += v1;                                                                                           \
+        MAP_POINT(NE, l, mp);                                                                                \
+        MAP_POINT(NE, l + KVDSP_SRP_EVAL_PAIRS, mp + 1);                                                     \
     }                                                                                                        \
-    if (mp != end) {                                                                                         \
-        MAP_POINT(NE, li[0], a0)                                                                             \
-        const float v0 = a0 * inv_eval;                                                                      \
-        mp[0] = v0;                                                                                          \
-        sum += v0;                                                                                           \
-    }
+    if (mp != end) MAP_POINT(NE, li[0], mp);
 
 static void map_slice(kvdsp_srp_t *s, int g0, int g1) {
     const char *up = (const char *)s->up;
     const float inv_eval = 1.0f / (float)s->n_eval;
     double sum = s->map_sum;
-    /* two points per step, over pointers to the ends (the offsets of the second point fold into its loads and
-     * store) */
-    float *mp = s->map + g0, *const end = s->map + g1, *const pairs_end = mp + ((g1 - g0) & ~1);
+    /* over pointers to the ends, eight points a step, then two (see MAP_POINTS) */
+    float *mp = s->map + g0, *const end = s->map + g1, *const eights_end = mp + ((g1 - g0) & ~7);
+    float *const pairs_end = eights_end + ((g1 - g0) & 6);
     const uint16_t(*li)[KVDSP_SRP_EVAL_PAIRS] = (const uint16_t(*)[KVDSP_SRP_EVAL_PAIRS])s->lag_at + g0;
     switch (s->n_lead) {
     case 1: MAP_POINTS(1) break;
