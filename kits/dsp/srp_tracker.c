@@ -955,7 +955,7 @@ static inline float wide_level(float sum, float sq, int n) {
     do {                                                                                                           \
         const float y_ = (v)-x1 + r * y1;                                                                          \
         const float d_ = y_ - y1;                                                                                  \
-        const float q_ = NUM - a1 * q1 - a2 * q2;                                                                  \
+        const float q_ = (NUM) - a1 * q1 - a2 * q2;                                                                \
         x1 = (v);                                                                                                  \
         y1 = y_;                                                                                                   \
         d1 = d_;                                                                                                   \
@@ -1493,7 +1493,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
              * around each of the band's slow ones) */
             float num = 0.0f, den = 0.0f;
             for (int t = 0; t < 2; ++t) {
-                float *f = s->nt_fr + 3 * t;
+                float *f = s->nt_fr + (ptrdiff_t)3 * t;
                 for (int d = 0; d < 3; ++d) {
                     const int j = KVDSP_SRP_NOTCH_LAG - 4 * t + 2 * (d - 1), n = hi - lo - j < 64 ? hi - lo - j : 64;
                     if (n >= 16) f[d] += b * (from_signs(sign_corr(bits, lo, lo + n + j, j)) - f[d]);
