@@ -375,6 +375,7 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
             s->tie_short = !(longest > s->c / (1.5f * KVDSP_SRP_BAND_LO_HZ));
         }
         s->dc_r = (float)exp(-2.0 * KVDSP_PI * (double)lo / s->fs);
+        s->nt_corner = (float)(2.0 * KVDSP_PI * (double)lo / s->fs);
         /* the high-pass's slowest pole: the first-order stage's, or the second-order stage's radius */
         double radius = (double)s->dc_r;
         s->steep = s->lp_a == 0.0f;
@@ -441,10 +442,12 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->tie_steady, 0, sizeof s->tie_steady);
     memset(s->tie_eff, 0, sizeof s->tie_eff);
     s->notch = 0;
-    s->nt_c = s->nt_cw = 0.0f;
+    s->nt_c = s->nt_cw = s->nt_g = 0.0f;
+    s->nt_stage = 0;
     memset(&s->nt_level, 0, sizeof s->nt_level);
     memset(s->nt_r, 0, sizeof s->nt_r);
     memset(s->nt_lr, 0, sizeof s->nt_lr);
+    memset(s->nt_fr, 0, sizeof s->nt_fr);
     s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
     s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = 0;
     s->tie_share = s->tie_first_share = s->tie_gain = 0.0f;
@@ -944,12 +947,15 @@ static inline float wide_level(float sum, float sq, int n) {
  * differences d = y - y1), then the band's tilt o = q - q2 (6 dB per octave up to a quarter of the rate and 0
  * at half of it: a talker's spectrum, falling above the corner, reads flatter across the band, so its
  * correlation peaks narrow and their side lobes, which fall on other directions of the long baselines, stay
- * low, while the top of the band, where only the sensor noise is left, is not raised). */
-#define KVDSP_SRP_STEEP_SAMPLE(v, o)                                                                                \
+ * low, while the top of the band, where only the sensor noise is left, is not raised). KVDSP_SRP_STEEP_SAMPLE_N
+ * takes the second-order stage's numerator NUM (of d_, d1 and y1): a zero pair at w, y - 2 cos w y1 + y2, is
+ * (d_ - d1) + g y1 with g = 2 - 2 cos w. */
+#define KVDSP_SRP_STEEP_SAMPLE(v, o) KVDSP_SRP_STEEP_SAMPLE_N(v, o, (d_ - d1))
+#define KVDSP_SRP_STEEP_SAMPLE_N(v, o, NUM)                                                                        \
     do {                                                                                                           \
         const float y_ = (v)-x1 + r * y1;                                                                          \
         const float d_ = y_ - y1;                                                                                  \
-        const float q_ = (d_ - d1) - a1 * q1 - a2 * q2;                                                            \
+        const float q_ = (NUM) - a1 * q1 - a2 * q2;                                                                \
         x1 = (v);                                                                                                  \
         y1 = y_;                                                                                                   \
         d1 = d_;                                                                                                   \
@@ -962,14 +968,15 @@ static inline float wide_level(float sum, float sq, int n) {
  * sample of block b0, read at `step`; state h, flushed at the end): bit f of w = filtered sample f > 0 (bits
  * outside the blocks 0); returns the sum of squares of the filtered samples when `hi` (else 0), and in *wide the
  * input's variance over every other one of these samples (the whole band's level, for the voice-activity gate:
- * below a quarter of the rate, where voice lies, every other sample reads it as well as all of them). Inlined,
- * so the calls with hi 0 carry no sum for the high band. */
+ * below a quarter of the rate, where voice lies, every other sample reads it as well as all of them). The notch:
+ * none (0), its zero pair after the tilt (1) or in the second-order stage (2). Inlined, so the calls with hi 0
+ * carry no sum for the high band. */
 static inline __attribute__((always_inline)) float hop_bits(const float *x, int step, const kvdsp_srp_t *s,
                                                             kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
                                                             const int hi, float *wide, const int notch) {
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2, e = 0.0f, sum = 0.0f, sq = 0.0f;
     float n1 = h->n1, n2 = h->n2;
-    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c;
+    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c, g = s->nt_g;
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b, x += (ptrdiff_t)8 * step) {
         uint32_t byte = 0;
@@ -979,8 +986,11 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
         for (int k = 0; k < 8; ++k) {
             const float v = p[(ptrdiff_t)k * step];
             float o;
-            KVDSP_SRP_STEEP_SAMPLE(v, o);
-            if (notch) {
+            if (notch == 2)
+                KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));
+            else
+                KVDSP_SRP_STEEP_SAMPLE(v, o);
+            if (notch == 1) {
                 /* the notch's zero pair: o - 2 cos w o[-1] + o[-2] */
                 const float t_ = (o - nc * n1) + n2;
                 n2 = n1;
@@ -1002,7 +1012,7 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     h->d1 = kvdsp_flush(d1);
     h->q1 = kvdsp_flush(q1);
     h->q2 = kvdsp_flush(q2);
-    if (notch) {
+    if (notch == 1) {
         h->n1 = kvdsp_flush(n1);
         h->n2 = kvdsp_flush(n2);
     }
@@ -1015,6 +1025,9 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
 static inline __attribute__((always_inline)) float front_bits(const float *x, int step, const kvdsp_srp_t *s,
                                                               kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
                                                               const int hi, float *wide) {
+    if (s->notch && s->nt_stage)
+        return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 2)
+                         : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 2);
     if (s->notch)
         return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 1)
                          : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 1);
@@ -1062,11 +1075,12 @@ static float hop_bits_lp(const float *x, int step, float r, float a, kvdsp_srp_h
 }
 
 /* The high-pass alone over n samples (a multiple of 8) of one microphone: its warm-up before the bits (the steep
- * front end whole, else the first-order stage). */
+ * front end whole, else the first-order stage; with `stage`, the notch's zero pair in the second-order stage). */
 static inline __attribute__((always_inline)) void dc_run_at(const float *x, const int step, int n,
-                                                             const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
+                                                             const kvdsp_srp_t *s, kvdsp_srp_hp_t *h,
+                                                             const int stage) {
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2;
-    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2;
+    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, g = s->nt_g;
     if (s->steep) {
         for (int f = 0; f < n; f += 8, x += (ptrdiff_t)8 * step) {
             const float *p = x;
@@ -1074,7 +1088,10 @@ static inline __attribute__((always_inline)) void dc_run_at(const float *x, cons
             for (int k = 0; k < 8; ++k) {
                 const float v = p[(ptrdiff_t)k * step];
                 float o;
-                KVDSP_SRP_STEEP_SAMPLE(v, o);
+                if (stage)
+                    KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));
+                else
+                    KVDSP_SRP_STEEP_SAMPLE(v, o);
                 (void)o;
             }
         }
@@ -1100,10 +1117,15 @@ static inline __attribute__((always_inline)) void dc_run_at(const float *x, cons
 
 /* dc_run_at, with planar input's stride a constant (see front_bits). */
 static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
-    if (step == 1)
-        dc_run_at(x, 1, n, s, h);
+    if (s->notch && s->nt_stage) {
+        if (step == 1)
+            dc_run_at(x, 1, n, s, h, 1);
+        else
+            dc_run_at(x, step, n, s, h, 1);
+    } else if (step == 1)
+        dc_run_at(x, 1, n, s, h, 0);
     else
-        dc_run_at(x, step, n, s, h);
+        dc_run_at(x, step, n, s, h, 0);
 }
 
 /* Bits off .. off + 63 of the 256-bit string b[0..3] (b[4] = 0 pads it); off in [0, 191]. */
@@ -1219,36 +1241,40 @@ static void start_sweep(kvdsp_srp_t *s) {
 /* Map values of points [g0, g1): the mean over the evaluated pairs of the table at each point's lags (byte
  * offsets into the table; pairs with the same or the opposite baseline share one summed table, see
  * start_sweep), and their running sum for the refresh's mean. */
-#define MAP_POINT(NE, l, acc)                                                                                \
-    float acc = *(const float *)(up + (l)[0]);                                                               \
-    for (int p = 1; p < (NE); ++p) (acc) += *(const float *)(up + (l)[p]);
+#define MAP_POINT(NE, l, out)                                                                                \
+    do {                                                                                                     \
+        float acc_ = *(const float *)(up + (l)[0]);                                                          \
+        for (int p = 1; p < (NE); ++p) acc_ += *(const float *)(up + (l)[p]);                                \
+        const float v_ = acc_ * inv_eval;                                                                    \
+        *(out) = v_;                                                                                         \
+        sum += v_;                                                                                           \
+    } while (0)
+/* eight points a step from one opaque base each for their lags and values (their offsets then fold into the
+ * loads and stores; each value stored before the next point's loads, which then stay after it), the rest two
+ * a step and one (small maps, such as autosteer's, evaluate fewer than eight points a slice) */
 #define MAP_POINTS(NE)                                                                                       \
+    for (; mp != eights_end; mp += 8, li += 8) {                                                             \
+        const uint16_t *l = li[0];                                                                           \
+        float *o = mp;                                                                                       \
+        KVDSP_SRP_OPAQUE(l);                                                                                 \
+        KVDSP_SRP_OPAQUE(o);                                                                                 \
+        _Pragma("GCC unroll 8") for (int j = 0; j < 8; ++j) MAP_POINT(NE, l + j * KVDSP_SRP_EVAL_PAIRS, o + j); \
+    }                                                                                                        \
     for (; mp != pairs_end; mp += 2, li += 2) {                                                              \
         const uint16_t *l = li[0];                                                                           \
         KVDSP_SRP_OPAQUE(l);                                                                                 \
-        MAP_POINT(NE, l, a0)                                                                                 \
-        const float v0 = a0 * inv_eval;                                                                      \
-        mp[0] = v0; /* stored first: the second point's loads then stay after it */                          \
-        MAP_POINT(NE, l + KVDSP_SRP_EVAL_PAIRS, a1)                                                          \
-        const float v1 = a1 * inv_eval;                                                                      \
-        mp[1] = v1;                                                                                          \
-        sum += v0;                                                                                           \
-        sum += v1;                                                                                           \
+        MAP_POINT(NE, l, mp);                                                                                \
+        MAP_POINT(NE, l + KVDSP_SRP_EVAL_PAIRS, mp + 1);                                                     \
     }                                                                                                        \
-    if (mp != end) {                                                                                         \
-        MAP_POINT(NE, li[0], a0)                                                                             \
-        const float v0 = a0 * inv_eval;                                                                      \
-        mp[0] = v0;                                                                                          \
-        sum += v0;                                                                                           \
-    }
+    if (mp != end) MAP_POINT(NE, li[0], mp);
 
 static void map_slice(kvdsp_srp_t *s, int g0, int g1) {
     const char *up = (const char *)s->up;
     const float inv_eval = 1.0f / (float)s->n_eval;
     double sum = s->map_sum;
-    /* two points per step, over pointers to the ends (the offsets of the second point fold into its loads and
-     * store) */
-    float *mp = s->map + g0, *const end = s->map + g1, *const pairs_end = mp + ((g1 - g0) & ~1);
+    /* over pointers to the ends, eight points a step, then two (see MAP_POINTS) */
+    float *mp = s->map + g0, *const end = s->map + g1, *const eights_end = mp + ((g1 - g0) & ~7);
+    float *const pairs_end = eights_end + ((g1 - g0) & 6);
     const uint16_t(*li)[KVDSP_SRP_EVAL_PAIRS] = (const uint16_t(*)[KVDSP_SRP_EVAL_PAIRS])s->lag_at + g0;
     switch (s->n_lead) {
     case 1: MAP_POINTS(1) break;
@@ -1458,24 +1484,40 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
         const float c2 = 2.0f * cw * cw - 1.0f;
         share = (r1 * cw + r2 * c2) / (cw * cw + c2 * c2);
         if (bits) {
+            /* smoothed before they are read: a steady band's correlations stay, speech's average out */
+            const float b = s->nt_seen > 1 ? a : 1.0f;
+            /* a first centre from the recurrence r(j - 2) + r(j + 2) = 2 cos 2w r(j) of a band's correlations at
+             * lags j near KVDSP_SRP_NOTCH_LAG (nt_fr: j - 2, j, j + 2 for j = KVDSP_SRP_NOTCH_LAG and 4 less),
+             * where the noise under the band no longer correlates: the fit leans toward that noise, for a band
+             * under the high band's corner by some 1.5 kHz (the talker's part above the corner adds sign changes
+             * around each of the band's slow ones) */
+            float num = 0.0f, den = 0.0f;
+            for (int t = 0; t < 2; ++t) {
+                float *f = s->nt_fr + (ptrdiff_t)3 * t;
+                for (int d = 0; d < 3; ++d) {
+                    const int j = KVDSP_SRP_NOTCH_LAG - 4 * t + 2 * (d - 1), n = hi - lo - j < 64 ? hi - lo - j : 64;
+                    if (n >= 16) f[d] += b * (from_signs(sign_corr(bits, lo, lo + n + j, j)) - f[d]);
+                }
+                num += f[1] * (f[0] + f[2]);
+                den += 2.0f * f[1] * f[1];
+            }
+            const float c2 = den > 0.0f ? kvdsp_clampf(num / den, -0.999f, 0.999f) : 2.0f * cw * cw - 1.0f;
+            const float cr = sqrtf(0.5f * (1.0f + c2)), w = acos_fast(cr); /* 2w within [0, pi] */
             /* the envelope's correlation near KVDSP_SRP_NOTCH_LAG from the sign bits' at lags k and k + q, q a
              * quarter of the band's period (a band's correlation is its envelope's times cos w k, so the two read
              * it whatever the phase) */
-            const float w = acos_fast(cw);
             int q = (int)(0.5f * (float)KVDSP_PI / w + 0.5f), k = KVDSP_SRP_NOTCH_LAG;
             if (q < 1) q = 1;
             if (k + q > hi - lo - 32) k = hi - lo - 32 - q;
             /* cos wq by the recurrence of the Chebyshev polynomials */
-            float cq = cw, cp = 1.0f;
+            float cq = cr, cp = 1.0f;
             for (int j = 1; j < q; ++j) {
-                const float c = 2.0f * cw * cq - cp;
+                const float c = 2.0f * cr * cq - cp;
                 cp = cq;
                 cq = c;
             }
             const float sq = 1.0f - cq * cq;
             if (k >= 8 && sq > 0.25f) {
-                /* smoothed before the envelope is read: a steady band's correlations stay, speech's average out */
-                const float b = s->nt_seen > 1 ? a : 1.0f;
                 const int top = lo + 64 + k + q < hi ? lo + 64 + k + q : hi;
                 s->nt_lr[0] += b * (from_signs(sign_corr(bits, top - 64 - k, top, k)) - s->nt_lr[0]);
                 s->nt_lr[1] += b * (from_signs(sign_corr(bits, lo, top, k + q)) - s->nt_lr[1]);
@@ -1483,8 +1525,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
                 const float e2 = (rk * rk + rq * rq - 2.0f * rk * rq * cq) / sq;
                 if (!s->notch) s->nt_tonal = e2 > 0.0f ? sqrtf(e2) : 0.0f;
                 /* the centre from the phase w k there (rk = E cos wk, rq = E cos (wk + wq)), the turn nearest to
-                 * the fit's: the fit leans toward the noise under the band, the phase so far out holds the band
-                 * alone */
+                 * the recurrence's: the phase so far out holds the band alone */
                 const float ph = atan2_fast((rk * cq - rq) / sqrtf(sq), rk), turn = 2.0f * (float)KVDSP_PI;
                 const float wf = (ph + turn * floorf((w * (float)k - ph) / turn + 0.5f)) / (float)k;
                 if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI) s->nt_wf = wf;
@@ -1499,19 +1540,26 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
         if (s->nt_level.ring[k] > hi_w) hi_w = s->nt_level.ring[k];
     }
     const int steady = hi_w < 1.0e38f && hi_w > 0.0f && lo_w > KVDSP_SRP_NOTCH_STEADY * hi_w;
+    /* under the high band's corner each reading's lag-1 correlation scatters with the talker's part above it,
+     * which adds sign changes around the band's slow ones: there the band's envelope alone tells it from speech */
+    const float wc = s->nt_wf > 0.0f ? s->nt_wf : acos_fast(cw);
+    const int narrow = wc < s->nt_corner || s->nt_v < KVDSP_SRP_NOTCH_JITTER * KVDSP_SRP_NOTCH_JITTER;
     const int flip = s->notch ? share < KVDSP_SRP_NOTCH_OFF || s->bypass
-                              : steady && share > KVDSP_SRP_NOTCH_ON && !s->bypass && s->nt_seen > 0 &&
-                                    s->nt_v < KVDSP_SRP_NOTCH_JITTER * KVDSP_SRP_NOTCH_JITTER &&
-                                    s->nt_tonal > KVDSP_SRP_NOTCH_TONAL &&
-                                    (s->nt_wf > 0.0f ? s->nt_wf : acos_fast(cw)) > s->nt_lo;
+                              : steady && share > KVDSP_SRP_NOTCH_ON && !s->bypass && s->nt_seen > 0 && narrow &&
+                                    s->nt_tonal > KVDSP_SRP_NOTCH_TONAL && wc > s->nt_lo;
     s->nt_count = flip ? s->nt_count + 1 : 0;
     if (s->nt_count >= (s->notch ? 2 : s->nt_hold)) {
         /* the band's level is read again, through the notch or without it; once the notch comes on, the high band's
          * correlations, which the band held, start afresh from what it lets through */
         s->notch = !s->notch;
         s->nt_count = 0;
+        s->nt_stage = wc < s->nt_corner;
         memset(&s->nt_level, 0, sizeof s->nt_level);
-        if (!s->notch) s->nt_tonal = s->nt_lr[0] = s->nt_lr[1] = s->nt_wf = 0.0f; /* learnt again from what comes */
+        if (!s->notch) {
+            /* learnt again from what comes */
+            s->nt_tonal = s->nt_lr[0] = s->nt_lr[1] = s->nt_wf = 0.0f;
+            memset(s->nt_fr, 0, sizeof s->nt_fr);
+        }
         if (s->notch) {
             memset(s->corr, 0, sizeof s->corr);
             memset(s->onset_corr, 0, sizeof s->onset_corr);
@@ -1519,10 +1567,12 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
         }
     }
     if (!s->notch) return;
-    /* the zero pair at the centre: 2 cos w, and 2 cos 4w for the tie band at a quarter of the rate */
+    /* the zero pair at the centre: 2 cos w (after the tilt, or 2 - 2 cos w more than the double zero at 0 that
+     * the second-order stage has without it), and 2 cos 4w for the tie band at a quarter of the rate */
     if (s->nt_wf > 0.0f) cw = cosf(s->nt_wf);
     const float c2w = 2.0f * cw * cw - 1.0f;
     s->nt_c = 2.0f * cw;
+    s->nt_g = 2.0f - 2.0f * cw;
     s->nt_tc = 2.0f * (2.0f * c2w * c2w - 1.0f);
 }
 

@@ -21,9 +21,11 @@
  * The tie band learns its steady part (a fan's or a projector's tone, steady in level and correlated across the
  * array): its observations count by what rises above it, its readings are those of the correlations less it, and
  * they weigh less the more of the band it holds, so a tone there does not choose among the peaks.
- * On the same arrays a steady narrow band that holds the high band (above 2.5 kHz; the sign bits there are then the
- * band's alone) is learnt from one microphone's sign bits near its steady level and notched: a zero pair at its
- * centre after the tilt, and in the tie band, paid for by sweeps 16 hops longer while it is on.
+ * On the same arrays a steady narrow band that holds the high band (above 1.2 kHz: under the high band's corner a
+ * band as loud as the talker still holds most of its sign bits) is learnt from one microphone's sign bits near its
+ * steady level and notched: a zero pair at its centre after the tilt (under the corner: in the second-order stage,
+ * in place of its double zero at 0, which leaves the band above the corner nearly as it was), and in the tie band,
+ * paid for by sweeps 16 hops longer while it is on.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
@@ -119,8 +121,8 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f
 #define KVDSP_SRP_NOTCH_SLOW 2
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
-#define KVDSP_SRP_NOTCH_LO_HZ 2500.0f     /* and the band centred above this (the high band reads it; a band lower
-                                           * down lies in the tie band, whose steady part is learnt apart) */
+#define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the
+                                           * high band's front end takes a band down by more than 30 dB) */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -296,12 +298,16 @@ typedef struct kvdsp_srp_t {
      * level (nt_level): their correlations at lags 1 and 2 (nt_r, smoothed, as correlations of the band by the
      * arcsine law), the mean and the variance of each reading's lag-1 one, and the band's envelope's correlation
      * near KVDSP_SRP_NOTCH_LAG from the smoothed correlations nt_lr there, whose phase gives the centre nt_wf (the
-     * fit's cos w: nt_cw); nt_tc = 2 cos 4w, the tie band's zero pair at a quarter of the rate. */
+     * fit's cos w: nt_cw; the phase's turn from the recurrence of the correlations nt_fr there); nt_tc = 2 cos 4w,
+     * the tie band's zero pair at a quarter of the rate. */
     int notch;
     float nt_c, nt_cw, nt_tc, nt_wf;
     kvdsp_srp_steady_t nt_level;
     float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[2], nt_tonal;
     float nt_lo; /* KVDSP_SRP_NOTCH_LO_HZ in radians per sample */
+    float nt_fr[6];        /* smoothed correlations at lags near KVDSP_SRP_NOTCH_LAG, for a first centre */
+    float nt_g, nt_corner; /* 2 - 2 cos w; the high band's corner in radians per sample */
+    int nt_stage;          /* the band under the corner: its zero pair in the second-order stage (nt_g) */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
 } kvdsp_srp_t;
 

@@ -267,6 +267,34 @@ TEST(RoomTrackerSpeech, TheCameraBoardsKeepATalkerBesideASteadyBandInTheirHighBa
     }
 }
 
+// The same room with the band under the high band's corner (2 - 3 kHz): as loud as the talker, or 10 dB under him
+// at 3 kHz, it still holds most of the high band's sign bits, and both boards keep the talker once it is learnt and
+// notched in the second-order stage. While such a band was learnt only above 2.5 kHz, and its centre read from the
+// sign bits' first lags (which the talker's part above the corner pulls up by a kilohertz or more), the tracker sat
+// on the band or between it and the talker, 14 to 89 degrees off.
+TEST(RoomTrackerSpeech, TheCameraBoardsKeepATalkerBesideASteadyBandUnderTheirHighBand) {
+    const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
+    const struct {
+        Board b;
+        double lo_hz, hi_hz, snr_db, az;
+        std::uint32_t dir;  // the talker's place in the bench's list (speech and seeds follow from it)
+    } cases[] = {
+        {Board::Halvek, 1900, 2100, 0, -15, 2},
+        {Board::Halvek, 2900, 3100, 10, -45, 1},
+        {Board::Drasken, 2400, 2600, 0, -15, 2},
+        {Board::Drasken, 2400, 2600, 0, 15, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(name_of(c.b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, " +
+                     std::to_string(int(c.snr_db)) + " dB, azimuth " + std::to_string(int(c.az)));
+        const Vec3 u = room::array_direction(c.az, 0), band_at = room::array_direction(c.az >= 0 ? -45 : 45, 0);
+        const Parts p =
+            talker_beside(board_capsules(c.b), rc, family_speech(c.dir + 2, 3.0), {u, 1.5},
+                          narrow_band(3.0, c.lo_hz, c.hi_hz, 300 + c.dir, 0.05), {band_at, 1.5}, c.snr_db, 41 + c.dir);
+        EXPECT_LE(tracker_error_deg(c.b, p.sum(), u, 0.75), 8.0);
+    }
+}
+
 // Plane waves, speech and noise bursts: the tracker stays within a few degrees.
 TEST(RoomTracker, PlaneWavesStayAccurate) {
     for (Signal s : {Signal::Speech, Signal::NoiseBursts}) {
