@@ -41,11 +41,12 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_BAND_LO_HZ 300.0f  /* the tracker's front end for the beam: the voice band */
 #define KVDSP_AUTOSTEER_BAND_HI_HZ 2000.0f
 /* Short arrays read the tracker's high band instead: those whose longest baseline is no longer than the wavelength
- * at KVDSP_AUTOSTEER_SHORT_RATIO times the high band's corner (KVDSP_SRP_BAND_LO_HZ: about 91 mm), whose high band
- * repeats no alias of a source inside the lag range, and of at most KVDSP_AUTOSTEER_NOTCH_MAX_MICS microphones (the
- * high band's front end costs more per microphone). On such a baseline the voice band's correlation peaks are a
- * few lags wide and the room's reverberant low band, which still correlates across it, draws them toward the
- * front: near a wall a talker at 60 degrees reads 10 to 40. */
+ * at KVDSP_AUTOSTEER_SHORT_RATIO times the high band's default corner (KVDSP_SRP_BAND_LO_HZ: about 91 mm; a longer
+ * one's high band carries an alias of every source nearly as high as the source, see kvdsp_srp_init), of at most
+ * KVDSP_AUTOSTEER_NOTCH_MAX_MICS microphones (the high band's front end costs more per microphone). On such a
+ * baseline the voice band's correlation peaks span most of the lag range and the room's reverberant low band,
+ * which still correlates across it, draws them toward the front: near a wall a 48 mm square reads a talker at
+ * 60 degrees between 0 and 45. */
 #define KVDSP_AUTOSTEER_SHORT_RATIO 1.5f
 
 /* The direction the beam steers to: each map refresh adds every tracker slot's energy to the direction it points
