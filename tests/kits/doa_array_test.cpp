@@ -148,12 +148,13 @@ TEST(Autosteer, HoldsTheTalkerThroughABurstFromElsewhere) {
     const std::vector<float> in = interleave(ch);
     std::vector<float> out(talk.size());
     double worst = 0.0;
+    const auto burst_frame = static_cast<std::size_t>(burst_at * kFs);
     for (std::size_t f = 0; f + 128 <= talk.size(); f += 128) {
         kvdsp_autosteer_process(&as, in.data() + 4 * f, kvdsp_interleaved(4), out.data() + f, 1, 128);
-        if (f == static_cast<std::size_t>(burst_at * kFs) / 128 * 128) {
+        if (f == burst_frame / 128 * 128) {
             ASSERT_LE(angle_to(as.steer, truth), 12.0);  // held before the burst
         }
-        if (f >= burst_at * kFs) worst = std::max(worst, angle_to(as.steer, truth));
+        if (f >= burst_frame) worst = std::max(worst, angle_to(as.steer, truth));
     }
     EXPECT_LE(worst, 15.0);
 }
