@@ -49,9 +49,20 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     cfg.grid_id = KVDSP_GRID_HALFSPHERE;
     cfg.n_points = 64;
     cfg.vad_threshold_db = 6.0f;
-    /* The beam follows talkers: the map reads the voice band, where a steady hiss above it cannot win. */
-    cfg.band_lo_hz = KVDSP_AUTOSTEER_BAND_LO_HZ;
-    cfg.band_hi_hz = KVDSP_AUTOSTEER_BAND_HI_HZ;
+    /* The beam follows talkers: the map reads the voice band, where a steady hiss above it cannot win; short
+     * arrays read the high band (see KVDSP_AUTOSTEER_SHORT_RATIO). */
+    float longest = 0.0f;
+    for (int i = 0; i < g->n; ++i)
+        for (int j = i + 1; j < g->n; ++j) {
+            const float d[3] = {g->pos[j][0] - g->pos[i][0], g->pos[j][1] - g->pos[i][1], g->pos[j][2] - g->pos[i][2]};
+            const float l = sqrtf(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            if (l > longest) longest = l;
+        }
+    const float c = kvdsp_isfinite(sound_speed) && sound_speed > 0.0f ? sound_speed : KVDSP_SOUND_SPEED;
+    if (g->n > KVDSP_AUTOSTEER_NOTCH_MAX_MICS || longest > c / (KVDSP_AUTOSTEER_SHORT_RATIO * KVDSP_SRP_BAND_LO_HZ)) {
+        cfg.band_lo_hz = KVDSP_AUTOSTEER_BAND_LO_HZ;
+        cfg.band_hi_hz = KVDSP_AUTOSTEER_BAND_HI_HZ;
+    }
     if (kvdsp_srp_init(&s->srp, &cfg) != 0) return -1;
     /* Steering a beam needs far less than the tracker's schedule: one observation per 16 hops (43 ms at
      * 48 kHz) and one map per 32 (85 ms, the steering step scaled to match) keep the mode cheap; on arrays of
@@ -59,6 +70,7 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     kvdsp_srp_set_schedule(&s->srp, KVDSP_AUTOSTEER_OBS_HOPS,
                            g->n > 4 ? KVDSP_AUTOSTEER_SWEEP_HOPS_LARGE : KVDSP_AUTOSTEER_SWEEP_HOPS);
     s->step = kvdsp_srp_per_sweep(&s->srp, 0.3f);
+    s->held_decay = (float)exp(-(double)s->srp.slices * KVDSP_SRP_HOP / fs / KVDSP_AUTOSTEER_HELD_TAU_S);
     s->n_mics = g->n;
     s->notches = g->n <= KVDSP_AUTOSTEER_NOTCH_MAX_MICS;
     for (int i = 0; i < g->n; ++i) s->idx[i] = idx[i];
@@ -121,6 +133,7 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     for (int i = 0; i < s->n_mics; ++i) s->srp.cfg.rows[i] = s->idx[i];
     b->b1 = b->a1 = 0.0f;
     memset(b->z, 0, sizeof b->z);
+    memset(s->held, 0, sizeof s->held);
     s->steer[0] = s->steer[1] = 0.0f;
     s->steer[2] = 1.0f;
     kvdsp_das_steer(&s->das, s->steer);
@@ -337,6 +350,42 @@ static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay)
     if (!skip) notch_teach(s, 2);
 }
 
+/* At a map refresh: every slot's energy added to the direction it points, and the direction held most. */
+static const float *held_direction(kvdsp_autosteer_t *s) {
+    for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) s->held[k] *= s->held_decay;
+    for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
+        const float e = s->srp.slot_e[j], *u = s->srp.slot_dir[j];
+        if (!(e > 0.0f)) continue;
+        int at = -1, weakest = 0;
+        float nearest = KVDSP_AUTOSTEER_DIR_COS;
+        for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) {
+            if (s->held[k] < s->held[weakest]) weakest = k;
+            if (!(s->held[k] > 0.0f)) continue;
+            const float *h = s->held_dir[k];
+            const float d = h[0] * u[0] + h[1] * u[1] + h[2] * u[2];
+            if (d > nearest) {
+                nearest = d;
+                at = k;
+            }
+        }
+        if (at < 0) {
+            at = weakest;
+            memcpy(s->held_dir[at], u, sizeof s->held_dir[at]);
+            s->held[at] = 0.0f;
+        } else {
+            float *h = s->held_dir[at];
+            for (int k = 0; k < 3; ++k) h[k] += 0.5f * (u[k] - h[k]);
+            const float l = sqrtf(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+            for (int k = 0; k < 3; ++k) h[k] /= l;
+        }
+        s->held[at] += e;
+    }
+    int top = -1;
+    for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k)
+        if (s->held[k] > 0.0f && (top < 0 || s->held[k] > s->held[top])) top = k;
+    return top >= 0 ? s->held_dir[top] : NULL;
+}
+
 void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride,
                              int n) {
     if (n == KVDSP_SRP_HOP) {
@@ -348,8 +397,9 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
             kvdsp_srp_process_hop(&s->srp, in, lay, tracks, 0);
         if (s->srp.refreshes != s->seen_refreshes) {
             s->seen_refreshes = s->srp.refreshes;
-            if (s->srp.best_conf > 0.05f && (!s->vad_on || s->srp.last_v > 0.5f)) {
-                for (int k = 0; k < 3; ++k) s->steer[k] += s->step * (s->srp.best_dir[k] - s->steer[k]);
+            const float *to = held_direction(s);
+            if (to && s->srp.best_conf > 0.05f && (!s->vad_on || s->srp.last_v > 0.5f)) {
+                for (int k = 0; k < 3; ++k) s->steer[k] += s->step * (to[k] - s->steer[k]);
                 const float l = sqrtf(s->steer[0] * s->steer[0] + s->steer[1] * s->steer[1] + s->steer[2] * s->steer[2]);
                 if (l > 1e-6f)
                     for (int k = 0; k < 3; ++k) s->steer[k] /= l;

@@ -2,8 +2,8 @@
  * Geometry-driven array modes ("Single Cardioid", "Summed Cardioids", "Manual Beam", "Autosteered
  * Cardioids") of the camera kits and the DoA Array templates: the "Mic Array" blob reader with its create
  * status codes, and the autosteered beam (the tracker core on a 64-point half-sphere, observing once per 16
- * hops in the voice band and refreshing its map once per 32, or 64 beyond 4 microphones, steering
- * delay-and-sum).
+ * hops in the voice band, or the high band on short arrays, and refreshing its map once per 32, or 64 beyond 4
+ * microphones, steering delay-and-sum toward the direction its sources have held longest).
  * Caller-owned state (the autosteered beam holds a tracker: about 250 KB), no allocation; one per stream;
  * not thread-safe. Deterministic.
  */
@@ -40,6 +40,24 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_SWEEP_HOPS_LARGE 64 /* arrays of more than 4 microphones: their map costs more */
 #define KVDSP_AUTOSTEER_BAND_LO_HZ 300.0f  /* the tracker's front end for the beam: the voice band */
 #define KVDSP_AUTOSTEER_BAND_HI_HZ 2000.0f
+/* Short arrays read the tracker's high band instead: those whose longest baseline is no longer than the wavelength
+ * at KVDSP_AUTOSTEER_SHORT_RATIO times the high band's default corner (KVDSP_SRP_BAND_LO_HZ: about 91 mm; a longer
+ * one's high band carries an alias of every source nearly as high as the source, see kvdsp_srp_init), of at most
+ * KVDSP_AUTOSTEER_NOTCH_MAX_MICS microphones (the high band's front end costs more per microphone). On such a
+ * baseline the voice band's correlation peaks span most of the lag range and the room's reverberant low band,
+ * which still correlates across it, draws them toward the front: near a wall a 48 mm square reads a talker at
+ * 60 degrees between 0 and 45. */
+#define KVDSP_AUTOSTEER_SHORT_RATIO 1.5f
+
+/* The direction the beam steers to: each map refresh adds every tracker slot's energy to the direction it points
+ * (KVDSP_AUTOSTEER_DIRS remembered, a slot within KVDSP_AUTOSTEER_DIR_COS of one adding to it and drawing it half
+ * way toward itself, else taking the place of the weakest), all of them decaying with a time constant of
+ * KVDSP_AUTOSTEER_HELD_TAU_S; the beam turns toward the strongest. A talker's syllables return to his direction
+ * refresh after refresh, while an alias or a reflection one burst reads stands out for a refresh or two: the
+ * beam no longer jumps to it. */
+#define KVDSP_AUTOSTEER_DIRS 6
+#define KVDSP_AUTOSTEER_DIR_COS 0.93969262f /* 20 degrees */
+#define KVDSP_AUTOSTEER_HELD_TAU_S 0.8
 
 /* A steady narrow band (a fan's or a projector's tone) taken out of what the tracker reads: the spectrum of the
  * first microphone near its floor. Every other observation its two hops are summed down to at most
@@ -96,6 +114,9 @@ typedef struct kvdsp_autosteer_t {
     float step; /* steering move per refresh: 0.3 per 8 hops */
     int n_mics, idx[KVDSP_SRP_MAX_MICS];
     kvdsp_steady_notch_t notch;
+    float held_dir[KVDSP_AUTOSTEER_DIRS][3]; /* directions the slots have pointed, */
+    float held[KVDSP_AUTOSTEER_DIRS];        /* their summed slot energy (0: unused) */
+    float held_decay;                        /* per refresh */
     int notches;                                    /* the stream learns and notches a steady band */
     int reads_feed;                                 /* the tracker reads feed this hop, else the input */
     float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* the notch's output (planar, microphone m on row m) */

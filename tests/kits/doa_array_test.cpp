@@ -1,7 +1,9 @@
 // Geometry-driven array modes: the "Mic Array" blob is read strictly with the templates' create status
-// codes, and the autosteered beam turns toward a talker (with the gate on, not toward steady noise).
+// codes, and the autosteered beam turns toward a talker (with the gate on, not toward steady noise) and holds him
+// through a burst from elsewhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -122,6 +124,39 @@ TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
             EXPECT_LE(angle_to(as.steer, {0, 0, 1}), 1.0);  // still straight ahead
         }
     }
+}
+
+// A talker and, once he is held, a burst from elsewhere (a door, a cough: 120 ms of noise 6 dB over his syllables),
+// on the Drasken board: the beam stays on him through it and after. While the beam moved toward each refresh's
+// strongest peak it swung 60 degrees toward the burst.
+TEST(Autosteer, HoldsTheTalkerThroughABurstFromElsewhere) {
+    const auto caps = drasken_board();
+    const std::vector<unsigned char> blob = blob_of(caps);
+    kvdsp_geometry_t g;
+    ASSERT_EQ(kvdsp_doa_array_parse(blob.data(), static_cast<std::uint32_t>(blob.size()), 4, &g), 0);
+    static kvdsp_autosteer_t as;  // large: keep it off the stack
+    const int idx[4] = {0, 1, 2, 3};
+    ASSERT_EQ(kvdsp_autosteer_init(&as, static_cast<float>(kFs), &g, idx, 343.0f), 0);
+    const double seconds = 3.0, burst_at = 2.0;
+    const Vec3 truth = doa_direction(35, 0), elsewhere = doa_direction(-45, 0);
+    const std::vector<float> talk = speech_like(kFs, seconds, 191, 0.05);
+    std::vector<float> burst(static_cast<std::size_t>(seconds * kFs), 0.0f);
+    const std::vector<float> noise = pink_noise(kFs, 0.12, 194, 0.1);
+    std::copy(noise.begin(), noise.end(), burst.begin() + static_cast<std::ptrdiff_t>(burst_at * kFs));
+    auto ch = render(caps, {Source{talk, truth, 1.0}, Source{burst, elsewhere, 1.0}}, kFs, talk.size());
+    for (std::size_t k = 0; k < 4; ++k) ch[k] = add(ch[k], white_noise(kFs, seconds, 193 + k, 0.0005));
+    const std::vector<float> in = interleave(ch);
+    std::vector<float> out(talk.size());
+    double worst = 0.0;
+    const auto burst_frame = static_cast<std::size_t>(burst_at * kFs);
+    for (std::size_t f = 0; f + 128 <= talk.size(); f += 128) {
+        kvdsp_autosteer_process(&as, in.data() + 4 * f, kvdsp_interleaved(4), out.data() + f, 1, 128);
+        if (f == burst_frame / 128 * 128) {
+            ASSERT_LE(angle_to(as.steer, truth), 12.0);  // held before the burst
+        }
+        if (f >= burst_frame) worst = std::max(worst, angle_to(as.steer, truth));
+    }
+    EXPECT_LE(worst, 15.0);
 }
 
 }  // namespace
