@@ -734,7 +734,7 @@ static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
     const int J = KVDSP_SRP_LEAD_STEPS;
     const float h = 0.5f * s->spacing;
     float vals[2 * KVDSP_SRP_LEAD_STEPS + 1];
-    int best = 0;
+    int best = -J;
     for (int j = -J; j <= J; ++j) {
         float p[3];
         for (int k = 0; k < 3; ++k) p[k] = u[k] + (float)j * h * ea[k];
