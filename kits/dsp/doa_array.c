@@ -71,6 +71,7 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
                            g->n > 4 ? KVDSP_AUTOSTEER_SWEEP_HOPS_LARGE : KVDSP_AUTOSTEER_SWEEP_HOPS);
     s->step = kvdsp_srp_per_sweep(&s->srp, 0.3f);
     s->held_decay = (float)exp(-(double)s->srp.slices * KVDSP_SRP_HOP / fs / KVDSP_AUTOSTEER_HELD_TAU_S);
+    s->pools = !(cfg.band_hi_hz > 0.0f);
     s->n_mics = g->n;
     s->notches = g->n <= KVDSP_AUTOSTEER_NOTCH_MAX_MICS;
     for (int i = 0; i < g->n; ++i) s->idx[i] = idx[i];
@@ -380,9 +381,26 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
         }
         s->held[at] += e;
     }
+    /* the strongest, each direction counting those within KVDSP_AUTOSTEER_POOL_COS of it where the beam reads the
+     * high band */
     int top = -1;
-    for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k)
-        if (s->held[k] > 0.0f && (top < 0 || s->held[k] > s->held[top])) top = k;
+    float most = 0.0f;
+    for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) {
+        if (!(s->held[k] > 0.0f)) continue;
+        float e = s->held[k];
+        if (s->pools) {
+            const float *h = s->held_dir[k];
+            for (int j = 0; j < KVDSP_AUTOSTEER_DIRS; ++j) {
+                const float *o = s->held_dir[j];
+                if (j != k && s->held[j] > 0.0f && h[0] * o[0] + h[1] * o[1] + h[2] * o[2] > KVDSP_AUTOSTEER_POOL_COS)
+                    e += s->held[j];
+            }
+        }
+        if (top < 0 || e > most) {
+            most = e;
+            top = k;
+        }
+    }
     return top >= 0 ? s->held_dir[top] : NULL;
 }
 

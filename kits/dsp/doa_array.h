@@ -58,6 +58,11 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_DIRS 6
 #define KVDSP_AUTOSTEER_DIR_COS 0.93969262f /* 20 degrees */
 #define KVDSP_AUTOSTEER_HELD_TAU_S 0.8
+/* Where the beam reads the high band (the short arrays), each direction also counts those within
+ * KVDSP_AUTOSTEER_POOL_COS of it: there a talker's syllables read over a wider spread, a talker at 60 degrees
+ * on a 48 mm square at 62 and at 82 by turns, two directions each holding less than an alias on the other side
+ * holds alone. */
+#define KVDSP_AUTOSTEER_POOL_COS 0.8660254f /* 30 degrees */
 
 /* A steady narrow band (a fan's or a projector's tone) taken out of what the tracker reads: the spectrum of the
  * first microphone near its floor. Every other observation its two hops are summed down to at most
@@ -117,6 +122,7 @@ typedef struct kvdsp_autosteer_t {
     float held_dir[KVDSP_AUTOSTEER_DIRS][3]; /* directions the slots have pointed, */
     float held[KVDSP_AUTOSTEER_DIRS];        /* their summed slot energy (0: unused) */
     float held_decay;                        /* per refresh */
+    int pools;                               /* directions count their neighbours (KVDSP_AUTOSTEER_POOL_COS) */
     int notches;                                    /* the stream learns and notches a steady band */
     int reads_feed;                                 /* the tracker reads feed this hop, else the input */
     float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* the notch's output (planar, microphone m on row m) */

@@ -331,9 +331,10 @@ TEST(RoomAutosteer, TheBeamChoosesTheTalkerOverASteadyHiss) {
 
 // A steady narrow band of noise (a fan's or a projector's tone, 200 Hz wide) as loud as the talker, 90 degrees from
 // him, both 1.5 m away in the bench's narrow-band room: the autosteered beam gains within 1 dB of the beam held on
-// the talker, on the Drasken board. While the tracker read the band as it came, the gate stayed shut (the band held
+// the talker, on both boards. While the tracker read the band as it came, the gate stayed shut (the band held
 // the floor as high as the talker's syllables) and the beam stayed ahead or turned toward the band, 1.9 and 2.3 dB
-// short.
+// short on the Drasken; while the Halvek's beam weighed each held direction alone, a talker at 60 degrees read at
+// 62 and 82 by turns lost to his alias at -70 and the beam swung across, 1.3 dB short.
 TEST(RoomAutosteer, TheBeamFollowsTheTalkerBesideASteadyNarrowBand) {
     const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
     const struct {
@@ -343,6 +344,7 @@ TEST(RoomAutosteer, TheBeamFollowsTheTalkerBesideASteadyNarrowBand) {
     } cases[] = {
         {Board::Drasken, 900, 1100, -20, 1},
         {Board::Drasken, 1900, 2100, 20, 2},
+        {Board::Halvek, 1900, 2100, 60, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(name_of(c.b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, talker at " +
