@@ -662,11 +662,12 @@ static float corr_map_at(const kvdsp_srp_t *s, const float *corr, const float *u
 static float onset_map_at(const kvdsp_srp_t *s, const float *u) { return corr_map_at(s, s->onset_corr, u); }
 
 /* A peak's standing in the tie band's choice: its tie_reading, the same of the band's first onsets of a run, and
- * KVDSP_SRP_ONSET_MAP_WEIGHT times onset_map_at. The short arrays read the band's first onsets of a run alone,
- * over both diagonals: in the middle of a reverberant room, the band's reading of a talker at the side smoothed
- * over every onset can lean to the other side for whole stretches on either diagonal, while the first onset of a
- * run holds the direct sound before the room's reflections catch up with it, and the two diagonals, which the
- * same reflections reach at other lags, seldom lean the same way at once. */
+ * on the long arrays KVDSP_SRP_ONSET_MAP_WEIGHT times onset_map_at (only their runs of onsets fill onset_corr, so
+ * the short ones leave it out rather than read an empty map). The short arrays read the band's first onsets of a
+ * run alone, over both diagonals: in the middle of a reverberant room, the band's reading of a talker at the side
+ * smoothed over every onset can lean to the other side for whole stretches on either diagonal, while the first
+ * onset of a run holds the direct sound before the room's reflections catch up with it, and the two diagonals,
+ * which the same reflections reach at other lags, seldom lean the same way at once. */
 static float tie_standing(const kvdsp_srp_t *s, const float *u) {
     const float w = kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * s->tie_gain * s->tie_share, 0.0f, 1.0f);
     float r = 0.0f;
@@ -674,7 +675,8 @@ static float tie_standing(const kvdsp_srp_t *s, const float *u) {
         for (int p = 0; p < s->tie_pairs; ++p) r += 2.0f * tie_reading(s, p, s->tie_eff[p][1], u);
     else
         r = tie_reading(s, 0, s->tie_eff[0][0], u) + tie_reading(s, 0, s->tie_eff[0][1], u);
-    return w * r / (float)s->tie_pairs + KVDSP_SRP_ONSET_MAP_WEIGHT * onset_map_at(s, u);
+    const float t = w * r / (float)s->tie_pairs;
+    return s->tie_short ? t : t + KVDSP_SRP_ONSET_MAP_WEIGHT * onset_map_at(s, u);
 }
 
 /* The map toward any direction u, from the same frozen table as the grid's points (grids with a full table). */
