@@ -1570,9 +1570,15 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
      * which adds sign changes around the band's slow ones: there the band's envelope alone tells it from speech */
     const float wc = s->nt_wf > 0.0f ? s->nt_wf : acos_fast(cw);
     const int narrow = wc < s->nt_corner || s->nt_v < KVDSP_SRP_NOTCH_JITTER * KVDSP_SRP_NOTCH_JITTER;
+    /* there the talker's part above the corner also dilutes the envelope's correlation, the more of the high band
+     * it holds: on a baseline whose tie band aliases only above the high band's corner (not tie_short) the band's
+     * envelope needs only KVDSP_SRP_NOTCH_NEAR_TONAL. On the short arrays only the tie band tells the sides apart,
+     * and the notch's zero pair there takes its reading of the band's steady part away: the notch waits for the
+     * full KVDSP_SRP_NOTCH_TONAL */
+    const float tonal = wc < s->nt_corner && !s->tie_short ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
     const int flip = s->notch ? share < KVDSP_SRP_NOTCH_OFF || s->bypass
                               : steady && share > KVDSP_SRP_NOTCH_ON && !s->bypass && s->nt_seen > 0 && narrow &&
-                                    s->nt_tonal > KVDSP_SRP_NOTCH_TONAL && wc > s->nt_lo;
+                                    s->nt_tonal > tonal && wc > s->nt_lo;
     s->nt_count = flip ? s->nt_count + 1 : 0;
     if (s->nt_count >= (s->notch ? 2 : s->nt_hold)) {
         /* the band's level is read again, through the notch or without it; once the notch comes on, the high band's

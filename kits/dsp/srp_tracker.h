@@ -118,7 +118,7 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_TONAL 0.55f       /* at least this much for the notch to come on (the reads
                                            * KVDSP_SRP_NOTCH_SLOW times sparser while it stays under
                                            * KVDSP_SRP_NOTCH_NEAR_TONAL), */
-#define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f
+#define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f /* (and this much for a band under the high band's corner, see notch_learn) */
 #define KVDSP_SRP_NOTCH_SLOW 2
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the
