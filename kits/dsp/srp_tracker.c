@@ -1523,14 +1523,40 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
                 const int top = lo + 64 + k + q < hi ? lo + 64 + k + q : hi;
                 s->nt_lr[0] += b * (from_signs(sign_corr(bits, top - 64 - k, top, k)) - s->nt_lr[0]);
                 s->nt_lr[1] += b * (from_signs(sign_corr(bits, lo, top, k + q)) - s->nt_lr[1]);
-                const float rk = s->nt_lr[0], rq = s->nt_lr[1];
-                const float e2 = (rk * rk + rq * rq - 2.0f * rk * rq * cq) / sq;
+                /* the same pair at half the lag (nt_lr[2], nt_lr[3]), whose phase has turns twice as far apart */
+                const int k2 = k / 2, t2 = lo + 64 + k2 < hi ? lo + 64 + k2 : hi;
+                const int t2q = lo + 64 + k2 + q < hi ? lo + 64 + k2 + q : hi;
+                s->nt_lr[2] += b * (from_signs(sign_corr(bits, lo, t2, k2)) - s->nt_lr[2]);
+                s->nt_lr[3] += b * (from_signs(sign_corr(bits, lo, t2q, k2 + q)) - s->nt_lr[3]);
+                const float rk = s->nt_lr[0], rq = s->nt_lr[1], rk2 = s->nt_lr[2], rq2 = s->nt_lr[3];
+                float e2 = (rk * rk + rq * rq - 2.0f * rk * rq * cq) / sq;
+                /* the centre from the phase w k there (rk = E cos wk, rq = E cos (wk + wq)): the phase so far out
+                 * holds the band alone. Its turns lie 2 pi / k apart, closer than the recurrence's lean toward
+                 * the talker's part above the corner, so the turn is the one nearest to the half lag's, whose
+                 * own turn is the one nearest to the recurrence's */
+                float ph = atan2_fast((rk * cq - rq) / sqrtf(sq), rk);
+                const float turn = 2.0f * (float)KVDSP_PI;
+                const float ph2 = atan2_fast((rk2 * cq - rq2) / sqrtf(sq), rk2);
+                const float w2 = (ph2 + turn * floorf((w * (float)k2 - ph2) / turn + 0.5f)) / (float)k2;
+                float wf = (ph + turn * floorf((w2 * (float)k - ph) / turn + 0.5f)) / (float)k;
+                /* E and the phase read again with cos wq of that centre rather than the recurrence's: with the
+                 * recurrence's w the pair is not a quarter period apart, and E rises and falls with the band's
+                 * phase at lag k (a band under the corner then reads as tonal only at some distances) */
+                for (int it = 0; it < 3; ++it) {
+                    if (!(wf > 0.0f && wf < (float)KVDSP_PI)) break;
+                    const float c1 = cosf(wf * (float)q), s1 = 1.0f - c1 * c1;
+                    if (s1 < 0.25f) break;
+                    cq = c1;
+                    e2 = (rk * rk + rq * rq - 2.0f * rk * rq * cq) / s1;
+                    ph = atan2_fast((rk * cq - rq) / sqrtf(s1), rk);
+                    wf = (ph + turn * floorf((wf * (float)k - ph) / turn + 0.5f)) / (float)k;
+                }
                 if (!s->notch) s->nt_tonal = e2 > 0.0f ? sqrtf(e2) : 0.0f;
-                /* the centre from the phase w k there (rk = E cos wk, rq = E cos (wk + wq)), the turn nearest to
-                 * the recurrence's: the phase so far out holds the band alone */
-                const float ph = atan2_fast((rk * cq - rq) / sqrtf(sq), rk), turn = 2.0f * (float)KVDSP_PI;
-                const float wf = (ph + turn * floorf((w * (float)k - ph) / turn + 0.5f)) / (float)k;
-                if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI) s->nt_wf = wf;
+                /* while the notch is on, its centre follows the band within the turn it holds (a probe that
+                 * reads another turn would move the zero pair off the band) */
+                if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI &&
+                    (!s->notch || fabsf(wf - s->nt_wf) < (float)KVDSP_PI / (float)k))
+                    s->nt_wf = wf;
             }
         }
     }
@@ -1546,9 +1572,15 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
      * which adds sign changes around the band's slow ones: there the band's envelope alone tells it from speech */
     const float wc = s->nt_wf > 0.0f ? s->nt_wf : acos_fast(cw);
     const int narrow = wc < s->nt_corner || s->nt_v < KVDSP_SRP_NOTCH_JITTER * KVDSP_SRP_NOTCH_JITTER;
+    /* there the talker's part above the corner also dilutes the envelope's correlation, the more of the high band
+     * it holds: on a baseline whose tie band aliases only above the high band's corner (not tie_short) the band's
+     * envelope needs only KVDSP_SRP_NOTCH_NEAR_TONAL. On the short arrays only the tie band tells the sides apart,
+     * and the notch's zero pair there takes its reading of the band's steady part away: the notch waits for the
+     * full KVDSP_SRP_NOTCH_TONAL */
+    const float tonal = wc < s->nt_corner && !s->tie_short ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
     const int flip = s->notch ? share < KVDSP_SRP_NOTCH_OFF || s->bypass
                               : steady && share > KVDSP_SRP_NOTCH_ON && !s->bypass && s->nt_seen > 0 && narrow &&
-                                    s->nt_tonal > KVDSP_SRP_NOTCH_TONAL && wc > s->nt_lo;
+                                    s->nt_tonal > tonal && wc > s->nt_lo;
     s->nt_count = flip ? s->nt_count + 1 : 0;
     if (s->nt_count >= (s->notch ? 2 : s->nt_hold)) {
         /* the band's level is read again, through the notch or without it; once the notch comes on, the high band's
@@ -1559,7 +1591,8 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
         memset(&s->nt_level, 0, sizeof s->nt_level);
         if (!s->notch) {
             /* learnt again from what comes */
-            s->nt_tonal = s->nt_lr[0] = s->nt_lr[1] = s->nt_wf = 0.0f;
+            s->nt_tonal = s->nt_wf = 0.0f;
+            memset(s->nt_lr, 0, sizeof s->nt_lr);
             memset(s->nt_fr, 0, sizeof s->nt_fr);
         }
         if (s->notch) {

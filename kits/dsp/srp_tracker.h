@@ -118,7 +118,7 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_TONAL 0.55f       /* at least this much for the notch to come on (the reads
                                            * KVDSP_SRP_NOTCH_SLOW times sparser while it stays under
                                            * KVDSP_SRP_NOTCH_NEAR_TONAL), */
-#define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f
+#define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f /* (and this much for a band under the high band's corner, see notch_learn) */
 #define KVDSP_SRP_NOTCH_SLOW 2
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the
@@ -297,13 +297,14 @@ typedef struct kvdsp_srp_t {
      * level; nt_c = 2 cos w of its centre. Learnt from the first microphone's sign bits near the band's steady
      * level (nt_level): their correlations at lags 1 and 2 (nt_r, smoothed, as correlations of the band by the
      * arcsine law), the mean and the variance of each reading's lag-1 one, and the band's envelope's correlation
-     * near KVDSP_SRP_NOTCH_LAG from the smoothed correlations nt_lr there, whose phase gives the centre nt_wf (the
-     * fit's cos w: nt_cw; the phase's turn from the recurrence of the correlations nt_fr there); nt_tc = 2 cos 4w,
+     * near KVDSP_SRP_NOTCH_LAG from the smoothed correlations nt_lr there (and at half that lag), whose phase gives
+     * the centre nt_wf (the fit's cos w: nt_cw; the phase's turn from the half lag's, and its turn from the
+     * recurrence of the correlations nt_fr there); nt_tc = 2 cos 4w,
      * the tie band's zero pair at a quarter of the rate. */
     int notch;
     float nt_c, nt_cw, nt_tc, nt_wf;
     kvdsp_srp_steady_t nt_level;
-    float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[2], nt_tonal;
+    float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[4], nt_tonal;
     float nt_lo; /* KVDSP_SRP_NOTCH_LO_HZ in radians per sample */
     float nt_fr[6];        /* smoothed correlations at lags near KVDSP_SRP_NOTCH_LAG, for a first centre */
     float nt_g, nt_corner; /* 2 - 2 cos w; the high band's corner in radians per sample */
