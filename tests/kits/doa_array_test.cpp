@@ -86,6 +86,15 @@ double angle_to(const float* u, const Vec3& v) {
     return std::acos(std::max(-1.0, std::min(1.0, u[0] * v[0] + u[1] * v[1] + u[2] * v[2]))) * 180.0 / 3.14159265358979;
 }
 
+// A beam over the four capsules of `caps` (their geometry parsed from the kit's blob), at kFs.
+void init_autosteer(kvdsp_autosteer_t& as, const std::vector<Capsule>& caps) {
+    const std::vector<unsigned char> blob = blob_of(caps);
+    kvdsp_geometry_t g;
+    ASSERT_EQ(kvdsp_doa_array_parse(blob.data(), static_cast<std::uint32_t>(blob.size()), 4, &g), 0);
+    const int idx[4] = {0, 1, 2, 3};
+    ASSERT_EQ(kvdsp_autosteer_init(&as, static_cast<float>(kFs), &g, idx, 343.0f), 0);
+}
+
 TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
     struct Case {
         const char* name;
@@ -101,12 +110,8 @@ TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto caps = c.drasken ? drasken_board() : vantrel_board();
-        const std::vector<unsigned char> blob = blob_of(caps);
-        kvdsp_geometry_t g;
-        ASSERT_EQ(kvdsp_doa_array_parse(blob.data(), static_cast<std::uint32_t>(blob.size()), 4, &g), 0);
         static kvdsp_autosteer_t as;  // large: keep it off the stack
-        const int idx[4] = {0, 1, 2, 3};
-        ASSERT_EQ(kvdsp_autosteer_init(&as, static_cast<float>(kFs), &g, idx, 343.0f), 0);
+        ASSERT_NO_FATAL_FAILURE(init_autosteer(as, caps));
         kvdsp_autosteer_set_vad(&as, c.vad);
         const Vec3 truth = doa_direction(c.az, c.el);
         const double seconds = 2.0;
@@ -131,12 +136,8 @@ TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
 // strongest peak it swung 60 degrees toward the burst.
 TEST(Autosteer, HoldsTheTalkerThroughABurstFromElsewhere) {
     const auto caps = drasken_board();
-    const std::vector<unsigned char> blob = blob_of(caps);
-    kvdsp_geometry_t g;
-    ASSERT_EQ(kvdsp_doa_array_parse(blob.data(), static_cast<std::uint32_t>(blob.size()), 4, &g), 0);
     static kvdsp_autosteer_t as;  // large: keep it off the stack
-    const int idx[4] = {0, 1, 2, 3};
-    ASSERT_EQ(kvdsp_autosteer_init(&as, static_cast<float>(kFs), &g, idx, 343.0f), 0);
+    ASSERT_NO_FATAL_FAILURE(init_autosteer(as, caps));
     const double seconds = 3.0, burst_at = 2.0;
     const Vec3 truth = doa_direction(35, 0), elsewhere = doa_direction(-45, 0);
     const std::vector<float> talk = speech_like(kFs, seconds, 191, 0.05);
