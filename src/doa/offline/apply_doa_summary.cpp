@@ -2,6 +2,7 @@
 // and the labels beside a recording.
 #include "doa/offline/apply_doa_internal.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -63,7 +64,10 @@ std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& t
         return std::min(d, AZ_BINS - d) <= 1;
     };
     std::array<bool, AZ_BINS> taken{};
-    while (out.size() < max_n) {
+    // Every cluster, found fullest bin first; a cluster's share counts its neighbours too, so a broad cluster
+    // found later can hold more tracks than a narrow one found before it: they are ordered by share below.
+    std::vector<DominantDirection> clusters;
+    for (;;) {
         int peak = -1;
         for (int b = 0; b < AZ_BINS; ++b)
             if (!taken[static_cast<std::size_t>(b)] &&
@@ -80,14 +84,20 @@ std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& t
             sel += l.elevation_deg;
             ++n;
         }
-        const double share = static_cast<double>(n) / static_cast<double>(lit.size());
-        if (!out.empty() && share < MIN_SHARE) break;
-        out.push_back({degrees(std::atan2(sx, sz)), sel / n, share});
+        if (n > 0)
+            clusters.push_back(
+                {degrees(std::atan2(sx, sz)), sel / n, static_cast<double>(n) / static_cast<double>(lit.size())});
         for (int b = 0; b < AZ_BINS; ++b)
             if (near(b, peak)) taken[static_cast<std::size_t>(b)] = true;
         // The bins two away are a shoulder of this peak, not a direction of their own.
         taken[static_cast<std::size_t>((peak + 2) % AZ_BINS)] = true;
         taken[static_cast<std::size_t>((peak + AZ_BINS - 2) % AZ_BINS)] = true;
+    }
+    std::stable_sort(clusters.begin(), clusters.end(),
+                     [](const DominantDirection& a, const DominantDirection& b) { return a.share > b.share; });
+    for (const DominantDirection& c : clusters) {
+        if (out.size() >= max_n || (!out.empty() && c.share < MIN_SHARE)) break;
+        out.push_back(c);
     }
     return out;
 }

@@ -48,6 +48,23 @@ TEST(DominantDirections, TheFullestClustersFirstSmallOnesAndUnlitTracksLeftOut) 
     EXPECT_EQ(dominant_directions(t, 1).size(), 1u);
 }
 
+TEST(DominantDirections, ABroadClusterWithTheLargerShareComesFirst) {
+    // The fullest single bin (30 tracks at 0 degrees) is found first, but the cluster over two bins at 85 and 95
+    // degrees holds more tracks: the list leads with the direction that holds the most.
+    std::vector<std::pair<double, double>> d = repeated(0.0, 0.0, 30);
+    for (const auto& x : repeated(85.0, 0.0, 25)) d.push_back(x);
+    for (const auto& x : repeated(95.0, 0.0, 25)) d.push_back(x);
+    const std::vector<DominantDirection> found = dominant_directions(timeline_of(d));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_NEAR(found[0].azimuth_deg, 90.0, 1e-3);
+    EXPECT_NEAR(found[0].share, 50.0 / 80.0, 1e-9);
+    EXPECT_NEAR(found[1].azimuth_deg, 0.0, 1e-4);
+    EXPECT_NEAR(found[1].share, 30.0 / 80.0, 1e-9);
+    const std::vector<DominantDirection> one = dominant_directions(timeline_of(d), 1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_NEAR(one[0].azimuth_deg, 90.0, 1e-3);
+}
+
 TEST(DominantDirections, ACircleClosedAtTheBackAndNothingWithoutALitTrack) {
     std::vector<std::pair<double, double>> d = repeated(176.0, 0.0, 10);
     for (const auto& x : repeated(-176.0, 0.0, 10)) d.push_back(x);
