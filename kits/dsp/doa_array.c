@@ -49,6 +49,7 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     cfg.grid_id = KVDSP_GRID_HALFSPHERE;
     cfg.n_points = 64;
     cfg.vad_threshold_db = 6.0f;
+    cfg.steady_peaks = 1;
     /* The beam follows talkers: the map reads the voice band, where a steady hiss above it cannot win; short
      * arrays read the high band (see KVDSP_AUTOSTEER_SHORT_RATIO). */
     float longest = 0.0f;

@@ -723,29 +723,66 @@ static void refine_peak(const kvdsp_srp_t *s, const float *u, float v0, float ou
     normalise3(out);
 }
 
-/* The top peak u of a tracked talker (arrays with a tie band, not the short ones) moved along the azimuth to the
- * highest point of the map of the last run of onsets alone (lead_corr) within KVDSP_SRP_LEAD_STEPS half grid
- * spacings either side, if it lies inside them. The smoothed correlations weight the few clear onsets a second
- * most and keep them for several hundred milliseconds, so for a talker who walks their peak stays behind him by
- * that much; the last onsets read where he is now, while the smoothed map still chooses which peak is the talker
- * (a steady band, another talker or an alias, further off than this, never draws it). */
+/* How far a steady band owns the tie band: as far as the band's steady part takes its readings down (see
+ * tie_standing). */
+static float steady_owned(const kvdsp_srp_t *s) {
+    return kvdsp_clampf(KVDSP_SRP_STEADY_DROP * s->tie_gain * s->tie_share, 0.0f, 1.0f);
+}
+
+/* The map of the last run of onsets alone (lead_corr) at step j of the azimuth from the top peak (see lead_peak):
+ * each pair's lag there from its lags toward the peak (at) and along the step (along). The lags of unit
+ * directions stay inside each pair's range, so they need no clamp. */
+static float lead_at(const kvdsp_srp_t *s, const float *at, const float *along, int j, float h) {
+    const float jh = (float)j * h, inv = 1.0f / sqrtf(1.0f + jh * jh), fj = (float)j;
+    float acc = 0.0f;
+    for (int p = 0; p < s->n_eval; ++p) {
+        const int L = s->lag_max[p];
+        const float lag = (at[p] + fj * along[p]) * inv + (float)L;
+        const int i = (int)(lag + 0.5f);
+        const float f = lag - (float)i;
+        const float *c = s->lead_corr + s->off[p] + i;
+        acc += c[0] + 0.5f * f * (c[1] - c[-1]) + 0.5f * f * f * (c[1] - 2.0f * c[0] + c[-1]);
+    }
+    return acc;
+}
+
+/* The top peak u of a tracked talker (arrays with a tie band) moved along the azimuth to the highest point of the
+ * map of the last run of onsets alone (lead_corr) uphill from it, in half grid spacings, if it lies within
+ * KVDSP_SRP_LEAD_STEPS of them either side (half as many on the short arrays, whose spacing is wide beside their
+ * lobes). The smoothed correlations weight the few clear onsets a second most and keep them for several hundred
+ * milliseconds, so for a talker who walks their peak stays behind him by that much; the last onsets read where he
+ * is now, while the smoothed map still chooses which peak is the talker (a steady band, another talker or an
+ * alias, further off than this, never draws it). */
 static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
     const float la = sqrtf(u[0] * u[0] + u[2] * u[2]);
     if (!(la > 1e-3f)) return;
     const float ea[3] = {u[2] / la, 0.0f, -u[0] / la};
-    const int J = KVDSP_SRP_LEAD_STEPS;
+    const int J = s->tie_short ? KVDSP_SRP_LEAD_STEPS / 2 : KVDSP_SRP_LEAD_STEPS;
     const float h = 0.5f * s->spacing;
-    float vals[2 * KVDSP_SRP_LEAD_STEPS + 1];
-    int best = -J;
-    for (int j = -J; j <= J; ++j) {
-        float p[3];
-        for (int k = 0; k < 3; ++k) p[k] = u[k] + (float)j * h * ea[k];
-        normalise3(p);
-        vals[j + J] = corr_map_at(s, s->lead_corr, p);
-        if (vals[j + J] > vals[best + J]) best = j;
+    /* ea is square to u, so the point u + j h ea lies at 1 + (j h)^2 squared from the centre: each pair's lag
+     * toward it is (its lag toward u + j h times its lag along ea) over the root of that */
+    float at[KVDSP_SRP_EVAL_PAIRS], along[KVDSP_SRP_EVAL_PAIRS];
+    for (int p = 0; p < s->n_eval; ++p) {
+        at[p] = dot3(u, s->lag_base[p]);
+        along[p] = h * dot3(ea, s->lag_base[p]);
     }
-    if (best == -J || best == J) return; /* the highest point further off: no reading of this peak */
-    const float vm = vals[best + J - 1], v0 = vals[best + J], vp = vals[best + J + 1];
+    /* from the peak uphill, one step at a time, to the first point higher than both neighbours */
+    float vm = lead_at(s, at, along, -1, h), v0 = lead_at(s, at, along, 0, h), vp = lead_at(s, at, along, 1, h);
+    int best = 0;
+    if (vp > v0 && vp >= vm)
+        while (vp > v0) {
+            if (++best == J) return; /* the highest point further off: no reading of this peak */
+            vm = v0;
+            v0 = vp;
+            vp = lead_at(s, at, along, best + 1, h);
+        }
+    else if (vm > v0)
+        while (vm >= v0) {
+            if (--best == -J) return;
+            vp = v0;
+            v0 = vm;
+            vm = lead_at(s, at, along, best - 1, h);
+        }
     const float curve = 2.0f * v0 - vp - vm;
     float d = (float)best;
     if (curve > 0.0f) d += kvdsp_clampf(0.5f * (vp - vm) / curve, -0.5f, 0.5f);
@@ -855,7 +892,8 @@ static void refresh(kvdsp_srp_t *s) {
     for (int k = 0; k < n_peaks; ++k) {
         float u[3];
         refine_peak(s, s->grid[peak[k]], s->map[peak[k]], u);
-        if (k == 0 && s->tie && !s->tie_short && !s->bypass && s->sweep_tracked) lead_peak(s, u);
+        if (k == 0 && s->tie && !(s->tie_short && s->cfg.steady_peaks) && !s->bypass && s->sweep_tracked)
+            lead_peak(s, u);
         const float over = over_k[k];
         /* the high band's confidence bends smoothly toward 1 above 0.9 instead of clamping there, so strong peaks
          * keep their order: a band-limited source's side lobes on the long baselines come close to its peak and
@@ -1138,7 +1176,8 @@ static uint64_t bits_at(const uint64_t *b, int off) {
 
 /* Smoothed polarity-coincidence correlation of one pair over the 128 bits centred on the hop boundary:
  * c[lag + L] for lag in [-L, L] from mic i's bits 64 .. 191 of its last two hops against mic j's bits
- * 64 - lag .. 191 - lag; r = (128 - 2 disagreements) / 128, c += alpha (r - c), and with `keep` raw[lag + L] = r.
+ * 64 - lag .. 191 - lag; r = (128 - 2 disagreements) / 128, c += alpha (r - c); with `keep` 1 raw[lag + L] = r,
+ * with 2 raw[lag + L] += KVDSP_SRP_LEAD_ALPHA (r - raw[lag + L]).
  * Mic j's window slides one bit per lag (two shifts per word rather than a fresh extraction), in runs of at most
  * 64 lags. Inlined, so the calls with keep 0 carry no store. */
 static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c,
@@ -1155,7 +1194,11 @@ static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, 
             const int dis = __builtin_popcountll(i1 ^ w0) + __builtin_popcountll(i2 ^ w1);
             const float r = (float)(64 - dis) * (1.0f / 64.0f); /* (128 - 2 dis) / 128 */
             *cp += alpha * (r - *cp);
-            if (keep) *rp-- = r;
+            if (keep == 1) *rp-- = r;
+            if (keep == 2) {
+                *rp += KVDSP_SRP_LEAD_ALPHA * (r - *rp);
+                --rp;
+            }
             w0 = (w0 >> 1) | (w1 << 63);
             w1 = (w1 >> 1) | (w2 << 63);
             w2 >>= 1;
@@ -1679,14 +1722,17 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
              * next observation the room's first reflections have caught up with it (in the middle of a room the
              * walls ahead and behind send a talker at the side back from one direction in front, which a planar
              * array cannot tell apart, some 10 ms later), so the rest of the run counts by
-             * KVDSP_SRP_LONG_RUN_WEIGHT of its weight. */
+             * KVDSP_SRP_LONG_RUN_WEIGHT of its weight. On the short arrays, as far as a steady band owns the tie
+             * band the run's onsets are mostly its own rise and fall rather than a talker's direct sound, and the
+             * rest of the run counts back toward its full weight. */
             int run_start = 0; /* the first onset of a run: its correlation alone kept for the tie band's choice */
             int run_later = 0; /* a later onset of the run */
-            if (s->tie && !s->tie_short && !s->bypass) {
+            if (s->tie && !(s->tie_short && s->cfg.steady_peaks) && !s->bypass) {
                 if (alpha == s->quiet_alpha)
                     s->onset_run = 0;
                 else if (s->onset_run) {
-                    alpha *= KVDSP_SRP_LONG_RUN_WEIGHT;
+                    const float st = s->tie_short ? steady_owned(s) : 0.0f;
+                    alpha *= KVDSP_SRP_LONG_RUN_WEIGHT + (1.0f - KVDSP_SRP_LONG_RUN_WEIGHT) * st;
                     run_later = 1;
                 } else
                     s->onset_run = run_start = 1;
@@ -1722,16 +1768,15 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
              * averaged in by KVDSP_SRP_LEAD_ALPHA */
             const int n_lags = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
             if (run_start) {
+                float *const first = s->tie_short ? s->lead_corr : s->onset_corr;
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
-                              s->onset_corr + s->off[p], 1);
-                memcpy(s->lead_corr, s->onset_corr, (size_t)n_lags * sizeof(float));
+                              first + s->off[p], 1);
+                if (!s->tie_short) memcpy(s->lead_corr, s->onset_corr, (size_t)n_lags * sizeof(float));
             } else if (run_later) {
-                float raw[KVDSP_SRP_LAG_BUDGET];
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
-                              raw + s->off[p], 1);
-                for (int k = 0; k < n_lags; ++k) s->lead_corr[k] += KVDSP_SRP_LEAD_ALPHA * (raw[k] - s->lead_corr[k]);
+                              s->lead_corr + s->off[p], 2);
             } else
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha, NULL,

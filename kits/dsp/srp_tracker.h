@@ -146,6 +146,12 @@ typedef struct kvdsp_srp_config_t {
      * the same corner, and the tilt x[n] - x[n - 2] (6 dB per octave up to a quarter of the rate, 0 at half of
      * it); under a low-pass (a voice band) the high-pass is the first-order stage alone. */
     float band_lo_hz, band_hi_hz;
+    /* 1 for a steered beam: on the short arrays (see tie_short) every onset of a run counts at its full weight
+     * and the top peak is read from the smoothed map alone, not moved to the last run of onsets. A beam that
+     * holds the direction whose slots gathered most energy over seconds wants maps that weigh a talker's whole
+     * speech: the first onsets of runs, which the direction's reading follows, lift a short square's slots on
+     * the room's reflections as much as the talker's and turn the beam to them while it acquires. */
+    int steady_peaks;
 } kvdsp_srp_config_t;
 
 typedef struct kvdsp_track_t {

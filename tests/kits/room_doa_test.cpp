@@ -168,6 +168,25 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideInTheMiddleOfARoom) {
     }
 }
 
+// A talker at the Halvek's side, 1.5 m away, in the middle of a long room (5 x 2.7 x 4 m, RT60 0.8 s), three voices a
+// side. The walls ahead and behind send the talker back from in front some 10 ms after the direct sound, and on the
+// 48 mm square the high band reads either side alike: read with every onset of a run counted as its first and the
+// top peak from the smoothed map alone, a side read 70 - 75 degrees off, near the front. Each side within the
+// reference's worst there (50 degrees) and 5 more, and so on its own side of centre.
+TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideInTheMiddleOfALongRoom) {
+    const RoomCase rc = own_room("L middle", {5.0, 2.7, 4.0}, 0.8, false, 912);
+    for (std::size_t side = 0; side < 2; ++side) {
+        const double az = side ? 90.0 : -90.0;
+        const Vec3 u = room::array_direction(az, 0.0);
+        for (std::size_t v = 0; v < 3; ++v) {
+            SCOPED_TRACE("azimuth " + std::to_string(az) + ", voice " + std::to_string(v));
+            const auto mics =
+                speech_in_room(Board::Halvek, rc, family_speech(7 + 3 * side + v, 3.0), {u, 1.5}, Noise::Quiet);
+            EXPECT_LE(tracker_error_deg(Board::Halvek, mics, u, 0.75), 55.0);
+        }
+    }
+}
+
 // Two talkers taking turns of 2 s at -45 and +45 degrees on the Drasken board, the array near a wall of the two
 // most reverberant rooms of the speech family and in the middle of the third (the bench's turn-taking files): the two
 // are each other's aliases in the high band, which holds the last talker's peak at nearly the new one's height for a
