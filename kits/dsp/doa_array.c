@@ -133,7 +133,7 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     b->on = 0;
     s->reads_feed = 0;
     for (int i = 0; i < s->n_mics; ++i) s->srp.cfg.rows[i] = s->idx[i];
-    b->b1 = b->a1 = 0.0f;
+    b->b1 = b->a1 = b->hz = 0.0f;
     memset(b->z, 0, sizeof b->z);
     memset(s->held, 0, sizeof s->held);
     s->steer[0] = s->steer[1] = 0.0f;
@@ -206,8 +206,10 @@ static int notch_learn(kvdsp_steady_notch_t *b) {
 }
 
 /* The notch from the band learnt so far (fs: the full rate): the spectrum's highest bin, refined between its
- * neighbours. */
+ * neighbours. A notch already on stays where a peak within half its width of its centre still stands
+ * KVDSP_AUTOSTEER_NOTCH_HOLD times over its sides (each peak judged against its own threshold). */
 static void notch_design(kvdsp_steady_notch_t *b, float fs) {
+    const int was_on = b->on;
     b->on = 0;
     if (!b->started || !(b->r[0] > 1e-20f)) return;
     const int L = KVDSP_AUTOSTEER_NOTCH_LAGS, N = KVDSP_AUTOSTEER_NOTCH_BINS;
@@ -232,12 +234,15 @@ static void notch_design(kvdsp_steady_notch_t *b, float fs) {
     /* the peak that stands highest over the spectrum either side of it */
     const int d = b->side;
     int top = -1;
-    float best = KVDSP_AUTOSTEER_NOTCH_PEAK;
+    float best = 1.0f; /* the highest peak over its threshold */
     for (int k = d; k < N - d; ++k) {
         if (!(p[k] > 0.0f) || p[k] < p[k - 1] || p[k] < p[k + 1]) continue;
         const float around = 0.5f * (p[k - d] + p[k + d]);
-        if (p[k] > best * around) {
-            best = around > 0.0f ? p[k] / around : 1e9f;
+        const float need = was_on && fabsf(b->bin_hz[k] - b->hz) < 0.5f * KVDSP_AUTOSTEER_NOTCH_BW_HZ
+                               ? KVDSP_AUTOSTEER_NOTCH_HOLD
+                               : KVDSP_AUTOSTEER_NOTCH_PEAK;
+        if (p[k] > best * need * around) {
+            best = around > 0.0f ? p[k] / (need * around) : 1e9f;
             top = k;
         }
     }
@@ -247,6 +252,7 @@ static void notch_design(kvdsp_steady_notch_t *b, float fs) {
         const float dd = p[top - 1] - 2.0f * p[top] + p[top + 1];
         if (dd < 0.0f) f += (b->bin_hz[1] - b->bin_hz[0]) * 0.5f * (p[top - 1] - p[top + 1]) / dd;
     }
+    b->hz = f;
     const float cw = cosf(2.0f * (float)KVDSP_PI * f / fs);
     b->b1 = -2.0f * cw;
     b->a1 = -2.0f * sqrtf(b->a2) * cw;

@@ -73,6 +73,10 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
  * a notch KVDSP_AUTOSTEER_NOTCH_BW_HZ wide sits on it. */
 #define KVDSP_AUTOSTEER_NOTCH_BW_HZ 600.0f
 #define KVDSP_AUTOSTEER_NOTCH_PEAK 12.0f
+/* Once on, the notch stays while the band stands this many times over its sides: a talker's speech in the hops
+ * near the floor fills the spectrum around a band as loud as he is, and the band's peak over its sides falls
+ * under KVDSP_AUTOSTEER_NOTCH_PEAK while he speaks, just when the band must stay out of the tracker's reads. */
+#define KVDSP_AUTOSTEER_NOTCH_HOLD 4.0f
 #define KVDSP_AUTOSTEER_NOTCH_SIDE_HZ 500.0f
 #define KVDSP_AUTOSTEER_NOTCH_RATE_HZ 9600.0 /* the decimated rate: the stream's over a power of two, at most this */
 /* The most microphones an autosteered stream notches a steady band for: on larger arrays the notch, run on every
@@ -105,8 +109,8 @@ typedef struct kvdsp_steady_notch_t {
     float cosines[KVDSP_AUTOSTEER_NOTCH_BINS][KVDSP_AUTOSTEER_NOTCH_LAGS]; /* per bin: 2 cos(l w) under the Hann window, l = 1..L */
     float bin_hz[KVDSP_AUTOSTEER_NOTCH_BINS];
     int designs;              /* hops taught since the last design */
-    int on;                   /* the notch runs: b (1, b1, 1), a (1, a1, a2) */
-    float b1, a1, a2;
+    int on;                   /* the notch runs: b (1, b1, 1), a (1, a1, a2), centred at hz */
+    float b1, a1, a2, hz;
     float z[KVDSP_SRP_MAX_MICS][4]; /* per microphone: the last two inputs and outputs */
 } kvdsp_steady_notch_t;
 

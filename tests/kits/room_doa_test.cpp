@@ -378,7 +378,8 @@ TEST(RoomAutosteer, TheBeamFollowsTheTalkerBesideASteadyNarrowBand) {
 }
 
 // The notch takes only a steady band: a talker alone in the room (quiet speech, his pauses near the floor) never
-// switches it on; beside a steady narrow band as loud as he is it is on from the second second on. Both boards,
+// switches it on; beside a steady narrow band as loud as he is it is on from the second second on, and stays on
+// while he speaks over the band (his speech in the hops near the floor fills the spectrum around it). Both boards,
 // bands at 1 and 2 kHz, streams at 48 and 16 kHz.
 TEST(RoomAutosteer, TheNotchTakesOnlyASteadyBand) {
     const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
@@ -386,8 +387,8 @@ TEST(RoomAutosteer, TheNotchTakesOnlyASteadyBand) {
         double lo_hz, hi_hz, az;
         std::uint32_t dir;
         int rate;
-    } cases[] = {
-        {900, 1100, -20, 1, 48000}, {1900, 2100, 20, 2, 48000}, {900, 1100, -20, 1, 16000}, {1900, 2100, 20, 2, 16000}};
+    } cases[] = {{900, 1100, -20, 1, 48000}, {1900, 2100, 20, 2, 48000}, {900, 1100, -20, 1, 16000},
+                 {1900, 2100, 20, 2, 16000}, {900, 1100, 20, 2, 48000},  {900, 1100, 20, 2, 16000}};
     for (Board b : {Board::Halvek, Board::Drasken})
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(name_of(b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, talker at " +
