@@ -297,8 +297,10 @@ TEST(UbfSaveCal, ASignalWhileTheCalibrationIsWrittenRemovesItsTemporaryFile) {
                 EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == sig
                                                 : WIFEXITED(status) && WEXITSTATUS(status) == 0);
                 EXPECT_FALSE(temporary_exists()) << ::testing::PrintToString(dir.listing());
-                if (WIFSIGNALED(status)) {
-                    EXPECT_FALSE(fs::exists(dir / "c.npz"));
+                // A signal that arrives after the rename and before the exit ends a program whose file is
+                // complete: the calibration is then whole, never part of it.
+                if (WIFSIGNALED(status) && fs::exists(dir / "c.npz")) {
+                    EXPECT_EQ(fs::file_size(dir / "c.npz"), bytes.size());
                 }
             }
             fs::remove(dir / "c.npz");
