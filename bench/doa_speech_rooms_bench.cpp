@@ -102,7 +102,7 @@ struct Sides {
 };
 // The sides table: with the median and p90 over the room's directions across the front when `front` has them.
 void sides_header() {
-    std::printf("%-8s %-13s %5s %-8s | %7s %7s | %7s %7s | %-17s %-17s | %-11s | %s\n", "board", "room", "RT60", "",
+    std::printf("%-8s %-13s %5s %-8s | %7s %7s | %7s %7s | %-17s %-17s | %-13s | %s\n", "board", "room", "RT60", "",
                 "trk med", "trk p90", "ref med", "ref p90", "-90 trk az (err)", "+90 trk az (err)", "side ref",
                 "holds");
 }
@@ -121,7 +121,7 @@ bool sides_row(Board b, const RoomCase& rc, bool held_out, const std::vector<Fil
     std::snprintf(s0, sizeof s0, "%+6.1f (%5.1f)", s.worst_az[0], s.worst_err[0]);
     std::snprintf(s1, sizeof s1, "%+6.1f (%5.1f)", s.worst_az[1], s.worst_err[1]);
     std::snprintf(sr, sizeof sr, "%.1f / %.1f", s.ref_err[0], s.ref_err[1]);
-    std::printf("%-8s %-13s %5.2f %-8s | %s | %-17s %-17s | %-11s | %s%s\n", name_of(b), rc.name.c_str(), rc.box.rt60_s,
+    std::printf("%-8s %-13s %5.2f %-8s | %s | %-17s %-17s | %-13s | %s%s\n", name_of(b), rc.name.c_str(), rc.box.rt60_s,
                 held_out ? "held out" : "", med, s0, s1, sr, mark(s.holds()), s.wrong ? " (wrong side)" : "");
     return s.holds();
 }
@@ -189,7 +189,7 @@ int held_out_seats() {
         const RoomCase* rc;
         double az, distance_m;
         std::size_t voice;
-        double lo, hi, snr_db, noise_az, noise_m;  // the tone (lo 0: none) and where it is
+        double lo, hi, snr_db, noise_az, noise_m;  // the tone and where it is (the sides have none)
     };
     const Seat seats[] = {
         {Tone, "2.4 kHz 0 dB", &meeting, 35, 2.2, 0, 2300, 2500, 0, -25, 1.2},
