@@ -10,9 +10,10 @@
 // 90 % of the turn-taking rows; plane waves within 8 degrees.
 // Then rooms as users' rooms give them (rooms_of_users below): a steady narrow band of noise beside the talker,
 // the sides in long reverberation, Autosteered Cardioids beside the band and babble, a talker walking 90 degrees
-// in 8 s; a few of those rows are held out of any tuning and marked so.
+// in 8 s; a few of those rows are held out of any tuning and marked so; then scenes made apart from the tuning
+// (held_out_seats: tones of 1.7 and 2.4 kHz, the sides at RT60 0.72 - 0.75 s, autosteer beside the tones).
 // Plain main printing tables; `--quick` runs two rooms and every other direction; `--users` only the users' rooms
-// (KVR_BENCH_PARTS, e.g. "13", only those of their four parts); KVR_BENCH_THREADS (default 4) renders the files on
+// (KVR_BENCH_PARTS, e.g. "13", only those of their five parts); KVR_BENCH_THREADS (default 4) renders the files on
 // that many threads; KVR_BENCH_VERBOSE prints each narrow-band file's errors.
 #include <algorithm>
 #include <atomic>
@@ -61,6 +62,214 @@ void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
 
 const char* mark(bool ok) { return ok ? "ok" : "FAIL"; }
 
+// The narrow-band table: per board and band the median and p90 of the errors over a group of files; a row holds
+// when the tracker's median is at most the reference's + 2 degrees.
+void band_header() {
+    std::printf("%-8s %-14s | %7s %7s | %7s %7s | %-8s | %s\n", "board", "band", "trk med", "trk p90", "ref med",
+                "ref p90", "", "holds");
+}
+bool band_row(Board b, const char* band, const std::vector<FileErrors>& files, bool held_out) {
+    std::vector<double> trk, ref;
+    for (const FileErrors& e : files) {
+        trk.push_back(e.tracker);
+        ref.push_back(e.reference);
+    }
+    const Summary t = summarise(trk), f = summarise(ref);
+    const bool ok = t.median <= f.median + 2.0;
+    std::printf("%-8s %-14s | %7.1f %7.1f | %7.1f %7.1f | %-8s | %s\n", name_of(b), band, t.median, t.p90, f.median,
+                f.p90, held_out ? "held out" : "", mark(ok));
+    return ok;
+}
+
+// The sides of one room: files of a talker at -90 or +90, each read by the tracker and the reference. They hold
+// when the tracker reads no side on the wrong side of centre and is within the reference's error + 5 degrees on
+// every file; the row shows each side's worst file (the tracker's azimuth and error) and the reference's worst.
+struct Sides {
+    double worst_az[2] = {0, 0}, worst_err[2] = {-1, -1}, ref_err[2] = {0, 0};
+    int wrong = 0;
+    bool within = true;
+    void add(bool plus, const FileErrors& e, const Azimuths& az) {
+        const std::size_t side = plus ? 1 : 0;
+        wrong += az.tracker * (plus ? 1.0 : -1.0) < 0.0;
+        within = within && e.tracker <= e.reference + 5.0;
+        if (e.tracker > worst_err[side]) {
+            worst_err[side] = e.tracker;
+            worst_az[side] = az.tracker;
+        }
+        ref_err[side] = std::max(ref_err[side], e.reference);
+    }
+    bool holds() const { return wrong == 0 && within; }
+};
+// The sides table: with the median and p90 over the room's directions across the front when `front` has them.
+void sides_header() {
+    std::printf("%-8s %-13s %5s %-8s | %7s %7s | %7s %7s | %-17s %-17s | %-13s | %s\n", "board", "room", "RT60", "",
+                "trk med", "trk p90", "ref med", "ref p90", "-90 trk az (err)", "+90 trk az (err)", "side ref",
+                "holds");
+}
+bool sides_row(Board b, const RoomCase& rc, bool held_out, const std::vector<FileErrors>& front, const Sides& s) {
+    char med[64] = "      -       - |       -       -";
+    if (!front.empty()) {
+        std::vector<double> trk, ref;
+        for (const FileErrors& e : front) {
+            trk.push_back(e.tracker);
+            ref.push_back(e.reference);
+        }
+        const Summary t = summarise(trk), f = summarise(ref);
+        std::snprintf(med, sizeof med, "%7.1f %7.1f | %7.1f %7.1f", t.median, t.p90, f.median, f.p90);
+    }
+    char s0[32], s1[32], sr[32];
+    std::snprintf(s0, sizeof s0, "%+6.1f (%5.1f)", s.worst_az[0], s.worst_err[0]);
+    std::snprintf(s1, sizeof s1, "%+6.1f (%5.1f)", s.worst_az[1], s.worst_err[1]);
+    std::snprintf(sr, sizeof sr, "%.1f / %.1f", s.ref_err[0], s.ref_err[1]);
+    std::printf("%-8s %-13s %5.2f %-8s | %s | %-17s %-17s | %-13s | %s%s\n", name_of(b), rc.name.c_str(), rc.box.rt60_s,
+                held_out ? "held out" : "", med, s0, s1, sr, mark(s.holds()), s.wrong ? " (wrong side)" : "");
+    return s.holds();
+}
+
+// Autosteered Cardioids on a talker and a noise rendered apart (autosteer_capsules): the SNR gain over the omni of
+// the mode, of its beam held on the talker (u) and, for a point noise, on the noise (un). A row holds when the
+// autosteered gain is within 1 dB of the beam held on the talker.
+struct Gains {
+    double autosteer = 0, on_talker = 0, on_noise = 0;
+    bool point_noise = false;
+};
+Gains steer_gains(Board b, const Parts& p, const Vec3& u, const Vec3* un) {
+    Gains g;
+    g.autosteer = autosteer_gain_db(b, p.talker, p.noise, 1.0);
+    g.on_talker = fixed_beam_gain_db(b, p.talker, p.noise, 1.0, u);
+    g.point_noise = un != nullptr;
+    if (un) g.on_noise = fixed_beam_gain_db(b, p.talker, p.noise, 1.0, *un);
+    return g;
+}
+void steer_header() {
+    std::printf("%-8s %-13s %6s %-8s | %9s %9s %9s | %s\n", "board", "noise", "talker", "", "autosteer", "on talker",
+                "on noise", "holds");
+}
+bool steer_row(Board b, const char* noise, double talker_az, bool held_out, const Gains& g) {
+    const bool ok = g.autosteer >= g.on_talker - 1.0;
+    char on_noise[16] = "-";
+    if (g.point_noise) std::snprintf(on_noise, sizeof on_noise, "%+.1f", g.on_noise);
+    std::printf("%-8s %-13s %+6.0f %-8s | %+9.1f %+9.1f %9s | %s\n", name_of(b), noise, talker_az,
+                held_out ? "held out" : "", g.autosteer, g.on_talker, on_noise, mark(ok));
+    return ok;
+}
+
+// Scenes made apart from the tuning, as a user's seat gives them (rooms, voices, tones and places none of the rows
+// above use; all held out): a talker beside a steady 1.7 or 2.4 kHz tone (200 Hz wide) as loud as the talker or
+// 10 dB under; a talker at -90 or +90 in a room of RT60 0.72 and 0.75 s; Autosteered Cardioids beside the tones.
+// Each kind against the bar of its rows above. 4 s of speech. Returns the rows that do not hold.
+int held_out_seats() {
+    const double seconds = 4.0, from_s = 0.75;
+    const RoomCase meeting = own_room("meeting wall", {5.5, 2.9, 7.0}, 0.55, true, 4401);
+    const RoomCase office = own_room("office middle", {4.5, 2.6, 5.5}, 0.45, false, 4402);
+    const RoomCase side_room = own_room("side wall", {4.2, 2.6, 5.0}, 0.75, true, 4403);
+    const RoomCase hall = own_room("hall middle", {7.0, 3.2, 5.5}, 0.72, false, 4404);
+    const std::vector<std::string> english = {
+        "Could you move the projector a little to the left please.",
+        "The quarterly numbers are on the second slide.",
+        "I think we should call the supplier again tomorrow.",
+        "Let me share my screen so everyone can follow along.",
+    };
+    const std::vector<std::string> french = {
+        "Bonjour a tous, nous allons commencer la reunion.",
+        "Pouvez-vous baisser un peu la lumiere au fond de la salle.",
+        "Le rapport sera envoye avant la fin de la semaine.",
+    };
+    const std::vector<std::vector<float>> voices = {read_aloud("en-us+f4", 160, english, 0, 0.2, seconds),
+                                                    read_aloud("fr", 165, french, 0, 0.2, seconds),
+                                                    read_aloud("en-gb+m5", 175, english, 0, 0.2, seconds),
+                                                    german_speech(4, seconds),
+                                                    german_speech(3, seconds),
+                                                    family_speech(21, seconds),
+                                                    family_speech(22, seconds)};
+    enum Kind { Tone, Side, Steer };  // Tone: the direction and Autosteered Cardioids; Steer: only the latter
+    struct Seat {
+        Kind kind;
+        const char* name;
+        const RoomCase* rc;
+        double az, distance_m;
+        std::size_t voice;
+        double lo, hi, snr_db, noise_az, noise_m;  // the tone and where it is (the sides have none)
+    };
+    const Seat seats[] = {
+        {Tone, "2.4 kHz 0 dB", &meeting, 35, 2.2, 0, 2300, 2500, 0, -25, 1.2},
+        {Tone, "1.7 kHz 0 dB", &office, -50, 1.8, 3, 1600, 1800, 0, 20, 2.0},
+        {Tone, "2.4 kHz 10 dB", &meeting, 35, 2.2, 0, 2300, 2500, 10, -25, 1.2},
+        {Tone, "1.7 kHz 10 dB", &office, -50, 1.8, 3, 1600, 1800, 10, 20, 2.0},
+        {Side, "-90", &side_room, -90, 1.2, 1, 0, 0, 0, 0, 0},
+        {Side, "+90", &side_room, 90, 1.2, 2, 0, 0, 0, 0, 0},
+        {Side, "-90", &hall, -90, 2.0, 5, 0, 0, 0, 0, 0},
+        {Side, "+90", &hall, 90, 2.0, 4, 0, 0, 0, 0, 0},
+        {Steer, "2.4 kHz 0 dB", &meeting, 40, 2.0, 2, 2300, 2500, 0, -35, 1.3},
+        {Steer, "1.7 kHz 0 dB", &office, -10, 1.6, 6, 1600, 1800, 0, 65, 1.4},
+    };
+    const Board boards[] = {Board::Halvek, Board::Drasken};
+    struct SeatJob {
+        Board b;
+        std::size_t seat;
+        FileErrors e;
+        Azimuths az;
+        Gains g;
+    };
+    std::vector<SeatJob> jobs;
+    for (Board b : boards)
+        for (std::size_t k = 0; k < std::size(seats); ++k) jobs.push_back({b, k, {}, {}, {}});
+    parallel_for(jobs.size(), [&](std::size_t i) {
+        SeatJob& j = jobs[i];
+        const Seat& st = seats[j.seat];
+        const Vec3 u = room::array_direction(st.az, 0);
+        if (st.kind == Side) {
+            const auto mics = speech_in_room(j.b, *st.rc, voices[st.voice], {u, st.distance_m}, Noise::Quiet);
+            j.e = file_errors(j.b, mics, u, from_s);
+            j.az = file_azimuths(j.b, mics, from_s);
+            return;
+        }
+        // The board capsules come first in the autosteer set: the tracker reads those of the same files.
+        const Vec3 un = room::array_direction(st.noise_az, 0);
+        const Parts p =
+            talker_beside(autosteer_capsules(j.b), *st.rc, voices[st.voice], {u, st.distance_m},
+                          narrow_band(seconds, st.lo, st.hi, 7001, 0.05), {un, st.noise_m}, st.snr_db, 4501);
+        if (st.kind == Tone) {
+            std::vector<std::vector<float>> mics = p.sum();
+            mics.resize(board_capsules(j.b).size());
+            j.e = file_errors(j.b, mics, u, from_s);
+        }
+        j.g = steer_gains(j.b, p, u, &un);
+    });
+
+    int failures = 0;
+    std::printf(
+        "\nHeld out, beside a steady tone: talker +35 at 2.2 m (room %s, RT60 %.2f; American voice) with 2.4 kHz at "
+        "-25 and 1.2 m, or -50 at 1.8 m (room %s, RT60 %.2f; German) with 1.7 kHz at +20 and 2.0 m: the file's error "
+        "(degrees)\n",
+        meeting.name.c_str(), meeting.box.rt60_s, office.name.c_str(), office.box.rt60_s);
+    band_header();
+    for (const SeatJob& j : jobs)
+        if (seats[j.seat].kind == Tone) failures += !band_row(j.b, seats[j.seat].name, {j.e}, true);
+    std::printf(
+        "\nHeld out, the sides in long reverberation: %s at 1.2 m (French, British), %s at 2.0 m (a family voice, "
+        "German)\n",
+        side_room.name.c_str(), hall.name.c_str());
+    sides_header();
+    for (Board b : boards)
+        for (const RoomCase* rc : {&side_room, &hall}) {
+            Sides sides;
+            for (const SeatJob& j : jobs)
+                if (j.b == b && seats[j.seat].kind == Side && seats[j.seat].rc == rc)
+                    sides.add(seats[j.seat].az > 0, j.e, j.az);
+            failures += !sides_row(b, *rc, true, {}, sides);
+        }
+    std::printf(
+        "\nHeld out, Autosteered Cardioids beside the tones (as above, and talker +40 at 2.0 m with 2.4 kHz at -35 "
+        "and 1.3 m, -10 at 1.6 m with 1.7 kHz at +65 and 1.4 m): SNR gain over the omni (dB)\n");
+    steer_header();
+    for (const SeatJob& j : jobs)
+        if (seats[j.seat].kind != Side) failures += !steer_row(j.b, seats[j.seat].name, seats[j.seat].az, true, j.g);
+    std::printf("%d of the held-out seats' rows do not hold\n", failures);
+    std::fflush(stdout);
+    return failures;
+}
+
 // Rooms as users' rooms give them, set up by hand (none of them is of the family above): a steady narrow band of
 // noise (a fan's or a projector's tone, 200 Hz wide) from a point 1.5 m away, as loud as the talker or 10 dB
 // under; the sides (+-90) in long reverberation, each read by three voices; Autosteered Cardioids beside the band
@@ -69,7 +278,7 @@ const char* mark(bool ok) { return ok ? "ok" : "FAIL"; }
 // the rows that do not hold.
 int rooms_of_users(bool quick) {
     int failures = 0;
-    // KVR_BENCH_PARTS (e.g. "13") runs only those of the four parts below.
+    // KVR_BENCH_PARTS (e.g. "13") runs only those of the five parts below (the fifth: held_out_seats).
     const char* parts = std::getenv("KVR_BENCH_PARTS");
     const auto part = [&](char k) { return !parts || std::strchr(parts, k) != nullptr; };
     const Board boards[] = {Board::Halvek, Board::Drasken};
@@ -126,21 +335,13 @@ int rooms_of_users(bool quick) {
             "\nBeside a narrow band of noise from 1.5 m (room %s, RT60 %.2f; held out: %s, RT60 %.2f, German): "
             "median and p90 of the errors over %zu talkers (degrees)\n",
             tone_room.name.c_str(), tone_room.box.rt60_s, held_room.name.c_str(), held_room.box.rt60_s, talkers.size());
-        std::printf("%-8s %-14s | %7s %7s | %7s %7s | %-8s | %s\n", "board", "band", "trk med", "trk p90", "ref med",
-                    "ref p90", "", "holds");
+        band_header();
         for (Board b : boards)
             for (std::size_t n = 0; n < std::size(bands); ++n) {
-                std::vector<double> trk, ref;
+                std::vector<FileErrors> files;
                 for (const BandJob& j : band_jobs)
-                    if (j.b == b && j.band == n) {
-                        trk.push_back(j.e.tracker);
-                        ref.push_back(j.e.reference);
-                    }
-                const Summary t = summarise(trk), f = summarise(ref);
-                const bool ok = t.median <= f.median + 2.0;
-                failures += !ok;
-                std::printf("%-8s %-14s | %7.1f %7.1f | %7.1f %7.1f | %-8s | %s\n", name_of(b), bands[n].name, t.median,
-                            t.p90, f.median, f.p90, bands[n].held_out ? "held out" : "", mark(ok));
+                    if (j.b == b && j.band == n) files.push_back(j.e);
+                failures += !band_row(b, bands[n].name, files, bands[n].held_out);
             }
     }
     std::fflush(stdout);
@@ -199,43 +400,19 @@ int rooms_of_users(bool quick) {
             "\nThe sides in long reverberation, talkers 1.5 m away: median and p90 over %zu directions; each side "
             "by three voices, the tracker's azimuth (worst error, wrong side of centre counted; degrees)\n",
             dirs.size());
-        std::printf("%-8s %-9s %5s %-8s | %7s %7s | %7s %7s | %-17s %-17s | %-11s | %s\n", "board", "room", "RT60", "",
-                    "trk med", "trk p90", "ref med", "ref p90", "-90 trk az (err)", "+90 trk az (err)", "side ref",
-                    "holds");
+        sides_header();
         for (Board b : boards)
             for (std::size_t r = 0; r < std::size(longs); ++r) {
-                std::vector<double> trk, ref;
-                double worst_az[2] = {0, 0}, worst_err[2] = {-1, -1}, ref_err[2] = {0, 0};
-                int wrong = 0;
-                bool within = true;
+                std::vector<FileErrors> front;
+                Sides sides;
                 for (const SideJob& j : side_jobs) {
                     if (j.b != b || j.room != r) continue;
-                    if (j.dir < dirs.size()) {
-                        trk.push_back(j.e.tracker);
-                        ref.push_back(j.e.reference);
-                        continue;
-                    }
-                    const std::size_t side = j.dir - dirs.size();
-                    const double truth = side ? 90.0 : -90.0;
-                    wrong += j.az.tracker * truth < 0.0;
-                    within = within && j.e.tracker <= j.e.reference + 5.0;
-                    if (j.e.tracker > worst_err[side]) {
-                        worst_err[side] = j.e.tracker;
-                        worst_az[side] = j.az.tracker;
-                    }
-                    ref_err[side] = std::max(ref_err[side], j.e.reference);
+                    if (j.dir < dirs.size())
+                        front.push_back(j.e);
+                    else
+                        sides.add(j.dir > dirs.size(), j.e, j.az);
                 }
-                const Summary t = summarise(trk), f = summarise(ref);
-                const bool ok = wrong == 0 && within;
-                failures += !ok;
-                char s0[32], s1[32], sr[32];
-                std::snprintf(s0, sizeof s0, "%+6.1f (%5.1f)", worst_az[0], worst_err[0]);
-                std::snprintf(s1, sizeof s1, "%+6.1f (%5.1f)", worst_az[1], worst_err[1]);
-                std::snprintf(sr, sizeof sr, "%.1f / %.1f", ref_err[0], ref_err[1]);
-                std::printf("%-8s %-9s %5.2f %-8s | %7.1f %7.1f | %7.1f %7.1f | %-17s %-17s | %-11s | %s%s\n",
-                            name_of(b), longs[r].rc.name.c_str(), longs[r].rc.box.rt60_s,
-                            longs[r].german ? "held out" : "", t.median, t.p90, f.median, f.p90, s0, s1, sr, mark(ok),
-                            wrong ? " (wrong side)" : "");
+                failures += !sides_row(b, longs[r].rc, longs[r].german, front, sides);
             }
     }
     std::fflush(stdout);
@@ -255,13 +432,13 @@ int rooms_of_users(bool quick) {
     struct SteerJob {
         Board b;
         std::size_t kind, dir;
-        double autosteer = 0, on_talker = 0, on_noise = 0;
+        Gains g;
     };
     std::vector<SteerJob> steer_jobs;
     if (part('3'))
         for (Board b : boards)
             for (std::size_t k = 0; k < std::size(steers); ++k)
-                for (std::size_t d = 0; d < std::size(steer_az); ++d) steer_jobs.push_back({b, k, d});
+                for (std::size_t d = 0; d < std::size(steer_az); ++d) steer_jobs.push_back({b, k, d, {}});
     const double steer_s = 4.0;
     std::vector<std::vector<float>> steer_talk, steer_held;
     for (std::size_t d = 0; d < std::size(steer_az); ++d) {
@@ -281,25 +458,15 @@ int rooms_of_users(bool quick) {
                             ? talker_beside(caps, rc, talk, {u, 1.5}, narrow_band(steer_s, st.lo, st.hi, seed, 0.05),
                                             {un, 1.5}, st.snr_db, seed)
                             : talker_in_babble(caps, rc, talk, {u, 1.5}, st.snr_db, seed);
-        j.autosteer = autosteer_gain_db(j.b, p.talker, p.noise, 1.0);
-        j.on_talker = fixed_beam_gain_db(j.b, p.talker, p.noise, 1.0, u);
-        j.on_noise = st.lo > 0 ? fixed_beam_gain_db(j.b, p.talker, p.noise, 1.0, un) : 0.0;
+        j.g = steer_gains(j.b, p, u, st.lo > 0 ? &un : nullptr);
     });
     if (!steer_jobs.empty()) {
         std::printf(
             "\nAutosteered Cardioids beside a narrow band 1.5 m away (90 degrees from the talker) or babble, "
             "talker 1.5 m: SNR gain over the omni (dB)\n");
-        std::printf("%-8s %-13s %6s %-8s | %9s %9s %9s | %s\n", "board", "noise", "talker", "", "autosteer",
-                    "on talker", "on noise", "holds");
-        for (const SteerJob& j : steer_jobs) {
-            const bool ok = j.autosteer >= j.on_talker - 1.0;
-            failures += !ok;
-            char on_noise[16] = "-";
-            if (steers[j.kind].lo > 0) std::snprintf(on_noise, sizeof on_noise, "%+.1f", j.on_noise);
-            std::printf("%-8s %-13s %+6.0f %-8s | %+9.1f %+9.1f %9s | %s\n", name_of(j.b), steers[j.kind].name,
-                        steer_az[j.dir], steers[j.kind].held_out ? "held out" : "", j.autosteer, j.on_talker, on_noise,
-                        mark(ok));
-        }
+        steer_header();
+        for (const SteerJob& j : steer_jobs)
+            failures += !steer_row(j.b, steers[j.kind].name, steer_az[j.dir], steers[j.kind].held_out, j.g);
     }
     std::fflush(stdout);
 
@@ -333,6 +500,7 @@ int rooms_of_users(bool quick) {
         }
     }
     std::fflush(stdout);
+    if (part('5')) failures += held_out_seats();
     return failures;
 }
 

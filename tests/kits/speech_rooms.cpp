@@ -306,11 +306,16 @@ std::vector<float> german_speech(std::size_t k, double seconds) {
         "Kannst du mir sagen, wie spät es gerade ist?",
         "Im Sommer fahren wir oft an die Ostsee.",
     };
-    const test::SpeechVoice voice{"de", 160};
-    const auto n = static_cast<std::size_t>(seconds * kFs), pause = static_cast<std::size_t>(0.25 * kFs);
+    return read_aloud("de", 160, sentences, k, 0.25, seconds);
+}
+
+std::vector<float> read_aloud(const std::string& voice, int words_per_minute, const std::vector<std::string>& sentences,
+                              std::size_t first, double pause_s, double seconds) {
+    const test::SpeechVoice v{voice, words_per_minute};
+    const auto n = static_cast<std::size_t>(seconds * kFs), pause = static_cast<std::size_t>(pause_s * kFs);
     std::vector<float> out;
-    for (std::size_t s = k; out.size() < n; ++s) {
-        const std::vector<float> part = test::espeak_speech(voice, sentences[s % sentences.size()], kFs);
+    for (std::size_t s = first; out.size() < n; ++s) {
+        const std::vector<float> part = test::espeak_speech(v, sentences[s % sentences.size()], kFs);
         out.insert(out.end(), part.begin(), part.end());
         out.insert(out.end(), pause, 0.0f);
     }

@@ -89,6 +89,11 @@ RoomCase own_room(const std::string& name, const Vec3& size_m, double rt60_s, bo
 // long (0.25 s between sentences).
 std::vector<float> german_speech(std::size_t k, double seconds);
 
+// `sentences` read by the espeak-ng voice `voice` (e.g. "fr", "en-gb+m5") at `words_per_minute`, from sentence
+// `first` on (cycling) with `pause_s` between them until `seconds` are filled, then cut to exactly that length.
+std::vector<float> read_aloud(const std::string& voice, int words_per_minute, const std::vector<std::string>& sentences,
+                              std::size_t first, double pause_s, double seconds);
+
 // A steady narrow band (a fan's or a projector's tone): sinusoids 0.25 Hz apart filling [lo, hi] Hz evenly, of
 // random phases drawn from `seed`, `seconds` long, RMS `rms`.
 std::vector<float> narrow_band(double seconds, double lo_hz, double hi_hz, std::uint32_t seed, double rms);
