@@ -90,6 +90,8 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
             while (S % 2 == 0 && S >= 8 && S * hop_s > 1.41421356 * KVDSP_AUTOSTEER_NOTCH_READ_S) S /= 2;
         b->read_hops = S;
         b->design_reads = 2 * s->srp.obs_every / S > 2 ? 2 * s->srp.obs_every / S : 2;
+        b->window_reads = (int)lround(KVDSP_AUTOSTEER_NOTCH_WINDOW_S / ((double)S * hop_s));
+        if (b->window_reads < 1) b->window_reads = 1;
         {
             const int K = s->srp.obs_every;
             b->busy_from = S < 2 * K ? S - 2 : K >= 4 ? K - 3 : K > 1 ? K - 2 : 0;
@@ -130,6 +132,7 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     b->started = 0;
     b->floor = 0.0f;
     b->designs = 0;
+    b->window_taught = b->windows = 0;
     b->on = 0;
     s->reads_feed = 0;
     for (int i = 0; i < s->n_mics; ++i) s->srp.cfg.rows[i] = s->idx[i];
@@ -205,15 +208,9 @@ static int notch_learn(kvdsp_steady_notch_t *b) {
     return 1;
 }
 
-/* The notch from the band learnt so far (fs: the full rate): the spectrum's highest bin, refined between its
- * neighbours. A notch already on stays where a peak within half its width of its centre still stands
- * KVDSP_AUTOSTEER_NOTCH_HOLD times over its sides (each peak judged against its own threshold). */
-static void notch_design(kvdsp_steady_notch_t *b, float fs) {
-    const int was_on = b->on;
-    b->on = 0;
-    if (!b->started || !(b->r[0] > 1e-20f)) return;
+/* The spectrum of the band learnt so far at the bins, into p. */
+static void notch_spectrum(const kvdsp_steady_notch_t *b, float *p) {
     const int L = KVDSP_AUTOSTEER_NOTCH_LAGS, N = KVDSP_AUTOSTEER_NOTCH_BINS;
-    float p[KVDSP_AUTOSTEER_NOTCH_BINS];
     /* four bins at a time */
     _Static_assert(KVDSP_AUTOSTEER_NOTCH_BINS % 4 == 0, "the spectrum's bins come in fours");
     for (int k = 0; k < N; k += 4) {
@@ -231,16 +228,55 @@ static void notch_design(kvdsp_steady_notch_t *b, float fs) {
         p[k + 2] = v2;
         p[k + 3] = v3;
     }
-    /* the peak that stands highest over the spectrum either side of it */
+}
+
+/* After a hop that taught: each bin's lowest in the current window, the windows moving on every window_reads. */
+static void notch_track_low(kvdsp_steady_notch_t *b) {
+    const int N = KVDSP_AUTOSTEER_NOTCH_BINS, U = KVDSP_AUTOSTEER_NOTCH_WINDOWS;
+    float p[KVDSP_AUTOSTEER_NOTCH_BINS];
+    notch_spectrum(b, p);
+    float *cur = b->low[U];
+    if (b->window_taught == 0) {
+        memcpy(cur, p, sizeof p);
+    } else {
+        for (int k = 0; k < N; ++k) cur[k] = p[k] < cur[k] ? p[k] : cur[k];
+    }
+    if (++b->window_taught >= b->window_reads) {
+        memmove(b->low[0], b->low[1], sizeof(float) * (size_t)(U * N)); /* the oldest out, the current in */
+        b->window_taught = 0;
+        if (b->windows < U) ++b->windows;
+    }
+}
+
+/* The notch from the band learnt so far (fs: the full rate): the spectrum's highest steady bin (see
+ * KVDSP_AUTOSTEER_NOTCH_WINDOWS), refined between its neighbours. A notch already on stays
+ * where a peak within half its width of its centre still stands KVDSP_AUTOSTEER_NOTCH_HOLD times over its sides
+ * (each peak judged against its own threshold). */
+static void notch_design(kvdsp_steady_notch_t *b, float fs) {
+    const int was_on = b->on;
+    b->on = 0;
+    if (!b->started || !(b->r[0] > 1e-20f)) return;
+    const int N = KVDSP_AUTOSTEER_NOTCH_BINS, U = KVDSP_AUTOSTEER_NOTCH_WINDOWS;
+    float p[KVDSP_AUTOSTEER_NOTCH_BINS], low[KVDSP_AUTOSTEER_NOTCH_BINS];
+    notch_spectrum(b, p);
+    {
+        /* the windows complete (the latest last), and the current one if it has taught */
+        const int from = U - b->windows, to = b->window_taught > 0 ? U : U - 1;
+        if (to < from) return;
+        memcpy(low, b->low[from], sizeof low);
+        for (int u = from + 1; u <= to; ++u)
+            for (int k = 0; k < N; ++k) low[k] = b->low[u][k] < low[k] ? b->low[u][k] : low[k];
+    }
+    /* the peak that stands highest over the spectrum either side of it; a new one only where it is steady */
     const int d = b->side;
     int top = -1;
     float best = 1.0f; /* the highest peak over its threshold */
     for (int k = d; k < N - d; ++k) {
         if (!(p[k] > 0.0f) || p[k] < p[k - 1] || p[k] < p[k + 1]) continue;
         const float around = 0.5f * (p[k - d] + p[k + d]);
-        const float need = was_on && fabsf(b->bin_hz[k] - b->hz) < 0.5f * KVDSP_AUTOSTEER_NOTCH_BW_HZ
-                               ? KVDSP_AUTOSTEER_NOTCH_HOLD
-                               : KVDSP_AUTOSTEER_NOTCH_PEAK;
+        const int held = was_on && fabsf(b->bin_hz[k] - b->hz) < 0.5f * KVDSP_AUTOSTEER_NOTCH_BW_HZ;
+        if (!held && !(low[k] >= KVDSP_AUTOSTEER_NOTCH_STEADY * p[k])) continue;
+        const float need = held ? KVDSP_AUTOSTEER_NOTCH_HOLD : KVDSP_AUTOSTEER_NOTCH_PEAK;
         if (p[k] > best * need * around) {
             best = around > 0.0f ? p[k] / (need * around) : 1e9f;
             top = k;
@@ -282,7 +318,9 @@ static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, i
  * `reads_per_design` hops that taught. */
 static void notch_teach(kvdsp_autosteer_t *s, int reads_per_design) {
     kvdsp_steady_notch_t *b = &s->notch;
-    if (notch_learn(b) && ++b->designs >= reads_per_design) {
+    if (!notch_learn(b)) return;
+    notch_track_low(b);
+    if (++b->designs >= reads_per_design) {
         b->designs = 0;
         notch_design(b, s->srp.fs);
     }

@@ -92,6 +92,13 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
  * the hops between reads down to no fewer than 4: at 48 kHz every other observation, at 16 kHz every 8 hops (64 ms),
  * a design after four hops that taught. */
 #define KVDSP_AUTOSTEER_NOTCH_READ_S 0.085
+/* A notch goes on only where the band is steady: each bin's lowest level over the last KVDSP_AUTOSTEER_NOTCH_WINDOWS
+ * windows of KVDSP_AUTOSTEER_NOTCH_WINDOW_S of hops that taught (and the current one) at least
+ * KVDSP_AUTOSTEER_NOTCH_STEADY of its level now. A fan's tone holds its level through all of them; a talker's formant
+ * or his echoes, read in the hops near the floor while he speaks, fall away in his pauses. */
+#define KVDSP_AUTOSTEER_NOTCH_WINDOWS 3
+#define KVDSP_AUTOSTEER_NOTCH_WINDOW_S 0.5
+#define KVDSP_AUTOSTEER_NOTCH_STEADY 0.5f
 
 typedef struct kvdsp_steady_notch_t {
     int decim;                /* samples summed per decimated sample (a power of two) */
@@ -109,6 +116,9 @@ typedef struct kvdsp_steady_notch_t {
     float cosines[KVDSP_AUTOSTEER_NOTCH_BINS][KVDSP_AUTOSTEER_NOTCH_LAGS]; /* per bin: 2 cos(l w) under the Hann window, l = 1..L */
     float bin_hz[KVDSP_AUTOSTEER_NOTCH_BINS];
     int designs;              /* hops taught since the last design */
+    float low[KVDSP_AUTOSTEER_NOTCH_WINDOWS + 1][KVDSP_AUTOSTEER_NOTCH_BINS]; /* per window: each bin's lowest; the
+                                                                             * last row the current window's */
+    int window_reads, window_taught, windows; /* hops taught per window, in the current one, windows complete */
     int on;                   /* the notch runs: b (1, b1, 1), a (1, a1, a2), centred at hz */
     float b1, a1, a2, hz;
     float z[KVDSP_SRP_MAX_MICS][4]; /* per microphone: the last two inputs and outputs */

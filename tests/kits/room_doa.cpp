@@ -331,6 +331,7 @@ NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<
         if (f < static_cast<std::size_t>(std::llround(from_s * rate))) continue;
         ++n.refreshes;
         n.on += as->notch.on != 0;
+        n.hz.push_back(as->notch.on ? as->notch.hz : 0.0f);
     }
     return n;
 }

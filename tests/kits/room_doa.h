@@ -72,6 +72,7 @@ double fixed_beam_gain_db(Board b, const std::vector<std::vector<float>>& talker
 // taken down to it; other rates: no refreshes).
 struct NotchRefreshes {
     int refreshes = 0, on = 0;
+    std::vector<float> hz;  // per refresh counted: the notch's centre (0: off)
 };
 NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<float>>& mics, double from_s,
                                          int rate = static_cast<int>(kFs));

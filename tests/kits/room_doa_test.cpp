@@ -406,6 +406,39 @@ TEST(RoomAutosteer, TheNotchTakesOnlyASteadyBand) {
         }
 }
 
+// With the band 10 dB under the talker the hops near the floor hold his voice as well (his echoes, his quieter
+// syllables): through the refreshes from the second second on the notch is off or on the band itself, within
+// 100 Hz of its centre, and on the talker's voice for no more than a tenth of them. While the notch was designed on
+// the band's mean over the hops near the floor the Drasken's sat on his voice (625 - 830 Hz beside a 2 kHz band,
+// 1.9 - 2 kHz beside a 1 kHz band) for 60 to 83 percent of the refreshes in all four scenes.
+TEST(RoomAutosteer, TheNotchSitsOnTheSteadyBandNotOnTheTalkersVoice) {
+    const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
+    const struct {
+        double lo_hz, hi_hz, az;
+        std::uint32_t dir;
+    } cases[] = {{1900, 2100, 20, 2}, {1900, 2100, -60, 1}, {900, 1100, 20, 2}, {900, 1100, -60, 1}};
+    for (Board b : {Board::Halvek, Board::Drasken})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name_of(b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, talker at " +
+                         std::to_string(int(c.az)));
+            const Vec3 u = room::array_direction(c.az, 0),
+                       un = room::array_direction(c.az >= 0 ? c.az - 90 : c.az + 90, 0);
+            const std::uint32_t seed = 61 + c.dir;
+            const Parts p = talker_beside(autosteer_capsules(b), rc, family_speech(c.dir + 4, 4.0), {u, 1.5},
+                                          narrow_band(4.0, c.lo_hz, c.hi_hz, seed, 0.05), {un, 1.5}, 10.0, seed);
+            const NotchRefreshes n = autosteer_notch_refreshes(b, p.sum(), 1.0);
+            const double centre = 0.5 * (c.lo_hz + c.hi_hz);
+            int elsewhere = 0;
+            std::string seen;
+            for (float hz : n.hz) {
+                elsewhere += hz > 0.0f && std::abs(hz - centre) > 100.0;
+                seen += " " + std::to_string(static_cast<int>(hz));
+            }
+            EXPECT_LE(elsewhere, n.refreshes / 10)
+                << elsewhere << " of " << n.refreshes << " refreshes, centres" << seen;
+        }
+}
+
 // The Pellavine pass reads the azimuth without offset, at every direction.
 TEST(RoomPellavine, ThePassReadsTheAzimuthWithoutOffset) {
     const std::vector<float> speech = source_signal(Signal::Speech, 1.5, 81);
