@@ -1469,16 +1469,20 @@ static float from_signs(float r) {
     return t * (1.0f - t2 * (1.0f / 6.0f - t2 * (1.0f / 120.0f - t2 * (1.0f / 5040.0f))));
 }
 
-/* sign_corr over bits [lo, hi) of n 256-bit strings b[i] (b[i][4] = 0 pads each), each read as a band's
- * correlation (from_signs), averaged; the first string's alone in *first (unless NULL). */
+/* sign_corr over bits [lo, hi) of n 256-bit strings b[i] (b[i][4] = 0 pads each), their agreements pooled and
+ * read as a band's correlation (from_signs); the first string's alone in *first. */
 static float mean_corr(const uint64_t (*b)[5], int n, int lo, int hi, int k, float *first) {
-    float a = 0.0f;
-    for (int i = 0; i < n; ++i) {
-        const float r = from_signs(sign_corr(b[i], lo, hi, k));
-        if (i == 0 && first) *first = r;
-        a += r;
+    int agree0 = 0, agree = 0, c_all = 0;
+    for (int i = lo; i < hi - k; i += 64) {
+        const int c = hi - k - i < 64 ? hi - k - i : 64;
+        const uint64_t mask = c == 64 ? ~(uint64_t)0 : ((uint64_t)1 << c) - 1;
+        agree0 += __builtin_popcountll(~(bits_at(b[0], i) ^ bits_at(b[0], i + k)) & mask);
+        for (int m = 1; m < n; ++m) agree += __builtin_popcountll(~(bits_at(b[m], i) ^ bits_at(b[m], i + k)) & mask);
+        c_all += c;
     }
-    return a / (float)n;
+    if (c_all == 0) return *first = 0.0f;
+    *first = from_signs((float)(2 * agree0 - c_all) / (float)c_all);
+    return n > 1 ? from_signs((float)(2 * (agree0 + agree) - n * c_all) / (float)(n * c_all)) : *first;
 }
 
 /* acos(x) for x in [-1, 1] to within 7e-5 (Abramowitz and Stegun 4.4.45), cheaper than the library's. */
@@ -1585,13 +1589,14 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
                 const int lag[4] = {k, k + q, k2, k2 + q};
                 for (int i = 0; i < 4; ++i) {
                     float first = 0.0f;
-                    s->nt_lc[i] += b * (mean_corr(bits, nb, from[i], to[i], lag[i], &first) - s->nt_lc[i]);
+                    s->nt_lc[i] += b * (mean_corr(bits, i < 2 ? nb : 1, from[i], to[i], lag[i], &first) - s->nt_lc[i]);
                     s->nt_lr[i] += b * (first - s->nt_lr[i]);
                 }
                 /* E from the first microphone's correlations (the notch comes on as that one reads the band), the
                  * phase from their mean over the microphones the slot read (the probe alone while the notch is
                  * on): one microphone's sparse bits put the centre tens of hertz off the band, and the zero
-                 * pair's depth there falls with that distance */
+                 * pair's depth there falls with that distance. The half lag's pair only picks the turn, and
+                 * the first microphone's reads it well enough */
                 const float ek = s->nt_lr[0], eq = s->nt_lr[1];
                 const float rk = s->nt_lc[0], rq = s->nt_lc[1], rk2 = s->nt_lc[2], rq2 = s->nt_lc[3];
                 float e2 = (ek * ek + eq * eq - 2.0f * ek * eq * cq) / sq;
