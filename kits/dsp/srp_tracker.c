@@ -447,6 +447,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(&s->nt_level, 0, sizeof s->nt_level);
     memset(s->nt_r, 0, sizeof s->nt_r);
     memset(s->nt_lr, 0, sizeof s->nt_lr);
+    memset(s->nt_lc, 0, sizeof s->nt_lc);
     memset(s->nt_fr, 0, sizeof s->nt_fr);
     s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
     s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = 0;
@@ -1468,6 +1469,22 @@ static float from_signs(float r) {
     return t * (1.0f - t2 * (1.0f / 6.0f - t2 * (1.0f / 120.0f - t2 * (1.0f / 5040.0f))));
 }
 
+/* sign_corr over bits [lo, hi) of n 256-bit strings b[i] (b[i][4] = 0 pads each), their agreements pooled and
+ * read as a band's correlation (from_signs); the first string's alone in *first. */
+static float mean_corr(const uint64_t (*b)[5], int n, int lo, int hi, int k, float *first) {
+    int agree0 = 0, agree = 0, c_all = 0;
+    for (int i = lo; i < hi - k; i += 64) {
+        const int c = hi - k - i < 64 ? hi - k - i : 64;
+        const uint64_t mask = c == 64 ? ~(uint64_t)0 : ((uint64_t)1 << c) - 1;
+        agree0 += __builtin_popcountll(~(bits_at(b[0], i) ^ bits_at(b[0], i + k)) & mask);
+        for (int m = 1; m < n; ++m) agree += __builtin_popcountll(~(bits_at(b[m], i) ^ bits_at(b[m], i + k)) & mask);
+        c_all += c;
+    }
+    if (c_all == 0) return *first = 0.0f;
+    *first = from_signs((float)(2 * agree0 - c_all) / (float)c_all);
+    return n > 1 ? from_signs((float)(2 * (agree0 + agree) - n * c_all) / (float)(n * c_all)) : *first;
+}
+
 /* acos(x) for x in [-1, 1] to within 7e-5 (Abramowitz and Stegun 4.4.45), cheaper than the library's. */
 static float acos_fast(float x) {
     const float a = x < 0.0f ? -x : x;
@@ -1500,20 +1517,21 @@ static void notch_probe(const kvdsp_srp_t *s, const float *x, int step, uint64_t
         (void)hop_bits(x, step, s, &h, b, 0, KVDSP_SRP_HOP / 8, 0, &wm, 0);
 }
 
-/* One slot of the notch's learning: bits (the first microphone's 256-bit string without the notch, read over
- * [lo, hi); NULL when the level is not near the band's steady one) teach the band as one sinusoid in white noise:
+/* One slot of the notch's learning: bits (nb 256-bit strings without the notch, read over [lo, hi): the first
+ * microphone's first, then others'; NULL when the level is not near the band's steady one) teach the band as one
+ * sinusoid in white noise:
  * from the correlations r1, r2 at lags 1 and 2, cos w = (r2 + sqrt(r2^2 + 8 r1^2)) / (4 r1), its share of the
  * band's power (r1 cos w + r2 cos 2w) / (cos^2 w + cos^2 2w). The notch comes on once that share stays over
  * KVDSP_SRP_NOTCH_ON with the level steady, each reading's lag-1 correlation near its mean and the envelope
  * correlated far out (a narrow band), for KVDSP_SRP_NOTCH_HOLD_S; it goes off once the share stays under
  * KVDSP_SRP_NOTCH_OFF for two probes. While it is on its centre follows the band. */
-static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
+static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int lo, int hi) {
     float a = 0.0f;
     if (bits) {
         /* 64 bits at each lag: the reads are smoothed over many observations */
         const int n1 = hi - lo < 66 ? hi - lo : 66;
-        const float p1 = from_signs(sign_corr(bits, lo, lo + n1 - 1, 1));
-        const float p2 = from_signs(sign_corr(bits, lo, lo + n1, 2));
+        const float p1 = from_signs(sign_corr(bits[0], lo, lo + n1 - 1, 1));
+        const float p2 = from_signs(sign_corr(bits[0], lo, lo + n1, 2));
         a = s->nt_seen ? s->nt_alpha : 1.0f;
         s->nt_r[0] += a * (p1 - s->nt_r[0]);
         s->nt_r[1] += a * (p2 - s->nt_r[1]);
@@ -1541,7 +1559,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
                 float *f = s->nt_fr + (ptrdiff_t)3 * t;
                 for (int d = 0; d < 3; ++d) {
                     const int j = KVDSP_SRP_NOTCH_LAG - 4 * t + 2 * (d - 1), n = hi - lo - j < 64 ? hi - lo - j : 64;
-                    if (n >= 16) f[d] += b * (from_signs(sign_corr(bits, lo, lo + n + j, j)) - f[d]);
+                    if (n >= 16) f[d] += b * (from_signs(sign_corr(bits[0], lo, lo + n + j, j)) - f[d]);
                 }
                 num += f[1] * (f[0] + f[2]);
                 den += 2.0f * f[1] * f[1];
@@ -1564,15 +1582,24 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
             const float sq = 1.0f - cq * cq;
             if (k >= 8 && sq > 0.25f) {
                 const int top = lo + 64 + k + q < hi ? lo + 64 + k + q : hi;
-                s->nt_lr[0] += b * (from_signs(sign_corr(bits, top - 64 - k, top, k)) - s->nt_lr[0]);
-                s->nt_lr[1] += b * (from_signs(sign_corr(bits, lo, top, k + q)) - s->nt_lr[1]);
                 /* the same pair at half the lag (nt_lr[2], nt_lr[3]), whose phase has turns twice as far apart */
                 const int k2 = k / 2, t2 = lo + 64 + k2 < hi ? lo + 64 + k2 : hi;
                 const int t2q = lo + 64 + k2 + q < hi ? lo + 64 + k2 + q : hi;
-                s->nt_lr[2] += b * (from_signs(sign_corr(bits, lo, t2, k2)) - s->nt_lr[2]);
-                s->nt_lr[3] += b * (from_signs(sign_corr(bits, lo, t2q, k2 + q)) - s->nt_lr[3]);
-                const float rk = s->nt_lr[0], rq = s->nt_lr[1], rk2 = s->nt_lr[2], rq2 = s->nt_lr[3];
-                float e2 = (rk * rk + rq * rq - 2.0f * rk * rq * cq) / sq;
+                const int from[4] = {top - 64 - k, lo, lo, lo}, to[4] = {top, top, t2, t2q};
+                const int lag[4] = {k, k + q, k2, k2 + q};
+                for (int i = 0; i < 4; ++i) {
+                    float first = 0.0f;
+                    s->nt_lc[i] += b * (mean_corr(bits, i < 2 ? nb : 1, from[i], to[i], lag[i], &first) - s->nt_lc[i]);
+                    s->nt_lr[i] += b * (first - s->nt_lr[i]);
+                }
+                /* E from the first microphone's correlations (the notch comes on as that one reads the band), the
+                 * phase from their mean over the microphones the slot read (the probe alone while the notch is
+                 * on): one microphone's sparse bits put the centre tens of hertz off the band, and the zero
+                 * pair's depth there falls with that distance. The half lag's pair only picks the turn, and
+                 * the first microphone's reads it well enough */
+                const float ek = s->nt_lr[0], eq = s->nt_lr[1];
+                const float rk = s->nt_lc[0], rq = s->nt_lc[1], rk2 = s->nt_lc[2], rq2 = s->nt_lc[3];
+                float e2 = (ek * ek + eq * eq - 2.0f * ek * eq * cq) / sq;
                 /* the centre from the phase w k there (rk = E cos wk, rq = E cos (wk + wq)): the phase so far out
                  * holds the band alone. Its turns lie 2 pi / k apart, closer than the recurrence's lean toward
                  * the talker's part above the corner, so the turn is the one nearest to the half lag's, whose
@@ -1590,7 +1617,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
                     const float c1 = cosf(wf * (float)q), s1 = 1.0f - c1 * c1;
                     if (s1 < 0.25f) break;
                     cq = c1;
-                    e2 = (rk * rk + rq * rq - 2.0f * rk * rq * cq) / s1;
+                    e2 = (ek * ek + eq * eq - 2.0f * ek * eq * cq) / s1;
                     ph = atan2_fast((rk * cq - rq) / sqrtf(s1), rk);
                     wf = (ph + turn * floorf((wf * (float)k - ph) / turn + 0.5f)) / (float)k;
                 }
@@ -1636,6 +1663,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t *bits, int lo, int hi) {
             /* learnt again from what comes */
             s->nt_tonal = s->nt_wf = 0.0f;
             memset(s->nt_lr, 0, sizeof s->nt_lr);
+            memset(s->nt_lc, 0, sizeof s->nt_lc);
             memset(s->nt_fr, 0, sizeof s->nt_fr);
         }
         if (s->notch) {
@@ -1751,17 +1779,23 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 if (++s->nt_phase >= every) {
                     s->nt_alpha = every == KVDSP_SRP_NOTCH_EVERY ? s->nt_alpha_fast : s->nt_alpha_slow;
                     s->nt_phase = 0;
-                    uint64_t pb[5] = {0, 0, 0, 0, 0};
-                    int lo = K >= 4 ? first : 0, hi_bit = K >= 4 ? KVDSP_SRP_HOP + 8 * b1 : 2 * KVDSP_SRP_HOP;
+                    uint64_t pb[KVDSP_SRP_NOTCH_MICS][5];
+                    int lo = K >= 4 ? first : 0, hi_bit = K >= 4 ? KVDSP_SRP_HOP + 8 * b1 : 2 * KVDSP_SRP_HOP, nb = 1;
                     const int read = s->nt_near && !s->bypass;
+                    memset(pb[0], 0, sizeof pb[0]);
                     if (read && s->notch) {
-                        notch_probe(s, in + (ptrdiff_t)s->cfg.rows[s->used[0]] * lay.ch_step, step, pb + 2);
+                        notch_probe(s, in + (ptrdiff_t)s->cfg.rows[s->used[0]] * lay.ch_step, step, pb[0] + 2);
                         lo = KVDSP_SRP_HOP + s->warm;
                         hi_bit = 2 * KVDSP_SRP_HOP;
                     } else if (read) {
-                        memcpy(pb, s->bits[s->used[0]], 4 * sizeof(uint64_t));
+                        /* the band's centre from every microphone's bits once a band may be there */
+                        if (maybe) nb = s->n_used < KVDSP_SRP_NOTCH_MICS ? s->n_used : KVDSP_SRP_NOTCH_MICS;
+                        for (int i = 0; i < nb; ++i) {
+                            memcpy(pb[i], s->bits[s->used[i]], 4 * sizeof(uint64_t));
+                            pb[i][4] = 0;
+                        }
                     }
-                    notch_learn(s, read ? pb : NULL, lo, hi_bit);
+                    notch_learn(s, read ? (const uint64_t(*)[5])pb : NULL, nb, lo, hi_bit);
                 }
             }
             /* the map of the last run of onsets alone (see lead_peak): its first onset afresh, the later ones

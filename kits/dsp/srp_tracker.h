@@ -104,7 +104,9 @@ extern "C" {
 #define KVDSP_SRP_STEADY_MOST 0.8f        /* (then at most this much of it is taken out); */
 #define KVDSP_SRP_STEADY_DROP 4.0f        /* the band's readings fall by this much of its steady share */
 #define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
-                                           * observations near the band's steady level, */
+                                           * observations near the band's steady level (the band's centre from
+                                           * up to KVDSP_SRP_NOTCH_MICS microphones' bits), */
+#define KVDSP_SRP_NOTCH_MICS 4
 #define KVDSP_SRP_NOTCH_PROBE_EVERY 16    /* and while it is on, once in this many without it (a probe); */
 #define KVDSP_SRP_NOTCH_TAU_S 0.25        /* their correlations at lags 1 and 2 smoothed over this; */
 #define KVDSP_SRP_NOTCH_JITTER 0.06f      /* a narrow band: each reading's lag-1 correlation within about this of the
@@ -313,6 +315,7 @@ typedef struct kvdsp_srp_t {
     float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[4], nt_tonal;
     float nt_lo; /* KVDSP_SRP_NOTCH_LO_HZ in radians per sample */
     float nt_fr[6];        /* smoothed correlations at lags near KVDSP_SRP_NOTCH_LAG, for a first centre */
+    float nt_lc[4];        /* nt_lr averaged over the microphones a slot reads, for the centre (nt_lr: E) */
     float nt_g, nt_corner; /* 2 - 2 cos w; the high band's corner in radians per sample */
     int nt_stage;          /* the band under the corner: its zero pair in the second-order stage (nt_g) */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;

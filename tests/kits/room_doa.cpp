@@ -10,6 +10,7 @@
 
 #include "doa_exports_internal.h"
 #include "dsp/doa_array.h"
+#include "dsp/srp_tracker.h"
 #include "scene.h"
 
 namespace kvr::kit_room {
@@ -189,6 +190,9 @@ std::vector<HopTrack> tracker_hops(Board b, const std::vector<std::vector<float>
             ht.energy = best->energy;
             ht.u = {best->x / best->energy, best->y / best->energy, best->z / best->energy};
         }
+        // the exports' handle is the tracker's state; the notch's zero pair there holds 2 cos w of its centre
+        const auto* s = static_cast<const kvdsp_srp_t*>(h);
+        if (s->notch) ht.notch_hz = std::acos(0.5 * double(s->nt_c)) * double(s->fs) / (2.0 * std::acos(-1.0));
         out.push_back(ht);
     }
     kvblock_spaced_cardioids_doa_destroy(h);

@@ -47,10 +47,12 @@ std::vector<std::vector<float>> fixture(const std::vector<test::room::Capsule>& 
 // the default half-sphere grid, model "mini", gate on): the error of the strongest track over the hops from
 // `from_s` on that carry a track, median in degrees; 90 when no hop carries one.
 double tracker_error_deg(Board b, const std::vector<std::vector<float>>& mics, const Vec3& truth, double from_s);
-// The same run hop by hop: the strongest track's unit direction and energy after each hop (energy 0: none).
+// The same run hop by hop: the strongest track's unit direction and energy after each hop (energy 0: none), and
+// the centre of the high band's steady-band notch while it is on (Hz; 0 while it is off).
 struct HopTrack {
     Vec3 u{0.0, 0.0, 0.0};
     double energy = 0.0;
+    double notch_hz = 0.0;
 };
 std::vector<HopTrack> tracker_hops(Board b, const std::vector<std::vector<float>>& mics);
 inline constexpr int kTrackerHop = 128;

@@ -286,6 +286,44 @@ TEST(RoomTrackerSpeech, TheCameraBoardsKeepATalkerBesideASteadyBandInTheirHighBa
     }
 }
 
+// The same room and bands in the high band: the notch's zero pair takes the band down by less the farther its centre
+// is from the band's, so the centre it comes on at is within some 10 Hz of the band's on average over the bench's
+// seven places of the talker. Read from the first microphone's bits alone it strayed by 14 to 18 Hz on average
+// (up to 35 Hz at one place).
+TEST(RoomTrackerSpeech, TheNotchComesOnAtTheBandsCentre) {
+    const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
+    const struct {
+        Board b;
+        double lo_hz, hi_hz, snr_db;
+    } cases[] = {
+        {Board::Drasken, 5900, 6100, 0},
+        {Board::Halvek, 5900, 6100, 0},
+        {Board::Drasken, 3900, 4100, 0},
+    };
+    const struct { double az, el; } places[] = {{-75, 0}, {-45, 0}, {-15, 0}, {15, 0}, {45, 0}, {75, 0}, {30, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(name_of(c.b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, " +
+                     std::to_string(int(c.snr_db)) + " dB");
+        double sum = 0.0;
+        int on = 0;
+        for (std::uint32_t dir = 0; dir < std::size(places); ++dir) {
+            const Vec3 u = room::array_direction(places[dir].az, places[dir].el);
+            const Vec3 band_at = room::array_direction(places[dir].az >= 0 ? -45 : 45, 0);
+            const Parts p =
+                talker_beside(board_capsules(c.b), rc, family_speech(dir + 2, 3.0), {u, 1.5},
+                              narrow_band(3.0, c.lo_hz, c.hi_hz, 300 + dir, 0.05), {band_at, 1.5}, c.snr_db, 41 + dir);
+            for (const HopTrack& t : tracker_hops(c.b, p.sum()))
+                if (t.notch_hz > 0.0) {
+                    sum += std::abs(t.notch_hz - 0.5 * (c.lo_hz + c.hi_hz));
+                    ++on;
+                    break;
+                }
+        }
+        ASSERT_EQ(on, int(std::size(places)));
+        EXPECT_LE(sum / on, 12.0);
+    }
+}
+
 // The same room with the band under the high band's corner (2 - 3 kHz): as loud as the talker, or 10 dB under him
 // at 3 kHz, it still holds most of the high band's sign bits, and both boards keep the talker once it is learnt and
 // notched in the second-order stage. While such a band was learnt only above 2.5 kHz, and its centre read from the
