@@ -246,9 +246,10 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
             order_j[at] = j;
         }
     int used = 0;
+    s->lags_capped = 0;
     for (int p = 0; p < np_all && s->n_pairs < KVDSP_SRP_MAX_PAIRS; ++p) {
         int L = (int)ceilf(base[p] * s->fs / s->c) + 1;
-        if (L > KVDSP_SRP_MAX_LAG) L = KVDSP_SRP_MAX_LAG;
+        if (L > KVDSP_SRP_MAX_LAG) L = KVDSP_SRP_MAX_LAG, s->lags_capped = 1;
         if (used + 2 * L + 1 > KVDSP_SRP_LAG_BUDGET) break;
         s->pi[s->n_pairs] = order_i[p];
         s->pj[s->n_pairs] = order_j[p];
@@ -732,13 +733,17 @@ static float steady_owned(const kvdsp_srp_t *s) {
 
 /* The map of the last run of onsets alone (lead_corr) at step j of the azimuth from the top peak (see lead_peak):
  * each pair's lag there from its lags toward the peak (at) and along the step (along). The lags of unit
- * directions stay inside each pair's range, so they need no clamp. */
-static float lead_at(const kvdsp_srp_t *s, const float *at, const float *along, int j, float h) {
+ * directions stay inside each pair's range unless a baseline was longer than KVDSP_SRP_MAX_LAG samples
+ * (lags_capped): then they are kept inside it as corr_at keeps them. */
+static inline __attribute__((always_inline)) float lead_at(const kvdsp_srp_t *s, const float *at,
+                                                           const float *along, int j, float h, int clamp) {
     const float jh = (float)j * h, inv = 1.0f / sqrtf(1.0f + jh * jh), fj = (float)j;
     float acc = 0.0f;
     for (int p = 0; p < s->n_eval; ++p) {
         const int L = s->lag_max[p];
-        const float lag = (at[p] + fj * along[p]) * inv + (float)L;
+        float lag = (at[p] + fj * along[p]) * inv;
+        if (clamp) lag = kvdsp_clampf(lag, (float)(1 - L), (float)(L - 1));
+        lag += (float)L;
         const int i = (int)(lag + 0.5f);
         const float f = lag - (float)i;
         const float *c = s->lead_corr + s->off[p] + i;
@@ -754,7 +759,7 @@ static float lead_at(const kvdsp_srp_t *s, const float *at, const float *along, 
  * milliseconds, so for a talker who walks their peak stays behind him by that much; the last onsets read where he
  * is now, while the smoothed map still chooses which peak is the talker (a steady band, another talker or an
  * alias, further off than this, never draws it). */
-static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
+static inline __attribute__((always_inline)) void lead_peak_in(const kvdsp_srp_t *s, float u[3], int clamp) {
     const float la = sqrtf(u[0] * u[0] + u[2] * u[2]);
     if (!(la > 1e-3f)) return;
     const float ea[3] = {u[2] / la, 0.0f, -u[0] / la};
@@ -768,27 +773,34 @@ static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
         along[p] = h * dot3(ea, s->lag_base[p]);
     }
     /* from the peak uphill, one step at a time, to the first point higher than both neighbours */
-    float vm = lead_at(s, at, along, -1, h), v0 = lead_at(s, at, along, 0, h), vp = lead_at(s, at, along, 1, h);
+    float vm = lead_at(s, at, along, -1, h, clamp), v0 = lead_at(s, at, along, 0, h, clamp), vp = lead_at(s, at, along, 1, h, clamp);
     int best = 0;
     if (vp > v0 && vp >= vm)
         while (vp > v0) {
             if (++best == J) return; /* the highest point further off: no reading of this peak */
             vm = v0;
             v0 = vp;
-            vp = lead_at(s, at, along, best + 1, h);
+            vp = lead_at(s, at, along, best + 1, h, clamp);
         }
     else if (vm > v0)
         while (vm >= v0) {
             if (--best == -J) return;
             vp = v0;
             v0 = vm;
-            vm = lead_at(s, at, along, best - 1, h);
+            vm = lead_at(s, at, along, best - 1, h, clamp);
         }
     const float curve = 2.0f * v0 - vp - vm;
     float d = (float)best;
     if (curve > 0.0f) d += kvdsp_clampf(0.5f * (vp - vm) / curve, -0.5f, 0.5f);
     for (int k = 0; k < 3; ++k) u[k] += d * h * ea[k];
     normalise3(u);
+}
+
+static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
+    if (s->lags_capped)
+        lead_peak_in(s, u, 1);
+    else
+        lead_peak_in(s, u, 0);
 }
 
 /* After a full map: peaks, confidences, slot updates. */

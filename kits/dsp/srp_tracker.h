@@ -186,6 +186,7 @@ typedef struct kvdsp_srp_t {
     /* pairs, by decreasing baseline */
     int n_pairs, n_eval;
     int lag_reach; /* the largest lag of the evaluated pairs */
+    int lags_capped; /* a pair's lags were cut to KVDSP_SRP_MAX_LAG: its baseline reaches past them */
     /* pairs sharing a baseline: lead[p] = the first pair with p's (or the opposite, mirror[p]) baseline; the map
      * looks up the n_lead leading pairs' summed tables */
     int lead[KVDSP_SRP_EVAL_PAIRS], n_lead;
