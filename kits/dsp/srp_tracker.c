@@ -1647,17 +1647,25 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
      * envelope needs only KVDSP_SRP_NOTCH_NEAR_TONAL. On the short arrays only the tie band tells the sides apart,
      * and the notch's zero pair there takes its reading of the band's steady part away: the notch waits for the
      * full KVDSP_SRP_NOTCH_TONAL */
-    const float tonal = wc < s->nt_corner && !s->tie_short ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
+    const int near = wc < s->nt_corner && !s->tie_short;
+    const float tonal = near ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
+    /* a talker's voiced stretch can hold a formant there that long and pass that envelope test; a steady band
+     * also keeps the tie band, which it fills, at its steady level, where speech keeps rising above it: under the
+     * corner the tie band's steady share (tie_share) has to tell the band as well */
     const int flip = s->notch ? share < KVDSP_SRP_NOTCH_OFF || s->bypass
                               : steady && share > KVDSP_SRP_NOTCH_ON && !s->bypass && s->nt_seen > 0 && narrow &&
-                                    s->nt_tonal > tonal && wc > s->nt_lo;
+                                    s->nt_tonal > tonal && wc > s->nt_lo &&
+                                    (!near || s->tie_share > KVDSP_SRP_NOTCH_TIE_SHARE);
     s->nt_count = flip ? s->nt_count + 1 : 0;
     if (s->nt_count >= (s->notch ? 2 : s->nt_hold)) {
         /* the band's level is read again, through the notch or without it; once the notch comes on, the high band's
          * correlations, which the band held, start afresh from what it lets through */
         s->notch = !s->notch;
         s->nt_count = 0;
-        s->nt_stage = wc < s->nt_corner;
+        /* under the corner on the short arrays the zero pair sits in the second-order stage; on the long ones
+         * the stage's double zero at 0 would let the talker's band under the corner into the sign bits beside the
+         * notched band, which reads between talker and band: the pair goes after the tilt, as above the corner */
+        s->nt_stage = wc < s->nt_corner && s->tie_short;
         memset(&s->nt_level, 0, sizeof s->nt_level);
         if (!s->notch) {
             /* learnt again from what comes */

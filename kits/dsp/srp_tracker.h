@@ -121,6 +121,7 @@ extern "C" {
                                            * KVDSP_SRP_NOTCH_SLOW times sparser while it stays under
                                            * KVDSP_SRP_NOTCH_NEAR_TONAL), */
 #define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f /* (and this much for a band under the high band's corner, see notch_learn) */
+#define KVDSP_SRP_NOTCH_TIE_SHARE 0.4f  /* (there with the tie band's steady share above this) */
 #define KVDSP_SRP_NOTCH_SLOW 2
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the
@@ -317,7 +318,8 @@ typedef struct kvdsp_srp_t {
     float nt_fr[6];        /* smoothed correlations at lags near KVDSP_SRP_NOTCH_LAG, for a first centre */
     float nt_lc[4];        /* nt_lr averaged over the microphones a slot reads, for the centre (nt_lr: E) */
     float nt_g, nt_corner; /* 2 - 2 cos w; the high band's corner in radians per sample */
-    int nt_stage;          /* the band under the corner: its zero pair in the second-order stage (nt_g) */
+    int nt_stage;          /* the band under the corner on a short array: its zero pair in the second-order
+                            * stage (nt_g) */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
 } kvdsp_srp_t;
 

@@ -477,6 +477,23 @@ TEST(RoomAutosteer, TheNotchSitsOnTheSteadyBandNotOnTheTalkersVoice) {
         }
 }
 
+// A talker 2 m away beside a steady narrow band as loud as he is, under the high band's corner, in a room of
+// RT60 0.6 s: the Drasken reads him within 6 degrees. While the notch's zero pair sat in the second-order stage
+// there, the talker's band under the corner came into the sign bits beside it and the file read 37 and 61 degrees
+// off, between talker and band.
+TEST(RoomDoa, TheDraskenReadsATalkerBesideASteadyBandUnderTheCorner) {
+    const RoomCase rc = own_room("studio middle", {5.0, 2.8, 6.0}, 0.60, false, 4412);
+    for (double centre_hz : {1400.0, 2000.0}) {
+        SCOPED_TRACE(std::to_string(int(centre_hz)) + " Hz");
+        const Parts p = talker_beside(autosteer_capsules(Board::Drasken), rc, family_speech(5, 4.0),
+                                      {room::array_direction(-20, 0), 2.0},
+                                      narrow_band(4.0, centre_hz - 100, centre_hz + 100, 7001, 0.05),
+                                      {room::array_direction(45, 0), 1.6}, 0.0, 4501);
+        const std::vector<std::vector<float>> all = p.sum(), mics(all.begin(), all.begin() + 4);
+        EXPECT_NEAR(file_azimuths(Board::Drasken, mics, 0.75).tracker, -20.0, 6.0);
+    }
+}
+
 // The Pellavine pass reads the azimuth without offset, at every direction.
 TEST(RoomPellavine, ThePassReadsTheAzimuthWithoutOffset) {
     const std::vector<float> speech = source_signal(Signal::Speech, 1.5, 81);
