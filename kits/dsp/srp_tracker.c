@@ -452,7 +452,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->nt_fr, 0, sizeof s->nt_fr);
     s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
     s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = 0;
-    s->tie_share = s->tie_first_share = s->tie_gain = 0.0f;
+    s->tie_share = s->tie_first_share = s->tie_gain = s->tie_quiet_share = 0.0f;
     s->tie_energy = s->tie_level = 0.0f;
     s->tie_on = s->tie_was_onset = 0;
     s->onset_run = 0;
@@ -551,6 +551,7 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     /* the tie band's steady part */
     s->steady_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_TAU_S);
     s->steady_corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_CORR_TAU_S);
+    s->tie_quiet_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_NOTCH_TAU_S);
     s->steady_window = (int)lround(KVDSP_SRP_STEADY_WINDOW_S * s->fs / (double)(obs_hops * KVDSP_SRP_HOP));
     if (s->steady_window < 1) s->steady_window = 1;
     /* the notch's learning, every KVDSP_SRP_NOTCH_EVERY observations */
@@ -1659,17 +1660,27 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
      * envelope needs only KVDSP_SRP_NOTCH_NEAR_TONAL. On the short arrays only the tie band tells the sides apart,
      * and the notch's zero pair there takes its reading of the band's steady part away: the notch waits for the
      * full KVDSP_SRP_NOTCH_TONAL */
-    const float tonal = wc < s->nt_corner && !s->tie_short ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
+    const int near = wc < s->nt_corner && !s->tie_short;
+    const float tonal = near ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
+    /* a talker's voiced stretch can hold a formant there that long and pass that envelope test; a steady band
+     * also keeps the tie band, which it fills, at its steady level, where speech keeps rising above it: under the
+     * corner the tie band's steady share has to tell the band as well. It is read between the tie band's onsets
+     * (tie_quiet_share): tie_share, weighted by them, falls at each of the talker's syllables beside a band 10 dB
+     * under him, while two talkers' voices in a room (their vowels, their reverberation) read under that */
     const int flip = s->notch ? share < KVDSP_SRP_NOTCH_OFF || s->bypass
                               : steady && share > KVDSP_SRP_NOTCH_ON && !s->bypass && s->nt_seen > 0 && narrow &&
-                                    s->nt_tonal > tonal && wc > s->nt_lo;
+                                    s->nt_tonal > tonal && wc > s->nt_lo &&
+                                    (!near || s->tie_quiet_share > KVDSP_SRP_NOTCH_TIE_SHARE);
     s->nt_count = flip ? s->nt_count + 1 : 0;
     if (s->nt_count >= (s->notch ? 2 : s->nt_hold)) {
         /* the band's level is read again, through the notch or without it; once the notch comes on, the high band's
          * correlations, which the band held, start afresh from what it lets through */
         s->notch = !s->notch;
         s->nt_count = 0;
-        s->nt_stage = wc < s->nt_corner;
+        /* under the corner on the short arrays the zero pair sits in the second-order stage; on the long ones
+         * the stage's double zero at 0 would let the talker's band under the corner into the sign bits beside the
+         * notched band, which reads between talker and band: the pair goes after the tilt, as above the corner */
+        s->nt_stage = wc < s->nt_corner && s->tie_short;
         memset(&s->nt_level, 0, sizeof s->nt_level);
         if (!s->notch) {
             /* learnt again from what comes */
@@ -1863,6 +1874,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     tie_correlate(s, 1, s->tie_first[1], KVDSP_SRP_TIE_FIRST_ALPHA);
                 }
                 s->tie_share += ta * (share - s->tie_share);
+                if (!onset && !s->tie_short) s->tie_quiet_share += s->tie_quiet_alpha * (share - s->tie_quiet_share);
                 if (first_of_run) s->tie_first_share += KVDSP_SRP_TIE_FIRST_ALPHA * (share - s->tie_first_share);
                 s->tie_was_onset = onset;
             }

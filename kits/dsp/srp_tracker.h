@@ -121,6 +121,7 @@ extern "C" {
                                            * KVDSP_SRP_NOTCH_SLOW times sparser while it stays under
                                            * KVDSP_SRP_NOTCH_NEAR_TONAL), */
 #define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f /* (and this much for a band under the high band's corner, see notch_learn) */
+#define KVDSP_SRP_NOTCH_TIE_SHARE 0.6f  /* (there with the tie band's steady share between onsets above this) */
 #define KVDSP_SRP_NOTCH_SLOW 2
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the
@@ -299,6 +300,9 @@ typedef struct kvdsp_srp_t {
     float steady_alpha, steady_corr_alpha;
     int steady_window; /* observations per window */
     float tie_share, tie_first_share, tie_gain;
+    float tie_quiet_share, tie_quiet_alpha; /* the steady share of the observations that are no onsets, smoothed
+                                             * over KVDSP_SRP_NOTCH_TAU_S (the notch's test under the corner on
+                                             * the long arrays; 0 on the short ones) */
     float tie_steady[2][2 * KVDSP_SRP_TIE_MAX_LAG + 1];
     float tie_eff[2][2][2 * KVDSP_SRP_TIE_MAX_LAG + 1]; /* per pair: tie_corr and tie_first less the steady part */
     /* the high band's notch (arrays with a tie band): a zero pair at the centre of a steady narrow band (a fan's or a
@@ -318,7 +322,8 @@ typedef struct kvdsp_srp_t {
     float nt_fr[6];        /* smoothed correlations at lags near KVDSP_SRP_NOTCH_LAG, for a first centre */
     float nt_lc[4];        /* nt_lr averaged over the microphones a slot reads, for the centre (nt_lr: E) */
     float nt_g, nt_corner; /* 2 - 2 cos w; the high band's corner in radians per sample */
-    int nt_stage;          /* the band under the corner: its zero pair in the second-order stage (nt_g) */
+    int nt_stage;          /* the band under the corner on a short array: its zero pair in the second-order
+                            * stage (nt_g) */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
 } kvdsp_srp_t;
 

@@ -477,6 +477,40 @@ TEST(RoomAutosteer, TheNotchSitsOnTheSteadyBandNotOnTheTalkersVoice) {
         }
 }
 
+// A talker beside a steady narrow band under the high band's corner, as loud as he is or 10 dB under him, in rooms
+// of RT60 0.45 - 0.6 s: the Drasken reads him within 6 degrees (7 in the office, whose room alone takes the
+// reference 4 degrees off). While the notch's zero pair sat in the second-order stage there, the talker's band under
+// the corner came into the sign bits beside it and the studio's files read 37 and 61 degrees off, between talker and
+// band. While the notch's test read the tie band's steady share weighted by its onsets, the talker's syllables kept
+// the notch off beside the office's band 10 dB under him, 26 degrees off.
+TEST(RoomDoa, TheDraskenReadsATalkerBesideASteadyBandUnderTheCorner) {
+    const struct {
+        const char* room;
+        Vec3 size;
+        double rt60;
+        std::uint32_t room_seed;
+        bool german;
+        std::size_t voice;
+        double az, dist, centre_hz, band_az, band_dist, under_db, within;
+    } cases[] = {
+        {"studio middle", {5.0, 2.8, 6.0}, 0.60, 4412, false, 5, -20, 2.0, 1400, 45, 1.6, 0, 6},
+        {"studio middle", {5.0, 2.8, 6.0}, 0.60, 4412, false, 5, -20, 2.0, 2000, 45, 1.6, 0, 6},
+        {"office middle", {4.5, 2.6, 5.5}, 0.45, 4402, true, 4, -50, 1.8, 2700, 20, 2.0, 10, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.room) + ", " + std::to_string(int(c.centre_hz)) + " Hz, " +
+                     std::to_string(int(c.under_db)) + " dB under");
+        const RoomCase rc = own_room(c.room, c.size, c.rt60, false, c.room_seed);
+        const std::vector<float> talk = c.german ? german_speech(c.voice, 4.0) : family_speech(c.voice, 4.0);
+        const Parts p =
+            talker_beside(autosteer_capsules(Board::Drasken), rc, talk, {room::array_direction(c.az, 0), c.dist},
+                          narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, 7001, 0.05),
+                          {room::array_direction(c.band_az, 0), c.band_dist}, c.under_db, 4501);
+        const std::vector<std::vector<float>> all = p.sum(), mics(all.begin(), all.begin() + 4);
+        EXPECT_NEAR(file_azimuths(Board::Drasken, mics, 0.75).tracker, c.az, c.within);
+    }
+}
+
 // The Pellavine pass reads the azimuth without offset, at every direction.
 TEST(RoomPellavine, ThePassReadsTheAzimuthWithoutOffset) {
     const std::vector<float> speech = source_signal(Signal::Speech, 1.5, 81);
