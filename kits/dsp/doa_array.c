@@ -230,14 +230,13 @@ static void notch_spectrum(const kvdsp_steady_notch_t *b, float *p) {
     }
 }
 
-/* After a hop that taught: each bin's lowest in the current window, the windows moving on every window_reads. */
-static void notch_track_low(kvdsp_steady_notch_t *b) {
+/* After a hop that taught, with p its spectrum: each bin's lowest in the current window, the windows moving on
+ * every window_reads. */
+static void notch_track_low(kvdsp_steady_notch_t *b, const float *p) {
     const int N = KVDSP_AUTOSTEER_NOTCH_BINS, U = KVDSP_AUTOSTEER_NOTCH_WINDOWS;
-    float p[KVDSP_AUTOSTEER_NOTCH_BINS];
-    notch_spectrum(b, p);
     float *cur = b->low[U];
     if (b->window_taught == 0) {
-        memcpy(cur, p, sizeof p);
+        memcpy(cur, p, sizeof(float) * (size_t)N);
     } else {
         for (int k = 0; k < N; ++k) cur[k] = p[k] < cur[k] ? p[k] : cur[k];
     }
@@ -248,17 +247,16 @@ static void notch_track_low(kvdsp_steady_notch_t *b) {
     }
 }
 
-/* The notch from the band learnt so far (fs: the full rate): the spectrum's highest steady bin (see
+/* The notch from the band learnt so far (p: its spectrum; fs: the full rate): the spectrum's highest steady bin (see
  * KVDSP_AUTOSTEER_NOTCH_WINDOWS), refined between its neighbours. A notch already on stays
  * where a peak within half its width of its centre still stands KVDSP_AUTOSTEER_NOTCH_HOLD times over its sides
  * (each peak judged against its own threshold). */
-static void notch_design(kvdsp_steady_notch_t *b, float fs) {
+static void notch_design(kvdsp_steady_notch_t *b, const float *p, float fs) {
     const int was_on = b->on;
     b->on = 0;
     if (!b->started || !(b->r[0] > 1e-20f)) return;
     const int N = KVDSP_AUTOSTEER_NOTCH_BINS, U = KVDSP_AUTOSTEER_NOTCH_WINDOWS;
-    float p[KVDSP_AUTOSTEER_NOTCH_BINS], low[KVDSP_AUTOSTEER_NOTCH_BINS];
-    notch_spectrum(b, p);
+    float low[KVDSP_AUTOSTEER_NOTCH_BINS];
     {
         /* the windows complete (the latest last), and the current one if it has taught */
         const int from = U - b->windows, to = b->window_taught > 0 ? U : U - 1;
@@ -319,10 +317,12 @@ static void notch_run(const kvdsp_steady_notch_t *b, float *z, const float *x, i
 static void notch_teach(kvdsp_autosteer_t *s, int reads_per_design) {
     kvdsp_steady_notch_t *b = &s->notch;
     if (!notch_learn(b)) return;
-    notch_track_low(b);
+    float p[KVDSP_AUTOSTEER_NOTCH_BINS];
+    notch_spectrum(b, p);
+    notch_track_low(b, p);
     if (++b->designs >= reads_per_design) {
         b->designs = 0;
-        notch_design(b, s->srp.fs);
+        notch_design(b, p, s->srp.fs);
     }
 }
 
