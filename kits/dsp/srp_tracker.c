@@ -451,7 +451,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->nt_lc, 0, sizeof s->nt_lc);
     memset(s->nt_fr, 0, sizeof s->nt_fr);
     s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
-    s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = 0;
+    s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = s->nt_tie = 0;
     s->tie_share = s->tie_first_share = s->tie_gain = s->tie_quiet_share = 0.0f;
     s->tie_energy = s->tie_level = 0.0f;
     s->tie_on = s->tie_was_onset = 0;
@@ -1530,6 +1530,32 @@ static void notch_probe(const kvdsp_srp_t *s, const float *x, int step, uint64_t
         (void)hop_bits(x, step, s, &h, b, 0, KVDSP_SRP_HOP / 8, 0, &wm, 0);
 }
 
+/* The centre of a steady band under the high band's corner from the tie band's steady correlation c (read near
+ * that band's steady level, between a talker's syllables, where the band owns the tie band's bits even while the
+ * talker owns the high band's): as a band's correlation (from_signs) c(j - 1) + c(j + 1) = 2 cos W c(j) at the
+ * tie band's rate, W = 4w; the amplitude of that sinusoid in *amp (a room's diffuse sound reads far lower). */
+static float tie_centre(const kvdsp_srp_t *s, float *amp) {
+    const int n = 2 * s->tie_lag + 1;
+    float c[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    for (int k = 0; k < n; ++k) c[k] = from_signs(s->tie_steady[0][k]);
+    float num = 0.0f, den = 0.0f;
+    for (int k = 1; k + 1 < n; ++k) {
+        num += c[k] * (c[k - 1] + c[k + 1]);
+        den += 2.0f * c[k] * c[k];
+    }
+    *amp = 0.0f;
+    if (!(den > 0.0f)) return 0.0f;
+    /* A cos(W j + p) gives c(j)^2 + ((c(j + 1) - cos W c(j)) / sin W)^2 = A^2 at every lag */
+    const float cw = kvdsp_clampf(num / den, -0.999f, 0.999f), sw2 = 1.0f - cw * cw;
+    float a2 = 0.0f;
+    for (int k = 0; k + 1 < n; ++k) {
+        const float q = c[k + 1] - cw * c[k];
+        a2 += c[k] * c[k] + q * q / sw2;
+    }
+    *amp = sqrtf(a2 / (float)(n - 1));
+    return 0.25f * acos_fast(cw);
+}
+
 /* One slot of the notch's learning: bits (nb 256-bit strings without the notch, read over [lo, hi): the first
  * microphone's first, then others'; NULL when the level is not near the band's steady one) teach the band as one
  * sinusoid in white noise:
@@ -1638,7 +1664,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
                 /* while the notch is on, its centre follows the band within the turn it holds (a probe that
                  * reads another turn would move the zero pair off the band) */
                 if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI &&
-                    (!s->notch || fabsf(wf - s->nt_wf) < (float)KVDSP_PI / (float)k))
+                    (!s->notch || (!s->nt_tie && fabsf(wf - s->nt_wf) < (float)KVDSP_PI / (float)k)))
                     s->nt_wf = wf;
             }
         }
@@ -1653,7 +1679,20 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
     const int steady = hi_w < 1.0e38f && hi_w > 0.0f && lo_w > KVDSP_SRP_NOTCH_STEADY * hi_w;
     /* under the high band's corner each reading's lag-1 correlation scatters with the talker's part above it,
      * which adds sign changes around the band's slow ones: there the band's envelope alone tells it from speech */
-    const float wc = s->nt_wf > 0.0f ? s->nt_wf : acos_fast(cw);
+    float wc = s->nt_wf > 0.0f ? s->nt_wf : acos_fast(cw);
+    /* under the corner on the long arrays the high band's bits hold the band only in the talker's pauses, and its
+     * centre read from them wanders with the talker's part above the corner; the tie band, which the band fills,
+     * reads it there steadily: its centre, once the tie band's steady correlation holds the band as a sinusoid,
+     * stands for the high band's envelope test and is held while the notch stays on */
+    int tie_c = 0;
+    if (s->tie && !s->tie_short && !s->notch) {
+        float amp;
+        const float wt = tie_centre(s, &amp);
+        if (amp > KVDSP_SRP_NOTCH_TIE_AMP && wt < s->nt_corner && wt > s->nt_lo) {
+            tie_c = 1;
+            wc = s->nt_wf = wt;
+        }
+    }
     const int narrow = wc < s->nt_corner || s->nt_v < KVDSP_SRP_NOTCH_JITTER * KVDSP_SRP_NOTCH_JITTER;
     /* there the talker's part above the corner also dilutes the envelope's correlation, the more of the high band
      * it holds: on a baseline whose tie band aliases only above the high band's corner (not tie_short) the band's
@@ -1669,7 +1708,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
      * under him, while two talkers' voices in a room (their vowels, their reverberation) read under that */
     const int flip = s->notch ? share < KVDSP_SRP_NOTCH_OFF || s->bypass
                               : steady && share > KVDSP_SRP_NOTCH_ON && !s->bypass && s->nt_seen > 0 && narrow &&
-                                    s->nt_tonal > tonal && wc > s->nt_lo &&
+                                    (tie_c || s->nt_tonal > tonal) && wc > s->nt_lo &&
                                     (!near || s->tie_quiet_share > KVDSP_SRP_NOTCH_TIE_SHARE);
     s->nt_count = flip ? s->nt_count + 1 : 0;
     if (s->nt_count >= (s->notch ? 2 : s->nt_hold)) {
@@ -1677,6 +1716,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
          * correlations, which the band held, start afresh from what it lets through */
         s->notch = !s->notch;
         s->nt_count = 0;
+        s->nt_tie = s->notch && tie_c;
         /* under the corner on the short arrays the zero pair sits in the second-order stage; on the long ones
          * the stage's double zero at 0 would let the talker's band under the corner into the sign bits beside the
          * notched band, which reads between talker and band: the pair goes after the tilt, as above the corner */

@@ -122,6 +122,8 @@ extern "C" {
                                            * KVDSP_SRP_NOTCH_NEAR_TONAL), */
 #define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f /* (and this much for a band under the high band's corner, see notch_learn) */
 #define KVDSP_SRP_NOTCH_TIE_SHARE 0.6f  /* (there with the tie band's steady share between onsets above this) */
+#define KVDSP_SRP_NOTCH_TIE_AMP 0.3f /* (or there, on the long arrays, the tie band's steady correlation a sinusoid
+                                      * of at least this amplitude: its centre, see tie_centre) */
 #define KVDSP_SRP_NOTCH_SLOW 2
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the
@@ -325,6 +327,7 @@ typedef struct kvdsp_srp_t {
     int nt_stage;          /* the band under the corner on a short array: its zero pair in the second-order
                             * stage (nt_g) */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
+    int nt_tie; /* on with the centre the tie band read (see tie_centre): held there while it stays on */
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */
