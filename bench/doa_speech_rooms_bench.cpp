@@ -348,18 +348,23 @@ int rooms_of_users(bool quick) {
 
     // 2. The sides in long reverberation: 15 directions quiet (as the family's), then each side read by three
     // voices; a small room near its wall and a larger one in its middle at RT60 0.9 and 0.7 s; held out: the wall
-    // place at RT60 0.8 s with German speech.
+    // place at RT60 0.8 s with German speech. Then rooms whose sides are read at 1.6 m by other voices and
+    // languages (British English, German and French or Spanish, texts of their own).
     const std::vector<Direction> dirs = directions(quick);
     struct Long {
         RoomCase rc;
         bool german;
+        bool others = false;  // the sides read by other_talk
+        double side_m = 1.5;
     };
     const Long longs[] = {{own_room("L wall", {5.0, 2.7, 4.0}, 0.8, true, 911), false},
                           {own_room("L middle", {5.0, 2.7, 4.0}, 0.8, false, 912), false},
                           {own_room("L wall", {5.0, 2.7, 4.0}, 0.5, true, 913), false},
                           {own_room("L wall", {5.0, 2.7, 4.0}, 0.8, true, 914), true},
                           {own_room("S wall", {3.6, 2.5, 4.2}, 0.9, true, 915), false},
-                          {own_room("W middle", {6.0, 3.0, 4.5}, 0.7, false, 916), false}};
+                          {own_room("W middle", {6.0, 3.0, 4.5}, 0.7, false, 916), false},
+                          {own_room("A wall", {4.5, 2.6, 3.6}, 0.8, true, 1201), false, true, 1.6},
+                          {own_room("D middle", {5.5, 3.0, 4.2}, 0.9, false, 1208), false, true, 1.6}};
     constexpr std::size_t kVoices = 3;
     struct SideJob {
         Board b;
@@ -382,6 +387,23 @@ int rooms_of_users(bool quick) {
         german_talk.push_back(german_speech(d, seconds));
     }
     for (std::size_t v = 0; v < 2 * kVoices; ++v) side_talk.push_back(family_speech(7 + v, seconds));
+    const std::vector<std::string> british = {"The kettle in the kitchen has been boiling for a while now.",
+                                              "Please bring the blue folder to the meeting room."};
+    const std::vector<std::string> deutsch = {"Heute Abend gibt es frische Suppe mit Brot und Butter.",
+                                              "Der Bus hält direkt vor der großen Bibliothek am Markt.",
+                                              "Meine Schwester wohnt seit drei Jahren in einer kleinen Stadt.",
+                                              "Vergiss bitte nicht, die Blumen auf dem Balkon zu gießen."};
+    const std::vector<std::string> francais = {"Le train pour Lyon partira avec un peu de retard ce matin.",
+                                               "Nous avons mangé une tarte aux pommes chez ma grand-mère.",
+                                               "Pouvez-vous fermer la porte du bureau, s'il vous plaît?"};
+    const std::vector<std::string> espanol = {"Mañana vamos a visitar el museo del centro de la ciudad.",
+                                              "El perro de mi vecino ladra cada noche a las once."};
+    // -90: British, German, French; +90: British, German, Spanish
+    const std::vector<float> british_talk = read_aloud("en-gb+f3", 160, british, 0, 0.3, seconds),
+                             deutsch_talk = read_aloud("de", 150, deutsch, 0, 0.3, seconds);
+    const std::vector<std::vector<float>> other_talk = {
+        british_talk, deutsch_talk, read_aloud("fr", 160, francais, 0, 0.3, seconds),
+        british_talk, deutsch_talk, read_aloud("es", 160, espanol, 0, 0.3, seconds)};
     parallel_for(side_jobs.size(), [&](std::size_t i) {
         SideJob& j = side_jobs[i];
         const Long& l = longs[j.room];
@@ -389,16 +411,18 @@ int rooms_of_users(bool quick) {
         const Direction d = side ? Direction{j.dir == dirs.size() ? -90.0 : 90.0, 0.0} : dirs[j.dir];
         const Vec3 u = room::array_direction(d.az, d.el);
         const std::size_t k = side ? (j.dir - dirs.size()) * kVoices + j.voice : j.dir;
-        const std::vector<float>& talk =
-            l.german ? german_talk[k % german_talk.size()] : (side ? side_talk[k] : family_talk[k]);
-        const auto mics = speech_in_room(j.b, l.rc, talk, {u, 1.5}, Noise::Quiet);
+        const std::vector<float>& talk = l.german ? german_talk[k % german_talk.size()]
+                                         : side   ? (l.others ? other_talk[k] : side_talk[k])
+                                                  : family_talk[k];
+        const auto mics = speech_in_room(j.b, l.rc, talk, {u, side ? l.side_m : 1.5}, Noise::Quiet);
         j.e = file_errors(j.b, mics, u, from_s);
         if (side) j.az = file_azimuths(j.b, mics, from_s);
     });
     if (!side_jobs.empty()) {
         std::printf(
-            "\nThe sides in long reverberation, talkers 1.5 m away: median and p90 over %zu directions; each side "
-            "by three voices, the tracker's azimuth (worst error, wrong side of centre counted; degrees)\n",
+            "\nThe sides in long reverberation, talkers 1.5 m away (the sides of A wall and D middle 1.6 m, other "
+            "voices): median and p90 over %zu directions; each side by three voices, the tracker's azimuth (worst "
+            "error, wrong side of centre counted; degrees)\n",
             dirs.size());
         sides_header();
         for (Board b : boards)
