@@ -1889,7 +1889,8 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     s->tie_bits[k] &= 0xFFFFFFFFu;
                     e += tie_run(s, s->tie_z[k], x, step, 0, s->tie_half, 32, &s->tie_bits[k]);
                 }
-                const int onset = e > KVDSP_SRP_TIE_ONSET_RATIO * s->tie_level;
+                const float level = s->tie_level;
+                const int onset = e > KVDSP_SRP_TIE_ONSET_RATIO * level;
                 s->tie_level += (e < s->tie_level ? s->tie_level_fall_alpha : s->tie_level_alpha) * (e - s->tie_level);
                 /* what rises above the band's steady part counts: an observation by the square of the rest of its
                  * level once the steady part is taken out (tie_gain), the steady share kept as tie_corr is smoothed;
@@ -1898,24 +1899,35 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 const float share = steady_update(s, &s->tie_steady_level, e, &near);
                 const float w = 1.0f - s->tie_gain * share;
                 const float ta = w * w * (onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
-                const int first_of_run = onset && !s->tie_was_onset;
                 if (!s->tie_short) tie_correlate(s, 0, s->tie_corr[0], ta); /* see tie_standing */
                 if (near) tie_correlate(s, 0, s->tie_steady[0], s->steady_corr_alpha);
-                /* the band's first onsets of a run alone, as the high band's (see refresh) */
-                if (first_of_run) tie_correlate(s, 0, s->tie_first[0], KVDSP_SRP_TIE_FIRST_ALPHA);
-                if (s->tie_pairs == 2 && first_of_run) {
-                    /* the second pair, read only there (see tie_standing) */
-                    const int T = s->tie_half;
-                    for (int k = 2; k < 4; ++k) {
-                        const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[1][k - 2]] * lay.ch_step;
-                        tie_run_sums(s, s->tie_z[k], s->tie_held[k - 2], s->tie_held_n - T, T, 32 - T, &s->tie_bits[k]);
-                        tie_run(s, s->tie_z[k], x, step, 0, T, 32, &s->tie_bits[k]);
+                if (onset && !s->tie_was_onset) {
+                    /* the band's first onsets of a run alone, as the high band's (see refresh). On the short arrays
+                     * in a reverberant room one that rises little over the recent level reads mostly the room's
+                     * reverberation (a syllable rising within the last one's tail), one that rises far over it
+                     * the direct sound: it counts by its rise, fully from KVDSP_SRP_TIE_CLEAR_RATIO on, at least
+                     * by KVDSP_SRP_TIE_WEAK_WEIGHT (not for a steered beam, see steady_peaks) */
+                    float fa = KVDSP_SRP_TIE_FIRST_ALPHA;
+                    if (s->tie_short && !s->cfg.steady_peaks)
+                        fa *= kvdsp_clampf((e - KVDSP_SRP_TIE_ONSET_RATIO * level) /
+                                               ((KVDSP_SRP_TIE_CLEAR_RATIO - KVDSP_SRP_TIE_ONSET_RATIO) * level),
+                                           KVDSP_SRP_TIE_WEAK_WEIGHT, 1.0f);
+                    tie_correlate(s, 0, s->tie_first[0], fa);
+                    if (s->tie_pairs == 2) {
+                        /* the second pair, read only there (see tie_standing) */
+                        const int T = s->tie_half;
+                        for (int k = 2; k < 4; ++k) {
+                            const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[1][k - 2]] * lay.ch_step;
+                            tie_run_sums(s, s->tie_z[k], s->tie_held[k - 2], s->tie_held_n - T, T, 32 - T,
+                                         &s->tie_bits[k]);
+                            tie_run(s, s->tie_z[k], x, step, 0, T, 32, &s->tie_bits[k]);
+                        }
+                        tie_correlate(s, 1, s->tie_first[1], fa);
                     }
-                    tie_correlate(s, 1, s->tie_first[1], KVDSP_SRP_TIE_FIRST_ALPHA);
+                    s->tie_first_share += fa * (share - s->tie_first_share);
                 }
                 s->tie_share += ta * (share - s->tie_share);
                 if (!onset && !s->tie_short) s->tie_quiet_share += s->tie_quiet_alpha * (share - s->tie_quiet_share);
-                if (first_of_run) s->tie_first_share += KVDSP_SRP_TIE_FIRST_ALPHA * (share - s->tie_first_share);
                 s->tie_was_onset = onset;
             }
         }

@@ -89,6 +89,8 @@ extern "C" {
 #define KVDSP_SRP_TIE_MARGIN 0.03f        /* how much higher a peak must stand in it to take the top's place, */
 #define KVDSP_SRP_TIE_DEFICIT 2.0f        /* and this many times its shortfall under the top in the high band */
 #define KVDSP_SRP_TIE_FIRST_ALPHA 0.5f    /* smoothing of its correlation over its first onsets of a run alone */
+#define KVDSP_SRP_TIE_CLEAR_RATIO 3.6f    /* (short arrays: by the first onset's rise, fully from this ratio on, */
+#define KVDSP_SRP_TIE_WEAK_WEIGHT 0.25f   /* at least by this share) */
 #define KVDSP_SRP_ONSET_MAP_WEIGHT 1.75f  /* weight of the high band's map at its last first onset of a run */
 #define KVDSP_SRP_TIE_LEVEL_TAU_S 0.050   /* the tie band's recent level as it rises, */
 #define KVDSP_SRP_TIE_LEVEL_FALL_TAU_S 0.0165 /* and as it falls */

@@ -187,6 +187,36 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideInTheMiddleOfALongRoom) {
     }
 }
 
+// A talker at the Halvek's side in small rooms of long reverberation (RT60 0.7 - 0.85 s), near a wall and in the
+// middle, 1.5 - 2 m away, English and German voices. There the tie band's syllables mostly rise within the last
+// one's tail, and a first onset of a run only a little over the recent level reads the room's reverberation as
+// often as the talker: counted as fully as a clear one, such onsets turned the band's reading to the other side,
+// and the side read 130 - 140 degrees off (on the wrong side of centre) or 75 - 85 off, near the front. Each
+// within 40 degrees.
+TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideInSmallReverberantRooms) {
+    struct Case {
+        RoomCase rc;
+        double az, distance_m;
+        std::size_t voice;  // a family voice, or a German one from kGerman on
+    };
+    constexpr std::size_t kGerman = 100;
+    const Case cases[] = {
+        {own_room("Y middle", {5.5, 2.8, 4.5}, 0.75, false, 9002), 90.0, 2.0, 10},
+        {own_room("Y middle", {5.5, 2.8, 4.5}, 0.75, false, 9002), 90.0, 2.0, 12},
+        {own_room("T middle", {4.2, 2.6, 4.0}, 0.85, false, 9006), 90.0, 1.5, 10},
+        {own_room("U wall", {4.5, 2.7, 3.8}, 0.7, true, 9005), -90.0, 2.0, kGerman + 2},
+        {own_room("X wall", {4.0, 2.6, 5.0}, 0.85, true, 9001), 90.0, 2.0, kGerman + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rc.name + ", azimuth " + std::to_string(c.az) + ", voice " + std::to_string(c.voice));
+        const Vec3 u = room::array_direction(c.az, 0.0);
+        const std::vector<float> talk =
+            c.voice >= kGerman ? german_speech(c.voice - kGerman, 3.0) : family_speech(c.voice, 3.0);
+        const auto mics = speech_in_room(Board::Halvek, c.rc, talk, {u, c.distance_m}, Noise::Quiet);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, mics, u, 0.75), 40.0);
+    }
+}
+
 // Two talkers taking turns of 2 s at -45 and +45 degrees on the Drasken board, the array near a wall of the two
 // most reverberant rooms of the speech family and in the middle of the third (the bench's turn-taking files): the two
 // are each other's aliases in the high band, which holds the last talker's peak at nearly the new one's height for a
