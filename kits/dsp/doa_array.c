@@ -445,7 +445,8 @@ static void held_beams(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay
 }
 
 /* At a map refresh: every slot's energy added to the direction it points, and the direction held most (where the
- * beam reads the high band, weighed by how much its beam swings: see KVDSP_AUTOSTEER_SWING_POWER). */
+ * beams are read and the speech gate is on, weighed by how much its beam swings: see KVDSP_AUTOSTEER_SWING_POWER;
+ * with the gate off the beam follows the strongest source, steady or not). */
 static const float *held_direction(kvdsp_autosteer_t *s) {
     for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) {
         s->held[k] *= s->held_decay;
@@ -509,7 +510,7 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
             most = e;
             top = k;
         }
-        if (s->beams && s->held_low[k] > 0.0f) {
+        if (s->beams && s->vad_on && s->held_low[k] > 0.0f) {
             float w = s->held_mean[k] / s->held_low[k];
             for (int i = 1; i < KVDSP_AUTOSTEER_SWING_POWER; ++i) w *= s->held_mean[k] / s->held_low[k];
             if (swung < 0 || e * w > swing_most) {
