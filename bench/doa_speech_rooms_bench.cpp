@@ -494,6 +494,63 @@ int rooms_of_users(bool quick) {
     }
     std::fflush(stdout);
 
+    // The Halvek's Autosteered Cardioids beside tones from 2 to 3 kHz (200 Hz wide) in other rooms, at other
+    // places of the talker and the tone, and with other voices: where its beam reads the high band a tone near or
+    // inside it holds the map and the level the mode's speech gate reads.
+    if (part('3')) {
+        const RoomCase k_wall = own_room("K wall", {4.5, 2.7, 5.5}, 0.6, true, 5101);
+        const RoomCase t_middle = own_room("T middle", {5.0, 3.0, 6.0}, 0.5, false, 5102);
+        const RoomCase b_wall = own_room("B wall", {3.8, 2.6, 4.5}, 0.42, true, 5103);
+        const std::vector<std::string> english = {
+            "We need the final figures before the board meets on Friday.",
+            "Can everybody see the chart on the wall over there.",
+            "The new office opens in the spring if the builders finish.",
+        };
+        const std::vector<std::string> italian = {
+            "Buongiorno a tutti, cominciamo la riunione di oggi.",
+            "Il progetto sara pronto entro la fine del mese.",
+            "Potete sentire bene dal fondo della sala.",
+        };
+        const std::vector<std::vector<float>> voices = {family_speech(7, steer_s),
+                                                        read_aloud("it", 160, italian, 0, 0.2, steer_s),
+                                                        read_aloud("en-us+m7", 170, english, 1, 0.25, steer_s)};
+        struct ToneSeat {
+            const char* name;
+            const RoomCase* rc;
+            double centre_hz, snr_db, az, distance_m;
+            std::size_t voice;
+            double noise_az, noise_m;
+            std::uint32_t seed;
+        };
+        const ToneSeat seats[] = {
+            {"2.2 kHz 0 dB", &tone_room, 2200, 0, 50, 2.2, 2, -40, 1.0, 4},
+            {"2 kHz 0 dB", &k_wall, 2000, 0, -75, 1.7, 0, -5, 1.0, 12},
+            {"2.6 kHz 0 dB", &k_wall, 2600, 0, 50, 1.45, 2, -40, 1.0, 16},
+            {"2.2 kHz 0 dB", &t_middle, 2200, 0, -75, 2.2, 0, -5, 1.0, 24},
+            {"2.6 kHz 10 dB", &t_middle, 2600, 10, 25, 1.7, 1, -45, 1.6, 27},
+            {"3 kHz 10 dB", &b_wall, 3000, 10, 25, 2.2, 1, -45, 1.6, 39},
+        };
+        std::vector<Gains> gains(std::size(seats));
+        parallel_for(std::size(seats), [&](std::size_t i) {
+            const ToneSeat& st = seats[i];
+            const Vec3 u = room::array_direction(st.az, 0), un = room::array_direction(st.noise_az, 0);
+            const Parts p =
+                talker_beside(autosteer_capsules(Board::Halvek), *st.rc, voices[st.voice], {u, st.distance_m},
+                              narrow_band(steer_s, st.centre_hz - 100, st.centre_hz + 100, 300 + st.seed, 0.05),
+                              {un, st.noise_m}, st.snr_db, 700 + st.seed);
+            gains[i] = steer_gains(Board::Halvek, p, u, &un);
+        });
+        std::printf(
+            "\nAutosteered Cardioids on the Halvek beside a tone of 2 - 3 kHz (rooms %s, %s, %s and %s; family, "
+            "Italian and American voices; talker 1.45 - 2.2 m, the tone 1.0 - 1.6 m away at -45 to -5): SNR gain "
+            "over the omni (dB)\n",
+            tone_room.name.c_str(), k_wall.name.c_str(), t_middle.name.c_str(), b_wall.name.c_str());
+        steer_header();
+        for (std::size_t i = 0; i < std::size(seats); ++i)
+            failures += !steer_row(Board::Halvek, seats[i].name, seats[i].az, false, gains[i]);
+    }
+    std::fflush(stdout);
+
     // 4. A talker walking 90 degrees (-45 to +45) in 8 s, 2 m away, in the family's rooms and the band's room.
     std::vector<RoomCase> walk_rooms = room_family(quick ? 1 : 4, kSeed);
     walk_rooms.push_back(tone_room);

@@ -72,7 +72,13 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
                            g->n > 4 ? KVDSP_AUTOSTEER_SWEEP_HOPS_LARGE : KVDSP_AUTOSTEER_SWEEP_HOPS);
     s->step = kvdsp_srp_per_sweep(&s->srp, 0.3f);
     s->held_decay = (float)exp(-(double)s->srp.slices * KVDSP_SRP_HOP / fs / KVDSP_AUTOSTEER_HELD_TAU_S);
+    {
+        const double refresh_s = (double)s->srp.slices * KVDSP_SRP_HOP / fs;
+        s->swing_alpha = (float)(1.0 - exp(-refresh_s / KVDSP_AUTOSTEER_SWING_TAU_S));
+        s->swing_rise = (float)pow(10.0, 0.1 * KVDSP_AUTOSTEER_SWING_RISE_DB * refresh_s);
+    }
     s->pools = !(cfg.band_hi_hz > 0.0f);
+    s->beams = s->pools && g->n <= KVDSP_AUTOSTEER_BEAM_MAX_MICS;
     s->n_mics = g->n;
     s->notches = g->n <= KVDSP_AUTOSTEER_NOTCH_MAX_MICS;
     for (int i = 0; i < g->n; ++i) s->idx[i] = idx[i];
@@ -139,6 +145,9 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     b->b1 = b->a1 = b->hz = 0.0f;
     memset(b->z, 0, sizeof b->z);
     memset(s->held, 0, sizeof s->held);
+    memset(s->held_pow, 0, sizeof s->held_pow);
+    memset(s->held_mean, 0, sizeof s->held_mean);
+    memset(s->held_low, 0, sizeof s->held_low);
     s->steer[0] = s->steer[1] = 0.0f;
     s->steer[2] = 1.0f;
     kvdsp_das_steer(&s->das, s->steer);
@@ -396,9 +405,62 @@ static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay)
     if (!skip) notch_teach(s, 2);
 }
 
-/* At a map refresh: every slot's energy added to the direction it points, and the direction held most. */
+/* Each microphone's whole-sample delay that lines up a wave from held direction k (the least 0). */
+static void held_lags(kvdsp_autosteer_t *s, int k) {
+    const float *u = s->held_dir[k], scale = s->srp.fs / s->srp.c;
+    int least = 0;
+    for (int m = 0; m < s->n_mics; ++m) {
+        const float *p = s->srp.cfg.pos[m];
+        s->held_lag[k][m] = (int)lroundf(scale * (p[0] * u[0] + p[1] * u[1] + p[2] * u[2]));
+        if (m == 0 || s->held_lag[k][m] < least) least = s->held_lag[k][m];
+    }
+    for (int m = 0; m < s->n_mics; ++m) s->held_lag[k][m] -= least;
+}
+
+/* The beams toward the held directions over one of the observation's hops, from sample KVDSP_AUTOSTEER_BEAM_FROM
+ * on (the delays stay within the hop: KVDSP_AUTOSTEER_BEAM_FROM samples cover a 114 mm baseline at 48 kHz, and the
+ * beams are read only on short arrays): each one's power added to held_pow. */
+static void held_beams(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
+    const ptrdiff_t step = lay.frame_step;
+    for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) {
+        if (!(s->held[k] > 0.0f)) continue;
+        const float *x[KVDSP_SRP_MAX_MICS];
+        for (int m = 0; m < s->n_mics; ++m) {
+            const int lag = s->held_lag[k][m] < KVDSP_AUTOSTEER_BEAM_FROM ? s->held_lag[k][m] : KVDSP_AUTOSTEER_BEAM_FROM;
+            x[m] = in + (ptrdiff_t)s->idx[m] * lay.ch_step + (ptrdiff_t)(KVDSP_AUTOSTEER_BEAM_FROM - lag) * step;
+        }
+        /* every KVDSP_AUTOSTEER_BEAM_EVERY-th sample: the power, not the waveform, is wanted */
+        const ptrdiff_t jump = KVDSP_AUTOSTEER_BEAM_EVERY * step;
+        float e = 0.0f;
+        for (int t = 0; t < (KVDSP_SRP_HOP - KVDSP_AUTOSTEER_BEAM_FROM) / KVDSP_AUTOSTEER_BEAM_EVERY; ++t) {
+            float y = 0.0f;
+            for (int m = 0; m < s->n_mics; ++m) {
+                y += *x[m];
+                x[m] += jump;
+            }
+            e += y * y;
+        }
+        s->held_pow[k] += e;
+    }
+}
+
+/* At a map refresh: every slot's energy added to the direction it points, and the direction held most (where the
+ * beams are read and the speech gate is on, weighed by how much its beam swings: see KVDSP_AUTOSTEER_SWING_POWER;
+ * with the gate off the beam follows the strongest source, steady or not). */
 static const float *held_direction(kvdsp_autosteer_t *s) {
-    for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) s->held[k] *= s->held_decay;
+    for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) {
+        s->held[k] *= s->held_decay;
+        const float p = s->held_pow[k];
+        s->held_pow[k] = 0.0f;
+        if (!(p > 0.0f)) continue;
+        if (!(s->held_low[k] > 0.0f)) {
+            s->held_mean[k] = s->held_low[k] = p;
+        } else {
+            s->held_mean[k] += s->swing_alpha * (p - s->held_mean[k]);
+            const float risen = s->held_low[k] * s->swing_rise;
+            s->held_low[k] = risen < p ? risen : p;
+        }
+    }
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         const float e = s->srp.slot_e[j], *u = s->srp.slot_dir[j];
         if (!(e > 0.0f)) continue;
@@ -418,18 +480,21 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
             at = weakest;
             memcpy(s->held_dir[at], u, sizeof s->held_dir[at]);
             s->held[at] = 0.0f;
+            s->held_mean[at] = s->held_low[at] = 0.0f;
         } else {
             float *h = s->held_dir[at];
             for (int k = 0; k < 3; ++k) h[k] += 0.5f * (u[k] - h[k]);
             const float l = sqrtf(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
             for (int k = 0; k < 3; ++k) h[k] /= l;
         }
+        if (s->beams) held_lags(s, at);
         s->held[at] += e;
     }
     /* the strongest, each direction counting those within KVDSP_AUTOSTEER_POOL_COS of it where the beam reads the
      * high band */
-    int top = -1;
-    float most = 0.0f;
+    s->swing = 0.0f;
+    int top = -1, swung = -1;
+    float most = 0.0f, swing_most = 0.0f;
     for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) {
         if (!(s->held[k] > 0.0f)) continue;
         float e = s->held[k];
@@ -445,6 +510,18 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
             most = e;
             top = k;
         }
+        if (s->beams && s->vad_on && s->held_low[k] > 0.0f) {
+            float w = s->held_mean[k] / s->held_low[k];
+            for (int i = 1; i < KVDSP_AUTOSTEER_SWING_POWER; ++i) w *= s->held_mean[k] / s->held_low[k];
+            if (swung < 0 || e * w > swing_most) {
+                swing_most = e * w;
+                swung = k;
+            }
+        }
+    }
+    if (swung >= 0) {
+        top = swung;
+        s->swing = s->held_mean[top] / s->held_low[top];
     }
     return top >= 0 ? s->held_dir[top] : NULL;
 }
@@ -453,6 +530,7 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
                              int n) {
     if (n == KVDSP_SRP_HOP) {
         kvdsp_track_t tracks[KVDSP_SRP_SLOTS];
+        if (s->beams && s->srp.obs_phase >= s->srp.obs_every - 2) held_beams(s, in, lay);
         fill_feed(s, in, lay);
         if (s->reads_feed)
             kvdsp_srp_process_hop(&s->srp, s->feed, kvdsp_planar(KVDSP_SRP_HOP), tracks, 0);
@@ -461,7 +539,10 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
         if (s->srp.refreshes != s->seen_refreshes) {
             s->seen_refreshes = s->srp.refreshes;
             const float *to = held_direction(s);
-            if (to && s->srp.best_conf > 0.05f && (!s->vad_on || s->srp.last_v > 0.5f)) {
+            /* where the beam reads the high band its gate is the chosen beam's swing rather than the level's (which
+             * a steady band there can hold shut) */
+            const int open = s->beams && s->swing > 0.0f ? s->swing >= KVDSP_AUTOSTEER_SWING_GATE : s->srp.last_v > 0.5f;
+            if (to && s->srp.best_conf > 0.05f && (!s->vad_on || open)) {
                 for (int k = 0; k < 3; ++k) s->steer[k] += s->step * (to[k] - s->steer[k]);
                 const float l = sqrtf(s->steer[0] * s->steer[0] + s->steer[1] * s->steer[1] + s->steer[2] * s->steer[2]);
                 if (l > 1e-6f)

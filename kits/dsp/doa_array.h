@@ -63,6 +63,20 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
  * on a 48 mm square at 62 and at 82 by turns, two directions each holding less than an alias on the other side
  * holds alone. */
 #define KVDSP_AUTOSTEER_POOL_COS 0.8660254f /* 30 degrees */
+/* There, too, a steady band near or inside the high band holds the map's peaks and the level the speech gate
+ * reads: the beam turns at every refresh toward the held direction whose own beam swings most with speech. The
+ * beam toward each held direction (the microphones summed at whole-sample delays) is read over the
+ * observations' hops from sample KVDSP_AUTOSTEER_BEAM_FROM on; its power per refresh has a mean (time constant
+ * KVDSP_AUTOSTEER_SWING_TAU_S) and a floor (the least, rising by KVDSP_AUTOSTEER_SWING_RISE_DB per second), and
+ * a direction counts its pooled energy times (mean / floor) to the power KVDSP_AUTOSTEER_SWING_POWER: a steady
+ * band's beam stays near its floor, the beam that holds the talker over it rises and falls with his syllables. */
+#define KVDSP_AUTOSTEER_BEAM_FROM 16
+#define KVDSP_AUTOSTEER_BEAM_EVERY 4 /* of its samples the beams read every this many */
+#define KVDSP_AUTOSTEER_BEAM_MAX_MICS 4 /* on larger arrays the frame's budget leaves no room for the beams */
+#define KVDSP_AUTOSTEER_SWING_TAU_S 0.5
+#define KVDSP_AUTOSTEER_SWING_RISE_DB 1.5
+#define KVDSP_AUTOSTEER_SWING_POWER 4
+#define KVDSP_AUTOSTEER_SWING_GATE 2.0f /* the beam turns once the chosen beam's mean stands this over its floor */
 
 /* A steady narrow band (a fan's or a projector's tone) taken out of what the tracker reads: the spectrum of the
  * first microphone near its floor. Every other observation its two hops are summed down to at most
@@ -136,7 +150,14 @@ typedef struct kvdsp_autosteer_t {
     float held_dir[KVDSP_AUTOSTEER_DIRS][3]; /* directions the slots have pointed, */
     float held[KVDSP_AUTOSTEER_DIRS];        /* their summed slot energy (0: unused) */
     float held_decay;                        /* per refresh */
+    /* where the beam reads the high band: the beam toward each held direction, its power since the last refresh,
+     * its mean and floor over the refreshes (floor 0: none yet), each microphone's delay toward it (samples) */
+    float held_pow[KVDSP_AUTOSTEER_DIRS], held_mean[KVDSP_AUTOSTEER_DIRS], held_low[KVDSP_AUTOSTEER_DIRS];
+    int held_lag[KVDSP_AUTOSTEER_DIRS][KVDSP_SRP_MAX_MICS];
+    float swing_alpha, swing_rise; /* per refresh */
+    float swing;                   /* the chosen direction's mean over floor at the last refresh (0: none) */
     int pools;                               /* directions count their neighbours (KVDSP_AUTOSTEER_POOL_COS) */
+    int beams;                               /* the held directions' beams are read (KVDSP_AUTOSTEER_SWING_POWER) */
     int notches;                                    /* the stream learns and notches a steady band */
     int reads_feed;                                 /* the tracker reads feed this hop, else the input */
     float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* the notch's output (planar, microphone m on row m) */

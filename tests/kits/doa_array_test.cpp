@@ -106,6 +106,7 @@ TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
         {"Vantrel board, talker at -35", false, true, 1, -35, 0, 12},
         {"Drasken, steady noise, gate on", true, false, 1, -50, 0, -1},
         {"Drasken, steady noise, gate off", true, false, 0, -50, 0, 12},
+        {"Vantrel board, steady noise, gate on", false, false, 1, 50, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +129,65 @@ TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
         } else {
             EXPECT_LE(angle_to(as.steer, {0, 0, 1}), 1.0);  // still straight ahead
         }
+    }
+}
+
+// The talker's power over the tone's through the beam steered to u (a copy of the mode's, so the same delays),
+// over the last `seconds` of the parts, dB.
+double beam_snr_db(const kvdsp_autosteer_t& as, const float* u, const std::vector<float>& talk_in,
+                   const std::vector<float>& tone_in, std::size_t from) {
+    double p[2] = {0.0, 0.0};
+    const std::vector<float>* parts[2] = {&talk_in, &tone_in};
+    for (int k = 0; k < 2; ++k) {
+        kvdsp_das_t das = as.das;
+        kvdsp_das_reset(&das);
+        kvdsp_das_steer(&das, u);
+        const std::size_t frames = parts[k]->size() / 4;
+        std::vector<float> out(frames);
+        kvdsp_das_process(&das, parts[k]->data(), kvdsp_interleaved(4), out.data(), 1, static_cast<int>(frames));
+        for (std::size_t f = from; f < frames; ++f) p[k] += static_cast<double>(out[f]) * out[f];
+    }
+    return 10.0 * std::log10(p[0] / p[1]);
+}
+
+// The 48 mm square of cardioids reads its map in the high band: a steady tone as loud as the talker near or in
+// that band (a projector's, a fan's) holds the map's peaks and the level of the speech gate. The beam still turns
+// to where the talker stands out most: its beam swings with his syllables, the tone's stays level. The mode's
+// final beam gives at least the talker-to-tone ratio of the beam held on him, less 1 dB; before, it stayed
+// ahead or went to the tone, 4 - 16 dB under.
+TEST(Autosteer, TurnsToTheTalkerBesideASteadyToneOnTheSquare) {
+    struct Case {
+        const char* name;
+        double tone_hz, talker_az, tone_az;
+    } cases[] = {
+        {"2.2 kHz", 2200, 40, -40},
+        {"2.6 kHz", 2600, -50, 30},
+        {"3 kHz", 3000, 30, -60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto caps = vantrel_board();
+        static kvdsp_autosteer_t as;  // large: keep it off the stack
+        ASSERT_NO_FATAL_FAILURE(init_autosteer(as, caps));
+        const double seconds = 4.0;
+        const Vec3 truth = doa_direction(c.talker_az, 0);
+        const std::vector<float> talk = speech_like(kFs, seconds, 195, 0.05);
+        const std::vector<float> tone = sine(kFs, seconds, c.tone_hz, 0.05 * std::sqrt(2.0));
+        auto talk_ch = render(caps, {Source{talk, truth, 1.0}}, kFs, talk.size());
+        auto tone_ch = render(caps, {Source{tone, doa_direction(c.tone_az, 0), 1.0}}, kFs, talk.size());
+        for (std::size_t k = 0; k < 4; ++k) tone_ch[k] = add(tone_ch[k], white_noise(kFs, seconds, 196 + k, 0.0005));
+        std::vector<std::vector<float>> ch(4);
+        for (std::size_t k = 0; k < 4; ++k) ch[k] = add(talk_ch[k], tone_ch[k]);
+        const std::vector<float> in = interleave(ch);
+        std::vector<float> out(talk.size());
+        for (std::size_t f = 0; f + 128 <= talk.size(); f += 128)
+            kvdsp_autosteer_process(&as, in.data() + 4 * f, kvdsp_interleaved(4), out.data() + f, 1, 128);
+        const float on_talker[3] = {static_cast<float>(truth[0]), static_cast<float>(truth[1]),
+                                    static_cast<float>(truth[2])};
+        const std::vector<float> talk_in = interleave(talk_ch), tone_in = interleave(tone_ch);
+        const std::size_t from = talk.size() / 2;
+        EXPECT_GE(beam_snr_db(as, as.steer, talk_in, tone_in, from),
+                  beam_snr_db(as, on_talker, talk_in, tone_in, from) - 1.0);
     }
 }
 
