@@ -5,6 +5,7 @@
 #include <QProgressDialog>
 
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -29,6 +30,8 @@ using text_forms::format_fixed;
 namespace {
 
 QString fixed(double v, int decimals) { return placeholders::number(v, decimals); }
+// A direction's angle in whole degrees; one that rounds to 0 from below reads 0, not "-0".
+QString degrees(double v) { return fixed(std::fabs(v) <= 0.5 ? 0.0 : v, 0); }
 QString name_of(const fs::path& p) { return shown_file_name(p); }
 
 // The progress shared by the job's threads (writers) and the GUI thread (reader).
@@ -160,10 +163,10 @@ void ApplyDoaAction::show_apply_doa_result(const Summary& r, const QString& note
                 "\n" +
                 (azimuth_only
                      ? placeholders::fill(MwText::tr("azimuth {az}\u00b0 \u2014 {share}% of tracked updates"),
-                                          {{"az", fixed(d.azimuth_deg, 0)}, {"share", share}})
+                                          {{"az", degrees(d.azimuth_deg)}, {"share", share}})
                      : placeholders::fill(
                            MwText::tr("azimuth {az}\u00b0, elevation {el}\u00b0 \u2014 {share}% of tracked updates"),
-                           {{"az", fixed(d.azimuth_deg, 0)}, {"el", fixed(d.elevation_deg, 0)}, {"share", share}}));
+                           {{"az", degrees(d.azimuth_deg)}, {"el", degrees(d.elevation_deg)}, {"share", share}}));
         }
     }
     paragraphs << found;

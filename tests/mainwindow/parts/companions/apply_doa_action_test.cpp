@@ -435,7 +435,7 @@ TEST_F(ApplyFixture, SummaryTexts) {
     r.az_video_out = dir / "take_doa_1d.avi";
     r.locked = 41;
     r.duration_s = 12.345;
-    r.dominant = {{30.2, -4.6, 0.62}, {-90.51, 12.0, 0.25}};
+    r.dominant = {{30.2, -4.6, 0.62}, {-90.51, 12.0, 0.25}, {-0.4, -0.5, 0.13}};
     kvr::doa_score::ScoreResult s;
     s.labels_path = dir / "take.txt";
     s.n_labels = 3;
@@ -457,7 +457,9 @@ TEST_F(ApplyFixture, SummaryTexts) {
               "Search: azimuth and elevation (2D), then azimuth only (1D).\n"
               "Dominant directions (azimuth 0\u00b0 straight ahead, positive to the right):\n"
               "azimuth 30\u00b0, elevation -5\u00b0 \u2014 62% of tracked updates\n"
-              "azimuth -91\u00b0, elevation 12\u00b0 \u2014 25% of tracked updates\n\n"
+              "azimuth -91\u00b0, elevation 12\u00b0 \u2014 25% of tracked updates\n"
+              // a direction that rounds to straight ahead reads 0, not "-0"
+              "azimuth 0\u00b0, elevation 0\u00b0 \u2014 13% of tracked updates\n\n"
               "Scored against take.txt (3 labels):\nAzimuth+Elevation: angular error 4.2\u00b0 \u00b7 Detection 88% "
               "\u00b7 False alarm 86%\n\n"
               "Azimuth: azimuth error 2.0\u00b0 \u00b7 Detection 88% \u00b7 False alarm 86%\n\n"
