@@ -88,7 +88,8 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
      * (a planar array's front and back) */
     s->n_probes = 0;
     for (int k = 0; s->beams && k < KVDSP_AUTOSTEER_PROBES; ++k) {
-        const double a = (k + 1) / 2 * (k % 2 ? 1 : -1) * KVDSP_AUTOSTEER_PROBE_DEG * KVDSP_PI / 180.0;
+        const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1); /* 0, +1, -1, +2, -2, ... steps */
+        const double a = turn * KVDSP_AUTOSTEER_PROBE_DEG * KVDSP_PI / 180.0;
         float *u = s->probe_dir[s->n_probes];
         u[0] = (float)sin(a);
         u[1] = 0.0f;
