@@ -34,6 +34,8 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
     return KVDSP_DOA_ARRAY_OK;
 }
 
+static void lags_toward(const kvdsp_autosteer_t *s, const float *u, int *lag);
+
 int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t *g, const int *idx, float sound_speed) {
     memset(s, 0, sizeof *s);
     if (!g || g->n < 2 || g->n > KVDSP_SRP_MAX_MICS) return -1;
@@ -82,6 +84,22 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     s->n_mics = g->n;
     s->notches = g->n <= KVDSP_AUTOSTEER_NOTCH_MAX_MICS;
     for (int i = 0; i < g->n; ++i) s->idx[i] = idx[i];
+    /* the probes: every KVDSP_AUTOSTEER_PROBE_DEG at elevation 0, each kept unless its delays are an earlier one's
+     * (a planar array's front and back) */
+    s->n_probes = 0;
+    for (int k = 0; s->beams && k < KVDSP_AUTOSTEER_PROBES; ++k) {
+        const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1); /* 0, +1, -1, +2, -2, ... steps */
+        const double a = turn * KVDSP_AUTOSTEER_PROBE_DEG * KVDSP_PI / 180.0;
+        float *u = s->probe_dir[s->n_probes];
+        u[0] = (float)sin(a);
+        u[1] = 0.0f;
+        u[2] = (float)cos(a);
+        lags_toward(s, u, s->probe_lag[s->n_probes]);
+        int twin = 0;
+        for (int j = 0; j < s->n_probes && !twin; ++j)
+            twin = !memcmp(s->probe_lag[j], s->probe_lag[s->n_probes], sizeof(int) * (size_t)s->n_mics);
+        if (!twin) ++s->n_probes;
+    }
     {
         kvdsp_steady_notch_t *b = &s->notch;
         b->decim = 1;
@@ -148,6 +166,9 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     memset(s->held_pow, 0, sizeof s->held_pow);
     memset(s->held_mean, 0, sizeof s->held_mean);
     memset(s->held_low, 0, sizeof s->held_low);
+    memset(s->probe_pow, 0, sizeof s->probe_pow);
+    memset(s->probe_mean, 0, sizeof s->probe_mean);
+    memset(s->probe_low, 0, sizeof s->probe_low);
     s->steer[0] = s->steer[1] = 0.0f;
     s->steer[2] = 1.0f;
     kvdsp_das_steer(&s->das, s->steer);
@@ -405,43 +426,76 @@ static void fill_feed(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay)
     if (!skip) notch_teach(s, 2);
 }
 
-/* Each microphone's whole-sample delay that lines up a wave from held direction k (the least 0). */
-static void held_lags(kvdsp_autosteer_t *s, int k) {
-    const float *u = s->held_dir[k], scale = s->srp.fs / s->srp.c;
+/* Each microphone's whole-sample delay that lines up a wave from direction u (the least 0). */
+static void lags_toward(const kvdsp_autosteer_t *s, const float *u, int *lag) {
+    const float scale = s->srp.fs / s->srp.c;
     int least = 0;
     for (int m = 0; m < s->n_mics; ++m) {
         const float *p = s->srp.cfg.pos[m];
-        s->held_lag[k][m] = (int)lroundf(scale * (p[0] * u[0] + p[1] * u[1] + p[2] * u[2]));
-        if (m == 0 || s->held_lag[k][m] < least) least = s->held_lag[k][m];
+        lag[m] = (int)lroundf(scale * (p[0] * u[0] + p[1] * u[1] + p[2] * u[2]));
+        if (m == 0 || lag[m] < least) least = lag[m];
     }
-    for (int m = 0; m < s->n_mics; ++m) s->held_lag[k][m] -= least;
+    for (int m = 0; m < s->n_mics; ++m) lag[m] -= least;
+}
+
+static void held_lags(kvdsp_autosteer_t *s, int k) { lags_toward(s, s->held_dir[k], s->held_lag[k]); }
+
+/* The power of the beam at whole-sample delays lag over a hop, from sample KVDSP_AUTOSTEER_BEAM_FROM on, every
+ * KVDSP_AUTOSTEER_BEAM_EVERY-th sample (the power, not the waveform, is wanted). */
+static float beam_power(const kvdsp_autosteer_t *s, const int *lag, const float *in, kvdsp_layout_t lay) {
+    /* four microphones at most (KVDSP_AUTOSTEER_BEAM_MAX_MICS), those missing read a zero in place */
+    static const float zero = 0.0f;
+    const ptrdiff_t step = lay.frame_step, jump = KVDSP_AUTOSTEER_BEAM_EVERY * step;
+    const float *x[4];
+    ptrdiff_t j[4];
+    for (int m = 0; m < 4; ++m) {
+        if (m >= s->n_mics) {
+            x[m] = &zero;
+            j[m] = 0;
+            continue;
+        }
+        const int l = lag[m] < KVDSP_AUTOSTEER_BEAM_FROM ? lag[m] : KVDSP_AUTOSTEER_BEAM_FROM;
+        x[m] = in + (ptrdiff_t)s->idx[m] * lay.ch_step + (ptrdiff_t)(KVDSP_AUTOSTEER_BEAM_FROM - l) * step;
+        j[m] = jump;
+    }
+    const float *x0 = x[0], *x1 = x[1], *x2 = x[2], *x3 = x[3];
+    const ptrdiff_t j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3];
+    float e = 0.0f;
+    for (int t = 0; t < (KVDSP_SRP_HOP - KVDSP_AUTOSTEER_BEAM_FROM) / KVDSP_AUTOSTEER_BEAM_EVERY; ++t) {
+        const float y = *x0 + *x1 + *x2 + *x3;
+        e += y * y;
+        x0 += j0;
+        x1 += j1;
+        x2 += j2;
+        x3 += j3;
+    }
+    return e;
 }
 
 /* The beams toward the held directions over one of the observation's hops, from sample KVDSP_AUTOSTEER_BEAM_FROM
  * on (the delays stay within the hop: KVDSP_AUTOSTEER_BEAM_FROM samples cover a 114 mm baseline at 48 kHz, and the
  * beams are read only on short arrays): each one's power added to held_pow. */
 static void held_beams(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
-    const ptrdiff_t step = lay.frame_step;
-    for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) {
-        if (!(s->held[k] > 0.0f)) continue;
-        const float *x[KVDSP_SRP_MAX_MICS];
-        for (int m = 0; m < s->n_mics; ++m) {
-            const int lag = s->held_lag[k][m] < KVDSP_AUTOSTEER_BEAM_FROM ? s->held_lag[k][m] : KVDSP_AUTOSTEER_BEAM_FROM;
-            x[m] = in + (ptrdiff_t)s->idx[m] * lay.ch_step + (ptrdiff_t)(KVDSP_AUTOSTEER_BEAM_FROM - lag) * step;
-        }
-        /* every KVDSP_AUTOSTEER_BEAM_EVERY-th sample: the power, not the waveform, is wanted */
-        const ptrdiff_t jump = KVDSP_AUTOSTEER_BEAM_EVERY * step;
-        float e = 0.0f;
-        for (int t = 0; t < (KVDSP_SRP_HOP - KVDSP_AUTOSTEER_BEAM_FROM) / KVDSP_AUTOSTEER_BEAM_EVERY; ++t) {
-            float y = 0.0f;
-            for (int m = 0; m < s->n_mics; ++m) {
-                y += *x[m];
-                x[m] += jump;
-            }
-            e += y * y;
-        }
-        s->held_pow[k] += e;
+    for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k)
+        if (s->held[k] > 0.0f) s->held_pow[k] += beam_power(s, s->held_lag[k], in, lay);
+}
+
+/* A refresh's beam power p into the mean and the floor of its swing (floor 0: none yet). */
+static void swing_update(const kvdsp_autosteer_t *s, float p, float *mean, float *low) {
+    if (!(p > 0.0f)) return;
+    if (!(*low > 0.0f)) {
+        *mean = *low = p;
+    } else {
+        *mean += s->swing_alpha * (p - *mean);
+        const float risen = *low * s->swing_rise;
+        *low = risen < p ? risen : p;
     }
+}
+
+/* The probes' beams over the hops the held directions' are read on. */
+static void probe_beams(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
+    for (int k = 0; k < s->n_probes; ++k)
+        s->probe_pow[k] += beam_power(s, s->probe_lag[k], in, lay);
 }
 
 /* At a map refresh: every slot's energy added to the direction it points, and the direction held most (where the
@@ -450,16 +504,12 @@ static void held_beams(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay
 static const float *held_direction(kvdsp_autosteer_t *s) {
     for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) {
         s->held[k] *= s->held_decay;
-        const float p = s->held_pow[k];
+        swing_update(s, s->held_pow[k], &s->held_mean[k], &s->held_low[k]);
         s->held_pow[k] = 0.0f;
-        if (!(p > 0.0f)) continue;
-        if (!(s->held_low[k] > 0.0f)) {
-            s->held_mean[k] = s->held_low[k] = p;
-        } else {
-            s->held_mean[k] += s->swing_alpha * (p - s->held_mean[k]);
-            const float risen = s->held_low[k] * s->swing_rise;
-            s->held_low[k] = risen < p ? risen : p;
-        }
+    }
+    for (int k = 0; k < s->n_probes; ++k) {
+        swing_update(s, s->probe_pow[k], &s->probe_mean[k], &s->probe_low[k]);
+        s->probe_pow[k] = 0.0f;
     }
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         const float e = s->srp.slot_e[j], *u = s->srp.slot_dir[j];
@@ -523,6 +573,20 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
         top = swung;
         s->swing = s->held_mean[top] / s->held_low[top];
     }
+    /* a probe whose beam swings KVDSP_AUTOSTEER_PROBE_OVER times more than the chosen held direction's takes its
+     * place (a talker the map has not read beside a steady band it reads) */
+    int probe = -1;
+    const float held_swing = s->swing;
+    if (swung >= 0)
+        for (int k = 0; k < s->n_probes; ++k) {
+            if (!(s->probe_low[k] > 0.0f)) continue;
+            const float r = s->probe_mean[k] / s->probe_low[k];
+            if (r > KVDSP_AUTOSTEER_PROBE_OVER * held_swing && r > s->swing) {
+                s->swing = r;
+                probe = k;
+            }
+        }
+    if (probe >= 0) return s->probe_dir[probe];
     return top >= 0 ? s->held_dir[top] : NULL;
 }
 
@@ -530,7 +594,10 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
                              int n) {
     if (n == KVDSP_SRP_HOP) {
         kvdsp_track_t tracks[KVDSP_SRP_SLOTS];
-        if (s->beams && s->srp.obs_phase >= s->srp.obs_every - 2) held_beams(s, in, lay);
+        if (s->beams && s->srp.obs_phase >= s->srp.obs_every - 2) {
+            held_beams(s, in, lay);
+            probe_beams(s, in, lay);
+        }
         fill_feed(s, in, lay);
         if (s->reads_feed)
             kvdsp_srp_process_hop(&s->srp, s->feed, kvdsp_planar(KVDSP_SRP_HOP), tracks, 0);

@@ -77,6 +77,13 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_SWING_RISE_DB 1.5
 #define KVDSP_AUTOSTEER_SWING_POWER 4
 #define KVDSP_AUTOSTEER_SWING_GATE 2.0f /* the beam turns once the chosen beam's mean stands this over its floor */
+/* Beside the held directions fixed probes compete by the same swing, their beams read over the same hops: a
+ * steady band can hold every slot of the map while a far talker's syllables stay under it, and no held direction
+ * points near him. A probe whose beam swings KVDSP_AUTOSTEER_PROBE_OVER times more than the chosen held direction's
+ * takes its place. */
+#define KVDSP_AUTOSTEER_PROBE_DEG 30 /* over the front half (-90 to +90) */
+#define KVDSP_AUTOSTEER_PROBES (180 / KVDSP_AUTOSTEER_PROBE_DEG + 1)
+#define KVDSP_AUTOSTEER_PROBE_OVER 1.26f /* 1 dB */
 
 /* A steady narrow band (a fan's or a projector's tone) taken out of what the tracker reads: the spectrum of the
  * first microphone near its floor. Every other observation its two hops are summed down to at most
@@ -156,6 +163,11 @@ typedef struct kvdsp_autosteer_t {
     int held_lag[KVDSP_AUTOSTEER_DIRS][KVDSP_SRP_MAX_MICS];
     float swing_alpha, swing_rise; /* per refresh */
     float swing;                   /* the chosen direction's mean over floor at the last refresh (0: none) */
+    /* the probes (KVDSP_AUTOSTEER_PROBE_DEG): directions, delays, beam power since the last refresh, the swing's
+     * mean and floor */
+    float probe_dir[KVDSP_AUTOSTEER_PROBES][3];
+    int probe_lag[KVDSP_AUTOSTEER_PROBES][KVDSP_SRP_MAX_MICS], n_probes;
+    float probe_pow[KVDSP_AUTOSTEER_PROBES], probe_mean[KVDSP_AUTOSTEER_PROBES], probe_low[KVDSP_AUTOSTEER_PROBES];
     int pools;                               /* directions count their neighbours (KVDSP_AUTOSTEER_POOL_COS) */
     int beams;                               /* the held directions' beams are read (KVDSP_AUTOSTEER_SWING_POWER) */
     int notches;                                    /* the stream learns and notches a steady band */

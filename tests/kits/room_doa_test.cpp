@@ -445,6 +445,34 @@ TEST(RoomAutosteer, TheBeamFollowsTheTalkerBesideASteadyNarrowBand) {
     }
 }
 
+// A talker farther from the Halvek than a steady tone of 2.6 - 3 kHz, as loud as he is at the board: in the high
+// band its map reads the tone, and while the notch is still off no slot of it comes near him. The beam gains
+// within 1 dB of the beam held on him all the same, turning to fixed directions whose beams swing with his
+// syllables as a held one's would. While it chose among the held directions only, it stayed on the tone's side,
+// 1.1 and 3.2 dB short.
+TEST(RoomAutosteer, TheHalvekFindsAFarTalkerTheMapDoesNotHoldBesideATone) {
+    const struct {
+        RoomCase rc;
+        double centre_hz, snr_db, az, distance_m, tone_az, tone_m;
+        std::size_t voice;
+        std::uint32_t seed;
+    } cases[] = {
+        {own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901), 2600, 0, -75, 1.45, -5, 1.4, 7, 6},
+        {own_room("K wall", {4.5, 2.7, 5.5}, 0.6, true, 5101), 3000, 0, -75, 1.95, -5, 1.4, 7, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rc.name + ", " + std::to_string(int(c.centre_hz)) + " Hz, talker at " +
+                     std::to_string(int(c.az)));
+        const Vec3 u = room::array_direction(c.az, 0), un = room::array_direction(c.tone_az, 0);
+        const Parts p =
+            talker_beside(autosteer_capsules(Board::Halvek), c.rc, family_speech(c.voice, 4.0), {u, c.distance_m},
+                          narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, 300 + c.seed, 0.05), {un, c.tone_m},
+                          c.snr_db, 700 + c.seed);
+        EXPECT_GE(autosteer_gain_db(Board::Halvek, p.talker, p.noise, 1.0),
+                  fixed_beam_gain_db(Board::Halvek, p.talker, p.noise, 1.0, u) - 1.0);
+    }
+}
+
 // The notch takes only a steady band: a talker alone in the room (quiet speech, his pauses near the floor) never
 // switches it on; beside a steady narrow band as loud as he is it is on from the second second on, and stays on
 // while he speaks over the band (his speech in the hops near the floor fills the spectrum around it). Both boards,
