@@ -536,11 +536,10 @@ TEST(RoomAutosteer, TheNotchSitsOnTheSteadyBandNotOnTheTalkersVoice) {
 }
 
 // A talker beside a steady narrow band under the high band's corner, as loud as he is or 10 dB under him, in rooms
-// of RT60 0.45 - 0.6 s: the Drasken reads him within 6 degrees (7 in the office, whose room alone takes the
-// reference 4 degrees off). While the notch's zero pair sat in the second-order stage there, the talker's band under
-// the corner came into the sign bits beside it and the studio's files read 37 and 61 degrees off, between talker and
-// band. While the notch's test read the tie band's steady share weighted by its onsets, the talker's syllables kept
-// the notch off beside the office's band 10 dB under him, 26 degrees off.
+// of RT60 0.5 - 0.6 s: the Drasken reads him within 6 degrees. While the notch's zero pair sat in the second-order
+// stage there, the talker's band under the corner came into the sign bits beside it and the studio's files read 37
+// and 61 degrees off, between talker and band. The band 10 dB under a German talker checks that his syllables do not
+// keep the notch off.
 TEST(RoomDoa, TheDraskenReadsATalkerBesideASteadyBandUnderTheCorner) {
     const struct {
         const char* room;
@@ -553,7 +552,7 @@ TEST(RoomDoa, TheDraskenReadsATalkerBesideASteadyBandUnderTheCorner) {
     } cases[] = {
         {"studio middle", {5.0, 2.8, 6.0}, 0.60, 4412, false, 5, -20, 2.0, 1400, 45, 1.6, 0, 6},
         {"studio middle", {5.0, 2.8, 6.0}, 0.60, 4412, false, 5, -20, 2.0, 2000, 45, 1.6, 0, 6},
-        {"office middle", {4.5, 2.6, 5.5}, 0.45, 4402, true, 4, -50, 1.8, 2700, 20, 2.0, 10, 7},
+        {"atelier middle", {5.2, 2.8, 4.6}, 0.50, 4431, true, 1, -50, 1.8, 2700, 20, 2.0, 10, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.room) + ", " + std::to_string(int(c.centre_hz)) + " Hz, " +
