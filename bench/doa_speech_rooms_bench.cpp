@@ -65,7 +65,7 @@ const char* mark(bool ok) { return ok ? "ok" : "FAIL"; }
 // The narrow-band table: per board and band the median and p90 of the errors over a group of files; a row holds
 // when the tracker's median is at most the reference's + 2 degrees.
 void band_header() {
-    std::printf("%-8s %-14s | %7s %7s | %7s %7s | %-8s | %s\n", "board", "band", "trk med", "trk p90", "ref med",
+    std::printf("%-8s %-21s | %7s %7s | %7s %7s | %-8s | %s\n", "board", "band", "trk med", "trk p90", "ref med",
                 "ref p90", "", "holds");
 }
 bool band_row(Board b, const char* band, const std::vector<FileErrors>& files, bool held_out) {
@@ -76,7 +76,7 @@ bool band_row(Board b, const char* band, const std::vector<FileErrors>& files, b
     }
     const Summary t = summarise(trk), f = summarise(ref);
     const bool ok = t.median <= f.median + 2.0;
-    std::printf("%-8s %-14s | %7.1f %7.1f | %7.1f %7.1f | %-8s | %s\n", name_of(b), band, t.median, t.p90, f.median,
+    std::printf("%-8s %-21s | %7.1f %7.1f | %7.1f %7.1f | %-8s | %s\n", name_of(b), band, t.median, t.p90, f.median,
                 f.p90, held_out ? "held out" : "", mark(ok));
     return ok;
 }
@@ -287,18 +287,29 @@ int rooms_of_users(bool quick) {
     const RoomCase held_room = own_room("H middle", {6.5, 2.8, 5.0}, 0.5, false, 907);
 
     // 1. Beside a narrow band of noise: talkers across the front at 1.5 m, the band at -45 (talkers at or right of
-    // the centre) or +45; bands from 0.5 to 6 kHz, below, at the corner of and inside the tracker's high band.
+    // the centre) or +45; bands from 0.5 to 6 kHz, below, at the corner of and inside the tracker's high band; on
+    // the Drasken also bands inside the tie band in a room of its own, where the tone fills the tie band too.
+    const RoomCase den = own_room("den wall", {4.0, 2.7, 4.8}, 0.50, true, 4421);
     struct Band {
         const char* name;
         double lo, hi, snr_db;
         bool held_out;
+        const RoomCase* room = nullptr;  // the tone room's unless set, and then on the Drasken only
     };
-    const Band bands[] = {{"1 kHz 0 dB", 900, 1100, 0, false},    {"1 kHz 10 dB", 900, 1100, 10, false},
-                          {"2 kHz 0 dB", 1900, 2100, 0, false},   {"2 kHz 10 dB", 1900, 2100, 10, false},
-                          {"0.5 kHz 0 dB", 400, 600, 0, false},   {"4 kHz 0 dB", 3900, 4100, 0, false},
-                          {"4 kHz 10 dB", 3900, 4100, 10, false}, {"5 kHz 0 dB", 4900, 5100, 0, false},
-                          {"6 kHz 0 dB", 5900, 6100, 0, false},   {"1.5 kHz 0 dB", 1400, 1600, 0, true},
-                          {"3 kHz 0 dB", 2900, 3100, 0, true}};
+    const Band bands[] = {{"1 kHz 0 dB", 900, 1100, 0, false},
+                          {"1 kHz 10 dB", 900, 1100, 10, false},
+                          {"2 kHz 0 dB", 1900, 2100, 0, false},
+                          {"2 kHz 10 dB", 1900, 2100, 10, false},
+                          {"0.5 kHz 0 dB", 400, 600, 0, false},
+                          {"4 kHz 0 dB", 3900, 4100, 0, false},
+                          {"4 kHz 10 dB", 3900, 4100, 10, false},
+                          {"5 kHz 0 dB", 4900, 5100, 0, false},
+                          {"6 kHz 0 dB", 5900, 6100, 0, false},
+                          {"1.5 kHz 0 dB", 1400, 1600, 0, true},
+                          {"3 kHz 0 dB", 2900, 3100, 0, true},
+                          {"1.5 kHz 0 dB, den", 1400, 1600, 0, false, &den},
+                          {"1.7 kHz 0 dB, den", 1600, 1800, 0, false, &den},
+                          {"1.7 kHz 10 dB, den", 1600, 1800, 10, false, &den}};
     const std::vector<Direction> talkers = {{-75, 0}, {-45, 0}, {-15, 0}, {15, 0}, {45, 0}, {75, 0}, {30, 20}};
     struct BandJob {
         Board b;
@@ -309,7 +320,8 @@ int rooms_of_users(bool quick) {
     if (part('1'))
         for (Board b : boards)
             for (std::size_t n = 0; n < std::size(bands); ++n)
-                for (std::size_t d = 0; d < talkers.size(); ++d) band_jobs.push_back({b, n, d, {}});
+                if (!bands[n].room || b == Board::Drasken)
+                    for (std::size_t d = 0; d < talkers.size(); ++d) band_jobs.push_back({b, n, d, {}});
     std::vector<std::vector<float>> speech, held_speech;
     for (std::size_t d = 0; d < talkers.size(); ++d) {
         speech.push_back(family_speech(d + 2, seconds));
@@ -322,7 +334,10 @@ int rooms_of_users(bool quick) {
         const Vec3 u = room::array_direction(d.az, d.el), un = room::array_direction(d.az >= 0 ? -45 : 45, 0);
         const std::vector<float> tone =
             narrow_band(seconds, bd.lo, bd.hi, 300 + static_cast<std::uint32_t>(j.dir), 0.05);
-        const Parts p = talker_beside(board_capsules(j.b), bd.held_out ? held_room : tone_room,
+        const Parts p = talker_beside(board_capsules(j.b),
+                                      bd.room       ? *bd.room
+                                      : bd.held_out ? held_room
+                                                    : tone_room,
                                       bd.held_out ? held_speech[j.dir] : speech[j.dir], {u, 1.5}, tone, {un, 1.5},
                                       bd.snr_db, 41 + static_cast<std::uint32_t>(j.dir));
         j.e = file_errors(j.b, p.sum(), u, from_s);
@@ -338,6 +353,7 @@ int rooms_of_users(bool quick) {
         band_header();
         for (Board b : boards)
             for (std::size_t n = 0; n < std::size(bands); ++n) {
+                if (bands[n].room && b != Board::Drasken) continue;
                 std::vector<FileErrors> files;
                 for (const BandJob& j : band_jobs)
                     if (j.b == b && j.band == n) files.push_back(j.e);

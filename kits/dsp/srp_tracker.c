@@ -452,6 +452,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->nt_fr, 0, sizeof s->nt_fr);
     s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
     s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = s->nt_tie = 0;
+    s->nt_tie_at = s->nt_tie_n = 0;
     s->tie_share = s->tie_first_share = s->tie_gain = s->tie_quiet_share = 0.0f;
     s->tie_energy = s->tie_level = 0.0f;
     s->tie_on = s->tie_was_onset = 0;
@@ -560,6 +561,7 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->nt_alpha_slow = kvdsp_alpha(KVDSP_SRP_NOTCH_SLOW * read_s, KVDSP_SRP_NOTCH_TAU_S);
     s->nt_hold = (int)ceil(KVDSP_SRP_NOTCH_HOLD_S / read_s);
     s->nt_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_LO_HZ / s->fs);
+    s->nt_tie_spread = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_TIE_SPREAD_HZ / s->fs);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -1676,22 +1678,39 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
         if (s->nt_level.ring[k] < lo_w) lo_w = s->nt_level.ring[k];
         if (s->nt_level.ring[k] > hi_w) hi_w = s->nt_level.ring[k];
     }
-    const int steady = hi_w < 1.0e38f && hi_w > 0.0f && lo_w > KVDSP_SRP_NOTCH_STEADY * hi_w;
+    int steady = hi_w < 1.0e38f && hi_w > 0.0f && lo_w > KVDSP_SRP_NOTCH_STEADY * hi_w;
     /* under the high band's corner each reading's lag-1 correlation scatters with the talker's part above it,
      * which adds sign changes around the band's slow ones: there the band's envelope alone tells it from speech */
     float wc = s->nt_wf > 0.0f ? s->nt_wf : acos_fast(cw);
     /* under the corner on the long arrays the high band's bits hold the band only in the talker's pauses, and its
      * centre read from them wanders with the talker's part above the corner; the tie band, which the band fills,
      * reads it there steadily: its centre, once the tie band's steady correlation holds the band as a sinusoid,
-     * stands for the high band's envelope test and is held while the notch stays on */
+     * stands for the high band's envelope test and is held while the notch stays on. A band as loud as the talker
+     * keeps the high band's level rising at each of his syllables above the corner, and its steady correlation's
+     * sinusoid weak, yet the centre the tie band reads stays on the band over the last reads, where speech's wanders
+     * by hundreds of hertz: such a centre, where the high band reads none or one near it (a talker's formant
+     * held in the tie band while the high band reads the band elsewhere is not one), stands for the level test
+     * as well */
     int tie_c = 0;
     if (s->tie && !s->tie_short && !s->notch) {
         float amp;
         const float wt = tie_centre(s, &amp);
-        if (amp > KVDSP_SRP_NOTCH_TIE_AMP && wt < s->nt_corner && wt > s->nt_lo) {
+        s->nt_tie_w[s->nt_tie_at] = wt;
+        s->nt_tie_at = s->nt_tie_at + 1 == KVDSP_SRP_NOTCH_TIE_READS ? 0 : s->nt_tie_at + 1;
+        if (s->nt_tie_n < KVDSP_SRP_NOTCH_TIE_READS) ++s->nt_tie_n;
+        float lo_t = wt, hi_t = wt;
+        for (int k = 0; k < s->nt_tie_n; ++k) {
+            lo_t = fminf(lo_t, s->nt_tie_w[k]);
+            hi_t = fmaxf(hi_t, s->nt_tie_w[k]);
+        }
+        const int inside = wt < s->nt_corner && wt > s->nt_lo;
+        const int tie_held = inside && s->nt_tie_n == KVDSP_SRP_NOTCH_TIE_READS && amp > KVDSP_SRP_NOTCH_TIE_HELD_AMP &&
+                   hi_t - lo_t < s->nt_tie_spread && (s->nt_wf <= 0.0f || fabsf(s->nt_wf - wt) < s->nt_tie_spread);
+        if (inside && (amp > KVDSP_SRP_NOTCH_TIE_AMP || tie_held)) {
             tie_c = 1;
             wc = s->nt_wf = wt;
         }
+        steady = steady || tie_held;
     }
     const int narrow = wc < s->nt_corner || s->nt_v < KVDSP_SRP_NOTCH_JITTER * KVDSP_SRP_NOTCH_JITTER;
     /* there the talker's part above the corner also dilutes the envelope's correlation, the more of the high band

@@ -126,6 +126,9 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_TIE_SHARE 0.6f  /* (there with the tie band's steady share between onsets above this) */
 #define KVDSP_SRP_NOTCH_TIE_AMP 0.3f /* (or there, on the long arrays, the tie band's steady correlation a sinusoid
                                       * of at least this amplitude: its centre, see tie_centre) */
+#define KVDSP_SRP_NOTCH_TIE_HELD_AMP 0.15f   /* (or one of this amplitude whose centre, over the tie band's */
+#define KVDSP_SRP_NOTCH_TIE_READS 8          /* last this many reads with the notch off, */
+#define KVDSP_SRP_NOTCH_TIE_SPREAD_HZ 100.0f /* stays within this, and the high band's within it or unread) */
 #define KVDSP_SRP_NOTCH_SLOW 2
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the
@@ -322,7 +325,8 @@ typedef struct kvdsp_srp_t {
     float nt_c, nt_cw, nt_tc, nt_wf;
     kvdsp_srp_steady_t nt_level;
     float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[4], nt_tonal;
-    float nt_lo; /* KVDSP_SRP_NOTCH_LO_HZ in radians per sample */
+    float nt_lo;        /* KVDSP_SRP_NOTCH_LO_HZ in radians per sample */
+    float nt_tie_spread; /* KVDSP_SRP_NOTCH_TIE_SPREAD_HZ in radians per sample */
     float nt_fr[6];        /* smoothed correlations at lags near KVDSP_SRP_NOTCH_LAG, for a first centre */
     float nt_lc[4];        /* nt_lr averaged over the microphones a slot reads, for the centre (nt_lr: E) */
     float nt_g, nt_corner; /* 2 - 2 cos w; the high band's corner in radians per sample */
@@ -330,6 +334,8 @@ typedef struct kvdsp_srp_t {
                             * stage (nt_g) */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
     int nt_tie; /* on with the centre the tie band read (see tie_centre): held there while it stays on */
+    float nt_tie_w[KVDSP_SRP_NOTCH_TIE_READS]; /* the tie band's last centres read while the notch is off, */
+    int nt_tie_at, nt_tie_n;                   /* the next one's slot and how many are held */
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */

@@ -571,7 +571,11 @@ TEST(RoomDoa, TheDraskenReadsATalkerBesideASteadyBandUnderTheCorner) {
 // A talker beside a steady band under the high band's corner, as loud as he is: the band owns the Drasken's high band
 // only between his syllables, and the centre read from those sign bits wandered by kilohertz with his part above the
 // corner, so the notch never came on and the tracker read 35 to 60 degrees off, between talker and band (or on the
-// band's side). The tie band, which the band fills, reads its centre there steadily, within some 5 %.
+// band's side). The tie band, which the band fills, reads its centre there steadily, within some 5 %. With the band
+// inside the tie band itself (1.3 and 1.5 kHz), its steady correlation's sinusoid stayed weak beside the talker and
+// the high band's level rose at each of his syllables, so the notch waited and the tracker read 25 to 75 degrees
+// off, on the band's side, even with the band 10 dB under him: a centre the tie band holds over its last reads stands
+// for the level test there.
 TEST(RoomDoa, TheDraskenNotchesABandUnderTheCornerAtTheCentreTheTieBandReads) {
     const struct {
         const char* room;
@@ -580,18 +584,22 @@ TEST(RoomDoa, TheDraskenNotchesABandUnderTheCornerAtTheCentreTheTieBandReads) {
         bool wall;
         std::uint32_t room_seed;
         std::size_t voice;
-        double az, dist, centre_hz, band_az, band_dist;
+        double az, dist, centre_hz, band_az, band_dist, under_db;
     } cases[] = {
-        {"loft middle", {6.5, 3.1, 5.0}, 0.65, false, 4422, 2, -35, 2.1, 1400, 30, 1.5},
-        {"den wall", {4.0, 2.7, 4.8}, 0.50, true, 4421, 3, 25, 1.7, 1700, -40, 1.3},
+        {"loft middle", {6.5, 3.1, 5.0}, 0.65, false, 4422, 2, -35, 2.1, 1400, 30, 1.5, 0},
+        {"den wall", {4.0, 2.7, 4.8}, 0.50, true, 4421, 3, 25, 1.7, 1700, -40, 1.3, 0},
+        {"studio middle", {5.0, 2.8, 6.0}, 0.60, false, 4412, 5, -20, 2.0, 1300, 45, 1.5, 0},
+        {"studio middle", {5.0, 2.8, 6.0}, 0.60, false, 4412, 5, -20, 2.0, 1300, 45, 1.5, 10},
+        {"gym middle", {8.0, 3.6, 6.5}, 0.90, false, 4432, 7, 40, 1.8, 1500, -20, 1.5, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.room) + ", " + std::to_string(int(c.centre_hz)) + " Hz");
+        SCOPED_TRACE(std::string(c.room) + ", " + std::to_string(int(c.centre_hz)) + " Hz, " +
+                     std::to_string(int(c.under_db)) + " dB under");
         const RoomCase rc = own_room(c.room, c.size, c.rt60, c.wall, c.room_seed);
         const Parts p = talker_beside(autosteer_capsules(Board::Drasken), rc, family_speech(c.voice, 4.0),
                                       {room::array_direction(c.az, 0), c.dist},
                                       narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, 7001, 0.05),
-                                      {room::array_direction(c.band_az, 0), c.band_dist}, 0.0, 4501);
+                                      {room::array_direction(c.band_az, 0), c.band_dist}, c.under_db, 4501);
         const std::vector<std::vector<float>> all = p.sum(), mics(all.begin(), all.begin() + 4);
         EXPECT_NEAR(file_azimuths(Board::Drasken, mics, 0.75).tracker, c.az, 6.0);
     }
