@@ -35,6 +35,7 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 }
 
 static void lags_toward(const kvdsp_autosteer_t *s, const float *u, int *lag);
+static void beam_cut(const kvdsp_autosteer_t *s, const int *lag, int *cut);
 
 int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t *g, const int *idx, float sound_speed) {
     memset(s, 0, sizeof *s);
@@ -80,7 +81,7 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
         s->swing_rise = (float)pow(10.0, 0.1 * KVDSP_AUTOSTEER_SWING_RISE_DB * refresh_s);
     }
     s->pools = !(cfg.band_hi_hz > 0.0f);
-    s->beams = s->pools && g->n <= KVDSP_AUTOSTEER_BEAM_MAX_MICS;
+    s->beams = g->n <= KVDSP_AUTOSTEER_BEAM_MAX_MICS;
     s->n_mics = g->n;
     s->notches = g->n <= KVDSP_AUTOSTEER_NOTCH_MAX_MICS;
     for (int i = 0; i < g->n; ++i) s->idx[i] = idx[i];
@@ -95,6 +96,7 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
         u[1] = 0.0f;
         u[2] = (float)cos(a);
         lags_toward(s, u, s->probe_lag[s->n_probes]);
+        beam_cut(s, s->probe_lag[s->n_probes], s->probe_cut[s->n_probes]);
         int twin = 0;
         for (int j = 0; j < s->n_probes && !twin; ++j)
             twin = !memcmp(s->probe_lag[j], s->probe_lag[s->n_probes], sizeof(int) * (size_t)s->n_mics);
@@ -438,30 +440,28 @@ static void lags_toward(const kvdsp_autosteer_t *s, const float *u, int *lag) {
     for (int m = 0; m < s->n_mics; ++m) lag[m] -= least;
 }
 
-static void held_lags(kvdsp_autosteer_t *s, int k) { lags_toward(s, s->held_dir[k], s->held_lag[k]); }
+static void held_lags(kvdsp_autosteer_t *s, int k) {
+    lags_toward(s, s->held_dir[k], s->held_lag[k]);
+    beam_cut(s, s->held_lag[k], s->held_cut[k]);
+}
 
-/* The power of the beam at whole-sample delays lag over a hop, from sample KVDSP_AUTOSTEER_BEAM_FROM on, every
- * KVDSP_AUTOSTEER_BEAM_EVERY-th sample (the power, not the waveform, is wanted). */
-static float beam_power(const kvdsp_autosteer_t *s, const int *lag, const float *in, kvdsp_layout_t lay) {
-    /* four microphones at most (KVDSP_AUTOSTEER_BEAM_MAX_MICS), those missing read a zero in place */
-    static const float zero = 0.0f;
-    const ptrdiff_t step = lay.frame_step, jump = KVDSP_AUTOSTEER_BEAM_EVERY * step;
-    const float *x[4];
-    ptrdiff_t j[4];
-    for (int m = 0; m < 4; ++m) {
-        if (m >= s->n_mics) {
-            x[m] = &zero;
-            j[m] = 0;
-            continue;
-        }
-        const int l = lag[m] < KVDSP_AUTOSTEER_BEAM_FROM ? lag[m] : KVDSP_AUTOSTEER_BEAM_FROM;
-        x[m] = in + (ptrdiff_t)s->idx[m] * lay.ch_step + (ptrdiff_t)(KVDSP_AUTOSTEER_BEAM_FROM - l) * step;
-        j[m] = jump;
-    }
-    const float *x0 = x[0], *x1 = x[1], *x2 = x[2], *x3 = x[3];
+/* Each microphone's start in a hop for the beam at whole-sample delays lag, from sample KVDSP_AUTOSTEER_BEAM_FROM on
+ * (the delays stay within the hop: KVDSP_AUTOSTEER_BEAM_FROM samples cover a 114 mm baseline at 48 kHz; a longer
+ * array's few larger delays are cut to it), in frame steps. */
+static void beam_cut(const kvdsp_autosteer_t *s, const int *lag, int *cut) {
+    for (int m = 0; m < 4; ++m)
+        cut[m] = m >= s->n_mics ? 0
+                                : KVDSP_AUTOSTEER_BEAM_FROM - (lag[m] < KVDSP_AUTOSTEER_BEAM_FROM ? lag[m] : KVDSP_AUTOSTEER_BEAM_FROM);
+}
+
+/* The power over one hop of the beams toward the held directions in use and of the probes, every every-th sample
+ * (the power, not the waveform, is wanted), added to held_pow and probe_pow. Every beam's starts are worked out
+ * once per hop and its samples read in one pass. */
+static inline float beam_sum(const float *const *x, const int *c, ptrdiff_t step, const ptrdiff_t *j, int n_t) {
+    const float *x0 = x[0] + c[0] * step, *x1 = x[1] + c[1] * step, *x2 = x[2] + c[2] * step, *x3 = x[3] + c[3] * step;
     const ptrdiff_t j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3];
     float e = 0.0f;
-    for (int t = 0; t < (KVDSP_SRP_HOP - KVDSP_AUTOSTEER_BEAM_FROM) / KVDSP_AUTOSTEER_BEAM_EVERY; ++t) {
+    for (int t = 0; t < n_t; ++t) {
         const float y = *x0 + *x1 + *x2 + *x3;
         e += y * y;
         x0 += j0;
@@ -472,12 +472,21 @@ static float beam_power(const kvdsp_autosteer_t *s, const int *lag, const float 
     return e;
 }
 
-/* The beams toward the held directions over one of the observation's hops, from sample KVDSP_AUTOSTEER_BEAM_FROM
- * on (the delays stay within the hop: KVDSP_AUTOSTEER_BEAM_FROM samples cover a 114 mm baseline at 48 kHz, and the
- * beams are read only on short arrays): each one's power added to held_pow. */
-static void held_beams(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
+static inline __attribute__((always_inline)) void read_beams(kvdsp_autosteer_t *s, const float *in,
+                                                             kvdsp_layout_t lay, int every) {
+    /* four microphones at most (KVDSP_AUTOSTEER_BEAM_MAX_MICS), those missing read a zero in place */
+    static const float zero = 0.0f;
+    const ptrdiff_t step = lay.frame_step, jump = every * step;
+    const int n_t = (KVDSP_SRP_HOP - KVDSP_AUTOSTEER_BEAM_FROM) / every, n_m = s->n_mics < 4 ? s->n_mics : 4;
+    const float *x[4];
+    ptrdiff_t j[4];
+    for (int m = 0; m < 4; ++m) {
+        x[m] = m < n_m ? in + (ptrdiff_t)s->idx[m] * lay.ch_step : &zero;
+        j[m] = m < n_m ? jump : 0;
+    }
     for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k)
-        if (s->held[k] > 0.0f) s->held_pow[k] += beam_power(s, s->held_lag[k], in, lay);
+        if (s->held[k] > 0.0f) s->held_pow[k] += beam_sum(x, s->held_cut[k], step, j, n_t);
+    for (int k = 0; k < s->n_probes; ++k) s->probe_pow[k] += beam_sum(x, s->probe_cut[k], step, j, n_t);
 }
 
 /* A refresh's beam power p into the mean and the floor of its swing (floor 0: none yet). */
@@ -490,12 +499,6 @@ static void swing_update(const kvdsp_autosteer_t *s, float p, float *mean, float
         const float risen = *low * s->swing_rise;
         *low = risen < p ? risen : p;
     }
-}
-
-/* The probes' beams over the hops the held directions' are read on. */
-static void probe_beams(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay) {
-    for (int k = 0; k < s->n_probes; ++k)
-        s->probe_pow[k] += beam_power(s, s->probe_lag[k], in, lay);
 }
 
 /* At a map refresh: every slot's energy added to the direction it points, and the direction held most (where the
@@ -594,10 +597,10 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
                              int n) {
     if (n == KVDSP_SRP_HOP) {
         kvdsp_track_t tracks[KVDSP_SRP_SLOTS];
-        if (s->beams && s->srp.obs_phase >= s->srp.obs_every - 2) {
-            held_beams(s, in, lay);
-            probe_beams(s, in, lay);
-        }
+        if (s->beams && s->pools && s->srp.obs_phase >= s->srp.obs_every - 2)
+            read_beams(s, in, lay, KVDSP_AUTOSTEER_BEAM_EVERY);
+        else if (s->beams && !s->pools)
+            read_beams(s, in, lay, KVDSP_AUTOSTEER_LONG_BEAM_EVERY);
         fill_feed(s, in, lay);
         if (s->reads_feed)
             kvdsp_srp_process_hop(&s->srp, s->feed, kvdsp_planar(KVDSP_SRP_HOP), tracks, 0);

@@ -73,6 +73,12 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_BEAM_FROM 16
 #define KVDSP_AUTOSTEER_BEAM_EVERY 4 /* of its samples the beams read every this many */
 #define KVDSP_AUTOSTEER_BEAM_MAX_MICS 4 /* on larger arrays the frame's budget leaves no room for the beams */
+/* The voice band's map on a long array is drawn toward the front by the room, and a steady band there holds it:
+ * those beams are read too, on every hop, every KVDSP_AUTOSTEER_LONG_BEAM_EVERY-th sample. A narrow band's
+ * envelope keeps its level for a few milliseconds: read on only two neighbouring hops per observation, as on the
+ * short arrays, a refresh sees it about twice, and its power swings between refreshes nearly as much as a
+ * talker's syllables; read on every hop it stays near its floor. */
+#define KVDSP_AUTOSTEER_LONG_BEAM_EVERY 32
 #define KVDSP_AUTOSTEER_SWING_TAU_S 0.5
 #define KVDSP_AUTOSTEER_SWING_RISE_DB 1.5
 #define KVDSP_AUTOSTEER_SWING_POWER 4
@@ -161,12 +167,14 @@ typedef struct kvdsp_autosteer_t {
      * its mean and floor over the refreshes (floor 0: none yet), each microphone's delay toward it (samples) */
     float held_pow[KVDSP_AUTOSTEER_DIRS], held_mean[KVDSP_AUTOSTEER_DIRS], held_low[KVDSP_AUTOSTEER_DIRS];
     int held_lag[KVDSP_AUTOSTEER_DIRS][KVDSP_SRP_MAX_MICS];
+    int held_cut[KVDSP_AUTOSTEER_DIRS][4]; /* each microphone's start in a hop for that beam (frame steps) */
     float swing_alpha, swing_rise; /* per refresh */
     float swing;                   /* the chosen direction's mean over floor at the last refresh (0: none) */
     /* the probes (KVDSP_AUTOSTEER_PROBE_DEG): directions, delays, beam power since the last refresh, the swing's
      * mean and floor */
     float probe_dir[KVDSP_AUTOSTEER_PROBES][3];
     int probe_lag[KVDSP_AUTOSTEER_PROBES][KVDSP_SRP_MAX_MICS], n_probes;
+    int probe_cut[KVDSP_AUTOSTEER_PROBES][4];
     float probe_pow[KVDSP_AUTOSTEER_PROBES], probe_mean[KVDSP_AUTOSTEER_PROBES], probe_low[KVDSP_AUTOSTEER_PROBES];
     int pools;                               /* directions count their neighbours (KVDSP_AUTOSTEER_POOL_COS) */
     int beams;                               /* the held directions' beams are read (KVDSP_AUTOSTEER_SWING_POWER) */

@@ -445,6 +445,33 @@ TEST(RoomAutosteer, TheBeamFollowsTheTalkerBesideASteadyNarrowBand) {
     }
 }
 
+// A talker at the Drasken's side beside a steady narrow band under 1.5 kHz as loud as he is, 90 degrees from him:
+// the room draws the voice band's map toward the front, and the beam gains within 1 dB of the beam held on him by
+// turning to the direction whose beam swings with his syllables. While the beams were not read on that array the
+// beam stayed near the front, 1.5 to 2.6 dB short.
+TEST(RoomAutosteer, TheDraskenTellsATalkersSwingFromANarrowBandsOwn) {
+    const struct {
+        RoomCase rc;
+        double lo_hz, hi_hz, az;
+        std::size_t voice;
+        std::uint32_t seed;
+    } cases[] = {
+        {own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901), 700, 900, 60, 5, 31},
+        {own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901), 1100, 1300, -60, 6, 32},
+        {own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901), 900, 1100, 60, 7, 33},
+        {own_room("K wall", {4.5, 2.7, 5.5}, 0.6, true, 5101), 1400, 1600, 60, 8, 34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rc.name + ", " + std::to_string(int(c.lo_hz)) + " Hz, talker at " + std::to_string(int(c.az)));
+        const Vec3 u = room::array_direction(c.az, 0), un = room::array_direction(c.az >= 0 ? c.az - 90 : c.az + 90, 0);
+        const Parts p =
+            talker_beside(autosteer_capsules(Board::Drasken), c.rc, family_speech(c.voice, 4.0), {u, 1.5},
+                          narrow_band(4.0, c.lo_hz, c.hi_hz, 400 + c.seed, 0.05), {un, 1.5}, 0.0, 800 + c.seed);
+        EXPECT_GE(autosteer_gain_db(Board::Drasken, p.talker, p.noise, 1.0),
+                  fixed_beam_gain_db(Board::Drasken, p.talker, p.noise, 1.0, u) - 1.0);
+    }
+}
+
 // A talker farther from the Halvek than a steady tone of 2.6 - 3 kHz, as loud as he is at the board: in the high
 // band its map reads the tone, and while the notch is still off no slot of it comes near him. The beam gains
 // within 1 dB of the beam held on him all the same, turning to fixed directions whose beams swing with his
