@@ -454,9 +454,7 @@ static void beam_cut(const kvdsp_autosteer_t *s, const int *lag, int *cut) {
                                 : KVDSP_AUTOSTEER_BEAM_FROM - (lag[m] < KVDSP_AUTOSTEER_BEAM_FROM ? lag[m] : KVDSP_AUTOSTEER_BEAM_FROM);
 }
 
-/* The power over one hop of the beams toward the held directions in use and of the probes, every every-th sample
- * (the power, not the waveform, is wanted), added to held_pow and probe_pow. Every beam's starts are worked out
- * once per hop and its samples read in one pass. */
+/* One beam's power over a hop: n_t samples of the microphones x from their starts c (frame steps), steps j apart. */
 static inline float beam_sum(const float *const *x, const int *c, ptrdiff_t step, const ptrdiff_t *j, int n_t) {
     const float *x0 = x[0] + c[0] * step, *x1 = x[1] + c[1] * step, *x2 = x[2] + c[2] * step, *x3 = x[3] + c[3] * step;
     const ptrdiff_t j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3];
@@ -472,6 +470,9 @@ static inline float beam_sum(const float *const *x, const int *c, ptrdiff_t step
     return e;
 }
 
+/* The power over one hop of the beams toward the held directions in use and of the probes, every every-th sample
+ * (the power, not the waveform, is wanted), added to held_pow and probe_pow. Each beam's starts come from its
+ * delays (beam_cut, worked out when its direction changes); its samples are read in one pass. */
 static inline __attribute__((always_inline)) void read_beams(kvdsp_autosteer_t *s, const float *in,
                                                              kvdsp_layout_t lay, int every) {
     /* four microphones at most (KVDSP_AUTOSTEER_BEAM_MAX_MICS), those missing read a zero in place */
@@ -609,8 +610,8 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
         if (s->srp.refreshes != s->seen_refreshes) {
             s->seen_refreshes = s->srp.refreshes;
             const float *to = held_direction(s);
-            /* where the beam reads the high band its gate is the chosen beam's swing rather than the level's (which
-             * a steady band there can hold shut) */
+            /* where the beams are read the gate is the chosen beam's swing rather than the level's (which a steady
+             * band can hold shut) */
             const int open = s->beams && s->swing > 0.0f ? s->swing >= KVDSP_AUTOSTEER_SWING_GATE : s->srp.last_v > 0.5f;
             if (to && s->srp.best_conf > 0.05f && (!s->vad_on || open)) {
                 for (int k = 0; k < 3; ++k) s->steer[k] += s->step * (to[k] - s->steer[k]);

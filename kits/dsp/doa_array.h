@@ -163,7 +163,7 @@ typedef struct kvdsp_autosteer_t {
     float held_dir[KVDSP_AUTOSTEER_DIRS][3]; /* directions the slots have pointed, */
     float held[KVDSP_AUTOSTEER_DIRS];        /* their summed slot energy (0: unused) */
     float held_decay;                        /* per refresh */
-    /* where the beam reads the high band: the beam toward each held direction, its power since the last refresh,
+    /* where the beams are read (beams): the beam toward each held direction, its power since the last refresh,
      * its mean and floor over the refreshes (floor 0: none yet), each microphone's delay toward it (samples) */
     float held_pow[KVDSP_AUTOSTEER_DIRS], held_mean[KVDSP_AUTOSTEER_DIRS], held_low[KVDSP_AUTOSTEER_DIRS];
     int held_lag[KVDSP_AUTOSTEER_DIRS][KVDSP_SRP_MAX_MICS];
