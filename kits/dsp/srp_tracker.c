@@ -666,22 +666,90 @@ static float corr_map_at(const kvdsp_srp_t *s, const float *corr, const float *u
 
 static float onset_map_at(const kvdsp_srp_t *s, const float *u) { return corr_map_at(s, s->onset_corr, u); }
 
+/* How far the high band's correlations toward u have the shape of the source's own: a single source's sound
+ * reaches a pair square to it at lag 0 (its autocorrelation, reflections and all), and a pair along it the
+ * same curve moved to u's lag. On a short array at the side, the alias one 4 kHz period away and the one in
+ * front that the room's tail fills read nearly as high as the side on the pairs along it, but the curve around
+ * an alias's lag does not follow the source's around 0. The normalised product of the two curves over
+ * KVDSP_SRP_SHAPE_HALF lags either side (as far as the pair's lags reach), averaged over the pairs along u; 0
+ * when no pair lies square to u. */
+static float shape_at(const kvdsp_srp_t *s, const float *u) {
+    enum { H = KVDSP_SRP_SHAPE_HALF };
+    float ref[2 * H + 1] = {0};
+    int n_ref = 0;
+    for (int p = 0; p < s->n_eval; ++p)
+        if (fabsf(dot3(u, s->lag_base[p])) < 1.0f) {
+            for (int k = -H; k <= H; ++k) ref[k + H] += s->corr[s->off[p] + s->lag_max[p] + k];
+            ++n_ref;
+        }
+    if (n_ref == 0) return 0.0f;
+    float yy_all = 0.0f;
+    for (int k = 0; k <= 2 * H; ++k) yy_all += ref[k] * ref[k];
+    float acc = 0.0f;
+    int n = 0;
+    for (int p = 0; p < s->n_eval; ++p) {
+        const float lag = dot3(u, s->lag_base[p]);
+        if (fabsf(lag) < 3.0f) continue;
+        /* corr_at's quadratic through the nearest whole lags, its weights the same at every whole step from lag */
+        const int L = s->lag_max[p], i = (int)floorf(lag + 0.5f);
+        const float f = lag - (float)i, w0 = 1.0f - f * f, wp = 0.5f * f * (1.0f + f), wm = 0.5f * f * (f - 1.0f);
+        const float *c = s->corr + s->off[p] + L + i;
+        const float lo = 1.0f - (float)L - lag, hi = (float)L - 1.0f - lag;
+        float xy = 0.0f, xx = 0.0f, yy = yy_all;
+        if ((float)-H >= lo && (float)H <= hi)
+            for (int k = -H; k <= H; ++k) {
+                const float a = w0 * c[k] + wp * c[k + 1] + wm * c[k - 1];
+                xy += a * ref[k + H];
+                xx += a * a;
+            }
+        else {
+            yy = 0.0f;
+            for (int k = -H; k <= H; ++k) {
+                if ((float)k < lo || (float)k > hi) continue;
+                const float a = w0 * c[k] + wp * c[k + 1] + wm * c[k - 1], r = ref[k + H];
+                xy += a * r;
+                xx += a * a;
+                yy += r * r;
+            }
+        }
+        acc += xy / sqrtf(xx * yy + 1e-12f);
+        ++n;
+    }
+    return n ? acc / (float)n : 0.0f;
+}
+
 /* A peak's standing in the tie band's choice: its tie_reading, the same of the band's first onsets of a run, and
  * on the long arrays KVDSP_SRP_ONSET_MAP_WEIGHT times onset_map_at (only their runs of onsets fill onset_corr, so
  * the short ones leave it out rather than read an empty map). The short arrays read the band's first onsets of a
  * run alone, over both diagonals: in the middle of a reverberant room, the band's reading of a talker at the side
  * smoothed over every onset can lean to the other side for whole stretches on either diagonal, while the first
  * onset of a run holds the direct sound before the room's reflections catch up with it, and the two diagonals,
- * which the same reflections reach at other lags, seldom lean the same way at once. */
+ * which the same reflections reach at other lags, seldom lean the same way at once. They add tie_shape. */
+static float tie_weight(const kvdsp_srp_t *s) {
+    return kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * s->tie_gain * s->tie_share, 0.0f, 1.0f);
+}
+
 static float tie_standing(const kvdsp_srp_t *s, const float *u) {
-    const float w = kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * s->tie_gain * s->tie_share, 0.0f, 1.0f);
     float r = 0.0f;
     if (s->tie_short)
         for (int p = 0; p < s->tie_pairs; ++p) r += 2.0f * tie_reading(s, p, s->tie_eff[p][1], u);
     else
         r = tie_reading(s, 0, s->tie_eff[0][0], u) + tie_reading(s, 0, s->tie_eff[0][1], u);
-    const float t = w * r / (float)s->tie_pairs;
+    const float t = tie_weight(s) * r / (float)s->tie_pairs;
     return s->tie_short ? t : t + KVDSP_SRP_ONSET_MAP_WEIGHT * onset_map_at(s, u);
+}
+
+/* The most tie_shape can add or take away (shape_at lies within -1 .. 1). */
+static float tie_shape_bound(const kvdsp_srp_t *s) {
+    if (!s->tie_short || s->notch) return 0.0f;
+    return 1.001f * tie_weight(s) * KVDSP_SRP_SHAPE_WEIGHT / (float)s->tie_pairs;
+}
+
+/* The short arrays' part of a peak's standing from KVDSP_SRP_SHAPE_WEIGHT times its shape_at, weighed as
+ * tie_standing's readings; none while the notch is on: a tone's own curve repeats at every period. */
+static float tie_shape(const kvdsp_srp_t *s, const float *u) {
+    if (!s->tie_short || s->notch) return 0.0f;
+    return tie_weight(s) * KVDSP_SRP_SHAPE_WEIGHT * shape_at(s, u) / (float)s->tie_pairs;
 }
 
 /* The map toward any direction u, from the same frozen table as the grid's points (grids with a full table). */
@@ -872,22 +940,54 @@ static void refresh(kvdsp_srp_t *s) {
         /* the band's correlations less their steady part */
         const int nt = 2 * s->tie_lag + 1;
         s->tie_gain = steady_gain_of(s, &s->tie_steady_level, s->tie_steady[0], nt);
-        const float g0 = s->tie_gain * s->tie_share, g1 = s->tie_gain * s->tie_first_share;
-        for (int p = 0; p < s->tie_pairs; ++p)
-            for (int k = 0; k < nt; ++k) {
-                s->tie_eff[p][0][k] = s->tie_corr[p][k] - g0 * s->tie_steady[p][k];
-                s->tie_eff[p][1][k] = s->tie_first[p][k] - g1 * s->tie_steady[p][k];
-            }
         const float top = s->map[peak[0]] - m;
-        float best = tie_standing(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
-        int win = 0;
+        /* the standings without tie_shape first: a peak that cannot pass the top's whatever the two read in it
+         * leaves it unread */
+        float stand[3], bound = 0.0f;
+        int contend[3], n_contend = 0, read = 0, win = 0;
         for (int k = 1; k < n_peaks; ++k) {
             const float share = (s->map[peak[k]] - m) / top;
             if (share < KVDSP_SRP_TIE_SHARE) continue;
-            const float t = tie_standing(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
-            if (t > best) {
-                best = t;
-                win = k;
+            if (!read) {
+                /* the short arrays read the first onsets' part alone (see tie_standing) */
+                const float g0 = s->tie_gain * s->tie_share, g1 = s->tie_gain * s->tie_first_share;
+                for (int p = 0; p < s->tie_pairs; ++p)
+                    for (int j = 0; j < nt; ++j) {
+                        if (!s->tie_short) s->tie_eff[p][0][j] = s->tie_corr[p][j] - g0 * s->tie_steady[p][j];
+                        s->tie_eff[p][1][j] = s->tie_first[p][j] - g1 * s->tie_steady[p][j];
+                    }
+                stand[0] = tie_standing(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
+                bound = tie_shape_bound(s);
+                read = 1;
+            }
+            stand[k] = tie_standing(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
+            if (stand[k] + bound > stand[0] - bound) contend[n_contend++] = k;
+        }
+        if (n_contend > 0) {
+            /* the plain standings' choice, as on the long arrays */
+            float best = stand[0];
+            for (int c = 0; c < n_contend; ++c)
+                if (stand[contend[c]] > best) {
+                    best = stand[contend[c]];
+                    win = contend[c];
+                }
+            /* then tie_shape chooses among the peaks on the same side of the centre as that choice alone: at the
+             * side of a short array, the alias on the other side (one 4 kHz period away, or at the end of the
+             * pairs' lags) reads as much of the source's own curve as the source does, so the shape may pull a
+             * side reading outward from the front the room's tail fills but never carry it over to the other side */
+            if (bound > 0.0f) {
+                const int plain = win;
+                const float side = s->grid[peak[plain]][0];
+                best = -INFINITY;
+                for (int c = -1; c < n_contend; ++c) {
+                    const int k = c < 0 ? 0 : contend[c];
+                    if (k != plain && s->grid[peak[k]][0] * side < 0.0f) continue;
+                    const float t = stand[k] + tie_shape(s, s->grid[peak[k]]);
+                    if (t > best) {
+                        best = t;
+                        win = k;
+                    }
+                }
             }
         }
         if (win > 0) {

@@ -217,6 +217,24 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideInSmallReverberantRooms) {
     }
 }
 
+// A talker at the Halvek's side, 1.7 m away, in rooms of RT60 0.85 s, near a wall and in the middle. The high
+// band's pairs along the talker read the front about 20 degrees off centre, which the room's tail fills, nearly as
+// high as the side, and the tie band's first onsets read the two alike: the side read 70 - 72 degrees off, near the
+// front, while the peaks' standing left out how far the pairs' curve around each one's lag follows the talker's
+// own curve (the pairs square to the talker, at lag 0). Each within 50 degrees.
+TEST(RoomTrackerSpeech, TheHalvekTellsATalkerAtItsSideFromTheFrontTheRoomFills) {
+    const RoomCase rooms[] = {
+        own_room("P wall", {3.8, 2.6, 4.5}, 0.85, true, 2001),
+        own_room("V middle", {4.8, 2.7, 5.2}, 0.85, false, 2006),
+    };
+    for (const RoomCase& rc : rooms) {
+        SCOPED_TRACE(rc.name);
+        const Vec3 u = room::array_direction(-90.0, 0.0);
+        const auto mics = speech_in_room(Board::Halvek, rc, family_speech(14, 3.0), {u, 1.7}, Noise::Quiet);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, mics, u, 0.75), 50.0);
+    }
+}
+
 // Two talkers taking turns of 2 s at -45 and +45 degrees on the Drasken board, the array near a wall of the two
 // most reverberant rooms of the speech family and in the middle of the third (the bench's turn-taking files): the two
 // are each other's aliases in the high band, which holds the last talker's peak at nearly the new one's height for a
