@@ -1794,18 +1794,31 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
     int tie_c = 0;
     if (s->tie && !s->tie_short && !s->notch) {
         float amp;
-        const float wt = tie_centre(s, &amp);
-        s->nt_tie_w[s->nt_tie_at] = wt;
+        const float read = tie_centre(s, &amp);
+        s->nt_tie_w[s->nt_tie_at] = read;
         s->nt_tie_at = s->nt_tie_at + 1 == KVDSP_SRP_NOTCH_TIE_READS ? 0 : s->nt_tie_at + 1;
         if (s->nt_tie_n < KVDSP_SRP_NOTCH_TIE_READS) ++s->nt_tie_n;
-        float lo_t = wt, hi_t = wt;
-        for (int k = 0; k < s->nt_tie_n; ++k) {
-            lo_t = fminf(lo_t, s->nt_tie_w[k]);
-            hi_t = fmaxf(hi_t, s->nt_tie_w[k]);
+        /* a read or two of the last ones thrown off by a syllable's onset leave the band's centre where the others
+         * hold it: their median, once nearly all of them, the last one among them, lie within half the spread of
+         * it (read only for a sinusoid strong enough to be taken) */
+        float wt = read;
+        int settled = 0;
+        if (s->nt_tie_n == KVDSP_SRP_NOTCH_TIE_READS && amp > KVDSP_SRP_NOTCH_TIE_HELD_AMP) {
+            float w[KVDSP_SRP_NOTCH_TIE_READS];
+            for (int k = 0; k < KVDSP_SRP_NOTCH_TIE_READS; ++k) {
+                int j = k;
+                for (; j > 0 && w[j - 1] > s->nt_tie_w[k]; --j) w[j] = w[j - 1];
+                w[j] = s->nt_tie_w[k];
+            }
+            const float mid = w[KVDSP_SRP_NOTCH_TIE_READS / 2];
+            int close = 0;
+            for (int k = 0; k < KVDSP_SRP_NOTCH_TIE_READS; ++k) close += fabsf(w[k] - mid) < 0.5f * s->nt_tie_spread;
+            settled = close >= KVDSP_SRP_NOTCH_TIE_CLOSE && fabsf(read - mid) < 0.5f * s->nt_tie_spread;
+            if (settled) wt = mid;
         }
         const int inside = wt < s->nt_corner && wt > s->nt_lo;
-        const int tie_held = inside && s->nt_tie_n == KVDSP_SRP_NOTCH_TIE_READS && amp > KVDSP_SRP_NOTCH_TIE_HELD_AMP &&
-                   hi_t - lo_t < s->nt_tie_spread && (s->nt_wf <= 0.0f || fabsf(s->nt_wf - wt) < s->nt_tie_spread);
+        const int tie_held = inside && settled &&
+                             (s->nt_wf <= 0.0f || fabsf(s->nt_wf - wt) < s->nt_tie_spread);
         if (inside && (amp > KVDSP_SRP_NOTCH_TIE_AMP || tie_held)) {
             tie_c = 1;
             wc = s->nt_wf = wt;

@@ -130,7 +130,8 @@ extern "C" {
                                       * of at least this amplitude: its centre, see tie_centre) */
 #define KVDSP_SRP_NOTCH_TIE_HELD_AMP 0.15f   /* (or one of this amplitude whose centre, over the tie band's */
 #define KVDSP_SRP_NOTCH_TIE_READS 8          /* last this many reads with the notch off, */
-#define KVDSP_SRP_NOTCH_TIE_SPREAD_HZ 100.0f /* stays within this, and the high band's within it or unread) */
+#define KVDSP_SRP_NOTCH_TIE_SPREAD_HZ 100.0f /* stays within this, and the high band's within it or unread; */
+#define KVDSP_SRP_NOTCH_TIE_CLOSE 6          /* this many of them within half of it of their median is enough) */
 #define KVDSP_SRP_NOTCH_SLOW 2
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the

@@ -650,6 +650,36 @@ TEST(RoomDoa, TheDraskenNotchesABandUnderTheCornerAtTheCentreTheTieBandReads) {
     }
 }
 
+// A talker 45 degrees to a side beside a band inside the tie band as loud as he is, from 1.5 m on the other side:
+// now and then one of the tie band's last centres, read just as a syllable started, fell 100 - 200 Hz off the
+// others, so the centre they held was not taken and the notch came on late or never, and the tracker read 25 to 45
+// degrees off, toward the band. The median of those reads, where nearly all of them lie near it, is taken.
+TEST(RoomDoa, TheDraskenNotchesABandInsideTheTieBandPastAStrayRead) {
+    const struct {
+        const char* room;
+        Vec3 size;
+        double rt60;
+        bool wall;
+        std::uint32_t room_seed;
+        std::size_t voice;
+        double az, centre_hz;
+        std::uint32_t band_seed, mix_seed;
+    } cases[] = {
+        {"den wall", {4.0, 2.7, 4.8}, 0.50, true, 4421, 0, -45, 1700, 675, 63},
+        {"studio middle", {5.0, 2.8, 6.0}, 0.60, false, 4412, 1, 45, 1400, 4365, 556},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.room) + ", " + std::to_string(int(c.centre_hz)) + " Hz");
+        const RoomCase rc = own_room(c.room, c.size, c.rt60, c.wall, c.room_seed);
+        const Parts p = talker_beside(autosteer_capsules(Board::Drasken), rc, family_speech(c.voice, 3.0),
+                                      {room::array_direction(c.az, 0), 1.5},
+                                      narrow_band(3.0, c.centre_hz - 100, c.centre_hz + 100, c.band_seed, 0.05),
+                                      {room::array_direction(c.az > 0 ? -45 : 45, 0), 1.5}, 0.0, c.mix_seed);
+        const std::vector<std::vector<float>> all = p.sum(), mics(all.begin(), all.begin() + 4);
+        EXPECT_NEAR(file_azimuths(Board::Drasken, mics, 0.75).tracker, c.az, 6.0);
+    }
+}
+
 // The Pellavine pass reads the azimuth without offset, at every direction.
 TEST(RoomPellavine, ThePassReadsTheAzimuthWithoutOffset) {
     const std::vector<float> speech = source_signal(Signal::Speech, 1.5, 81);
