@@ -679,7 +679,9 @@ static float shape_at(const kvdsp_srp_t *s, const float *u) {
     int n_ref = 0;
     for (int p = 0; p < s->n_eval; ++p)
         if (fabsf(dot3(u, s->lag_base[p])) < 1.0f) {
-            for (int k = -H; k <= H; ++k) ref[k + H] += s->corr[s->off[p] + s->lag_max[p] + k];
+            /* a pair shorter than H samples holds fewer lags: the ones past its own belong to the next pair */
+            const int L = s->lag_max[p], lo = L < H ? -L : -H, hi = L < H ? L : H;
+            for (int k = lo; k <= hi; ++k) ref[k + H] += s->corr[s->off[p] + L + k];
             ++n_ref;
         }
     if (n_ref == 0) return 0.0f;
