@@ -679,7 +679,7 @@ static float shape_at(const kvdsp_srp_t *s, const float *u) {
     int n_ref = 0;
     for (int p = 0; p < s->n_eval; ++p)
         if (fabsf(dot3(u, s->lag_base[p])) < 1.0f) {
-            /* a pair shorter than H samples holds fewer lags: the ones past its own belong to the next pair */
+            /* a pair no longer than a sample holds fewer than H lags either side: past them lies the next pair's */
             const int L = s->lag_max[p], lo = L < H ? -L : -H, hi = L < H ? L : H;
             for (int k = lo; k <= hi; ++k) ref[k + H] += s->corr[s->off[p] + L + k];
             ++n_ref;

@@ -44,8 +44,10 @@ fs::path TempDir::write(const fs::path& relative, const std::vector<std::uint8_t
 
 std::vector<std::string> TempDir::listing() const {
     std::vector<std::string> names;
+    // Lexically: a file another process renames between the directory's read and its name's must not throw
+    // (fs::relative resolves each entry on disk).
     for (const auto& e : fs::recursive_directory_iterator(path_))
-        names.push_back(fs::relative(e.path(), path_).string());
+        names.push_back(e.path().lexically_relative(path_).string());
     std::sort(names.begin(), names.end());
     return names;
 }
