@@ -577,15 +577,16 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
         top = swung;
         s->swing = s->held_mean[top] / s->held_low[top];
     }
-    /* a probe whose beam swings KVDSP_AUTOSTEER_PROBE_OVER times more than the chosen held direction's takes its
-     * place (a talker the map has not read beside a steady band it reads) */
+    /* a probe whose beam swings KVDSP_AUTOSTEER_PROBE_OVER (long arrays: KVDSP_AUTOSTEER_LONG_PROBE_OVER) times
+     * more than the chosen held direction's takes its place (a talker the map has not read beside a steady band it
+     * reads) */
     int probe = -1;
-    const float held_swing = s->swing;
+    const float held_swing = s->swing, over = s->pools ? KVDSP_AUTOSTEER_PROBE_OVER : KVDSP_AUTOSTEER_LONG_PROBE_OVER;
     if (swung >= 0)
         for (int k = 0; k < s->n_probes; ++k) {
             if (!(s->probe_low[k] > 0.0f)) continue;
             const float r = s->probe_mean[k] / s->probe_low[k];
-            if (r > KVDSP_AUTOSTEER_PROBE_OVER * held_swing && r > s->swing) {
+            if (r > over * held_swing && r > s->swing) {
                 s->swing = r;
                 probe = k;
             }

@@ -90,6 +90,10 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_PROBE_DEG 30 /* over the front half (-90 to +90) */
 #define KVDSP_AUTOSTEER_PROBES (180 / KVDSP_AUTOSTEER_PROBE_DEG + 1)
 #define KVDSP_AUTOSTEER_PROBE_OVER 1.26f /* 1 dB */
+/* On the long arrays a talker beside a band near 1 kHz swings the held directions the room draws toward the front
+ * (their beams still catch much of him) nearly as much as the probe beside him: at 1 dB the probe seldom won and the
+ * beam stayed 1.1 - 1.2 dB short of the one held on him. */
+#define KVDSP_AUTOSTEER_LONG_PROBE_OVER 1.15f /* 0.6 dB */
 
 /* A steady narrow band (a fan's or a projector's tone) taken out of what the tracker reads: the spectrum of the
  * first microphone near its floor. Every other observation its two hops are summed down to at most

@@ -490,6 +490,29 @@ TEST(RoomAutosteer, TheDraskenTellsATalkersSwingFromANarrowBandsOwn) {
     }
 }
 
+// A talker at 60 degrees beside a steady 1 kHz band 90 degrees from him, as loud as he is or 10 dB under him: the
+// held directions the room draws toward the front swing with his syllables nearly as much as the probe beside him,
+// and the Drasken's beam gains within 1 dB of the beam held on him by letting that probe take over at a smaller
+// margin. While the probe needed 1 dB over the held direction the beam stayed at the front or swung to the far
+// side, 1.1 and 1.2 dB short.
+TEST(RoomAutosteer, TheDraskenSteersToTheTalkerBesideA1kHzBand) {
+    const RoomCase rc = own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901);
+    const struct {
+        double az, snr_db;
+        std::uint32_t dir;  // the talker's place in the bench's list (speech and seeds follow from it)
+    } cases[] = {{-60, 0, 0}, {60, 10, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("talker at " + std::to_string(int(c.az)) + ", band " + std::to_string(int(c.snr_db)) +
+                     " dB under");
+        const Vec3 u = room::array_direction(c.az, 0), un = room::array_direction(c.az >= 0 ? c.az - 90 : c.az + 90, 0);
+        const std::uint32_t seed = 61 + c.dir;
+        const Parts p = talker_beside(autosteer_capsules(Board::Drasken), rc, family_speech(c.dir + 4, 4.0), {u, 1.5},
+                                      narrow_band(4.0, 900, 1100, seed, 0.05), {un, 1.5}, c.snr_db, seed);
+        EXPECT_GE(autosteer_gain_db(Board::Drasken, p.talker, p.noise, 1.0),
+                  fixed_beam_gain_db(Board::Drasken, p.talker, p.noise, 1.0, u) - 1.0);
+    }
+}
+
 // A talker farther from the Halvek than a steady tone of 2.6 - 3 kHz, as loud as he is at the board: in the high
 // band its map reads the tone, and while the notch is still off no slot of it comes near him. The beam gains
 // within 1 dB of the beam held on him all the same, turning to fixed directions whose beams swing with his
