@@ -92,7 +92,7 @@ TEST(DominantDirections, EachUpdateCountsOnlyTheTalkersAskedFor) {
         set.push_back(unit(40.0, 0.30f));
         set.push_back(unit(-20.0, 0.28f));
         set.push_back(unit(-80.0, 0.35f));
-        t.push_back({160 * k, set});
+        t.push_back({std::int64_t{160} * k, set});
     }
     const std::vector<DominantDirection> one = dominant_directions(t, 3, 1);
     ASSERT_EQ(one.size(), 1u);
