@@ -340,19 +340,28 @@ TEST(Run, TheFirstShowsDeviceCheckAsksBeforeTheProbeStarts) {
     EXPECT_LT(backend.asked_at, probed_at);
 }
 
-// Records the refill once the kits are bound and closes the window a few turns later.
+// Records the refill once the kits are bound and closes the window a few turns later, once `may_close` holds: the
+// binding's worker prepares the kits' streams after it hands the refill over, and a close before that, on a busy
+// machine, would end the run with the preparation rightly skipped.
 class KitSpyWindow final : public MainWindow {
 public:
-    KitSpyWindow(MainWindowContext context, MainWindowParts parts, Spy& spy)
-        : MainWindow(std::move(context), std::move(parts)), spy_(spy) {}
+    KitSpyWindow(MainWindowContext context, MainWindowParts parts, Spy& spy, std::function<bool()> may_close)
+        : MainWindow(std::move(context), std::move(parts)), spy_(spy), may_close_(std::move(may_close)) {}
     void on_shipped_kits_bound() override {
         MainWindow::on_shipped_kits_bound();
         spy_.calls.push_back("kits_bound");
-        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { close(); }); });
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { close_when_allowed(); }); });
     }
 
 private:
+    void close_when_allowed() {
+        if (may_close_())
+            close();
+        else
+            QTimer::singleShot(5, this, [this] { close_when_allowed(); });
+    }
     Spy& spy_;
+    std::function<bool()> may_close_;
 };
 
 // The command-line recordings are dropped on the first turn after the show, once (their cards wait for their
@@ -392,10 +401,12 @@ TEST(Run, TheRecordingsDropAtOnceAndTheKitsAreBoundOnAWorkerAfterTheShowThenTheL
         std::promise<void> shown;
         std::atomic<bool> shown_before_binding{false};
         std::atomic<bool> bound_off_gui_thread{false};
+        std::atomic<bool> preparation_ended{false};
         s.make_main_window = [&](MainWindowContext context) {
             MainWindowParts parts;
             parts.loaded_files = [&spy](MainWindowContext& m) { return std::make_unique<SpyLoadedFiles>(m, spy); };
-            auto made = std::make_unique<KitSpyWindow>(std::move(context), std::move(parts), spy);
+            auto made = std::make_unique<KitSpyWindow>(std::move(context), std::move(parts), spy,
+                                                       [&preparation_ended] { return preparation_ended.load(); });
             made->installEventFilter(new ShowPromise(made.get(), spy, shown));
             QTimer::singleShot(20000, made.get(), [w = made.get()] { w->close(); });  // the binding never landed
             return made;
@@ -413,6 +424,10 @@ TEST(Run, TheRecordingsDropAtOnceAndTheKitsAreBoundOnAWorkerAfterTheShowThenTheL
         s.prepare_kit_streams = [&] {
             prepared_off_gui_thread = QThread::currentThread() != qApp->thread();
             prepared_after_binding = binding_ended.load();
+            struct Ended {
+                std::atomic<bool>& ended;
+                ~Ended() { ended = true; }
+            } const ended{preparation_ended};
             c.preparation();
         };
         std::vector<std::string> args = files.args;

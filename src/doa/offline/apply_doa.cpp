@@ -2,6 +2,8 @@
 // sweeps, values files, score, soundtrack, annotated videos, one log line and the summary.
 #include "doa/offline/apply_doa_internal.h"
 
+#include <algorithm>
+
 #include "common/diagnostics.h"
 #include "common/text_forms.h"
 #include "doa/doa_projection.h"
@@ -201,7 +203,7 @@ ApplyDoaSummary _apply_doa(const fs::path& path, const ApplyDoaOptions& options,
     const std::shared_ptr<const Timeline> timeline = sweeps.fold_trim(swept.timeline);
     const std::shared_ptr<const Timeline> az_timeline = sweeps.fold_trim(swept.az_timeline);
     s.updates = static_cast<std::int64_t>(timeline->size());
-    s.dominant = dominant_directions(*timeline);
+    s.dominant = dominant_directions(*timeline, 3, static_cast<std::size_t>(std::max(1, options.n_speakers)));
 
     const Json settings = _run_settings(take, prepared.spec, gain, options, only_1d);
     const std::string source = audio_path.filename().string();

@@ -53,9 +53,12 @@ struct DominantDirection {
 
 // The directions `timeline` dwelt on most, largest share first: lit tracks binned by azimuth (10 degree bins);
 // the fullest bin and its neighbours make one direction (their mean azimuth and elevation) and are taken out,
-// and so on while a direction holds at least 15 % of the lit tracks, at most `max_n` of them. Empty when no
-// track is lit.
-std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& timeline, std::size_t max_n = 3);
+// and so on while a direction holds at least 15 % of the lit tracks, at most `max_n` of them. Of each entry only
+// its `per_update` strongest lit tracks count (equal energies in slot order), as the video draws the talkers the
+// user asked for: the tracker keeps weaker slots lit on a room's reflections, and counted alike they would share
+// the list with the talker. Empty when no track is lit.
+std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& timeline, std::size_t max_n = 3,
+                                                   std::size_t per_update = 3);
 
 struct ApplyDoaSummary {
     std::filesystem::path audio;

@@ -38,16 +38,25 @@ double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 }  // namespace
 
-std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& timeline, std::size_t max_n) {
+std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& timeline, std::size_t max_n,
+                                                   std::size_t per_update) {
     struct Lit {
         double azimuth_deg, elevation_deg;
         int bin;
     };
     std::vector<Lit> lit;
     std::array<int, AZ_BINS> counts{};
+    std::vector<const doa_engine::DoaTrack*> strongest;
     for (const doa_engine::TimelineEntry& entry : timeline) {
-        for (const doa_engine::DoaTrack& track : entry.tracks) {
-            if (!track.lit()) continue;
+        strongest.clear();
+        for (const doa_engine::DoaTrack& track : entry.tracks)
+            if (track.lit()) strongest.push_back(&track);
+        std::stable_sort(
+            strongest.begin(), strongest.end(),
+            [](const doa_engine::DoaTrack* a, const doa_engine::DoaTrack* b) { return a->energy > b->energy; });
+        if (strongest.size() > per_update) strongest.resize(per_update);
+        for (const doa_engine::DoaTrack* t : strongest) {
+            const doa_engine::DoaTrack& track = *t;
             const double az = degrees(std::atan2(static_cast<double>(track.x), static_cast<double>(track.z)));
             const double el = degrees(std::atan2(
                 static_cast<double>(track.y), std::hypot(static_cast<double>(track.x), static_cast<double>(track.z))));

@@ -76,5 +76,43 @@ TEST(DominantDirections, ACircleClosedAtTheBackAndNothingWithoutALitTrack) {
     EXPECT_TRUE(dominant_directions({}).empty());
 }
 
+// The tracker keeps its other slots lit on a room's reflections, as strong together as the talker: with one
+// talker asked for, only each update's strongest track counts, as the video draws it, and the list names the
+// talker alone; with three asked for, every lit slot counts. Equal energies keep slot order.
+TEST(DominantDirections, EachUpdateCountsOnlyTheTalkersAskedFor) {
+    const auto unit = [](double az, float energy) {
+        const double a = az * std::numbers::pi / 180.0;
+        return doa_engine::DoaTrack{static_cast<float>(energy * std::sin(a)), 0.0f,
+                                    static_cast<float>(energy * std::cos(a)), energy};
+    };
+    doa_engine::Timeline t;
+    for (int k = 0; k < 30; ++k) {
+        doa_engine::TrackSet set;
+        // the ghosts first in slot order, the talker at -80 in the last slot, a little stronger
+        set.push_back(unit(40.0, 0.30f));
+        set.push_back(unit(-20.0, 0.28f));
+        set.push_back(unit(-80.0, 0.35f));
+        t.push_back({std::int64_t{160} * k, set});
+    }
+    const std::vector<DominantDirection> one = dominant_directions(t, 3, 1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_NEAR(one[0].azimuth_deg, -80.0, 1e-3);
+    EXPECT_NEAR(one[0].share, 1.0, 1e-9);
+    const std::vector<DominantDirection> two = dominant_directions(t, 3, 2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_NEAR(two[0].azimuth_deg, -80.0, 1e-3);
+    EXPECT_NEAR(two[1].azimuth_deg, 40.0, 1e-3);
+    EXPECT_EQ(dominant_directions(t).size(), 3u);
+    // equal energies: the earlier slot counts
+    doa_engine::Timeline tie;
+    doa_engine::TrackSet set;
+    set.push_back(unit(10.0, 0.4f));
+    set.push_back(unit(-60.0, 0.4f));
+    tie.push_back({0, set});
+    const std::vector<DominantDirection> first = dominant_directions(tie, 3, 1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NEAR(first[0].azimuth_deg, 10.0, 1e-3);
+}
+
 }  // namespace
 }  // namespace kvr::doa_postprocess
