@@ -449,12 +449,14 @@ static void held_lags(kvdsp_autosteer_t *s, int k) {
  * (the delays stay within the hop: KVDSP_AUTOSTEER_BEAM_FROM samples cover a 114 mm baseline at 48 kHz; a longer
  * array's few larger delays are cut to it), in frame steps. */
 static void beam_cut(const kvdsp_autosteer_t *s, const int *lag, int *cut) {
-    for (int m = 0; m < 4; ++m)
+    for (int m = 0; m < KVDSP_AUTOSTEER_BEAM_MAX_MICS; ++m)
         cut[m] = m >= s->n_mics ? 0
                                 : KVDSP_AUTOSTEER_BEAM_FROM - (lag[m] < KVDSP_AUTOSTEER_BEAM_FROM ? lag[m] : KVDSP_AUTOSTEER_BEAM_FROM);
 }
 
-/* One beam's power over a hop: n_t samples of the microphones x from their starts c (frame steps), steps j apart. */
+/* One beam's power over a hop: n_t samples of the microphones x from their starts c (frame steps), steps j apart.
+ * Unrolled for KVDSP_AUTOSTEER_BEAM_MAX_MICS microphones. */
+_Static_assert(KVDSP_AUTOSTEER_BEAM_MAX_MICS == 4, "beam_sum adds four microphones");
 static inline float beam_sum(const float *const *x, const int *c, ptrdiff_t step, const ptrdiff_t *j, int n_t) {
     const float *x0 = x[0] + c[0] * step, *x1 = x[1] + c[1] * step, *x2 = x[2] + c[2] * step, *x3 = x[3] + c[3] * step;
     const ptrdiff_t j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3];
@@ -475,13 +477,14 @@ static inline float beam_sum(const float *const *x, const int *c, ptrdiff_t step
  * delays (beam_cut, worked out when its direction changes); its samples are read in one pass. */
 static inline __attribute__((always_inline)) void read_beams(kvdsp_autosteer_t *s, const float *in,
                                                              kvdsp_layout_t lay, int every) {
-    /* four microphones at most (KVDSP_AUTOSTEER_BEAM_MAX_MICS), those missing read a zero in place */
+    /* KVDSP_AUTOSTEER_BEAM_MAX_MICS microphones at most, those missing read a zero in place */
+    enum { MAX_M = KVDSP_AUTOSTEER_BEAM_MAX_MICS };
     static const float zero = 0.0f;
     const ptrdiff_t step = lay.frame_step, jump = every * step;
-    const int n_t = (KVDSP_SRP_HOP - KVDSP_AUTOSTEER_BEAM_FROM) / every, n_m = s->n_mics < 4 ? s->n_mics : 4;
-    const float *x[4];
-    ptrdiff_t j[4];
-    for (int m = 0; m < 4; ++m) {
+    const int n_t = (KVDSP_SRP_HOP - KVDSP_AUTOSTEER_BEAM_FROM) / every, n_m = s->n_mics < MAX_M ? s->n_mics : MAX_M;
+    const float *x[MAX_M];
+    ptrdiff_t j[MAX_M];
+    for (int m = 0; m < MAX_M; ++m) {
         x[m] = m < n_m ? in + (ptrdiff_t)s->idx[m] * lay.ch_step : &zero;
         j[m] = m < n_m ? jump : 0;
     }

@@ -171,14 +171,14 @@ typedef struct kvdsp_autosteer_t {
      * its mean and floor over the refreshes (floor 0: none yet), each microphone's delay toward it (samples) */
     float held_pow[KVDSP_AUTOSTEER_DIRS], held_mean[KVDSP_AUTOSTEER_DIRS], held_low[KVDSP_AUTOSTEER_DIRS];
     int held_lag[KVDSP_AUTOSTEER_DIRS][KVDSP_SRP_MAX_MICS];
-    int held_cut[KVDSP_AUTOSTEER_DIRS][4]; /* each microphone's start in a hop for that beam (frame steps) */
+    int held_cut[KVDSP_AUTOSTEER_DIRS][KVDSP_AUTOSTEER_BEAM_MAX_MICS]; /* each microphone's start in a hop for that beam (frame steps) */
     float swing_alpha, swing_rise; /* per refresh */
     float swing;                   /* the chosen direction's mean over floor at the last refresh (0: none) */
     /* the probes (KVDSP_AUTOSTEER_PROBE_DEG): directions, delays, beam power since the last refresh, the swing's
      * mean and floor */
     float probe_dir[KVDSP_AUTOSTEER_PROBES][3];
     int probe_lag[KVDSP_AUTOSTEER_PROBES][KVDSP_SRP_MAX_MICS], n_probes;
-    int probe_cut[KVDSP_AUTOSTEER_PROBES][4];
+    int probe_cut[KVDSP_AUTOSTEER_PROBES][KVDSP_AUTOSTEER_BEAM_MAX_MICS];
     float probe_pow[KVDSP_AUTOSTEER_PROBES], probe_mean[KVDSP_AUTOSTEER_PROBES], probe_low[KVDSP_AUTOSTEER_PROBES];
     int pools;                               /* directions count their neighbours (KVDSP_AUTOSTEER_POOL_COS) */
     int beams;                               /* the held directions' beams are read (KVDSP_AUTOSTEER_SWING_POWER) */
