@@ -876,6 +876,39 @@ static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
         lead_peak_in(s, u, 0);
 }
 
+/* The long arrays' side of a talker at the side, from the high band's maps at the two ends of the array's axis (x
+ * at elevation 0). There the peak on the other side lies one or two periods of the high band away on the long
+ * baselines and one period of the tie band away on its 117 mm diagonal (which aliases above 1.5 kHz at the ends),
+ * so both bands read it nearly as high as the talker and the first onsets' map often higher. The two ends lie far
+ * apart on every pair along the axis, and the talker's own end reads higher than the other (the room's tail pulls
+ * his peak inward, not his end down). Where the smoothed map's ends differ by KVDSP_SRP_SIDE_LEAD or more and the
+ * map of the last first onset of a run leans the same way by KVDSP_SRP_SIDE_ONSET, a choice at least
+ * KVDSP_SRP_SIDE_WIDE off the centre (x) on the lower end's side yields to the best standing peak as far off on
+ * the higher end's side that stands KVDSP_SRP_SIDE_HEIGHT as high as the top one; only peaks whose standing was
+ * read (KVDSP_SRP_TIE_SHARE of the top's height `top` over the mean m) count. Nearer the front, or beside a lower
+ * peak, the ends lean toward a talker's aliases as often as toward him. Out of line: the short arrays' refresh
+ * stays as it was. */
+static __attribute__((noinline)) int side_choice(const kvdsp_srp_t *s, const int *peak, int n_peaks,
+                                                 const float *stand, float m, float top, int win) {
+    static const float right[3] = {1.0f, 0.0f, 0.0f}, left[3] = {-1.0f, 0.0f, 0.0f};
+    const float x = s->grid[peak[win]][0];
+    if (!(fabsf(x) >= KVDSP_SRP_SIDE_WIDE)) return win;
+    const float lead = corr_map_at(s, s->corr, right) - corr_map_at(s, s->corr, left);
+    if (!(fabsf(lead) >= KVDSP_SRP_SIDE_LEAD) || x * lead > 0.0f) return win;
+    const float onset = onset_map_at(s, right) - onset_map_at(s, left);
+    if (!(fabsf(onset) >= KVDSP_SRP_SIDE_ONSET) || onset * lead < 0.0f) return win;
+    int best = win;
+    for (int k = 0; k < n_peaks; ++k) {
+        const float xk = s->grid[peak[k]][0];
+        const int stood = k == 0 || (s->map[peak[k]] - m) / top >= KVDSP_SRP_TIE_SHARE;
+        if (!stood || xk * lead <= 0.0f || !(fabsf(xk) >= KVDSP_SRP_SIDE_WIDE) ||
+            s->map[peak[k]] < KVDSP_SRP_SIDE_HEIGHT * s->map[peak[0]])
+            continue;
+        if (best == win || stand[k] > stand[best]) best = k;
+    }
+    return best;
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -992,6 +1025,8 @@ static void refresh(kvdsp_srp_t *s) {
                 }
             }
         }
+        /* the long arrays' side (see side_choice) */
+        if (!s->tie_short && read) win = side_choice(s, peak, n_peaks, stand, m, top, win);
         if (win > 0) {
             const int g = peak[win];
             const float o = over_k[0];

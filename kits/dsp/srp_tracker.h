@@ -97,6 +97,10 @@ extern "C" {
 #define KVDSP_SRP_TIE_LEVEL_TAU_S 0.050   /* the tie band's recent level as it rises, */
 #define KVDSP_SRP_TIE_LEVEL_FALL_TAU_S 0.0165 /* and as it falls */
 #define KVDSP_SRP_TIE_OTHERS 0.7f         /* then the other peaks' confidence: at most this share of the top's */
+#define KVDSP_SRP_SIDE_WIDE 0.77f         /* long arrays: a choice this far off the centre (x) yields to one on */
+#define KVDSP_SRP_SIDE_LEAD 0.03f         /* the other side where the map's end there leads by this much, */
+#define KVDSP_SRP_SIDE_ONSET 0.02f        /* the first onsets' map's end by this much, */
+#define KVDSP_SRP_SIDE_HEIGHT 0.88f       /* and that peak stands this share of the top one's height */
 #define KVDSP_SRP_STEADY_TAU_S 0.04       /* the tie band's steady level: the least of its level smoothed over this */
 #define KVDSP_SRP_STEADY_WINDOW_S 0.15    /* in the last four windows of this length, */
 #define KVDSP_SRP_STEADY_BIAS 1.5f        /* times this (the smoothed level of a steady band dips under its mean); */

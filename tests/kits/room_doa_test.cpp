@@ -168,6 +168,38 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideInTheMiddleOfARoom) {
     }
 }
 
+// A talker at the Drasken's side near a wall in long reverberation (RT60 0.8 s), 1.6 m away, a British voice. The
+// peak on the other side lies one or two periods of the high band away on the long baselines and one period of the
+// tie band away on its diagonal (which aliases above 1.5 kHz at the ends), so both bands read it nearly as high as
+// the talker, and the high band's first onsets read it higher: with the choice left to the peaks' standing alone
+// these sides read some 50 degrees on the other side of centre. Each on its own side and at least 30 degrees off
+// centre.
+TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideOnItsOwnSideInLongReverberation) {
+    const std::vector<std::string> british = {"The kettle in the kitchen has been boiling for a while now.",
+                                              "Please bring the blue folder to the meeting room."};
+    struct Case {
+        RoomCase rc;
+        double az, distance_m;
+        const char* voice;
+        int words_per_minute;
+        const std::vector<std::string>* text;
+        std::size_t first;  // the sentence read first
+    };
+    const RoomCase a_wall = own_room("A wall", {4.5, 2.6, 3.6}, 0.8, true, 1201);
+    const Case cases[] = {
+        {a_wall, -90.0, 1.6, "en-gb+f3", 160, &british, 0},
+        {a_wall, 90.0, 1.6, "en-gb+f3", 160, &british, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rc.name + ", azimuth " + std::to_string(c.az) + ", " + c.voice);
+        const Vec3 u = room::array_direction(c.az, 0.0);
+        const std::vector<float> talk = read_aloud(c.voice, c.words_per_minute, *c.text, c.first, 0.3, 3.0);
+        const auto mics =
+            speech_in_room(Board::Drasken, c.rc, talk, {u, fitted_distance(c.rc, u, c.distance_m)}, Noise::Quiet);
+        EXPECT_GT(file_azimuths(Board::Drasken, mics, 0.75).tracker * (c.az > 0.0 ? 1.0 : -1.0), 30.0);
+    }
+}
+
 // A talker at the Halvek's side, 1.5 m away, in the middle of a long room (5 x 2.7 x 4 m, RT60 0.8 s), three voices a
 // side. The walls ahead and behind send the talker back from in front some 10 ms after the direct sound, and on the
 // 48 mm square the high band reads either side alike: read with every onset of a run counted as its first and the
