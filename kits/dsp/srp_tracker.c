@@ -452,7 +452,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->nt_fr, 0, sizeof s->nt_fr);
     s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
     s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = s->nt_tie = 0;
-    s->nt_tie_at = s->nt_tie_n = 0;
+    s->nt_tie_at = s->nt_tie_n = s->nt_hb_at = s->nt_hb_n = 0;
     s->tie_share = s->tie_first_share = s->tie_gain = s->tie_quiet_share = 0.0f;
     s->tie_energy = s->tie_level = 0.0f;
     s->tie_on = s->tie_was_onset = 0;
@@ -1805,6 +1805,13 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
                 if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI &&
                     (!s->notch || (!s->nt_tie && fabsf(wf - s->nt_wf) < (float)KVDSP_PI / (float)k)))
                     s->nt_wf = wf;
+                /* the high band's own last centres, apart from nt_wf, which the tie band's centre overwrites (read
+                 * against it on the long arrays only, see below) */
+                if (!s->notch && !s->tie_short && s->tie && e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI) {
+                    s->nt_hb_w[s->nt_hb_at] = wf;
+                    s->nt_hb_at = s->nt_hb_at + 1 == KVDSP_SRP_NOTCH_HB_READS ? 0 : s->nt_hb_at + 1;
+                    if (s->nt_hb_n < KVDSP_SRP_NOTCH_HB_READS) ++s->nt_hb_n;
+                }
             }
         }
     }
@@ -1853,9 +1860,22 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
             settled = close >= KVDSP_SRP_NOTCH_TIE_CLOSE && fabsf(read - mid) < 0.5f * s->nt_tie_spread;
             if (settled) wt = mid;
         }
+        /* the high band's reads stand against that centre only while they are steady themselves: beside a band
+         * inside the tie band 10 dB under the talker they wander by kilohertz with his part above the corner,
+         * and the last of them, a step off the centre the tie band holds, kept the notch off for seconds. Then
+         * the last read near it, or the band's steady level, backs the centre (a talker's formant held in the
+         * tie band keeps the level rising over its recent least) */
+        float hb_lo = s->nt_hb_w[0], hb_hi = s->nt_hb_w[0];
+        for (int k = 1; k < s->nt_hb_n; ++k) {
+            if (s->nt_hb_w[k] < hb_lo) hb_lo = s->nt_hb_w[k];
+            if (s->nt_hb_w[k] > hb_hi) hb_hi = s->nt_hb_w[k];
+        }
+        const int hb_steady = s->nt_hb_n == KVDSP_SRP_NOTCH_HB_READS && hb_hi - hb_lo < s->nt_tie_spread;
         const int inside = wt < s->nt_corner && wt > s->nt_lo;
-        const int tie_held = inside && settled &&
-                             (s->nt_wf <= 0.0f || fabsf(s->nt_wf - wt) < s->nt_tie_spread);
+        const int tie_held =
+            inside && settled &&
+            (hb_steady ? fabsf(0.5f * (hb_lo + hb_hi) - wt) < s->nt_tie_spread
+                       : s->nt_wf <= 0.0f || fabsf(s->nt_wf - wt) < s->nt_tie_spread || steady);
         if (inside && (amp > KVDSP_SRP_NOTCH_TIE_AMP || tie_held)) {
             tie_c = 1;
             wc = s->nt_wf = wt;
@@ -1894,6 +1914,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
         if (!s->notch) {
             /* learnt again from what comes */
             s->nt_tonal = s->nt_wf = 0.0f;
+            s->nt_hb_at = s->nt_hb_n = 0;
             memset(s->nt_lr, 0, sizeof s->nt_lr);
             memset(s->nt_lc, 0, sizeof s->nt_lc);
             memset(s->nt_fr, 0, sizeof s->nt_fr);
@@ -1902,6 +1923,12 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
             memset(s->corr, 0, sizeof s->corr);
             memset(s->onset_corr, 0, sizeof s->onset_corr);
             memset(s->lead_corr, 0, sizeof s->lead_corr);
+            /* so do the tie band's at a centre it read: the band filled it, and the correlations it held there
+             * (read through no notch) kept choosing the band's side among the high band's fresh peaks */
+            if (s->nt_tie) {
+                memset(s->tie_corr, 0, sizeof s->tie_corr);
+                memset(s->tie_first, 0, sizeof s->tie_first);
+            }
         }
     }
     if (!s->notch) return;
