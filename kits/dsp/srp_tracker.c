@@ -984,8 +984,14 @@ static void refresh(kvdsp_srp_t *s) {
             const float share = (s->map[peak[k]] - m) / top;
             if (share < KVDSP_SRP_TIE_SHARE) continue;
             if (!read) {
-                /* the short arrays read the first onsets' part alone (see tie_standing) */
-                const float g0 = s->tie_gain * s->tie_share, g1 = s->tie_gain * s->tie_first_share;
+                /* the short arrays read the first onsets' part alone (see tie_standing). With the notch on at the
+                 * centre the tie band read, on the long arrays, the steady part goes whole: what the notch leaves of
+                 * the band (its edges) still correlates as the band did at its place, one period after another
+                 * across the lags, and it pulled the choice to the peaks on the band's side however much of the
+                 * band's level the talker held */
+                const int whole = s->notch && s->nt_tie && !s->tie_short;
+                const float g0 = whole ? 1.0f : s->tie_gain * s->tie_share,
+                            g1 = whole ? 1.0f : s->tie_gain * s->tie_first_share;
                 for (int p = 0; p < s->tie_pairs; ++p)
                     for (int j = 0; j < nt; ++j) {
                         if (!s->tie_short) s->tie_eff[p][0][j] = s->tie_corr[p][j] - g0 * s->tie_steady[p][j];
