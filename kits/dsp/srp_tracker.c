@@ -1808,15 +1808,15 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
                 if (!s->notch) s->nt_tonal = e2 > 0.0f ? sqrtf(e2) : 0.0f;
                 /* while the notch is on, its centre follows the band within the turn it holds (a probe that
                  * reads another turn would move the zero pair off the band) */
-                if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI &&
-                    (!s->notch || (!s->nt_tie && fabsf(wf - s->nt_wf) < (float)KVDSP_PI / (float)k)))
-                    s->nt_wf = wf;
-                /* the high band's own last centres, apart from nt_wf, which the tie band's centre overwrites (read
-                 * against it on the long arrays only, see below) */
-                if (!s->notch && !s->tie_short && s->tie && e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI) {
-                    s->nt_hb_w[s->nt_hb_at] = wf;
-                    s->nt_hb_at = s->nt_hb_at + 1 == KVDSP_SRP_NOTCH_HB_READS ? 0 : s->nt_hb_at + 1;
-                    if (s->nt_hb_n < KVDSP_SRP_NOTCH_HB_READS) ++s->nt_hb_n;
+                if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI) {
+                    if (!s->notch || (!s->nt_tie && fabsf(wf - s->nt_wf) < (float)KVDSP_PI / (float)k)) s->nt_wf = wf;
+                    /* the high band's own last centres, apart from nt_wf, which the tie band's centre overwrites
+                     * (read against it on the long arrays only, see below) */
+                    if (!s->notch && !s->tie_short) {
+                        s->nt_hb_w[s->nt_hb_at] = wf;
+                        s->nt_hb_at = s->nt_hb_at + 1 == KVDSP_SRP_NOTCH_HB_READS ? 0 : s->nt_hb_at + 1;
+                        if (s->nt_hb_n < KVDSP_SRP_NOTCH_HB_READS) ++s->nt_hb_n;
+                    }
                 }
             }
         }
