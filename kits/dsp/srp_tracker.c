@@ -1031,8 +1031,9 @@ static void refresh(kvdsp_srp_t *s) {
                 }
             }
         }
-        /* the long arrays' side (see side_choice) */
-        if (!s->tie_short && read) win = side_choice(s, peak, n_peaks, stand, m, top, win);
+        /* the long arrays' side (see side_choice); not while the notch is on: what it leaves of a steady band still
+         * holds the smoothed map's ends, and beside a tone inside the tie band they lean toward it */
+        if (!s->tie_short && read && !s->notch) win = side_choice(s, peak, n_peaks, stand, m, top, win);
         if (win > 0) {
             const int g = peak[win];
             const float o = over_k[0];
