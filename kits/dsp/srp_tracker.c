@@ -452,7 +452,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->nt_fr, 0, sizeof s->nt_fr);
     s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
     s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = s->nt_tie = 0;
-    s->nt_tie_at = s->nt_tie_n = 0;
+    s->nt_tie_at = s->nt_tie_n = s->nt_hb_at = s->nt_hb_n = 0;
     s->tie_share = s->tie_first_share = s->tie_gain = s->tie_quiet_share = 0.0f;
     s->tie_energy = s->tie_level = 0.0f;
     s->tie_on = s->tie_was_onset = 0;
@@ -984,8 +984,14 @@ static void refresh(kvdsp_srp_t *s) {
             const float share = (s->map[peak[k]] - m) / top;
             if (share < KVDSP_SRP_TIE_SHARE) continue;
             if (!read) {
-                /* the short arrays read the first onsets' part alone (see tie_standing) */
-                const float g0 = s->tie_gain * s->tie_share, g1 = s->tie_gain * s->tie_first_share;
+                /* the short arrays read the first onsets' part alone (see tie_standing). With the notch on at the
+                 * centre the tie band read, on the long arrays, the steady part goes whole: what the notch leaves of
+                 * the band (its edges) still correlates as the band did at its place, one period after another
+                 * across the lags, and it pulled the choice to the peaks on the band's side however much of the
+                 * band's level the talker held */
+                const int whole = s->notch && s->nt_tie && !s->tie_short;
+                const float g0 = whole ? 1.0f : s->tie_gain * s->tie_share,
+                            g1 = whole ? 1.0f : s->tie_gain * s->tie_first_share;
                 for (int p = 0; p < s->tie_pairs; ++p)
                     for (int j = 0; j < nt; ++j) {
                         if (!s->tie_short) s->tie_eff[p][0][j] = s->tie_corr[p][j] - g0 * s->tie_steady[p][j];
@@ -1025,8 +1031,9 @@ static void refresh(kvdsp_srp_t *s) {
                 }
             }
         }
-        /* the long arrays' side (see side_choice) */
-        if (!s->tie_short && read) win = side_choice(s, peak, n_peaks, stand, m, top, win);
+        /* the long arrays' side (see side_choice); not while the notch is on: what it leaves of a steady band still
+         * holds the smoothed map's ends, and beside a tone inside the tie band they lean toward it */
+        if (!s->tie_short && read && !s->notch) win = side_choice(s, peak, n_peaks, stand, m, top, win);
         if (win > 0) {
             const int g = peak[win];
             const float o = over_k[0];
@@ -1802,9 +1809,16 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
                 if (!s->notch) s->nt_tonal = e2 > 0.0f ? sqrtf(e2) : 0.0f;
                 /* while the notch is on, its centre follows the band within the turn it holds (a probe that
                  * reads another turn would move the zero pair off the band) */
-                if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI &&
-                    (!s->notch || (!s->nt_tie && fabsf(wf - s->nt_wf) < (float)KVDSP_PI / (float)k)))
-                    s->nt_wf = wf;
+                if (e2 > 0.0f && wf > 0.0f && wf < (float)KVDSP_PI) {
+                    if (!s->notch || (!s->nt_tie && fabsf(wf - s->nt_wf) < (float)KVDSP_PI / (float)k)) s->nt_wf = wf;
+                    /* the high band's own last centres, apart from nt_wf, which the tie band's centre overwrites
+                     * (read against it on the long arrays only, see below) */
+                    if (!s->notch && !s->tie_short) {
+                        s->nt_hb_w[s->nt_hb_at] = wf;
+                        s->nt_hb_at = s->nt_hb_at + 1 == KVDSP_SRP_NOTCH_HB_READS ? 0 : s->nt_hb_at + 1;
+                        if (s->nt_hb_n < KVDSP_SRP_NOTCH_HB_READS) ++s->nt_hb_n;
+                    }
+                }
             }
         }
     }
@@ -1853,9 +1867,22 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
             settled = close >= KVDSP_SRP_NOTCH_TIE_CLOSE && fabsf(read - mid) < 0.5f * s->nt_tie_spread;
             if (settled) wt = mid;
         }
+        /* the high band's reads stand against that centre only while they are steady themselves: beside a band
+         * inside the tie band 10 dB under the talker they wander by kilohertz with his part above the corner,
+         * and the last of them, a step off the centre the tie band holds, kept the notch off for seconds. Then
+         * the last read near it, or the band's steady level, backs the centre (a talker's formant held in the
+         * tie band keeps the level rising over its recent least) */
+        float hb_lo = s->nt_hb_w[0], hb_hi = s->nt_hb_w[0];
+        for (int k = 1; k < s->nt_hb_n; ++k) {
+            if (s->nt_hb_w[k] < hb_lo) hb_lo = s->nt_hb_w[k];
+            if (s->nt_hb_w[k] > hb_hi) hb_hi = s->nt_hb_w[k];
+        }
+        const int hb_steady = s->nt_hb_n == KVDSP_SRP_NOTCH_HB_READS && hb_hi - hb_lo < s->nt_tie_spread;
         const int inside = wt < s->nt_corner && wt > s->nt_lo;
-        const int tie_held = inside && settled &&
-                             (s->nt_wf <= 0.0f || fabsf(s->nt_wf - wt) < s->nt_tie_spread);
+        const int tie_held =
+            inside && settled &&
+            (hb_steady ? fabsf(0.5f * (hb_lo + hb_hi) - wt) < s->nt_tie_spread
+                       : s->nt_wf <= 0.0f || fabsf(s->nt_wf - wt) < s->nt_tie_spread || steady);
         if (inside && (amp > KVDSP_SRP_NOTCH_TIE_AMP || tie_held)) {
             tie_c = 1;
             wc = s->nt_wf = wt;
@@ -1894,6 +1921,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
         if (!s->notch) {
             /* learnt again from what comes */
             s->nt_tonal = s->nt_wf = 0.0f;
+            s->nt_hb_at = s->nt_hb_n = 0;
             memset(s->nt_lr, 0, sizeof s->nt_lr);
             memset(s->nt_lc, 0, sizeof s->nt_lc);
             memset(s->nt_fr, 0, sizeof s->nt_fr);
@@ -1902,6 +1930,12 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
             memset(s->corr, 0, sizeof s->corr);
             memset(s->onset_corr, 0, sizeof s->onset_corr);
             memset(s->lead_corr, 0, sizeof s->lead_corr);
+            /* so do the tie band's at a centre it read: the band filled it, and the correlations it held there
+             * (read through no notch) kept choosing the band's side among the high band's fresh peaks */
+            if (s->nt_tie) {
+                memset(s->tie_corr, 0, sizeof s->tie_corr);
+                memset(s->tie_first, 0, sizeof s->tie_first);
+            }
         }
     }
     if (!s->notch) return;

@@ -136,6 +136,8 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_TIE_READS 8          /* last this many reads with the notch off, */
 #define KVDSP_SRP_NOTCH_TIE_SPREAD_HZ 100.0f /* stays within this, and the high band's within it or unread; */
 #define KVDSP_SRP_NOTCH_TIE_CLOSE 6          /* this many of them within half of it of their median is enough) */
+#define KVDSP_SRP_NOTCH_HB_READS 4           /* (the high band's last this many reads within the spread stand
+                                              * against it; wandering further they do not) */
 #define KVDSP_SRP_NOTCH_SLOW 2
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the
@@ -343,6 +345,8 @@ typedef struct kvdsp_srp_t {
     int nt_tie; /* on with the centre the tie band read (see tie_centre): held there while it stays on */
     float nt_tie_w[KVDSP_SRP_NOTCH_TIE_READS]; /* the tie band's last centres read while the notch is off, */
     int nt_tie_at, nt_tie_n;                   /* the next one's slot and how many are held */
+    float nt_hb_w[KVDSP_SRP_NOTCH_HB_READS];   /* the high band's last centres read while the notch is off, */
+    int nt_hb_at, nt_hb_n;                     /* their next slot and how many are held */
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */

@@ -735,6 +735,46 @@ TEST(RoomDoa, TheDraskenNotchesABandInsideTheTieBandPastAStrayRead) {
     }
 }
 
+// A talker beside a band inside the tie band as loud as he is, in a small room near a wall, the first six files of
+// a family in which the notch came on early at the tie band's centre and the tracker still read over 10 degrees
+// off. What the notch leaves of the band there (its edges) still correlates as the band did, and while the tie band
+// took that out only by the band's steady gain and share, it pulled the choice among the high band's near-equal
+// peaks to the ones on the band's side: all six read 35 to 105 degrees off. Taken out whole, most keep to him.
+TEST(RoomDoa, TheDraskenKeepsToTheTalkerWhileNotchingABandInsideTheTieBand) {
+    const std::vector<std::string> sentences = {"Could we look at the budget before lunch today.",
+                                                "The printer on the third floor is out of paper again.",
+                                                "She said the train would be late by ten minutes."};
+    const struct {
+        int family_voice;  // family_speech(k), or -1: read aloud by `espeak`
+        const char* espeak;
+        int words_per_minute;
+        std::size_t first_sentence;
+        double az, dist, centre_hz, band_az, band_dist;
+        std::uint32_t band_seed, mix_seed;
+    } cases[] = {
+        {11, "", 0, 0, -40, 1.7, 1300, 25, 1.9, 800, 900},           {14, "", 0, 0, -20, 2.0, 1550, 50, 1.4, 812, 912},
+        {-1, "en-gb+f3", 165, 0, 30, 1.5, 1550, -45, 1.5, 813, 913}, {13, "", 0, 0, -40, 1.7, 1700, 25, 1.9, 820, 920},
+        {-1, "en-us+m3", 170, 1, -65, 1.4, 1700, 10, 2.2, 824, 924}, {14, "", 0, 0, -40, 1.7, 1850, 25, 1.9, 830, 930},
+    };
+    const RoomCase rc = own_room("study wall", {4.2, 2.6, 5.0}, 0.40, true, 5201);
+    int far = 0;
+    std::string errors;
+    for (const auto& c : cases) {
+        const std::vector<float> talk =
+            c.family_voice >= 0 ? family_speech(static_cast<std::size_t>(c.family_voice), 4.0)
+                                : read_aloud(c.espeak, c.words_per_minute, sentences, c.first_sentence, 0.25, 4.0);
+        const Vec3 u = room::array_direction(c.az, 0);
+        const Parts p = talker_beside(board_capsules(Board::Drasken), rc, talk, {u, c.dist},
+                                      narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, c.band_seed, 0.05),
+                                      {room::array_direction(c.band_az, 0), c.band_dist}, 0.0, c.mix_seed);
+        const double e = tracker_error_deg(Board::Drasken, p.sum(), u, 0.75);
+        far += e > 10.0;
+        errors += " " + std::to_string(int(c.centre_hz)) + " Hz " + std::to_string(int(c.az)) + ": " +
+                  std::to_string(int(std::lround(e)));
+    }
+    EXPECT_LE(far, 5) << "degrees off:" << errors;
+}
+
 // The Pellavine pass reads the azimuth without offset, at every direction.
 TEST(RoomPellavine, ThePassReadsTheAzimuthWithoutOffset) {
     const std::vector<float> speech = source_signal(Signal::Speech, 1.5, 81);
