@@ -127,6 +127,18 @@ const TrackSet& tracks_at_sample(const Timeline& timeline, std::int64_t sample_i
     return index ? timeline[*index].tracks : empty;
 }
 
+TrackSet lit_strongest_first(const TrackSet& tracks) {
+    std::array<DoaTrack, N_TRACKS> lit{};
+    std::size_t n = 0;
+    for (const DoaTrack& t : tracks)
+        if (t.lit()) lit[n++] = t;
+    std::stable_sort(lit.begin(), lit.begin() + static_cast<std::ptrdiff_t>(n),
+                     [](const DoaTrack& a, const DoaTrack& b) { return a.energy > b.energy; });
+    TrackSet out;
+    for (std::size_t k = 0; k < n; ++k) out.push_back(lit[k]);
+    return out;
+}
+
 TrackSet lit_tracks_at_sample(const Timeline& timeline, std::int64_t sample_idx, int sample_rate, double hold_s) {
     const auto index = detail::index_at_sample(timeline, sample_idx);
     if (!index) return {};
@@ -134,16 +146,8 @@ TrackSet lit_tracks_at_sample(const Timeline& timeline, std::int64_t sample_idx,
     for (std::size_t i = *index + 1; i-- > 0;) {
         const TimelineEntry& entry = timeline[i];
         if (sample_idx - entry.sample_index > max_gap) return {};
-        std::array<DoaTrack, N_TRACKS> lit{};
-        std::size_t n = 0;
-        for (const DoaTrack& t : entry.tracks)
-            if (t.lit()) lit[n++] = t;
-        if (n == 0) continue;
-        std::stable_sort(lit.begin(), lit.begin() + static_cast<std::ptrdiff_t>(n),
-                         [](const DoaTrack& a, const DoaTrack& b) { return a.energy > b.energy; });
-        TrackSet out;
-        for (std::size_t k = 0; k < n; ++k) out.push_back(lit[k]);
-        return out;
+        TrackSet lit = lit_strongest_first(entry.tracks);
+        if (!lit.empty()) return lit;
     }
     return {};
 }

@@ -44,6 +44,9 @@ Timeline track_timeline(const dsp::AudioView& audio, const SweepOptions& options
 // before the first entry. The reference points into `timeline` (or at a static empty set).
 const TrackSet& tracks_at_sample(const Timeline& timeline, std::int64_t sample_idx);
 
+// The lit tracks of one track set, strongest first (ties in slot order); empty when none is lit.
+TrackSet lit_strongest_first(const TrackSet& tracks);
+
 // The lit tracks to draw at `sample_idx`, strongest first (ties in slot order): those of the most recent
 // entry with any lit track, as long as it lies at most hold_s (negative: 0) seconds of `sample_rate` back.
 TrackSet lit_tracks_at_sample(const Timeline& timeline, std::int64_t sample_idx, int sample_rate = SAMPLE_RATE,

@@ -46,17 +46,10 @@ std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& t
     };
     std::vector<Lit> lit;
     std::array<int, AZ_BINS> counts{};
-    std::vector<const doa_engine::DoaTrack*> strongest;
     for (const doa_engine::TimelineEntry& entry : timeline) {
-        strongest.clear();
-        for (const doa_engine::DoaTrack& track : entry.tracks)
-            if (track.lit()) strongest.push_back(&track);
-        std::stable_sort(
-            strongest.begin(), strongest.end(),
-            [](const doa_engine::DoaTrack* a, const doa_engine::DoaTrack* b) { return a->energy > b->energy; });
-        if (strongest.size() > per_update) strongest.resize(per_update);
-        for (const doa_engine::DoaTrack* t : strongest) {
-            const doa_engine::DoaTrack& track = *t;
+        const doa_engine::TrackSet strongest = doa_engine::lit_strongest_first(entry.tracks);
+        for (std::size_t k = 0; k < std::min(strongest.size(), per_update); ++k) {
+            const doa_engine::DoaTrack& track = strongest[k];
             const double az = degrees(std::atan2(static_cast<double>(track.x), static_cast<double>(track.z)));
             const double el = degrees(std::atan2(
                 static_cast<double>(track.y), std::hypot(static_cast<double>(track.x), static_cast<double>(track.z))));
