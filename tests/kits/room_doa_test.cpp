@@ -18,6 +18,28 @@ namespace {
 using namespace kvr::kit_room;
 namespace room = kvr::test::room;
 
+// The bench's narrow-band file for the talker's place `dir` in its list: his speech and the seeds follow from it,
+// the band comes from 1.5 m at 45 degrees on his other side.
+Parts bench_band_file(Board b, const RoomCase& rc, double az, double el, double lo_hz, double hi_hz, double snr_db,
+                      std::uint32_t dir) {
+    const Vec3 u = room::array_direction(az, el), band_at = room::array_direction(az >= 0 ? -45 : 45, 0);
+    return talker_beside(board_capsules(b), rc, family_speech(dir + 2, 3.0), {u, 1.5},
+                         narrow_band(3.0, lo_hz, hi_hz, 300 + dir, 0.05), {band_at, 1.5}, snr_db, 41 + dir);
+}
+
+// The Drasken tracker's azimuth (on its four capsules) of a talker at (`az`, 0) beside a band 200 Hz wide around
+// `centre_hz` at (`band_az`, 0), `under_db` under him.
+double drasken_azimuth_beside_band(const RoomCase& rc, const std::vector<float>& talk, double az, double dist,
+                                   double centre_hz, double band_az, double band_dist, double under_db,
+                                   std::uint32_t band_seed, std::uint32_t mix_seed) {
+    const double seconds = static_cast<double>(talk.size()) / kFs;
+    const Parts p = talker_beside(autosteer_capsules(Board::Drasken), rc, talk, {room::array_direction(az, 0), dist},
+                                  narrow_band(seconds, centre_hz - 100, centre_hz + 100, band_seed, 0.05),
+                                  {room::array_direction(band_az, 0), band_dist}, under_db, mix_seed);
+    const std::vector<std::vector<float>> all = p.sum(), mics(all.begin(), all.begin() + 4);
+    return file_azimuths(Board::Drasken, mics, 0.75).tracker;
+}
+
 TEST(RoomSimulator, TheRoomHasItsReverberationAndTheReferenceFindsAPlaneWave) {
     const room::Shoebox box = fixture_room();
     // Sabine: 0.161 V / (S alpha) = RT60
@@ -332,11 +354,8 @@ TEST(RoomTrackerSpeech, TheDraskenKeepsATalkerBesideASteadyNarrowBand) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.lo_hz) + " Hz, " + std::to_string(c.snr_db) + " dB, azimuth " +
                      std::to_string(c.az));
-        const Vec3 u = room::array_direction(c.az, 0), band_at = room::array_direction(c.az >= 0 ? -45 : 45, 0);
-        const Parts p =
-            talker_beside(board_capsules(Board::Drasken), rc, family_speech(c.dir + 2, 3.0), {u, 1.5},
-                          narrow_band(3.0, c.lo_hz, c.hi_hz, 300 + c.dir, 0.05), {band_at, 1.5}, c.snr_db, 41 + c.dir);
-        EXPECT_LE(tracker_error_deg(Board::Drasken, p.sum(), u, 0.75), 8.0);
+        const Parts p = bench_band_file(Board::Drasken, rc, c.az, 0, c.lo_hz, c.hi_hz, c.snr_db, c.dir);
+        EXPECT_LE(tracker_error_deg(Board::Drasken, p.sum(), room::array_direction(c.az, 0), 0.75), 8.0);
     }
 }
 
@@ -358,11 +377,8 @@ TEST(RoomTrackerSpeech, TheCameraBoardsKeepATalkerBesideASteadyBandInTheirHighBa
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(name_of(c.b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, " +
                      std::to_string(int(c.snr_db)) + " dB, azimuth " + std::to_string(int(c.az)));
-        const Vec3 u = room::array_direction(c.az, c.el), band_at = room::array_direction(c.az >= 0 ? -45 : 45, 0);
-        const Parts p =
-            talker_beside(board_capsules(c.b), rc, family_speech(c.dir + 2, 3.0), {u, 1.5},
-                          narrow_band(3.0, c.lo_hz, c.hi_hz, 300 + c.dir, 0.05), {band_at, 1.5}, c.snr_db, 41 + c.dir);
-        EXPECT_LE(tracker_error_deg(c.b, p.sum(), u, 0.75), 8.0);
+        const Parts p = bench_band_file(c.b, rc, c.az, c.el, c.lo_hz, c.hi_hz, c.snr_db, c.dir);
+        EXPECT_LE(tracker_error_deg(c.b, p.sum(), room::array_direction(c.az, c.el), 0.75), 8.0);
     }
 }
 
@@ -387,11 +403,7 @@ TEST(RoomTrackerSpeech, TheNotchComesOnAtTheBandsCentre) {
         double sum = 0.0;
         int on = 0;
         for (std::uint32_t dir = 0; dir < std::size(places); ++dir) {
-            const Vec3 u = room::array_direction(places[dir].az, places[dir].el);
-            const Vec3 band_at = room::array_direction(places[dir].az >= 0 ? -45 : 45, 0);
-            const Parts p =
-                talker_beside(board_capsules(c.b), rc, family_speech(dir + 2, 3.0), {u, 1.5},
-                              narrow_band(3.0, c.lo_hz, c.hi_hz, 300 + dir, 0.05), {band_at, 1.5}, c.snr_db, 41 + dir);
+            const Parts p = bench_band_file(c.b, rc, places[dir].az, places[dir].el, c.lo_hz, c.hi_hz, c.snr_db, dir);
             for (const HopTrack& t : tracker_hops(c.b, p.sum()))
                 if (t.notch_hz > 0.0) {
                     sum += std::abs(t.notch_hz - 0.5 * (c.lo_hz + c.hi_hz));
@@ -424,11 +436,8 @@ TEST(RoomTrackerSpeech, TheCameraBoardsKeepATalkerBesideASteadyBandUnderTheirHig
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(name_of(c.b)) + ", " + std::to_string(int(c.lo_hz)) + " Hz, " +
                      std::to_string(int(c.snr_db)) + " dB, azimuth " + std::to_string(int(c.az)));
-        const Vec3 u = room::array_direction(c.az, 0), band_at = room::array_direction(c.az >= 0 ? -45 : 45, 0);
-        const Parts p =
-            talker_beside(board_capsules(c.b), rc, family_speech(c.dir + 2, 3.0), {u, 1.5},
-                          narrow_band(3.0, c.lo_hz, c.hi_hz, 300 + c.dir, 0.05), {band_at, 1.5}, c.snr_db, 41 + c.dir);
-        EXPECT_LE(tracker_error_deg(c.b, p.sum(), u, 0.75), 8.0);
+        const Parts p = bench_band_file(c.b, rc, c.az, 0, c.lo_hz, c.hi_hz, c.snr_db, c.dir);
+        EXPECT_LE(tracker_error_deg(c.b, p.sum(), room::array_direction(c.az, 0), 0.75), 8.0);
     }
 }
 
@@ -659,12 +668,9 @@ TEST(RoomDoa, TheDraskenReadsATalkerBesideASteadyBandUnderTheCorner) {
                      std::to_string(int(c.under_db)) + " dB under");
         const RoomCase rc = own_room(c.room, c.size, c.rt60, false, c.room_seed);
         const std::vector<float> talk = c.german ? german_speech(c.voice, 4.0) : family_speech(c.voice, 4.0);
-        const Parts p =
-            talker_beside(autosteer_capsules(Board::Drasken), rc, talk, {room::array_direction(c.az, 0), c.dist},
-                          narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, 7001, 0.05),
-                          {room::array_direction(c.band_az, 0), c.band_dist}, c.under_db, 4501);
-        const std::vector<std::vector<float>> all = p.sum(), mics(all.begin(), all.begin() + 4);
-        EXPECT_NEAR(file_azimuths(Board::Drasken, mics, 0.75).tracker, c.az, c.within);
+        EXPECT_NEAR(drasken_azimuth_beside_band(rc, talk, c.az, c.dist, c.centre_hz, c.band_az, c.band_dist, c.under_db,
+                                                7001, 4501),
+                    c.az, c.within);
     }
 }
 
@@ -696,12 +702,9 @@ TEST(RoomDoa, TheDraskenNotchesABandUnderTheCornerAtTheCentreTheTieBandReads) {
         SCOPED_TRACE(std::string(c.room) + ", " + std::to_string(int(c.centre_hz)) + " Hz, " +
                      std::to_string(int(c.under_db)) + " dB under");
         const RoomCase rc = own_room(c.room, c.size, c.rt60, c.wall, c.room_seed);
-        const Parts p = talker_beside(autosteer_capsules(Board::Drasken), rc, family_speech(c.voice, 4.0),
-                                      {room::array_direction(c.az, 0), c.dist},
-                                      narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, 7001, 0.05),
-                                      {room::array_direction(c.band_az, 0), c.band_dist}, c.under_db, 4501);
-        const std::vector<std::vector<float>> all = p.sum(), mics(all.begin(), all.begin() + 4);
-        EXPECT_NEAR(file_azimuths(Board::Drasken, mics, 0.75).tracker, c.az, 6.0);
+        EXPECT_NEAR(drasken_azimuth_beside_band(rc, family_speech(c.voice, 4.0), c.az, c.dist, c.centre_hz, c.band_az,
+                                                c.band_dist, c.under_db, 7001, 4501),
+                    c.az, 6.0);
     }
 }
 
@@ -726,12 +729,9 @@ TEST(RoomDoa, TheDraskenNotchesABandInsideTheTieBandPastAStrayRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.room) + ", " + std::to_string(int(c.centre_hz)) + " Hz");
         const RoomCase rc = own_room(c.room, c.size, c.rt60, c.wall, c.room_seed);
-        const Parts p = talker_beside(autosteer_capsules(Board::Drasken), rc, family_speech(c.voice, 3.0),
-                                      {room::array_direction(c.az, 0), 1.5},
-                                      narrow_band(3.0, c.centre_hz - 100, c.centre_hz + 100, c.band_seed, 0.05),
-                                      {room::array_direction(c.az > 0 ? -45 : 45, 0), 1.5}, 0.0, c.mix_seed);
-        const std::vector<std::vector<float>> all = p.sum(), mics(all.begin(), all.begin() + 4);
-        EXPECT_NEAR(file_azimuths(Board::Drasken, mics, 0.75).tracker, c.az, 6.0);
+        EXPECT_NEAR(drasken_azimuth_beside_band(rc, family_speech(c.voice, 3.0), c.az, 1.5, c.centre_hz,
+                                                c.az > 0 ? -45 : 45, 1.5, 0.0, c.band_seed, c.mix_seed),
+                    c.az, 6.0);
     }
 }
 
