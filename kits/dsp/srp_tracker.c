@@ -453,7 +453,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
     s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = s->nt_tie = 0;
     s->nt_tie_at = s->nt_tie_n = s->nt_hb_at = s->nt_hb_n = 0;
-    s->tie_share = s->tie_first_share = s->tie_gain = s->tie_quiet_share = 0.0f;
+    s->tie_share = s->tie_first_share = s->tie_gain = s->tie_quiet_share = s->side_lean = 0.0f;
+    s->side_turn = 0;
     s->tie_energy = s->tie_level = 0.0f;
     s->tie_on = s->tie_was_onset = 0;
     s->onset_run = 0;
@@ -909,6 +910,53 @@ static __attribute__((noinline)) int side_choice(const kvdsp_srp_t *s, const int
     return best;
 }
 
+/* The short arrays' side of a talker at the side. On a 48 mm square the peak on the other side lies one 4 kHz period
+ * away on the pairs along the axis and reads nearly as high as the talker, and in a long reverberation the high
+ * band's map at the two ends of the axis (as side_choice reads them) leans toward the alias for a syllable or two,
+ * the last run of onsets' ends more often still: at a single refresh neither tells the sides. Over a second the
+ * smoothed map's ends lean the talker's way (side_lean), and where the tie band's first onsets, which read the ends
+ * at lags a period of the high band cannot reach (tie_standing), lean the same way now, the two seldom lean wrong
+ * together. A choice at least KVDSP_SRP_SHORT_SIDE_WIDE off the centre (x) on the side both read lower, with
+ * side_lean KVDSP_SRP_SHORT_SIDE_LEAN or more, yields to the best standing peak as far off on the other side that
+ * stands KVDSP_SRP_SHORT_SIDE_HEIGHT as high as the top one. A talker nearer the front leaves his choice nearer the
+ * centre, or the two not both leaning away from it. */
+static __attribute__((noinline)) int short_side_choice(const kvdsp_srp_t *s, const int *peak, int n_peaks,
+                                                       const float *stand, float m, float top, int win) {
+    static const float right[3] = {1.0f, 0.0f, 0.0f}, left[3] = {-1.0f, 0.0f, 0.0f};
+    const float x = s->grid[peak[win]][0], lean = s->side_lean;
+    if (!(fabsf(x) >= KVDSP_SRP_SHORT_SIDE_WIDE) || !(fabsf(lean) >= KVDSP_SRP_SHORT_SIDE_LEAN) || x * lean > 0.0f)
+        return win;
+    if (!((tie_standing(s, right) - tie_standing(s, left)) * lean > 0.0f)) return win;
+    int best = win;
+    for (int k = 0; k < n_peaks; ++k) {
+        const float xk = s->grid[peak[k]][0];
+        const int stood = k == 0 || (s->map[peak[k]] - m) / top >= KVDSP_SRP_TIE_SHARE;
+        if (!stood || xk * lean <= 0.0f || !(fabsf(xk) >= KVDSP_SRP_SHORT_SIDE_WIDE) ||
+            s->map[peak[k]] < KVDSP_SRP_SHORT_SIDE_HEIGHT * s->map[peak[0]])
+            continue;
+        if (best == win || stand[k] > stand[best]) best = k;
+    }
+    return best;
+}
+
+/* side_lean's update (see short_side_choice), by KVDSP_SRP_SHORT_SIDE_ALPHA every other refresh (the hop's budget):
+ * the high band's map at the right end of the axis less that at the left, as corr_map_at reads them, in one pass
+ * over each pair's two mirrored lags. */
+static __attribute__((noinline)) void short_side_lean(kvdsp_srp_t *s) {
+    float lead = 0.0f;
+    for (int p = 0; p < s->n_eval; ++p) {
+        const int L = s->lag_max[p];
+        const float lag = kvdsp_clampf(s->lag_base[p][0], (float)(1 - L), (float)(L - 1));
+        if (!(fabsf(lag) >= 1e-3f)) continue; /* a pair square to the axis reads both ends alike */
+        const int i = (int)floorf(lag + 0.5f);
+        const float f = lag - (float)i;
+        const float *const a = s->corr + s->off[p] + L + i, *const b = s->corr + s->off[p] + L - i;
+        lead += a[0] - b[0] + 0.5f * f * (a[1] - a[-1] + b[1] - b[-1]) +
+                0.5f * f * f * (a[1] - 2.0f * a[0] + a[-1] - (b[1] - 2.0f * b[0] + b[-1]));
+    }
+    s->side_lean += KVDSP_SRP_SHORT_SIDE_ALPHA * (lead / (float)s->n_eval - s->side_lean);
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -972,6 +1020,7 @@ static void refresh(kvdsp_srp_t *s) {
      * holds the last talker's peak and the aliases between two talkers nearly as high as the top for a while after
      * a change, and their slots must not keep pace with the top's. */
     if (s->tie && n_peaks > 1) {
+        if (s->tie_short && (s->side_turn ^= 1)) short_side_lean(s);
         /* the band's correlations less their steady part */
         const int nt = 2 * s->tie_lag + 1;
         s->tie_gain = steady_gain_of(s, &s->tie_steady_level, s->tie_steady[0], nt);
@@ -1034,6 +1083,7 @@ static void refresh(kvdsp_srp_t *s) {
         /* the long arrays' side (see side_choice); not while the notch is on: what it leaves of a steady band still
          * holds the smoothed map's ends, and beside a tone inside the tie band they lean toward it */
         if (!s->tie_short && read && !s->notch) win = side_choice(s, peak, n_peaks, stand, m, top, win);
+        if (s->tie_short && read && !s->notch) win = short_side_choice(s, peak, n_peaks, stand, m, top, win);
         if (win > 0) {
             const int g = peak[win];
             const float o = over_k[0];

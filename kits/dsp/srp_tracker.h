@@ -101,6 +101,10 @@ extern "C" {
 #define KVDSP_SRP_SIDE_LEAD 0.03f         /* the other side where the map's end there leads by this much, */
 #define KVDSP_SRP_SIDE_ONSET 0.02f        /* the first onsets' map's end by this much, */
 #define KVDSP_SRP_SIDE_HEIGHT 0.88f       /* and that peak stands this share of the top one's height */
+#define KVDSP_SRP_SHORT_SIDE_ALPHA 0.1f   /* short arrays: the map's ends' lean, smoothed by this (~0.9 s), */
+#define KVDSP_SRP_SHORT_SIDE_LEAN 0.01f   /* moves a side choice where it leans away from it by this much, */
+#define KVDSP_SRP_SHORT_SIDE_WIDE 0.72f   /* a choice this far off the centre (x), */
+#define KVDSP_SRP_SHORT_SIDE_HEIGHT 0.8f  /* to a peak on the other side this share of the top one's height */
 #define KVDSP_SRP_STEADY_TAU_S 0.04       /* the tie band's steady level: the least of its level smoothed over this */
 #define KVDSP_SRP_STEADY_WINDOW_S 0.15    /* in the last four windows of this length, */
 #define KVDSP_SRP_STEADY_BIAS 1.5f        /* times this (the smoothed level of a steady band dips under its mean); */
@@ -316,6 +320,9 @@ typedef struct kvdsp_srp_t {
     float steady_alpha, steady_corr_alpha;
     int steady_window; /* observations per window */
     float tie_share, tie_first_share, tie_gain;
+    float side_lean; /* the short arrays' high band's map's ends, the right one less the left, smoothed (see
+                      * short_side_choice) */
+    int side_turn;   /* side_lean's update: every other refresh */
     float tie_quiet_share, tie_quiet_alpha; /* the steady share of the observations that are no onsets, smoothed
                                              * over KVDSP_SRP_NOTCH_TAU_S (the notch's test under the corner on
                                              * the long arrays; 0 on the short ones) */

@@ -241,6 +241,25 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideInTheMiddleOfALongRoom) {
     }
 }
 
+// A talker at the Halvek's side, 1.5 m away, near the wall of a small room (3.6 x 2.5 x 4.2 m, RT60 0.9 s), three
+// voices a side. The high band's alias one 4 kHz period away on the other side reads nearly as high as the talker, and
+// the tie band's first onsets chose it for a second at a time: one voice read at -90 degrees sat at +50, on the wrong
+// side of centre. The map's ends, over a second, and the tie band's ends now lean the talker's way. Each side within
+// the reference's worst there (54 degrees) and 5 more, and so on its own side of centre.
+TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideNearTheWallOfASmallReverberantRoom) {
+    const RoomCase rc = own_room("S wall", {3.6, 2.5, 4.2}, 0.9, true, 915);
+    for (std::size_t side = 0; side < 2; ++side) {
+        const double az = side ? 90.0 : -90.0;
+        const Vec3 u = room::array_direction(az, 0.0);
+        for (std::size_t v = 0; v < 3; ++v) {
+            SCOPED_TRACE("azimuth " + std::to_string(az) + ", voice " + std::to_string(v));
+            const auto mics =
+                speech_in_room(Board::Halvek, rc, family_speech(7 + 3 * side + v, 3.0), {u, 1.5}, Noise::Quiet);
+            EXPECT_LE(tracker_error_deg(Board::Halvek, mics, u, 0.75), 59.0);
+        }
+    }
+}
+
 // A talker at the Halvek's side in small rooms of long reverberation (RT60 0.7 - 0.85 s), near a wall and in the
 // middle, 1.5 - 2 m away, English and German voices. There the tie band's syllables mostly rise within the last
 // one's tail, and a first onset of a run only a little over the recent level reads the room's reverberation as
