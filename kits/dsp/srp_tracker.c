@@ -479,6 +479,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->best_dir[2] = 1.0f;
     s->best_conf = 0.0f;
     s->refreshes = 0;
+    s->side_at = s->side_sign = 0;
     s->sweep_phase = 0;
     use_sweep(s, 0);
 }
@@ -886,16 +887,19 @@ static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
  * map of the last first onset of a run leans the same way by KVDSP_SRP_SIDE_ONSET, a choice at least
  * KVDSP_SRP_SIDE_WIDE off the centre (x) on the lower end's side yields to the best standing peak as far off on
  * the higher end's side that stands KVDSP_SRP_SIDE_HEIGHT as high as the top one; only peaks whose standing was
- * read (KVDSP_SRP_TIE_SHARE of the top's height `top` over the mean m) count. Nearer the front, or beside a lower
- * peak, the ends lean toward a talker's aliases as often as toward him. Out of line: the short arrays' refresh
- * stays as it was. */
+ * read (KVDSP_SRP_TIE_SHARE of the top's height `top` over the mean m) count. A peak at the end itself
+ * (KVDSP_SRP_SIDE_END off) needs the ends to differ by KVDSP_SRP_SIDE_END_LEAD only: in the middle of a long room a
+ * talker at the side may lean his end up by less than KVDSP_SRP_SIDE_LEAD for a second at a time while his peak
+ * stays at it, and the mirror alias of a talker at 60 degrees, which the ends favour too, lies nearer the front.
+ * Nearer the front, or beside a lower peak, the ends lean toward a talker's aliases as often as toward him. Out of
+ * line; the short arrays read their sides in short_side_choice. */
 static __attribute__((noinline)) int side_choice(const kvdsp_srp_t *s, const int *peak, int n_peaks,
                                                  const float *stand, float m, float top, int win) {
     static const float right[3] = {1.0f, 0.0f, 0.0f}, left[3] = {-1.0f, 0.0f, 0.0f};
     const float x = s->grid[peak[win]][0];
     if (!(fabsf(x) >= KVDSP_SRP_SIDE_WIDE)) return win;
     const float lead = corr_map_at(s, s->corr, right) - corr_map_at(s, s->corr, left);
-    if (!(fabsf(lead) >= KVDSP_SRP_SIDE_LEAD) || x * lead > 0.0f) return win;
+    if (!(fabsf(lead) >= KVDSP_SRP_SIDE_END_LEAD) || x * lead > 0.0f) return win;
     const float onset = onset_map_at(s, right) - onset_map_at(s, left);
     if (!(fabsf(onset) >= KVDSP_SRP_SIDE_ONSET) || onset * lead < 0.0f) return win;
     int best = win;
@@ -903,7 +907,41 @@ static __attribute__((noinline)) int side_choice(const kvdsp_srp_t *s, const int
         const float xk = s->grid[peak[k]][0];
         const int stood = k == 0 || (s->map[peak[k]] - m) / top >= KVDSP_SRP_TIE_SHARE;
         if (!stood || xk * lead <= 0.0f || !(fabsf(xk) >= KVDSP_SRP_SIDE_WIDE) ||
+            !(fabsf(lead) >= KVDSP_SRP_SIDE_LEAD || fabsf(xk) >= KVDSP_SRP_SIDE_END) ||
             s->map[peak[k]] < KVDSP_SRP_SIDE_HEIGHT * s->map[peak[0]])
+            continue;
+        if (best == win || stand[k] > stand[best]) best = k;
+    }
+    return best;
+}
+
+/* The long arrays' side held over the refreshes that read a talker at the side near the front. In long
+ * reverberation the peak in front of a talker at the side (his alias one period of the high band away on the long
+ * baselines) often stands higher in the tie band than his own peak, which the room's tail pulls toward the front,
+ * for a few refreshes at a time between refreshes that read him. Within KVDSP_SRP_SIDE_STAY refreshes of a choice
+ * KVDSP_SRP_SIDE_WIDE off the centre, while the smoothed map's ends still lean to that side by
+ * KVDSP_SRP_SIDE_STAY_LEAD, a choice within KVDSP_SRP_SIDE_FRONT of the centre on that side yields to the best
+ * standing peak as far off there that stands KVDSP_SRP_SIDE_STAY_HEIGHT as high as the top one and reads at most
+ * KVDSP_SRP_SIDE_STAY_DEFICIT under the choice. A front talker's alias at the side stands lower than that beside
+ * him; a choice across the centre from the ends' side, or farther from it, keeps its place: the ends lean toward a
+ * talker at 15-50 degrees, and toward the alias of one at 30-60 on the other side, as often as toward a talker at
+ * the side. */
+static __attribute__((noinline)) int side_stay(const kvdsp_srp_t *s, const int *peak, int n_peaks,
+                                               const float *stand, float m, float top, int win) {
+    static const float right[3] = {1.0f, 0.0f, 0.0f}, left[3] = {-1.0f, 0.0f, 0.0f};
+    const float x = s->grid[peak[win]][0];
+    if (s->side_sign == 0 || s->refreshes - s->side_at > KVDSP_SRP_SIDE_STAY || !(fabsf(x) < KVDSP_SRP_SIDE_FRONT))
+        return win;
+    const float lead = corr_map_at(s, s->corr, right) - corr_map_at(s, s->corr, left);
+    if (!(fabsf(lead) >= KVDSP_SRP_SIDE_STAY_LEAD) || lead * (float)s->side_sign <= 0.0f || x * lead < 0.0f)
+        return win;
+    int best = win;
+    for (int k = 0; k < n_peaks; ++k) {
+        const float xk = s->grid[peak[k]][0];
+        const int stood = k == 0 || (s->map[peak[k]] - m) / top >= KVDSP_SRP_TIE_SHARE;
+        if (!stood || xk * lead <= 0.0f || !(fabsf(xk) >= KVDSP_SRP_SIDE_WIDE) ||
+            s->map[peak[k]] < KVDSP_SRP_SIDE_STAY_HEIGHT * s->map[peak[0]] ||
+            stand[k] < stand[win] - KVDSP_SRP_SIDE_STAY_DEFICIT)
             continue;
         if (best == win || stand[k] > stand[best]) best = k;
     }
@@ -1082,7 +1120,14 @@ static void refresh(kvdsp_srp_t *s) {
         }
         /* the long arrays' side (see side_choice); not while the notch is on: what it leaves of a steady band still
          * holds the smoothed map's ends, and beside a tone inside the tie band they lean toward it */
-        if (!s->tie_short && read && !s->notch) win = side_choice(s, peak, n_peaks, stand, m, top, win);
+        if (!s->tie_short && read && !s->notch) {
+            win = side_stay(s, peak, n_peaks, stand, m, top, side_choice(s, peak, n_peaks, stand, m, top, win));
+            const float x = s->grid[peak[win]][0];
+            if (fabsf(x) >= KVDSP_SRP_SIDE_WIDE) {
+                s->side_at = s->refreshes;
+                s->side_sign = x > 0.0f ? 1 : -1;
+            }
+        }
         if (s->tie_short && read && !s->notch) win = short_side_choice(s, peak, n_peaks, stand, m, top, win);
         if (win > 0) {
             const int g = peak[win];

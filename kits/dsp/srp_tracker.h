@@ -99,8 +99,15 @@ extern "C" {
 #define KVDSP_SRP_TIE_OTHERS 0.7f         /* then the other peaks' confidence: at most this share of the top's */
 #define KVDSP_SRP_SIDE_WIDE 0.77f         /* long arrays: a choice this far off the centre (x) yields to one on */
 #define KVDSP_SRP_SIDE_LEAD 0.03f         /* the other side where the map's end there leads by this much, */
+#define KVDSP_SRP_SIDE_END 0.98f          /* (to a peak this far off, at the end itself, */
+#define KVDSP_SRP_SIDE_END_LEAD 0.02f     /* by this much), */
 #define KVDSP_SRP_SIDE_ONSET 0.02f        /* the first onsets' map's end by this much, */
 #define KVDSP_SRP_SIDE_HEIGHT 0.88f       /* and that peak stands this share of the top one's height */
+#define KVDSP_SRP_SIDE_STAY 3             /* for this many refreshes after a choice that far off on one side, */
+#define KVDSP_SRP_SIDE_FRONT 0.26f        /* a choice this near the centre (x) on the side the ends lean to */
+#define KVDSP_SRP_SIDE_STAY_LEAD 0.025f   /* by this much yields to a peak there as far off as that one, */
+#define KVDSP_SRP_SIDE_STAY_HEIGHT 0.92f  /* standing this share of the top one's height */
+#define KVDSP_SRP_SIDE_STAY_DEFICIT 0.5f  /* and read at most this much under the choice */
 #define KVDSP_SRP_SHORT_SIDE_ALPHA 0.1f   /* short arrays: the map's ends' lean, smoothed by this (~0.9 s), */
 #define KVDSP_SRP_SHORT_SIDE_LEAN 0.01f   /* moves a side choice where it leans away from it by this much, */
 #define KVDSP_SRP_SHORT_SIDE_WIDE 0.72f   /* a choice this far off the centre (x), */
@@ -278,6 +285,8 @@ typedef struct kvdsp_srp_t {
     float best_dir[3];   /* strongest peak of the last refresh */
     float best_conf;     /* its confidence in [0, 1] */
     int refreshes;       /* completed map refreshes */
+    int side_at, side_sign; /* long arrays: the refresh of the last choice KVDSP_SRP_SIDE_WIDE off the centre and
+                             * its side (+-1; 0 before any) */
     /* peak refinement: per evaluated pair, the baseline x fs / c (its lag toward u is u . lag_base); the grid's
      * spacing in radians */
     float lag_base[KVDSP_SRP_EVAL_PAIRS][3];

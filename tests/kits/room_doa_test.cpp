@@ -222,6 +222,41 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideOnItsOwnSideInLongReverbe
     }
 }
 
+// A talker at the Drasken's left, 1.6 m away, a French voice, near a wall (RT60 0.8 s) and in the middle of a room
+// (0.9 s). Between the refreshes that read him at the side, the peak in front of him (his alias one period of the
+// high band away on the long baselines) stands higher in the tie band than his own, which the room's tail pulls
+// toward the front, for a few refreshes at a time: read 7 and 55 degrees off centre while the map's ends leaned to
+// his side throughout. Each within 30 degrees of him (the reference reads these rooms' sides 26 - 32 off).
+TEST(RoomTrackerSpeech, TheDraskenHoldsATalkerAtItsSideBetweenRefreshesThatReadHisAliasInFront) {
+    const std::vector<std::string> francais = {"Le train pour Lyon partira avec un peu de retard ce matin.",
+                                               "Nous avons mangé une tarte aux pommes chez ma grand-mère.",
+                                               "Pouvez-vous fermer la porte du bureau, s'il vous plaît?"};
+    const std::vector<float> talk = read_aloud("fr", 160, francais, 0, 0.3, 3.0);
+    const RoomCase rooms[] = {own_room("A wall", {4.5, 2.6, 3.6}, 0.8, true, 1201),
+                              own_room("D middle", {5.5, 3.0, 4.2}, 0.9, false, 1208)};
+    const Vec3 u = room::array_direction(-90.0, 0.0);
+    for (const RoomCase& rc : rooms) {
+        SCOPED_TRACE(rc.name);
+        const auto mics = speech_in_room(Board::Drasken, rc, talk, {u, 1.6}, Noise::Quiet);
+        EXPECT_LE(file_azimuths(Board::Drasken, mics, 0.75).tracker, -60.0);
+    }
+}
+
+// A talker at the Drasken's right, 1.6 m away, a German voice, in the middle of a room (RT60 0.9 s). For a second
+// at a time the choice lies on the other side, at the alias 60 degrees off, while the map's ends lean his way by only
+// 0.01 - 0.03 and the map peaks at his own end: read 12 degrees off centre. Within 30 degrees of him.
+TEST(RoomTrackerSpeech, TheDraskenTurnsToAPeakAtTheEndItsMapLeansToInLongReverberation) {
+    const std::vector<std::string> deutsch = {"Heute Abend gibt es frische Suppe mit Brot und Butter.",
+                                              "Der Bus hält direkt vor der großen Bibliothek am Markt.",
+                                              "Meine Schwester wohnt seit drei Jahren in einer kleinen Stadt.",
+                                              "Vergiss bitte nicht, die Blumen auf dem Balkon zu gießen."};
+    const RoomCase rc = own_room("D middle", {5.5, 3.0, 4.2}, 0.9, false, 1208);
+    const Vec3 u = room::array_direction(90.0, 0.0);
+    const auto mics =
+        speech_in_room(Board::Drasken, rc, read_aloud("de", 150, deutsch, 0, 0.3, 3.0), {u, 1.6}, Noise::Quiet);
+    EXPECT_GE(file_azimuths(Board::Drasken, mics, 0.75).tracker, 60.0);
+}
+
 // A talker at the Halvek's side, 1.5 m away, in the middle of a long room (5 x 2.7 x 4 m, RT60 0.8 s), three voices a
 // side. The walls ahead and behind send the talker back from in front some 10 ms after the direct sound, and on the
 // 48 mm square the high band reads either side alike: read with every onset of a run counted as its first and the
