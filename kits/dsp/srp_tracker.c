@@ -1966,18 +1966,31 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
          * inside the tie band 10 dB under the talker they wander by kilohertz with his part above the corner,
          * and the last of them, a step off the centre the tie band holds, kept the notch off for seconds. Then
          * the last read near it, or the band's steady level, backs the centre (a talker's formant held in the
-         * tie band keeps the level rising over its recent least) */
+         * tie band keeps the level rising over its recent least). Their wandering is mostly the turn: each read
+         * takes the band's phase at lag KVDSP_SRP_NOTCH_LAG, where nearly all are read, on the turn nearest the
+         * recurrence's centre, which the talker's part above the corner pulls up by one or two turns. So the
+         * full last reads but one on the band's phase, within twice the spread of the centre modulo the turn,
+         * back it as well; so do steady reads a whole number of turns off it while the high band's envelope reads no
+         * band of its own there (a steady part of the talker's above the corner holds it, and a band between his
+         * syllables dilutes it) */
         float hb_lo = s->nt_hb_w[0], hb_hi = s->nt_hb_w[0];
-        for (int k = 1; k < s->nt_hb_n; ++k) {
+        const float turn = 2.0f * (float)KVDSP_PI / (float)KVDSP_SRP_NOTCH_LAG;
+        int on_phase = 0;
+        for (int k = 0; k < s->nt_hb_n; ++k) {
             if (s->nt_hb_w[k] < hb_lo) hb_lo = s->nt_hb_w[k];
             if (s->nt_hb_w[k] > hb_hi) hb_hi = s->nt_hb_w[k];
+            const float d = s->nt_hb_w[k] - wt;
+            on_phase += fabsf(d - turn * floorf(d / turn + 0.5f)) < 2.0f * s->nt_tie_spread;
         }
-        const int hb_steady = s->nt_hb_n == KVDSP_SRP_NOTCH_HB_READS && hb_hi - hb_lo < s->nt_tie_spread;
+        const int full = s->nt_hb_n == KVDSP_SRP_NOTCH_HB_READS;
+        const int hb_steady = full && hb_hi - hb_lo < s->nt_tie_spread;
+        const int turns_off = on_phase == KVDSP_SRP_NOTCH_HB_READS && s->nt_tonal < KVDSP_SRP_NOTCH_NEAR_TONAL;
         const int inside = wt < s->nt_corner && wt > s->nt_lo;
-        const int tie_held =
-            inside && settled &&
-            (hb_steady ? fabsf(0.5f * (hb_lo + hb_hi) - wt) < s->nt_tie_spread
-                       : s->nt_wf <= 0.0f || fabsf(s->nt_wf - wt) < s->nt_tie_spread || steady);
+        const int tie_held = inside && settled &&
+                             (hb_steady ? fabsf(0.5f * (hb_lo + hb_hi) - wt) < s->nt_tie_spread ||
+                                              turns_off
+                                        : s->nt_wf <= 0.0f || fabsf(s->nt_wf - wt) < s->nt_tie_spread || steady ||
+                                              (full && on_phase >= KVDSP_SRP_NOTCH_HB_READS - 1));
         if (inside && (amp > KVDSP_SRP_NOTCH_TIE_AMP || tie_held)) {
             tie_c = 1;
             wc = s->nt_wf = wt;

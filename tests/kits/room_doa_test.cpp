@@ -829,6 +829,49 @@ TEST(RoomDoa, TheDraskenKeepsToTheTalkerWhileNotchingABandInsideTheTieBand) {
     EXPECT_LE(far, 5) << "degrees off:" << errors;
 }
 
+// Beside a band 5-12 dB under the talker the high band's centre reads land a turn or two off the band, so the notch
+// came on late or never; the talker's syllables above the corner meanwhile pulled the choice to the band's side.
+TEST(RoomDoa, TheDraskenNotchesABandUnderALouderTalkerWhileTheHighBandReadsItTurnsOff) {
+    const std::vector<std::string> en = {"Could you bring the blue folder to the meeting room.",
+                                         "We will need three more chairs before the guests arrive.",
+                                         "The weather turned cold just after the market closed."};
+    const std::vector<std::string> fr = {"Nous allons prendre le train de huit heures demain matin.",
+                                         "La boulangerie du coin ferme toujours le lundi."};
+    const std::vector<std::string> it = {"Domani sera andiamo a cena con i nostri amici.",
+                                         "Il treno per Milano parte dal binario quattro."};
+    const struct {
+        const char* espeak;
+        int words_per_minute;
+        const std::vector<std::string>* sentences;
+        std::size_t first_sentence;
+        double az, dist, centre_hz, band_az, band_dist, snr_db;
+        std::uint32_t band_seed, mix_seed;
+    } cases[] = {
+        {"en-gb+m2", 160, &en, 0, -60, 1.3, 1350, 15, 1.8, 8, 1805, 1905},
+        {"en-gb+m2", 160, &en, 0, -60, 1.3, 1500, 15, 1.8, 5, 1810, 1910},
+        {"en-gb+m2", 160, &en, 0, 50, 1.8, 1500, -20, 1.5, 8, 1812, 1912},
+        {"fr", 165, &fr, 0, -35, 1.6, 1650, 30, 2.0, 12, 1826, 1926},
+        {"fr", 165, &fr, 0, -35, 1.6, 1800, 30, 2.0, 8, 1831, 1931},
+        {"it", 160, &it, 1, 50, 1.8, 1800, -20, 1.5, 8, 1832, 1932},
+    };
+    const RoomCase rc = own_room("study wall", {4.4, 2.6, 5.2}, 0.42, true, 6301);
+    int far = 0;
+    std::string errors;
+    for (const auto& c : cases) {
+        const std::vector<float> talk =
+            read_aloud(c.espeak, c.words_per_minute, *c.sentences, c.first_sentence, 0.25, 4.0);
+        const Vec3 u = room::array_direction(c.az, 0);
+        const Parts p = talker_beside(board_capsules(Board::Drasken), rc, talk, {u, c.dist},
+                                      narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, c.band_seed, 0.05),
+                                      {room::array_direction(c.band_az, 0), c.band_dist}, c.snr_db, c.mix_seed);
+        const double e = tracker_error_deg(Board::Drasken, p.sum(), u, 0.75);
+        far += e > 10.0;
+        errors += " " + std::to_string(int(c.centre_hz)) + " Hz " + std::to_string(int(c.az)) + ": " +
+                  std::to_string(int(std::lround(e)));
+    }
+    EXPECT_LE(far, 2) << "degrees off:" << errors;
+}
+
 // The Pellavine pass reads the azimuth without offset, at every direction.
 TEST(RoomPellavine, ThePassReadsTheAzimuthWithoutOffset) {
     const std::vector<float> speech = source_signal(Signal::Speech, 1.5, 81);
