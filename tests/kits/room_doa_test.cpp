@@ -40,6 +40,19 @@ double drasken_azimuth_beside_band(const RoomCase& rc, const std::vector<float>&
     return file_azimuths(Board::Drasken, mics, 0.75).tracker;
 }
 
+// The Drasken tracker's error (degrees, on all its capsules) for a talker at (`az`, 0) beside a band 200 Hz wide
+// around `centre_hz` at (`band_az`, 0), `under_db` under him.
+double drasken_error_beside_band(const RoomCase& rc, const std::vector<float>& talk, double az, double dist,
+                                 double centre_hz, double band_az, double band_dist, double under_db,
+                                 std::uint32_t band_seed, std::uint32_t mix_seed) {
+    const double seconds = static_cast<double>(talk.size()) / kFs;
+    const Vec3 u = room::array_direction(az, 0);
+    const Parts p = talker_beside(board_capsules(Board::Drasken), rc, talk, {u, dist},
+                                  narrow_band(seconds, centre_hz - 100, centre_hz + 100, band_seed, 0.05),
+                                  {room::array_direction(band_az, 0), band_dist}, under_db, mix_seed);
+    return tracker_error_deg(Board::Drasken, p.sum(), u, 0.75);
+}
+
 TEST(RoomSimulator, TheRoomHasItsReverberationAndTheReferenceFindsAPlaneWave) {
     const room::Shoebox box = fixture_room();
     // Sabine: 0.161 V / (S alpha) = RT60
@@ -817,11 +830,8 @@ TEST(RoomDoa, TheDraskenKeepsToTheTalkerWhileNotchingABandInsideTheTieBand) {
         const std::vector<float> talk =
             c.family_voice >= 0 ? family_speech(static_cast<std::size_t>(c.family_voice), 4.0)
                                 : read_aloud(c.espeak, c.words_per_minute, sentences, c.first_sentence, 0.25, 4.0);
-        const Vec3 u = room::array_direction(c.az, 0);
-        const Parts p = talker_beside(board_capsules(Board::Drasken), rc, talk, {u, c.dist},
-                                      narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, c.band_seed, 0.05),
-                                      {room::array_direction(c.band_az, 0), c.band_dist}, 0.0, c.mix_seed);
-        const double e = tracker_error_deg(Board::Drasken, p.sum(), u, 0.75);
+        const double e = drasken_error_beside_band(rc, talk, c.az, c.dist, c.centre_hz, c.band_az, c.band_dist, 0.0,
+                                                   c.band_seed, c.mix_seed);
         far += e > 10.0;
         errors += " " + std::to_string(int(c.centre_hz)) + " Hz " + std::to_string(int(c.az)) + ": " +
                   std::to_string(int(std::lround(e)));
@@ -860,11 +870,8 @@ TEST(RoomDoa, TheDraskenNotchesABandUnderALouderTalkerWhileTheHighBandReadsItTur
     for (const auto& c : cases) {
         const std::vector<float> talk =
             read_aloud(c.espeak, c.words_per_minute, *c.sentences, c.first_sentence, 0.25, 4.0);
-        const Vec3 u = room::array_direction(c.az, 0);
-        const Parts p = talker_beside(board_capsules(Board::Drasken), rc, talk, {u, c.dist},
-                                      narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, c.band_seed, 0.05),
-                                      {room::array_direction(c.band_az, 0), c.band_dist}, c.snr_db, c.mix_seed);
-        const double e = tracker_error_deg(Board::Drasken, p.sum(), u, 0.75);
+        const double e = drasken_error_beside_band(rc, talk, c.az, c.dist, c.centre_hz, c.band_az, c.band_dist,
+                                                   c.snr_db, c.band_seed, c.mix_seed);
         far += e > 10.0;
         errors += " " + std::to_string(int(c.centre_hz)) + " Hz " + std::to_string(int(c.az)) + ": " +
                   std::to_string(int(std::lround(e)));
