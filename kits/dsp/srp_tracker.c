@@ -953,18 +953,25 @@ static __attribute__((noinline)) int side_stay(const kvdsp_srp_t *s, const int *
  * band's map at the two ends of the axis (as side_choice reads them) leans toward the alias for a syllable or two,
  * the last run of onsets' ends more often still: at a single refresh neither tells the sides. Over a second the
  * smoothed map's ends lean the talker's way (side_lean), and where the tie band's first onsets, which read the ends
- * at lags a period of the high band cannot reach (tie_standing), lean the same way now, the two seldom lean wrong
- * together. A choice at least KVDSP_SRP_SHORT_SIDE_WIDE off the centre (x) on the side both read lower, with
- * side_lean KVDSP_SRP_SHORT_SIDE_LEAN or more, yields to the best standing peak as far off on the other side that
- * stands KVDSP_SRP_SHORT_SIDE_HEIGHT as high as the top one. A talker nearer the front leaves his choice nearer the
- * centre, or the two not both leaning away from it. */
+ * at lags a period of the high band cannot reach, lean the same way now, the two seldom lean wrong together. In the
+ * middle of a long room side_lean stays under 0.01 for a second at a time while the first onsets lean his way by
+ * far more, and the tie band's level reads steady there (tie_weight near 0): the ends are read from the first
+ * onsets' correlations as they stand, and the two lean by their shares of KVDSP_SRP_SHORT_SIDE_LEAN and
+ * KVDSP_SRP_SHORT_SIDE_FIRST added up. A choice at least KVDSP_SRP_SHORT_SIDE_WIDE off the centre (x) on the side
+ * neither reads higher, that sum 1 or more the other way, yields to the best standing peak as far off on the other
+ * side that stands KVDSP_SRP_SHORT_SIDE_HEIGHT as high as the top one. Either one leaning toward the choice keeps it:
+ * when talkers take turns, side_lean holds the last one for a second, and the first onsets the new one. A talker
+ * nearer the front leaves his choice nearer the centre. */
 static __attribute__((noinline)) int short_side_choice(const kvdsp_srp_t *s, const int *peak, int n_peaks,
                                                        const float *stand, float m, float top, int win) {
     static const float right[3] = {1.0f, 0.0f, 0.0f}, left[3] = {-1.0f, 0.0f, 0.0f};
-    const float x = s->grid[peak[win]][0], lean = s->side_lean;
-    if (!(fabsf(x) >= KVDSP_SRP_SHORT_SIDE_WIDE) || !(fabsf(lean) >= KVDSP_SRP_SHORT_SIDE_LEAN) || x * lean > 0.0f)
-        return win;
-    if (!((tie_standing(s, right) - tie_standing(s, left)) * lean > 0.0f)) return win;
+    const float x = s->grid[peak[win]][0];
+    if (!(fabsf(x) >= KVDSP_SRP_SHORT_SIDE_WIDE) || x * s->side_lean > 0.0f) return win;
+    float first = 0.0f;
+    for (int p = 0; p < s->tie_pairs; ++p)
+        first += tie_reading(s, p, s->tie_first[p], right) - tie_reading(s, p, s->tie_first[p], left);
+    const float lean = s->side_lean / KVDSP_SRP_SHORT_SIDE_LEAN + first / KVDSP_SRP_SHORT_SIDE_FIRST;
+    if (!(fabsf(lean) >= 1.0f) || x * lean > 0.0f || x * first > 0.0f) return win;
     int best = win;
     for (int k = 0; k < n_peaks; ++k) {
         const float xk = s->grid[peak[k]][0];

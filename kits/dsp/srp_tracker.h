@@ -110,6 +110,7 @@ extern "C" {
 #define KVDSP_SRP_SIDE_STAY_DEFICIT 0.5f  /* and read at most this much under the choice */
 #define KVDSP_SRP_SHORT_SIDE_ALPHA 0.1f   /* short arrays: the map's ends' lean, smoothed by this (~0.9 s), */
 #define KVDSP_SRP_SHORT_SIDE_LEAN 0.01f   /* moves a side choice where it leans away from it by this much, */
+#define KVDSP_SRP_SHORT_SIDE_FIRST 0.5f   /* the tie band's first onsets' ends by this (the two's shares add up), */
 #define KVDSP_SRP_SHORT_SIDE_WIDE 0.72f   /* a choice this far off the centre (x), */
 #define KVDSP_SRP_SHORT_SIDE_HEIGHT 0.8f  /* to a peak on the other side this share of the top one's height */
 #define KVDSP_SRP_STEADY_TAU_S 0.04       /* the tie band's steady level: the least of its level smoothed over this */

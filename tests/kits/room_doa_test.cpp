@@ -308,6 +308,44 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideNearTheWallOfASmallReverbe
     }
 }
 
+// A talker at the Halvek's left, 1.6 m away, in the middle of a long room (5.5 x 3 x 4.2 m, RT60 0.9 s), British,
+// German and French voices. The alias one 4 kHz period away on the other side reads nearly as high as the talker, the
+// smoothed map's ends lean his way by less than 0.01 for a second at a time, and the tie band's first onsets, which
+// lean his way by far more then, weigh nothing while its level reads steady: the French voice read at +47 degrees,
+// on the wrong side of centre. Each read on his own side, at least 20 degrees off the centre.
+TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideOnHisOwnSideInTheMiddleOfALongRoom) {
+    struct Voice {
+        const char* name;
+        int words_per_minute;
+        std::vector<std::string> text;
+    };
+    const Voice voices[] = {
+        {"en-gb+f3",
+         160,
+         {"The kettle in the kitchen has been boiling for a while now.",
+          "Please bring the blue folder to the meeting room."}},
+        {"de",
+         150,
+         {"Heute Abend gibt es frische Suppe mit Brot und Butter.",
+          "Der Bus hält direkt vor der großen Bibliothek am Markt.",
+          "Meine Schwester wohnt seit drei Jahren in einer kleinen Stadt.",
+          "Vergiss bitte nicht, die Blumen auf dem Balkon zu gießen."}},
+        {"fr",
+         160,
+         {"Le train pour Lyon partira avec un peu de retard ce matin.",
+          "Nous avons mangé une tarte aux pommes chez ma grand-mère.",
+          "Pouvez-vous fermer la porte du bureau, s'il vous plaît?"}},
+    };
+    const RoomCase rc = own_room("D middle", {5.5, 3.0, 4.2}, 0.9, false, 1208);
+    const Vec3 u = room::array_direction(-90.0, 0.0);
+    for (const Voice& v : voices) {
+        SCOPED_TRACE(v.name);
+        const auto mics = speech_in_room(Board::Halvek, rc, read_aloud(v.name, v.words_per_minute, v.text, 0, 0.3, 3.0),
+                                         {u, 1.6}, Noise::Quiet);
+        EXPECT_LE(file_azimuths(Board::Halvek, mics, 0.75).tracker, -20.0);
+    }
+}
+
 // A talker at the Halvek's side in small rooms of long reverberation (RT60 0.7 - 0.85 s), near a wall and in the
 // middle, 1.5 - 2 m away, English and German voices. There the tie band's syllables mostly rise within the last
 // one's tail, and a first onset of a run only a little over the recent level reads the room's reverberation as
