@@ -270,13 +270,8 @@ TEST(RoomTrackerSpeech, TheDraskenTurnsToAPeakAtTheEndItsMapLeansToInLongReverbe
     EXPECT_GE(file_azimuths(Board::Drasken, mics, 0.75).tracker, 60.0);
 }
 
-// A talker at the Halvek's side, 1.5 m away, in the middle of a long room (5 x 2.7 x 4 m, RT60 0.8 s), three voices a
-// side. The walls ahead and behind send the talker back from in front some 10 ms after the direct sound, and on the
-// 48 mm square the high band reads either side alike: read with every onset of a run counted as its first and the
-// top peak from the smoothed map alone, a side read 70 - 75 degrees off, near the front. Each side within the
-// reference's worst there (50 degrees) and 5 more, and so on its own side of centre.
-TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideInTheMiddleOfALongRoom) {
-    const RoomCase rc = own_room("L middle", {5.0, 2.7, 4.0}, 0.8, false, 912);
+// A talker at the Halvek's side, 1.5 m away in `rc`, three voices a side: each read within `within` degrees.
+void expect_halvek_sides_within(const RoomCase& rc, double within) {
     for (std::size_t side = 0; side < 2; ++side) {
         const double az = side ? 90.0 : -90.0;
         const Vec3 u = room::array_direction(az, 0.0);
@@ -284,9 +279,19 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideInTheMiddleOfALongRoom) {
             SCOPED_TRACE("azimuth " + std::to_string(az) + ", voice " + std::to_string(v));
             const auto mics =
                 speech_in_room(Board::Halvek, rc, family_speech(7 + 3 * side + v, 3.0), {u, 1.5}, Noise::Quiet);
-            EXPECT_LE(tracker_error_deg(Board::Halvek, mics, u, 0.75), 55.0);
+            EXPECT_LE(tracker_error_deg(Board::Halvek, mics, u, 0.75), within);
         }
     }
+}
+
+// A talker at the Halvek's side, 1.5 m away, in the middle of a long room (5 x 2.7 x 4 m, RT60 0.8 s), three voices a
+// side. The walls ahead and behind send the talker back from in front some 10 ms after the direct sound, and on the
+// 48 mm square the high band reads either side alike: read with every onset of a run counted as its first and the
+// top peak from the smoothed map alone, a side read 70 - 75 degrees off, near the front. Each side within the
+// reference's worst there (50 degrees) and 5 more, and so on its own side of centre.
+TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideInTheMiddleOfALongRoom) {
+    const RoomCase rc = own_room("L middle", {5.0, 2.7, 4.0}, 0.8, false, 912);
+    expect_halvek_sides_within(rc, 55.0);
 }
 
 // A talker at the Halvek's side, 1.5 m away, near the wall of a small room (3.6 x 2.5 x 4.2 m, RT60 0.9 s), three
@@ -296,16 +301,7 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideInTheMiddleOfALongRoom) {
 // the reference's worst there (54 degrees) and 5 more, and so on its own side of centre.
 TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideNearTheWallOfASmallReverberantRoom) {
     const RoomCase rc = own_room("S wall", {3.6, 2.5, 4.2}, 0.9, true, 915);
-    for (std::size_t side = 0; side < 2; ++side) {
-        const double az = side ? 90.0 : -90.0;
-        const Vec3 u = room::array_direction(az, 0.0);
-        for (std::size_t v = 0; v < 3; ++v) {
-            SCOPED_TRACE("azimuth " + std::to_string(az) + ", voice " + std::to_string(v));
-            const auto mics =
-                speech_in_room(Board::Halvek, rc, family_speech(7 + 3 * side + v, 3.0), {u, 1.5}, Noise::Quiet);
-            EXPECT_LE(tracker_error_deg(Board::Halvek, mics, u, 0.75), 59.0);
-        }
-    }
+    expect_halvek_sides_within(rc, 59.0);
 }
 
 // A talker at the Halvek's left, 1.6 m away, in the middle of a long room (5.5 x 3 x 4.2 m, RT60 0.9 s), British,
