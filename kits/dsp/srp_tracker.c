@@ -984,6 +984,34 @@ static __attribute__((noinline)) int short_side_choice(const kvdsp_srp_t *s, con
     return best;
 }
 
+/* The short arrays' side held over the refreshes that read a talker at the side near the front. In the middle of a
+ * long room the room's tail pulls a side talker's peak toward the front for a second at a time while his own peak
+ * at the side still stands, lower. Within KVDSP_SRP_SHORT_STAY refreshes of a choice KVDSP_SRP_SHORT_SIDE_WIDE off
+ * the centre, a choice within KVDSP_SRP_SHORT_STAY_FRONT of the centre on that side yields to the best peak as far
+ * off there standing KVDSP_SRP_SHORT_STAY_HEIGHT as high as the top one, where side_lean's and the first onsets'
+ * shares (as short_side_choice adds them) lean that way. */
+static __attribute__((noinline)) int short_side_stay(const kvdsp_srp_t *s, const int *peak, int n_peaks, int win) {
+    static const float right[3] = {1.0f, 0.0f, 0.0f}, left[3] = {-1.0f, 0.0f, 0.0f};
+    const float x = s->grid[peak[win]][0];
+    if (s->side_sign == 0 || s->refreshes - s->side_at > KVDSP_SRP_SHORT_STAY ||
+        !(fabsf(x) < KVDSP_SRP_SHORT_STAY_FRONT) || x * (float)s->side_sign < 0.0f)
+        return win;
+    float first = 0.0f;
+    for (int p = 0; p < s->tie_pairs; ++p)
+        first += tie_reading(s, p, s->tie_first[p], right) - tie_reading(s, p, s->tie_first[p], left);
+    const float lean = s->side_lean / KVDSP_SRP_SHORT_SIDE_LEAN + first / KVDSP_SRP_SHORT_SIDE_FIRST;
+    if (!(lean * (float)s->side_sign > 0.0f)) return win;
+    int best = win;
+    for (int k = 0; k < n_peaks; ++k) {
+        const float xk = s->grid[peak[k]][0];
+        if (xk * (float)s->side_sign <= 0.0f || !(fabsf(xk) >= KVDSP_SRP_SHORT_SIDE_WIDE) ||
+            s->map[peak[k]] < KVDSP_SRP_SHORT_STAY_HEIGHT * s->map[peak[0]])
+            continue;
+        if (best == win || s->map[peak[k]] > s->map[peak[best]]) best = k;
+    }
+    return best;
+}
+
 /* side_lean's update (see short_side_choice), by KVDSP_SRP_SHORT_SIDE_ALPHA every other refresh (the hop's budget):
  * the high band's map at the right end of the axis less that at the left, as corr_map_at reads them, in one pass
  * over each pair's two mirrored lags. */
@@ -1135,7 +1163,14 @@ static void refresh(kvdsp_srp_t *s) {
                 s->side_sign = x > 0.0f ? 1 : -1;
             }
         }
-        if (s->tie_short && read && !s->notch) win = short_side_choice(s, peak, n_peaks, stand, m, top, win);
+        if (s->tie_short && read && !s->notch) {
+            win = short_side_stay(s, peak, n_peaks, short_side_choice(s, peak, n_peaks, stand, m, top, win));
+            const float x = s->grid[peak[win]][0];
+            if (fabsf(x) >= KVDSP_SRP_SHORT_SIDE_WIDE) {
+                s->side_at = s->refreshes;
+                s->side_sign = x > 0.0f ? 1 : -1;
+            }
+        }
         if (win > 0) {
             const int g = peak[win];
             const float o = over_k[0];
