@@ -948,6 +948,18 @@ static __attribute__((noinline)) int side_stay(const kvdsp_srp_t *s, const int *
     return best;
 }
 
+/* The short arrays' two side leans added by their shares (see short_side_choice): side_lean over
+ * KVDSP_SRP_SHORT_SIDE_LEAN and the tie band's first onsets' ends, read unweighed on both diagonals, over
+ * KVDSP_SRP_SHORT_SIDE_FIRST; the latter also in *first (unless NULL). Positive: the right end. */
+static float short_side_lean_sum(const kvdsp_srp_t *s, float *first) {
+    static const float right[3] = {1.0f, 0.0f, 0.0f}, left[3] = {-1.0f, 0.0f, 0.0f};
+    float f = 0.0f;
+    for (int p = 0; p < s->tie_pairs; ++p)
+        f += tie_reading(s, p, s->tie_first[p], right) - tie_reading(s, p, s->tie_first[p], left);
+    if (first) *first = f;
+    return s->side_lean / KVDSP_SRP_SHORT_SIDE_LEAN + f / KVDSP_SRP_SHORT_SIDE_FIRST;
+}
+
 /* The short arrays' side of a talker at the side. On a 48 mm square the peak on the other side lies one 4 kHz period
  * away on the pairs along the axis and reads nearly as high as the talker, and in a long reverberation the high
  * band's map at the two ends of the axis (as side_choice reads them) leans toward the alias for a syllable or two,
@@ -964,13 +976,10 @@ static __attribute__((noinline)) int side_stay(const kvdsp_srp_t *s, const int *
  * nearer the front leaves his choice nearer the centre. */
 static __attribute__((noinline)) int short_side_choice(const kvdsp_srp_t *s, const int *peak, int n_peaks,
                                                        const float *stand, float m, float top, int win) {
-    static const float right[3] = {1.0f, 0.0f, 0.0f}, left[3] = {-1.0f, 0.0f, 0.0f};
     const float x = s->grid[peak[win]][0];
     if (!(fabsf(x) >= KVDSP_SRP_SHORT_SIDE_WIDE) || x * s->side_lean > 0.0f) return win;
-    float first = 0.0f;
-    for (int p = 0; p < s->tie_pairs; ++p)
-        first += tie_reading(s, p, s->tie_first[p], right) - tie_reading(s, p, s->tie_first[p], left);
-    const float lean = s->side_lean / KVDSP_SRP_SHORT_SIDE_LEAN + first / KVDSP_SRP_SHORT_SIDE_FIRST;
+    float first;
+    const float lean = short_side_lean_sum(s, &first);
     if (!(fabsf(lean) >= 1.0f) || x * lean > 0.0f || x * first > 0.0f) return win;
     int best = win;
     for (int k = 0; k < n_peaks; ++k) {
@@ -980,6 +989,29 @@ static __attribute__((noinline)) int short_side_choice(const kvdsp_srp_t *s, con
             s->map[peak[k]] < KVDSP_SRP_SHORT_SIDE_HEIGHT * s->map[peak[0]])
             continue;
         if (best == win || stand[k] > stand[best]) best = k;
+    }
+    return best;
+}
+
+/* The short arrays' side held over the refreshes that read a talker at the side near the front. In the middle of a
+ * long room the room's tail pulls a side talker's peak toward the front for a second at a time while his own peak
+ * at the side still stands, lower. Within KVDSP_SRP_SHORT_STAY refreshes of a choice KVDSP_SRP_SHORT_SIDE_WIDE off
+ * the centre, a choice within KVDSP_SRP_SHORT_STAY_FRONT of the centre on that side yields to the best peak as far
+ * off there standing KVDSP_SRP_SHORT_STAY_HEIGHT as high as the top one, where side_lean's and the first onsets'
+ * shares (as short_side_choice adds them) lean that way. */
+static __attribute__((noinline)) int short_side_stay(const kvdsp_srp_t *s, const int *peak, int n_peaks, int win) {
+    const float x = s->grid[peak[win]][0];
+    if (s->side_sign == 0 || s->refreshes - s->side_at > KVDSP_SRP_SHORT_STAY ||
+        !(fabsf(x) < KVDSP_SRP_SHORT_STAY_FRONT) || x * (float)s->side_sign < 0.0f)
+        return win;
+    if (!(short_side_lean_sum(s, NULL) * (float)s->side_sign > 0.0f)) return win;
+    int best = win;
+    for (int k = 0; k < n_peaks; ++k) {
+        const float xk = s->grid[peak[k]][0];
+        if (xk * (float)s->side_sign <= 0.0f || !(fabsf(xk) >= KVDSP_SRP_SHORT_SIDE_WIDE) ||
+            s->map[peak[k]] < KVDSP_SRP_SHORT_STAY_HEIGHT * s->map[peak[0]])
+            continue;
+        if (best == win || s->map[peak[k]] > s->map[peak[best]]) best = k;
     }
     return best;
 }
@@ -1000,6 +1032,13 @@ static __attribute__((noinline)) void short_side_lean(kvdsp_srp_t *s) {
                 0.5f * f * f * (a[1] - 2.0f * a[0] + a[-1] - (b[1] - 2.0f * b[0] + b[-1]));
     }
     s->side_lean += KVDSP_SRP_SHORT_SIDE_ALPHA * (lead / (float)s->n_eval - s->side_lean);
+}
+
+/* The side stays' memory (side_stay, short_side_stay): a choice at x at least `wide` off the centre. */
+static void note_side(kvdsp_srp_t *s, float x, float wide) {
+    if (!(fabsf(x) >= wide)) return;
+    s->side_at = s->refreshes;
+    s->side_sign = x > 0.0f ? 1 : -1;
 }
 
 /* After a full map: peaks, confidences, slot updates. */
@@ -1129,13 +1168,12 @@ static void refresh(kvdsp_srp_t *s) {
          * holds the smoothed map's ends, and beside a tone inside the tie band they lean toward it */
         if (!s->tie_short && read && !s->notch) {
             win = side_stay(s, peak, n_peaks, stand, m, top, side_choice(s, peak, n_peaks, stand, m, top, win));
-            const float x = s->grid[peak[win]][0];
-            if (fabsf(x) >= KVDSP_SRP_SIDE_WIDE) {
-                s->side_at = s->refreshes;
-                s->side_sign = x > 0.0f ? 1 : -1;
-            }
+            note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SIDE_WIDE);
         }
-        if (s->tie_short && read && !s->notch) win = short_side_choice(s, peak, n_peaks, stand, m, top, win);
+        if (s->tie_short && read && !s->notch) {
+            win = short_side_stay(s, peak, n_peaks, short_side_choice(s, peak, n_peaks, stand, m, top, win));
+            note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SHORT_SIDE_WIDE);
+        }
         if (win > 0) {
             const int g = peak[win];
             const float o = over_k[0];

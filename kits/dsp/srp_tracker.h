@@ -113,6 +113,9 @@ extern "C" {
 #define KVDSP_SRP_SHORT_SIDE_FIRST 0.5f   /* the tie band's first onsets' ends by this (the two's shares add up), */
 #define KVDSP_SRP_SHORT_SIDE_WIDE 0.72f   /* a choice this far off the centre (x), */
 #define KVDSP_SRP_SHORT_SIDE_HEIGHT 0.8f  /* to a peak on the other side this share of the top one's height */
+#define KVDSP_SRP_SHORT_STAY 3            /* within this many refreshes of a choice that far off on one side, */
+#define KVDSP_SRP_SHORT_STAY_FRONT 0.55f  /* a choice this near the centre (x) there, leaning that way, yields */
+#define KVDSP_SRP_SHORT_STAY_HEIGHT 0.5f  /* to a peak there that far off standing this share of the top one's */
 #define KVDSP_SRP_STEADY_TAU_S 0.04       /* the tie band's steady level: the least of its level smoothed over this */
 #define KVDSP_SRP_STEADY_WINDOW_S 0.15    /* in the last four windows of this length, */
 #define KVDSP_SRP_STEADY_BIAS 1.5f        /* times this (the smoothed level of a steady band dips under its mean); */
@@ -286,8 +289,8 @@ typedef struct kvdsp_srp_t {
     float best_dir[3];   /* strongest peak of the last refresh */
     float best_conf;     /* its confidence in [0, 1] */
     int refreshes;       /* completed map refreshes */
-    int side_at, side_sign; /* long arrays: the refresh of the last choice KVDSP_SRP_SIDE_WIDE off the centre and
-                             * its side (+-1; 0 before any) */
+    int side_at, side_sign; /* the refresh of the last choice KVDSP_SRP_SIDE_WIDE (short arrays:
+                             * KVDSP_SRP_SHORT_SIDE_WIDE) off the centre and its side (+-1; 0 before any) */
     /* peak refinement: per evaluated pair, the baseline x fs / c (its lag toward u is u . lag_base); the grid's
      * spacing in radians */
     float lag_base[KVDSP_SRP_EVAL_PAIRS][3];

@@ -342,6 +342,23 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideOnHisOwnSideInTheMiddleOfA
     }
 }
 
+// A German voice at the Halvek's left and at its right, 1.6 m away, in the middle of a long room (5.5 x 3 x 4.2 m,
+// RT60 0.9 s). The room's tail pulls his peak toward the front for a second at a time while his own peak at the side
+// stands lower: the left read -28 degrees, the right +29. Each reads at least 45 degrees off the centre on his side.
+TEST(RoomTrackerSpeech, TheHalvekKeepsATalkerAtItsSideAwayFromTheFrontInTheMiddleOfALongRoom) {
+    const std::vector<std::string> text = {"Heute Abend gibt es frische Suppe mit Brot und Butter.",
+                                           "Der Bus hält direkt vor der großen Bibliothek am Markt.",
+                                           "Meine Schwester wohnt seit drei Jahren in einer kleinen Stadt.",
+                                           "Vergiss bitte nicht, die Blumen auf dem Balkon zu gießen."};
+    const RoomCase rc = own_room("D middle", {5.5, 3.0, 4.2}, 0.9, false, 1208);
+    const std::vector<float> talk = read_aloud("de", 150, text, 0, 0.3, 3.0);
+    for (const double az : {-90.0, 90.0}) {
+        SCOPED_TRACE(az);
+        const auto mics = speech_in_room(Board::Halvek, rc, talk, {room::array_direction(az, 0.0), 1.6}, Noise::Quiet);
+        EXPECT_GE(file_azimuths(Board::Halvek, mics, 0.75).tracker * (az > 0.0 ? 1.0 : -1.0), 45.0);
+    }
+}
+
 // A talker at the Halvek's side in small rooms of long reverberation (RT60 0.7 - 0.85 s), near a wall and in the
 // middle, 1.5 - 2 m away, English and German voices. There the tie band's syllables mostly rise within the last
 // one's tail, and a first onset of a run only a little over the recent level reads the room's reverberation as
