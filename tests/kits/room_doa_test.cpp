@@ -18,6 +18,22 @@ namespace {
 using namespace kvr::kit_room;
 namespace room = kvr::test::room;
 
+// The bench's D middle room (5.5 x 3 x 4.2 m, RT60 0.9 s), and the German and French texts its side files are read in.
+RoomCase d_middle() { return own_room("D middle", {5.5, 3.0, 4.2}, 0.9, false, 1208); }
+const std::vector<std::string>& german_text() {
+    static const std::vector<std::string> text = {"Heute Abend gibt es frische Suppe mit Brot und Butter.",
+                                                  "Der Bus hält direkt vor der großen Bibliothek am Markt.",
+                                                  "Meine Schwester wohnt seit drei Jahren in einer kleinen Stadt.",
+                                                  "Vergiss bitte nicht, die Blumen auf dem Balkon zu gießen."};
+    return text;
+}
+const std::vector<std::string>& french_text() {
+    static const std::vector<std::string> text = {"Le train pour Lyon partira avec un peu de retard ce matin.",
+                                                  "Nous avons mangé une tarte aux pommes chez ma grand-mère.",
+                                                  "Pouvez-vous fermer la porte du bureau, s'il vous plaît?"};
+    return text;
+}
+
 // The bench's narrow-band file for the talker's place `dir` in its list: his speech and the seeds follow from it,
 // the band comes from 1.5 m at 45 degrees on his other side.
 Parts bench_band_file(Board b, const RoomCase& rc, double az, double el, double lo_hz, double hi_hz, double snr_db,
@@ -241,12 +257,8 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideOnItsOwnSideInLongReverbe
 // toward the front, for a few refreshes at a time: read 7 and 55 degrees off centre while the map's ends leaned to
 // his side throughout. Each within 30 degrees of him (the reference reads these rooms' sides 26 - 32 off).
 TEST(RoomTrackerSpeech, TheDraskenHoldsATalkerAtItsSideBetweenRefreshesThatReadHisAliasInFront) {
-    const std::vector<std::string> francais = {"Le train pour Lyon partira avec un peu de retard ce matin.",
-                                               "Nous avons mangé une tarte aux pommes chez ma grand-mère.",
-                                               "Pouvez-vous fermer la porte du bureau, s'il vous plaît?"};
-    const std::vector<float> talk = read_aloud("fr", 160, francais, 0, 0.3, 3.0);
-    const RoomCase rooms[] = {own_room("A wall", {4.5, 2.6, 3.6}, 0.8, true, 1201),
-                              own_room("D middle", {5.5, 3.0, 4.2}, 0.9, false, 1208)};
+    const std::vector<float> talk = read_aloud("fr", 160, french_text(), 0, 0.3, 3.0);
+    const RoomCase rooms[] = {own_room("A wall", {4.5, 2.6, 3.6}, 0.8, true, 1201), d_middle()};
     const Vec3 u = room::array_direction(-90.0, 0.0);
     for (const RoomCase& rc : rooms) {
         SCOPED_TRACE(rc.name);
@@ -259,14 +271,9 @@ TEST(RoomTrackerSpeech, TheDraskenHoldsATalkerAtItsSideBetweenRefreshesThatReadH
 // at a time the choice lies on the other side, at the alias 60 degrees off, while the map's ends lean his way by only
 // 0.01 - 0.03 and the map peaks at his own end: read 12 degrees off centre. Within 30 degrees of him.
 TEST(RoomTrackerSpeech, TheDraskenTurnsToAPeakAtTheEndItsMapLeansToInLongReverberation) {
-    const std::vector<std::string> deutsch = {"Heute Abend gibt es frische Suppe mit Brot und Butter.",
-                                              "Der Bus hält direkt vor der großen Bibliothek am Markt.",
-                                              "Meine Schwester wohnt seit drei Jahren in einer kleinen Stadt.",
-                                              "Vergiss bitte nicht, die Blumen auf dem Balkon zu gießen."};
-    const RoomCase rc = own_room("D middle", {5.5, 3.0, 4.2}, 0.9, false, 1208);
     const Vec3 u = room::array_direction(90.0, 0.0);
-    const auto mics =
-        speech_in_room(Board::Drasken, rc, read_aloud("de", 150, deutsch, 0, 0.3, 3.0), {u, 1.6}, Noise::Quiet);
+    const auto mics = speech_in_room(Board::Drasken, d_middle(), read_aloud("de", 150, german_text(), 0, 0.3, 3.0),
+                                     {u, 1.6}, Noise::Quiet);
     EXPECT_GE(file_azimuths(Board::Drasken, mics, 0.75).tracker, 60.0);
 }
 
@@ -320,19 +327,10 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideOnHisOwnSideInTheMiddleOfA
          160,
          {"The kettle in the kitchen has been boiling for a while now.",
           "Please bring the blue folder to the meeting room."}},
-        {"de",
-         150,
-         {"Heute Abend gibt es frische Suppe mit Brot und Butter.",
-          "Der Bus hält direkt vor der großen Bibliothek am Markt.",
-          "Meine Schwester wohnt seit drei Jahren in einer kleinen Stadt.",
-          "Vergiss bitte nicht, die Blumen auf dem Balkon zu gießen."}},
-        {"fr",
-         160,
-         {"Le train pour Lyon partira avec un peu de retard ce matin.",
-          "Nous avons mangé une tarte aux pommes chez ma grand-mère.",
-          "Pouvez-vous fermer la porte du bureau, s'il vous plaît?"}},
+        {"de", 150, german_text()},
+        {"fr", 160, french_text()},
     };
-    const RoomCase rc = own_room("D middle", {5.5, 3.0, 4.2}, 0.9, false, 1208);
+    const RoomCase rc = d_middle();
     const Vec3 u = room::array_direction(-90.0, 0.0);
     for (const Voice& v : voices) {
         SCOPED_TRACE(v.name);
@@ -346,12 +344,8 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideOnHisOwnSideInTheMiddleOfA
 // RT60 0.9 s). The room's tail pulls his peak toward the front for a second at a time while his own peak at the side
 // stands lower: the left read -28 degrees, the right +29. Each reads at least 45 degrees off the centre on his side.
 TEST(RoomTrackerSpeech, TheHalvekKeepsATalkerAtItsSideAwayFromTheFrontInTheMiddleOfALongRoom) {
-    const std::vector<std::string> text = {"Heute Abend gibt es frische Suppe mit Brot und Butter.",
-                                           "Der Bus hält direkt vor der großen Bibliothek am Markt.",
-                                           "Meine Schwester wohnt seit drei Jahren in einer kleinen Stadt.",
-                                           "Vergiss bitte nicht, die Blumen auf dem Balkon zu gießen."};
-    const RoomCase rc = own_room("D middle", {5.5, 3.0, 4.2}, 0.9, false, 1208);
-    const std::vector<float> talk = read_aloud("de", 150, text, 0, 0.3, 3.0);
+    const RoomCase rc = d_middle();
+    const std::vector<float> talk = read_aloud("de", 150, german_text(), 0, 0.3, 3.0);
     for (const double az : {-90.0, 90.0}) {
         SCOPED_TRACE(az);
         const auto mics = speech_in_room(Board::Halvek, rc, talk, {room::array_direction(az, 0.0), 1.6}, Noise::Quiet);
