@@ -480,6 +480,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->best_conf = 0.0f;
     s->refreshes = 0;
     s->side_at = s->side_sign = 0;
+    s->side_votes[0] = s->side_votes[1] = s->side_votes[2] = 0.0f;
     s->sweep_phase = 0;
     use_sweep(s, 0);
 }
@@ -925,7 +926,11 @@ static __attribute__((noinline)) int side_choice(const kvdsp_srp_t *s, const int
  * KVDSP_SRP_SIDE_STAY_DEFICIT under the choice. A front talker's alias at the side stands lower than that beside
  * him; a choice across the centre from the ends' side, or farther from it, keeps its place: the ends lean toward a
  * talker at 15-50 degrees, and toward the alias of one at 30-60 on the other side, as often as toward a talker at
- * the side. */
+ * the side. Short of the end itself (KVDSP_SRP_SIDE_END), a peak there counts only while more of the last two
+ * seconds' choices (side_votes) lay on that side than in front: a talker at 15-30 degrees in long reverberation
+ * leaves the same three peaks nearly as high, his own near the front, once his first refreshes have read him
+ * there, with the ends leaning toward his alias 60-72 degrees off as often as toward him; a talker at the side
+ * whose first refreshes read his alias in front has his own peak at the end. */
 static __attribute__((noinline)) int side_stay(const kvdsp_srp_t *s, const int *peak, int n_peaks,
                                                const float *stand, float m, float top, int win) {
     static const float right[3] = {1.0f, 0.0f, 0.0f}, left[3] = {-1.0f, 0.0f, 0.0f};
@@ -935,13 +940,14 @@ static __attribute__((noinline)) int side_stay(const kvdsp_srp_t *s, const int *
     const float lead = corr_map_at(s, s->corr, right) - corr_map_at(s, s->corr, left);
     if (!(fabsf(lead) >= KVDSP_SRP_SIDE_STAY_LEAD) || lead * (float)s->side_sign <= 0.0f || x * lead < 0.0f)
         return win;
+    const int held = s->side_votes[1 + s->side_sign] > s->side_votes[1];
     int best = win;
     for (int k = 0; k < n_peaks; ++k) {
         const float xk = s->grid[peak[k]][0];
         const int stood = k == 0 || (s->map[peak[k]] - m) / top >= KVDSP_SRP_TIE_SHARE;
         if (!stood || xk * lead <= 0.0f || !(fabsf(xk) >= KVDSP_SRP_SIDE_WIDE) ||
             s->map[peak[k]] < KVDSP_SRP_SIDE_STAY_HEIGHT * s->map[peak[0]] ||
-            stand[k] < stand[win] - KVDSP_SRP_SIDE_STAY_DEFICIT)
+            stand[k] < stand[win] - KVDSP_SRP_SIDE_STAY_DEFICIT || !(held || fabsf(xk) >= KVDSP_SRP_SIDE_END))
             continue;
         if (best == win || stand[k] > stand[best]) best = k;
     }
@@ -1168,7 +1174,10 @@ static void refresh(kvdsp_srp_t *s) {
          * holds the smoothed map's ends, and beside a tone inside the tie band they lean toward it */
         if (!s->tie_short && read && !s->notch) {
             win = side_stay(s, peak, n_peaks, stand, m, top, side_choice(s, peak, n_peaks, stand, m, top, win));
-            note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SIDE_WIDE);
+            const float x = s->grid[peak[win]][0];
+            note_side(s, x, KVDSP_SRP_SIDE_WIDE);
+            for (int k = 0; k < 3; ++k) s->side_votes[k] *= KVDSP_SRP_SIDE_MEMORY;
+            s->side_votes[x >= KVDSP_SRP_SIDE_WIDE ? 2 : x <= -KVDSP_SRP_SIDE_WIDE ? 0 : 1] += 1.0f;
         }
         if (s->tie_short && read && !s->notch) {
             win = short_side_stay(s, peak, n_peaks, short_side_choice(s, peak, n_peaks, stand, m, top, win));

@@ -108,6 +108,8 @@ extern "C" {
 #define KVDSP_SRP_SIDE_STAY_LEAD 0.025f   /* by this much yields to a peak there as far off as that one, */
 #define KVDSP_SRP_SIDE_STAY_HEIGHT 0.92f  /* standing this share of the top one's height */
 #define KVDSP_SRP_SIDE_STAY_DEFICIT 0.5f  /* and read at most this much under the choice */
+#define KVDSP_SRP_SIDE_MEMORY 0.97f       /* (short of the end, while more choices lay there than in front, each */
+                                          /* counted this much less a refresh) */
 #define KVDSP_SRP_SHORT_SIDE_ALPHA 0.1f   /* short arrays: the map's ends' lean, smoothed by this (~0.9 s), */
 #define KVDSP_SRP_SHORT_SIDE_LEAN 0.01f   /* moves a side choice where it leans away from it by this much, */
 #define KVDSP_SRP_SHORT_SIDE_FIRST 0.5f   /* the tie band's first onsets' ends by this (the two's shares add up), */
@@ -291,6 +293,8 @@ typedef struct kvdsp_srp_t {
     int refreshes;       /* completed map refreshes */
     int side_at, side_sign; /* the refresh of the last choice KVDSP_SRP_SIDE_WIDE (short arrays:
                              * KVDSP_SRP_SHORT_SIDE_WIDE) off the centre and its side (+-1; 0 before any) */
+    float side_votes[3]; /* long arrays: the choices at the left, in front and at the right (KVDSP_SRP_SIDE_WIDE),
+                          * each counted KVDSP_SRP_SIDE_MEMORY less a refresh (see side_stay) */
     /* peak refinement: per evaluated pair, the baseline x fs / c (its lag toward u is u . lag_base); the grid's
      * spacing in radians */
     float lag_base[KVDSP_SRP_EVAL_PAIRS][3];

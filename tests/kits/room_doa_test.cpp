@@ -277,6 +277,49 @@ TEST(RoomTrackerSpeech, TheDraskenTurnsToAPeakAtTheEndItsMapLeansToInLongReverbe
     EXPECT_GE(file_azimuths(Board::Drasken, mics, 0.75).tracker, 60.0);
 }
 
+// Talkers in front of the Drasken at -15 and +30 degrees in long reverberation (RT60 0.6 - 0.9 s), an Italian, a
+// German and a French voice. Once the room's tail fills in, three peaks stand nearly equal, the talker's own near
+// the front and his aliases some 60 and 70 degrees off on either side, and the map's ends lean toward an alias as
+// often as toward him; his first refreshes read him in front. Holding a short run of side choices at that alias
+// read the two at -15 some 60 degrees off and the one at +30 on the other side. The two at -15 within 25 degrees of
+// him (the reference reads them 5 and 11 off), the one at +30 within 60, never at his alias across the centre.
+TEST(RoomTrackerSpeech, TheDraskenKeepsATalkerInFrontWhoseSideAliasesStandAsHigh) {
+    const std::vector<std::string> italiano = {"Domani mattina andiamo al mercato a comprare la frutta.",
+                                               "Il treno per Milano parte dal binario quattro.",
+                                               "Mia nonna prepara sempre la pasta fatta in casa."};
+    const std::vector<std::string> deutsch = {"Im Sommer fahren wir oft mit dem Rad an den See.",
+                                              "Das Fenster in der Küche klemmt schon seit Wochen.",
+                                              "Kannst du mir bitte das Salz und den Pfeffer geben?"};
+    const std::vector<std::string> francais = {"Il fait trop chaud pour travailler dans le jardin aujourd'hui.",
+                                               "Les enfants jouent au ballon dans la cour de l'école.",
+                                               "J'ai oublié mes clés sur la table de la cuisine."};
+    struct Case {
+        RoomCase rc;
+        double az, distance_m;
+        const char* voice;
+        int words_per_minute;
+        const std::vector<std::string>* text;
+        std::size_t first;  // the sentence read first
+        double limit;       // the tracker's median error at most
+    };
+    const Case cases[] = {
+        {own_room("middle", {4.8075, 2.7669, 4.4618}, 0.9130, false, 3204381344u), -15.0, 1.6370, "it", 160, &italiano,
+         0, 25.0},
+        {own_room("small middle", {3.7237, 2.5705, 3.9098}, 0.6137, false, 1766637064u), -15.0, 1.9977, "de+f2", 150,
+         &deutsch, 0, 25.0},
+        {own_room("wall", {4.4539, 2.6533, 6.2934}, 0.7577, true, 1293718154u), 30.0, 1.3627, "fr+m2", 160, &francais,
+         1, 60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rc.name + ", azimuth " + std::to_string(c.az) + ", " + c.voice);
+        const Vec3 u = room::array_direction(c.az, 0.0);
+        const std::vector<float> talk = read_aloud(c.voice, c.words_per_minute, *c.text, c.first, 0.3, 3.0);
+        const auto mics =
+            speech_in_room(Board::Drasken, c.rc, talk, {u, fitted_distance(c.rc, u, c.distance_m)}, Noise::Quiet);
+        EXPECT_LE(file_errors(Board::Drasken, mics, u, 0.75).tracker, c.limit);
+    }
+}
+
 // A talker at the Halvek's side, 1.5 m away in `rc`, three voices a side: each read within `within` degrees.
 void expect_halvek_sides_within(const RoomCase& rc, double within) {
     for (std::size_t side = 0; side < 2; ++side) {
