@@ -171,6 +171,7 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     memset(s->probe_pow, 0, sizeof s->probe_pow);
     memset(s->probe_mean, 0, sizeof s->probe_mean);
     memset(s->probe_low, 0, sizeof s->probe_low);
+    s->spread_left = 0;
     s->steer[0] = s->steer[1] = 0.0f;
     s->steer[2] = 1.0f;
     kvdsp_das_steer(&s->das, s->steer);
@@ -584,7 +585,10 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
      * more than the chosen held direction's takes its place (a talker the map has not read beside a steady band it
      * reads) */
     int probe = -1;
-    const float held_swing = s->swing, over = s->pools ? KVDSP_AUTOSTEER_PROBE_OVER : KVDSP_AUTOSTEER_LONG_PROBE_OVER;
+    const float held_swing = s->swing,
+                over = !s->pools              ? KVDSP_AUTOSTEER_LONG_PROBE_OVER
+                       : s->spread_left > 0 ? KVDSP_AUTOSTEER_SPREAD_PROBE_OVER
+                                            : KVDSP_AUTOSTEER_PROBE_OVER;
     if (swung >= 0)
         for (int k = 0; k < s->n_probes; ++k) {
             if (!(s->probe_low[k] > 0.0f)) continue;
@@ -602,10 +606,14 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
                              int n) {
     if (n == KVDSP_SRP_HOP) {
         kvdsp_track_t tracks[KVDSP_SRP_SLOTS];
-        if (s->beams && s->pools && s->srp.obs_phase >= s->srp.obs_every - 2)
+        if (s->beams && s->pools && s->spread_left > 0) {
+            if (s->srp.obs_phase % KVDSP_AUTOSTEER_SPREAD_HOPS == KVDSP_AUTOSTEER_SPREAD_HOPS - 1)
+                read_beams(s, in, lay, KVDSP_AUTOSTEER_SPREAD_EVERY);
+        } else if (s->beams && s->pools && s->srp.obs_phase >= s->srp.obs_every - 2) {
             read_beams(s, in, lay, KVDSP_AUTOSTEER_BEAM_EVERY);
-        else if (s->beams && !s->pools)
+        } else if (s->beams && !s->pools) {
             read_beams(s, in, lay, KVDSP_AUTOSTEER_LONG_BEAM_EVERY);
+        }
         fill_feed(s, in, lay);
         if (s->reads_feed)
             kvdsp_srp_process_hop(&s->srp, s->feed, kvdsp_planar(KVDSP_SRP_HOP), tracks, 0);
@@ -614,6 +622,11 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
         if (s->srp.refreshes != s->seen_refreshes) {
             s->seen_refreshes = s->srp.refreshes;
             const float *to = held_direction(s);
+            /* the next refresh's reads (see KVDSP_AUTOSTEER_SPREAD_HOLD) */
+            if (s->pools) {
+                const int steady = s->notch.on || s->srp.notch || s->srp.nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL;
+                s->spread_left = steady ? KVDSP_AUTOSTEER_SPREAD_HOLD + 1 : s->spread_left > 0 ? s->spread_left - 1 : 0;
+            }
             /* where the beams are read the gate is the chosen beam's swing rather than the level's (which a steady
              * band can hold shut) */
             const int open = s->beams && s->swing > 0.0f ? s->swing >= KVDSP_AUTOSTEER_SWING_GATE : s->srp.last_v > 0.5f;

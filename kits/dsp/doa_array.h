@@ -90,6 +90,19 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_PROBE_DEG 30 /* over the front half (-90 to +90) */
 #define KVDSP_AUTOSTEER_PROBES (180 / KVDSP_AUTOSTEER_PROBE_DEG + 1)
 #define KVDSP_AUTOSTEER_PROBE_OVER 1.26f /* 1 dB */
+/* A steady band's envelope fades over a few hops: read on only the observations' two hops, a refresh sees it about
+ * twice, its floor falls into the fades and its beam swings about as much as a talker's. So on the short arrays,
+ * while a steady narrow band is seen (a notch holds it, the beam's own or the tracker's high band's, or the
+ * tracker's high band reads an envelope correlated far out, KVDSP_SRP_NOTCH_NEAR_TONAL, before its notch comes on)
+ * and for KVDSP_AUTOSTEER_SPREAD_HOLD refreshes after, the beams read the same number of samples spread across the
+ * refresh: every KVDSP_AUTOSTEER_SPREAD_HOPS-th hop, every KVDSP_AUTOSTEER_SPREAD_EVERY-th sample. The band's beam
+ * then stays near its floor, and a probe that swings more than the chosen held direction at all takes its place
+ * (KVDSP_AUTOSTEER_SPREAD_PROBE_OVER). Without such a band the reads stay on the observations' hops, where a
+ * talker's syllables swing his beam the most. */
+#define KVDSP_AUTOSTEER_SPREAD_HOPS 2
+#define KVDSP_AUTOSTEER_SPREAD_EVERY 16
+#define KVDSP_AUTOSTEER_SPREAD_HOLD 24 /* about 2 s at 48 kHz */
+#define KVDSP_AUTOSTEER_SPREAD_PROBE_OVER 1.0f
 /* On the long arrays a talker beside a band near 1 kHz swings the held directions the room draws toward the front
  * (their beams still catch much of him) nearly as much as the probe beside him: at 1 dB the probe seldom won and the
  * beam stayed 1.1 - 1.2 dB short of the one held on him. */
@@ -182,6 +195,7 @@ typedef struct kvdsp_autosteer_t {
     float probe_pow[KVDSP_AUTOSTEER_PROBES], probe_mean[KVDSP_AUTOSTEER_PROBES], probe_low[KVDSP_AUTOSTEER_PROBES];
     int pools;                               /* directions count their neighbours (KVDSP_AUTOSTEER_POOL_COS) */
     int beams;                               /* the held directions' beams are read (KVDSP_AUTOSTEER_SWING_POWER) */
+    int spread_left; /* refreshes left of the beams' reads across the refresh (KVDSP_AUTOSTEER_SPREAD_HOLD) */
     int notches;                                    /* the stream learns and notches a steady band */
     int reads_feed;                                 /* the tracker reads feed this hop, else the input */
     float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* the notch's output (planar, microphone m on row m) */
