@@ -737,6 +737,36 @@ TEST(RoomAutosteer, TheHalvekFindsAFarTalkerTheMapDoesNotHoldBesideATone) {
     }
 }
 
+// A tone's beam fades over a few hops: read on the observations' hops alone its floor falls into the fades and it
+// swings as much as the talker's, and the Halvek's beam stays near the tone; while the band is seen the beams are
+// read across the refresh. Talkers at +50 in two rooms, an American voice, the tone 1 m away at -40 and as loud as
+// the talker.
+TEST(RoomAutosteer, TheHalvekTellsATalkerFromAFadingToneBesideHim) {
+    const std::vector<std::string> english = {
+        "We need the final figures before the board meets on Friday.",
+        "Can everybody see the chart on the wall over there.",
+        "The new office opens in the spring if the builders finish.",
+    };
+    const std::vector<float> voice = read_aloud("en-us+m7", 170, english, 1, 0.25, 4.0);
+    const struct {
+        RoomCase rc;
+        double centre_hz, distance_m;
+        std::uint32_t seed;
+    } cases[] = {
+        {own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901), 2200, 2.2, 4},
+        {own_room("K wall", {4.5, 2.7, 5.5}, 0.6, true, 5101), 2600, 1.45, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rc.name + ", " + std::to_string(int(c.centre_hz)) + " Hz");
+        const Vec3 u = room::array_direction(50, 0), un = room::array_direction(-40, 0);
+        const Parts p = talker_beside(autosteer_capsules(Board::Halvek), c.rc, voice, {u, c.distance_m},
+                                      narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, 300 + c.seed, 0.05),
+                                      {un, 1.0}, 0.0, 700 + c.seed);
+        EXPECT_GE(autosteer_gain_db(Board::Halvek, p.talker, p.noise, 1.0),
+                  fixed_beam_gain_db(Board::Halvek, p.talker, p.noise, 1.0, u) - 1.0);
+    }
+}
+
 // The notch takes only a steady band: a talker alone in the room (quiet speech, his pauses near the floor) never
 // switches it on; beside a steady narrow band as loud as he is it is on from the second second on, and stays on
 // while he speaks over the band (his speech in the hops near the floor fills the spectrum around it). Both boards,
