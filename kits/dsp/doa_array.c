@@ -171,7 +171,7 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     memset(s->probe_pow, 0, sizeof s->probe_pow);
     memset(s->probe_mean, 0, sizeof s->probe_mean);
     memset(s->probe_low, 0, sizeof s->probe_low);
-    s->spread_left = 0;
+    s->spread_left = s->spread = s->spread_over = 0;
     s->steer[0] = s->steer[1] = 0.0f;
     s->steer[2] = 1.0f;
     kvdsp_das_steer(&s->das, s->steer);
@@ -587,7 +587,7 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
     int probe = -1;
     const float held_swing = s->swing,
                 over = !s->pools              ? KVDSP_AUTOSTEER_LONG_PROBE_OVER
-                       : s->spread_left > 0 ? KVDSP_AUTOSTEER_SPREAD_PROBE_OVER
+                       : s->spread           ? KVDSP_AUTOSTEER_SPREAD_PROBE_OVER
                                             : KVDSP_AUTOSTEER_PROBE_OVER;
     if (swung >= 0)
         for (int k = 0; k < s->n_probes; ++k) {
@@ -606,7 +606,7 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
                              int n) {
     if (n == KVDSP_SRP_HOP) {
         kvdsp_track_t tracks[KVDSP_SRP_SLOTS];
-        if (s->beams && s->pools && s->spread_left > 0) {
+        if (s->beams && s->pools && s->spread) {
             if (s->srp.obs_phase % KVDSP_AUTOSTEER_SPREAD_HOPS == KVDSP_AUTOSTEER_SPREAD_HOPS - 1)
                 read_beams(s, in, lay, KVDSP_AUTOSTEER_SPREAD_EVERY);
         } else if (s->beams && s->pools && s->srp.obs_phase >= s->srp.obs_every - 2) {
@@ -626,6 +626,13 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
             if (s->pools) {
                 const int steady = s->notch.on || s->srp.notch || s->srp.nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL;
                 s->spread_left = steady ? KVDSP_AUTOSTEER_SPREAD_HOLD + 1 : s->spread_left > 0 ? s->spread_left - 1 : 0;
+                float least = 0.0f; /* the least swing of the probes */
+                for (int k = 0; k < s->n_probes; ++k)
+                    if (s->probe_low[k] > 0.0f && (least == 0.0f || s->probe_mean[k] / s->probe_low[k] < least))
+                        least = s->probe_mean[k] / s->probe_low[k];
+                if (s->spread_left == 0) s->spread_over = 0;
+                else if (least >= KVDSP_AUTOSTEER_SPREAD_SWING) s->spread_over = 1;
+                s->spread = s->spread_left > 0 && !s->spread_over;
             }
             /* where the beams are read the gate is the chosen beam's swing rather than the level's (which a steady
              * band can hold shut) */

@@ -97,12 +97,15 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
  * and for KVDSP_AUTOSTEER_SPREAD_HOLD refreshes after, the beams read the same number of samples spread across the
  * refresh: every KVDSP_AUTOSTEER_SPREAD_HOPS-th hop, every KVDSP_AUTOSTEER_SPREAD_EVERY-th sample. The band's beam
  * then stays near its floor, and a probe that swings more than the chosen held direction at all takes its place
- * (KVDSP_AUTOSTEER_SPREAD_PROBE_OVER). Without such a band the reads stay on the observations' hops, where a
- * talker's syllables swing his beam the most. */
+ * (KVDSP_AUTOSTEER_SPREAD_PROBE_OVER). Only while the band holds every beam near its floor, though: once even the
+ * probe that swings least stands KVDSP_AUTOSTEER_SPREAD_SWING over its floor the talker rises well over the band in
+ * every beam, its fades no longer matter, and the reads stay on the observations' hops (where his syllables swing
+ * his beam the most) until the band is gone. */
 #define KVDSP_AUTOSTEER_SPREAD_HOPS 2
 #define KVDSP_AUTOSTEER_SPREAD_EVERY 16
 #define KVDSP_AUTOSTEER_SPREAD_HOLD 24 /* about 2 s at 48 kHz */
 #define KVDSP_AUTOSTEER_SPREAD_PROBE_OVER 1.0f
+#define KVDSP_AUTOSTEER_SPREAD_SWING 3.0f /* 4.8 dB */
 /* On the long arrays a talker beside a band near 1 kHz swings the held directions the room draws toward the front
  * (their beams still catch much of him) nearly as much as the probe beside him: at 1 dB the probe seldom won and the
  * beam stayed 1.1 - 1.2 dB short of the one held on him. */
@@ -195,7 +198,9 @@ typedef struct kvdsp_autosteer_t {
     float probe_pow[KVDSP_AUTOSTEER_PROBES], probe_mean[KVDSP_AUTOSTEER_PROBES], probe_low[KVDSP_AUTOSTEER_PROBES];
     int pools;                               /* directions count their neighbours (KVDSP_AUTOSTEER_POOL_COS) */
     int beams;                               /* the held directions' beams are read (KVDSP_AUTOSTEER_SWING_POWER) */
-    int spread_left; /* refreshes left of the beams' reads across the refresh (KVDSP_AUTOSTEER_SPREAD_HOLD) */
+    /* the beams' reads across the refresh (KVDSP_AUTOSTEER_SPREAD_HOLD): refreshes left since a steady band was last
+     * seen, the talker seen over it in every beam since (KVDSP_AUTOSTEER_SPREAD_SWING), and the reads on */
+    int spread_left, spread_over, spread;
     int notches;                                    /* the stream learns and notches a steady band */
     int reads_feed;                                 /* the tracker reads feed this hop, else the input */
     float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* the notch's output (planar, microphone m on row m) */
