@@ -102,7 +102,9 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
  * every beam, its fades no longer matter, and the reads stay on the observations' hops (where his syllables swing
  * his beam the most) until the band is gone. */
 #define KVDSP_AUTOSTEER_SPREAD_HOPS 2
-#define KVDSP_AUTOSTEER_SPREAD_EVERY 16
+/* a stride that does not divide the hop: each read hop starts at another phase of a tone's cycle (at a stride of 16
+ * a 3 kHz tone at 48 kHz, one cycle per stride, was read at one phase alone, 1.5 kHz at two) */
+#define KVDSP_AUTOSTEER_SPREAD_EVERY 15
 #define KVDSP_AUTOSTEER_SPREAD_HOLD 24 /* about 2 s at 48 kHz */
 #define KVDSP_AUTOSTEER_SPREAD_PROBE_OVER 1.0f
 #define KVDSP_AUTOSTEER_SPREAD_SWING 3.0f /* 4.8 dB */
