@@ -624,7 +624,10 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
             const float *to = held_direction(s);
             /* the next refresh's reads (see KVDSP_AUTOSTEER_SPREAD_HOLD) */
             if (s->pools) {
-                const int steady = s->notch.on || s->srp.notch || s->srp.nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL;
+                /* the high band's envelope correlations start from their first read, which correlates in full:
+                 * nt_tonal tells a band only once they have averaged over about their time constant */
+                const int settled = (float)s->srp.nt_seen * s->srp.nt_alpha >= 1.0f;
+                const int steady = s->notch.on || s->srp.notch || (settled && s->srp.nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL);
                 s->spread_left = steady ? KVDSP_AUTOSTEER_SPREAD_HOLD + 1 : s->spread_left > 0 ? s->spread_left - 1 : 0;
                 float least = 0.0f; /* the least swing of the probes */
                 for (int k = 0; k < s->n_probes; ++k)
