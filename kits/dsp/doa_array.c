@@ -624,10 +624,14 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
             const float *to = held_direction(s);
             /* the next refresh's reads (see KVDSP_AUTOSTEER_SPREAD_HOLD) */
             if (s->pools) {
-                /* the high band's envelope correlations start from their first read, which correlates in full:
-                 * nt_tonal tells a band only once they have averaged over about their time constant */
+                /* the tracker's high-band envelope tells a band only once its correlations, which start from their
+                 * first read (correlated in full), have averaged over about their time constant, and only for a band
+                 * under the high band's corner, where the tracker reads it so too: a hiss over the corner (4 - 8 kHz)
+                 * reads as correlated at times */
                 const int settled = (float)s->srp.nt_seen * s->srp.nt_alpha >= 1.0f;
-                const int steady = s->notch.on || s->srp.notch || (settled && s->srp.nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL);
+                const int enveloped = settled && s->srp.nt_wf < s->srp.nt_corner &&
+                                      s->srp.nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL;
+                const int steady = s->notch.on || s->srp.notch || enveloped;
                 s->spread_left = steady ? KVDSP_AUTOSTEER_SPREAD_HOLD + 1 : s->spread_left > 0 ? s->spread_left - 1 : 0;
                 float least = 0.0f; /* the least swing of the probes */
                 for (int k = 0; k < s->n_probes; ++k)
