@@ -171,6 +171,13 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     memset(s->probe_pow, 0, sizeof s->probe_pow);
     memset(s->probe_mean, 0, sizeof s->probe_mean);
     memset(s->probe_low, 0, sizeof s->probe_low);
+    memset(s->held_spow, 0, sizeof s->held_spow);
+    memset(s->held_smean, 0, sizeof s->held_smean);
+    memset(s->held_slow, 0, sizeof s->held_slow);
+    memset(s->probe_spow, 0, sizeof s->probe_spow);
+    memset(s->probe_smean, 0, sizeof s->probe_smean);
+    memset(s->probe_slow, 0, sizeof s->probe_slow);
+    s->spread_left = s->spread = s->spread_over = 0;
     s->steer[0] = s->steer[1] = 0.0f;
     s->steer[2] = 1.0f;
     kvdsp_das_steer(&s->das, s->steer);
@@ -473,10 +480,11 @@ static inline float beam_sum(const float *const *x, const int *c, ptrdiff_t step
 }
 
 /* The power over one hop of the beams toward the held directions in use and of the probes, every every-th sample
- * (the power, not the waveform, is wanted), added to held_pow and probe_pow. Each beam's starts come from its
- * delays (beam_cut, worked out when its direction changes); its samples are read in one pass. */
+ * (the power, not the waveform, is wanted), added to held_pow and probe_pow (one schedule's). Each beam's starts
+ * come from its delays (beam_cut, worked out when its direction changes); its samples are read in one pass. */
 static inline __attribute__((always_inline)) void read_beams(kvdsp_autosteer_t *s, const float *in,
-                                                             kvdsp_layout_t lay, int every) {
+                                                             kvdsp_layout_t lay, int every, float *held_pow,
+                                                             float *probe_pow) {
     /* KVDSP_AUTOSTEER_BEAM_MAX_MICS microphones at most, those missing read a zero in place */
     enum { MAX_M = KVDSP_AUTOSTEER_BEAM_MAX_MICS };
     static const float zero = 0.0f;
@@ -489,8 +497,8 @@ static inline __attribute__((always_inline)) void read_beams(kvdsp_autosteer_t *
         j[m] = m < n_m ? jump : 0;
     }
     for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k)
-        if (s->held[k] > 0.0f) s->held_pow[k] += beam_sum(x, s->held_cut[k], step, j, n_t);
-    for (int k = 0; k < s->n_probes; ++k) s->probe_pow[k] += beam_sum(x, s->probe_cut[k], step, j, n_t);
+        if (s->held[k] > 0.0f) held_pow[k] += beam_sum(x, s->held_cut[k], step, j, n_t);
+    for (int k = 0; k < s->n_probes; ++k) probe_pow[k] += beam_sum(x, s->probe_cut[k], step, j, n_t);
 }
 
 /* A refresh's beam power p into the mean and the floor of its swing (floor 0: none yet). */
@@ -505,6 +513,14 @@ static void swing_update(const kvdsp_autosteer_t *s, float p, float *mean, float
     }
 }
 
+/* A beam's swing, its mean over its floor (0: none yet); while the reads are spread, the lesser of the spread reads'
+ * and the observations' hops': a talker's syllables swing his beam on both, a steady band's fades only the second */
+static float swing_of(const kvdsp_autosteer_t *s, float mean, float low, float smean, float slow) {
+    const float r = low > 0.0f ? mean / low : 0.0f;
+    if (!s->spread || !(slow > 0.0f)) return s->spread ? 0.0f : r;
+    return r > 0.0f && r < smean / slow ? r : smean / slow;
+}
+
 /* At a map refresh: every slot's energy added to the direction it points, and the direction held most (where the
  * beams are read and the speech gate is on, weighed by how much its beam swings: see KVDSP_AUTOSTEER_SWING_POWER;
  * with the gate off the beam follows the strongest source, steady or not). */
@@ -512,11 +528,13 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
     for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) {
         s->held[k] *= s->held_decay;
         swing_update(s, s->held_pow[k], &s->held_mean[k], &s->held_low[k]);
-        s->held_pow[k] = 0.0f;
+        swing_update(s, s->held_spow[k], &s->held_smean[k], &s->held_slow[k]);
+        s->held_pow[k] = s->held_spow[k] = 0.0f;
     }
     for (int k = 0; k < s->n_probes; ++k) {
         swing_update(s, s->probe_pow[k], &s->probe_mean[k], &s->probe_low[k]);
-        s->probe_pow[k] = 0.0f;
+        swing_update(s, s->probe_spow[k], &s->probe_smean[k], &s->probe_slow[k]);
+        s->probe_pow[k] = s->probe_spow[k] = 0.0f;
     }
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         const float e = s->srp.slot_e[j], *u = s->srp.slot_dir[j];
@@ -537,7 +555,7 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
             at = weakest;
             memcpy(s->held_dir[at], u, sizeof s->held_dir[at]);
             s->held[at] = 0.0f;
-            s->held_mean[at] = s->held_low[at] = 0.0f;
+            s->held_mean[at] = s->held_low[at] = s->held_smean[at] = s->held_slow[at] = 0.0f;
         } else {
             float *h = s->held_dir[at];
             for (int k = 0; k < 3; ++k) h[k] += 0.5f * (u[k] - h[k]);
@@ -567,28 +585,30 @@ static const float *held_direction(kvdsp_autosteer_t *s) {
             most = e;
             top = k;
         }
-        if (s->beams && s->vad_on && s->held_low[k] > 0.0f) {
-            float w = s->held_mean[k] / s->held_low[k];
-            for (int i = 1; i < KVDSP_AUTOSTEER_SWING_POWER; ++i) w *= s->held_mean[k] / s->held_low[k];
+        const float r = swing_of(s, s->held_mean[k], s->held_low[k], s->held_smean[k], s->held_slow[k]);
+        if (s->beams && s->vad_on && r > 0.0f) {
+            float w = r;
+            for (int i = 1; i < KVDSP_AUTOSTEER_SWING_POWER; ++i) w *= r;
             if (swung < 0 || e * w > swing_most) {
                 swing_most = e * w;
                 swung = k;
+                s->swing = r;
             }
         }
     }
-    if (swung >= 0) {
-        top = swung;
-        s->swing = s->held_mean[top] / s->held_low[top];
-    }
+    if (swung >= 0) top = swung;
     /* a probe whose beam swings KVDSP_AUTOSTEER_PROBE_OVER (long arrays: KVDSP_AUTOSTEER_LONG_PROBE_OVER) times
      * more than the chosen held direction's takes its place (a talker the map has not read beside a steady band it
      * reads) */
     int probe = -1;
-    const float held_swing = s->swing, over = s->pools ? KVDSP_AUTOSTEER_PROBE_OVER : KVDSP_AUTOSTEER_LONG_PROBE_OVER;
+    const float held_swing = s->swing,
+                over = !s->pools              ? KVDSP_AUTOSTEER_LONG_PROBE_OVER
+                       : s->spread           ? KVDSP_AUTOSTEER_SPREAD_PROBE_OVER
+                                            : KVDSP_AUTOSTEER_PROBE_OVER;
     if (swung >= 0)
         for (int k = 0; k < s->n_probes; ++k) {
-            if (!(s->probe_low[k] > 0.0f)) continue;
-            const float r = s->probe_mean[k] / s->probe_low[k];
+            const float r = swing_of(s, s->probe_mean[k], s->probe_low[k], s->probe_smean[k], s->probe_slow[k]);
+            if (!(r > 0.0f)) continue;
             if (r > over * held_swing && r > s->swing) {
                 s->swing = r;
                 probe = k;
@@ -602,10 +622,14 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
                              int n) {
     if (n == KVDSP_SRP_HOP) {
         kvdsp_track_t tracks[KVDSP_SRP_SLOTS];
-        if (s->beams && s->pools && s->srp.obs_phase >= s->srp.obs_every - 2)
-            read_beams(s, in, lay, KVDSP_AUTOSTEER_BEAM_EVERY);
-        else if (s->beams && !s->pools)
-            read_beams(s, in, lay, KVDSP_AUTOSTEER_LONG_BEAM_EVERY);
+        if (s->beams && s->pools) {
+            if (s->srp.obs_phase >= s->srp.obs_every - 2)
+                read_beams(s, in, lay, KVDSP_AUTOSTEER_BEAM_EVERY, s->held_pow, s->probe_pow);
+            if (s->spread && s->srp.obs_phase % KVDSP_AUTOSTEER_SPREAD_HOPS == KVDSP_AUTOSTEER_SPREAD_HOPS - 1)
+                read_beams(s, in, lay, KVDSP_AUTOSTEER_SPREAD_EVERY, s->held_spow, s->probe_spow);
+        } else if (s->beams) {
+            read_beams(s, in, lay, KVDSP_AUTOSTEER_LONG_BEAM_EVERY, s->held_pow, s->probe_pow);
+        }
         fill_feed(s, in, lay);
         if (s->reads_feed)
             kvdsp_srp_process_hop(&s->srp, s->feed, kvdsp_planar(KVDSP_SRP_HOP), tracks, 0);
@@ -614,6 +638,34 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
         if (s->srp.refreshes != s->seen_refreshes) {
             s->seen_refreshes = s->srp.refreshes;
             const float *to = held_direction(s);
+            /* the next refresh's reads (see KVDSP_AUTOSTEER_SPREAD_HOLD) */
+            if (s->pools) {
+                /* the tracker's high-band envelope tells a band only once its correlations, which start from their
+                 * first read (correlated in full), have averaged over about their time constant, and only for a band
+                 * under the high band's corner, where the tracker reads it so too: a hiss over the corner (4 - 8 kHz)
+                 * reads as correlated at times */
+                const int settled = (float)s->srp.nt_seen * s->srp.nt_alpha >= 1.0f;
+                const int enveloped = settled && s->srp.nt_wf < s->srp.nt_corner &&
+                                      s->srp.nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL;
+                const int steady = s->notch.on || s->srp.notch || enveloped;
+                s->spread_left = steady ? KVDSP_AUTOSTEER_SPREAD_HOLD + 1 : s->spread_left > 0 ? s->spread_left - 1 : 0;
+                const float *mean = s->spread ? s->probe_smean : s->probe_mean,
+                            *low = s->spread ? s->probe_slow : s->probe_low;
+                float least = 0.0f; /* the least swing of the probes, on the reads this refresh made */
+                for (int k = 0; k < s->n_probes; ++k)
+                    if (low[k] > 0.0f && (least == 0.0f || mean[k] / low[k] < least)) least = mean[k] / low[k];
+                if (s->spread_left == 0) s->spread_over = 0;
+                else if (least >= KVDSP_AUTOSTEER_SPREAD_SWING) s->spread_over = 1;
+                const int spread = s->spread_left > 0 && !s->spread_over;
+                if (spread && !s->spread) {
+                    /* the spread reads learn their swings afresh */
+                    memset(s->held_smean, 0, sizeof s->held_smean);
+                    memset(s->held_slow, 0, sizeof s->held_slow);
+                    memset(s->probe_smean, 0, sizeof s->probe_smean);
+                    memset(s->probe_slow, 0, sizeof s->probe_slow);
+                }
+                s->spread = spread;
+            }
             /* where the beams are read the gate is the chosen beam's swing rather than the level's (which a steady
              * band can hold shut) */
             const int open = s->beams && s->swing > 0.0f ? s->swing >= KVDSP_AUTOSTEER_SWING_GATE : s->srp.last_v > 0.5f;

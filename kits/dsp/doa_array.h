@@ -90,6 +90,28 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_PROBE_DEG 30 /* over the front half (-90 to +90) */
 #define KVDSP_AUTOSTEER_PROBES (180 / KVDSP_AUTOSTEER_PROBE_DEG + 1)
 #define KVDSP_AUTOSTEER_PROBE_OVER 1.26f /* 1 dB */
+/* A steady band's envelope fades over a few hops: read on only the observations' two hops, a refresh sees it about
+ * twice, its floor falls into the fades and its beam swings about as much as a talker's. So on the short arrays,
+ * while a steady narrow band is seen (a notch holds it, the beam's own or the tracker's high band's, or the
+ * tracker's high band reads an envelope correlated far out, KVDSP_SRP_NOTCH_NEAR_TONAL, before its notch comes on)
+ * and for KVDSP_AUTOSTEER_SPREAD_HOLD refreshes after, the beams read the same number of samples spread across the
+ * refresh: every KVDSP_AUTOSTEER_SPREAD_HOPS-th hop, every KVDSP_AUTOSTEER_SPREAD_EVERY-th sample, beside those on
+ * the observations' hops, which go on, each schedule with its own mean and floor. A beam's swing is then the lesser
+ * of the two: a talker's syllables swing his beam on both, a steady band's fades only on the observations' hops,
+ * while the spread reads alone, beside a band under 2 kHz, at times swing a probe on the band's side as much as the
+ * one beside the talker. The band's beam then stays near its floor, and a probe that swings more than
+ * the chosen held direction at all takes its place (KVDSP_AUTOSTEER_SPREAD_PROBE_OVER). Only while the band holds
+ * every beam near its floor, though: once even the probe that swings least on the spread reads stands
+ * KVDSP_AUTOSTEER_SPREAD_SWING over its floor the talker rises well over the band in every beam, its fades no longer
+ * matter, and the swings are the observations' hops' alone (where his syllables swing his beam the most, their mean
+ * and floor never learnt on another schedule) until the band is gone. */
+#define KVDSP_AUTOSTEER_SPREAD_HOPS 2
+/* a stride that does not divide the hop: each read hop starts at another phase of a tone's cycle (at a stride of 16
+ * a 3 kHz tone at 48 kHz, one cycle per stride, was read at one phase alone, 1.5 kHz at two) */
+#define KVDSP_AUTOSTEER_SPREAD_EVERY 15
+#define KVDSP_AUTOSTEER_SPREAD_HOLD 24 /* about 2 s at 48 kHz */
+#define KVDSP_AUTOSTEER_SPREAD_PROBE_OVER 1.0f
+#define KVDSP_AUTOSTEER_SPREAD_SWING 3.0f /* 4.8 dB */
 /* On the long arrays a talker beside a band near 1 kHz swings the held directions the room draws toward the front
  * (their beams still catch much of him) nearly as much as the probe beside him: at 1 dB the probe seldom won and the
  * beam stayed 1.1 - 1.2 dB short of the one held on him. */
@@ -182,6 +204,13 @@ typedef struct kvdsp_autosteer_t {
     float probe_pow[KVDSP_AUTOSTEER_PROBES], probe_mean[KVDSP_AUTOSTEER_PROBES], probe_low[KVDSP_AUTOSTEER_PROBES];
     int pools;                               /* directions count their neighbours (KVDSP_AUTOSTEER_POOL_COS) */
     int beams;                               /* the held directions' beams are read (KVDSP_AUTOSTEER_SWING_POWER) */
+    /* the beams' reads across the refresh (KVDSP_AUTOSTEER_SPREAD_HOLD): refreshes left since a steady band was last
+     * seen, the talker seen over it in every beam since (KVDSP_AUTOSTEER_SPREAD_SWING), and the reads on */
+    int spread_left, spread_over, spread;
+    /* the spread reads' own beam powers, means and floors, beside the observations' hops' (held_pow ...), which go
+     * on all the while: a floor learnt on one schedule is not the other's */
+    float held_spow[KVDSP_AUTOSTEER_DIRS], held_smean[KVDSP_AUTOSTEER_DIRS], held_slow[KVDSP_AUTOSTEER_DIRS];
+    float probe_spow[KVDSP_AUTOSTEER_PROBES], probe_smean[KVDSP_AUTOSTEER_PROBES], probe_slow[KVDSP_AUTOSTEER_PROBES];
     int notches;                                    /* the stream learns and notches a steady band */
     int reads_feed;                                 /* the tracker reads feed this hop, else the input */
     float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* the notch's output (planar, microphone m on row m) */

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dsp/doa_array.h"
+#include "room_doa.h"
 #include "scene.h"
 
 namespace {
@@ -188,6 +189,42 @@ TEST(Autosteer, TurnsToTheTalkerBesideASteadyToneOnTheSquare) {
         const std::size_t from = talk.size() / 2;
         EXPECT_GE(beam_snr_db(as, as.steer, talk_in, tone_in, from),
                   beam_snr_db(as, on_talker, talk_in, tone_in, from) - 1.0);
+    }
+}
+
+// With no steady band at all, a talker beside a hiss: the square's beams stay on the observations' hops (no spread
+// reads, see KVDSP_AUTOSTEER_SPREAD_HOLD). The high band's envelope correlations start from their first read, which
+// correlates in full: taken at once, that read passed for a band at the second refresh; and a hiss over the high
+// band's corner reads as correlated at times. Either held the spread reads, whose probes win on any swing, for two
+// seconds (243 and 384 of the 562 hops).
+TEST(Autosteer, TheSquareReadsNoSteadyBandInNoiseWithoutOne) {
+    struct Case {
+        const char* name;
+        double lo_hz, hi_hz, talker_az, noise_az;
+    } cases[] = {
+        {"4 - 8 kHz hiss at +40", 4000, 8000, -30, 40},
+        {"2 - 6 kHz hiss at -50", 2000, 6000, 20, -50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto caps = vantrel_board();
+        static kvdsp_autosteer_t as;  // large: keep it off the stack
+        ASSERT_NO_FATAL_FAILURE(init_autosteer(as, caps));
+        kvdsp_autosteer_set_vad(&as, 1);
+        const double seconds = 1.5;
+        const std::vector<float> talk = speech_like(kFs, seconds, 197, 0.05);
+        const std::vector<float> noise = kvr::kit_room::band_noise(seconds, c.lo_hz, c.hi_hz, 198, 0.03);
+        auto ch = render(
+            caps, {Source{talk, doa_direction(c.talker_az, 0), 1.0}, Source{noise, doa_direction(c.noise_az, 0), 1.0}},
+            kFs, talk.size());
+        const std::vector<float> in = interleave(ch);
+        std::vector<float> out(talk.size());
+        int spread_hops = 0;
+        for (std::size_t f = 0; f + 128 <= talk.size(); f += 128) {
+            kvdsp_autosteer_process(&as, in.data() + 4 * f, kvdsp_interleaved(4), out.data() + f, 1, 128);
+            spread_hops += as.spread;
+        }
+        EXPECT_EQ(spread_hops, 0);
     }
 }
 

@@ -737,6 +737,64 @@ TEST(RoomAutosteer, TheHalvekFindsAFarTalkerTheMapDoesNotHoldBesideATone) {
     }
 }
 
+// A tone's beam fades over a few hops: read on the observations' hops alone its floor falls into the fades and it
+// swings as much as the talker's, and the Halvek's beam stays near the tone; while the band is seen the beams are
+// read across the refresh. Talkers at +50 in two rooms, an American voice, the tone 1 m away at -40 and as loud as
+// the talker.
+TEST(RoomAutosteer, TheHalvekTellsATalkerFromAFadingToneBesideHim) {
+    const std::vector<std::string> english = {
+        "We need the final figures before the board meets on Friday.",
+        "Can everybody see the chart on the wall over there.",
+        "The new office opens in the spring if the builders finish.",
+    };
+    const std::vector<float> voice = read_aloud("en-us+m7", 170, english, 1, 0.25, 4.0);
+    const struct {
+        RoomCase rc;
+        double centre_hz, distance_m;
+        std::uint32_t seed;
+    } cases[] = {
+        {own_room("N wall", {4.0, 3.0, 6.0}, 0.62, true, 901), 2200, 2.2, 4},
+        {own_room("K wall", {4.5, 2.7, 5.5}, 0.6, true, 5101), 2600, 1.45, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rc.name + ", " + std::to_string(int(c.centre_hz)) + " Hz");
+        const Vec3 u = room::array_direction(50, 0), un = room::array_direction(-40, 0);
+        const Parts p = talker_beside(autosteer_capsules(Board::Halvek), c.rc, voice, {u, c.distance_m},
+                                      narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, 300 + c.seed, 0.05),
+                                      {un, 1.0}, 0.0, 700 + c.seed);
+        EXPECT_GE(autosteer_gain_db(Board::Halvek, p.talker, p.noise, 1.0),
+                  fixed_beam_gain_db(Board::Halvek, p.talker, p.noise, 1.0, u) - 1.0);
+    }
+}
+
+// While a steady band is seen the beams are read both across the refresh and on the observations' hops, each with a
+// swing of its own: with one mean and floor for both, those learnt across the refresh carried over to the hops once
+// the talker rose over the band, and a talker at a wide angle lost the beam to a direction on the band's side; nor
+// does the band's side win on the reads across the refresh alone. Bands of 1.4 - 1.9 kHz 1 - 1.5 m away, as loud as
+// the talker, who stands at +-55 to +-70 in four rooms of their own (RT60 0.45 - 0.8 s).
+TEST(RoomAutosteer, TheHalvekKeepsToAWideTalkerBesideALowerBand) {
+    const std::vector<float> voice = family_speech(6, 4.0);
+    const struct {
+        RoomCase rc;
+        double az, distance_m, centre_hz, noise_az, noise_m;
+        std::uint32_t seed;
+    } cases[] = {
+        {own_room("P wall", {5.0, 2.8, 6.0}, 0.7, true, 1201), -65, 1.8, 1600, 20, 1.2, 41},
+        {own_room("P middle", {6.0, 3.0, 6.5}, 0.55, false, 1202), 60, 2.0, 1800, -30, 1.0, 42},
+        {own_room("S wall", {4.4, 2.6, 5.4}, 0.8, true, 1203), -55, 1.6, 1400, 40, 1.5, 43},
+        {own_room("S middle", {5.6, 2.9, 7.0}, 0.45, false, 1204), 70, 2.2, 1700, -10, 1.3, 44},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rc.name + ", " + std::to_string(int(c.centre_hz)) + " Hz");
+        const Vec3 u = room::array_direction(c.az, 0), un = room::array_direction(c.noise_az, 0);
+        const Parts p = talker_beside(autosteer_capsules(Board::Halvek), c.rc, voice, {u, c.distance_m},
+                                      narrow_band(4.0, c.centre_hz - 100, c.centre_hz + 100, 300 + c.seed, 0.05),
+                                      {un, c.noise_m}, 0.0, 700 + c.seed);
+        EXPECT_GE(autosteer_gain_db(Board::Halvek, p.talker, p.noise, 1.0),
+                  fixed_beam_gain_db(Board::Halvek, p.talker, p.noise, 1.0, u) - 1.0);
+    }
+}
+
 // The notch takes only a steady band: a talker alone in the room (quiet speech, his pauses near the floor) never
 // switches it on; beside a steady narrow band as loud as he is it is on from the second second on, and stays on
 // while he speaks over the band (his speech in the hops near the floor fills the spectrum around it). Both boards,
