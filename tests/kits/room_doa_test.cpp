@@ -219,6 +219,23 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideInTheMiddleOfARoom) {
     }
 }
 
+// A talker reading aloud in a room: where he stands, his voice, his text and the sentence he reads first.
+struct ReadingTalker {
+    RoomCase rc;
+    double az, distance_m;
+    const char* voice;
+    int words_per_minute;
+    const std::vector<std::string>* text;
+    std::size_t first;
+};
+
+// The Drasken's capsules for 3 s of his reading (0.3 s between sentences), his distance fitted to the room.
+std::vector<std::vector<float>> drasken_hears(const ReadingTalker& t) {
+    const Vec3 u = room::array_direction(t.az, 0.0);
+    const std::vector<float> talk = read_aloud(t.voice, t.words_per_minute, *t.text, t.first, 0.3, 3.0);
+    return speech_in_room(Board::Drasken, t.rc, talk, {u, fitted_distance(t.rc, u, t.distance_m)}, Noise::Quiet);
+}
+
 // A talker at the Drasken's side near a wall in long reverberation (RT60 0.8 s), 1.6 m away, a British voice. The
 // peak on the other side lies one or two periods of the high band away on the long baselines and one period of the
 // tie band away on its diagonal (which aliases above 1.5 kHz at the ends), so both bands read it nearly as high as
@@ -228,26 +245,14 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideInTheMiddleOfARoom) {
 TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtItsSideOnItsOwnSideInLongReverberation) {
     const std::vector<std::string> british = {"The kettle in the kitchen has been boiling for a while now.",
                                               "Please bring the blue folder to the meeting room."};
-    struct Case {
-        RoomCase rc;
-        double az, distance_m;
-        const char* voice;
-        int words_per_minute;
-        const std::vector<std::string>* text;
-        std::size_t first;  // the sentence read first
-    };
     const RoomCase a_wall = own_room("A wall", {4.5, 2.6, 3.6}, 0.8, true, 1201);
-    const Case cases[] = {
+    const ReadingTalker cases[] = {
         {a_wall, -90.0, 1.6, "en-gb+f3", 160, &british, 0},
         {a_wall, 90.0, 1.6, "en-gb+f3", 160, &british, 0},
     };
-    for (const Case& c : cases) {
+    for (const ReadingTalker& c : cases) {
         SCOPED_TRACE(c.rc.name + ", azimuth " + std::to_string(c.az) + ", " + c.voice);
-        const Vec3 u = room::array_direction(c.az, 0.0);
-        const std::vector<float> talk = read_aloud(c.voice, c.words_per_minute, *c.text, c.first, 0.3, 3.0);
-        const auto mics =
-            speech_in_room(Board::Drasken, c.rc, talk, {u, fitted_distance(c.rc, u, c.distance_m)}, Noise::Quiet);
-        EXPECT_GT(file_azimuths(Board::Drasken, mics, 0.75).tracker * (c.az > 0.0 ? 1.0 : -1.0), 30.0);
+        EXPECT_GT(file_azimuths(Board::Drasken, drasken_hears(c), 0.75).tracker * (c.az > 0.0 ? 1.0 : -1.0), 30.0);
     }
 }
 
@@ -294,29 +299,24 @@ TEST(RoomTrackerSpeech, TheDraskenKeepsATalkerInFrontWhoseSideAliasesStandAsHigh
                                                "Les enfants jouent au ballon dans la cour de l'école.",
                                                "J'ai oublié mes clés sur la table de la cuisine."};
     struct Case {
-        RoomCase rc;
-        double az, distance_m;
-        const char* voice;
-        int words_per_minute;
-        const std::vector<std::string>* text;
-        std::size_t first;  // the sentence read first
-        double limit;       // the tracker's median error at most
+        ReadingTalker t;
+        double limit;  // the tracker's median error at most
     };
     const Case cases[] = {
-        {own_room("middle", {4.8075, 2.7669, 4.4618}, 0.9130, false, 3204381344u), -15.0, 1.6370, "it", 160, &italiano,
-         0, 25.0},
-        {own_room("small middle", {3.7237, 2.5705, 3.9098}, 0.6137, false, 1766637064u), -15.0, 1.9977, "de+f2", 150,
-         &deutsch, 0, 25.0},
-        {own_room("wall", {4.4539, 2.6533, 6.2934}, 0.7577, true, 1293718154u), 30.0, 1.3627, "fr+m2", 160, &francais,
-         1, 60.0},
+        {{own_room("middle", {4.8075, 2.7669, 4.4618}, 0.9130, false, 3204381344u), -15.0, 1.6370, "it", 160, &italiano,
+          0},
+         25.0},
+        {{own_room("small middle", {3.7237, 2.5705, 3.9098}, 0.6137, false, 1766637064u), -15.0, 1.9977, "de+f2", 150,
+          &deutsch, 0},
+         25.0},
+        {{own_room("wall", {4.4539, 2.6533, 6.2934}, 0.7577, true, 1293718154u), 30.0, 1.3627, "fr+m2", 160, &francais,
+          1},
+         60.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rc.name + ", azimuth " + std::to_string(c.az) + ", " + c.voice);
-        const Vec3 u = room::array_direction(c.az, 0.0);
-        const std::vector<float> talk = read_aloud(c.voice, c.words_per_minute, *c.text, c.first, 0.3, 3.0);
-        const auto mics =
-            speech_in_room(Board::Drasken, c.rc, talk, {u, fitted_distance(c.rc, u, c.distance_m)}, Noise::Quiet);
-        EXPECT_LE(file_errors(Board::Drasken, mics, u, 0.75).tracker, c.limit);
+        SCOPED_TRACE(c.t.rc.name + ", azimuth " + std::to_string(c.t.az) + ", " + c.t.voice);
+        const Vec3 u = room::array_direction(c.t.az, 0.0);
+        EXPECT_LE(file_errors(Board::Drasken, drasken_hears(c.t), u, 0.75).tracker, c.limit);
     }
 }
 
