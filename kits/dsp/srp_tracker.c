@@ -1040,11 +1040,13 @@ static __attribute__((noinline)) void short_side_lean(kvdsp_srp_t *s) {
     s->side_lean += KVDSP_SRP_SHORT_SIDE_ALPHA * (lead / (float)s->n_eval - s->side_lean);
 }
 
-/* The side stays' memory (side_stay, short_side_stay): a choice at x at least `wide` off the centre. */
-static void note_side(kvdsp_srp_t *s, float x, float wide) {
-    if (!(fabsf(x) >= wide)) return;
+/* The side stays' memory (side_stay, short_side_stay): a choice at x at least `wide` off the centre. Returns its
+ * side: -1 left, +1 right, 0 in front. */
+static int note_side(kvdsp_srp_t *s, float x, float wide) {
+    if (!(fabsf(x) >= wide)) return 0;
     s->side_at = s->refreshes;
     s->side_sign = x > 0.0f ? 1 : -1;
+    return s->side_sign;
 }
 
 /* After a full map: peaks, confidences, slot updates. */
@@ -1174,14 +1176,12 @@ static void refresh(kvdsp_srp_t *s) {
          * holds the smoothed map's ends, and beside a tone inside the tie band they lean toward it */
         if (!s->tie_short && read && !s->notch) {
             win = side_stay(s, peak, n_peaks, stand, m, top, side_choice(s, peak, n_peaks, stand, m, top, win));
-            const float x = s->grid[peak[win]][0];
-            note_side(s, x, KVDSP_SRP_SIDE_WIDE);
             for (int k = 0; k < 3; ++k) s->side_votes[k] *= KVDSP_SRP_SIDE_MEMORY;
-            s->side_votes[x >= KVDSP_SRP_SIDE_WIDE ? 2 : x <= -KVDSP_SRP_SIDE_WIDE ? 0 : 1] += 1.0f;
+            s->side_votes[1 + note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SIDE_WIDE)] += 1.0f;
         }
         if (s->tie_short && read && !s->notch) {
             win = short_side_stay(s, peak, n_peaks, short_side_choice(s, peak, n_peaks, stand, m, top, win));
-            note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SHORT_SIDE_WIDE);
+            (void)note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SHORT_SIDE_WIDE);
         }
         if (win > 0) {
             const int g = peak[win];
