@@ -2056,9 +2056,13 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
      * it holds: on a baseline whose tie band aliases only above the high band's corner (not tie_short) the band's
      * envelope needs only KVDSP_SRP_NOTCH_NEAR_TONAL. On the short arrays only the tie band tells the sides apart,
      * and the notch's zero pair there takes its reading of the band's steady part away: the notch waits for the
-     * full KVDSP_SRP_NOTCH_TONAL */
+     * full KVDSP_SRP_NOTCH_TONAL, but for a band above the tie band's low-pass, which holds too little of it to
+     * read that part: there a talker at or over the band's level keeps the envelope under the full test through
+     * his speech, while the band, unnotched, holds the high band's map */
     const int near = wc < s->nt_corner && !s->tie_short;
-    const float tonal = near ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
+    const int over_tie = s->tie_short && wc < s->nt_corner &&
+                         wc * s->fs > 2.0f * (float)KVDSP_PI * KVDSP_SRP_TIE_LP_HZ;
+    const float tonal = near || over_tie ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
     /* a talker's voiced stretch can hold a formant there that long and pass that envelope test; a steady band
      * also keeps the tie band, which it fills, at its steady level, where speech keeps rising above it: under the
      * corner the tie band's steady share has to tell the band as well. It is read between the tie band's onsets
