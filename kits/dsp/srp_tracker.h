@@ -147,6 +147,8 @@ extern "C" {
                                            * KVDSP_SRP_NOTCH_NEAR_TONAL), */
 #define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f /* (and this much for a band under the high band's corner, see notch_learn) */
 #define KVDSP_SRP_NOTCH_TIE_SHARE 0.6f  /* (there with the tie band's steady share between onsets above this) */
+#define KVDSP_SRP_NOTCH_OVER_TIE_HZ 3100.0f /* (on the short arrays for a band above the tie band's low-pass and
+                                             * under this, see notch_learn) */
 #define KVDSP_SRP_NOTCH_TIE_AMP 0.3f /* (or there, on the long arrays, the tie band's steady correlation a sinusoid
                                       * of at least this amplitude: its centre, see tie_centre) */
 #define KVDSP_SRP_NOTCH_TIE_HELD_AMP 0.15f   /* (or one of this amplitude whose centre, over the tie band's */
