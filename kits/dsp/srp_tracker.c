@@ -565,6 +565,8 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->nt_hold = (int)ceil(KVDSP_SRP_NOTCH_HOLD_S / read_s);
     s->nt_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_LO_HZ / s->fs);
     s->nt_tie_spread = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_TIE_SPREAD_HZ / s->fs);
+    s->nt_over_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_TIE_LP_HZ / s->fs);
+    s->nt_over_hi = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_OVER_TIE_HZ / s->fs);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -2061,10 +2063,9 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
      * his speech, while the band, unnotched, holds the high band's map. Not up to the corner: there a voice's upper
      * formant (3.3 - 3.5 kHz), held over a long vowel by a talker close to the array, reads 0.5 - 0.6 and passes
      * the level test, and the notch, once on, stays on through his speech */
-    const int near = wc < s->nt_corner && !s->tie_short;
-    const float hz2pi = wc * s->fs;
-    const int over_tie = s->tie_short && wc < s->nt_corner && hz2pi > 2.0f * (float)KVDSP_PI * KVDSP_SRP_TIE_LP_HZ &&
-                         hz2pi < 2.0f * (float)KVDSP_PI * KVDSP_SRP_NOTCH_OVER_TIE_HZ;
+    const int under = wc < s->nt_corner;
+    const int near = under && !s->tie_short;
+    const int over_tie = under && s->tie_short && wc > s->nt_over_lo && wc < s->nt_over_hi;
     const float tonal = near || over_tie ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
     /* a talker's voiced stretch can hold a formant there that long and pass that envelope test; a steady band
      * also keeps the tie band, which it fills, at its steady level, where speech keeps rising above it: under the
