@@ -565,6 +565,8 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->nt_hold = (int)ceil(KVDSP_SRP_NOTCH_HOLD_S / read_s);
     s->nt_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_LO_HZ / s->fs);
     s->nt_tie_spread = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_TIE_SPREAD_HZ / s->fs);
+    s->nt_over_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_TIE_LP_HZ / s->fs);
+    s->nt_over_hi = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_OVER_TIE_HZ / s->fs);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -2056,9 +2058,15 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
      * it holds: on a baseline whose tie band aliases only above the high band's corner (not tie_short) the band's
      * envelope needs only KVDSP_SRP_NOTCH_NEAR_TONAL. On the short arrays only the tie band tells the sides apart,
      * and the notch's zero pair there takes its reading of the band's steady part away: the notch waits for the
-     * full KVDSP_SRP_NOTCH_TONAL */
-    const int near = wc < s->nt_corner && !s->tie_short;
-    const float tonal = near ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
+     * full KVDSP_SRP_NOTCH_TONAL, but for a band above the tie band's low-pass, which holds too little of it to
+     * read that part: there a talker at or over the band's level keeps the envelope under the full test through
+     * his speech, while the band, unnotched, holds the high band's map. Not up to the corner: there a voice's upper
+     * formant (3.3 - 3.5 kHz), held over a long vowel by a talker close to the array, reads 0.5 - 0.6 and passes
+     * the level test, and the notch, once on, stays on through his speech */
+    const int under = wc < s->nt_corner;
+    const int near = under && !s->tie_short;
+    const int over_tie = under && s->tie_short && wc > s->nt_over_lo && wc < s->nt_over_hi;
+    const float tonal = near || over_tie ? KVDSP_SRP_NOTCH_NEAR_TONAL : KVDSP_SRP_NOTCH_TONAL;
     /* a talker's voiced stretch can hold a formant there that long and pass that envelope test; a steady band
      * also keeps the tie band, which it fills, at its steady level, where speech keeps rising above it: under the
      * corner the tie band's steady share has to tell the band as well. It is read between the tie band's onsets
@@ -2093,8 +2101,10 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
             memset(s->onset_corr, 0, sizeof s->onset_corr);
             memset(s->lead_corr, 0, sizeof s->lead_corr);
             /* so do the tie band's at a centre it read: the band filled it, and the correlations it held there
-             * (read through no notch) kept choosing the band's side among the high band's fresh peaks */
-            if (s->nt_tie) {
+             * (read through no notch) kept choosing the band's side among the high band's fresh peaks. On the short
+             * arrays the same holds for a band just above the tie band's low-pass, whose onsets the band's share
+             * still fills */
+            if (s->nt_tie || over_tie) {
                 memset(s->tie_corr, 0, sizeof s->tie_corr);
                 memset(s->tie_first, 0, sizeof s->tie_first);
             }

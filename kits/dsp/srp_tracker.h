@@ -147,6 +147,8 @@ extern "C" {
                                            * KVDSP_SRP_NOTCH_NEAR_TONAL), */
 #define KVDSP_SRP_NOTCH_NEAR_TONAL 0.4f /* (and this much for a band under the high band's corner, see notch_learn) */
 #define KVDSP_SRP_NOTCH_TIE_SHARE 0.6f  /* (there with the tie band's steady share between onsets above this) */
+#define KVDSP_SRP_NOTCH_OVER_TIE_HZ 3100.0f /* (on the short arrays for a band above the tie band's low-pass and
+                                             * under this, see notch_learn) */
 #define KVDSP_SRP_NOTCH_TIE_AMP 0.3f /* (or there, on the long arrays, the tie band's steady correlation a sinusoid
                                       * of at least this amplitude: its centre, see tie_centre) */
 #define KVDSP_SRP_NOTCH_TIE_HELD_AMP 0.15f   /* (or one of this amplitude whose centre, over the tie band's */
@@ -360,6 +362,7 @@ typedef struct kvdsp_srp_t {
     float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[4], nt_tonal;
     float nt_lo;        /* KVDSP_SRP_NOTCH_LO_HZ in radians per sample */
     float nt_tie_spread; /* KVDSP_SRP_NOTCH_TIE_SPREAD_HZ in radians per sample */
+    float nt_over_lo, nt_over_hi; /* KVDSP_SRP_TIE_LP_HZ and KVDSP_SRP_NOTCH_OVER_TIE_HZ in radians per sample */
     float nt_fr[6];        /* smoothed correlations at lags near KVDSP_SRP_NOTCH_LAG, for a first centre */
     float nt_lc[4];        /* nt_lr averaged over the microphones a slot reads, for the centre (nt_lr: E) */
     float nt_g, nt_corner; /* 2 - 2 cos w; the high band's corner in radians per sample */
