@@ -656,9 +656,9 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
                 float least = 0.0f; /* the least swing of the probes, on the reads this refresh made */
                 for (int k = 0; k < s->n_probes; ++k)
                     if (low[k] > 0.0f && (least == 0.0f || mean[k] / low[k] < least)) least = mean[k] / low[k];
-                if (s->spread_left == 0) s->spread_over = 0;
-                else if (least >= KVDSP_AUTOSTEER_SPREAD_SWING) s->spread_over = 1;
-                else if (least > 0.0f && least < KVDSP_AUTOSTEER_SPREAD_UNDER) s->spread_over = 0;
+                if (s->spread_left > 0 && least >= KVDSP_AUTOSTEER_SPREAD_SWING) s->spread_over = 1;
+                else if (s->spread_left == 0 || (least > 0.0f && least < KVDSP_AUTOSTEER_SPREAD_UNDER))
+                    s->spread_over = 0;
                 if (s->spread_left > 0 && !was_seen) {
                     /* a band newly seen: the spread reads learn their swings afresh */
                     memset(s->held_smean, 0, sizeof s->held_smean);
