@@ -625,7 +625,7 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
         if (s->beams && s->pools) {
             if (s->srp.obs_phase >= s->srp.obs_every - 2)
                 read_beams(s, in, lay, KVDSP_AUTOSTEER_BEAM_EVERY, s->held_pow, s->probe_pow);
-            if (s->spread && s->srp.obs_phase % KVDSP_AUTOSTEER_SPREAD_HOPS == KVDSP_AUTOSTEER_SPREAD_HOPS - 1)
+            if (s->spread_left > 0 && s->srp.obs_phase % KVDSP_AUTOSTEER_SPREAD_HOPS == KVDSP_AUTOSTEER_SPREAD_HOPS - 1)
                 read_beams(s, in, lay, KVDSP_AUTOSTEER_SPREAD_EVERY, s->held_spow, s->probe_spow);
         } else if (s->beams) {
             read_beams(s, in, lay, KVDSP_AUTOSTEER_LONG_BEAM_EVERY, s->held_pow, s->probe_pow);
@@ -638,6 +638,7 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
         if (s->srp.refreshes != s->seen_refreshes) {
             s->seen_refreshes = s->srp.refreshes;
             const float *to = held_direction(s);
+            const float gate = s->spread ? KVDSP_AUTOSTEER_SPREAD_GATE : KVDSP_AUTOSTEER_SWING_GATE;
             /* the next refresh's reads (see KVDSP_AUTOSTEER_SPREAD_HOLD) */
             if (s->pools) {
                 /* the tracker's high-band envelope tells a band only once its correlations, which start from their
@@ -648,27 +649,28 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
                 const int enveloped = settled && s->srp.nt_wf < s->srp.nt_corner &&
                                       s->srp.nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL;
                 const int steady = s->notch.on || s->srp.notch || enveloped;
+                const int was_seen = s->spread_left > 0;
                 s->spread_left = steady ? KVDSP_AUTOSTEER_SPREAD_HOLD + 1 : s->spread_left > 0 ? s->spread_left - 1 : 0;
                 const float *mean = s->spread ? s->probe_smean : s->probe_mean,
                             *low = s->spread ? s->probe_slow : s->probe_low;
                 float least = 0.0f; /* the least swing of the probes, on the reads this refresh made */
                 for (int k = 0; k < s->n_probes; ++k)
                     if (low[k] > 0.0f && (least == 0.0f || mean[k] / low[k] < least)) least = mean[k] / low[k];
-                if (s->spread_left == 0) s->spread_over = 0;
-                else if (least >= KVDSP_AUTOSTEER_SPREAD_SWING) s->spread_over = 1;
-                const int spread = s->spread_left > 0 && !s->spread_over;
-                if (spread && !s->spread) {
-                    /* the spread reads learn their swings afresh */
+                if (s->spread_left > 0 && least >= KVDSP_AUTOSTEER_SPREAD_SWING) s->spread_over = 1;
+                else if (s->spread_left == 0 || (least > 0.0f && least < KVDSP_AUTOSTEER_SPREAD_UNDER))
+                    s->spread_over = 0;
+                if (s->spread_left > 0 && !was_seen) {
+                    /* a band newly seen: the spread reads learn their swings afresh */
                     memset(s->held_smean, 0, sizeof s->held_smean);
                     memset(s->held_slow, 0, sizeof s->held_slow);
                     memset(s->probe_smean, 0, sizeof s->probe_smean);
                     memset(s->probe_slow, 0, sizeof s->probe_slow);
                 }
-                s->spread = spread;
+                s->spread = s->spread_left > 0 && !s->spread_over;
             }
             /* where the beams are read the gate is the chosen beam's swing rather than the level's (which a steady
              * band can hold shut) */
-            const int open = s->beams && s->swing > 0.0f ? s->swing >= KVDSP_AUTOSTEER_SWING_GATE : s->srp.last_v > 0.5f;
+            const int open = s->beams && s->swing > 0.0f ? s->swing >= gate : s->srp.last_v > 0.5f;
             if (to && s->srp.best_conf > 0.05f && (!s->vad_on || open)) {
                 for (int k = 0; k < 3; ++k) s->steer[k] += s->step * (to[k] - s->steer[k]);
                 const float l = sqrtf(s->steer[0] * s->steer[0] + s->steer[1] * s->steer[1] + s->steer[2] * s->steer[2]);

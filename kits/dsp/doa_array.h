@@ -104,7 +104,13 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
  * every beam near its floor, though: once even the probe that swings least on the spread reads stands
  * KVDSP_AUTOSTEER_SPREAD_SWING over its floor the talker rises well over the band in every beam, its fades no longer
  * matter, and the swings are the observations' hops' alone (where his syllables swing his beam the most, their mean
- * and floor never learnt on another schedule) until the band is gone. */
+ * and floor never learnt on another schedule), until even the least-swinging probe falls under
+ * KVDSP_AUTOSTEER_SPREAD_UNDER there: the talker has paused and the band's fades swing its beam again (held on the
+ * hops' reads until the band was gone, the beam turned to the band in his pauses). The spread reads go on meanwhile,
+ * so their means and floors are ready when the swings are theirs again; they start afresh only with a band newly
+ * seen. While the swings are the spread reads', the speech gate opens at KVDSP_AUTOSTEER_SPREAD_GATE: those reads
+ * smooth a talker's syllables too (his beam swings 1.4 - 1.8 there where the hops read 4.5 - 6), and at
+ * KVDSP_AUTOSTEER_SWING_GATE the beam stayed ahead for his first seconds beside the band. */
 #define KVDSP_AUTOSTEER_SPREAD_HOPS 2
 /* a stride that does not divide the hop: each read hop starts at another phase of a tone's cycle (at a stride of 16
  * a 3 kHz tone at 48 kHz, one cycle per stride, was read at one phase alone, 1.5 kHz at two) */
@@ -112,6 +118,8 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_SPREAD_HOLD 24 /* about 2 s at 48 kHz */
 #define KVDSP_AUTOSTEER_SPREAD_PROBE_OVER 1.0f
 #define KVDSP_AUTOSTEER_SPREAD_SWING 3.0f /* 4.8 dB */
+#define KVDSP_AUTOSTEER_SPREAD_UNDER 2.4f /* 3.8 dB */
+#define KVDSP_AUTOSTEER_SPREAD_GATE 1.6f
 /* On the long arrays a talker beside a band near 1 kHz swings the held directions the room draws toward the front
  * (their beams still catch much of him) nearly as much as the probe beside him: at 1 dB the probe seldom won and the
  * beam stayed 1.1 - 1.2 dB short of the one held on him. */
@@ -204,8 +212,9 @@ typedef struct kvdsp_autosteer_t {
     float probe_pow[KVDSP_AUTOSTEER_PROBES], probe_mean[KVDSP_AUTOSTEER_PROBES], probe_low[KVDSP_AUTOSTEER_PROBES];
     int pools;                               /* directions count their neighbours (KVDSP_AUTOSTEER_POOL_COS) */
     int beams;                               /* the held directions' beams are read (KVDSP_AUTOSTEER_SWING_POWER) */
-    /* the beams' reads across the refresh (KVDSP_AUTOSTEER_SPREAD_HOLD): refreshes left since a steady band was last
-     * seen, the talker seen over it in every beam since (KVDSP_AUTOSTEER_SPREAD_SWING), and the reads on */
+    /* the beams' reads across the refresh (KVDSP_AUTOSTEER_SPREAD_HOLD, made while spread_left > 0): refreshes left
+     * since a steady band was last seen, the talker over it in every beam (KVDSP_AUTOSTEER_SPREAD_SWING and _UNDER),
+     * and the swings the spread reads' */
     int spread_left, spread_over, spread;
     /* the spread reads' own beam powers, means and floors, beside the observations' hops' (held_pow ...), which go
      * on all the while: a floor learnt on one schedule is not the other's */

@@ -872,6 +872,25 @@ TEST(RoomAutosteer, TheHalvekKeepsToAWideTalkerBesideALowerBand) {
     }
 }
 
+// A fan's hum, one pure tone at 1.85 kHz as loud as the talker, 1.9 m away at -10; a Scottish voice at +70, 1.1 m
+// away, in a long room (RT60 0.87 s). The reads across the refresh smooth the talker's syllables as well as the
+// tone's fades: his beam swung 1.5 - 1.9 there, and with the gate at the hops' 2.0 the beam stayed ahead for his
+// first 2.7 s.
+TEST(RoomAutosteer, TheHalvekTurnsToAWideTalkerBesideAFansHum) {
+    const std::vector<std::string> sentences = {"The quarterly figures are on the shared drive now.",
+                                                "Could someone open the window at the back please."};
+    const std::vector<float> voice = read_aloud("en-gb-scotland", 160, sentences, 1, 0.25, 4.0);
+    const double w = 2.0 * 3.14159265358979 * 1850.0 / kFs, phase = 5203.4;
+    std::vector<float> hum(voice.size());
+    for (std::size_t i = 0; i < hum.size(); ++i)
+        hum[i] = static_cast<float>(0.07 * std::sin(phase + w * static_cast<double>(i + 1)));
+    const RoomCase rc = own_room("K5 wall", {7.2, 3.1, 7.8}, 0.87, true, 4815);
+    const Vec3 u = room::array_direction(70, 0), un = room::array_direction(-10, 0);
+    const Parts p = talker_beside(autosteer_capsules(Board::Halvek), rc, voice, {u, 1.1}, hum, {un, 1.9}, 0.0, 52934);
+    EXPECT_GE(autosteer_gain_db(Board::Halvek, p.talker, p.noise, 1.0),
+              fixed_beam_gain_db(Board::Halvek, p.talker, p.noise, 1.0, u) - 1.0);
+}
+
 // The notch takes only a steady band: a talker alone in the room (quiet speech, his pauses near the floor) never
 // switches it on; beside a steady narrow band as loud as he is it is on from the second second on, and stays on
 // while he speaks over the band (his speech in the hops near the floor fills the spectrum around it). Both boards,
