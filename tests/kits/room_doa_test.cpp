@@ -606,24 +606,20 @@ TEST(RoomTrackerSpeech, TheHalvekKeepsATalkerBesideALoudBandJustAboveItsTieBand)
                                          "O relatorio estara pronto antes do fim do mes.",
                                          "Alguem tem perguntas sobre o orcamento."};
     const struct {
-        const char* room;
-        Vec3 size;
-        double rt60;
-        bool near_wall;
-        std::uint32_t room_seed;
+        OwnRoom room;
         int voice;  // family_speech's voice, or -1: Portuguese
         double az, dist, centre_hz, band_az, band_dist, under_db;
         std::uint32_t band_seed, mix_seed;
     } cases[] = {
-        {"lounge wall", {4.4, 2.6, 5.4}, 0.34, true, 9401, 11, -30, 1.5, 2600, 35, 1.7, 0, 9509, 9709},
-        {"office middle", {5.6, 2.9, 6.4}, 0.41, false, 9402, -1, -30, 2.4, 2250, 40, 2.2, 5, 9547, 9747},
-        {"hall wall", {6.4, 3.1, 5.6}, 0.52, true, 9403, 11, 30, 1.6, 2450, -50, 2.1, 0, 9589, 9789},
-        {"den middle", {5.5, 2.9, 4.6}, 0.70, false, 7304, 18, 10, 1.5, 2400, -40, 1.5, 5, 8262, 8362},
+        {{"lounge wall", {4.4, 2.6, 5.4}, 0.34, true, 9401}, 11, -30, 1.5, 2600, 35, 1.7, 0, 9509, 9709},
+        {{"office middle", {5.6, 2.9, 6.4}, 0.41, false, 9402}, -1, -30, 2.4, 2250, 40, 2.2, 5, 9547, 9747},
+        {{"hall wall", {6.4, 3.1, 5.6}, 0.52, true, 9403}, 11, 30, 1.6, 2450, -50, 2.1, 0, 9589, 9789},
+        {{"den middle", {5.5, 2.9, 4.6}, 0.70, false, 7304}, 18, 10, 1.5, 2400, -40, 1.5, 5, 8262, 8362},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.room) + ", " + std::to_string(int(c.centre_hz)) + " Hz, talker at " +
+        SCOPED_TRACE(std::string(c.room.name) + ", " + std::to_string(int(c.centre_hz)) + " Hz, talker at " +
                      std::to_string(int(c.az)));
-        const RoomCase rc = own_room(c.room, c.size, c.rt60, c.near_wall, c.room_seed);
+        const RoomCase rc = own_room(c.room);
         const std::vector<float> talk =
             c.voice >= 0 ? family_speech(std::size_t(c.voice), 4.0) : read_aloud("pt-br", 160, pt, 0, 0.25, 4.0);
         const Vec3 u = room::array_direction(c.az, 0);
@@ -641,25 +637,21 @@ TEST(RoomTrackerSpeech, TheHalvekKeepsATalkerBesideALoudBandJustAboveItsTieBand)
 // envelope test of the long arrays (the room's seed draws the sensor noise).
 TEST(RoomTrackerSpeech, TheHalvekLeavesItsNotchOffForSpeechAlone) {
     const struct {
-        const char* room;
-        Vec3 size;
-        double rt60;
-        bool near_wall;
-        std::uint32_t room_seed;
+        OwnRoom room;
         std::size_t voice;
         double az, dist;
         Noise noise;
     } cases[] = {
-        {"library middle", {5.0, 2.8, 6.0}, 0.45, false, 8155, 10, 0, 1.2, Noise::Quiet},
-        {"library middle", {5.0, 2.8, 6.0}, 0.45, false, 8167, 10, 0, 1.2, Noise::Quiet},
-        {"library middle", {5.0, 2.8, 6.0}, 0.45, false, 7302, 10, 0, 1.2, Noise::Babble},
-        {"lounge wall", {4.4, 2.6, 5.4}, 0.34, true, 9401, 7, -40, 1.0, Noise::Fan},
-        {"gallery wall", {7.2, 3.3, 6.8}, 0.77, true, 9405, 12, 25, 2.2, Noise::Quiet},
+        {{"library middle", {5.0, 2.8, 6.0}, 0.45, false, 8155}, 10, 0, 1.2, Noise::Quiet},
+        {{"library middle", {5.0, 2.8, 6.0}, 0.45, false, 8167}, 10, 0, 1.2, Noise::Quiet},
+        {{"library middle", {5.0, 2.8, 6.0}, 0.45, false, 7302}, 10, 0, 1.2, Noise::Babble},
+        {{"lounge wall", {4.4, 2.6, 5.4}, 0.34, true, 9401}, 7, -40, 1.0, Noise::Fan},
+        {{"gallery wall", {7.2, 3.3, 6.8}, 0.77, true, 9405}, 12, 25, 2.2, Noise::Quiet},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.room) + " " + std::to_string(c.room_seed) + ", voice " + std::to_string(c.voice) +
-                     ", " + name_of(c.noise));
-        const RoomCase rc = own_room(c.room, c.size, c.rt60, c.near_wall, c.room_seed);
+        SCOPED_TRACE(std::string(c.room.name) + " " + std::to_string(c.room.seed) + ", voice " +
+                     std::to_string(c.voice) + ", " + name_of(c.noise));
+        const RoomCase rc = own_room(c.room);
         const Vec3 u = room::array_direction(c.az, 0);
         const auto mics = speech_in_room(Board::Halvek, rc, family_speech(c.voice, 4.0), {u, c.dist}, c.noise);
         int on = 0;

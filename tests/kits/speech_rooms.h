@@ -84,6 +84,15 @@ TurnShares turn_shares(Board b, const std::vector<std::vector<float>>& mics, con
 // middle of the width, 0.4 m from the wall at depth 0 looking into the room or in the room's middle; babble and
 // fan placed from `seed` as the family's are.
 RoomCase own_room(const std::string& name, const Vec3& size_m, double rt60_s, bool near_wall, std::uint32_t seed);
+// The same room's arguments, as a table of cases holds them.
+struct OwnRoom {
+    const char* name;
+    Vec3 size_m;
+    double rt60_s;
+    bool near_wall;
+    std::uint32_t seed;
+};
+inline RoomCase own_room(const OwnRoom& r) { return own_room(r.name, r.size_m, r.rt60_s, r.near_wall, r.seed); }
 
 // Speech in a second language: espeak-ng's German voice reading German sentences from sentence k on, `seconds`
 // long (0.25 s between sentences).
