@@ -147,6 +147,14 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     return 0;
 }
 
+/* The spread reads' means and floors, learnt afresh (none yet). */
+static void forget_spread_swings(kvdsp_autosteer_t *s) {
+    memset(s->held_smean, 0, sizeof s->held_smean);
+    memset(s->held_slow, 0, sizeof s->held_slow);
+    memset(s->probe_smean, 0, sizeof s->probe_smean);
+    memset(s->probe_slow, 0, sizeof s->probe_slow);
+}
+
 void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     kvdsp_srp_reset(&s->srp);
     kvdsp_das_reset(&s->das);
@@ -172,11 +180,8 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     memset(s->probe_mean, 0, sizeof s->probe_mean);
     memset(s->probe_low, 0, sizeof s->probe_low);
     memset(s->held_spow, 0, sizeof s->held_spow);
-    memset(s->held_smean, 0, sizeof s->held_smean);
-    memset(s->held_slow, 0, sizeof s->held_slow);
     memset(s->probe_spow, 0, sizeof s->probe_spow);
-    memset(s->probe_smean, 0, sizeof s->probe_smean);
-    memset(s->probe_slow, 0, sizeof s->probe_slow);
+    forget_spread_swings(s);
     s->spread_left = s->spread = s->spread_over = 0;
     s->steer[0] = s->steer[1] = 0.0f;
     s->steer[2] = 1.0f;
@@ -661,10 +666,7 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
                     s->spread_over = 0;
                 if (s->spread_left > 0 && !was_seen) {
                     /* a band newly seen: the spread reads learn their swings afresh */
-                    memset(s->held_smean, 0, sizeof s->held_smean);
-                    memset(s->held_slow, 0, sizeof s->held_slow);
-                    memset(s->probe_smean, 0, sizeof s->probe_smean);
-                    memset(s->probe_slow, 0, sizeof s->probe_slow);
+                    forget_spread_swings(s);
                 }
                 s->spread = s->spread_left > 0 && !s->spread_over;
             }
