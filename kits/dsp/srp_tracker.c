@@ -1106,6 +1106,7 @@ static void refresh(kvdsp_srp_t *s) {
             s->nt_flat_test = 0;
             if (s->nt_top < KVDSP_SRP_NOTCH_FLAT) {
                 s->nt_stage = 3;
+                for (int k = 0; k < s->n_used; ++k) s->hp[s->used[k]].n1 = s->hp[s->used[k]].n2 = 0.0f;
                 memset(s->corr, 0, sizeof s->corr);
                 memset(s->onset_corr, 0, sizeof s->onset_corr);
                 memset(s->lead_corr, 0, sizeof s->lead_corr);
@@ -1348,8 +1349,9 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
                                                             kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
                                                             const int hi, float *wide, const int notch) {
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2, e = 0.0f, sum = 0.0f, sq = 0.0f;
-    float n1 = h->n1, n2 = h->n2, p1 = h->p1, p2 = h->p2;
-    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c, g = s->nt_g, pc = s->nt_pc, pr = s->nt_pr;
+    float n1 = h->n1, n2 = h->n2;
+    const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c, g = s->nt_g;
+    const float pc = notch == 3 ? s->nt_pc : 0.0f, pr = notch == 3 ? s->nt_pr : 0.0f;
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b, x += (ptrdiff_t)8 * step) {
         uint32_t byte = 0;
@@ -1370,13 +1372,11 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
                 n1 = o;
                 o = t_;
             } else if (notch == 3) {
-                /* the same with the pole pair behind it */
-                const float t_ = ((o - nc * n1) + n2) + (pc * p1 - pr * p2);
+                /* the same with the pole pair behind it, the two as one section (n1, n2 its state) */
+                const float v_ = o + (pc * n1 - pr * n2);
+                o = (v_ - nc * n1) + n2;
                 n2 = n1;
-                n1 = o;
-                p2 = p1;
-                p1 = t_;
-                o = t_;
+                n1 = v_;
             }
             if (hi) e += o * o;
             if (!(k & 1)) {
@@ -1397,10 +1397,6 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
         h->n1 = kvdsp_flush(n1);
         h->n2 = kvdsp_flush(n2);
     }
-    if (notch == 3) {
-        h->p1 = kvdsp_flush(p1);
-        h->p2 = kvdsp_flush(p2);
-    }
     *wide = wide_level(sum, sq, 4 * (b1 - b0));
     return e;
 }
@@ -1410,23 +1406,23 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
 static inline __attribute__((always_inline)) float front_bits(const float *x, int step, const kvdsp_srp_t *s,
                                                               kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
                                                               const int hi, float *wide) {
-    if (s->notch && s->nt_stage == 1)
-        return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 2)
-                         : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 2);
-    if (s->notch && s->nt_stage == 3)
-        return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 3)
-                         : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 3);
-    if (s->notch)
+    if (!s->notch)
+        return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 0)
+                         : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 0);
+    if (!s->nt_stage)
         return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 1)
                          : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 1);
-    return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 0) : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 0);
+    if (s->nt_stage == 1)
+        return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 2)
+                         : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 2);
+    return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 3) : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 3);
 }
 
 /* The DC blocker of microphone m starts afresh from sample x0 (after hops without it). */
 static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
     kvdsp_srp_hp_t *h = &s->hp[m];
     h->x1 = x0;
-    h->y1 = h->d1 = h->q1 = h->q2 = h->n1 = h->n2 = h->p1 = h->p2 = 0.0f;
+    h->y1 = h->d1 = h->q1 = h->q2 = h->n1 = h->n2 = 0.0f;
     s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
 }
 

@@ -208,8 +208,7 @@ typedef struct kvdsp_peak_dir_t {
  * second-order stage's last input difference and its last two outputs. */
 typedef struct kvdsp_srp_hp_t {
     float x1, y1, d1, q1, q2;
-    float n1, n2; /* the notch's last two inputs (the tilt's outputs) */
-    float p1, p2; /* its last two outputs (the long arrays' pole pair under the corner) */
+    float n1, n2; /* the notch's last two inputs (the tilt's outputs); with its pole pair, the section's state */
 } kvdsp_srp_hp_t;
 
 /* A band's steady level: the least of its smoothed level (ls) over the last four windows (ring, and wmin of the
