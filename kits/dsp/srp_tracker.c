@@ -444,7 +444,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->tie_eff, 0, sizeof s->tie_eff);
     s->notch = 0;
     s->nt_c = s->nt_cw = s->nt_g = 0.0f;
-    s->nt_stage = 0;
+    s->nt_stage = s->nt_flat_test = 0;
+    s->nt_top = 0.0f;
     memset(&s->nt_level, 0, sizeof s->nt_level);
     memset(s->nt_r, 0, sizeof s->nt_r);
     memset(s->nt_lr, 0, sizeof s->nt_lr);
@@ -564,6 +565,8 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->nt_alpha_slow = kvdsp_alpha(KVDSP_SRP_NOTCH_SLOW * read_s, KVDSP_SRP_NOTCH_TAU_S);
     s->nt_hold = (int)ceil(KVDSP_SRP_NOTCH_HOLD_S / read_s);
     s->nt_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_LO_HZ / s->fs);
+    s->nt_flat_from = (int)ceil(KVDSP_SRP_NOTCH_FLAT_FROM_S * s->fs / KVDSP_SRP_HOP);
+    s->nt_flat_by = (int)ceil(KVDSP_SRP_NOTCH_FLAT_BY_S * s->fs / KVDSP_SRP_HOP);
     s->nt_tie_spread = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_TIE_SPREAD_HZ / s->fs);
     s->nt_over_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_TIE_LP_HZ / s->fs);
     s->nt_over_hi = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_OVER_TIE_HZ / s->fs);
@@ -1090,6 +1093,26 @@ static void refresh(kvdsp_srp_t *s) {
         if (best < 0) break;
         peak[n_peaks++] = best;
     }
+    /* On the long arrays the notch's zero pair under the corner raises the top of the band some 20 dB over its
+     * bottom, where a microphone's own white noise is all that is left (speech stops near 11 kHz): under a talker
+     * less than about 30 dB over that noise it sets most of the sign bits, the map goes flat, no slot is fed and
+     * the one the band's residue fed before the notch holds the track. A pole pair behind the zero pair keeps the
+     * band's weighting elsewhere as it is without the notch; it narrows the null, which leaves more of a band's
+     * edges, so it goes in only once the map has stayed flat, and the map starts afresh from what it lets through */
+    if (s->nt_flat_test && s->notch && !s->nt_stage) {
+        const int at = s->nt_flat_test += s->slices;
+        if (at > s->nt_flat_from && n_peaks > 0 && s->map[peak[0]] > s->nt_top) s->nt_top = s->map[peak[0]];
+        if (at > s->nt_flat_by) {
+            s->nt_flat_test = 0;
+            if (s->nt_top < KVDSP_SRP_NOTCH_FLAT) {
+                s->nt_stage = 3;
+                for (int k = 0; k < s->n_used; ++k) s->hp[s->used[k]].n1 = s->hp[s->used[k]].n2 = 0.0f;
+                memset(s->corr, 0, sizeof s->corr);
+                memset(s->onset_corr, 0, sizeof s->onset_corr);
+                memset(s->lead_corr, 0, sizeof s->lead_corr);
+            }
+        }
+    }
     /* Voice activity: the mean presence of the sweep's 8-hop windows. */
     const float v = s->bypass ? 1.0f : (s->v_windows > 0 ? s->v_sum / (float)s->v_windows : s->last_v);
     s->last_v = v;
@@ -1328,6 +1351,7 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2, e = 0.0f, sum = 0.0f, sq = 0.0f;
     float n1 = h->n1, n2 = h->n2;
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c, g = s->nt_g;
+    const float pc = notch == 3 ? s->nt_pc : 0.0f, pr = notch == 3 ? s->nt_pr : 0.0f;
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b, x += (ptrdiff_t)8 * step) {
         uint32_t byte = 0;
@@ -1347,6 +1371,12 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
                 n2 = n1;
                 n1 = o;
                 o = t_;
+            } else if (notch == 3) {
+                /* the same with the pole pair behind it, the two as one section (n1, n2 its state) */
+                const float v_ = o + (pc * n1 - pr * n2);
+                o = (v_ - nc * n1) + n2;
+                n2 = n1;
+                n1 = v_;
             }
             if (hi) e += o * o;
             if (!(k & 1)) {
@@ -1363,7 +1393,7 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     h->d1 = kvdsp_flush(d1);
     h->q1 = kvdsp_flush(q1);
     h->q2 = kvdsp_flush(q2);
-    if (notch == 1) {
+    if (notch == 1 || notch == 3) {
         h->n1 = kvdsp_flush(n1);
         h->n2 = kvdsp_flush(n2);
     }
@@ -1376,13 +1406,16 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
 static inline __attribute__((always_inline)) float front_bits(const float *x, int step, const kvdsp_srp_t *s,
                                                               kvdsp_srp_hp_t *h, uint64_t w[2], int b0, int b1,
                                                               const int hi, float *wide) {
-    if (s->notch && s->nt_stage)
-        return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 2)
-                         : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 2);
-    if (s->notch)
+    if (!s->notch)
+        return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 0)
+                         : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 0);
+    if (!s->nt_stage)
         return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 1)
                          : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 1);
-    return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 0) : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 0);
+    if (s->nt_stage == 1)
+        return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 2)
+                         : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 2);
+    return step == 1 ? hop_bits(x, 1, s, h, w, b0, b1, hi, wide, 3) : hop_bits(x, step, s, h, w, b0, b1, hi, wide, 3);
 }
 
 /* The DC blocker of microphone m starts afresh from sample x0 (after hops without it). */
@@ -1468,7 +1501,7 @@ static inline __attribute__((always_inline)) void dc_run_at(const float *x, cons
 
 /* dc_run_at, with planar input's stride a constant (see front_bits). */
 static void dc_run(const float *x, int step, int n, const kvdsp_srp_t *s, kvdsp_srp_hp_t *h) {
-    if (s->notch && s->nt_stage) {
+    if (s->notch && s->nt_stage == 1) {
         if (step == 1)
             dc_run_at(x, 1, n, s, h, 1);
         else
@@ -2087,6 +2120,8 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
          * the stage's double zero at 0 would let the talker's band under the corner into the sign bits beside the
          * notched band, which reads between talker and band: the pair goes after the tilt, as above the corner */
         s->nt_stage = wc < s->nt_corner && s->tie_short;
+        s->nt_flat_test = s->notch && wc < s->nt_corner && !s->tie_short;
+        s->nt_top = 0.0f;
         memset(&s->nt_level, 0, sizeof s->nt_level);
         if (!s->notch) {
             /* learnt again from what comes */
@@ -2117,6 +2152,8 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
     const float c2w = 2.0f * cw * cw - 1.0f;
     s->nt_c = 2.0f * cw;
     s->nt_g = 2.0f - 2.0f * cw;
+    s->nt_pc = KVDSP_SRP_NOTCH_POLE * s->nt_c;
+    s->nt_pr = KVDSP_SRP_NOTCH_POLE * KVDSP_SRP_NOTCH_POLE;
     s->nt_tc = 2.0f * (2.0f * c2w * c2w - 1.0f);
 }
 

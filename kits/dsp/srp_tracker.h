@@ -158,6 +158,10 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_HB_READS 4           /* (the high band's last this many reads within the spread stand
                                               * against it; wandering further they do not) */
 #define KVDSP_SRP_NOTCH_SLOW 2
+#define KVDSP_SRP_NOTCH_FLAT 0.03f    /* on the long arrays under the corner, a map whose top stays under this */
+#define KVDSP_SRP_NOTCH_FLAT_FROM_S 0.15 /* from this long after the notch came on */
+#define KVDSP_SRP_NOTCH_FLAT_BY_S 0.5    /* up to this long after it is flat: a pole pair then goes behind */
+#define KVDSP_SRP_NOTCH_POLE 0.8f        /* the zero pair, of this radius */
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the
                                            * high band's front end takes a band down by more than 30 dB) */
@@ -204,7 +208,7 @@ typedef struct kvdsp_peak_dir_t {
  * second-order stage's last input difference and its last two outputs. */
 typedef struct kvdsp_srp_hp_t {
     float x1, y1, d1, q1, q2;
-    float n1, n2; /* the notch's last two inputs (the tilt's outputs) */
+    float n1, n2; /* the notch's last two inputs (the tilt's outputs); with its pole pair, the section's state */
 } kvdsp_srp_hp_t;
 
 /* A band's steady level: the least of its smoothed level (ls) over the last four windows (ring, and wmin of the
@@ -367,7 +371,11 @@ typedef struct kvdsp_srp_t {
     float nt_lc[4];        /* nt_lr averaged over the microphones a slot reads, for the centre (nt_lr: E) */
     float nt_g, nt_corner; /* 2 - 2 cos w; the high band's corner in radians per sample */
     int nt_stage;          /* the band under the corner on a short array: its zero pair in the second-order
-                            * stage (nt_g) */
+                            * stage (nt_g); on a long one (3): a pole pair behind the zero pair (nt_pc, nt_pr) */
+    float nt_pc, nt_pr;    /* 2 rho cos w and rho^2, rho = KVDSP_SRP_NOTCH_POLE */
+    int nt_flat_test;      /* on a long array under the corner: the hops since the notch came on (0: no test) */
+    int nt_flat_from, nt_flat_by; /* KVDSP_SRP_NOTCH_FLAT_FROM_S and _BY_S in hops */
+    float nt_top;          /* the map's highest top over those hops from nt_flat_from on */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
     int nt_tie; /* on with the centre the tie band read (see tie_centre): held there while it stays on */
     float nt_tie_w[KVDSP_SRP_NOTCH_TIE_READS]; /* the tie band's last centres read while the notch is off, */

@@ -975,6 +975,59 @@ TEST(RoomDoa, TheDraskenReadsATalkerBesideASteadyBandUnderTheCorner) {
     }
 }
 
+// A pure tone under the high band's corner (steady, or wobbling slowly in pitch or in level) 0 - 10 dB under a talker,
+// with the microphones' own white noise 22 - 26 dB under him (speech stops near 11 kHz, so above it that noise is
+// all the high band holds). The notch's zero pair after the tilt raised the top of the band some 20 dB over its
+// bottom: that noise set most of the sign bits, the map went flat, no slot was fed for the rest of the take and the
+// tone's side, which its residue had fed before the notch, was all the tracker read, or nothing at all. Per hop from
+// the first second on the strongest track's error (90 without one): median within 10 degrees.
+TEST(RoomDoa, TheDraskenKeepsToTheTalkerBesideANotchedToneOverItsMicrophonesOwnNoise) {
+    const std::vector<std::string> fi = {"Huomenna menemme mökille koko perheen kanssa.",
+                                         "Kahvi on valmista ja pulla on uunissa."};
+    const std::vector<std::string> fr = {"Nous irons au marché demain matin avec les enfants.",
+                                         "Le train pour Lyon part dans vingt minutes."};
+    const double seconds = 6.0;
+    const std::vector<float> finnish = read_aloud("fi", 155, fi, 1, 0.25, seconds);
+    const std::vector<float> french = read_aloud("fr", 165, fr, 0, 0.25, seconds);
+    enum Wobble { Steady, Pitch, Level };
+    const struct {
+        const std::vector<float>* voice;
+        Wobble wobble;
+        double hz, rate_hz, depth;  // the wobble: +-depth Hz, or +-depth of the level, at rate_hz
+        double az, el, dist, tone_az, tone_el, tone_dist, under_db, floor_db;
+        std::uint32_t seed;
+    } cases[] = {
+        {&finnish, Steady, 2713.7, 0.97, 0.0, -2.0, 1.9, 2.30, 71.1, 2.5, 1.27, 5, 25.4, 15558},
+        {&french, Pitch, 2247.8, 0.46, 16.19, -11.6, 2.8, 1.22, -46.0, 0.3, 1.03, 0, 22.6, 15564},
+        {&french, Level, 2081.4, 1.31, 0.295, 48.5, 3.4, 1.57, 60.0, 3.9, 1.45, 10, 22.4, 15579},
+    };
+    const RoomCase rc = own_room("classroom wall", {7.2, 3.1, 6.8}, 0.58, true, 15103);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("talker at " + std::to_string(c.az) + ", tone " + std::to_string(int(c.hz)) + " Hz at " +
+                     std::to_string(c.tone_az));
+        std::vector<float> tone(c.voice->size());
+        for (std::size_t i = 0; i < tone.size(); ++i) {
+            const double t = static_cast<double>(i) / kFs, wob = std::sin(2.0 * 3.14159265358979 * c.rate_hz * t);
+            const double ph = 2.0 * 3.14159265358979 * c.hz * t + (c.wobble == Pitch ? c.depth / c.rate_hz * wob : 0.0);
+            tone[i] = static_cast<float>(0.05 * (c.wobble == Level ? 1.0 + c.depth * wob : 1.0) * std::sin(ph));
+        }
+        const Vec3 u = room::array_direction(c.az, c.el), ut = room::array_direction(c.tone_az, c.tone_el);
+        const Parts p = talker_beside(board_capsules(Board::Drasken), rc, *c.voice, {u, c.dist}, tone,
+                                      {ut, c.tone_dist}, c.under_db, c.seed);
+        std::vector<std::vector<float>> mics = p.sum();
+        for (std::size_t m = 0; m < mics.size(); ++m) {
+            const std::vector<float> hiss = kvr::kit_scene::white_noise(
+                kFs, seconds, c.seed * 31u + static_cast<std::uint32_t>(m), 0.05 * std::pow(10.0, -c.floor_db / 20.0));
+            for (std::size_t i = 0; i < mics[m].size() && i < hiss.size(); ++i) mics[m][i] += hiss[i];
+        }
+        const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+        std::vector<double> errors;
+        for (std::size_t k = static_cast<std::size_t>(kFs / kTrackerHop); k < hops.size(); ++k)
+            errors.push_back(hops[k].energy > 0.0 ? room::angle_deg(hops[k].u, u) : 90.0);
+        EXPECT_LE(room::median(errors), 10.0);
+    }
+}
+
 // A talker beside a steady band under the high band's corner, as loud as he is: the band owns the Drasken's high band
 // only between his syllables, and the centre read from those sign bits wandered by kilohertz with his part above the
 // corner, so the notch never came on and the tracker read 35 to 60 degrees off, between talker and band (or on the
