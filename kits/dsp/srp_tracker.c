@@ -1158,11 +1158,11 @@ static void refresh(kvdsp_srp_t *s) {
                 const int whole = s->notch && s->nt_tie && !s->tie_short;
                 const float g0 = whole ? 1.0f : s->tie_gain * s->tie_share,
                             g1 = whole ? 1.0f : s->tie_gain * s->tie_first_share;
-                for (int p = 0; p < s->tie_pairs; ++p)
-                    for (int j = 0; j < nt; ++j) {
-                        if (!s->tie_short) s->tie_eff[p][0][j] = s->tie_corr[p][j] - g0 * s->tie_steady[p][j];
-                        s->tie_eff[p][1][j] = s->tie_first[p][j] - g1 * s->tie_steady[p][j];
-                    }
+                for (int p = 0; p < s->tie_pairs; ++p) {
+                    if (!s->tie_short)
+                        for (int j = 0; j < nt; ++j) s->tie_eff[p][0][j] = s->tie_corr[p][j] - g0 * s->tie_steady[p][j];
+                    for (int j = 0; j < nt; ++j) s->tie_eff[p][1][j] = s->tie_first[p][j] - g1 * s->tie_steady[p][j];
+                }
                 stand[0] = tie_standing(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
                 bound = tie_shape_bound(s);
                 read = 1;
@@ -1886,6 +1886,42 @@ static float tie_centre(const kvdsp_srp_t *s, float *amp) {
     return 0.25f * acos_fast(cw);
 }
 
+/* tie_centre, kept among the last KVDSP_SRP_NOTCH_TIE_READS reads (nt_tie_w). */
+static inline __attribute__((always_inline)) float tie_centre_read(kvdsp_srp_t *s, float *amp) {
+    const float read = tie_centre(s, amp);
+    s->nt_tie_w[s->nt_tie_at] = read;
+    s->nt_tie_at = s->nt_tie_at + 1 == KVDSP_SRP_NOTCH_TIE_READS ? 0 : s->nt_tie_at + 1;
+    if (s->nt_tie_n < KVDSP_SRP_NOTCH_TIE_READS) ++s->nt_tie_n;
+    return read;
+}
+
+/* Whether the last reads (all held) lie around their median *mid, as notch_learn takes them (see there). */
+static inline __attribute__((always_inline)) int tie_centre_settled(const kvdsp_srp_t *s, float read,
+                                                                  float *mid) {
+    float w[KVDSP_SRP_NOTCH_TIE_READS];
+    for (int k = 0; k < KVDSP_SRP_NOTCH_TIE_READS; ++k) {
+        int j = k;
+        for (; j > 0 && w[j - 1] > s->nt_tie_w[k]; --j) w[j] = w[j - 1];
+        w[j] = s->nt_tie_w[k];
+    }
+    const float m = w[KVDSP_SRP_NOTCH_TIE_READS / 2];
+    int close = 0;
+    for (int k = 0; k < KVDSP_SRP_NOTCH_TIE_READS; ++k) close += fabsf(w[k] - m) < 0.5f * s->nt_tie_spread;
+    const int settled = close >= KVDSP_SRP_NOTCH_TIE_CLOSE && fabsf(read - m) < 0.5f * s->nt_tie_spread;
+    if (settled) *mid = m;
+    return settled;
+}
+
+/* The short arrays' read of a tone's centre in the tie band (see notch_learn): 1 with the centre in *mid once the
+ * last reads have settled on one inside the notch's range with a sinusoid of KVDSP_SRP_NOTCH_SHORT_TIE_AMP. Out of
+ * line: notch_learn runs on every hop's budget. */
+static __attribute__((noinline)) int short_tie_centre(kvdsp_srp_t *s, float *mid) {
+    float amp;
+    const float read = tie_centre_read(s, &amp);
+    return s->nt_tie_n == KVDSP_SRP_NOTCH_TIE_READS && amp > KVDSP_SRP_NOTCH_SHORT_TIE_AMP &&
+           tie_centre_settled(s, read, mid) && *mid < s->nt_corner && *mid > s->nt_lo;
+}
+
 /* One slot of the notch's learning: bits (nb 256-bit strings without the notch, read over [lo, hi): the first
  * microphone's first, then others'; NULL when the level is not near the band's steady one) teach the band as one
  * sinusoid in white noise:
@@ -1893,7 +1929,7 @@ static float tie_centre(const kvdsp_srp_t *s, float *amp) {
  * band's power (r1 cos w + r2 cos 2w) / (cos^2 w + cos^2 2w). The notch comes on once that share stays over
  * KVDSP_SRP_NOTCH_ON with the level steady, each reading's lag-1 correlation near its mean and the envelope
  * correlated far out (a narrow band), for KVDSP_SRP_NOTCH_HOLD_S; it goes off once the share stays under
- * KVDSP_SRP_NOTCH_OFF for two probes. While it is on its centre follows the band. */
+ * KVDSP_SRP_NOTCH_OFF for two probes. While it is on its centre follows the band. Arrays with a tie band only. */
 static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int lo, int hi) {
     float a = 0.0f;
     if (bits) {
@@ -2027,30 +2063,16 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
      * held in the tie band while the high band reads the band elsewhere is not one), stands for the level test
      * as well */
     int tie_c = 0;
-    if (s->tie && !s->tie_short && !s->notch) {
+    if (!s->notch && !s->tie_short) {
         float amp;
-        const float read = tie_centre(s, &amp);
-        s->nt_tie_w[s->nt_tie_at] = read;
-        s->nt_tie_at = s->nt_tie_at + 1 == KVDSP_SRP_NOTCH_TIE_READS ? 0 : s->nt_tie_at + 1;
-        if (s->nt_tie_n < KVDSP_SRP_NOTCH_TIE_READS) ++s->nt_tie_n;
+        const float read = tie_centre_read(s, &amp);
         /* a read or two of the last ones thrown off by a syllable's onset leave the band's centre where the others
          * hold it: their median, once nearly all of them, the last one among them, lie within half the spread of
          * it (read only for a sinusoid strong enough to be taken) */
         float wt = read;
         int settled = 0;
-        if (s->nt_tie_n == KVDSP_SRP_NOTCH_TIE_READS && amp > KVDSP_SRP_NOTCH_TIE_HELD_AMP) {
-            float w[KVDSP_SRP_NOTCH_TIE_READS];
-            for (int k = 0; k < KVDSP_SRP_NOTCH_TIE_READS; ++k) {
-                int j = k;
-                for (; j > 0 && w[j - 1] > s->nt_tie_w[k]; --j) w[j] = w[j - 1];
-                w[j] = s->nt_tie_w[k];
-            }
-            const float mid = w[KVDSP_SRP_NOTCH_TIE_READS / 2];
-            int close = 0;
-            for (int k = 0; k < KVDSP_SRP_NOTCH_TIE_READS; ++k) close += fabsf(w[k] - mid) < 0.5f * s->nt_tie_spread;
-            settled = close >= KVDSP_SRP_NOTCH_TIE_CLOSE && fabsf(read - mid) < 0.5f * s->nt_tie_spread;
-            if (settled) wt = mid;
-        }
+        if (s->nt_tie_n == KVDSP_SRP_NOTCH_TIE_READS && amp > KVDSP_SRP_NOTCH_TIE_HELD_AMP)
+            settled = tie_centre_settled(s, read, &wt);
         /* the high band's reads stand against that centre only while they are steady themselves: beside a band
          * inside the tie band 10 dB under the talker they wander by kilohertz with his part above the corner,
          * and the last of them, a step off the centre the tie band holds, kept the notch off for seconds. Then
@@ -2085,6 +2107,22 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
             wc = s->nt_wf = wt;
         }
         steady = steady || tie_held;
+    } else if (!s->notch && wc < s->nt_corner && s->tie_gain > 0.0f && share > KVDSP_SRP_NOTCH_ON &&
+               s->nt_seen > 0 && !s->bypass) {
+        /* on the short arrays a tone inside the tie band leaves too little above the corner for the high band's
+         * envelope to read while the talker speaks (0.1 - 0.4 beside a pure tone 5 dB under him), yet it holds the
+         * high band's map, and the tie band's first onsets with it. The tie band, which the tone fills, reads it as a
+         * sinusoid of nearly full amplitude (speech beside babble or a fan's whoosh settled over 0.5 in a few of the
+         * rooms tried, over 0.7 in none): such a centre, settled over the last reads as above, stands for the
+         * envelope and level tests, and the notch takes the tone out of both bands. Read only while the high band's
+         * bits hold a narrow band it reads under the corner and the tie band reads a steady part (tie_gain): each
+         * read costs some 1,700 instructions, and a band above the corner, which reaches the tie band through its
+         * one-pole low-pass, the high band reads itself */
+        float mid;
+        if (short_tie_centre(s, &mid)) {
+            tie_c = steady = 1;
+            wc = s->nt_wf = mid;
+        }
     }
     const int narrow = wc < s->nt_corner || s->nt_v < KVDSP_SRP_NOTCH_JITTER * KVDSP_SRP_NOTCH_JITTER;
     /* there the talker's part above the corner also dilutes the envelope's correlation, the more of the high band

@@ -157,6 +157,8 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_TIE_CLOSE 6          /* this many of them within half of it of their median is enough) */
 #define KVDSP_SRP_NOTCH_HB_READS 4           /* (the high band's last this many reads within the spread stand
                                               * against it; wandering further they do not) */
+#define KVDSP_SRP_NOTCH_SHORT_TIE_AMP 0.7f /* (on the short arrays a centre the tie band reads with a sinusoid of this
+                                            * amplitude, settled as above, stands for both tests) */
 #define KVDSP_SRP_NOTCH_SLOW 2
 #define KVDSP_SRP_NOTCH_FLAT 0.03f    /* on the long arrays under the corner, a map whose top stays under this */
 #define KVDSP_SRP_NOTCH_FLAT_FROM_S 0.15 /* from this long after the notch came on */

@@ -665,6 +665,40 @@ TEST(RoomTrackerSpeech, TheHalvekLeavesItsNotchOffForSpeechAlone) {
     }
 }
 
+// A talker at the side (60 - 80 degrees) beside a pure tone 5 dB under him inside the tie band (1.45 - 1.75 kHz),
+// from the other side: the Halvek reads him within 10 degrees. Under the high band's corner the tone leaves too
+// little there for the high band's envelope test while he speaks, so the notch stayed off; yet the tone held the
+// high band's map, and the tie band's first onsets chose its side among the peaks: 11 to 116 degrees off, at the
+// tone or between, where the same talker alone reads within 8.
+TEST(RoomTrackerSpeech, TheHalvekKeepsAWideTalkerBesideAToneInItsTieBand) {
+    const std::vector<std::string> tr = {"Gunaydin, ilk maddeyle baslayalim.", "Rapor ay sonundan once hazir olacak.",
+                                         "Butce hakkinda sorusu olan var mi."};
+    const struct {
+        OwnRoom room;
+        int voice;  // 0: Turkish, 1: family_speech 3, 2: German
+        double az, dist, tone_hz, tone_az, tone_dist;
+        std::uint32_t mix_seed;
+    } cases[] = {
+        {{"seminar wall", {4.6, 2.7, 5.8}, 0.31, true, 15101}, 0, -60, 1.7, 1450, 50, 1.8, 15701},
+        {{"office middle", {5.1, 2.8, 4.9}, 0.58, false, 15104}, 1, 65, 2.0, 1450, -80, 1.3, 15755},
+        {{"hall wall", {7.5, 3.4, 7.0}, 0.68, true, 15105}, 2, -80, 2.4, 1750, 40, 1.5, 15773},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.room.name) + ", " + std::to_string(int(c.tone_hz)) + " Hz, talker at " +
+                     std::to_string(int(c.az)));
+        const RoomCase rc = own_room(c.room);
+        const double seconds = 5.0;
+        const std::vector<float> talk = c.voice == 0   ? read_aloud("tr", 155, tr, 2, 0.25, seconds)
+                                        : c.voice == 1 ? family_speech(3, seconds)
+                                                       : german_speech(1, seconds);
+        const Vec3 u = room::array_direction(c.az, 0);
+        const Parts p = talker_beside(board_capsules(Board::Halvek), rc, talk, {u, c.dist},
+                                      kvr::kit_scene::sine(kFs, seconds, c.tone_hz, 0.05 * std::sqrt(2.0)),
+                                      {room::array_direction(c.tone_az, 0), c.tone_dist}, 5.0, c.mix_seed);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), u, 1.0), 10.0);
+    }
+}
+
 // Plane waves, speech and noise bursts: the tracker stays within a few degrees.
 TEST(RoomTracker, PlaneWavesStayAccurate) {
     for (Signal s : {Signal::Speech, Signal::NoiseBursts}) {
