@@ -912,8 +912,8 @@ TEST(RoomAutosteer, TheBeamKeepsToTheTalkerWhenAToneSwitchesOn) {
         for (std::size_t i = 0; i < tone.size(); ++i) {
             const double t = static_cast<double>(i) / kFs, ramp = std::min(1.0, (t - c.on_s) / 0.01);
             if (ramp > 0.0)
-                tone[i] =
-                    static_cast<float>(0.05 * std::sqrt(2.0) * ramp * std::cos(2.0 * pi * c.phase + w * (i + 1.0)));
+                tone[i] = static_cast<float>(0.05 * std::sqrt(2.0) * ramp *
+                                             std::cos(2.0 * pi * c.phase + w * (static_cast<double>(i) + 1.0)));
         }
         // the tone's level while on: its RMS over the take is sqrt(on share) of that
         const double snr_db = c.snr_db - 10.0 * std::log10((8.0 - c.on_s) / 8.0);
