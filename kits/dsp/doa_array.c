@@ -79,6 +79,8 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
         const double refresh_s = (double)s->srp.slices * KVDSP_SRP_HOP / fs;
         s->swing_alpha = (float)(1.0 - exp(-refresh_s / KVDSP_AUTOSTEER_SWING_TAU_S));
         s->swing_rise = (float)pow(10.0, 0.1 * KVDSP_AUTOSTEER_SWING_RISE_DB * refresh_s);
+        s->quiet_every = (int)lround(KVDSP_AUTOSTEER_SWING_QUIET_S / refresh_s);
+        if (s->quiet_every < 1) s->quiet_every = 1;
     }
     s->pools = !(cfg.band_hi_hz > 0.0f);
     s->beams = g->n <= KVDSP_AUTOSTEER_BEAM_MAX_MICS;
@@ -183,6 +185,7 @@ void kvdsp_autosteer_reset(kvdsp_autosteer_t *s) {
     memset(s->probe_spow, 0, sizeof s->probe_spow);
     forget_spread_swings(s);
     s->spread_left = s->spread = s->spread_over = 0;
+    s->quiet_at = 0;
     s->steer[0] = s->steer[1] = 0.0f;
     s->steer[2] = 1.0f;
     kvdsp_das_steer(&s->das, s->steer);
@@ -506,15 +509,35 @@ static inline __attribute__((always_inline)) void read_beams(kvdsp_autosteer_t *
     for (int k = 0; k < s->n_probes; ++k) probe_pow[k] += beam_sum(x, s->probe_cut[k], step, j, n_t);
 }
 
-/* A refresh's beam power p into the mean and the floor of its swing (floor 0: none yet). */
-static void swing_update(const kvdsp_autosteer_t *s, float p, float *mean, float *low) {
+/* A refresh's beam power p into the mean and the floor of its swing (floor 0: none yet). The floor rises slowly,
+ * and jumps to the least power of the last windows (q) once that stands well over it (see
+ * KVDSP_AUTOSTEER_SWING_QUIET_WINDOWS): a band switched on during the take lifts it to the band's level within two
+ * seconds. */
+static void swing_update(const kvdsp_autosteer_t *s, float p, float *mean, float *low, kvdsp_swing_quiet_t *q) {
+    enum { U = KVDSP_AUTOSTEER_SWING_QUIET_WINDOWS };
     if (!(p > 0.0f)) return;
     if (!(*low > 0.0f)) {
         *mean = *low = p;
-    } else {
-        *mean += s->swing_alpha * (p - *mean);
-        const float risen = *low * s->swing_rise;
-        *low = risen < p ? risen : p;
+        q->windows = 0;
+        q->least[U] = p;
+        return;
+    }
+    *mean += s->swing_alpha * (p - *mean);
+    const float risen = *low * s->swing_rise;
+    *low = risen < p ? risen : p;
+    q->least[U] = s->quiet_at == 0 || p < q->least[U] ? p : q->least[U];
+    if (q->windows < U) return;
+    float least = q->least[U];
+    for (int u = 0; u < U; ++u) least = q->least[u] < least ? q->least[u] : least;
+    if (least > KVDSP_AUTOSTEER_SWING_QUIET_LIFT * *low) *low = least;
+}
+
+/* The windows of every beam's least move on (see swing_update). */
+static void swing_quiet_next(kvdsp_swing_quiet_t *q, int n) {
+    enum { U = KVDSP_AUTOSTEER_SWING_QUIET_WINDOWS };
+    for (int k = 0; k < n; ++k) {
+        memmove(q[k].least, q[k].least + 1, sizeof(float) * (size_t)U);
+        if (q[k].windows < U) ++q[k].windows;
     }
 }
 
@@ -532,14 +555,21 @@ static float swing_of(const kvdsp_autosteer_t *s, float mean, float low, float s
 static const float *held_direction(kvdsp_autosteer_t *s) {
     for (int k = 0; k < KVDSP_AUTOSTEER_DIRS; ++k) {
         s->held[k] *= s->held_decay;
-        swing_update(s, s->held_pow[k], &s->held_mean[k], &s->held_low[k]);
-        swing_update(s, s->held_spow[k], &s->held_smean[k], &s->held_slow[k]);
+        swing_update(s, s->held_pow[k], &s->held_mean[k], &s->held_low[k], &s->held_quiet[k]);
+        swing_update(s, s->held_spow[k], &s->held_smean[k], &s->held_slow[k], &s->held_squiet[k]);
         s->held_pow[k] = s->held_spow[k] = 0.0f;
     }
     for (int k = 0; k < s->n_probes; ++k) {
-        swing_update(s, s->probe_pow[k], &s->probe_mean[k], &s->probe_low[k]);
-        swing_update(s, s->probe_spow[k], &s->probe_smean[k], &s->probe_slow[k]);
+        swing_update(s, s->probe_pow[k], &s->probe_mean[k], &s->probe_low[k], &s->probe_quiet[k]);
+        swing_update(s, s->probe_spow[k], &s->probe_smean[k], &s->probe_slow[k], &s->probe_squiet[k]);
         s->probe_pow[k] = s->probe_spow[k] = 0.0f;
+    }
+    if (++s->quiet_at >= s->quiet_every) {
+        s->quiet_at = 0;
+        swing_quiet_next(s->held_quiet, KVDSP_AUTOSTEER_DIRS);
+        swing_quiet_next(s->held_squiet, KVDSP_AUTOSTEER_DIRS);
+        swing_quiet_next(s->probe_quiet, KVDSP_AUTOSTEER_PROBES);
+        swing_quiet_next(s->probe_squiet, KVDSP_AUTOSTEER_PROBES);
     }
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         const float e = s->srp.slot_e[j], *u = s->srp.slot_dir[j];

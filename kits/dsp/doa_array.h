@@ -83,6 +83,16 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 #define KVDSP_AUTOSTEER_SWING_RISE_DB 1.5
 #define KVDSP_AUTOSTEER_SWING_POWER 4
 #define KVDSP_AUTOSTEER_SWING_GATE 2.0f /* the beam turns once the chosen beam's mean stands this over its floor */
+/* A floor that the least power its beam read over the last KVDSP_AUTOSTEER_SWING_QUIET_WINDOWS windows of
+ * KVDSP_AUTOSTEER_SWING_QUIET_S (and the current one) stands KVDSP_AUTOSTEER_SWING_QUIET_LIFT times over jumps to
+ * that least: a band switched on during the take lifts every beam, its own the most, and over floors learnt before
+ * it, rising 1.5 dB a second, each beam swung as a talker's does, the band's the most, for ten seconds and more. The
+ * talker's pauses between his words set the least within the windows, and his beam swings over the band's level as
+ * it did over the room's. Lifted at any margin, the Drasken's beam beside tones and bands there from the start lost
+ * 0.5 - 4.7 dB in 6 scenes of 96. */
+#define KVDSP_AUTOSTEER_SWING_QUIET_WINDOWS 3
+#define KVDSP_AUTOSTEER_SWING_QUIET_S 0.5
+#define KVDSP_AUTOSTEER_SWING_QUIET_LIFT 4.0f /* 6 dB */
 /* Beside the held directions fixed probes compete by the same swing, their beams read over the same hops: a
  * steady band can hold every slot of the map while a far talker's syllables stay under it, and no held direction
  * points near him. A probe whose beam swings KVDSP_AUTOSTEER_PROBE_OVER times more than the chosen held direction's
@@ -185,6 +195,12 @@ typedef struct kvdsp_steady_notch_t {
     float z[KVDSP_SRP_MAX_MICS][4]; /* per microphone: the last two inputs and outputs */
 } kvdsp_steady_notch_t;
 
+/* The least of a beam's refresh powers per window (KVDSP_AUTOSTEER_SWING_QUIET_S), the current one last. */
+typedef struct kvdsp_swing_quiet_t {
+    float least[KVDSP_AUTOSTEER_SWING_QUIET_WINDOWS + 1];
+    int windows; /* complete since the floor was learnt afresh */
+} kvdsp_swing_quiet_t;
+
 typedef struct kvdsp_autosteer_t {
     kvdsp_srp_t srp;
     kvdsp_das_t das;
@@ -220,6 +236,11 @@ typedef struct kvdsp_autosteer_t {
      * on all the while: a floor learnt on one schedule is not the other's */
     float held_spow[KVDSP_AUTOSTEER_DIRS], held_smean[KVDSP_AUTOSTEER_DIRS], held_slow[KVDSP_AUTOSTEER_DIRS];
     float probe_spow[KVDSP_AUTOSTEER_PROBES], probe_smean[KVDSP_AUTOSTEER_PROBES], probe_slow[KVDSP_AUTOSTEER_PROBES];
+    /* each beam's least over the last windows, per schedule as the floors (held_low, probe_low, held_slow,
+     * probe_slow; KVDSP_AUTOSTEER_SWING_QUIET_WINDOWS); refreshes per window and in the current one */
+    kvdsp_swing_quiet_t held_quiet[KVDSP_AUTOSTEER_DIRS], probe_quiet[KVDSP_AUTOSTEER_PROBES];
+    kvdsp_swing_quiet_t held_squiet[KVDSP_AUTOSTEER_DIRS], probe_squiet[KVDSP_AUTOSTEER_PROBES];
+    int quiet_every, quiet_at;
     int notches;                                    /* the stream learns and notches a steady band */
     int reads_feed;                                 /* the tracker reads feed this hop, else the input */
     float feed[KVDSP_SRP_MAX_MICS * KVDSP_SRP_HOP]; /* the notch's output (planar, microphone m on row m) */

@@ -5,6 +5,7 @@
 // talker over a steady hiss and beside a steady narrow band, and the Pellavine pass's azimuth without offset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -915,6 +916,47 @@ TEST(RoomAutosteer, TheHalvekTurnsToAWideTalkerBesideAFansHum) {
     const Parts p = talker_beside(autosteer_capsules(Board::Halvek), rc, voice, {u, 1.1}, hum, {un, 1.9}, 0.0, 52934);
     EXPECT_GE(autosteer_gain_db(Board::Halvek, p.talker, p.noise, 1.0),
               fixed_beam_gain_db(Board::Halvek, p.talker, p.noise, 1.0, u) - 1.0);
+}
+
+// A tone switched on during the take, after the talker has spoken alone for 3.5 - 4 s: every beam's power jumps with
+// it, the tone's own the most, and over floors learnt in the quiet before it (rising 1.5 dB a second) each beam
+// swung as a talker's does, the tone's the most, and the beam turned toward the tone. Both boards, the tone 5 or 0 dB
+// under the talker while on, 60 and 25 degrees from him; the beams gained 7.3 and 6.5 dB less than the one held on
+// him.
+TEST(RoomAutosteer, TheBeamKeepsToTheTalkerWhenAToneSwitchesOn) {
+    const std::vector<std::string> french = {"Les chiffres du trimestre sont sur le disque partage.",
+                                             "La reunion a ete reportee a la semaine prochaine."};
+    const struct {
+        Board board;
+        RoomCase rc;
+        std::vector<float> voice;
+        double hz, on_s, snr_db, az, distance_m, tone_az, tone_m, phase;  // phase: the tone's at the start, cycles
+        std::uint32_t seed;
+    } cases[] = {
+        {Board::Halvek, own_room("G1 wall", {5.1, 2.7, 6.3}, 0.30, true, 7711),
+         read_aloud("fr", 165, french, 1, 0.25, 8.0), 2100, 4.0, 5, -20, 1.1, 40, 1.4, 0.4591, 61954},
+        {Board::Drasken, own_room("G6 middle", {5.6, 2.8, 7.4}, 0.90, false, 7716), family_speech(3, 8.0), 2000, 3.5, 0,
+         -70, 1.2, -45, 1.9, 0.5663, 61985},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(name_of(c.board)) + ", " + std::to_string(int(c.hz)) + " Hz on at " +
+                     std::to_string(int(1000 * c.on_s)) + " ms");
+        const double pi = 3.14159265358979, w = 2.0 * pi * c.hz / kFs;
+        std::vector<float> tone(c.voice.size(), 0.0f);
+        for (std::size_t i = 0; i < tone.size(); ++i) {
+            const double t = static_cast<double>(i) / kFs, ramp = std::min(1.0, (t - c.on_s) / 0.01);
+            if (ramp > 0.0)
+                tone[i] = static_cast<float>(0.05 * std::sqrt(2.0) * ramp *
+                                             std::cos(2.0 * pi * c.phase + w * (static_cast<double>(i) + 1.0)));
+        }
+        // the tone's level while on: its RMS over the take is sqrt(on share) of that
+        const double snr_db = c.snr_db - 10.0 * std::log10((8.0 - c.on_s) / 8.0);
+        const Vec3 u = room::array_direction(c.az, 0), un = room::array_direction(c.tone_az, 0);
+        const Parts p = talker_beside(autosteer_capsules(c.board), c.rc, c.voice, {u, c.distance_m}, tone,
+                                      {un, c.tone_m}, snr_db, c.seed);
+        EXPECT_GE(autosteer_gain_db(c.board, p.talker, p.noise, 1.0),
+                  fixed_beam_gain_db(c.board, p.talker, p.noise, 1.0, u) - 1.0);
+    }
 }
 
 // The notch takes only a steady band: a talker alone in the room (quiet speech, his pauses near the floor) never
