@@ -1054,6 +1054,13 @@ static int note_side(kvdsp_srp_t *s, float x, float wide) {
     return s->side_sign;
 }
 
+/* The high band's correlations start afresh: from what a notch lets through, once it comes on or changes. */
+static void forget_high_band(kvdsp_srp_t *s) {
+    memset(s->corr, 0, sizeof s->corr);
+    memset(s->onset_corr, 0, sizeof s->onset_corr);
+    memset(s->lead_corr, 0, sizeof s->lead_corr);
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -1107,9 +1114,7 @@ static void refresh(kvdsp_srp_t *s) {
             if (s->nt_top < KVDSP_SRP_NOTCH_FLAT) {
                 s->nt_stage = 3;
                 for (int k = 0; k < s->n_used; ++k) s->hp[s->used[k]].n1 = s->hp[s->used[k]].n2 = 0.0f;
-                memset(s->corr, 0, sizeof s->corr);
-                memset(s->onset_corr, 0, sizeof s->onset_corr);
-                memset(s->lead_corr, 0, sizeof s->lead_corr);
+                forget_high_band(s);
             }
         }
     }
@@ -1351,7 +1356,8 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2, e = 0.0f, sum = 0.0f, sq = 0.0f;
     float n1 = h->n1, n2 = h->n2;
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c, g = s->nt_g;
-    const float pc = notch == 3 ? s->nt_pc : 0.0f, pr = notch == 3 ? s->nt_pr : 0.0f;
+    const float pc = notch == 3 ? s->nt_pc : 0.0f,
+                pr = notch == 3 ? KVDSP_SRP_NOTCH_POLE * KVDSP_SRP_NOTCH_POLE : 0.0f;
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b, x += (ptrdiff_t)8 * step) {
         uint32_t byte = 0;
@@ -2170,9 +2176,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
             memset(s->nt_fr, 0, sizeof s->nt_fr);
         }
         if (s->notch) {
-            memset(s->corr, 0, sizeof s->corr);
-            memset(s->onset_corr, 0, sizeof s->onset_corr);
-            memset(s->lead_corr, 0, sizeof s->lead_corr);
+            forget_high_band(s);
             /* so do the tie band's at a centre it read: the band filled it, and the correlations it held there
              * (read through no notch) kept choosing the band's side among the high band's fresh peaks. On the short
              * arrays the same holds for a band just above the tie band's low-pass, whose onsets the band's share
@@ -2191,7 +2195,6 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
     s->nt_c = 2.0f * cw;
     s->nt_g = 2.0f - 2.0f * cw;
     s->nt_pc = KVDSP_SRP_NOTCH_POLE * s->nt_c;
-    s->nt_pr = KVDSP_SRP_NOTCH_POLE * KVDSP_SRP_NOTCH_POLE;
     s->nt_tc = 2.0f * (2.0f * c2w * c2w - 1.0f);
 }
 

@@ -373,8 +373,8 @@ typedef struct kvdsp_srp_t {
     float nt_lc[4];        /* nt_lr averaged over the microphones a slot reads, for the centre (nt_lr: E) */
     float nt_g, nt_corner; /* 2 - 2 cos w; the high band's corner in radians per sample */
     int nt_stage;          /* the band under the corner on a short array: its zero pair in the second-order
-                            * stage (nt_g); on a long one (3): a pole pair behind the zero pair (nt_pc, nt_pr) */
-    float nt_pc, nt_pr;    /* 2 rho cos w and rho^2, rho = KVDSP_SRP_NOTCH_POLE */
+                            * stage (nt_g); on a long one (3): a pole pair behind the zero pair (nt_pc) */
+    float nt_pc;           /* 2 rho cos w, rho = KVDSP_SRP_NOTCH_POLE */
     int nt_flat_test;      /* on a long array under the corner: the hops since the notch came on (0: no test) */
     int nt_flat_from, nt_flat_by; /* KVDSP_SRP_NOTCH_FLAT_FROM_S and _BY_S in hops */
     float nt_top;          /* the map's highest top over those hops from nt_flat_from on */
