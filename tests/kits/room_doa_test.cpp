@@ -492,6 +492,35 @@ TEST(RoomTrackerSpeech, TheDraskenFollowsAWalkingTalker) {
     }
 }
 
+// A talker walking past the Drasken board as a room simulator renders a moving talker (fixed places a quarter
+// second apart, cross-faded), with the sensor noise 20 dB under him, as in a quiet take: followed at most 0.4 s
+// behind and within 3 degrees of the reference's error. While onsets were read against the recent level alone,
+// the noise, far closer under the talker in the high band than over his whole band, hid most of them and left the
+// correlations to the small weight of the other observations: 0.5 - 0.8 s behind.
+TEST(RoomTrackerSpeech, TheDraskenFollowsAWalkingTalkerOverTheSensorNoise) {
+    const struct {
+        OwnRoom room;
+        double from_az, to_az, distance_m, seconds;
+        std::size_t voice;
+    } cases[] = {
+        {{"small wall", {5.452, 2.892, 4.038}, 0.40, true, 5001}, -50.8, 50.6, 2.19, 8.5, 16},
+        {{"reverberant wall", {4.133, 2.584, 4.056}, 0.68, true, 5009}, 57.2, -23.0, 2.13, 6.0, 20},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        // the talker starts after 0.4 s of the noise alone
+        std::vector<float> speech(static_cast<std::size_t>(0.4 * kFs), 0.0f);
+        const std::vector<float> words = family_speech(k.voice, k.seconds - 0.4);
+        speech.insert(speech.end(), words.begin(), words.end());
+        speech.resize(static_cast<std::size_t>(k.seconds * kFs), 0.0f);
+        const auto mics =
+            stepping_in_room(Board::Drasken, own_room(k.room), speech, k.from_az, k.to_az, k.distance_m, 0.25, 20.0);
+        const Walk w = walk_errors(Board::Drasken, mics, k.from_az, k.to_az, 1.0);
+        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    }
+}
+
 // A steady narrow band of noise (a projector's tone, 200 Hz wide) from 1.5 m, 90 or 60 degrees from a talker 1.5 m
 // away, in a 4 x 3 x 6 m room with the array near a wall (the bench's narrow-band files): the Drasken board keeps
 // the talker, neither the band nor a direction between the two, with the band at 1 kHz as loud as the talker or
