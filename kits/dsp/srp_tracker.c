@@ -1630,9 +1630,11 @@ static void start_sweep(kvdsp_srp_t *s) {
         s->floor = s->floor > 0.0f && up < s->floor_low ? up : s->floor_low;
         s->floor_low = FLT_MAX;
         /* read over only where it stands close under the level for seconds: a noisy take, not the valleys
-         * between syllables of a reverberant room, whose tails the onsets' ratio is there to keep out */
+         * between syllables of a reverberant room, whose tails the onsets' ratio is there to keep out; and not
+         * for a steered beam (steady_peaks), which holds the direction of most energy over seconds and would
+         * only turn sooner toward a steady noise */
         if (s->level > 0.0f) s->floor_share += KVDSP_SRP_FLOOR_SHARE_ALPHA * (s->floor / s->level - s->floor_share);
-        s->floor_used = s->floor_share > KVDSP_SRP_FLOOR_SHARE ? s->floor : 0.0f;
+        s->floor_used = !s->cfg.steady_peaks && s->floor_share > KVDSP_SRP_FLOOR_SHARE ? s->floor : 0.0f;
         /* there the other observations carry the talker's correlation shrunk by the noise in them, and their
          * small weight alone would leave the map to onsets a second old */
         s->quiet_now = s->floor_used > 0.0f ? KVDSP_SRP_FLOOR_QUIET_GAIN * s->quiet_alpha : s->quiet_alpha;
