@@ -1632,9 +1632,14 @@ static void start_sweep(kvdsp_srp_t *s) {
         /* read over only where it stands close under the level for seconds: a noisy take, not the valleys
          * between syllables of a reverberant room, whose tails the onsets' ratio is there to keep out; and not
          * for a steered beam (steady_peaks), which holds the direction of most energy over seconds and would
-         * only turn sooner toward a steady noise */
+         * only turn sooner toward a steady noise. Only a floor the sensors' own noise makes counts: a steady
+         * tone's (the notch on or about to turn, or the tie band's steady part correlated across the array)
+         * would read each of the talker's small rises over it as an onset carrying the tone's bits, and hand
+         * the map to the tone */
         if (s->level > 0.0f) s->floor_share += KVDSP_SRP_FLOOR_SHARE_ALPHA * (s->floor / s->level - s->floor_share);
-        s->floor_used = !s->cfg.steady_peaks && s->floor_share > KVDSP_SRP_FLOOR_SHARE ? s->floor : 0.0f;
+        const int sensor = !s->notch && s->nt_count == 0 && s->tie_gain < KVDSP_SRP_FLOOR_TIE_STEADY;
+        s->floor_used =
+            !s->cfg.steady_peaks && sensor && s->floor_share > KVDSP_SRP_FLOOR_SHARE ? s->floor : 0.0f;
         /* there the other observations carry the talker's correlation shrunk by the noise in them, and their
          * small weight alone would leave the map to onsets a second old */
         s->quiet_now = s->floor_used > 0.0f ? KVDSP_SRP_FLOOR_QUIET_GAIN * s->quiet_alpha : s->quiet_alpha;

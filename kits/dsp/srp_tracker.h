@@ -10,7 +10,8 @@
  * (1/20 on arrays with a tie band but for the short ones (a 48 mm square), where only clear onsets count fully,
  * weaker ones by 0.5 and the onsets after the first of a run by 0.15 of that) or 1/8 while the gate is on, so
  * reverberant tails and steady sound move it little; in a noisy take, the observations' floor close under their
- * recent level for seconds, onsets are read over that floor and the other observations weigh four times as much);
+ * recent level for seconds and no steady tone under it, onsets are read over that floor and the other observations
+ * weigh four times as much);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
@@ -83,6 +84,7 @@ extern "C" {
 #define KVDSP_SRP_FLOOR_SHARE 0.4f     /* the floor counts from this share of the recent level on, */
 #define KVDSP_SRP_FLOOR_SHARE_ALPHA 0.05f /* that share smoothed by this per sweep */
 #define KVDSP_SRP_FLOOR_QUIET_GAIN 4.0f /* while it counts, the other observations weigh this many times more */
+#define KVDSP_SRP_FLOOR_TIE_STEADY 0.3f /* it counts only while the tie band takes out less steady part than this */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 #define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
 #define KVDSP_SRP_TIE_LP_HZ 2200.0f
