@@ -492,6 +492,89 @@ TEST(RoomTrackerSpeech, TheDraskenFollowsAWalkingTalker) {
     }
 }
 
+// A talker walking past the Drasken board as a room simulator renders a moving talker (fixed places a quarter
+// second apart, cross-faded), with the sensor noise 20 dB under him, as in a quiet take: followed at most 0.4 s
+// behind and within 3 degrees of the reference's error. While onsets were read against the recent level alone,
+// the noise, far closer under the talker in the high band than over his whole band, hid most of them and left the
+// correlations to the small weight of the other observations: 0.5 - 0.8 s behind.
+TEST(RoomTrackerSpeech, TheDraskenFollowsAWalkingTalkerOverTheSensorNoise) {
+    const struct {
+        OwnRoom room;
+        double from_az, to_az, distance_m, seconds;
+        std::size_t voice;
+    } cases[] = {
+        {{"small wall", {5.452, 2.892, 4.038}, 0.40, true, 5001}, -50.8, 50.6, 2.19, 8.5, 16},
+        {{"reverberant wall", {4.133, 2.584, 4.056}, 0.68, true, 5009}, 57.2, -23.0, 2.13, 6.0, 20},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        // the talker starts after 0.4 s of the noise alone
+        std::vector<float> speech(static_cast<std::size_t>(0.4 * kFs), 0.0f);
+        const std::vector<float> words = family_speech(k.voice, k.seconds - 0.4);
+        speech.insert(speech.end(), words.begin(), words.end());
+        speech.resize(static_cast<std::size_t>(k.seconds * kFs), 0.0f);
+        const auto mics =
+            stepping_in_room(Board::Drasken, own_room(k.room), speech, k.from_az, k.to_az, k.distance_m, 0.25, 20.0);
+        const Walk w = walk_errors(Board::Drasken, mics, k.from_az, k.to_az, 1.0);
+        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    }
+}
+
+// A talker beside a steady 200 Hz band as loud as him, in the sensor noise 20 dB under him that makes a take noisy
+// (the observations' floor close under their level): each board keeps the talker. Read over a floor the band made,
+// every small rise of the talker over it counted as an onset carrying the band's bits, and the other observations'
+// raised weight carried more of them: the map went to the band or between the two, 47 and 49 degrees off (the
+// Halvek's case is a hard one: the reference's own error is near 14 degrees, the tracker's 15).
+TEST(RoomTrackerSpeech, TheCameraBoardsKeepATalkerBesideASteadyBandOverTheSensorNoise) {
+    struct Place {
+        double az, el, distance_m;
+    };
+    const struct {
+        Board b;
+        OwnRoom room;
+        Place talker, band;
+        double lo_hz;
+        std::size_t voice;
+        double most_deg;
+    } cases[] = {
+        {Board::Halvek,
+         {"middle", {5.04, 2.57, 4.20}, 0.57, false, 7010},
+         {-45.7, 0.1, 2.15},
+         {34.5, 12.2, 2.58},
+         1706,
+         17,
+         20.0},
+        {Board::Drasken,
+         {"reverberant middle", {4.72, 3.14, 5.27}, 0.78, false, 7011},
+         {71.3, 1.3, 2.15},
+         {20.2, 0.1, 1.21},
+         1813,
+         23,
+         8.0},
+    };
+    const double seconds = 8.0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(name_of(k.b)) + ", " + k.room.name);
+        // the talker starts after 0.4 s of the band alone
+        std::vector<float> speech(static_cast<std::size_t>(0.4 * kFs), 0.0f);
+        const std::vector<float> words = family_speech(k.voice, seconds - 0.4);
+        speech.insert(speech.end(), words.begin(), words.end());
+        speech.resize(static_cast<std::size_t>(seconds * kFs), 0.0f);
+        const Talker t{room::array_direction(k.talker.az, k.talker.el), k.talker.distance_m};
+        const Talker band{room::array_direction(k.band.az, k.band.el), k.band.distance_m};
+        const std::vector<float> tone = narrow_band(seconds, k.lo_hz, k.lo_hz + 200.0, k.room.seed, 0.07);
+        std::vector<std::vector<float>> mics =
+            talker_beside(board_capsules(k.b), own_room(k.room), speech, t, tone, band, 0.0, k.room.seed).sum();
+        for (std::size_t c = 0; c < mics.size(); ++c) {
+            const std::vector<float> w =
+                kvr::kit_scene::white_noise(kFs, seconds, k.room.seed * 7u + static_cast<std::uint32_t>(c), 0.005);
+            for (std::size_t i = 0; i < mics[c].size() && i < w.size(); ++i) mics[c][i] += w[i];
+        }
+        EXPECT_LE(tracker_error_deg(k.b, mics, t.u, 1.0), k.most_deg);
+    }
+}
+
 // A steady narrow band of noise (a projector's tone, 200 Hz wide) from 1.5 m, 90 or 60 degrees from a talker 1.5 m
 // away, in a 4 x 3 x 6 m room with the array near a wall (the bench's narrow-band files): the Drasken board keeps
 // the talker, neither the band nor a direction between the two, with the band at 1 kHz as loud as the talker or
