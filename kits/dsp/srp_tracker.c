@@ -1,7 +1,6 @@
 /* One-bit steered-response-power tracker. See srp_tracker.h. */
 #include "srp_tracker.h"
 
-#include <float.h>
 #include <math.h>
 #include <stddef.h>
 #include <string.h>
@@ -431,10 +430,6 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->hp, 0, sizeof s->hp);
     memset(s->lp_y1, 0, sizeof s->lp_y1);
     s->level = 0.0f;
-    s->floor = 0.0f;
-    s->floor_low = FLT_MAX;
-    s->floor_share = s->floor_used = 0.0f;
-    s->quiet_now = s->quiet_alpha;
     memset(s->bits, 0, sizeof s->bits);
     memset(s->tie_z, 0, sizeof s->tie_z);
     memset(s->tie_bits, 0, sizeof s->tie_bits);
@@ -548,10 +543,7 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->quiet_alpha = s->corr_alpha * (s->tie && !s->tie_short ? KVDSP_SRP_LONG_QUIET_WEIGHT
                                       : s->steep ? KVDSP_SRP_HIGH_QUIET_WEIGHT
                                                  : KVDSP_SRP_QUIET_WEIGHT);
-    s->quiet_now = s->floor_used > 0.0f ? KVDSP_SRP_FLOOR_QUIET_GAIN * s->quiet_alpha : s->quiet_alpha;
     s->level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
-    s->floor_rise =
-        (float)pow(10.0, KVDSP_SRP_FLOOR_RISE_DB_S / 10.0 * (double)(KVDSP_SRP_SLICES * KVDSP_SRP_HOP) / s->fs);
     /* the high band's level follows a fall three times as fast as a rise: a syllable's start counts as an onset
      * against the end of the one before it, also when the talker changes without a pause or the next talker
      * reads weaker in the band */
@@ -1623,27 +1615,6 @@ static inline __attribute__((always_inline)) void pair_table(float *u, const flo
  * at every point: their entries are added into that pair's table (after it, in pair order), so each point costs
  * one look-up per distinct baseline; their own tables are left as they were. */
 static void start_sweep(kvdsp_srp_t *s) {
-    /* the observations' floor: the sweep's lowest, or the floor risen over the sweep if that is lower */
-    if (s->floor_low < FLT_MAX) {
-        float up = s->floor;
-        for (int k = 0; k < s->slices; k += KVDSP_SRP_SLICES) up *= s->floor_rise;
-        s->floor = s->floor > 0.0f && up < s->floor_low ? up : s->floor_low;
-        s->floor_low = FLT_MAX;
-        /* read over only where it stands close under the level for seconds: a noisy take, not the valleys
-         * between syllables of a reverberant room, whose tails the onsets' ratio is there to keep out; and not
-         * for a steered beam (steady_peaks), which holds the direction of most energy over seconds and would
-         * only turn sooner toward a steady noise. Only a floor the sensors' own noise makes counts: a steady
-         * tone's (the notch on or about to turn, or the tie band's steady part correlated across the array)
-         * would read each of the talker's small rises over it as an onset carrying the tone's bits, and hand
-         * the map to the tone */
-        if (s->level > 0.0f) s->floor_share += KVDSP_SRP_FLOOR_SHARE_ALPHA * (s->floor / s->level - s->floor_share);
-        const int sensor = !s->notch && s->nt_count == 0 && s->tie_gain < KVDSP_SRP_FLOOR_TIE_STEADY;
-        s->floor_used =
-            !s->cfg.steady_peaks && sensor && s->floor_share > KVDSP_SRP_FLOOR_SHARE ? s->floor : 0.0f;
-        /* there the other observations carry the talker's correlation shrunk by the noise in them, and their
-         * small weight alone would leave the map to onsets a second old */
-        s->quiet_now = s->floor_used > 0.0f ? KVDSP_SRP_FLOOR_QUIET_GAIN * s->quiet_alpha : s->quiet_alpha;
-    }
     if (s->n_ref > 0) {
         /* small grids: only the entries some point looks up */
         for (int r = 0; r < s->n_ref; ++r) s->up[s->ref_q[r]] = interp_at(s->corr, s->ref_i[r], s->ref_k[r]);
@@ -2286,17 +2257,11 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             /* Onsets carry the direct sound before the room's reflections catch up: an observation whose level
              * stands KVDSP_SRP_ONSET_RATIO over the recent level counts fully, any other one (steady sound,
              * reverberant tails) with a small weight, so a steady source is still tracked, slowly. With the gate
-             * bypassed every observation counts fully. In a noisy take both levels are read over the observations'
-             * floor (floor_used, see start_sweep): a sensor noise 20 dB under a talker's whole band stands close
-             * under him in the high band, and his rises over the noise and his tail would seldom reach the ratio,
-             * leaving the correlations to the small weight (a walking talker then read half a second behind). */
+             * bypassed every observation counts fully. */
             const float e_now = energy / (float)(s->n_used * 8 * (b1 - b0));
-            if (e_now < s->floor_low) s->floor_low = e_now;
-            const float over = e_now - s->floor_used, rest = s->level - s->floor_used;
-            const int lifts = e_now > KVDSP_SRP_FLOOR_CLEAR * s->floor_used;
-            float alpha = (s->bypass || (lifts && over > s->clear_ratio * rest)) ? s->corr_alpha
-                          : lifts && over > s->onset_ratio * rest                ? s->onset_alpha
-                                                                                 : s->quiet_now;
+            float alpha = (s->bypass || e_now > s->clear_ratio * s->level) ? s->corr_alpha
+                          : e_now > s->onset_ratio * s->level                ? s->onset_alpha
+                                                                             : s->quiet_alpha;
             /* Arrays with a tie band: of a run of onsets only the first carries the direct sound alone; by the
              * next observation the room's first reflections have caught up with it (in the middle of a room the
              * walls ahead and behind send a talker at the side back from one direction in front, which a planar
@@ -2307,7 +2272,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             int run_start = 0; /* the first onset of a run: its correlation alone kept for the tie band's choice */
             int run_later = 0; /* a later onset of the run */
             if (s->tie && !(s->tie_short && s->cfg.steady_peaks) && !s->bypass) {
-                if (alpha == s->quiet_now)
+                if (alpha == s->quiet_alpha)
                     s->onset_run = 0;
                 else if (s->onset_run) {
                     const float st = s->tie_short ? steady_owned(s) : 0.0f;

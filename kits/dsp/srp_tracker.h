@@ -9,9 +9,7 @@
  * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by 1/10
  * (1/20 on arrays with a tie band but for the short ones (a 48 mm square), where only clear onsets count fully,
  * weaker ones by 0.5 and the onsets after the first of a run by 0.15 of that) or 1/8 while the gate is on, so
- * reverberant tails and steady sound move it little; in a noisy take, the observations' floor close under their
- * recent level for seconds and no steady tone under it, onsets are read over that floor and the other observations
- * weigh four times as much);
+ * reverberant tails and steady sound move it little);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
@@ -79,12 +77,6 @@ extern "C" {
 #define KVDSP_SRP_LEAD_ALPHA 0.5f          /* the last run of onsets alone: its later onsets averaged in by this */
 #define KVDSP_SRP_LEAD_STEPS 8             /* the top peak's reading in it: this many half grid spacings each side */
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
-#define KVDSP_SRP_FLOOR_RISE_DB_S 0.5  /* the observations' floor: the lowest of each sweep, rising this fast */
-#define KVDSP_SRP_FLOOR_CLEAR 1.5f     /* an onset stands at least this many times over the floor */
-#define KVDSP_SRP_FLOOR_SHARE 0.4f     /* the floor counts from this share of the recent level on, */
-#define KVDSP_SRP_FLOOR_SHARE_ALPHA 0.05f /* that share smoothed by this per sweep */
-#define KVDSP_SRP_FLOOR_QUIET_GAIN 4.0f /* while it counts, the other observations weigh this many times more */
-#define KVDSP_SRP_FLOOR_TIE_STEADY 0.3f /* it counts only while the tie band takes out less steady part than this */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 #define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
 #define KVDSP_SRP_TIE_LP_HZ 2200.0f
@@ -269,12 +261,7 @@ typedef struct kvdsp_srp_t {
     float lp_y1[KVDSP_SRP_MAX_MICS][2], lp_a; /* the optional low-pass, two one-pole stages (lp_a 0: none) */
     float level, level_alpha; /* recent level of the observations (mean square, 100 ms) */
     float level_fall_alpha;   /* the same as the level falls (the high band: 33 ms) */
-    float floor, floor_low;   /* the observations' floor (sensor noise, steady sound) and this sweep's lowest */
-    float floor_share;        /* the floor over the recent level, smoothed over sweeps */
-    float floor_used;         /* the floor the onsets are read over (0 while its share is low) */
-    float floor_rise;         /* the floor's rise over a sweep of KVDSP_SRP_SLICES hops */
     float quiet_alpha;        /* smoothing of observations that are no onset */
-    float quiet_now;          /* the same for this sweep: raised in a noisy take (see floor_used) */
     float onset_ratio;        /* an onset: the observation's level over this many times the recent level */
     float clear_ratio;        /* an onset that counts fully (arrays with a tie band; else onset_ratio) */
     float onset_alpha;        /* smoothing of the other onsets */

@@ -51,14 +51,6 @@ std::vector<std::vector<float>> speech_in_room(Board b, const RoomCase& rc, cons
 std::vector<std::vector<float>> moving_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
                                                double from_az, double to_az, double distance_m);
 
-// The same walk as a room simulator gives a moving talker: fixed places `step_s` apart along the path (the
-// first at the start, the last at the end), each rendered apart and cross-faded into the next (triangles two steps
-// wide); the talker scaled as above, and the sensor noise `floor_db` under him at capsule 0 (white, independent
-// per capsule; 40 dB in the other fixtures).
-std::vector<std::vector<float>> stepping_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
-                                                 double from_az, double to_az, double distance_m, double step_s,
-                                                 double floor_db);
-
 // Two talkers, each signal already silent outside its turns, from a and b; scaled and noised as above.
 std::vector<std::vector<float>> two_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech_a,
                                             const Talker& a, const std::vector<float>& speech_b, const Talker& c);
