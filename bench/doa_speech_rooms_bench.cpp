@@ -11,10 +11,12 @@
 // Then rooms as users' rooms give them (rooms_of_users below): a steady narrow band of noise beside the talker,
 // the sides in long reverberation, Autosteered Cardioids beside the band and babble, a talker walking 90 degrees
 // in 8 s; a few of those rows are held out of any tuning and marked so; then scenes made apart from the tuning
-// (held_out_seats: tones of 1.7 and 2.4 kHz, the sides at RT60 0.72 - 0.75 s, autosteer beside the tones).
+// (held_out_seats: tones of 1.7 and 2.4 kHz, the sides at RT60 0.72 - 0.75 s, autosteer beside the tones); then
+// talkers standing still and walking with the capsules' own noise 20 dB under them, as a user's seat records
+// them (at_self_noise; the rows above have it about 40 dB under).
 // Plain main printing tables; `--quick` runs two rooms and every other direction; `--users` only the users' rooms
-// (KVR_BENCH_PARTS, e.g. "13", only those of their five parts); KVR_BENCH_THREADS (default 4) renders the files on
-// that many threads; KVR_BENCH_VERBOSE prints each narrow-band file's errors.
+// (KVR_BENCH_PARTS, e.g. "13", only those of their six parts); KVR_BENCH_THREADS (default 4) renders the files on
+// that many threads; KVR_BENCH_VERBOSE prints each narrow-band file's errors and those at the capsules' own noise.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,7 +109,11 @@ void sides_header() {
                 "trk med", "trk p90", "ref med", "ref p90", "-90 trk az (err)", "+90 trk az (err)", "side ref",
                 "holds");
 }
-bool sides_row(Board b, const RoomCase& rc, bool held_out, const std::vector<FileErrors>& front, const Sides& s) {
+// With `front_bar` the row also holds the front to the family's bar (median at most the reference's, p90 at most
+// its + 2).
+bool sides_row(Board b, const RoomCase& rc, bool held_out, const std::vector<FileErrors>& front, const Sides& s,
+               bool front_bar = false) {
+    bool front_ok = true;
     char med[64] = "      -       - |       -       -";
     if (!front.empty()) {
         std::vector<double> trk, ref;
@@ -116,14 +123,18 @@ bool sides_row(Board b, const RoomCase& rc, bool held_out, const std::vector<Fil
         }
         const Summary t = summarise(trk), f = summarise(ref);
         std::snprintf(med, sizeof med, "%7.1f %7.1f | %7.1f %7.1f", t.median, t.p90, f.median, f.p90);
+        front_ok = !front_bar || (t.median <= f.median && t.p90 <= f.p90 + 2.0);
     }
     char s0[32], s1[32], sr[32];
     std::snprintf(s0, sizeof s0, "%+6.1f (%5.1f)", s.worst_az[0], s.worst_err[0]);
     std::snprintf(s1, sizeof s1, "%+6.1f (%5.1f)", s.worst_az[1], s.worst_err[1]);
     std::snprintf(sr, sizeof sr, "%.1f / %.1f", s.ref_err[0], s.ref_err[1]);
     std::printf("%-8s %-13s %5.2f %-8s | %s | %-17s %-17s | %-13s | %s%s\n", name_of(b), rc.name.c_str(), rc.box.rt60_s,
-                held_out ? "held out" : "", med, s0, s1, sr, mark(s.holds()), s.wrong ? " (wrong side)" : "");
-    return s.holds();
+                held_out ? "held out" : "", med, s0, s1, sr, mark(s.holds() && front_ok),
+                s.wrong     ? " (wrong side)"
+                : !front_ok ? " (front)"
+                            : "");
+    return s.holds() && front_ok;
 }
 
 // Autosteered Cardioids on a talker and a noise rendered apart (autosteer_capsules): the SNR gain over the omni of
@@ -270,6 +281,117 @@ int held_out_seats() {
     return failures;
 }
 
+// Talkers as a user's seat records them, the capsules' own noise 20 dB under the talker's level (speech_in_room's
+// files have it about 40 dB under, where a talker's onsets stand clear of it in every band): per board and room,
+// talkers standing still across the front (median and p90 against the reference's, as the family's rows) and at
+// the sides (as the long reverberation's rows), and a talker walking 90 degrees in 8 s (as the walking rows).
+// Returns the rows that do not hold.
+int at_self_noise();
+
+// Independent noise on every capsule, `db_under` the talker's level (speech_in_room scales him to an RMS of 0.05 at
+// capsule 0).
+void add_self_noise(std::vector<std::vector<float>>& mics, double db_under, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> n(0.0f, static_cast<float>(0.05 * std::pow(10.0, -db_under / 20.0)));
+    for (auto& ch : mics)
+        for (float& x : ch) x += n(rng);
+}
+
+int at_self_noise() {
+    const double seconds = 3.0, from_s = 0.75, under_db = 20.0;
+    const RoomCase rooms[] = {own_room("S wall", {5.0, 2.8, 6.0}, 0.55, true, 4431),
+                              own_room("S middle", {6.0, 3.0, 5.0}, 0.80, false, 4432)};
+    const std::vector<Direction> front = {{-60, 0}, {-30, 0}, {0, 0}, {20, 0}, {45, 0}, {70, 0}, {-40, 15}};
+    const std::vector<std::string> francais = {"Il faut rappeler le fournisseur avant midi.",
+                                               "La salle du fond est libre tout l'apres-midi."};
+    const std::vector<std::vector<float>> side_talk = {family_speech(13, seconds), german_speech(5, seconds),
+                                                       read_aloud("fr", 160, francais, 0, 0.3, seconds),
+                                                       family_speech(14, seconds)};
+    std::vector<std::vector<float>> front_talk;
+    for (std::size_t d = 0; d < front.size(); ++d)
+        front_talk.push_back(d % 2 ? german_speech(d, seconds) : family_speech(15 + d, seconds));
+    const Board boards[] = {Board::Halvek, Board::Drasken};
+    struct Job {
+        Board b;
+        std::size_t room, dir;  // dir past the front: the sides, two voices each
+        FileErrors e;
+        Azimuths az;
+    };
+    std::vector<Job> jobs;
+    for (Board b : boards)
+        for (std::size_t r = 0; r < std::size(rooms); ++r)
+            for (std::size_t d = 0; d < front.size() + 4; ++d) jobs.push_back({b, r, d, {}, {}});
+    parallel_for(jobs.size(), [&](std::size_t i) {
+        Job& j = jobs[i];
+        const bool side = j.dir >= front.size();
+        const std::size_t k = j.dir - front.size();
+        const Direction d = side ? Direction{k < 2 ? -90.0 : 90.0, 0.0} : front[j.dir];
+        const Vec3 u = room::array_direction(d.az, d.el);
+        auto mics = speech_in_room(j.b, rooms[j.room], side ? side_talk[k] : front_talk[j.dir],
+                                   {u, side ? 1.6 : 1.5 + 0.1 * double(j.dir)}, Noise::Quiet);
+        add_self_noise(mics, under_db, 4440 + static_cast<std::uint32_t>(i));
+        j.e = file_errors(j.b, mics, u, from_s);
+        if (side) j.az = file_azimuths(j.b, mics, from_s);
+    });
+    int failures = 0;
+    std::printf(
+        "\nThe capsules' own noise 20 dB under the talker: talkers standing still across the front, 1.5 - 2.1 m "
+        "(median and p90 over %zu directions; hold at most the reference's and its + 2), and at the sides, 1.6 m, "
+        "two voices each (as the long reverberation's rows)\n",
+        front.size());
+    sides_header();
+    for (Board b : boards)
+        for (std::size_t r = 0; r < std::size(rooms); ++r) {
+            std::vector<FileErrors> still;
+            Sides sides;
+            for (const Job& j : jobs) {
+                if (j.b != b || j.room != r) continue;
+                if (j.dir < front.size())
+                    still.push_back(j.e);
+                else
+                    sides.add(j.dir >= front.size() + 2, j.e, j.az);
+            }
+            failures += !sides_row(b, rooms[r], false, still, sides, true);
+        }
+    if (std::getenv("KVR_BENCH_VERBOSE"))
+        for (const Job& j : jobs) {
+            const bool side = j.dir >= front.size();
+            const double az = side ? (j.dir - front.size() < 2 ? -90.0 : 90.0) : front[j.dir].az;
+            std::printf("  %-8s %-10s %+4.0f: tracker %5.1f, reference %5.1f\n", name_of(j.b),
+                        rooms[j.room].name.c_str(), az, j.e.tracker, j.e.reference);
+        }
+
+    struct WalkJob {
+        Board b;
+        std::size_t room;
+        Walk w;
+    };
+    std::vector<WalkJob> walks;
+    for (Board b : boards)
+        for (std::size_t r = 0; r < std::size(rooms); ++r) walks.push_back({b, r, {}});
+    const std::vector<float> walk = family_speech(6, 8.0);
+    parallel_for(walks.size(), [&](std::size_t i) {
+        WalkJob& j = walks[i];
+        auto mics = moving_in_room(j.b, rooms[j.room], walk, 45.0, -45.0, 1.9);
+        add_self_noise(mics, under_db, 4460 + static_cast<std::uint32_t>(i));
+        j.w = walk_errors(j.b, mics, 45.0, -45.0, 1.0);
+    });
+    std::printf(
+        "\nThe capsules' own noise 20 dB under the talker: a talker walking from +45 to -45 degrees in 8 s, 1.9 m "
+        "away: median error (degrees) and the tracker's lag (s)\n");
+    std::printf("%-8s %-10s %5s | %8s %8s | %6s | %s\n", "board", "room", "RT60", "walk trk", "walk ref", "lag",
+                "holds");
+    for (const WalkJob& j : walks) {
+        const bool ok = j.w.errors.tracker <= j.w.errors.reference + 3.0 && j.w.lag_s <= 0.4 + 1e-9;
+        failures += !ok;
+        std::printf("%-8s %-10s %5.2f | %8.1f %8.1f | %6.2f | %s\n", name_of(j.b), rooms[j.room].name.c_str(),
+                    rooms[j.room].box.rt60_s, j.w.errors.tracker, j.w.errors.reference, j.w.lag_s, mark(ok));
+    }
+    std::printf("%d of the rows at the capsules' own noise do not hold\n", failures);
+    std::fflush(stdout);
+    return failures;
+}
+
 // Rooms as users' rooms give them, set up by hand (none of them is of the family above): a steady narrow band of
 // noise (a fan's or a projector's tone, 200 Hz wide) from a point 1.5 m away, as loud as the talker or 10 dB
 // under; the sides (+-90) in long reverberation, each read by three voices; Autosteered Cardioids beside the band
@@ -278,7 +400,8 @@ int held_out_seats() {
 // the rows that do not hold.
 int rooms_of_users(bool quick) {
     int failures = 0;
-    // KVR_BENCH_PARTS (e.g. "13") runs only those of the five parts below (the fifth: held_out_seats).
+    // KVR_BENCH_PARTS (e.g. "13") runs only those of the six parts below (the fifth: held_out_seats; the sixth:
+    // at_self_noise).
     const char* parts = std::getenv("KVR_BENCH_PARTS");
     const auto part = [&](char k) { return !parts || std::strchr(parts, k) != nullptr; };
     const Board boards[] = {Board::Halvek, Board::Drasken};
@@ -598,6 +721,7 @@ int rooms_of_users(bool quick) {
     }
     std::fflush(stdout);
     if (part('5')) failures += held_out_seats();
+    if (part('6')) failures += at_self_noise();
     return failures;
 }
 
