@@ -84,6 +84,19 @@ bool band_row(Board b, const char* band, const std::vector<FileErrors>& files, b
     return ok;
 }
 
+// The walking talker's table: a row holds when the tracker is within the reference's error + 3 degrees and at most
+// 0.4 s behind.
+void walk_header() {
+    std::printf("%-8s %-10s %5s | %8s %8s | %6s | %s\n", "board", "room", "RT60", "walk trk", "walk ref", "lag",
+                "holds");
+}
+bool walk_row(Board b, const RoomCase& rc, const Walk& w) {
+    const bool ok = w.errors.tracker <= w.errors.reference + 3.0 && w.lag_s <= 0.4 + 1e-9;
+    std::printf("%-8s %-10s %5.2f | %8.1f %8.1f | %6.2f | %s\n", name_of(b), rc.name.c_str(), rc.box.rt60_s,
+                w.errors.tracker, w.errors.reference, w.lag_s, mark(ok));
+    return ok;
+}
+
 // The sides of one room: files of a talker at -90 or +90, each read by the tracker and the reference. They hold
 // when the tracker reads no side on the wrong side of centre and is within the reference's error + 5 degrees on
 // every file; the row shows each side's worst file (the tracker's azimuth and error) and the reference's worst.
@@ -379,14 +392,8 @@ int at_self_noise() {
     std::printf(
         "\nThe capsules' own noise 20 dB under the talker: a talker walking from +45 to -45 degrees in 8 s, 1.9 m "
         "away: median error (degrees) and the tracker's lag (s)\n");
-    std::printf("%-8s %-10s %5s | %8s %8s | %6s | %s\n", "board", "room", "RT60", "walk trk", "walk ref", "lag",
-                "holds");
-    for (const WalkJob& j : walks) {
-        const bool ok = j.w.errors.tracker <= j.w.errors.reference + 3.0 && j.w.lag_s <= 0.4 + 1e-9;
-        failures += !ok;
-        std::printf("%-8s %-10s %5.2f | %8.1f %8.1f | %6.2f | %s\n", name_of(j.b), rooms[j.room].name.c_str(),
-                    rooms[j.room].box.rt60_s, j.w.errors.tracker, j.w.errors.reference, j.w.lag_s, mark(ok));
-    }
+    walk_header();
+    for (const WalkJob& j : walks) failures += !walk_row(j.b, rooms[j.room], j.w);
     std::printf("%d of the rows at the capsules' own noise do not hold\n", failures);
     std::fflush(stdout);
     return failures;
@@ -710,14 +717,8 @@ int rooms_of_users(bool quick) {
     if (!walk_jobs.empty()) {
         std::printf(
             "\nA talker walking 90 degrees in 8 s, 2 m away: median error (degrees) and the tracker's lag (s)\n");
-        std::printf("%-8s %-10s %5s | %8s %8s | %6s | %s\n", "board", "room", "RT60", "walk trk", "walk ref", "lag",
-                    "holds");
-        for (const WalkJob& j : walk_jobs) {
-            const bool ok = j.w.errors.tracker <= j.w.errors.reference + 3.0 && j.w.lag_s <= 0.4 + 1e-9;
-            failures += !ok;
-            std::printf("%-8s %-10s %5.2f | %8.1f %8.1f | %6.2f | %s\n", name_of(j.b), walk_rooms[j.room].name.c_str(),
-                        walk_rooms[j.room].box.rt60_s, j.w.errors.tracker, j.w.errors.reference, j.w.lag_s, mark(ok));
-        }
+        walk_header();
+        for (const WalkJob& j : walk_jobs) failures += !walk_row(j.b, walk_rooms[j.room], j.w);
     }
     std::fflush(stdout);
     if (part('5')) failures += held_out_seats();
