@@ -444,9 +444,12 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->tie_eff, 0, sizeof s->tie_eff);
     s->notch = 0;
     s->nt_c = s->nt_cw = s->nt_g = 0.0f;
-    s->nt_stage = s->nt_flat_test = 0;
+    s->nt_stage = s->nt_flat_test = s->nt_quiet = 0;
     s->nt_top = 0.0f;
     memset(&s->nt_level, 0, sizeof s->nt_level);
+    memset(s->before, 0, sizeof s->before);
+    s->before_at = 0;
+    s->before_clock = 0.0f;
     memset(s->nt_r, 0, sizeof s->nt_r);
     memset(s->nt_lr, 0, sizeof s->nt_lr);
     memset(s->nt_lc, 0, sizeof s->nt_lc);
@@ -567,6 +570,7 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->nt_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_LO_HZ / s->fs);
     s->nt_flat_from = (int)ceil(KVDSP_SRP_NOTCH_FLAT_FROM_S * s->fs / KVDSP_SRP_HOP);
     s->nt_flat_by = (int)ceil(KVDSP_SRP_NOTCH_FLAT_BY_S * s->fs / KVDSP_SRP_HOP);
+    s->nt_quiet_by = (int)ceil(KVDSP_SRP_NOTCH_QUIET_S * s->fs / KVDSP_SRP_HOP);
     s->nt_tie_spread = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_TIE_SPREAD_HZ / s->fs);
     s->nt_over_lo = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_TIE_LP_HZ / s->fs);
     s->nt_over_hi = (float)(2.0 * KVDSP_PI * (double)KVDSP_SRP_NOTCH_OVER_TIE_HZ / s->fs);
@@ -1061,6 +1065,42 @@ static void forget_high_band(kvdsp_srp_t *s) {
     memset(s->lead_corr, 0, sizeof s->lead_corr);
 }
 
+/* The long arrays beside a band switched on while a talker speaks: until the notch comes on (a second or so) the
+ * band and its own aliases hold the high band's map and take the slots, and the talker's fades to nothing. Every
+ * KVDSP_SRP_BEFORE_EVERY_S while no band is seen (the notch off and not turning, the band's envelope not correlated
+ * far out) the slots are kept, two at a time: the newer may already hold the band's first fraction of a second. */
+static void keep_before(kvdsp_srp_t *s, float refresh_s) {
+    s->before[0].age += refresh_s;
+    s->before[1].age += refresh_s;
+    if (s->notch || s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL) return;
+    s->before_clock += refresh_s;
+    if (s->before_clock < (float)KVDSP_SRP_BEFORE_EVERY_S) return;
+    s->before_clock = 0.0f;
+    s->before_at ^= 1;
+    kvdsp_srp_before_t *const b = &s->before[s->before_at];
+    memcpy(b->slot_dir, s->slot_dir, sizeof b->slot_dir);
+    memcpy(b->out_dir, s->out_dir, sizeof b->out_dir);
+    memcpy(b->slot_e, s->slot_e, sizeof b->slot_e);
+    b->floor = s->vad.floor;
+    b->age = 0.0f;
+    b->held = 1;
+}
+
+/* Once the notch comes on under the corner (long arrays): the older of the two kept (see keep_before), if no older
+ * than KVDSP_SRP_BEFORE_AGE_S, goes back in place of the slots the band fed, where the gate's noise floor has risen
+ * by KVDSP_SRP_BEFORE_FLOOR_RISE since: a band came. A talker's own formant, held over a vowel, may turn the notch
+ * on as well; his slots of a second or two before are no better than those he has now (at the side of a long room
+ * his first ones read the front). */
+static void put_back_before(kvdsp_srp_t *s) {
+    const kvdsp_srp_before_t *const b = &s->before[s->before_at ^ 1];
+    if (!b->held || b->age > (float)KVDSP_SRP_BEFORE_AGE_S || !(s->vad.floor > KVDSP_SRP_BEFORE_FLOOR_RISE * b->floor))
+        return;
+    memcpy(s->slot_dir, b->slot_dir, sizeof s->slot_dir);
+    memcpy(s->out_dir, b->out_dir, sizeof s->out_dir);
+    memcpy(s->slot_e, b->slot_e, sizeof s->slot_e);
+    memset(s->hold_timer, 0, sizeof s->hold_timer);
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -1228,6 +1268,21 @@ static void refresh(kvdsp_srp_t *s) {
             if (over_k[k] > KVDSP_SRP_TIE_OTHERS * over_k[0]) over_k[k] = KVDSP_SRP_TIE_OTHERS * over_k[0];
     }
     int updated[KVDSP_SRP_SLOTS] = {0, 0, 0};
+    /* On the long arrays under the corner the notch starts the map afresh from what it lets through, and it stays
+     * flat until the pole pair goes in and starts it again: beside a band switched on while a talker speaks, the
+     * slots, already fed by the band and its aliases until the notch came on, faded with nothing to read, and the
+     * fresh map's first peaks then took them over, the talker's own alias as often as he. For up to
+     * KVDSP_SRP_NOTCH_QUIET_S after the notch comes on, while the map reads nothing (its top under
+     * KVDSP_SRP_NOTCH_FLAT, or within KVDSP_SRP_NOTCH_FLAT_FROM_S, as the flat test reads it), they neither follow
+     * it nor fade */
+    int quiet = 0;
+    if (s->nt_quiet) {
+        const int at = s->nt_quiet += s->slices;
+        if (!s->notch || at > s->nt_quiet_by)
+            s->nt_quiet = 0;
+        else
+            quiet = at <= s->nt_flat_from || n_peaks == 0 || s->map[peak[0]] < KVDSP_SRP_NOTCH_FLAT;
+    }
     for (int k = 0; k < n_peaks; ++k) {
         float u[3];
         refine_peak(s, s->grid[peak[k]], s->map[peak[k]], u);
@@ -1244,7 +1299,7 @@ static void refresh(kvdsp_srp_t *s) {
             s->best_conf = conf;
         }
         if (k < 2) to_az_el(u, &s->peaks[k], s->map[peak[k]]);
-        if (!(conf > 0.05f)) continue;
+        if (quiet || !(conf > 0.05f)) continue;
         const float target = conf * (0.25f + 0.75f * v);
         /* The nearest slot within 20 degrees; for the top peak on arrays with a tie band the strongest one there:
          * their maps hold a source's side lobes as high as the source, and a source that moves must keep its own
@@ -1281,7 +1336,7 @@ static void refresh(kvdsp_srp_t *s) {
     }
     const float refresh_s = (float)(s->slices * KVDSP_SRP_HOP) / s->fs;
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
-        if (!updated[j]) {
+        if (!updated[j] && !quiet) {
             s->slot_e[j] *= s->sweep_decay;
             if (s->slot_e[j] < 0.02f) s->slot_e[j] = 0.0f;
         }
@@ -1299,6 +1354,7 @@ static void refresh(kvdsp_srp_t *s) {
             s->hold_timer[j] = 0.0f;
         }
     }
+    if (s->tie && !s->tie_short) keep_before(s, refresh_s);
     ++s->refreshes;
     /* The next sweep: the long one once a slot reaches KVDSP_SRP_TRACKED_ENERGY, kept while any slot holds (a
      * talker's pauses and a change of talkers keep it), the short one again once every slot has decayed. Long
@@ -2165,6 +2221,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
          * notched band, which reads between talker and band: the pair goes after the tilt, as above the corner */
         s->nt_stage = wc < s->nt_corner && s->tie_short;
         s->nt_flat_test = s->notch && wc < s->nt_corner && !s->tie_short;
+        s->nt_quiet = s->nt_flat_test;
         s->nt_top = 0.0f;
         memset(&s->nt_level, 0, sizeof s->nt_level);
         if (!s->notch) {
@@ -2185,6 +2242,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
                 memset(s->tie_corr, 0, sizeof s->tie_corr);
                 memset(s->tie_first, 0, sizeof s->tie_first);
             }
+            if (s->nt_flat_test) put_back_before(s);
         }
     }
     if (!s->notch) return;

@@ -25,7 +25,9 @@
  * band as loud as the talker still holds most of its sign bits) is learnt from one microphone's sign bits near its
  * steady level and notched: a zero pair at its centre after the tilt (under the corner: in the second-order stage,
  * in place of its double zero at 0, which leaves the band above the corner nearly as it was), and in the tie band,
- * paid for by sweeps 16 hops longer while it is on.
+ * paid for by sweeps 16 hops longer while it is on. On the long arrays, once it comes on under the corner, the slots
+ * hold while the fresh map reads nothing, and beside a band switched on (the gate's floor risen) they go back to those
+ * of a second or two before it.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
@@ -164,6 +166,14 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_FLAT_FROM_S 0.15 /* from this long after the notch came on */
 #define KVDSP_SRP_NOTCH_FLAT_BY_S 0.5    /* up to this long after it is flat: a pole pair then goes behind */
 #define KVDSP_SRP_NOTCH_POLE 0.8f        /* the zero pair, of this radius */
+#define KVDSP_SRP_NOTCH_QUIET_S 1.0      /* there the slots neither follow the map nor fade for up to this long
+                                          * after the notch comes on while the map's top stays under
+                                          * KVDSP_SRP_NOTCH_FLAT (and for KVDSP_SRP_NOTCH_FLAT_FROM_S whatever it
+                                          * reads) */
+#define KVDSP_SRP_BEFORE_EVERY_S 0.5     /* the slots from before a band kept this often while none is seen, the
+                                          * last two, and the older put back when the notch comes on */
+#define KVDSP_SRP_BEFORE_AGE_S 2.5       /* if no older than this, and the gate's noise floor has risen by */
+#define KVDSP_SRP_BEFORE_FLOOR_RISE 1.6f /* this much since (a band came, not a formant of the talker's) */
 #define KVDSP_SRP_NOTCH_SLICES 16         /* sweeps this many hops longer while it is on */
 #define KVDSP_SRP_NOTCH_LO_HZ 1200.0f     /* and the band centred above this (the tie band's corner: lower down the
                                            * high band's front end takes a band down by more than 30 dB) */
@@ -220,6 +230,14 @@ typedef struct kvdsp_srp_steady_t {
     float e, ls, wmin, ring[4];
     int count, at, seen;
 } kvdsp_srp_steady_t;
+
+/* The long arrays' slots before a band came (see keep_before), the gate's noise floor then, and how long ago
+ * (seconds). */
+typedef struct kvdsp_srp_before_t {
+    float slot_dir[KVDSP_SRP_SLOTS][3], out_dir[KVDSP_SRP_SLOTS][3], slot_e[KVDSP_SRP_SLOTS];
+    float floor, age;
+    int held;
+} kvdsp_srp_before_t;
 
 typedef struct kvdsp_srp_t {
     kvdsp_srp_config_t cfg;
@@ -377,6 +395,8 @@ typedef struct kvdsp_srp_t {
     float nt_pc;           /* 2 rho cos w, rho = KVDSP_SRP_NOTCH_POLE */
     int nt_flat_test;      /* on a long array under the corner: the hops since the notch came on (0: no test) */
     int nt_flat_from, nt_flat_by; /* KVDSP_SRP_NOTCH_FLAT_FROM_S and _BY_S in hops */
+    int nt_quiet, nt_quiet_by;    /* the same array and notch: the hops since it came on while under
+                                   * nt_quiet_by (KVDSP_SRP_NOTCH_QUIET_S in hops; else 0: the slots run as ever) */
     float nt_top;          /* the map's highest top over those hops from nt_flat_from on */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
     int nt_tie; /* on with the centre the tie band read (see tie_centre): held there while it stays on */
@@ -384,6 +404,9 @@ typedef struct kvdsp_srp_t {
     int nt_tie_at, nt_tie_n;                   /* the next one's slot and how many are held */
     float nt_hb_w[KVDSP_SRP_NOTCH_HB_READS];   /* the high band's last centres read while the notch is off, */
     int nt_hb_at, nt_hb_n;                     /* their next slot and how many are held */
+    kvdsp_srp_before_t before[2];              /* long arrays: the last two kept while no band was seen, */
+    int before_at;                             /* the newer one's index, */
+    float before_clock;                        /* and the seconds since it was kept */
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */

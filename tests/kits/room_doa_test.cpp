@@ -1242,6 +1242,84 @@ TEST(RoomDoa, TheDraskenNotchesABandUnderALouderTalkerWhileTheHighBandReadsItTur
     EXPECT_LE(far, 2) << "degrees off:" << errors;
 }
 
+// A band or a sine under the corner switched on beside a talker, as loud as he is or 5 dB under him, over
+// microphones whose own noise lies 20-26 dB under him: until the notch comes on, a second later, the band and its
+// aliases hold the Drasken's high band and take the slots while his fades; the notch then starts the map afresh, and
+// under the corner it stays flat for half a second until the pole pair goes in. Through that half second the slots
+// faded to nothing (no track), and the fresh map's first peaks took them over. The cases: of a family of such takes,
+// those whose two half-second windows from the notch's first hop on were both more than 30 degrees off on main, the
+// first of each kind (sine or band, from the far side or near the talker); main reads 4 of their 8 windows off.
+TEST(RoomDoa, TheDraskenKeepsTheTalkerThroughTheSecondAfterItsNotchComesOnBesideASwitchedOnBand) {
+    const std::vector<std::string> tr = {"Yarın sabah erkenden deniz kenarına gideceğiz.",
+                                         "Kütüphane hafta sonu öğleden sonra kapalıdır."};
+    const std::vector<std::string> sv = {"Bussen till stationen går om tjugo minuter.",
+                                         "Min syster bakar bröd varje söndag morgon."};
+    const std::vector<std::string> en = {"The new projector in the meeting room needs a longer cable.",
+                                         "We moved the plants closer to the window last week."};
+    const double seconds = 9.0;
+    const std::vector<float> turkish = read_aloud("tr+f2", 155, tr, 1, 0.25, seconds);
+    const std::vector<float> swedish = read_aloud("sv+m3", 165, sv, 1, 0.25, seconds);
+    const std::vector<float> english = read_aloud("en-gb+m5", 170, en, 0, 0.25, seconds);
+    const std::vector<float> german = german_speech(6, seconds);
+    const OwnRoom hall = {"s16 hall middle", {7.4, 3.4, 7.8}, 0.70, false, 16104},
+                  gallery = {"s16 gallery wall", {8.2, 3.6, 8.4}, 0.80, true, 16105},
+                  office = {"s16 office wall", {5.4, 2.8, 6.8}, 0.61, true, 16103};
+    const struct {
+        const OwnRoom* room;
+        const std::vector<float>* voice;
+        bool band;        // a band 200 Hz wide, else a sine
+        double hz, on_s;  // its centre, and when it is switched on
+        double az, el, dist, band_az, band_dist, under_db, floor_db;
+        std::uint32_t seed;
+    } cases[] = {
+        {&hall, &turkish, false, 2337.0, 3.45, -49.1, 1.9, 1.70, 33.6, 1.68, 0, 20.7, 16308},
+        {&gallery, &english, false, 1787.7, 4.87, 11.4, 2.0, 1.96, -16.2, 1.59, 5, 21.7, 16348},
+        {&office, &swedish, true, 1350.4, 2.10, -21.4, 1.7, 1.92, -40.6, 2.18, 0, 25.9, 16385},
+        {&gallery, &german, true, 1338.6, 2.21, 50.2, 3.9, 1.65, -41.3, 1.90, 5, 21.2, 16404},
+    };
+    int far = 0;
+    std::string windows;
+    for (const auto& c : cases) {
+        const std::size_t n = c.voice->size(), on = static_cast<std::size_t>(c.on_s * kFs);
+        std::vector<float> noise =
+            c.band ? narrow_band(seconds, c.hz - 100, c.hz + 100, c.seed, 0.05) : std::vector<float>(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / kFs;
+            if (!c.band)
+                noise[i] = static_cast<float>(0.05 * std::sqrt(2.0) * std::sin(2.0 * 3.14159265358979 * c.hz * t));
+            // a 0.1 s raised-cosine ramp from on_s
+            const double ramp = t < c.on_s ? 0.0 : std::min(1.0, (t - c.on_s) / 0.1);
+            noise[i] = static_cast<float>(noise[i] * (0.5 - 0.5 * std::cos(3.14159265358979 * ramp)));
+        }
+        // its level while on: talker_beside scales by the whole take's power
+        const double under_db = c.under_db + 10.0 * std::log10(static_cast<double>(n) / static_cast<double>(n - on));
+        const Vec3 u = room::array_direction(c.az, c.el), ub = room::array_direction(c.band_az, 0);
+        const Parts p = talker_beside(board_capsules(Board::Drasken), own_room(*c.room), *c.voice, {u, c.dist}, noise,
+                                      {ub, c.band_dist}, under_db, c.seed);
+        std::vector<std::vector<float>> mics = p.sum();
+        for (std::size_t m = 0; m < mics.size(); ++m) {
+            const std::vector<float> hiss = kvr::kit_scene::white_noise(
+                kFs, seconds, c.seed * 31u + static_cast<std::uint32_t>(m), 0.05 * std::pow(10.0, -c.floor_db / 20.0));
+            for (std::size_t i = 0; i < mics[m].size() && i < hiss.size(); ++i) mics[m][i] += hiss[i];
+        }
+        const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+        // the two half-second windows from the notch's first hop after the switch-on (none: both count)
+        std::size_t k0 = on / static_cast<std::size_t>(kTrackerHop);
+        while (k0 < hops.size() && !(hops[k0].notch_hz > 0.0)) ++k0;
+        const std::size_t per = static_cast<std::size_t>(0.5 * kFs / kTrackerHop);
+        int here = 0;
+        for (std::size_t w = 0; w < 2; ++w) {
+            std::vector<double> e;
+            for (std::size_t k = k0 + w * per; k < k0 + (w + 1) * per && k < hops.size(); ++k)
+                e.push_back(hops[k].energy > 0.0 ? room::angle_deg(hops[k].u, u) : 90.0);
+            here += e.empty() || room::median(e) > 30.0;
+        }
+        far += here;
+        windows += " " + std::to_string(here);
+    }
+    EXPECT_LE(far, 2) << "windows off per take:" << windows;
+}
+
 // The Pellavine pass reads the azimuth without offset, at every direction.
 TEST(RoomPellavine, ThePassReadsTheAzimuthWithoutOffset) {
     const std::vector<float> speech = source_signal(Signal::Speech, 1.5, 81);
