@@ -1090,15 +1090,16 @@ static void keep_before(kvdsp_srp_t *s, float refresh_s) {
  * than KVDSP_SRP_BEFORE_AGE_S, goes back in place of the slots the band fed, where the gate's noise floor has risen
  * by KVDSP_SRP_BEFORE_FLOOR_RISE since: a band came. A talker's own formant, held over a vowel, may turn the notch
  * on as well; his slots of a second or two before are no better than those he has now (at the side of a long room
- * his first ones read the front). */
-static void put_back_before(kvdsp_srp_t *s) {
+ * his first ones read the front). Returns whether they went back. */
+static int put_back_before(kvdsp_srp_t *s) {
     const kvdsp_srp_before_t *const b = &s->before[s->before_at ^ 1];
     if (!b->held || b->age > (float)KVDSP_SRP_BEFORE_AGE_S || !(s->vad.floor > KVDSP_SRP_BEFORE_FLOOR_RISE * b->floor))
-        return;
+        return 0;
     memcpy(s->slot_dir, b->slot_dir, sizeof s->slot_dir);
     memcpy(s->out_dir, b->out_dir, sizeof s->out_dir);
     memcpy(s->slot_e, b->slot_e, sizeof s->slot_e);
     memset(s->hold_timer, 0, sizeof s->hold_timer);
+    return 1;
 }
 
 /* After a full map: peaks, confidences, slot updates. */
@@ -1271,10 +1272,11 @@ static void refresh(kvdsp_srp_t *s) {
     /* On the long arrays under the corner the notch starts the map afresh from what it lets through, and it stays
      * flat until the pole pair goes in and starts it again: beside a band switched on while a talker speaks, the
      * slots, already fed by the band and its aliases until the notch came on, faded with nothing to read, and the
-     * fresh map's first peaks then took them over, the talker's own alias as often as he. For up to
-     * KVDSP_SRP_NOTCH_QUIET_S after the notch comes on, while the map reads nothing (its top under
-     * KVDSP_SRP_NOTCH_FLAT, or within KVDSP_SRP_NOTCH_FLAT_FROM_S, as the flat test reads it), they neither follow
-     * it nor fade */
+     * fresh map's first peaks then took them over, the talker's own alias as often as he. Where they went back to
+     * those of before the band (put_back_before), for up to KVDSP_SRP_NOTCH_QUIET_S after the notch comes on, while
+     * the map reads nothing (its top under KVDSP_SRP_NOTCH_FLAT, or within KVDSP_SRP_NOTCH_FLAT_FROM_S, as the flat
+     * test reads it), they neither follow it nor fade. Not beside a band there from the start: the slots then hold
+     * the band as often as the talker (a tone 5 dB over him, its notch 4 s on), and held they keep it */
     int quiet = 0;
     if (s->nt_quiet) {
         const int at = s->nt_quiet += s->slices;
@@ -2221,7 +2223,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
          * notched band, which reads between talker and band: the pair goes after the tilt, as above the corner */
         s->nt_stage = wc < s->nt_corner && s->tie_short;
         s->nt_flat_test = s->notch && wc < s->nt_corner && !s->tie_short;
-        s->nt_quiet = s->nt_flat_test;
+        s->nt_quiet = 0;
         s->nt_top = 0.0f;
         memset(&s->nt_level, 0, sizeof s->nt_level);
         if (!s->notch) {
@@ -2242,7 +2244,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
                 memset(s->tie_corr, 0, sizeof s->tie_corr);
                 memset(s->tie_first, 0, sizeof s->tie_first);
             }
-            if (s->nt_flat_test) put_back_before(s);
+            if (s->nt_flat_test) s->nt_quiet = put_back_before(s);
         }
     }
     if (!s->notch) return;

@@ -25,9 +25,9 @@
  * band as loud as the talker still holds most of its sign bits) is learnt from one microphone's sign bits near its
  * steady level and notched: a zero pair at its centre after the tilt (under the corner: in the second-order stage,
  * in place of its double zero at 0, which leaves the band above the corner nearly as it was), and in the tie band,
- * paid for by sweeps 16 hops longer while it is on. On the long arrays, once it comes on under the corner, the slots
- * hold while the fresh map reads nothing, and beside a band switched on (the gate's floor risen) they go back to those
- * of a second or two before it.
+ * paid for by sweeps 16 hops longer while it is on. On the long arrays, once it comes on under the corner beside a
+ * band switched on (the gate's floor risen), the slots go back to those of a second or two before it and hold while
+ * the fresh map reads nothing.
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
@@ -166,10 +166,10 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_FLAT_FROM_S 0.15 /* from this long after the notch came on */
 #define KVDSP_SRP_NOTCH_FLAT_BY_S 0.5    /* up to this long after it is flat: a pole pair then goes behind */
 #define KVDSP_SRP_NOTCH_POLE 0.8f        /* the zero pair, of this radius */
-#define KVDSP_SRP_NOTCH_QUIET_S 1.0      /* there the slots neither follow the map nor fade for up to this long
-                                          * after the notch comes on while the map's top stays under
-                                          * KVDSP_SRP_NOTCH_FLAT (and for KVDSP_SRP_NOTCH_FLAT_FROM_S whatever it
-                                          * reads) */
+#define KVDSP_SRP_NOTCH_QUIET_S 1.0      /* there, where the slots went back (KVDSP_SRP_BEFORE_*), they neither
+                                          * follow the map nor fade for up to this long after the notch comes on
+                                          * while the map's top stays under KVDSP_SRP_NOTCH_FLAT (and for
+                                          * KVDSP_SRP_NOTCH_FLAT_FROM_S whatever it reads) */
 #define KVDSP_SRP_BEFORE_EVERY_S 0.5     /* the slots from before a band kept this often while none is seen, the
                                           * last two, and the older put back when the notch comes on */
 #define KVDSP_SRP_BEFORE_AGE_S 2.5       /* if no older than this, and the gate's noise floor has risen by */
@@ -395,8 +395,9 @@ typedef struct kvdsp_srp_t {
     float nt_pc;           /* 2 rho cos w, rho = KVDSP_SRP_NOTCH_POLE */
     int nt_flat_test;      /* on a long array under the corner: the hops since the notch came on (0: no test) */
     int nt_flat_from, nt_flat_by; /* KVDSP_SRP_NOTCH_FLAT_FROM_S and _BY_S in hops */
-    int nt_quiet, nt_quiet_by;    /* the same array and notch: the hops since it came on while under
-                                   * nt_quiet_by (KVDSP_SRP_NOTCH_QUIET_S in hops; else 0: the slots run as ever) */
+    int nt_quiet, nt_quiet_by;    /* the same array and notch, the slots put back: the hops since it came on
+                                   * while under nt_quiet_by (KVDSP_SRP_NOTCH_QUIET_S in hops; else 0: the slots
+                                   * run as ever) */
     float nt_top;          /* the map's highest top over those hops from nt_flat_from on */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
     int nt_tie; /* on with the centre the tie band read (see tie_centre): held there while it stays on */
