@@ -658,9 +658,11 @@ TEST_F(RawOffer, YesSwitchesTheBoardAndTheRescanSelectsTheRawDevice) {
         backend_->set_devices({mic_, raw_});
         return devices::DeviceResult{true, "ok"};
     };
+    // started before the window, which sends the command while it is built: the rescan's coarse timer may fire up
+    // to 5 % early, at 3.8 s after the send, and a clock started after the send read a millisecond under that
     QElapsedTimer since_send;
-    auto w = offer_window();
     since_send.start();
+    auto w = offer_window();
     EXPECT_EQ(prompter_.asks, 1);
     EXPECT_EQ(boards_.sent, std::vector<std::string>{"/dev/ttyACM0"});
     EXPECT_TRUE(prompter_.last_question.startsWith("Detected <b>Kelvarinth Corvane (hw:2,0)</b>, which is not in raw"));
