@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -301,15 +300,6 @@ int held_out_seats() {
 // Returns the rows that do not hold.
 int at_self_noise();
 
-// Independent noise on every capsule, `db_under` the talker's level (speech_in_room scales him to an RMS of 0.05 at
-// capsule 0).
-void add_self_noise(std::vector<std::vector<float>>& mics, double db_under, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::normal_distribution<float> n(0.0f, static_cast<float>(0.05 * std::pow(10.0, -db_under / 20.0)));
-    for (auto& ch : mics)
-        for (float& x : ch) x += n(rng);
-}
-
 int at_self_noise() {
     const double seconds = 3.0, from_s = 0.75, under_db = 20.0;
     const RoomCase rooms[] = {own_room("S wall", {5.0, 2.8, 6.0}, 0.55, true, 4431),
@@ -342,7 +332,7 @@ int at_self_noise() {
         const Vec3 u = room::array_direction(d.az, d.el);
         auto mics = speech_in_room(j.b, rooms[j.room], side ? side_talk[k] : front_talk[j.dir],
                                    {u, side ? 1.6 : 1.5 + 0.1 * double(j.dir)}, Noise::Quiet);
-        add_self_noise(mics, under_db, 4440 + static_cast<std::uint32_t>(i));
+        add_sensor_noise(mics, seconds, 4440 + static_cast<std::uint32_t>(i), under_db);
         j.e = file_errors(j.b, mics, u, from_s);
         if (side) j.az = file_azimuths(j.b, mics, from_s);
     });
@@ -382,11 +372,12 @@ int at_self_noise() {
     std::vector<WalkJob> walks;
     for (Board b : boards)
         for (std::size_t r = 0; r < std::size(rooms); ++r) walks.push_back({b, r, {}});
-    const std::vector<float> walk = family_speech(6, 8.0);
+    const double walk_s = 8.0;
+    const std::vector<float> walk = family_speech(6, walk_s);
     parallel_for(walks.size(), [&](std::size_t i) {
         WalkJob& j = walks[i];
         auto mics = moving_in_room(j.b, rooms[j.room], walk, 45.0, -45.0, 1.9);
-        add_self_noise(mics, under_db, 4460 + static_cast<std::uint32_t>(i));
+        add_sensor_noise(mics, walk_s, 4460 + static_cast<std::uint32_t>(i), under_db);
         j.w = walk_errors(j.b, mics, 45.0, -45.0, 1.0);
     });
     std::printf(

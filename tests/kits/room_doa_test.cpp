@@ -35,16 +35,6 @@ const std::vector<std::string>& french_text() {
     return text;
 }
 
-// The microphones' own white noise, `floor_db` under a talker at an RMS of 0.05, `seconds` long, on every microphone
-// (seeds from `seed`).
-void add_hiss(std::vector<std::vector<float>>& mics, double seconds, std::uint32_t seed, double floor_db) {
-    for (std::size_t m = 0; m < mics.size(); ++m) {
-        const std::vector<float> hiss = kvr::kit_scene::white_noise(
-            kFs, seconds, seed * 31u + static_cast<std::uint32_t>(m), 0.05 * std::pow(10.0, -floor_db / 20.0));
-        for (std::size_t i = 0; i < mics[m].size() && i < hiss.size(); ++i) mics[m][i] += hiss[i];
-    }
-}
-
 // The bench's narrow-band file for the talker's place `dir` in its list: his speech and the seeds follow from it,
 // the band comes from 1.5 m at 45 degrees on his other side.
 Parts bench_band_file(Board b, const RoomCase& rc, double az, double el, double lo_hz, double hi_hz, double snr_db,
@@ -1101,7 +1091,7 @@ TEST(RoomDoa, TheDraskenKeepsToTheTalkerBesideANotchedToneOverItsMicrophonesOwnN
         const Parts p = talker_beside(board_capsules(Board::Drasken), rc, *c.voice, {u, c.dist}, tone,
                                       {ut, c.tone_dist}, c.under_db, c.seed);
         std::vector<std::vector<float>> mics = p.sum();
-        add_hiss(mics, seconds, c.seed, c.floor_db);
+        add_sensor_noise(mics, seconds, c.seed, c.floor_db);
         const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
         std::vector<double> errors;
         for (std::size_t k = static_cast<std::size_t>(kFs / kTrackerHop); k < hops.size(); ++k)
@@ -1303,7 +1293,7 @@ TEST(RoomDoa, TheDraskenKeepsTheTalkerThroughTheSecondAfterItsNotchComesOnBeside
         const Parts p = talker_beside(board_capsules(Board::Drasken), own_room(*c.room), *c.voice, {u, c.dist}, noise,
                                       {ub, c.band_dist}, under_db, c.seed);
         std::vector<std::vector<float>> mics = p.sum();
-        add_hiss(mics, seconds, c.seed, c.floor_db);
+        add_sensor_noise(mics, seconds, c.seed, c.floor_db);
         const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
         // the two half-second windows from the notch's first hop after the switch-on (none: both count)
         std::size_t k0 = on / static_cast<std::size_t>(kTrackerHop);

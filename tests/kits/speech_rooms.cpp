@@ -402,6 +402,14 @@ Parts talker_in_babble(const std::vector<room::Capsule>& caps, const RoomCase& r
     return scaled_parts(std::move(talk), std::move(babble), snr_db, seed);
 }
 
+void add_sensor_noise(std::vector<std::vector<float>>& mics, double seconds, std::uint32_t seed, double db_under) {
+    for (std::size_t m = 0; m < mics.size(); ++m) {
+        const std::vector<float> hiss = kit_scene::white_noise(kFs, seconds, seed * 31u + static_cast<std::uint32_t>(m),
+                                                               0.05 * std::pow(10.0, -db_under / 20.0));
+        for (std::size_t i = 0; i < mics[m].size() && i < hiss.size(); ++i) mics[m][i] += hiss[i];
+    }
+}
+
 Azimuths file_azimuths(Board b, const std::vector<std::vector<float>>& mics, double from_s) {
     const std::vector<HopTrack> hops = tracker_hops(b, mics);
     std::vector<double> az;

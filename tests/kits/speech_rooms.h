@@ -120,6 +120,10 @@ Parts talker_beside(const std::vector<test::room::Capsule>& caps, const RoomCase
 Parts talker_in_babble(const std::vector<test::room::Capsule>& caps, const RoomCase& rc,
                        const std::vector<float>& speech, const Talker& t, double snr_db, std::uint32_t seed);
 
+// The capsules' own noise: independent white noise on every microphone, `db_under` a talker at an RMS of 0.05
+// (speech_in_room's and talker_beside's level), `seconds` long, each microphone's seed drawn from `seed`.
+void add_sensor_noise(std::vector<std::vector<float>>& mics, double seconds, std::uint32_t seed, double db_under);
+
 // Azimuths (degrees, atan2(x, z)) of one file: the tracker's median over the hops from `from_s` on that carry a
 // track (0 when none does), the reference's over the same samples.
 struct Azimuths {
