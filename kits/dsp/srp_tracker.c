@@ -539,7 +539,7 @@ static void use_sweep(kvdsp_srp_t *s, int tracked) {
         s->sweep_gain = per_sweep(s->slices, 0.3f);
         s->sweep_decay = 1.0f - per_sweep(s->slices, 0.1f);
     }
-    s->fw_alpha = s->notch ? per_sweep(s->slices, s->fw_alpha8) : s->fw_k[tracked];
+    if (s->fw_use) s->fw_alpha = s->notch ? per_sweep(s->slices, s->fw_alpha8) : s->fw_k[tracked];
 }
 
 void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
