@@ -58,19 +58,6 @@ std::vector<std::vector<float>> render_at(const std::vector<room::Capsule>& caps
     return room::convolve(x, r);
 }
 
-// A fan: pink noise (its whoosh) with the blade-pass hum at 95 Hz and three harmonics, steady.
-std::vector<float> fan_signal(std::size_t n, std::uint32_t seed) {
-    std::vector<float> x = kit_scene::pink_noise(kFs, static_cast<double>(n) / kFs + 0.01, seed, 0.05);
-    x.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kFs;
-        double hum = 0.0;
-        for (int k = 1; k <= 4; ++k) hum += 0.04 / k * std::sin(2.0 * kPi * 95.0 * k * t + 0.7 * k);
-        x[i] += static_cast<float>(hum);
-    }
-    return x;
-}
-
 // The noise of a condition at the capsules (unscaled), made once per board, room, kind and length.
 const std::vector<std::vector<float>>& noise_at(Board b, const RoomCase& rc, Noise noise, std::size_t n) {
     static std::mutex lock;
@@ -403,6 +390,18 @@ Parts scaled_parts(std::vector<std::vector<float>> talk, std::vector<std::vector
 }
 
 }  // namespace
+
+std::vector<float> fan_signal(std::size_t n, std::uint32_t seed) {
+    std::vector<float> x = kit_scene::pink_noise(kFs, static_cast<double>(n) / kFs + 0.01, seed, 0.05);
+    x.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kFs;
+        double hum = 0.0;
+        for (int k = 1; k <= 4; ++k) hum += 0.04 / k * std::sin(2.0 * kPi * 95.0 * k * t + 0.7 * k);
+        x[i] += static_cast<float>(hum);
+    }
+    return x;
+}
 
 Parts talker_beside(const std::vector<room::Capsule>& caps, const RoomCase& rc, const std::vector<float>& speech,
                     const Talker& t, const std::vector<float>& noise, const Talker& source, double snr_db,

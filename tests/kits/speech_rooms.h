@@ -115,6 +115,9 @@ std::vector<float> read_aloud(const std::string& voice, int words_per_minute, co
 // random phases drawn from `seed`, `seconds` long, RMS `rms`.
 std::vector<float> narrow_band(double seconds, double lo_hz, double hi_hz, std::uint32_t seed, double rms);
 
+// A fan: pink noise (its whoosh) with the blade-pass hum at 95 Hz and three harmonics, steady; `n` samples.
+std::vector<float> fan_signal(std::size_t n, std::uint32_t seed);
+
 // A talker and a point noise in the room rendered apart on `caps`: the talker's part scaled to an RMS of 0.05 at
 // capsule 0, the noise's `snr_db` under it there; the sensor noise goes with the noise's part.
 struct Parts {
