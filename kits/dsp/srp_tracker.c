@@ -1134,7 +1134,7 @@ static void refresh(kvdsp_srp_t *s) {
         KVDSP_SRP_OPAQUE(at);
         KVDSP_SRP_OPAQUE(nb);
 #pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j) KVDSP_CANDIDATE(at + j, nb + KVDSP_SRP_NEIGHBOURS * j, g + j);
+        for (int j = 0; j < 8; ++j) KVDSP_CANDIDATE(at + j, nb + (ptrdiff_t)KVDSP_SRP_NEIGHBOURS * j, g + j);
     }
     for (; g < np && n_cand < KVDSP_SRP_MAX_CANDIDATES; ++g) KVDSP_CANDIDATE(s->map + g, s->nbr_at[g], g);
 #undef KVDSP_CANDIDATE
@@ -1653,7 +1653,7 @@ static float interp_at(const float *c, int i, int k) {
  * q), at most 8, unrolled so that interp_at's factors are constants. */
 static inline __attribute__((always_inline)) void table_run(float *u, const float *c, int i, const int k0,
                                                             const int k1, const int add, const int dir) {
-    float *b = dir > 0 ? u + 8 * i + k0 : u - (8 * i + k1);
+    float *b = dir > 0 ? u + (ptrdiff_t)8 * i + k0 : u - ((ptrdiff_t)8 * i + k1);
     const float *cc = c + i - 1;
     KVDSP_SRP_OPAQUE(b);
     KVDSP_SRP_OPAQUE(cc);
@@ -1677,7 +1677,7 @@ static inline __attribute__((always_inline)) void pair_table(float *u, const flo
     table_run(u, c, 2 * L - 1, 4, 8, add, dir);
     for (int i = 2; i <= 2 * L - 2; ++i) {
         /* entries 8 i - 4 .. 8 i + 3 from their lowest address, the lags i - 1 .. i + 1 from the first */
-        float *b = dir > 0 ? u + 8 * i - 4 : u - (8 * i + 3);
+        float *b = dir > 0 ? u + (ptrdiff_t)8 * i - 4 : u - ((ptrdiff_t)8 * i + 3);
         const float *cc = c + i - 1;
         KVDSP_SRP_OPAQUE(b);
         KVDSP_SRP_OPAQUE(cc);
