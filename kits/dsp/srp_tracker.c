@@ -90,7 +90,9 @@ static void find_neighbours(kvdsp_srp_t *s) {
  * (23 per microphone sample, 3 more for the high band's level on the observation's second hop and 3 for the
  * gate's whole-band level), the DC blocker's warm-up alone (14 per sample), 60 per correlated lag and
  * observation, and per sweep the table (21 per entry, 30 per entry used by a small grid), the map (9 per
- * look-up + 15 per point) and the refresh (45 per point). */
+ * look-up + 15 per point) and the refresh (45 per point). The correlation, the table and the refresh's scan cost
+ * less than these figures: they stay as they are, for every array's schedule, and with it every output, follows
+ * from them. */
 static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
     long lags = 0, entries = 0;
     for (int p = 0; p < s->n_eval; ++p) {
@@ -1196,20 +1198,30 @@ static void refresh(kvdsp_srp_t *s) {
     /* Candidates: local maxima above the mean (a point on the flank of a peak is no second source). */
     int n_cand = 0;
     const char *mp = (const char *)s->map;
-#define KVDSP_HIGHER(q) (*(const float *)(mp + nb[q]) > v)
-    for (const float *at = s->map, *const end = s->map + np; at != end; ++at) {
-        const float v = *at;
-        if (v <= m) continue;
-        const int g = (int)(at - s->map);
-        /* eight neighbour slots, unused ones pointing at the point itself (never higher) */
+    /* eight neighbour slots, unused ones pointing at the point itself (never higher) */
+#define KVDSP_HIGHER(nb, q) (*(const float *)(mp + (nb)[q]) > v)
+#define KVDSP_CANDIDATE(at, nb, g)                                                                                 \
+    do {                                                                                                           \
+        const float v = *(at);                                                                                     \
+        if (v <= m) break;                                                                                         \
+        if (KVDSP_HIGHER(nb, 0) || KVDSP_HIGHER(nb, 1) || KVDSP_HIGHER(nb, 2) || KVDSP_HIGHER(nb, 3) ||            \
+            KVDSP_HIGHER(nb, 4) || KVDSP_HIGHER(nb, 5) || KVDSP_HIGHER(nb, 6) || KVDSP_HIGHER(nb, 7))              \
+            break;                                                                                                 \
+        s->cand[n_cand++] = (uint16_t)(g);                                                                         \
+    } while (0)
+    /* eight points a step from one opaque base each for their values and neighbours (their offsets then fold into
+     * the loads), then one at a time */
+    int g = 0;
+    for (; g + 8 <= np && n_cand <= KVDSP_SRP_MAX_CANDIDATES - 8; g += 8) {
+        const float *at = s->map + g;
         const uint16_t *nb = s->nbr_at[g];
+        KVDSP_SRP_OPAQUE(at);
         KVDSP_SRP_OPAQUE(nb);
-        if (KVDSP_HIGHER(0) || KVDSP_HIGHER(1) || KVDSP_HIGHER(2) || KVDSP_HIGHER(3) || KVDSP_HIGHER(4) ||
-            KVDSP_HIGHER(5) || KVDSP_HIGHER(6) || KVDSP_HIGHER(7))
-            continue;
-        s->cand[n_cand++] = (uint16_t)g;
-        if (n_cand == KVDSP_SRP_MAX_CANDIDATES) break;
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) KVDSP_CANDIDATE(at + j, nb + (ptrdiff_t)KVDSP_SRP_NEIGHBOURS * j, g + j);
     }
+    for (; g < np && n_cand < KVDSP_SRP_MAX_CANDIDATES; ++g) KVDSP_CANDIDATE(s->map + g, s->nbr_at[g], g);
+#undef KVDSP_CANDIDATE
 #undef KVDSP_HIGHER
     /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak. */
     int peak[3], n_peaks = 0;
@@ -1691,6 +1703,8 @@ static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, 
     while (left > 0) {
         const int run = left < 64 ? left : 64;
         uint64_t w0 = bits_at(b, off), w1 = bits_at(b, off + 64), w2 = bits_at(b, off + 128);
+        /* two lags a step: the loop's own counting and moves paid once for both */
+#pragma GCC unroll 2
         for (float *const stop = cp - run; cp != stop; --cp) {
             const int dis = __builtin_popcountll(i1 ^ w0) + __builtin_popcountll(i2 ^ w1);
             const float r = (float)(64 - dis) * (1.0f / 64.0f); /* (128 - 2 dis) / 128 */
@@ -1716,21 +1730,28 @@ static float interp_at(const float *c, int i, int k) {
            (float)(k * k) * 0.0078125f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
 }
 
-/* Entry q of a pair's table, value v: stored at u[q] (add 0), or added to u[dir q] (add 1: a pair adding its
- * entries into its leading pair's table, dir -1 mirrored). */
-#define KVDSP_SRP_PUT(q, v)                                                                                        \
+/* Entry j of a run of n entries of a pair's table, value v: stored (add 0), or added (add 1: a pair adding its
+ * entries into its leading pair's table), the run reversed when mirrored (dir -1). b, the run's lowest address made
+ * opaque (KVDSP_SRP_OPAQUE), holds every entry at a constant offset, which folds into the store. */
+#define KVDSP_SRP_PUT(j, n, v)                                                                                     \
     do {                                                                                                           \
-        float *e_ = u + (ptrdiff_t)dir * (q);                                                                      \
+        float *e_ = b + (dir > 0 ? (j) : (n)-1 - (j));                                                             \
         if (add)                                                                                                   \
             *e_ += (v);                                                                                            \
         else                                                                                                       \
             *e_ = (v);                                                                                             \
     } while (0)
 
-/* One pair's table entries 8 i + k for k in [k0, k1] (see KVDSP_SRP_PUT). */
-static inline __attribute__((always_inline)) void table_run(float *u, const float *c, int i, int k0, int k1,
-                                                            const int add, const int dir) {
-    for (int k = k0; k <= k1; ++k) KVDSP_SRP_PUT(8 * i + k, interp_at(c, i, k));
+/* One pair's table entries 8 i + k for k in [k0, k1] (see KVDSP_SRP_PUT; u[q], or u[-q] mirrored, holds entry
+ * q), at most 8, unrolled so that interp_at's factors are constants. */
+static inline __attribute__((always_inline)) void table_run(float *u, const float *c, int i, const int k0,
+                                                            const int k1, const int add, const int dir) {
+    float *b = dir > 0 ? u + (ptrdiff_t)8 * i + k0 : u - ((ptrdiff_t)8 * i + k1);
+    const float *cc = c + i - 1;
+    KVDSP_SRP_OPAQUE(b);
+    KVDSP_SRP_OPAQUE(cc);
+#pragma GCC unroll 8
+    for (int k = k0; k <= k1; ++k) KVDSP_SRP_PUT(k - k0, k1 - k0 + 1, interp_at(cc, 1, k));
 }
 
 /* One pair's table from its correlations c (whole lags -L .. L): quadratic interpolation through the three
@@ -1738,25 +1759,32 @@ static inline __attribute__((always_inline)) void table_run(float *u, const floa
  * f = -1/2 .. 3/8 from constant factors. Stored or added as KVDSP_SRP_PUT. */
 static inline __attribute__((always_inline)) void pair_table(float *u, const float *c, int L, const int add,
                                                              const int dir) {
+    table_run(u, c, 1, -8, -1, add, dir);
     if (L < 2) {
-        table_run(u, c, 1, -8, 8, add, dir);
+        table_run(u, c, 1, 0, 7, add, dir);
+        table_run(u, c, 1, 8, 8, add, dir);
         return;
     }
-    table_run(u, c, 1, -8, 3, add, dir);
-    table_run(u, c, 2 * L - 1, -4, 8, add, dir);
+    table_run(u, c, 1, 0, 3, add, dir);
+    table_run(u, c, 2 * L - 1, -4, 3, add, dir);
+    table_run(u, c, 2 * L - 1, 4, 8, add, dir);
     for (int i = 2; i <= 2 * L - 2; ++i) {
-        const float cm = c[i - 1], c0 = c[i], cq = c[i + 1];
+        /* entries 8 i - 4 .. 8 i + 3 from their lowest address, the lags i - 1 .. i + 1 from the first */
+        float *b = dir > 0 ? u + (ptrdiff_t)8 * i - 4 : u - ((ptrdiff_t)8 * i + 3);
+        const float *cc = c + i - 1;
+        KVDSP_SRP_OPAQUE(b);
+        KVDSP_SRP_OPAQUE(cc);
+        const float cm = cc[0], c0 = cc[1], cq = cc[2];
         const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
-        const int q = 8 * i - 4;
         /* f = k / 8: 0.5 f and 0.5 f f exactly */
-        KVDSP_SRP_PUT(q, c0 + -0.25f * d1 + 0.125f * d2);
-        KVDSP_SRP_PUT(q + 1, c0 + -0.1875f * d1 + 0.0703125f * d2);
-        KVDSP_SRP_PUT(q + 2, c0 + -0.125f * d1 + 0.03125f * d2);
-        KVDSP_SRP_PUT(q + 3, c0 + -0.0625f * d1 + 0.0078125f * d2);
-        KVDSP_SRP_PUT(q + 4, c0 + 0.0f * d1 + 0.0f * d2);
-        KVDSP_SRP_PUT(q + 5, c0 + 0.0625f * d1 + 0.0078125f * d2);
-        KVDSP_SRP_PUT(q + 6, c0 + 0.125f * d1 + 0.03125f * d2);
-        KVDSP_SRP_PUT(q + 7, c0 + 0.1875f * d1 + 0.0703125f * d2);
+        KVDSP_SRP_PUT(0, 8, c0 + -0.25f * d1 + 0.125f * d2);
+        KVDSP_SRP_PUT(1, 8, c0 + -0.1875f * d1 + 0.0703125f * d2);
+        KVDSP_SRP_PUT(2, 8, c0 + -0.125f * d1 + 0.03125f * d2);
+        KVDSP_SRP_PUT(3, 8, c0 + -0.0625f * d1 + 0.0078125f * d2);
+        KVDSP_SRP_PUT(4, 8, c0 + 0.0f * d1 + 0.0f * d2);
+        KVDSP_SRP_PUT(5, 8, c0 + 0.0625f * d1 + 0.0078125f * d2);
+        KVDSP_SRP_PUT(6, 8, c0 + 0.125f * d1 + 0.03125f * d2);
+        KVDSP_SRP_PUT(7, 8, c0 + 0.1875f * d1 + 0.0703125f * d2);
     }
 }
 #undef KVDSP_SRP_PUT
@@ -1886,6 +1914,8 @@ static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t 
     }
     uint64_t bits = 0;
     float e = 0.0f;
+    /* two sums a step, as pair_corr's lags */
+#pragma GCC unroll 2
     for (int g = 0; g < n; ++g, x += s4) {
         const float *p = x;
         KVDSP_SRP_OPAQUE(p);
@@ -1927,6 +1957,23 @@ static float tie_run_sums(const kvdsp_srp_t *s, float *z, const float *v, int wa
     z[5] = kvdsp_flush(p1);
     z[6] = kvdsp_flush(p2);
     return e;
+}
+
+/* The tie band's sums of four samples alone, v[0 .. n) from x, read at `step`. */
+static inline __attribute__((always_inline)) void tie_sums_at(const float *x, const int step, int n, float *v) {
+    for (float *const end = v + n; v != end; ++v, x += (ptrdiff_t)4 * step) {
+        const float *p = x;
+        KVDSP_SRP_OPAQUE(p);
+        *v = (p[0] + p[step]) + (p[(ptrdiff_t)2 * step] + p[(ptrdiff_t)3 * step]);
+    }
+}
+
+/* tie_sums_at, with planar input's stride a constant (see front_bits). */
+static void tie_sums(const float *x, int step, int n, float *v) {
+    if (step == 1)
+        tie_sums_at(x, 1, n, v);
+    else
+        tie_sums_at(x, step, n, v);
 }
 
 /* tie_run_at, with planar input's stride a constant (see front_bits). */
@@ -2555,15 +2602,9 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 s->tie_energy += tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
             }
             /* the second pair's sums only, kept for the next observation */
-            for (int k = 0; k < 2 && s->tie_pairs == 2 && !s->tie_was_onset; ++k) {
-                const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[1][k]] * lay.ch_step + (ptrdiff_t)start * step;
-                float *v = s->tie_held[k];
-                for (int g = 0; g < groups; ++g, x += (ptrdiff_t)4 * step) {
-                    const float *p = x;
-                    KVDSP_SRP_OPAQUE(p);
-                    v[g] = (p[0] + p[step]) + (p[(ptrdiff_t)2 * step] + p[(ptrdiff_t)3 * step]);
-                }
-            }
+            for (int k = 0; k < 2 && s->tie_pairs == 2 && !s->tie_was_onset; ++k)
+                tie_sums(in + (ptrdiff_t)s->cfg.rows[s->tie_mic[1][k]] * lay.ch_step + (ptrdiff_t)start * step, step,
+                         groups, s->tie_held[k]);
             s->tie_held_n = groups;
         }
         /* 3. Mean square of the whole band over every other sample with bits (voice activity below): the high
