@@ -133,6 +133,7 @@ static void schedule_with_tie(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->sweep_k[0][0] = per_sweep(n, s->rate);
     s->sweep_k[0][1] = per_sweep(n, 0.3f);
     s->sweep_k[0][2] = n == KVDSP_SRP_SLICES ? 0.9f : 1.0f - per_sweep(n, 0.1f);
+    s->fw_k[0] = per_sweep(n, s->fw_alpha8);
     use_sweep(s, 0);
 }
 
@@ -418,6 +419,9 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         s->onset_ratio = KVDSP_SRP_LONG_ONSET_RATIO;
         s->clear_ratio = KVDSP_SRP_LONG_CLEAR_RATIO;
     }
+    /* the follower (see follow_slots): on the long arrays, whose clear onsets are rarest over a microphone's own
+     * noise (a short square's high band counts weaker onsets and reads a walker within 0.4 s there) */
+    s->fw_use = s->tie && !s->tie_short && !s->cfg.steady_peaks;
     plan_schedule(s);
     kvdsp_srp_set_rate(s, 0.30f);
     s->hold_s = 0.0f;
@@ -480,6 +484,14 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->out_dir, 0, sizeof s->out_dir);
     memset(s->slot_e, 0, sizeof s->slot_e);
     memset(s->hold_timer, 0, sizeof s->hold_timer);
+    memset(s->fw_sm, 0, sizeof s->fw_sm);
+    memset(s->fw_read, 0, sizeof s->fw_read);
+    memset(s->fw_turn, 0, sizeof s->fw_turn);
+    memset(s->fw_n, 0, sizeof s->fw_n);
+    memset(s->fw_on, 0, sizeof s->fw_on);
+    s->fw_hops = s->onset_seen = 0;
+    s->fw_runs[0] = s->fw_runs[1] = 0;
+    s->fw_loud = 0.25f; /* under KVDSP_SRP_FOLLOW_LOUD_SHARE: a loud talker lifts it within a second */
     memset(s->peaks, 0, sizeof s->peaks);
     s->best_dir[0] = s->best_dir[1] = 0.0f;
     s->best_dir[2] = 1.0f;
@@ -529,6 +541,7 @@ static void use_sweep(kvdsp_srp_t *s, int tracked) {
         s->sweep_gain = per_sweep(s->slices, 0.3f);
         s->sweep_decay = 1.0f - per_sweep(s->slices, 0.1f);
     }
+    if (s->fw_use) s->fw_alpha = s->notch ? per_sweep(s->slices, s->fw_alpha8) : s->fw_k[tracked];
 }
 
 void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
@@ -562,6 +575,10 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->steady_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_TAU_S);
     s->steady_corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_CORR_TAU_S);
     s->tie_quiet_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_NOTCH_TAU_S);
+    s->fw_alpha8 = kvdsp_alpha((double)(KVDSP_SRP_SLICES * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_FOLLOW_TAU_S);
+    s->fw_loud_alpha = kvdsp_alpha((double)(KVDSP_SRP_SLICES * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_FOLLOW_LOUD_TAU_S);
+    s->fw_alpha = s->fw_k[0] = s->fw_k[1] = per_sweep(sweep_hops, s->fw_alpha8);
+    s->fw_every = (int)ceil(KVDSP_SRP_FOLLOW_HALF_S * s->fs / KVDSP_SRP_HOP);
     s->steady_window = (int)lround(KVDSP_SRP_STEADY_WINDOW_S * s->fs / (double)(obs_hops * KVDSP_SRP_HOP));
     if (s->steady_window < 1) s->steady_window = 1;
     /* the notch's learning, every KVDSP_SRP_NOTCH_EVERY observations */
@@ -1104,6 +1121,73 @@ static int put_back_before(kvdsp_srp_t *s) {
     return 1;
 }
 
+/* The follower, on the long arrays (fw_use; not for a steered beam, which holds a direction over seconds): over
+ * a microphone's own noise some 20 dB under a talker few of his rises reach the onset ratio in the high band, the
+ * map runs on onsets a second old and the slot of a talker who walks stays half a second behind him. Each slot's
+ * direction in the azimuth plane, smoothed over its updates (KVDSP_SRP_FOLLOW_TAU_S), is read every
+ * KVDSP_SRP_FOLLOW_HALF_S; while its last two halves turned the same way by more than the jitter of a talker who
+ * stands still (a map top that jumps 10-20 degrees from sweep to sweep moves his slot back and forth, rarely one
+ * way for a second), the output leads the slot by their rate times KVDSP_SRP_FOLLOW_LEAD_S. Only while onsets
+ * are sparse (over a microphone's own noise 40 dB under the talker some two runs start every half second, 20 dB
+ * under him one or fewer), and his slot under KVDSP_SRP_TRACKED_ENERGY: where the map keeps up, a still talker's
+ * slot drifting with the room's tail (at the side of a reverberant room, inward) is no walk. A reverberant room
+ * makes onsets as sparse with the noise far under the talker, and there the lead pulled a walker's slot off his
+ * path: only while the gate's floor stands near his level (fw_loud: few of the gate's reads, KVDSP_SRP_FOLLOW_LOUD
+ * over the floor). The microphones' own noise is steady and fills the pauses between syllables, so the floor stays
+ * some 20 dB under his peaks there, while a room's tail decays within its RT60 and, with the noise 40 dB under
+ * him, the floor falls 30-40 dB under them. It goes off at the next read after he stops or turns. A fresh slot
+ * starts it over. */
+static void follow_slots(kvdsp_srp_t *s) {
+    s->fw_runs[0] += s->onset_seen;
+    s->onset_seen = 0;
+    if ((s->fw_hops += s->slices) < s->fw_every) return;
+    s->fw_hops = 0;
+    /* sparse onsets: at most KVDSP_SRP_FOLLOW_RUNS refreshes with a run's start over the two halves, over a floor
+     * near the talker's level; not with the notch on, whose band's residue moves a talker's slot as it swings */
+    const int sparse = s->fw_runs[0] + s->fw_runs[1] <= KVDSP_SRP_FOLLOW_RUNS && !s->notch &&
+                       s->fw_loud < KVDSP_SRP_FOLLOW_LOUD_SHARE;
+    s->fw_runs[1] = s->fw_runs[0];
+    s->fw_runs[0] = 0;
+    if (s->bypass || !sparse) {
+        memset(s->fw_on, 0, sizeof s->fw_on);
+        return;
+    }
+    for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
+        const float *m = s->fw_sm[j];
+        const float l = sqrtf(m[0] * m[0] + m[1] * m[1]);
+        float(*q)[2] = s->fw_read[j];
+        if (s->slot_e[j] <= 0.0f || !(l > 1e-3f)) {
+            s->fw_n[j] = s->fw_on[j] = 0;
+            continue;
+        }
+        const float x = m[0] / l, z = m[1] / l;
+        /* the sines of the two halves' turns (azimuth atan2(x, z)) */
+        const float now = x * q[0][1] - z * q[0][0], before = q[0][0] * q[1][1] - q[0][1] * q[1][0];
+        s->fw_on[j] = s->fw_n[j] == 2 && s->slot_e[j] < KVDSP_SRP_TRACKED_ENERGY && now * before > 0.0f &&
+                      fabsf(now) > KVDSP_SRP_FOLLOW_MIN_SIN && fabsf(before) > KVDSP_SRP_FOLLOW_MIN_SIN;
+        s->fw_turn[j] = kvdsp_clampf((now + before) * (float)(KVDSP_SRP_FOLLOW_LEAD_S / (2.0 * KVDSP_SRP_FOLLOW_HALF_S)),
+                                     -KVDSP_SRP_FOLLOW_MAX, KVDSP_SRP_FOLLOW_MAX);
+        q[1][0] = q[0][0];
+        q[1][1] = q[0][1];
+        q[0][0] = x;
+        q[0][1] = z;
+        if (s->fw_n[j] < 2) ++s->fw_n[j];
+    }
+}
+
+/* Slot j's output: its direction, turned ahead in azimuth while its follower is on (a step t along the azimuth
+ * turns it by atan t). */
+static void follow_out(kvdsp_srp_t *s, int j) {
+    const float *d = s->slot_dir[j];
+    float *o = s->out_dir[j];
+    memcpy(o, d, sizeof s->out_dir[j]);
+    if (!s->fw_on[j] || s->slot_e[j] >= KVDSP_SRP_TRACKED_ENERGY) return;
+    const float t = s->fw_turn[j];
+    o[0] += t * d[2];
+    o[2] -= t * d[0];
+    normalise3(o);
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -1333,6 +1417,11 @@ static void refresh(kvdsp_srp_t *s) {
             float *d = s->slot_dir[slot];
             for (int c = 0; c < 3; ++c) d[c] += s->sweep_rate * (u[c] - d[c]);
             normalise3(d);
+            if (s->fw_use) {
+                float *m = s->fw_sm[slot]; /* see follow_slots */
+                m[0] += s->fw_alpha * (d[0] - m[0]);
+                m[1] += s->fw_alpha * (d[2] - m[1]);
+            }
             s->slot_e[slot] += s->sweep_gain * (target - s->slot_e[slot]);
         } else {
             /* An empty slot, else the weakest one not updated in this refresh. */
@@ -1345,10 +1434,14 @@ static void refresh(kvdsp_srp_t *s) {
             memcpy(s->out_dir[slot], u, sizeof s->out_dir[slot]);
             s->hold_timer[slot] = 0.0f;
             s->slot_e[slot] = s->sweep_gain * target;
+            s->fw_n[slot] = s->fw_on[slot] = 0;
+            s->fw_sm[slot][0] = u[0];
+            s->fw_sm[slot][1] = u[2];
         }
         updated[slot] = 1;
     }
     const float refresh_s = (float)(s->slices * KVDSP_SRP_HOP) / s->fs;
+    if (s->fw_use) follow_slots(s);
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         if (!updated[j] && !quiet) {
             s->slot_e[j] *= s->sweep_decay;
@@ -1356,12 +1449,12 @@ static void refresh(kvdsp_srp_t *s) {
         }
         if (s->slot_e[j] <= 0.0f) continue;
         if (s->hold_s <= 0.0f) {
-            memcpy(s->out_dir[j], s->slot_dir[j], sizeof s->out_dir[j]);
+            follow_out(s, j);
             s->hold_timer[j] = 0.0f;
         } else if (dot3(s->out_dir[j], s->slot_dir[j]) < 0.984807753f /* 10 degrees */) {
             s->hold_timer[j] += refresh_s;
             if (s->hold_timer[j] >= s->hold_s) {
-                memcpy(s->out_dir[j], s->slot_dir[j], sizeof s->out_dir[j]);
+                follow_out(s, j);
                 s->hold_timer[j] = 0.0f;
             }
         } else {
@@ -2386,7 +2479,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     alpha *= KVDSP_SRP_LONG_RUN_WEIGHT + (1.0f - KVDSP_SRP_LONG_RUN_WEIGHT) * st;
                     run_later = 1;
                 } else
-                    s->onset_run = run_start = 1;
+                    s->onset_run = run_start = s->onset_seen = 1;
             }
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
             if (s->tie) {
@@ -2536,8 +2629,10 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
      * while syllables rise well above the floor. */
     ++s->vad_hops;
     if ((s->slice + 1) % KVDSP_SRP_SLICES == 0 && s->v_count > 0) {
-        const float v = kvdsp_floor_vad_update(&s->vad, (float)(s->sweep_energy / s->v_count),
-                                               (double)(s->vad_hops * KVDSP_SRP_HOP) / s->fs);
+        const float e = (float)(s->sweep_energy / s->v_count);
+        const float v = kvdsp_floor_vad_update(&s->vad, e, (double)(s->vad_hops * KVDSP_SRP_HOP) / s->fs);
+        /* the share of reads well over the floor, for the follower (see follow_slots) */
+        if (s->fw_use) s->fw_loud += s->fw_loud_alpha * ((e > KVDSP_SRP_FOLLOW_LOUD * s->vad.floor ? 1.0f : 0.0f) - s->fw_loud);
         s->v_sum += v;
         s->v_windows += 1;
         s->sweep_energy = 0.0;

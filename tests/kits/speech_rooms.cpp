@@ -205,6 +205,35 @@ std::vector<std::vector<float>> moving_in_room(Board b, const RoomCase& rc, cons
     return finish(b, rc, std::move(acc), Noise::Quiet, rc.seed + 202);
 }
 
+std::vector<std::vector<float>> stepping_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
+                                                 double from_az, double to_az, double el_deg, double distance_m,
+                                                 double step_s) {
+    const std::vector<room::Capsule> caps = board_capsules(b);
+    const std::size_t n = speech.size();
+    const int places = std::max(2, static_cast<int>(std::lround(static_cast<double>(n) / kFs / step_s)) + 1);
+    const double hop = static_cast<double>(n) / static_cast<double>(places - 1);
+    std::vector<std::vector<float>> acc(caps.size(), std::vector<float>(n, 0.0f));
+    for (int k = 0; k < places; ++k) {
+        const double centre = hop * k;
+        const auto lo = static_cast<std::size_t>(std::max(0.0, std::floor(centre - hop)));
+        const auto hi = static_cast<std::size_t>(std::min(static_cast<double>(n), std::ceil(centre + hop)));
+        if (hi <= lo) continue;
+        const Vec3 u = room::array_direction(from_az + (to_az - from_az) * k / (places - 1), el_deg);
+        const room::Responses r = room::impulse_responses(
+            with_length(rc.box), rc.where, caps, room::source_at(rc.where, u, fitted_distance(rc, u, distance_m)));
+        // the place's share of the speech and its tail (convolve trims to the input's length: pad it)
+        std::vector<float> piece(hi - lo + r.h[0].size(), 0.0f);
+        for (std::size_t i = lo; i < hi; ++i)
+            piece[i - lo] = static_cast<float>(
+                std::clamp(1.0 - std::fabs(static_cast<double>(i) - centre) / hop, 0.0, 1.0) * speech[i]);
+        add_into(acc, room::convolve(piece, r), 1.0, lo);
+    }
+    const double g = 0.05 / std::sqrt(std::max(power_of(acc[0]), 1e-30));
+    for (auto& c : acc)
+        for (float& v : c) v = static_cast<float>(g * v);
+    return acc;
+}
+
 std::vector<std::vector<float>> two_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech_a,
                                             const Talker& a, const std::vector<float>& speech_b, const Talker& c) {
     const std::vector<room::Capsule> caps = board_capsules(b);
