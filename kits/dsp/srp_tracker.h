@@ -144,8 +144,9 @@ extern "C" {
 #define KVDSP_SRP_HIGH_STEADY_NEAR 1.0f   /* the high band's steady part (short arrays): observations under this many
                                            * times its steady level (nt_level) teach its correlation, */
 #define KVDSP_SRP_HIGH_STEADY_EVERY 4     /* (every fourth of them: it changes as slowly as the level); */
-#define KVDSP_SRP_HIGH_HELD_FROM 0.4f     /* taken out while the steady level holds this share of the band's mean */
-#define KVDSP_SRP_HIGH_HELD_FULL 0.7f     /* level, fully from this share (a talker alone leaves it far lower) */
+#define KVDSP_SRP_HIGH_HELD_FROM 0.6f     /* taken out while the steady level holds this share of the band's mean */
+#define KVDSP_SRP_HIGH_HELD_FULL 0.9f     /* level, fully from this share (a talker alone leaves it far lower, and a
+                                           * walker's reverberation in a quiet room holds about half of it) */
 #define KVDSP_SRP_HIGH_MEAN_TAU_S 2.0     /* (the mean over this), */
 #define KVDSP_SRP_HIGH_FLOORS 8           /* and while the steady level at the end of the last this many windows */
 #define KVDSP_SRP_HIGH_FLOOR_SPREAD 0.5f  /* stays within this ratio (fully within the ratio halfway to 1) */
