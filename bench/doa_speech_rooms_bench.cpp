@@ -13,9 +13,10 @@
 // in 8 s; a few of those rows are held out of any tuning and marked so; then scenes made apart from the tuning
 // (held_out_seats: tones of 1.7 and 2.4 kHz, the sides at RT60 0.72 - 0.75 s, autosteer beside the tones); then
 // talkers standing still and walking with the capsules' own noise 20 dB under them, as a user's seat records
-// them (at_self_noise; the rows above have it about 40 dB under).
+// them (at_self_noise; the rows above have it about 40 dB under); then talkers beside a fan at their own height,
+// 5 and 10 dB under them (beside_a_fan).
 // Plain main printing tables; `--quick` runs two rooms and every other direction; `--users` only the users' rooms
-// (KVR_BENCH_PARTS, e.g. "13", only those of their six parts); KVR_BENCH_THREADS (default 4) renders the files on
+// (KVR_BENCH_PARTS, e.g. "13", only those of their seven parts); KVR_BENCH_THREADS (default 4) renders the files on
 // that many threads; KVR_BENCH_VERBOSE prints each narrow-band file's errors and those at the capsules' own noise.
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "room_doa.h"
+#include "scene.h"
 #include "speech_rooms.h"
 
 using namespace kvr::kit_room;
@@ -390,6 +392,110 @@ int at_self_noise() {
     return failures;
 }
 
+// A fan without a hum (a projector's or a laptop's whoosh): pink noise from 60 Hz to 8 kHz (second-order
+// Butterworth sections: one high-pass, two low-pass making a fourth-order one) whose level swells by +-1 dB
+// every 5 s. The pink generator's own power below 60 Hz would count in its level and reach no tracker.
+std::vector<float> whoosh(std::size_t n, std::uint32_t seed) {
+    constexpr double fs = kFs, pi = 3.141592653589793;
+    std::vector<float> x = kvr::kit_scene::pink_noise(fs, static_cast<double>(n) / fs + 0.01, seed, 0.05);
+    x.resize(n);
+    struct Section {
+        double f, q;
+        bool high;
+    };
+    for (const Section& sec :
+         {Section{60.0, 0.7071, true}, Section{8000.0, 0.5412, false}, Section{8000.0, 1.3066, false}}) {
+        const double w = 2.0 * pi * sec.f / fs, al = std::sin(w) / (2.0 * sec.q), a0 = 1.0 + al;
+        const double c = std::cos(w), b0 = (sec.high ? 1.0 + c : 1.0 - c) / 2.0 / a0;
+        const double b1 = (sec.high ? -2.0 : 2.0) * b0, a1 = -2.0 * c / a0, a2 = (1.0 - al) / a0;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (float& v : x) {
+            const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = static_cast<float>(y);
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] *= static_cast<float>(std::pow(10.0, std::sin(2.0 * pi * 0.2 * static_cast<double>(i) / fs + 0.4) / 20.0));
+    return x;
+}
+
+// Talkers beside a fan at their own height, 2 m away, 70 degrees from the talker toward the centre, 10 and 5 dB
+// under the talker at the first capsule, in two rooms: a fan's whoosh and blade-pass hum, and a whoosh alone. The
+// fan is steady and the talker's syllables rise over it, so a row holds when the tracker's median is within 10
+// degrees of the talkers and at most the reference's + 2: the reference, a textbook SRP-PHAT, reads the fan here
+// as often as the talker. Returns the rows that do not hold.
+int beside_a_fan() {
+    const double seconds = 3.0, from_s = 0.75;
+    const RoomCase rooms[] = {own_room("F wall", {5.2, 2.8, 4.6}, 0.47, true, 4471),
+                              own_room("F middle", {5.8, 2.9, 5.2}, 0.60, false, 4472)};
+    const double snrs_db[] = {10.0, 5.0};
+    const char* const kinds[] = {"fan", "whoosh"};
+    const std::vector<Direction> talkers = {{-75, 0}, {-45, 0}, {-15, 0}, {15, 0}, {45, 0}, {75, 0}, {30, 15}};
+    std::vector<std::vector<float>> talk;
+    for (std::size_t d = 0; d < talkers.size(); ++d)
+        talk.push_back(d % 2 ? german_speech(d + 7, seconds) : family_speech(20 + d, seconds));
+    const Board boards[] = {Board::Halvek, Board::Drasken};
+    struct Job {
+        Board b;
+        std::size_t room, kind, snr, dir;
+        FileErrors e;
+    };
+    std::vector<Job> jobs;
+    for (Board b : boards)
+        for (std::size_t r = 0; r < std::size(rooms); ++r)
+            for (std::size_t k = 0; k < std::size(kinds); ++k)
+                for (std::size_t n = 0; n < std::size(snrs_db); ++n)
+                    for (std::size_t d = 0; d < talkers.size(); ++d) jobs.push_back({b, r, k, n, d, {}});
+    parallel_for(jobs.size(), [&](std::size_t i) {
+        Job& j = jobs[i];
+        const Direction& d = talkers[j.dir];
+        const Vec3 u = room::array_direction(d.az, d.el), un = room::array_direction(d.az + (d.az >= 0 ? -70 : 70), 0);
+        const auto seed = 4480 + static_cast<std::uint32_t>(i);
+        const std::size_t len = talk[j.dir].size();
+        const Parts p =
+            talker_beside(board_capsules(j.b), rooms[j.room], talk[j.dir], {u, 1.7},
+                          j.kind == 0 ? fan_signal(len, seed) : whoosh(len, seed), {un, 2.0}, snrs_db[j.snr], seed);
+        j.e = file_errors(j.b, p.sum(), u, from_s);
+        if (std::getenv("KVR_BENCH_VERBOSE"))
+            std::fprintf(stderr, "%s %s %s %.0f dB %+.0f/%+.0f: trk %.1f ref %.1f\n", name_of(j.b),
+                         rooms[j.room].name.c_str(), kinds[j.kind], snrs_db[j.snr], d.az, d.el, j.e.tracker,
+                         j.e.reference);
+    });
+    std::printf(
+        "\nBeside a fan at the talker's height, 2 m away and 70 degrees toward the centre: median and p90 of the "
+        "errors over %zu talkers 1.7 m away (degrees; hold: median within 10 and at most the reference's + 2)\n",
+        talkers.size());
+    std::printf("%-8s %-10s %5s %-12s | %7s %7s | %7s %7s | %s\n", "board", "room", "RT60", "fan", "trk med", "trk p90",
+                "ref med", "ref p90", "holds");
+    int failures = 0;
+    for (Board b : boards)
+        for (std::size_t r = 0; r < std::size(rooms); ++r)
+            for (std::size_t k = 0; k < std::size(kinds); ++k)
+                for (std::size_t n = 0; n < std::size(snrs_db); ++n) {
+                    std::vector<double> trk, ref;
+                    for (const Job& j : jobs)
+                        if (j.b == b && j.room == r && j.kind == k && j.snr == n) {
+                            trk.push_back(j.e.tracker);
+                            ref.push_back(j.e.reference);
+                        }
+                    const Summary t = summarise(trk), f = summarise(ref);
+                    const bool ok = t.median <= 10.0 && t.median <= f.median + 2.0;
+                    failures += !ok;
+                    char fan[24];
+                    std::snprintf(fan, sizeof fan, "%s %.0f dB", kinds[k], snrs_db[n]);
+                    std::printf("%-8s %-10s %5.2f %-12s | %7.1f %7.1f | %7.1f %7.1f | %s\n", name_of(b),
+                                rooms[r].name.c_str(), rooms[r].box.rt60_s, fan, t.median, t.p90, f.median, f.p90,
+                                mark(ok));
+                }
+    std::printf("%d of the rows beside a fan do not hold\n", failures);
+    std::fflush(stdout);
+    return failures;
+}
+
 // Rooms as users' rooms give them, set up by hand (none of them is of the family above): a steady narrow band of
 // noise (a fan's or a projector's tone, 200 Hz wide) from a point 1.5 m away, as loud as the talker or 10 dB
 // under; the sides (+-90) in long reverberation, each read by three voices; Autosteered Cardioids beside the band
@@ -398,8 +504,8 @@ int at_self_noise() {
 // the rows that do not hold.
 int rooms_of_users(bool quick) {
     int failures = 0;
-    // KVR_BENCH_PARTS (e.g. "13") runs only those of the six parts below (the fifth: held_out_seats; the sixth:
-    // at_self_noise).
+    // KVR_BENCH_PARTS (e.g. "13") runs only those of the seven parts below (the fifth: held_out_seats; the sixth:
+    // at_self_noise; the seventh: beside_a_fan).
     const char* parts = std::getenv("KVR_BENCH_PARTS");
     const auto part = [&](char k) { return !parts || std::strchr(parts, k) != nullptr; };
     const Board boards[] = {Board::Halvek, Board::Drasken};
@@ -714,6 +820,7 @@ int rooms_of_users(bool quick) {
     std::fflush(stdout);
     if (part('5')) failures += held_out_seats();
     if (part('6')) failures += at_self_noise();
+    if (part('7')) failures += beside_a_fan();
     return failures;
 }
 

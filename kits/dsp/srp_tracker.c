@@ -90,7 +90,9 @@ static void find_neighbours(kvdsp_srp_t *s) {
  * (23 per microphone sample, 3 more for the high band's level on the observation's second hop and 3 for the
  * gate's whole-band level), the DC blocker's warm-up alone (14 per sample), 60 per correlated lag and
  * observation, and per sweep the table (21 per entry, 30 per entry used by a small grid), the map (9 per
- * look-up + 15 per point) and the refresh (45 per point). */
+ * look-up + 15 per point) and the refresh (45 per point). The correlation, the table and the refresh's scan cost
+ * less than these figures: they stay as they are, for every array's schedule, and with it every output, follows
+ * from them. */
 static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
     long lags = 0, entries = 0;
     for (int p = 0; p < s->n_eval; ++p) {
@@ -131,6 +133,7 @@ static void schedule_with_tie(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->sweep_k[0][0] = per_sweep(n, s->rate);
     s->sweep_k[0][1] = per_sweep(n, 0.3f);
     s->sweep_k[0][2] = n == KVDSP_SRP_SLICES ? 0.9f : 1.0f - per_sweep(n, 0.1f);
+    s->fw_k[0] = per_sweep(n, s->fw_alpha8);
     use_sweep(s, 0);
 }
 
@@ -416,6 +419,9 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         s->onset_ratio = KVDSP_SRP_LONG_ONSET_RATIO;
         s->clear_ratio = KVDSP_SRP_LONG_CLEAR_RATIO;
     }
+    /* the follower (see follow_slots): on the long arrays, whose clear onsets are rarest over a microphone's own
+     * noise (a short square's high band counts weaker onsets and reads a walker within 0.4 s there) */
+    s->fw_use = s->tie && !s->tie_short && !s->cfg.steady_peaks;
     plan_schedule(s);
     kvdsp_srp_set_rate(s, 0.30f);
     s->hold_s = 0.0f;
@@ -480,6 +486,14 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->out_dir, 0, sizeof s->out_dir);
     memset(s->slot_e, 0, sizeof s->slot_e);
     memset(s->hold_timer, 0, sizeof s->hold_timer);
+    memset(s->fw_sm, 0, sizeof s->fw_sm);
+    memset(s->fw_read, 0, sizeof s->fw_read);
+    memset(s->fw_turn, 0, sizeof s->fw_turn);
+    memset(s->fw_n, 0, sizeof s->fw_n);
+    memset(s->fw_on, 0, sizeof s->fw_on);
+    s->fw_hops = s->onset_seen = 0;
+    s->fw_runs[0] = s->fw_runs[1] = 0;
+    s->fw_loud = 0.25f; /* under KVDSP_SRP_FOLLOW_LOUD_SHARE: a loud talker lifts it within a second */
     memset(s->peaks, 0, sizeof s->peaks);
     s->best_dir[0] = s->best_dir[1] = 0.0f;
     s->best_dir[2] = 1.0f;
@@ -529,6 +543,7 @@ static void use_sweep(kvdsp_srp_t *s, int tracked) {
         s->sweep_gain = per_sweep(s->slices, 0.3f);
         s->sweep_decay = 1.0f - per_sweep(s->slices, 0.1f);
     }
+    if (s->fw_use) s->fw_alpha = s->notch ? per_sweep(s->slices, s->fw_alpha8) : s->fw_k[tracked];
 }
 
 void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
@@ -562,6 +577,10 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->steady_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_TAU_S);
     s->steady_corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_CORR_TAU_S);
     s->tie_quiet_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_NOTCH_TAU_S);
+    s->fw_alpha8 = kvdsp_alpha((double)(KVDSP_SRP_SLICES * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_FOLLOW_TAU_S);
+    s->fw_loud_alpha = kvdsp_alpha((double)(KVDSP_SRP_SLICES * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_FOLLOW_LOUD_TAU_S);
+    s->fw_alpha = s->fw_k[0] = s->fw_k[1] = per_sweep(sweep_hops, s->fw_alpha8);
+    s->fw_every = (int)ceil(KVDSP_SRP_FOLLOW_HALF_S * s->fs / KVDSP_SRP_HOP);
     s->steady_window = (int)lround(KVDSP_SRP_STEADY_WINDOW_S * s->fs / (double)(obs_hops * KVDSP_SRP_HOP));
     if (s->steady_window < 1) s->steady_window = 1;
     /* the notch's learning, every KVDSP_SRP_NOTCH_EVERY observations */
@@ -1124,6 +1143,73 @@ static int put_back_before(kvdsp_srp_t *s) {
     return 1;
 }
 
+/* The follower, on the long arrays (fw_use; not for a steered beam, which holds a direction over seconds): over
+ * a microphone's own noise some 20 dB under a talker few of his rises reach the onset ratio in the high band, the
+ * map runs on onsets a second old and the slot of a talker who walks stays half a second behind him. Each slot's
+ * direction in the azimuth plane, smoothed over its updates (KVDSP_SRP_FOLLOW_TAU_S), is read every
+ * KVDSP_SRP_FOLLOW_HALF_S; while its last two halves turned the same way by more than the jitter of a talker who
+ * stands still (a map top that jumps 10-20 degrees from sweep to sweep moves his slot back and forth, rarely one
+ * way for a second), the output leads the slot by their rate times KVDSP_SRP_FOLLOW_LEAD_S. Only while onsets
+ * are sparse (over a microphone's own noise 40 dB under the talker some two runs start every half second, 20 dB
+ * under him one or fewer), and his slot under KVDSP_SRP_TRACKED_ENERGY: where the map keeps up, a still talker's
+ * slot drifting with the room's tail (at the side of a reverberant room, inward) is no walk. A reverberant room
+ * makes onsets as sparse with the noise far under the talker, and there the lead pulled a walker's slot off his
+ * path: only while the gate's floor stands near his level (fw_loud: few of the gate's reads, KVDSP_SRP_FOLLOW_LOUD
+ * over the floor). The microphones' own noise is steady and fills the pauses between syllables, so the floor stays
+ * some 20 dB under his peaks there, while a room's tail decays within its RT60 and, with the noise 40 dB under
+ * him, the floor falls 30-40 dB under them. It goes off at the next read after he stops or turns. A fresh slot
+ * starts it over. */
+static void follow_slots(kvdsp_srp_t *s) {
+    s->fw_runs[0] += s->onset_seen;
+    s->onset_seen = 0;
+    if ((s->fw_hops += s->slices) < s->fw_every) return;
+    s->fw_hops = 0;
+    /* sparse onsets: at most KVDSP_SRP_FOLLOW_RUNS refreshes with a run's start over the two halves, over a floor
+     * near the talker's level; not with the notch on, whose band's residue moves a talker's slot as it swings */
+    const int sparse = s->fw_runs[0] + s->fw_runs[1] <= KVDSP_SRP_FOLLOW_RUNS && !s->notch &&
+                       s->fw_loud < KVDSP_SRP_FOLLOW_LOUD_SHARE;
+    s->fw_runs[1] = s->fw_runs[0];
+    s->fw_runs[0] = 0;
+    if (s->bypass || !sparse) {
+        memset(s->fw_on, 0, sizeof s->fw_on);
+        return;
+    }
+    for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
+        const float *m = s->fw_sm[j];
+        const float l = sqrtf(m[0] * m[0] + m[1] * m[1]);
+        float(*q)[2] = s->fw_read[j];
+        if (s->slot_e[j] <= 0.0f || !(l > 1e-3f)) {
+            s->fw_n[j] = s->fw_on[j] = 0;
+            continue;
+        }
+        const float x = m[0] / l, z = m[1] / l;
+        /* the sines of the two halves' turns (azimuth atan2(x, z)) */
+        const float now = x * q[0][1] - z * q[0][0], before = q[0][0] * q[1][1] - q[0][1] * q[1][0];
+        s->fw_on[j] = s->fw_n[j] == 2 && s->slot_e[j] < KVDSP_SRP_TRACKED_ENERGY && now * before > 0.0f &&
+                      fabsf(now) > KVDSP_SRP_FOLLOW_MIN_SIN && fabsf(before) > KVDSP_SRP_FOLLOW_MIN_SIN;
+        s->fw_turn[j] = kvdsp_clampf((now + before) * (float)(KVDSP_SRP_FOLLOW_LEAD_S / (2.0 * KVDSP_SRP_FOLLOW_HALF_S)),
+                                     -KVDSP_SRP_FOLLOW_MAX, KVDSP_SRP_FOLLOW_MAX);
+        q[1][0] = q[0][0];
+        q[1][1] = q[0][1];
+        q[0][0] = x;
+        q[0][1] = z;
+        if (s->fw_n[j] < 2) ++s->fw_n[j];
+    }
+}
+
+/* Slot j's output: its direction, turned ahead in azimuth while its follower is on (a step t along the azimuth
+ * turns it by atan t). */
+static void follow_out(kvdsp_srp_t *s, int j) {
+    const float *d = s->slot_dir[j];
+    float *o = s->out_dir[j];
+    memcpy(o, d, sizeof s->out_dir[j]);
+    if (!s->fw_on[j] || s->slot_e[j] >= KVDSP_SRP_TRACKED_ENERGY) return;
+    const float t = s->fw_turn[j];
+    o[0] += t * d[2];
+    o[2] -= t * d[0];
+    normalise3(o);
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -1134,20 +1220,30 @@ static void refresh(kvdsp_srp_t *s) {
     /* Candidates: local maxima above the mean (a point on the flank of a peak is no second source). */
     int n_cand = 0;
     const char *mp = (const char *)s->map;
-#define KVDSP_HIGHER(q) (*(const float *)(mp + nb[q]) > v)
-    for (const float *at = s->map, *const end = s->map + np; at != end; ++at) {
-        const float v = *at;
-        if (v <= m) continue;
-        const int g = (int)(at - s->map);
-        /* eight neighbour slots, unused ones pointing at the point itself (never higher) */
+    /* eight neighbour slots, unused ones pointing at the point itself (never higher) */
+#define KVDSP_HIGHER(nb, q) (*(const float *)(mp + (nb)[q]) > v)
+#define KVDSP_CANDIDATE(at, nb, g)                                                                                 \
+    do {                                                                                                           \
+        const float v = *(at);                                                                                     \
+        if (v <= m) break;                                                                                         \
+        if (KVDSP_HIGHER(nb, 0) || KVDSP_HIGHER(nb, 1) || KVDSP_HIGHER(nb, 2) || KVDSP_HIGHER(nb, 3) ||            \
+            KVDSP_HIGHER(nb, 4) || KVDSP_HIGHER(nb, 5) || KVDSP_HIGHER(nb, 6) || KVDSP_HIGHER(nb, 7))              \
+            break;                                                                                                 \
+        s->cand[n_cand++] = (uint16_t)(g);                                                                         \
+    } while (0)
+    /* eight points a step from one opaque base each for their values and neighbours (their offsets then fold into
+     * the loads), then one at a time */
+    int g = 0;
+    for (; g + 8 <= np && n_cand <= KVDSP_SRP_MAX_CANDIDATES - 8; g += 8) {
+        const float *at = s->map + g;
         const uint16_t *nb = s->nbr_at[g];
+        KVDSP_SRP_OPAQUE(at);
         KVDSP_SRP_OPAQUE(nb);
-        if (KVDSP_HIGHER(0) || KVDSP_HIGHER(1) || KVDSP_HIGHER(2) || KVDSP_HIGHER(3) || KVDSP_HIGHER(4) ||
-            KVDSP_HIGHER(5) || KVDSP_HIGHER(6) || KVDSP_HIGHER(7))
-            continue;
-        s->cand[n_cand++] = (uint16_t)g;
-        if (n_cand == KVDSP_SRP_MAX_CANDIDATES) break;
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) KVDSP_CANDIDATE(at + j, nb + (ptrdiff_t)KVDSP_SRP_NEIGHBOURS * j, g + j);
     }
+    for (; g < np && n_cand < KVDSP_SRP_MAX_CANDIDATES; ++g) KVDSP_CANDIDATE(s->map + g, s->nbr_at[g], g);
+#undef KVDSP_CANDIDATE
 #undef KVDSP_HIGHER
     /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak. */
     int peak[3], n_peaks = 0;
@@ -1346,6 +1442,11 @@ static void refresh(kvdsp_srp_t *s) {
             float *d = s->slot_dir[slot];
             for (int c = 0; c < 3; ++c) d[c] += s->sweep_rate * (u[c] - d[c]);
             normalise3(d);
+            if (s->fw_use) {
+                float *m = s->fw_sm[slot]; /* see follow_slots */
+                m[0] += s->fw_alpha * (d[0] - m[0]);
+                m[1] += s->fw_alpha * (d[2] - m[1]);
+            }
             s->slot_e[slot] += s->sweep_gain * (target - s->slot_e[slot]);
         } else {
             /* An empty slot, else the weakest one not updated in this refresh. */
@@ -1358,10 +1459,14 @@ static void refresh(kvdsp_srp_t *s) {
             memcpy(s->out_dir[slot], u, sizeof s->out_dir[slot]);
             s->hold_timer[slot] = 0.0f;
             s->slot_e[slot] = s->sweep_gain * target;
+            s->fw_n[slot] = s->fw_on[slot] = 0;
+            s->fw_sm[slot][0] = u[0];
+            s->fw_sm[slot][1] = u[2];
         }
         updated[slot] = 1;
     }
     const float refresh_s = (float)(s->slices * KVDSP_SRP_HOP) / s->fs;
+    if (s->fw_use) follow_slots(s);
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         if (!updated[j] && !quiet) {
             s->slot_e[j] *= s->sweep_decay;
@@ -1369,12 +1474,12 @@ static void refresh(kvdsp_srp_t *s) {
         }
         if (s->slot_e[j] <= 0.0f) continue;
         if (s->hold_s <= 0.0f) {
-            memcpy(s->out_dir[j], s->slot_dir[j], sizeof s->out_dir[j]);
+            follow_out(s, j);
             s->hold_timer[j] = 0.0f;
         } else if (dot3(s->out_dir[j], s->slot_dir[j]) < 0.984807753f /* 10 degrees */) {
             s->hold_timer[j] += refresh_s;
             if (s->hold_timer[j] >= s->hold_s) {
-                memcpy(s->out_dir[j], s->slot_dir[j], sizeof s->out_dir[j]);
+                follow_out(s, j);
                 s->hold_timer[j] = 0.0f;
             }
         } else {
@@ -1623,6 +1728,8 @@ static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, 
     while (left > 0) {
         const int run = left < 64 ? left : 64;
         uint64_t w0 = bits_at(b, off), w1 = bits_at(b, off + 64), w2 = bits_at(b, off + 128);
+        /* two lags a step: the loop's own counting and moves paid once for both */
+#pragma GCC unroll 2
         for (float *const stop = cp - run; cp != stop; --cp) {
             const int dis = __builtin_popcountll(i1 ^ w0) + __builtin_popcountll(i2 ^ w1);
             const float r = (float)(64 - dis) * (1.0f / 64.0f); /* (128 - 2 dis) / 128 */
@@ -1648,21 +1755,28 @@ static float interp_at(const float *c, int i, int k) {
            (float)(k * k) * 0.0078125f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
 }
 
-/* Entry q of a pair's table, value v: stored at u[q] (add 0), or added to u[dir q] (add 1: a pair adding its
- * entries into its leading pair's table, dir -1 mirrored). */
-#define KVDSP_SRP_PUT(q, v)                                                                                        \
+/* Entry j of a run of n entries of a pair's table, value v: stored (add 0), or added (add 1: a pair adding its
+ * entries into its leading pair's table), the run reversed when mirrored (dir -1). b, the run's lowest address made
+ * opaque (KVDSP_SRP_OPAQUE), holds every entry at a constant offset, which folds into the store. */
+#define KVDSP_SRP_PUT(j, n, v)                                                                                     \
     do {                                                                                                           \
-        float *e_ = u + (ptrdiff_t)dir * (q);                                                                      \
+        float *e_ = b + (dir > 0 ? (j) : (n)-1 - (j));                                                             \
         if (add)                                                                                                   \
             *e_ += (v);                                                                                            \
         else                                                                                                       \
             *e_ = (v);                                                                                             \
     } while (0)
 
-/* One pair's table entries 8 i + k for k in [k0, k1] (see KVDSP_SRP_PUT). */
-static inline __attribute__((always_inline)) void table_run(float *u, const float *c, int i, int k0, int k1,
-                                                            const int add, const int dir) {
-    for (int k = k0; k <= k1; ++k) KVDSP_SRP_PUT(8 * i + k, interp_at(c, i, k));
+/* One pair's table entries 8 i + k for k in [k0, k1] (see KVDSP_SRP_PUT; u[q], or u[-q] mirrored, holds entry
+ * q), at most 8, unrolled so that interp_at's factors are constants. */
+static inline __attribute__((always_inline)) void table_run(float *u, const float *c, int i, const int k0,
+                                                            const int k1, const int add, const int dir) {
+    float *b = dir > 0 ? u + (ptrdiff_t)8 * i + k0 : u - ((ptrdiff_t)8 * i + k1);
+    const float *cc = c + i - 1;
+    KVDSP_SRP_OPAQUE(b);
+    KVDSP_SRP_OPAQUE(cc);
+#pragma GCC unroll 8
+    for (int k = k0; k <= k1; ++k) KVDSP_SRP_PUT(k - k0, k1 - k0 + 1, interp_at(cc, 1, k));
 }
 
 /* One pair's table from its correlations c (whole lags -L .. L): quadratic interpolation through the three
@@ -1670,25 +1784,32 @@ static inline __attribute__((always_inline)) void table_run(float *u, const floa
  * f = -1/2 .. 3/8 from constant factors. Stored or added as KVDSP_SRP_PUT. */
 static inline __attribute__((always_inline)) void pair_table(float *u, const float *c, int L, const int add,
                                                              const int dir) {
+    table_run(u, c, 1, -8, -1, add, dir);
     if (L < 2) {
-        table_run(u, c, 1, -8, 8, add, dir);
+        table_run(u, c, 1, 0, 7, add, dir);
+        table_run(u, c, 1, 8, 8, add, dir);
         return;
     }
-    table_run(u, c, 1, -8, 3, add, dir);
-    table_run(u, c, 2 * L - 1, -4, 8, add, dir);
+    table_run(u, c, 1, 0, 3, add, dir);
+    table_run(u, c, 2 * L - 1, -4, 3, add, dir);
+    table_run(u, c, 2 * L - 1, 4, 8, add, dir);
     for (int i = 2; i <= 2 * L - 2; ++i) {
-        const float cm = c[i - 1], c0 = c[i], cq = c[i + 1];
+        /* entries 8 i - 4 .. 8 i + 3 from their lowest address, the lags i - 1 .. i + 1 from the first */
+        float *b = dir > 0 ? u + (ptrdiff_t)8 * i - 4 : u - ((ptrdiff_t)8 * i + 3);
+        const float *cc = c + i - 1;
+        KVDSP_SRP_OPAQUE(b);
+        KVDSP_SRP_OPAQUE(cc);
+        const float cm = cc[0], c0 = cc[1], cq = cc[2];
         const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
-        const int q = 8 * i - 4;
         /* f = k / 8: 0.5 f and 0.5 f f exactly */
-        KVDSP_SRP_PUT(q, c0 + -0.25f * d1 + 0.125f * d2);
-        KVDSP_SRP_PUT(q + 1, c0 + -0.1875f * d1 + 0.0703125f * d2);
-        KVDSP_SRP_PUT(q + 2, c0 + -0.125f * d1 + 0.03125f * d2);
-        KVDSP_SRP_PUT(q + 3, c0 + -0.0625f * d1 + 0.0078125f * d2);
-        KVDSP_SRP_PUT(q + 4, c0 + 0.0f * d1 + 0.0f * d2);
-        KVDSP_SRP_PUT(q + 5, c0 + 0.0625f * d1 + 0.0078125f * d2);
-        KVDSP_SRP_PUT(q + 6, c0 + 0.125f * d1 + 0.03125f * d2);
-        KVDSP_SRP_PUT(q + 7, c0 + 0.1875f * d1 + 0.0703125f * d2);
+        KVDSP_SRP_PUT(0, 8, c0 + -0.25f * d1 + 0.125f * d2);
+        KVDSP_SRP_PUT(1, 8, c0 + -0.1875f * d1 + 0.0703125f * d2);
+        KVDSP_SRP_PUT(2, 8, c0 + -0.125f * d1 + 0.03125f * d2);
+        KVDSP_SRP_PUT(3, 8, c0 + -0.0625f * d1 + 0.0078125f * d2);
+        KVDSP_SRP_PUT(4, 8, c0 + 0.0f * d1 + 0.0f * d2);
+        KVDSP_SRP_PUT(5, 8, c0 + 0.0625f * d1 + 0.0078125f * d2);
+        KVDSP_SRP_PUT(6, 8, c0 + 0.125f * d1 + 0.03125f * d2);
+        KVDSP_SRP_PUT(7, 8, c0 + 0.1875f * d1 + 0.0703125f * d2);
     }
 }
 #undef KVDSP_SRP_PUT
@@ -1818,6 +1939,8 @@ static inline __attribute__((always_inline)) float tie_run_at(const kvdsp_srp_t 
     }
     uint64_t bits = 0;
     float e = 0.0f;
+    /* two sums a step, as pair_corr's lags */
+#pragma GCC unroll 2
     for (int g = 0; g < n; ++g, x += s4) {
         const float *p = x;
         KVDSP_SRP_OPAQUE(p);
@@ -1859,6 +1982,23 @@ static float tie_run_sums(const kvdsp_srp_t *s, float *z, const float *v, int wa
     z[5] = kvdsp_flush(p1);
     z[6] = kvdsp_flush(p2);
     return e;
+}
+
+/* The tie band's sums of four samples alone, v[0 .. n) from x, read at `step`. */
+static inline __attribute__((always_inline)) void tie_sums_at(const float *x, const int step, int n, float *v) {
+    for (float *const end = v + n; v != end; ++v, x += (ptrdiff_t)4 * step) {
+        const float *p = x;
+        KVDSP_SRP_OPAQUE(p);
+        *v = (p[0] + p[step]) + (p[(ptrdiff_t)2 * step] + p[(ptrdiff_t)3 * step]);
+    }
+}
+
+/* tie_sums_at, with planar input's stride a constant (see front_bits). */
+static void tie_sums(const float *x, int step, int n, float *v) {
+    if (step == 1)
+        tie_sums_at(x, 1, n, v);
+    else
+        tie_sums_at(x, step, n, v);
 }
 
 /* tie_run_at, with planar input's stride a constant (see front_bits). */
@@ -2365,7 +2505,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     alpha *= KVDSP_SRP_LONG_RUN_WEIGHT + (1.0f - KVDSP_SRP_LONG_RUN_WEIGHT) * st;
                     run_later = 1;
                 } else
-                    s->onset_run = run_start = 1;
+                    s->onset_run = run_start = s->onset_seen = 1;
             }
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
             if (s->tie) {
@@ -2488,15 +2628,9 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 s->tie_energy += tie_run(s, z, x, step, groups - T, T, 32 - T, &s->tie_bits[k]);
             }
             /* the second pair's sums only, kept for the next observation */
-            for (int k = 0; k < 2 && s->tie_pairs == 2 && !s->tie_was_onset; ++k) {
-                const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[1][k]] * lay.ch_step + (ptrdiff_t)start * step;
-                float *v = s->tie_held[k];
-                for (int g = 0; g < groups; ++g, x += (ptrdiff_t)4 * step) {
-                    const float *p = x;
-                    KVDSP_SRP_OPAQUE(p);
-                    v[g] = (p[0] + p[step]) + (p[(ptrdiff_t)2 * step] + p[(ptrdiff_t)3 * step]);
-                }
-            }
+            for (int k = 0; k < 2 && s->tie_pairs == 2 && !s->tie_was_onset; ++k)
+                tie_sums(in + (ptrdiff_t)s->cfg.rows[s->tie_mic[1][k]] * lay.ch_step + (ptrdiff_t)start * step, step,
+                         groups, s->tie_held[k]);
             s->tie_held_n = groups;
         }
         /* 3. Mean square of the whole band over every other sample with bits (voice activity below): the high
@@ -2521,8 +2655,10 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
      * while syllables rise well above the floor. */
     ++s->vad_hops;
     if ((s->slice + 1) % KVDSP_SRP_SLICES == 0 && s->v_count > 0) {
-        const float v = kvdsp_floor_vad_update(&s->vad, (float)(s->sweep_energy / s->v_count),
-                                               (double)(s->vad_hops * KVDSP_SRP_HOP) / s->fs);
+        const float e = (float)(s->sweep_energy / s->v_count);
+        const float v = kvdsp_floor_vad_update(&s->vad, e, (double)(s->vad_hops * KVDSP_SRP_HOP) / s->fs);
+        /* the share of reads well over the floor, for the follower (see follow_slots) */
+        if (s->fw_use) s->fw_loud += s->fw_loud_alpha * ((e > KVDSP_SRP_FOLLOW_LOUD * s->vad.floor ? 1.0f : 0.0f) - s->fw_loud);
         s->v_sum += v;
         s->v_windows += 1;
         s->sweep_energy = 0.0;

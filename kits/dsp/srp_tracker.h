@@ -12,7 +12,9 @@
  * reverberant tails and steady sound move it little);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
- * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1]. Arrays whose
+ * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1] (on the long
+ * arrays, not for a steered beam, a slot that turned the same way for a second leads its output by its rate while
+ * onsets are sparse and the gate's floor stands near the talker's level, see follow_slots). Arrays whose
  * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also correlate a
  * tie band below the high band on their longest pair (smoothed at the band's own onsets, and apart over its first
  * onsets of a run), read only to choose among the high band's top peaks (a lead there, against the opposite lag's
@@ -78,6 +80,15 @@ extern "C" {
 #define KVDSP_SRP_LONG_RUN_WEIGHT 0.15f    /* onsets after the first of a run: this share of their weight */
 #define KVDSP_SRP_LEAD_ALPHA 0.5f          /* the last run of onsets alone: its later onsets averaged in by this */
 #define KVDSP_SRP_LEAD_STEPS 8             /* the top peak's reading in it: this many half grid spacings each side */
+#define KVDSP_SRP_FOLLOW_TAU_S 0.15        /* the follower: a slot's direction smoothed over this, read every */
+#define KVDSP_SRP_FOLLOW_HALF_S 0.5        /* this long; on while its last two such halves turned the same way */
+#define KVDSP_SRP_FOLLOW_MIN_SIN 0.0261769f /* by more than 1.5 degrees (its sine) each; the output then leads */
+#define KVDSP_SRP_FOLLOW_LEAD_S 0.5        /* the slot by their rate times this, */
+#define KVDSP_SRP_FOLLOW_MAX 0.174533f     /* at most 10 degrees (radians) */
+#define KVDSP_SRP_FOLLOW_RUNS 3            /* only while at most this many refreshes saw a run of onsets start */
+#define KVDSP_SRP_FOLLOW_LOUD 63.0957f     /* and while the share of the voice gate's reads 18 dB over its floor, */
+#define KVDSP_SRP_FOLLOW_LOUD_TAU_S 2.0    /* smoothed over this, */
+#define KVDSP_SRP_FOLLOW_LOUD_SHARE 0.3f   /* stays under this */
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 #define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
@@ -311,6 +322,17 @@ typedef struct kvdsp_srp_t {
     float slot_dir[KVDSP_SRP_SLOTS][3], out_dir[KVDSP_SRP_SLOTS][3], slot_e[KVDSP_SRP_SLOTS];
     float hold_timer[KVDSP_SRP_SLOTS];
     float rate, hold_s;
+    /* the follower (see follow_slots), per slot: its direction in the azimuth plane (x, z) smoothed by fw_alpha an
+     * update, that at its last two reads, how many of them it holds, whether it is on and the step along the
+     * azimuth its output then leads the slot by; fw_hops since the last read (fw_every apart) */
+    float fw_sm[KVDSP_SRP_SLOTS][2], fw_read[KVDSP_SRP_SLOTS][2][2], fw_turn[KVDSP_SRP_SLOTS];
+    int fw_n[KVDSP_SRP_SLOTS], fw_on[KVDSP_SRP_SLOTS];
+    float fw_alpha, fw_alpha8, fw_k[2]; /* per refresh, per 8-hop sweep, and per sweep of acquire_slices and
+                                         * of track_slices */
+    int fw_use; /* the follower runs (see kvdsp_srp_init) */
+    int fw_hops, fw_every;
+    int fw_runs[2]; /* refreshes that saw a run of onsets start in this half and in the last */
+    float fw_loud, fw_loud_alpha; /* the share of the gate's reads well over its floor, smoothed by this a read */
     float sweep_rate, sweep_gain, sweep_decay; /* per-refresh slot constants (see kvdsp_srp_set_schedule) */
     float sweep_k[2][3]; /* the same three for sweeps of acquire_slices [0] and of track_slices [1] */
     kvdsp_peak_dir_t peaks[2];
@@ -353,6 +375,7 @@ typedef struct kvdsp_srp_t {
     int tie_on;            /* the tie band's half before the next observation's boundary is in */
     int tie_was_onset;     /* the tie band's last observation was an onset */
     int onset_run;         /* 1 within a run of onsets, after its first observation (arrays with a tie band) */
+    int onset_seen;        /* a run of onsets started since the last refresh (see follow_slots) */
     float onset_corr[KVDSP_SRP_LAG_BUDGET]; /* the high band's correlation of the last first onset of a run alone */
     float lead_corr[KVDSP_SRP_LAG_BUDGET];  /* the same over the last run of onsets (see lead_peak) */
     /* the tie band's steady part (a fan's or a projector's tone, which that band reads where a talker's voiced

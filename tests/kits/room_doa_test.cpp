@@ -492,6 +492,60 @@ TEST(RoomTrackerSpeech, TheDraskenFollowsAWalkingTalker) {
     }
 }
 
+// A talker walking past the Drasken board as a room simulator renders a walk (fixed places a quarter second apart,
+// cross-faded), with the capsules' own noise 20 dB under him, as a user's seat records: followed at most 0.4 s behind
+// and within 3 degrees of the reference's error. There few of his rises reach the onset ratio in the high band, his
+// slot stays weak and the map runs on onsets a second old: 0.85 and 0.8 s behind, 3.3 and 6.8 degrees over the
+// reference's error, while the output followed his slot alone. The cases are walks of the walk family in one
+// direction that lagged over 0.45 s so (its first and third such Drasken walks; in the second the track drops out
+// for seconds at a time whether it leads or not).
+TEST(RoomDoa, TheDraskenFollowsAWalkingTalkerOverTheCapsulesOwnNoise) {
+    const struct {
+        OwnRoom room;
+        double from_az, to_az, el_deg, distance_m, seconds;
+        std::size_t voice;
+    } cases[] = {
+        {{"small wall", {5.452, 2.892, 4.038}, 0.40, true, 5001}, -50.8, 50.6, 5.2, 2.19, 8.5, 16},
+        {{"reverberant middle", {4.451, 2.805, 4.094}, 0.65, false, 5019}, -36.9, 65.0, 4.0, 2.10, 8.5, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        // a breath's silence first, as a take starts
+        std::vector<float> speech(static_cast<std::size_t>(0.4 * kFs), 0.0f);
+        const std::vector<float> words = family_speech(k.voice, k.seconds - 0.4);
+        speech.insert(speech.end(), words.begin(), words.end());
+        speech.resize(static_cast<std::size_t>(k.seconds * kFs), 0.0f);
+        auto mics = stepping_in_room(Board::Drasken, own_room(k.room), speech, k.from_az, k.to_az, k.el_deg,
+                                     k.distance_m, 0.25);
+        add_sensor_noise(mics, k.seconds, k.room.seed, 20.0);
+        const Walk w = walk_errors(Board::Drasken, mics, k.from_az, k.to_az, 1.0);
+        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    }
+}
+
+// Talkers who stand still with the capsules' own noise 20 dB under them: what leads a walker's slot there must not
+// move them. The still family's first Drasken talkers near a wall and in a room's middle, in rooms of their own:
+// within 2 degrees of what the output read while it followed the slot alone (1.7 and 1.9 degrees off).
+TEST(RoomDoa, TheDraskenKeepsAStillTalkerOverTheCapsulesOwnNoise) {
+    const struct {
+        OwnRoom room;
+        double az, el, distance_m, within_deg;
+        std::size_t voice;
+    } cases[] = {
+        {{"wall", {5.6, 2.9, 5.1}, 0.61, true, 9101}, 45.0, 5.9, 1.47, 3.7, 3},
+        {{"middle", {5.3, 2.8, 6.2}, 0.50, false, 9103}, -45.0, 5.5, 1.47, 3.9, 9},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        const Vec3 u = room::array_direction(k.az, k.el);
+        auto mics = speech_in_room(Board::Drasken, own_room(k.room), family_speech(k.voice, 6.0), {u, k.distance_m},
+                                   Noise::Quiet);
+        add_sensor_noise(mics, 6.0, k.room.seed, 20.0);
+        EXPECT_LE(tracker_error_deg(Board::Drasken, mics, u, 1.0), k.within_deg);
+    }
+}
+
 // A steady narrow band of noise (a projector's tone, 200 Hz wide) from 1.5 m, 90 or 60 degrees from a talker 1.5 m
 // away, in a 4 x 3 x 6 m room with the array near a wall (the bench's narrow-band files): the Drasken board keeps
 // the talker, neither the band nor a direction between the two, with the band at 1 kHz as loud as the talker or

@@ -58,19 +58,6 @@ std::vector<std::vector<float>> render_at(const std::vector<room::Capsule>& caps
     return room::convolve(x, r);
 }
 
-// A fan: pink noise (its whoosh) with the blade-pass hum at 95 Hz and three harmonics, steady.
-std::vector<float> fan_signal(std::size_t n, std::uint32_t seed) {
-    std::vector<float> x = kit_scene::pink_noise(kFs, static_cast<double>(n) / kFs + 0.01, seed, 0.05);
-    x.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kFs;
-        double hum = 0.0;
-        for (int k = 1; k <= 4; ++k) hum += 0.04 / k * std::sin(2.0 * kPi * 95.0 * k * t + 0.7 * k);
-        x[i] += static_cast<float>(hum);
-    }
-    return x;
-}
-
 // The noise of a condition at the capsules (unscaled), made once per board, room, kind and length.
 const std::vector<std::vector<float>>& noise_at(Board b, const RoomCase& rc, Noise noise, std::size_t n) {
     static std::mutex lock;
@@ -216,6 +203,35 @@ std::vector<std::vector<float>> moving_in_room(Board b, const RoomCase& rc, cons
             }
     }
     return finish(b, rc, std::move(acc), Noise::Quiet, rc.seed + 202);
+}
+
+std::vector<std::vector<float>> stepping_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
+                                                 double from_az, double to_az, double el_deg, double distance_m,
+                                                 double step_s) {
+    const std::vector<room::Capsule> caps = board_capsules(b);
+    const std::size_t n = speech.size();
+    const int places = std::max(2, static_cast<int>(std::lround(static_cast<double>(n) / kFs / step_s)) + 1);
+    const double hop = static_cast<double>(n) / static_cast<double>(places - 1);
+    std::vector<std::vector<float>> acc(caps.size(), std::vector<float>(n, 0.0f));
+    for (int k = 0; k < places; ++k) {
+        const double centre = hop * k;
+        const auto lo = static_cast<std::size_t>(std::max(0.0, std::floor(centre - hop)));
+        const auto hi = static_cast<std::size_t>(std::min(static_cast<double>(n), std::ceil(centre + hop)));
+        if (hi <= lo) continue;
+        const Vec3 u = room::array_direction(from_az + (to_az - from_az) * k / (places - 1), el_deg);
+        const room::Responses r = room::impulse_responses(
+            with_length(rc.box), rc.where, caps, room::source_at(rc.where, u, fitted_distance(rc, u, distance_m)));
+        // the place's share of the speech and its tail (convolve trims to the input's length: pad it)
+        std::vector<float> piece(hi - lo + r.h[0].size(), 0.0f);
+        for (std::size_t i = lo; i < hi; ++i)
+            piece[i - lo] = static_cast<float>(
+                std::clamp(1.0 - std::fabs(static_cast<double>(i) - centre) / hop, 0.0, 1.0) * speech[i]);
+        add_into(acc, room::convolve(piece, r), 1.0, lo);
+    }
+    const double g = 0.05 / std::sqrt(std::max(power_of(acc[0]), 1e-30));
+    for (auto& c : acc)
+        for (float& v : c) v = static_cast<float>(g * v);
+    return acc;
 }
 
 std::vector<std::vector<float>> two_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech_a,
@@ -374,6 +390,18 @@ Parts scaled_parts(std::vector<std::vector<float>> talk, std::vector<std::vector
 }
 
 }  // namespace
+
+std::vector<float> fan_signal(std::size_t n, std::uint32_t seed) {
+    std::vector<float> x = kit_scene::pink_noise(kFs, static_cast<double>(n) / kFs + 0.01, seed, 0.05);
+    x.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kFs;
+        double hum = 0.0;
+        for (int k = 1; k <= 4; ++k) hum += 0.04 / k * std::sin(2.0 * kPi * 95.0 * k * t + 0.7 * k);
+        x[i] += static_cast<float>(hum);
+    }
+    return x;
+}
 
 Parts talker_beside(const std::vector<room::Capsule>& caps, const RoomCase& rc, const std::vector<float>& speech,
                     const Talker& t, const std::vector<float>& noise, const Talker& source, double snr_db,

@@ -51,6 +51,14 @@ std::vector<std::vector<float>> speech_in_room(Board b, const RoomCase& rc, cons
 std::vector<std::vector<float>> moving_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
                                                double from_az, double to_az, double distance_m);
 
+// The same walk as a room simulator renders a moving talker: fixed places `step_s` apart along the azimuth from
+// `from_az` to `to_az` at elevation `el_deg` (the first at the start, the last at the end), each rendered apart and
+// cross-faded into the next (triangles two places wide); the talker scaled as above, no noise added (see
+// add_sensor_noise).
+std::vector<std::vector<float>> stepping_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
+                                                 double from_az, double to_az, double el_deg, double distance_m,
+                                                 double step_s);
+
 // Two talkers, each signal already silent outside its turns, from a and b; scaled and noised as above.
 std::vector<std::vector<float>> two_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech_a,
                                             const Talker& a, const std::vector<float>& speech_b, const Talker& c);
@@ -106,6 +114,9 @@ std::vector<float> read_aloud(const std::string& voice, int words_per_minute, co
 // A steady narrow band (a fan's or a projector's tone): sinusoids 0.25 Hz apart filling [lo, hi] Hz evenly, of
 // random phases drawn from `seed`, `seconds` long, RMS `rms`.
 std::vector<float> narrow_band(double seconds, double lo_hz, double hi_hz, std::uint32_t seed, double rms);
+
+// A fan: pink noise (its whoosh) with the blade-pass hum at 95 Hz and three harmonics, steady; `n` samples.
+std::vector<float> fan_signal(std::size_t n, std::uint32_t seed);
 
 // A talker and a point noise in the room rendered apart on `caps`: the talker's part scaled to an RMS of 0.05 at
 // capsule 0, the noise's `snr_db` under it there; the sensor noise goes with the noise's part.
