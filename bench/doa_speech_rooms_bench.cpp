@@ -392,32 +392,16 @@ int at_self_noise() {
     return failures;
 }
 
-// A fan without a hum (a projector's or a laptop's whoosh): pink noise from 60 Hz to 8 kHz (second-order
-// Butterworth sections: one high-pass, two low-pass making a fourth-order one) whose level swells by +-1 dB
-// every 5 s. The pink generator's own power below 60 Hz would count in its level and reach no tracker.
+// A fan without a hum (a projector's or a laptop's whoosh): pink noise from 60 Hz to 8 kHz (a second-order
+// high-pass, a fourth-order low-pass) whose level swells by +-1 dB every 5 s. The pink generator's own power below
+// 60 Hz would count in its level and reach no tracker.
 std::vector<float> whoosh(std::size_t n, std::uint32_t seed) {
     constexpr double fs = kFs, pi = 3.141592653589793;
     std::vector<float> x = kvr::kit_scene::pink_noise(fs, static_cast<double>(n) / fs + 0.01, seed, 0.05);
     x.resize(n);
-    struct Section {
-        double f, q;
-        bool high;
-    };
-    for (const Section& sec :
-         {Section{60.0, 0.7071, true}, Section{8000.0, 0.5412, false}, Section{8000.0, 1.3066, false}}) {
-        const double w = 2.0 * pi * sec.f / fs, al = std::sin(w) / (2.0 * sec.q), a0 = 1.0 + al;
-        const double c = std::cos(w), b0 = (sec.high ? 1.0 + c : 1.0 - c) / 2.0 / a0;
-        const double b1 = (sec.high ? -2.0 : 2.0) * b0, a1 = -2.0 * c / a0, a2 = (1.0 - al) / a0;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (float& v : x) {
-            const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = y;
-            v = static_cast<float>(y);
-        }
-    }
+    second_order_section(x, true, 60.0);
+    second_order_section(x, false, 8000.0, 0.5412);
+    second_order_section(x, false, 8000.0, 1.3066);
     for (std::size_t i = 0; i < n; ++i)
         x[i] *= static_cast<float>(std::pow(10.0, std::sin(2.0 * pi * 0.2 * static_cast<double>(i) / fs + 0.4) / 20.0));
     return x;

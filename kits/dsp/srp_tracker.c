@@ -465,6 +465,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->before, 0, sizeof s->before);
     s->before_at = 0;
     s->before_clock = 0.0f;
+    memset(&s->before_strong, 0, sizeof s->before_strong);
+    s->nt_back = 0;
     memset(s->nt_r, 0, sizeof s->nt_r);
     memset(s->nt_lr, 0, sizeof s->nt_lr);
     memset(s->nt_lc, 0, sizeof s->nt_lc);
@@ -1098,13 +1100,24 @@ static void forget_high_band(kvdsp_srp_t *s) {
     s->high_share = s->high_gain = 0.0f;
 }
 
+/* The strongest slot's energy among kept slots. */
+static float kept_top(const kvdsp_srp_before_t *b) {
+    float top = 0.0f;
+    for (int j = 0; j < KVDSP_SRP_SLOTS; ++j)
+        if (b->slot_e[j] > top) top = b->slot_e[j];
+    return top;
+}
+
 /* The long arrays beside a band switched on while a talker speaks: until the notch comes on (a second or so) the
  * band and its own aliases hold the high band's map and take the slots, and the talker's fades to nothing. Every
  * KVDSP_SRP_BEFORE_EVERY_S while no band is seen (the notch off and not turning, the band's envelope not correlated
- * far out) the slots are kept, two at a time: the newer may already hold the band's first fraction of a second. */
+ * far out) the slots are kept, two at a time: the newer may already hold the band's first fraction of a second.
+ * The strongest keep of the last KVDSP_SRP_BEFORE_AGE_S is kept apart as well: a talker who pauses just before the
+ * band comes leaves the last two with his slot faded, nearly as low as his aliases'. */
 static void keep_before(kvdsp_srp_t *s, float refresh_s) {
     s->before[0].age += refresh_s;
     s->before[1].age += refresh_s;
+    s->before_strong.age += refresh_s;
     if (s->notch || s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL) return;
     s->before_clock += refresh_s;
     if (s->before_clock < (float)KVDSP_SRP_BEFORE_EVERY_S) return;
@@ -1117,17 +1130,26 @@ static void keep_before(kvdsp_srp_t *s, float refresh_s) {
     b->floor = s->vad.floor;
     b->age = 0.0f;
     b->held = 1;
+    if (!s->before_strong.held || s->before_strong.age > (float)KVDSP_SRP_BEFORE_AGE_S ||
+        kept_top(b) >= kept_top(&s->before_strong))
+        s->before_strong = *b;
 }
 
-/* Once the notch comes on under the corner (long arrays): the older of the two kept (see keep_before), if no older
- * than KVDSP_SRP_BEFORE_AGE_S, goes back in place of the slots the band fed, where the gate's noise floor has risen
- * by KVDSP_SRP_BEFORE_FLOOR_RISE since: a band came. A talker's own formant, held over a vowel, may turn the notch
+/* Whether kept slots may go back (see put_back_before). */
+static int may_put_back(const kvdsp_srp_t *s, const kvdsp_srp_before_t *b) {
+    return b->held && b->age <= (float)KVDSP_SRP_BEFORE_AGE_S && s->vad.floor > KVDSP_SRP_BEFORE_FLOOR_RISE * b->floor;
+}
+
+/* Once the notch comes on under the corner (long arrays): the older of the two kept (see keep_before), or the
+ * strongest keep where its strongest slot stands higher than the older's, if no older than KVDSP_SRP_BEFORE_AGE_S,
+ * goes back in place of the slots the band fed, where the gate's noise floor has risen by
+ * KVDSP_SRP_BEFORE_FLOOR_RISE since: a band came. A talker's own formant, held over a vowel, may turn the notch
  * on as well; his slots of a second or two before are no better than those he has now (at the side of a long room
  * his first ones read the front). Returns whether they went back. */
 static int put_back_before(kvdsp_srp_t *s) {
-    const kvdsp_srp_before_t *const b = &s->before[s->before_at ^ 1];
-    if (!b->held || b->age > (float)KVDSP_SRP_BEFORE_AGE_S || !(s->vad.floor > KVDSP_SRP_BEFORE_FLOOR_RISE * b->floor))
-        return 0;
+    const kvdsp_srp_before_t *b = &s->before[s->before_at ^ 1];
+    if (may_put_back(s, &s->before_strong) && kept_top(&s->before_strong) > kept_top(b)) b = &s->before_strong;
+    if (!may_put_back(s, b)) return 0;
     memcpy(s->slot_dir, b->slot_dir, sizeof s->slot_dir);
     memcpy(s->out_dir, b->out_dir, sizeof s->out_dir);
     memcpy(s->slot_e, b->slot_e, sizeof s->slot_e);
@@ -1310,8 +1332,11 @@ static void refresh(kvdsp_srp_t *s) {
                  * centre the tie band read, on the long arrays, the steady part goes whole: what the notch leaves of
                  * the band (its edges) still correlates as the band did at its place, one period after another
                  * across the lags, and it pulled the choice to the peaks on the band's side however much of the
-                 * band's level the talker held */
-                const int whole = s->notch && s->nt_tie && !s->tie_short;
+                 * band's level the talker held. Not where the slots went back as the notch came on (a band switched
+                 * on beside a talker, a second or so before): the steady correlation was learnt over his own
+                 * reverberation until then, and taken out whole it took his own peak's standing down with the band's,
+                 * and the choice went to one of his aliases */
+                const int whole = s->notch && s->nt_tie && !s->tie_short && !s->nt_back;
                 const float g0 = whole ? 1.0f : s->tie_gain * s->tie_share,
                             g1 = whole ? 1.0f : s->tie_gain * s->tie_first_share;
                 for (int p = 0; p < s->tie_pairs; ++p) {
@@ -2455,6 +2480,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
                 memset(s->tie_first, 0, sizeof s->tie_first);
             }
             if (s->nt_flat_test) s->nt_quiet = put_back_before(s);
+            s->nt_back = s->nt_quiet > 0;
         }
     }
     if (!s->notch) return;

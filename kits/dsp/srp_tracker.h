@@ -451,7 +451,9 @@ typedef struct kvdsp_srp_t {
     int nt_hb_at, nt_hb_n;                     /* their next slot and how many are held */
     kvdsp_srp_before_t before[2];              /* long arrays: the last two kept while no band was seen, */
     int before_at;                             /* the newer one's index, */
-    float before_clock;                        /* and the seconds since it was kept */
+    float before_clock;                        /* and the seconds since it was kept; */
+    kvdsp_srp_before_t before_strong;          /* the strongest kept within KVDSP_SRP_BEFORE_AGE_S, */
+    int nt_back;                               /* and whether the slots went back as this notch came on */
 } kvdsp_srp_t;
 
 /* Fills direction k (0-based) of grid grid_id with n points, computed in float32 exactly as the host draws it. */

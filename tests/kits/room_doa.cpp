@@ -106,27 +106,28 @@ std::vector<float> source_signal(Signal s, double seconds, std::uint32_t seed, d
     return x;
 }
 
+void second_order_section(std::vector<float>& x, bool high, double f0_hz, double q) {
+    const double w = 2.0 * 3.14159265358979323846 * f0_hz / kFs, al = std::sin(w) / (2.0 * q);
+    const double c = std::cos(w), a0 = 1.0 + al;
+    const double b0 = (high ? (1.0 + c) : (1.0 - c)) / 2.0 / a0, b1 = (high ? -(1.0 + c) : (1.0 - c)) / a0;
+    const double a1 = -2.0 * c / a0, a2 = (1.0 - al) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& v : x) {
+        const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        v = static_cast<float>(y);
+    }
+}
+
 std::vector<float> band_noise(double seconds, double lo_hz, double hi_hz, std::uint32_t seed, double rms) {
     std::vector<float> x = kit_scene::white_noise(kFs, seconds, seed, 1.0);
-    // Two second-order sections (RBJ high-pass at lo, low-pass at hi), each twice.
-    const auto biquad = [&](bool high, double f0) {
-        const double w = 2.0 * 3.14159265358979323846 * f0 / kFs, q = 0.7071, al = std::sin(w) / (2.0 * q);
-        const double c = std::cos(w), a0 = 1.0 + al;
-        const double b0 = (high ? (1.0 + c) : (1.0 - c)) / 2.0 / a0, b1 = (high ? -(1.0 + c) : (1.0 - c)) / a0;
-        const double a1 = -2.0 * c / a0, a2 = (1.0 - al) / a0;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (float& v : x) {
-            const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = y;
-            v = static_cast<float>(y);
-        }
-    };
+    // Two second-order sections (a high-pass at lo, a low-pass at hi), each twice.
     for (int k = 0; k < 2; ++k) {
-        biquad(true, lo_hz);
-        biquad(false, hi_hz);
+        second_order_section(x, true, lo_hz);
+        second_order_section(x, false, hi_hz);
     }
     const double g = rms / std::sqrt(power(x, 0));
     for (float& v : x) v = static_cast<float>(v * g);

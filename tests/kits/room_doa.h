@@ -81,6 +81,10 @@ NotchRefreshes autosteer_notch_refreshes(Board b, const std::vector<std::vector<
 // The capsules the autosteer fixtures render: the board capsules, then (Halvek) one omni beside each cardioid.
 std::vector<test::room::Capsule> autosteer_capsules(Board b);
 
+// One second-order section of RBJ's cookbook run over x (at kFs) in place: a high-pass or a low-pass at f0_hz of
+// quality q (0.7071: Butterworth; two sections of 0.5412 and 1.3066 make a fourth-order one).
+void second_order_section(std::vector<float>& x, bool high, double f0_hz, double q = 0.7071);
+
 // A steady band-limited noise (one-pole-pair band-pass of white noise to [lo, hi] Hz), RMS `rms`.
 std::vector<float> band_noise(double seconds, double lo_hz, double hi_hz, std::uint32_t seed, double rms);
 

@@ -1296,6 +1296,62 @@ TEST(RoomDoa, TheDraskenNotchesABandUnderALouderTalkerWhileTheHighBandReadsItTur
     EXPECT_LE(far, 2) << "degrees off:" << errors;
 }
 
+// A talker beside a band 200 Hz wide or a sine, switched on at on_s over a 0.1 s raised-cosine ramp, on the Drasken
+// over microphones of their own noise floor_db under him: the tracker's hops.
+struct SwitchedOnTake {
+    const OwnRoom* room;
+    const std::vector<float>* voice;
+    bool band;        // a band 200 Hz wide, else a sine
+    double hz, on_s;  // its centre, and when it is switched on
+    double az, el, dist, band_az, band_dist, under_db, floor_db;
+    std::uint32_t seed;
+};
+
+std::vector<HopTrack> drasken_hops_beside_switched_on(const SwitchedOnTake& c) {
+    const std::size_t n = c.voice->size(), on = static_cast<std::size_t>(c.on_s * kFs);
+    const double seconds = static_cast<double>(n) / kFs;
+    std::vector<float> noise =
+        c.band ? narrow_band(seconds, c.hz - 100, c.hz + 100, c.seed, 0.05) : std::vector<float>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kFs;
+        if (!c.band) noise[i] = static_cast<float>(0.05 * std::sqrt(2.0) * std::sin(2.0 * 3.14159265358979 * c.hz * t));
+        const double ramp = t < c.on_s ? 0.0 : std::min(1.0, (t - c.on_s) / 0.1);
+        noise[i] = static_cast<float>(noise[i] * (0.5 - 0.5 * std::cos(3.14159265358979 * ramp)));
+    }
+    // its level while on: talker_beside scales by the whole take's power
+    const double under_db = c.under_db + 10.0 * std::log10(static_cast<double>(n) / static_cast<double>(n - on));
+    const Parts p = talker_beside(board_capsules(Board::Drasken), own_room(*c.room), *c.voice,
+                                  {room::array_direction(c.az, c.el), c.dist}, noise,
+                                  {room::array_direction(c.band_az, 0), c.band_dist}, under_db, c.seed);
+    std::vector<std::vector<float>> mics = p.sum();
+    add_sensor_noise(mics, seconds, c.seed, c.floor_db);
+    return tracker_hops(Board::Drasken, mics);
+}
+
+// The takes below: a family's rooms, talkers and seeds.
+const OwnRoom kStudy = {"s16 study wall", {4.6, 2.7, 5.2}, 0.42, true, 16101},
+              kOffice = {"s16 office wall", {5.4, 2.8, 6.8}, 0.61, true, 16103},
+              kHall = {"s16 hall middle", {7.4, 3.4, 7.8}, 0.70, false, 16104},
+              kGallery = {"s16 gallery wall", {8.2, 3.6, 8.4}, 0.80, true, 16105};
+constexpr double kSwitchedOnSeconds = 9.0;
+
+const std::vector<float>& switched_on_voice(int k) {
+    static const std::vector<std::string> pt = {"Amanhã de manhã vamos ao mercado comprar fruta fresca.",
+                                                "O comboio para o Porto sai da estação às nove horas."};
+    static const std::vector<std::string> tr = {"Yarın sabah erkenden deniz kenarına gideceğiz.",
+                                                "Kütüphane hafta sonu öğleden sonra kapalıdır."};
+    static const std::vector<std::string> sv = {"Bussen till stationen går om tjugo minuter.",
+                                                "Min syster bakar bröd varje söndag morgon."};
+    static const std::vector<std::string> en = {"The new projector in the meeting room needs a longer cable.",
+                                                "We moved the plants closer to the window last week."};
+    const double s = kSwitchedOnSeconds;
+    static const std::vector<std::vector<float>> voices = {
+        german_speech(6, s), read_aloud("pt-br", 160, pt, 0, 0.25, s), read_aloud("tr+f2", 155, tr, 1, 0.25, s),
+        read_aloud("sv+m3", 165, sv, 1, 0.25, s), read_aloud("en-gb+m5", 170, en, 0, 0.25, s)};
+    return voices[static_cast<std::size_t>(k)];
+}
+enum { kGerman, kPortuguese, kTurkish, kSwedish, kEnglish };
+
 // A band or a sine under the corner switched on beside a talker, as loud as he is or 5 dB under him, over
 // microphones whose own noise lies 20-26 dB under him: until the notch comes on, a second later, the band and its
 // aliases hold the Drasken's high band and take the slots while his fades; the notch then starts the map afresh, and
@@ -1304,57 +1360,19 @@ TEST(RoomDoa, TheDraskenNotchesABandUnderALouderTalkerWhileTheHighBandReadsItTur
 // those whose two half-second windows from the notch's first hop on were both more than 30 degrees off on main, the
 // first of each kind (sine or band, from the far side or near the talker); main reads 4 of their 8 windows off.
 TEST(RoomDoa, TheDraskenKeepsTheTalkerThroughTheSecondAfterItsNotchComesOnBesideASwitchedOnBand) {
-    const std::vector<std::string> tr = {"Yarın sabah erkenden deniz kenarına gideceğiz.",
-                                         "Kütüphane hafta sonu öğleden sonra kapalıdır."};
-    const std::vector<std::string> sv = {"Bussen till stationen går om tjugo minuter.",
-                                         "Min syster bakar bröd varje söndag morgon."};
-    const std::vector<std::string> en = {"The new projector in the meeting room needs a longer cable.",
-                                         "We moved the plants closer to the window last week."};
-    const double seconds = 9.0;
-    const std::vector<float> turkish = read_aloud("tr+f2", 155, tr, 1, 0.25, seconds);
-    const std::vector<float> swedish = read_aloud("sv+m3", 165, sv, 1, 0.25, seconds);
-    const std::vector<float> english = read_aloud("en-gb+m5", 170, en, 0, 0.25, seconds);
-    const std::vector<float> german = german_speech(6, seconds);
-    const OwnRoom hall = {"s16 hall middle", {7.4, 3.4, 7.8}, 0.70, false, 16104},
-                  gallery = {"s16 gallery wall", {8.2, 3.6, 8.4}, 0.80, true, 16105},
-                  office = {"s16 office wall", {5.4, 2.8, 6.8}, 0.61, true, 16103};
-    const struct {
-        const OwnRoom* room;
-        const std::vector<float>* voice;
-        bool band;        // a band 200 Hz wide, else a sine
-        double hz, on_s;  // its centre, and when it is switched on
-        double az, el, dist, band_az, band_dist, under_db, floor_db;
-        std::uint32_t seed;
-    } cases[] = {
-        {&hall, &turkish, false, 2337.0, 3.45, -49.1, 1.9, 1.70, 33.6, 1.68, 0, 20.7, 16308},
-        {&gallery, &english, false, 1787.7, 4.87, 11.4, 2.0, 1.96, -16.2, 1.59, 5, 21.7, 16348},
-        {&office, &swedish, true, 1350.4, 2.10, -21.4, 1.7, 1.92, -40.6, 2.18, 0, 25.9, 16385},
-        {&gallery, &german, true, 1338.6, 2.21, 50.2, 3.9, 1.65, -41.3, 1.90, 5, 21.2, 16404},
+    const SwitchedOnTake cases[] = {
+        {&kHall, &switched_on_voice(kTurkish), false, 2337.0, 3.45, -49.1, 1.9, 1.70, 33.6, 1.68, 0, 20.7, 16308},
+        {&kGallery, &switched_on_voice(kEnglish), false, 1787.7, 4.87, 11.4, 2.0, 1.96, -16.2, 1.59, 5, 21.7, 16348},
+        {&kOffice, &switched_on_voice(kSwedish), true, 1350.4, 2.10, -21.4, 1.7, 1.92, -40.6, 2.18, 0, 25.9, 16385},
+        {&kGallery, &switched_on_voice(kGerman), true, 1338.6, 2.21, 50.2, 3.9, 1.65, -41.3, 1.90, 5, 21.2, 16404},
     };
     int far = 0;
     std::string windows;
     for (const auto& c : cases) {
-        const std::size_t n = c.voice->size(), on = static_cast<std::size_t>(c.on_s * kFs);
-        std::vector<float> noise =
-            c.band ? narrow_band(seconds, c.hz - 100, c.hz + 100, c.seed, 0.05) : std::vector<float>(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double t = static_cast<double>(i) / kFs;
-            if (!c.band)
-                noise[i] = static_cast<float>(0.05 * std::sqrt(2.0) * std::sin(2.0 * 3.14159265358979 * c.hz * t));
-            // a 0.1 s raised-cosine ramp from on_s
-            const double ramp = t < c.on_s ? 0.0 : std::min(1.0, (t - c.on_s) / 0.1);
-            noise[i] = static_cast<float>(noise[i] * (0.5 - 0.5 * std::cos(3.14159265358979 * ramp)));
-        }
-        // its level while on: talker_beside scales by the whole take's power
-        const double under_db = c.under_db + 10.0 * std::log10(static_cast<double>(n) / static_cast<double>(n - on));
-        const Vec3 u = room::array_direction(c.az, c.el), ub = room::array_direction(c.band_az, 0);
-        const Parts p = talker_beside(board_capsules(Board::Drasken), own_room(*c.room), *c.voice, {u, c.dist}, noise,
-                                      {ub, c.band_dist}, under_db, c.seed);
-        std::vector<std::vector<float>> mics = p.sum();
-        add_sensor_noise(mics, seconds, c.seed, c.floor_db);
-        const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+        const std::vector<HopTrack> hops = drasken_hops_beside_switched_on(c);
+        const Vec3 u = room::array_direction(c.az, c.el);
         // the two half-second windows from the notch's first hop after the switch-on (none: both count)
-        std::size_t k0 = on / static_cast<std::size_t>(kTrackerHop);
+        std::size_t k0 = static_cast<std::size_t>(c.on_s * kFs) / static_cast<std::size_t>(kTrackerHop);
         while (k0 < hops.size() && !(hops[k0].notch_hz > 0.0)) ++k0;
         const std::size_t per = static_cast<std::size_t>(0.5 * kFs / kTrackerHop);
         int here = 0;
@@ -1495,6 +1513,42 @@ TEST(RoomDoa, TheHalvekKeepsTheTalkerBesideAFan) {
         add_sensor_noise(alone, 4.0, c.seed, 40.0);
         EXPECT_LT(tracker_error_deg(Board::Halvek, alone, u, 1.0), 5.0);
     }
+}
+
+// Talkers of the same family: alone the Drasken reads each within 30 degrees, while his map holds aliases nearly as
+// high as him. From the band's switch-on, and on after its notch comes on, half-second windows read one of those
+// aliases: a track more than 30 degrees off him and more than 15 from the band. The cases: of the family, the takes
+// whose windows from the switch-on to the end (9 s) read at an alias at least 3 times on main where the talker alone
+// read within 30 degrees, the first of each kind; main reads 17 such windows of theirs.
+TEST(RoomDoa, TheDraskenKeepsTheTalkerNotHisAliasOnceTheNotchIsOnBesideASwitchedOnBand) {
+    const SwitchedOnTake cases[] = {
+        {&kHall, &switched_on_voice(kTurkish), false, 2337.0, 3.45, -49.1, 1.9, 1.70, 33.6, 1.68, 0, 20.7, 16308},
+        {&kGallery, &switched_on_voice(kPortuguese), false, 1661.1, 3.22, -47.8, 3.8, 1.80, -64.0, 1.98, 0, 22.8,
+         16325},
+        {&kStudy, &switched_on_voice(kGerman), true, 2018.4, 3.72, -42.0, 0.8, 2.09, 43.9, 1.69, 0, 24.1, 16364},
+        {&kStudy, &switched_on_voice(kPortuguese), true, 2353.2, 2.46, -46.3, 0.4, 2.22, -16.4, 1.56, 5, 20.1, 16416},
+    };
+    int alias = 0;
+    std::string windows;
+    for (const auto& c : cases) {
+        const std::vector<HopTrack> hops = drasken_hops_beside_switched_on(c);
+        const Vec3 u = room::array_direction(c.az, c.el);
+        const std::size_t per = static_cast<std::size_t>(0.5 * kFs / kTrackerHop);
+        int here = 0;
+        for (std::size_t k0 = static_cast<std::size_t>(c.on_s * kFs) / static_cast<std::size_t>(kTrackerHop);
+             k0 + per <= hops.size(); k0 += per) {
+            std::vector<double> e, az;
+            for (std::size_t k = k0; k < k0 + per; ++k) {
+                e.push_back(hops[k].energy > 0.0 ? room::angle_deg(hops[k].u, u) : 90.0);
+                if (hops[k].energy > 0.0)
+                    az.push_back(std::atan2(hops[k].u[0], hops[k].u[2]) * 180.0 / 3.14159265358979);
+            }
+            here += room::median(e) > 30.0 && !az.empty() && std::fabs(room::median(az) - c.band_az) >= 15.0;
+        }
+        alias += here;
+        windows += " " + std::to_string(here);
+    }
+    EXPECT_LE(alias, 15) << "windows at an alias per take:" << windows;
 }
 
 // The Pellavine pass reads the azimuth without offset, at every direction.
