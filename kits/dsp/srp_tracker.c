@@ -407,6 +407,11 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
     }
     tie_setup(s, lo);
     if (!s->tie) s->tie_short = 0;
+    /* a fan's steady part out of the high band: the short arrays only, whose map aliases only at the sides (on a
+     * long baseline a long room's reverberation holds the band's floor as steadily as a fan, and a talker at the
+     * side taken for it reads his alias in front), and not for a steered beam: beside a steady 4-8 kHz noise its
+     * gain fell by up to 0.9 dB with it */
+    s->high_on = s->tie_short && !s->cfg.steady_peaks;
     if (s->tie_short) tie_second_diagonal(s);
     /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source (the short
      * arrays, whose map aliases only at the sides, keep the high band's onsets and weights): its
@@ -445,6 +450,10 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->tie_first, 0, sizeof s->tie_first);
     memset(s->onset_corr, 0, sizeof s->onset_corr);
     memset(s->lead_corr, 0, sizeof s->lead_corr);
+    memset(s->high_steady, 0, sizeof s->high_steady);
+    s->high_share = s->high_gain = s->high_mean = 0.0f;
+    s->high_teach = s->high_floor_at = s->high_floors = 0;
+    memset(s->high_floor, 0, sizeof s->high_floor);
     memset(&s->tie_steady_level, 0, sizeof s->tie_steady_level);
     memset(s->tie_steady, 0, sizeof s->tie_steady);
     memset(s->tie_eff, 0, sizeof s->tie_eff);
@@ -576,6 +585,9 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     /* the tie band's steady part */
     s->steady_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_TAU_S);
     s->steady_corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_STEADY_CORR_TAU_S);
+    s->high_mean_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_HIGH_MEAN_TAU_S);
+    s->high_steady_alpha = kvdsp_alpha((double)(KVDSP_SRP_HIGH_STEADY_EVERY * obs_hops * KVDSP_SRP_HOP) / s->fs,
+                                       KVDSP_SRP_STEADY_CORR_TAU_S);
     s->tie_quiet_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_NOTCH_TAU_S);
     s->fw_alpha8 = kvdsp_alpha((double)(KVDSP_SRP_SLICES * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_FOLLOW_TAU_S);
     s->fw_loud_alpha = kvdsp_alpha((double)(KVDSP_SRP_SLICES * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_FOLLOW_LOUD_TAU_S);
@@ -1084,6 +1096,8 @@ static void forget_high_band(kvdsp_srp_t *s) {
     memset(s->corr, 0, sizeof s->corr);
     memset(s->onset_corr, 0, sizeof s->onset_corr);
     memset(s->lead_corr, 0, sizeof s->lead_corr);
+    memset(s->high_steady, 0, sizeof s->high_steady);
+    s->high_share = s->high_gain = 0.0f;
 }
 
 /* The strongest slot's energy among kept slots. */
@@ -1715,11 +1729,11 @@ static uint64_t bits_at(const uint64_t *b, int off) {
 /* Smoothed polarity-coincidence correlation of one pair over the 128 bits centred on the hop boundary:
  * c[lag + L] for lag in [-L, L] from mic i's bits 64 .. 191 of its last two hops against mic j's bits
  * 64 - lag .. 191 - lag; r = (128 - 2 disagreements) / 128, c += alpha (r - c); with `keep` 1 raw[lag + L] = r,
- * with 2 raw[lag + L] += KVDSP_SRP_LEAD_ALPHA (r - raw[lag + L]).
+ * with 2 raw[lag + L] += ra (r - raw[lag + L]).
  * Mic j's window slides one bit per lag (two shifts per word rather than a fresh extraction), in runs of at most
  * 64 lags. Inlined, so the calls with keep 0 carry no store. */
 static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c,
-                                                            float alpha, float *raw, const int keep) {
+                                                            float alpha, float *raw, const int keep, const float ra) {
     const uint64_t i1 = bi[1], i2 = bi[2];
     const uint64_t b[5] = {bj[0], bj[1], bj[2], bj[3], 0};
     float *cp = c + (ptrdiff_t)2 * L; /* lag L first: window offset 64 - L */
@@ -1736,7 +1750,7 @@ static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, 
             *cp += alpha * (r - *cp);
             if (keep == 1) *rp-- = r;
             if (keep == 2) {
-                *rp += KVDSP_SRP_LEAD_ALPHA * (r - *rp);
+                *rp += ra * (r - *rp);
                 --rp;
             }
             w0 = (w0 >> 1) | (w1 << 63);
@@ -1814,19 +1828,75 @@ static inline __attribute__((always_inline)) void pair_table(float *u, const flo
 }
 #undef KVDSP_SRP_PUT
 
+/* One observation of the high band (level e, the steady level's share of it `share`) on the short arrays: what
+ * rises above the band's steady part counts, its weight *alpha by the square of the rest of its level once the
+ * steady part is taken out (high_gain), as the tie band's; its share smoothed as corr is. Returns 1 when the
+ * observation teaches the steady correlation: every KVDSP_SRP_HIGH_STEADY_EVERY-th one under
+ * KVDSP_SRP_HIGH_STEADY_NEAR times the steady level while no narrow band is notched (the notch takes that out). */
+static int high_observe(kvdsp_srp_t *s, float e, float share, float *alpha) {
+    s->high_mean += s->high_mean_alpha * (e - s->high_mean);
+    if (s->nt_level.count == 0) {
+        /* a window of the steady level closed: its level kept (see high_read) */
+        s->high_floor[s->high_floor_at] = s->nt_level.e;
+        s->high_floor_at = s->high_floor_at + 1 == KVDSP_SRP_HIGH_FLOORS ? 0 : s->high_floor_at + 1;
+        if (s->high_floors < KVDSP_SRP_HIGH_FLOORS) ++s->high_floors;
+    }
+    const float w = 1.0f - s->high_gain * share;
+    *alpha *= w * w;
+    s->high_share += *alpha * (share - s->high_share);
+    if (!(e < KVDSP_SRP_HIGH_STEADY_NEAR * s->nt_level.e) || s->notch || s->bypass ||
+        ++s->high_teach < KVDSP_SRP_HIGH_STEADY_EVERY)
+        return 0;
+    s->high_teach = 0;
+    return 1;
+}
+
+/* The high band's correlations as the map reads them on the short arrays: less their steady part (high_steady), by
+ * the steady level's share of the observations (high_share), as far as steady_gain_of takes it out and only while
+ * the steady level holds most of the band (from KVDSP_SRP_HIGH_HELD_FROM of its mean level on: a talker alone and
+ * the capsules' own noise leave it far lower) and stays level over the longer while below; corr itself while
+ * nothing is taken out, and while the notch is on (it takes a narrow band out itself). */
+static const float *high_read(kvdsp_srp_t *s) {
+    s->high_gain = 0.0f;
+    if (!s->high_on || s->notch) return s->corr;
+    const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+    const float held = s->nt_level.e / (KVDSP_SRP_STEADY_BIAS * s->high_mean + 1e-30f);
+    const float by_held =
+        kvdsp_clampf((held - KVDSP_SRP_HIGH_HELD_FROM) / (KVDSP_SRP_HIGH_HELD_FULL - KVDSP_SRP_HIGH_HELD_FROM), 0.0f, 1.0f);
+    s->high_gain = steady_gain_of(s, &s->nt_level, s->high_steady, n) * by_held;
+    if (s->high_gain > 0.0f) {
+        /* a talker's own reverberation in a long room holds the band's least level in the last few windows as
+         * steadily as a fan, but over a longer while it follows his speech up and down: a steady source's level
+         * stays within KVDSP_SRP_HIGH_FLOOR_SPREAD of itself there */
+        float lo = s->high_floor[0], hi = s->high_floor[0];
+        for (int k = 1; k < s->high_floors; ++k) {
+            if (s->high_floor[k] < lo) lo = s->high_floor[k];
+            if (s->high_floor[k] > hi) hi = s->high_floor[k];
+        }
+        s->high_gain *= hi > 0.0f ? kvdsp_clampf((lo / hi - KVDSP_SRP_HIGH_FLOOR_SPREAD) /
+                                                     (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f, 0.0f, 1.0f)
+                                  : 0.0f;
+    }
+    const float g = s->high_gain * s->high_share;
+    if (!(g > 0.0f)) return s->corr;
+    for (int j = 0; j < n; ++j) s->high_eff[j] = s->corr[j] - g * s->high_steady[j];
+    return s->high_eff;
+}
+
 /* Start of a sweep: the correlations frozen into the map's look-up table at 1/8-lag steps (pair_table). Pairs
  * whose baseline equals (or is the exact opposite of) an earlier pair's look up the same (mirrored) table step
  * at every point: their entries are added into that pair's table (after it, in pair order), so each point costs
  * one look-up per distinct baseline; their own tables are left as they were. */
 static void start_sweep(kvdsp_srp_t *s) {
+    const float *corr = high_read(s);
     if (s->n_ref > 0) {
         /* small grids: only the entries some point looks up */
-        for (int r = 0; r < s->n_ref; ++r) s->up[s->ref_q[r]] = interp_at(s->corr, s->ref_i[r], s->ref_k[r]);
+        for (int r = 0; r < s->n_ref; ++r) s->up[s->ref_q[r]] = interp_at(corr, s->ref_i[r], s->ref_k[r]);
         return;
     }
     for (int p = 0; p < s->n_eval; ++p) {
         const int L = s->lag_max[p], lead = s->lead[p];
-        const float *c = s->corr + s->off[p];
+        const float *c = corr + s->off[p];
         float *u = s->up + s->up_off[lead];
         if (lead == p)
             pair_table(u, c, L, 0, 1);
@@ -2508,10 +2578,13 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     s->onset_run = run_start = s->onset_seen = 1;
             }
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
+            int teach = 0; /* this observation teaches the high band's steady correlation */
             if (s->tie) {
                 /* the notch's learning, near the band's steady level: this observation's bits, or while the notch
-                 * is on a probe without it */
-                (void)steady_update(s, &s->nt_level, e_now, &s->nt_near);
+                 * is on a probe without it; the same observations teach the high band's steady part while no
+                 * narrow band is notched (the notch takes that one out) */
+                const float share = steady_update(s, &s->nt_level, e_now, &s->nt_near);
+                if (s->high_on) teach = high_observe(s, e_now, share, &alpha);
                 /* reads every KVDSP_SRP_NOTCH_EVERY observations while a band may be there (the envelope
                  * correlated far out, or the notch about to come on), else KVDSP_SRP_NOTCH_SLOW times as seldom */
                 const int maybe = s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL;
@@ -2547,16 +2620,20 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 float *const first = s->tie_short ? s->lead_corr : s->onset_corr;
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
-                              first + s->off[p], 1);
+                              first + s->off[p], 1, 0.0f);
                 if (!s->tie_short) memcpy(s->lead_corr, s->onset_corr, (size_t)n_lags * sizeof(float));
             } else if (run_later) {
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
-                              s->lead_corr + s->off[p], 2);
-            } else
+                              s->lead_corr + s->off[p], 2, KVDSP_SRP_LEAD_ALPHA);
+            } else if (teach)
+                for (int p = 0; p < s->n_eval; ++p)
+                    pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
+                              s->high_steady + s->off[p], 2, s->high_steady_alpha);
+            else
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha, NULL,
-                              0);
+                              0, 0.0f);
             if (s->tie_on) {
                 /* the tie band's half after the boundary, then its correlation, weighted by the band's own onsets:
                  * its syllables (voiced, lower) start elsewhere than the high band's, and a source off the front

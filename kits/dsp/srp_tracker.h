@@ -71,7 +71,7 @@ extern "C" {
 #define KVDSP_SRP_CORR_TAU_S 0.030     /* correlation smoothing (onsets) */
 #define KVDSP_SRP_ONSET_RATIO 2.0f     /* an onset: level over twice the recent level, voice band */
 #define KVDSP_SRP_QUIET_WEIGHT 0.125f  /* weight of other observations, voice band */
-#define KVDSP_SRP_HIGH_ONSET_RATIO 2.5f    /* the same two for the high band (steep front end) */
+#define KVDSP_SRP_HIGH_ONSET_RATIO 2.5f   /* the same two for the high band (steep front end) */
 #define KVDSP_SRP_HIGH_QUIET_WEIGHT 0.1f
 #define KVDSP_SRP_LONG_ONSET_RATIO 3.0f    /* the same two on arrays with a tie band (see kvdsp_srp_init) */
 #define KVDSP_SRP_LONG_QUIET_WEIGHT 0.05f
@@ -141,6 +141,15 @@ extern "C" {
 #define KVDSP_SRP_STEADY_SPREAD 0.25f     /* while the four windows' least levels stay within this ratio and twice */
 #define KVDSP_SRP_STEADY_MOST 0.8f        /* (then at most this much of it is taken out); */
 #define KVDSP_SRP_STEADY_DROP 4.0f        /* the band's readings fall by this much of its steady share */
+#define KVDSP_SRP_HIGH_STEADY_NEAR 1.0f   /* the high band's steady part (short arrays): observations under this many
+                                           * times its steady level (nt_level) teach its correlation, */
+#define KVDSP_SRP_HIGH_STEADY_EVERY 4     /* (every fourth of them: it changes as slowly as the level); */
+#define KVDSP_SRP_HIGH_HELD_FROM 0.6f     /* taken out while the steady level holds this share of the band's mean */
+#define KVDSP_SRP_HIGH_HELD_FULL 0.9f     /* level, fully from this share (a talker alone leaves it far lower, and a
+                                           * walker's reverberation in a quiet room holds about half of it) */
+#define KVDSP_SRP_HIGH_MEAN_TAU_S 2.0     /* (the mean over this), */
+#define KVDSP_SRP_HIGH_FLOORS 8           /* and while the steady level at the end of the last this many windows */
+#define KVDSP_SRP_HIGH_FLOOR_SPREAD 0.5f  /* stays within this ratio (fully within the ratio halfway to 1) */
 #define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
                                            * observations near the band's steady level (the band's centre from
                                            * up to KVDSP_SRP_NOTCH_MICS microphones' bits), */
@@ -378,6 +387,18 @@ typedef struct kvdsp_srp_t {
     int onset_seen;        /* a run of onsets started since the last refresh (see follow_slots) */
     float onset_corr[KVDSP_SRP_LAG_BUDGET]; /* the high band's correlation of the last first onset of a run alone */
     float lead_corr[KVDSP_SRP_LAG_BUDGET];  /* the same over the last run of onsets (see lead_peak) */
+    /* the high band's steady part (a fan's broadband noise, which above the tie band can hold more of the band than
+     * a talker's speech): the correlation of the observations near its steady level (nt_level), that level's share
+     * of the observations smoothed as corr is, how much of it is taken out (high_gain, at a sweep's start) and corr
+     * less it as the map reads it */
+    float high_steady[KVDSP_SRP_LAG_BUDGET];
+    float high_share, high_gain, high_steady_alpha;
+    float high_mean, high_mean_alpha; /* the band's mean level over KVDSP_SRP_HIGH_MEAN_TAU_S */
+    int high_teach; /* near observations since the last one that taught high_steady */
+    float high_floor[KVDSP_SRP_HIGH_FLOORS]; /* the steady level at the end of each of the last windows, */
+    int high_floor_at, high_floors;          /* the next one's slot, how many are held */
+    int high_on;    /* the short arrays learn and take out the high band's steady part */
+    float high_eff[KVDSP_SRP_LAG_BUDGET];
     /* the tie band's steady part (a fan's or a projector's tone, which that band reads where a talker's voiced
      * syllables lie): its steady level, the correlation of the observations near it (tie_steady), that level's
      * share of the observations smoothed as tie_corr and tie_first are, how much of it is taken out (tie_gain),

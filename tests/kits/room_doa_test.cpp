@@ -1,12 +1,16 @@
 // Directions in a reverberant room: the room simulator itself (reverberation, direct-to-reverberant ratio, the
 // reference locator), the camera boards' tracker against the SRP-PHAT reference on the same fixtures (median,
 // 90th percentile, the sides, plane waves kept; real speech from espeak-ng voices; the Drasken's aliases told
-// apart; a talker kept beside a steady narrow band, below and inside the high band), Autosteered Cardioids choosing a
-// talker over a steady hiss and beside a steady narrow band, and the Pellavine pass's azimuth without offset.
+// apart; a talker kept beside a steady narrow band, below and inside the high band, and beside a fan), Autosteered
+// Cardioids choosing a talker over a steady hiss and beside a steady narrow band, and the Pellavine pass's azimuth
+// without offset.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -1382,6 +1386,133 @@ TEST(RoomDoa, TheDraskenKeepsTheTalkerThroughTheSecondAfterItsNotchComesOnBeside
         windows += " " + std::to_string(here);
     }
     EXPECT_LE(far, 2) << "windows off per take:" << windows;
+}
+
+// In-place radix-2 FFT (size a power of two); `inverse` turns the exponent's sign, without scaling.
+void fft(std::vector<std::complex<double>>& a, bool inverse) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double ang = 2.0 * std::acos(-1.0) / static_cast<double>(len) * (inverse ? 1.0 : -1.0);
+        const std::complex<double> step(std::cos(ang), std::sin(ang));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0);
+            for (std::size_t j = 0; j < len / 2; ++j) {
+                const std::complex<double> x = a[i + j], y = a[i + j + len / 2] * w;
+                a[i + j] = x + y;
+                a[i + j + len / 2] = x - y;
+                w *= step;
+            }
+        }
+    }
+}
+
+// A fan's steady broadband noise from `seed`: Gaussian, `slope_db` per octave over 60 Hz - 8 kHz, with its blades'
+// hum at `hum_hz` and two harmonics when that is above 0, its level swelling by 1 dB over a few seconds when
+// `swell`; RMS about 0.05.
+std::vector<float> fan_noise(double seconds, double slope_db, double hum_hz, bool swell, std::uint32_t seed) {
+    const double two_pi = 2.0 * std::acos(-1.0);
+    const auto n = static_cast<std::size_t>(seconds * kFs);
+    std::size_t size = 1;
+    while (size < n) size <<= 1;
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> g(0.0, 1.0);
+    std::vector<std::complex<double>> x(size);
+    for (std::size_t k = 1; k < size / 2; ++k) {
+        const double f = static_cast<double>(k) * kFs / static_cast<double>(size);
+        if (f < 60.0 || f > 8000.0) continue;
+        const double amp = std::pow(10.0, slope_db * std::log2(f / 1000.0) / 20.0);
+        const double re = g(rng), im = g(rng);
+        x[k] = amp * std::complex<double>(re, im);
+        x[size - k] = std::conj(x[k]);
+    }
+    fft(x, true);
+    double power = 0.0;
+    for (std::size_t i = 0; i < n; ++i) power += x[i].real() * x[i].real();
+    const double rms = std::sqrt(power / static_cast<double>(n));
+    std::vector<double> y(n);
+    for (std::size_t i = 0; i < n; ++i) y[i] = x[i].real() / rms;
+    if (hum_hz > 0.0) {
+        std::uniform_real_distribution<double> phase(0.0, two_pi);
+        const double a[3] = {0.55, 0.3, 0.18}, p0 = phase(rng), p1 = phase(rng), p2 = phase(rng);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / kFs;
+            y[i] += a[0] * std::sin(two_pi * hum_hz * t + p0) + a[1] * std::sin(2.0 * two_pi * hum_hz * t + p1) +
+                    a[2] * std::sin(3.0 * two_pi * hum_hz * t + p2);
+        }
+    }
+    const double period = 3.0 + static_cast<double>(seed % 3), start = static_cast<double>(seed % 7);
+    std::vector<float> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kFs;
+        const double gain_db = swell ? 0.5 * std::sin(two_pi * t / period + start) : 0.0;
+        out[i] = static_cast<float>(0.05 * y[i] * std::pow(10.0, gain_db / 20.0));
+    }
+    return out;
+}
+
+// A fan 2 m away at the talker's height, 10 dB under him, its steady broadband noise falling 3 or 2 dB per octave
+// (the second with its blades' hum at 150 Hz) and swelling by 1 dB over a few seconds, in a room of RT60 0.35 s near
+// a wall and one of 0.45 s in the middle. Above 2 kHz the fan holds more of the Halvek's high band than his speech
+// does, which falls faster; while the map read the band's correlations whole it read the fan or between the two (45
+// and 33 degrees off). The high band takes its steady part out and reads him within 10 degrees; the same talkers
+// alone stay within 5. The cases: of a family of such takes, the first two main read more than 20 degrees off.
+TEST(RoomDoa, TheHalvekKeepsTheTalkerBesideAFan) {
+    const std::vector<std::string> nl = {"We moeten de planning voor volgende week nog bespreken.",
+                                         "De vergadering is verplaatst naar donderdagmiddag.",
+                                         "Kun je de cijfers van het kwartaal even sturen?"};
+    const std::vector<std::string> es = {"Necesitamos revisar el presupuesto antes del viernes.",
+                                         "La reunion empieza a las tres en la sala grande.",
+                                         "Por favor, envia el informe a todo el equipo."};
+    const struct {
+        OwnRoom room;
+        const char* voice;
+        int words_per_minute;
+        const std::vector<std::string>* text;
+        int first;
+        double az, dist, fan_az, slope_db, hum_hz;
+        std::uint32_t seed;
+    } cases[] = {
+        {{"G1 wall", {5.5, 2.8, 6.0}, 0.35, true, 7101},
+         "nl",
+         155,
+         &nl,
+         0,
+         61.758586,
+         1.535476,
+         16.278311,
+         -3.0,
+         0.0,
+         9117},
+        {{"G2 middle", {6.0, 3.0, 5.0}, 0.45, false, 7102},
+         "es",
+         160,
+         &es,
+         1,
+         -63.982195,
+         1.328681,
+         -31.453118,
+         -2.0,
+         150.0,
+         9138},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room.name);
+        const std::vector<float> talk = read_aloud(c.voice, c.words_per_minute, *c.text, c.first, 0.25, 4.0);
+        const Vec3 u = room::array_direction(c.az, 0.0);
+        const Parts p = talker_beside(board_capsules(Board::Halvek), own_room(c.room), talk, {u, c.dist},
+                                      fan_noise(4.0, c.slope_db, c.hum_hz, true, c.seed),
+                                      {room::array_direction(c.fan_az, 0.0), 2.0}, 10.0, c.seed);
+        EXPECT_LT(tracker_error_deg(Board::Halvek, p.sum(), u, 1.0), 10.0);
+        std::vector<std::vector<float>> alone = p.talker;
+        add_sensor_noise(alone, 4.0, c.seed, 40.0);
+        EXPECT_LT(tracker_error_deg(Board::Halvek, alone, u, 1.0), 5.0);
+    }
 }
 
 // Talkers of the same family: alone the Drasken reads each within 30 degrees, while his map holds aliases nearly as
