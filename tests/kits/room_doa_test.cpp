@@ -1388,30 +1388,6 @@ TEST(RoomDoa, TheDraskenKeepsTheTalkerThroughTheSecondAfterItsNotchComesOnBeside
     EXPECT_LE(far, 2) << "windows off per take:" << windows;
 }
 
-// In-place radix-2 FFT (size a power of two); `inverse` turns the exponent's sign, without scaling.
-void fft(std::vector<std::complex<double>>& a, bool inverse) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const double ang = 2.0 * std::acos(-1.0) / static_cast<double>(len) * (inverse ? 1.0 : -1.0);
-        const std::complex<double> step(std::cos(ang), std::sin(ang));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1.0);
-            for (std::size_t j = 0; j < len / 2; ++j) {
-                const std::complex<double> x = a[i + j], y = a[i + j + len / 2] * w;
-                a[i + j] = x + y;
-                a[i + j + len / 2] = x - y;
-                w *= step;
-            }
-        }
-    }
-}
-
 // A fan's steady broadband noise from `seed`: Gaussian, `slope_db` per octave over 60 Hz - 8 kHz, with its blades'
 // hum at `hum_hz` and two harmonics when that is above 0, its level swelling by 1 dB over a few seconds when
 // `swell`; RMS about 0.05.
@@ -1431,7 +1407,7 @@ std::vector<float> fan_noise(double seconds, double slope_db, double hum_hz, boo
         x[k] = amp * std::complex<double>(re, im);
         x[size - k] = std::conj(x[k]);
     }
-    fft(x, true);
+    room::fft(x, true);
     double power = 0.0;
     for (std::size_t i = 0; i < n; ++i) power += x[i].real() * x[i].real();
     const double rms = std::sqrt(power / static_cast<double>(n));

@@ -8,6 +8,7 @@
 // Pure functions of their arguments; deterministic; no shared state, callable from any thread.
 #include <array>
 #include <cstddef>
+#include <complex>
 #include <vector>
 
 namespace kvr::test::room {
@@ -93,5 +94,8 @@ Vec3 array_direction(double az_deg, double el_deg);
 // Median and 90th percentile (nearest rank) of a set of values.
 double median(std::vector<double> v);
 double percentile90(std::vector<double> v);
+
+// In-place radix-2 FFT of a (its size a power of two); `inverse` turns the exponent's sign, without scaling.
+void fft(std::vector<std::complex<double>>& a, bool inverse);
 
 }  // namespace kvr::test::room
