@@ -424,9 +424,8 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
         s->onset_ratio = KVDSP_SRP_LONG_ONSET_RATIO;
         s->clear_ratio = KVDSP_SRP_LONG_CLEAR_RATIO;
     }
-    /* the follower (see follow_slots): on the long arrays, whose clear onsets are rarest over a microphone's own
-     * noise (a short square's high band counts weaker onsets and reads a walker within 0.4 s there) */
-    s->fw_use = s->tie && !s->tie_short && !s->cfg.steady_peaks;
+    /* the follower (see follow_slots) */
+    s->fw_use = s->tie && !s->cfg.steady_peaks;
     plan_schedule(s);
     kvdsp_srp_set_rate(s, 0.30f);
     s->hold_s = 0.0f;
@@ -501,6 +500,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->fw_n, 0, sizeof s->fw_n);
     memset(s->fw_on, 0, sizeof s->fw_on);
     s->fw_hops = s->onset_seen = 0;
+    s->fw_age = 0.0f;
     s->fw_runs[0] = s->fw_runs[1] = 0;
     s->fw_loud = 0.25f; /* under KVDSP_SRP_FOLLOW_LOUD_SHARE: a loud talker lifts it within a second */
     memset(s->peaks, 0, sizeof s->peaks);
@@ -1157,9 +1157,10 @@ static int put_back_before(kvdsp_srp_t *s) {
     return 1;
 }
 
-/* The follower, on the long arrays (fw_use; not for a steered beam, which holds a direction over seconds): over
- * a microphone's own noise some 20 dB under a talker few of his rises reach the onset ratio in the high band, the
- * map runs on onsets a second old and the slot of a talker who walks stays half a second behind him. Each slot's
+/* The follower, on the arrays with a tie band (fw_use; not for a steered beam, which holds a direction over
+ * seconds): over a microphone's own noise some 20 dB under a talker few of his rises reach the onset ratio in the
+ * high band, the map runs on onsets a second old and the slot of a talker who walks stays half a second behind
+ * him (on the short square too, whose high band counts weaker onsets, in a reverberant room). Each slot's
  * direction in the azimuth plane, smoothed over its updates (KVDSP_SRP_FOLLOW_TAU_S), is read every
  * KVDSP_SRP_FOLLOW_HALF_S; while its last two halves turned the same way by more than the jitter of a talker who
  * stands still (a map top that jumps 10-20 degrees from sweep to sweep moves his slot back and forth, rarely one
@@ -1175,6 +1176,7 @@ static int put_back_before(kvdsp_srp_t *s) {
  * starts it over. */
 static void follow_slots(kvdsp_srp_t *s) {
     s->fw_runs[0] += s->onset_seen;
+    if (s->tie_short) s->fw_age = s->onset_seen ? 0.0f : s->fw_age + (float)(s->slices * KVDSP_SRP_HOP) / s->fs;
     s->onset_seen = 0;
     if ((s->fw_hops += s->slices) < s->fw_every) return;
     s->fw_hops = 0;
@@ -1212,15 +1214,22 @@ static void follow_slots(kvdsp_srp_t *s) {
 }
 
 /* Slot j's output: its direction, turned ahead in azimuth while its follower is on (a step t along the azimuth
- * turns it by atan t). */
+ * turns it by atan t). A short square's high band counts weaker onsets, and a run of them brings its map back
+ * onto the walker: there the step grows from KVDSP_SRP_FOLLOW_FRESH_FROM of it as a run starts to all of it
+ * KVDSP_SRP_FOLLOW_FRESH_S later (led whole, a slot just caught up with him was turned past him). On the half
+ * sphere the output stops at the side: a talker there whose slot closes in on him is no walk behind the array. */
 static void follow_out(kvdsp_srp_t *s, int j) {
     const float *d = s->slot_dir[j];
     float *o = s->out_dir[j];
     memcpy(o, d, sizeof s->out_dir[j]);
     if (!s->fw_on[j] || s->slot_e[j] >= KVDSP_SRP_TRACKED_ENERGY) return;
-    const float t = s->fw_turn[j];
+    float t = s->fw_turn[j];
+    if (s->tie_short)
+        t *= KVDSP_SRP_FOLLOW_FRESH_FROM + (1.0f - KVDSP_SRP_FOLLOW_FRESH_FROM) *
+                                              fminf(s->fw_age / (float)KVDSP_SRP_FOLLOW_FRESH_S, 1.0f);
     o[0] += t * d[2];
     o[2] -= t * d[0];
+    if (s->cfg.grid_id == KVDSP_GRID_HALFSPHERE && o[2] < 0.0f) o[2] = 0.0f;
     normalise3(o);
 }
 

@@ -84,7 +84,9 @@ extern "C" {
 #define KVDSP_SRP_FOLLOW_HALF_S 0.5        /* this long; on while its last two such halves turned the same way */
 #define KVDSP_SRP_FOLLOW_MIN_SIN 0.0261769f /* by more than 1.5 degrees (its sine) each; the output then leads */
 #define KVDSP_SRP_FOLLOW_LEAD_S 0.5        /* the slot by their rate times this, */
-#define KVDSP_SRP_FOLLOW_MAX 0.174533f     /* at most 10 degrees (radians) */
+#define KVDSP_SRP_FOLLOW_MAX 0.174533f     /* at most 10 degrees (radians); */
+#define KVDSP_SRP_FOLLOW_FRESH_FROM 0.333333f /* on the short arrays this share of it as a run of onsets starts, */
+#define KVDSP_SRP_FOLLOW_FRESH_S 0.2       /* growing to all of it this long after */
 #define KVDSP_SRP_FOLLOW_RUNS 3            /* only while at most this many refreshes saw a run of onsets start */
 #define KVDSP_SRP_FOLLOW_LOUD 63.0957f     /* and while the share of the voice gate's reads 18 dB over its floor, */
 #define KVDSP_SRP_FOLLOW_LOUD_TAU_S 2.0    /* smoothed over this, */
@@ -341,6 +343,7 @@ typedef struct kvdsp_srp_t {
     int fw_use; /* the follower runs (see kvdsp_srp_init) */
     int fw_hops, fw_every;
     int fw_runs[2]; /* refreshes that saw a run of onsets start in this half and in the last */
+    float fw_age;   /* seconds since a refresh last saw a run of onsets start (the short arrays, see follow_out) */
     float fw_loud, fw_loud_alpha; /* the share of the gate's reads well over its floor, smoothed by this a read */
     float sweep_rate, sweep_gain, sweep_decay; /* per-refresh slot constants (see kvdsp_srp_set_schedule) */
     float sweep_k[2][3]; /* the same three for sweeps of acquire_slices [0] and of track_slices [1] */

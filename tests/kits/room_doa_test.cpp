@@ -528,6 +528,34 @@ TEST(RoomDoa, TheDraskenFollowsAWalkingTalkerOverTheCapsulesOwnNoise) {
     }
 }
 
+// A talker walking past the Halvek board with the capsules' own noise 20 dB under him, as the speech rooms bench
+// renders a walk: followed at most 0.4 s behind and within 3 degrees of the reference's error. A short square's
+// high band counts weaker onsets than a long array's, yet in a reverberant room at that level they come as sparsely
+// and his slot stays behind him: while the output followed the slot alone, 1.00 and 0.50 s. The cases are walks of
+// a family of such walks (rooms, German and English voices and paths of their own) that the output so followed
+// more than 0.4 s behind: its first two Halvek walks.
+TEST(RoomDoa, TheHalvekFollowsAWalkingTalkerOverTheCapsulesOwnNoise) {
+    const struct {
+        OwnRoom room;
+        double from_az, to_az, distance_m;
+        std::size_t sentence;
+        std::uint32_t noise_seed;
+    } cases[] = {
+        {{"reverberant middle", {4.025, 3.057, 5.820}, 0.769, false, 8802}, -32.3, 57.5, 1.97, 2, 9902},
+        {{"reverberant wall", {5.634, 2.657, 6.782}, 0.802, true, 8808}, -43.2, 34.2, 1.77, 8, 9908},
+    };
+    const double seconds = 8.0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        auto mics = moving_in_room(Board::Halvek, own_room(k.room), german_speech(k.sentence, seconds), k.from_az,
+                                   k.to_az, k.distance_m);
+        add_sensor_noise(mics, seconds, k.noise_seed, 20.0);
+        const Walk w = walk_errors(Board::Halvek, mics, k.from_az, k.to_az, 1.0);
+        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    }
+}
+
 // Talkers who stand still with the capsules' own noise 20 dB under them: what leads a walker's slot there must not
 // move them. The still family's first Drasken talkers near a wall and in a room's middle, in rooms of their own:
 // within 2 degrees of what the output read while it followed the slot alone (1.7 and 1.9 degrees off).
