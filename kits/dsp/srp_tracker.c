@@ -773,7 +773,13 @@ static float shape_at(const kvdsp_srp_t *s, const float *u) {
  * onset of a run holds the direct sound before the room's reflections catch up with it, and the two diagonals,
  * which the same reflections reach at other lags, seldom lean the same way at once. They add tie_shape. */
 static float tie_weight(const kvdsp_srp_t *s) {
-    return kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * s->tie_gain * s->tie_share, 0.0f, 1.0f);
+    /* not as far as the high band's steady part is taken out: a broadband steady source (a fan) that holds the high
+     * band, where the talker's speech falls faster than its noise, holds the tie band too, whose readings are
+     * already less its steady part, and the tie band's onsets are then what is left of the talker. Not for a
+     * narrow band (its sign bits correlated far out): one inside the tie band holds its onsets too */
+    const float high = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f) *
+                       kvdsp_clampf(1.0f - s->nt_tonal / KVDSP_SRP_NOTCH_NEAR_TONAL, 0.0f, 1.0f);
+    return kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * (1.0f - high) * s->tie_gain * s->tie_share, 0.0f, 1.0f);
 }
 
 static float tie_standing(const kvdsp_srp_t *s, const float *u) {

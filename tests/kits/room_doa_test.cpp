@@ -1519,6 +1519,40 @@ TEST(RoomDoa, TheHalvekKeepsTheTalkerBesideAFan) {
     }
 }
 
+// The same family's fans in two of its long rooms (RT60 0.62 and 0.80, in the middle), falling 2 dB per octave,
+// steady, or with a hum at 150 Hz and swelling. The fan holds the Halvek's tie band as well as its high band, and the
+// tie band, whose readings are already less their steady part, counted for nothing by its steady share: beside the
+// fan's remnant in the high band (and its diffuse sound at the ends of the pairs' lags) the map read the fan, the
+// end or between (64 degrees off at 5 dB under, 25 at 10 dB). While the high band takes its steady part out the tie
+// band counts again: off the fan (within 20 degrees) at 5 dB, within 10 at 10 dB.
+TEST(RoomDoa, TheHalvekLetsTheTieBandCarryTheTalkerBesideAFanInALongRoom) {
+    const std::vector<std::string> es = {"Necesitamos revisar el presupuesto antes del viernes.",
+                                         "La reunion empieza a las tres en la sala grande.",
+                                         "Por favor, envia el informe a todo el equipo."};
+    const OwnRoom g4 = {"G4 middle", {5.0, 2.7, 6.5}, 0.62, false, 7104};
+    const OwnRoom g6 = {"G6 middle", {6.2, 2.9, 5.8}, 0.80, false, 7106};
+    const struct {
+        const OwnRoom* room;
+        int first;
+        double az, dist, fan_az, hum_hz;
+        bool swell;
+        double snr_db, bound_deg;
+        std::uint32_t seed;
+    } cases[] = {
+        {&g4, 0, 41.218255, 2.197706, -30.150263, 0.0, false, 5.0, 20.0, 9162},
+        {&g6, 1, 65.223287, 1.764197, -20.066152, 150.0, true, 10.0, 10.0, 9210},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.room->name) + " " + std::to_string(c.snr_db));
+        const std::vector<float> talk = read_aloud("es", 160, es, c.first, 0.25, 4.0);
+        const Vec3 u = room::array_direction(c.az, 0.0);
+        const Parts p = talker_beside(board_capsules(Board::Halvek), own_room(*c.room), talk, {u, c.dist},
+                                      fan_noise(4.0, -2.0, c.hum_hz, c.swell, c.seed),
+                                      {room::array_direction(c.fan_az, 0.0), 2.0}, c.snr_db, c.seed);
+        EXPECT_LT(tracker_error_deg(Board::Halvek, p.sum(), u, 1.0), c.bound_deg);
+    }
+}
+
 // Talkers of the same family: alone the Drasken reads each within 30 degrees, while his map holds aliases nearly as
 // high as him. From the band's switch-on, and on after its notch comes on, half-second windows read one of those
 // aliases: a track more than 30 degrees off him and more than 15 from the band. The cases: of the family, the takes
