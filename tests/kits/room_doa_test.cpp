@@ -74,6 +74,14 @@ double drasken_error_beside_band(const RoomCase& rc, const std::vector<float>& t
     return tracker_error_deg(Board::Drasken, p.sum(), u, 0.75);
 }
 
+// A walker from `from_az` to `to_az`, read from his first second on, followed as the walking rows want: at most 0.4 s
+// behind him and within 3 degrees of the reference's error.
+void expect_walker_followed(Board b, const std::vector<std::vector<float>>& mics, double from_az, double to_az) {
+    const Walk w = walk_errors(b, mics, from_az, to_az, 1.0);
+    EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+    EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+}
+
 TEST(RoomSimulator, TheRoomHasItsReverberationAndTheReferenceFindsAPlaneWave) {
     const room::Shoebox box = fixture_room();
     // Sabine: 0.161 V / (S alpha) = RT60
@@ -489,10 +497,8 @@ TEST(RoomTrackerSpeech, TheDraskenFollowsAWalkingTalker) {
     const std::vector<float> walk = family_speech(3, 8.0);
     for (const std::size_t r : {std::size_t{4}, std::size_t{7}}) {  // R3 wall, R4 middle
         SCOPED_TRACE(rooms[r].name);
-        const Walk w = walk_errors(Board::Drasken, moving_in_room(Board::Drasken, rooms[r], walk, -45.0, 45.0, 2.0),
-                                   -45.0, 45.0, 1.0);
-        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
-        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+        expect_walker_followed(Board::Drasken, moving_in_room(Board::Drasken, rooms[r], walk, -45.0, 45.0, 2.0), -45.0,
+                               45.0);
     }
 }
 
@@ -522,9 +528,7 @@ TEST(RoomDoa, TheDraskenFollowsAWalkingTalkerOverTheCapsulesOwnNoise) {
         auto mics = stepping_in_room(Board::Drasken, own_room(k.room), speech, k.from_az, k.to_az, k.el_deg,
                                      k.distance_m, 0.25);
         add_sensor_noise(mics, k.seconds, k.room.seed, 20.0);
-        const Walk w = walk_errors(Board::Drasken, mics, k.from_az, k.to_az, 1.0);
-        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
-        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+        expect_walker_followed(Board::Drasken, mics, k.from_az, k.to_az);
     }
 }
 
@@ -550,9 +554,7 @@ TEST(RoomDoa, TheHalvekFollowsAWalkingTalkerOverTheCapsulesOwnNoise) {
         auto mics = moving_in_room(Board::Halvek, own_room(k.room), german_speech(k.sentence, seconds), k.from_az,
                                    k.to_az, k.distance_m);
         add_sensor_noise(mics, seconds, k.noise_seed, 20.0);
-        const Walk w = walk_errors(Board::Halvek, mics, k.from_az, k.to_az, 1.0);
-        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
-        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+        expect_walker_followed(Board::Halvek, mics, k.from_az, k.to_az);
     }
 }
 
