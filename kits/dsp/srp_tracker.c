@@ -410,7 +410,8 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
     /* a fan's steady part out of the high band, not for a steered beam: beside a steady 4-8 kHz noise its gain
      * fell by up to 0.9 dB with it. On a long baseline a long room's reverberation holds the band's floor as
      * steadily as a fan, and a talker at the side taken for it reads his alias in front: there only a steady part
-     * that peaks away from the track is taken out (high_elsewhere) */
+     * that peaks away from the track is taken out (high_elsewhere), or one under which the gate's floor stands near
+     * the talker's level (see high_read) */
     s->high_on = s->tie && !s->cfg.steady_peaks;
     if (s->tie_short) tie_second_diagonal(s);
     /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source (the short
@@ -1951,7 +1952,15 @@ static const float *high_read(kvdsp_srp_t *s) {
                                                      (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f, 0.0f, 1.0f)
                                   : 0.0f;
     }
-    if (s->high_gain > 0.0f && !s->tie_short) s->high_gain *= high_elsewhere(s);
+    if (s->high_gain > 0.0f && !s->tie_short) {
+        /* where few of the gate's reads stand well over its floor (fw_loud: a noise near the talker's level holds
+         * the floor) the steady part is that noise's wherever the track has been: a fan held by the track from the
+         * first refresh guards itself; a talker's own tail in a quiet room leaves most reads well over the floor */
+        const float guard = high_elsewhere(s);
+        const float noisy = kvdsp_clampf((KVDSP_SRP_HIGH_LOUD_NONE - s->fw_loud) /
+                                             (KVDSP_SRP_HIGH_LOUD_NONE - KVDSP_SRP_HIGH_LOUD_ALL), 0.0f, 1.0f);
+        s->high_gain *= guard > noisy ? guard : noisy;
+    }
     const float g = s->high_gain * s->high_share;
     if (!(g > 0.0f)) return s->corr;
     for (int j = 0; j < n; ++j) s->high_eff[j] = s->corr[j] - g * s->high_steady[j];
