@@ -1954,11 +1954,13 @@ static const float *high_read(kvdsp_srp_t *s) {
     }
     if (s->high_gain > 0.0f && !s->tie_short) {
         /* where few of the gate's reads stand well over its floor (fw_loud: a noise near the talker's level holds
-         * the floor) the steady part is that noise's wherever the track has been: a fan held by the track from the
-         * first refresh guards itself; a talker's own tail in a quiet room leaves most reads well over the floor */
+         * the floor) the steady part is mostly that noise's wherever the track has been: a fan held by the track
+         * from the first refresh guards itself; a talker's own tail in a quiet room leaves most reads well over the
+         * floor. Half of it at most: a talker far off in a long room holds part of it at his own lags beside a fan */
         const float guard = high_elsewhere(s);
-        const float noisy = kvdsp_clampf((KVDSP_SRP_HIGH_LOUD_NONE - s->fw_loud) /
-                                             (KVDSP_SRP_HIGH_LOUD_NONE - KVDSP_SRP_HIGH_LOUD_ALL), 0.0f, 1.0f);
+        const float noisy = KVDSP_SRP_HIGH_LOUD_MOST * kvdsp_clampf((KVDSP_SRP_HIGH_LOUD_NONE - s->fw_loud) /
+                                                                        (KVDSP_SRP_HIGH_LOUD_NONE - KVDSP_SRP_HIGH_LOUD_ALL),
+                                                                    0.0f, 1.0f);
         s->high_gain *= guard > noisy ? guard : noisy;
     }
     const float g = s->high_gain * s->high_share;

@@ -159,7 +159,8 @@ extern "C" {
 #define KVDSP_SRP_HIGH_ONSET_FROM 0.2f    /* the direct sound reads it from this share of its highest, */
 #define KVDSP_SRP_HIGH_ONSET_SPAN 0.3f    /* fully this much above that; */
 #define KVDSP_SRP_HIGH_LOUD_NONE 0.12f    /* whatever the track held, as far as the share of the gate's reads well */
-#define KVDSP_SRP_HIGH_LOUD_ALL 0.06f     /* over its floor (fw_loud) falls from this toward this */
+#define KVDSP_SRP_HIGH_LOUD_ALL 0.06f     /* over its floor (fw_loud) falls from this toward this, */
+#define KVDSP_SRP_HIGH_LOUD_MOST 0.5f     /* (at most this share of the steady part out then) */
 #define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
                                            * observations near the band's steady level (the band's centre from
                                            * up to KVDSP_SRP_NOTCH_MICS microphones' bits), */
