@@ -407,11 +407,12 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
     }
     tie_setup(s, lo);
     if (!s->tie) s->tie_short = 0;
-    /* a fan's steady part out of the high band: the short arrays only, whose map aliases only at the sides (on a
-     * long baseline a long room's reverberation holds the band's floor as steadily as a fan, and a talker at the
-     * side taken for it reads his alias in front), and not for a steered beam: beside a steady 4-8 kHz noise its
-     * gain fell by up to 0.9 dB with it */
-    s->high_on = s->tie_short && !s->cfg.steady_peaks;
+    /* a fan's steady part out of the high band, not for a steered beam: beside a steady 4-8 kHz noise its gain
+     * fell by up to 0.9 dB with it. On a long baseline a long room's reverberation holds the band's floor as
+     * steadily as a fan, and a talker at the side taken for it reads his alias in front: there only a steady part
+     * that peaks away from the track is taken out (high_elsewhere), or one under which the gate's floor stands near
+     * the talker's level (see high_read) */
+    s->high_on = s->tie && !s->cfg.steady_peaks;
     if (s->tie_short) tie_second_diagonal(s);
     /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source (the short
      * arrays, whose map aliases only at the sides, keep the high band's onsets and weights): its
@@ -453,6 +454,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->high_share = s->high_gain = s->high_mean = 0.0f;
     s->high_teach = s->high_floor_at = s->high_floors = 0;
     memset(s->high_floor, 0, sizeof s->high_floor);
+    memset(s->high_held, 0, sizeof s->high_held);
     memset(&s->tie_steady_level, 0, sizeof s->tie_steady_level);
     memset(s->tie_steady, 0, sizeof s->tie_steady);
     memset(s->tie_eff, 0, sizeof s->tie_eff);
@@ -668,12 +670,12 @@ static float steady_update(const kvdsp_srp_t *s, kvdsp_srp_steady_t *st, float e
 }
 
 /* How much of a band's steady correlation c[0 .. n) is taken out: none while its highest value stays under
- * KVDSP_SRP_STEADY_FROM (sensor noise, a room's diffuse sound), up to KVDSP_SRP_STEADY_MOST from
+ * `from` (KVDSP_SRP_STEADY_FROM: sensor noise, a room's diffuse sound), up to KVDSP_SRP_STEADY_MOST from
  * KVDSP_SRP_STEADY_FULL on (a steady source at one place), and only as far as the band's level is steady: its four
  * windows' least levels within KVDSP_SRP_STEADY_SPREAD of each other (a talker's own quieter parts, read without a
  * noise floor under them, vary far more from window to window). None with the gate bypassed: every observation then
  * counts fully. */
-static float steady_gain_of(const kvdsp_srp_t *s, const kvdsp_srp_steady_t *st, const float *c, int n) {
+static float steady_gain_of(const kvdsp_srp_t *s, const kvdsp_srp_steady_t *st, const float *c, int n, float from) {
     if (s->bypass) return 0.0f;
     float hi = 0.0f;
     for (int k = 0; k < n; ++k)
@@ -686,7 +688,7 @@ static float steady_gain_of(const kvdsp_srp_t *s, const kvdsp_srp_steady_t *st, 
     if (!(hi_w < 1.0e38f) || !(hi_w > 0.0f)) return 0.0f; /* windows not all seen yet */
     const float steady = kvdsp_clampf((lo_w / hi_w - KVDSP_SRP_STEADY_SPREAD) / KVDSP_SRP_STEADY_SPREAD, 0.0f, 1.0f);
     return KVDSP_SRP_STEADY_MOST * steady *
-           kvdsp_clampf((hi - KVDSP_SRP_STEADY_FROM) / (KVDSP_SRP_STEADY_FULL - KVDSP_SRP_STEADY_FROM), 0.0f, 1.0f);
+           kvdsp_clampf((hi - from) / (KVDSP_SRP_STEADY_FULL - from), 0.0f, 1.0f);
 }
 
 /* A peak's reading in the tie band over pair `pair`'s correlation c: its value less KVDSP_SRP_TIE_MIRROR times
@@ -1333,7 +1335,7 @@ static void refresh(kvdsp_srp_t *s) {
         if (s->tie_short && (s->side_turn ^= 1)) short_side_lean(s);
         /* the band's correlations less their steady part */
         const int nt = 2 * s->tie_lag + 1;
-        s->tie_gain = steady_gain_of(s, &s->tie_steady_level, s->tie_steady[0], nt);
+        s->tie_gain = steady_gain_of(s, &s->tie_steady_level, s->tie_steady[0], nt, KVDSP_SRP_STEADY_FROM);
         const float top = s->map[peak[0]] - m;
         /* the standings without tie_shape first: a peak that cannot pass the top's whatever the two read in it
          * leaves it unread */
@@ -1843,7 +1845,18 @@ static inline __attribute__((always_inline)) void pair_table(float *u, const flo
 }
 #undef KVDSP_SRP_PUT
 
-/* One observation of the high band (level e, the steady level's share of it `share`) on the short arrays: what
+/* The strongest slot's direction into u, 0 0 0 while no slot holds. */
+static void held_now(const kvdsp_srp_t *s, float u[3]) {
+    int held = 0;
+    for (int k = 1; k < KVDSP_SRP_SLOTS; ++k)
+        if (s->slot_e[k] > s->slot_e[held]) held = k;
+    if (s->slot_e[held] > 0.0f)
+        memcpy(u, s->slot_dir[held], 3 * sizeof(float));
+    else
+        u[0] = u[1] = u[2] = 0.0f;
+}
+
+/* One observation of the high band (level e, the steady level's share of it `share`): what
  * rises above the band's steady part counts, its weight *alpha by the square of the rest of its level once the
  * steady part is taken out (high_gain), as the tie band's; its share smoothed as corr is. Returns 1 when the
  * observation teaches the steady correlation: every KVDSP_SRP_HIGH_STEADY_EVERY-th one under
@@ -1853,6 +1866,7 @@ static int high_observe(kvdsp_srp_t *s, float e, float share, float *alpha) {
     if (s->nt_level.count == 0) {
         /* a window of the steady level closed: its level kept (see high_read) */
         s->high_floor[s->high_floor_at] = s->nt_level.e;
+        if (!s->tie_short) held_now(s, s->high_held[s->high_floor_at]);
         s->high_floor_at = s->high_floor_at + 1 == KVDSP_SRP_HIGH_FLOORS ? 0 : s->high_floor_at + 1;
         if (s->high_floors < KVDSP_SRP_HIGH_FLOORS) ++s->high_floors;
     }
@@ -1866,7 +1880,50 @@ static int high_observe(kvdsp_srp_t *s, float e, float share, float *alpha) {
     return 1;
 }
 
-/* The high band's correlations as the map reads them on the short arrays: less their steady part (high_steady), by
+/* The sum over the evaluated pairs of each one's highest correlation in corr. */
+static float pair_tops(const kvdsp_srp_t *s, const float *corr) {
+    float top = 0.0f;
+    for (int p = 0; p < s->n_eval; ++p) {
+        const float *c = corr + s->off[p];
+        float hi = c[0];
+        for (int j = 1; j <= 2 * s->lag_max[p]; ++j)
+            if (c[j] > hi) hi = c[j];
+        top += hi;
+    }
+    return top;
+}
+
+/* On the long arrays, how far the high band's steady correlation peaks away from where the track has been: a long
+ * room's tail behind a talker holds the band's floor as steadily as a fan does, but its steady part peaks at his
+ * own lags (taken out, a talker at the side reads his alias in front or across), while a fan's peaks at its own.
+ * The steady part at the lags of the directions the track held at the end of the last windows (high_held), summed
+ * over the pairs, over the sum of its highest on each pair, each direction's as far as the last first onset of a
+ * run (onset_corr, the direct sound) reads there too (from KVDSP_SRP_HIGH_ONSET_FROM of its highest, fully
+ * KVDSP_SRP_HIGH_ONSET_SPAN above that), at its largest over those directions: none taken out from
+ * KVDSP_SRP_HIGH_AT_HELD_NONE on, all of it up to KVDSP_SRP_HIGH_AT_HELD_ALL (and while no track was held). */
+static float high_elsewhere(const kvdsp_srp_t *s) {
+    const float top = pair_tops(s, s->high_steady);
+    if (!(top > 0.0f)) return 1.0f;
+    const float otop = pair_tops(s, s->onset_corr);
+    float most = 0.0f;
+    for (int k = 0; k < s->high_floors; ++k) {
+        const float *u = s->high_held[k];
+        if (u[0] == 0.0f && u[1] == 0.0f && u[2] == 0.0f) continue;
+        float at = 0.0f, on = 0.0f;
+        for (int p = 0; p < s->n_eval; ++p) {
+            at += corr_at(s->high_steady + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
+            on += corr_at(s->onset_corr + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
+        }
+        /* a fan held by the track has no onsets of its own there */
+        at *= otop > 0.0f ? kvdsp_clampf((on / otop - KVDSP_SRP_HIGH_ONSET_FROM) / KVDSP_SRP_HIGH_ONSET_SPAN, 0.0f, 1.0f)
+                          : 1.0f;
+        if (at > most) most = at;
+    }
+    return kvdsp_clampf((KVDSP_SRP_HIGH_AT_HELD_NONE - most / top) / (KVDSP_SRP_HIGH_AT_HELD_NONE - KVDSP_SRP_HIGH_AT_HELD_ALL),
+                        0.0f, 1.0f);
+}
+
+/* The high band's correlations as the map reads them: less their steady part (high_steady), by
  * the steady level's share of the observations (high_share), as far as steady_gain_of takes it out and only while
  * the steady level holds most of the band (from KVDSP_SRP_HIGH_HELD_FROM of its mean level on: a talker alone and
  * the capsules' own noise leave it far lower) and stays level over the longer while below; corr itself while
@@ -1878,7 +1935,10 @@ static const float *high_read(kvdsp_srp_t *s) {
     const float held = s->nt_level.e / (KVDSP_SRP_STEADY_BIAS * s->high_mean + 1e-30f);
     const float by_held =
         kvdsp_clampf((held - KVDSP_SRP_HIGH_HELD_FROM) / (KVDSP_SRP_HIGH_HELD_FULL - KVDSP_SRP_HIGH_HELD_FROM), 0.0f, 1.0f);
-    s->high_gain = steady_gain_of(s, &s->nt_level, s->high_steady, n) * by_held;
+    /* on the long arrays a long room's tail over the capsules' own noise holds the band's floor too, its steady
+     * part reading up to KVDSP_SRP_LONG_STEADY_FROM: only what stands above that is a steady source */
+    const float from = s->tie_short ? KVDSP_SRP_STEADY_FROM : KVDSP_SRP_LONG_STEADY_FROM;
+    s->high_gain = steady_gain_of(s, &s->nt_level, s->high_steady, n, from) * by_held;
     if (s->high_gain > 0.0f) {
         /* a talker's own reverberation in a long room holds the band's least level in the last few windows as
          * steadily as a fan, but over a longer while it follows his speech up and down: a steady source's level
@@ -1891,6 +1951,17 @@ static const float *high_read(kvdsp_srp_t *s) {
         s->high_gain *= hi > 0.0f ? kvdsp_clampf((lo / hi - KVDSP_SRP_HIGH_FLOOR_SPREAD) /
                                                      (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f, 0.0f, 1.0f)
                                   : 0.0f;
+    }
+    if (s->high_gain > 0.0f && !s->tie_short) {
+        /* where few of the gate's reads stand well over its floor (fw_loud: a noise near the talker's level holds
+         * the floor) the steady part is mostly that noise's wherever the track has been: a fan held by the track
+         * from the first refresh guards itself; a talker's own tail in a quiet room leaves most reads well over the
+         * floor. Half of it at most: a talker far off in a long room holds part of it at his own lags beside a fan */
+        const float guard = high_elsewhere(s);
+        const float noisy = KVDSP_SRP_HIGH_LOUD_MOST * kvdsp_clampf((KVDSP_SRP_HIGH_LOUD_NONE - s->fw_loud) /
+                                                                        (KVDSP_SRP_HIGH_LOUD_NONE - KVDSP_SRP_HIGH_LOUD_ALL),
+                                                                    0.0f, 1.0f);
+        s->high_gain *= guard > noisy ? guard : noisy;
     }
     const float g = s->high_gain * s->high_share;
     if (!(g > 0.0f)) return s->corr;

@@ -152,6 +152,15 @@ extern "C" {
 #define KVDSP_SRP_HIGH_MEAN_TAU_S 2.0     /* (the mean over this), */
 #define KVDSP_SRP_HIGH_FLOORS 8           /* and while the steady level at the end of the last this many windows */
 #define KVDSP_SRP_HIGH_FLOOR_SPREAD 0.5f  /* stays within this ratio (fully within the ratio halfway to 1) */
+#define KVDSP_SRP_LONG_STEADY_FROM 0.15f  /* the long arrays: their high band's steady part counts from this high */
+#define KVDSP_SRP_HIGH_AT_HELD_NONE 0.8f  /* the long arrays: nothing taken out while the steady part where the
+                                           * track has been holds this share of its highest, all of it up to */
+#define KVDSP_SRP_HIGH_AT_HELD_ALL 0.5f   /* this share (see high_elsewhere); a direction held counts as far as */
+#define KVDSP_SRP_HIGH_ONSET_FROM 0.2f    /* the direct sound reads it from this share of its highest, */
+#define KVDSP_SRP_HIGH_ONSET_SPAN 0.3f    /* fully this much above that; */
+#define KVDSP_SRP_HIGH_LOUD_NONE 0.12f    /* whatever the track held, as far as the share of the gate's reads well */
+#define KVDSP_SRP_HIGH_LOUD_ALL 0.06f     /* over its floor (fw_loud) falls from this toward this, */
+#define KVDSP_SRP_HIGH_LOUD_MOST 0.5f     /* (at most this share of the steady part out then) */
 #define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
                                            * observations near the band's steady level (the band's centre from
                                            * up to KVDSP_SRP_NOTCH_MICS microphones' bits), */
@@ -400,7 +409,8 @@ typedef struct kvdsp_srp_t {
     int high_teach; /* near observations since the last one that taught high_steady */
     float high_floor[KVDSP_SRP_HIGH_FLOORS]; /* the steady level at the end of each of the last windows, */
     int high_floor_at, high_floors;          /* the next one's slot, how many are held */
-    int high_on;    /* the short arrays learn and take out the high band's steady part */
+    float high_held[KVDSP_SRP_HIGH_FLOORS][3]; /* the long arrays: the strongest slot's direction then (0 0 0: none) */
+    int high_on;    /* the high band's steady part is learnt and taken out (not for a steered beam) */
     float high_eff[KVDSP_SRP_LAG_BUDGET];
     /* the tie band's steady part (a fan's or a projector's tone, which that band reads where a talker's voiced
      * syllables lie): its steady level, the correlation of the observations near it (tie_steady), that level's

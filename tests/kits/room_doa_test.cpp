@@ -1555,6 +1555,42 @@ TEST(RoomDoa, TheHalvekLetsTheTieBandCarryTheTalkerBesideAFanInALongRoom) {
     }
 }
 
+// A fan's steady whoosh: pink noise from 60 Hz to 8 kHz (a second-order high-pass, a fourth-order low-pass), on from
+// the first sample, `seconds` long from `seed`; RMS 0.05.
+std::vector<float> pink_fan(double seconds, std::uint32_t seed) {
+    std::vector<float> x = kvr::kit_scene::pink_noise(kFs, seconds + 0.01, seed, 0.05);
+    x.resize(static_cast<std::size_t>(seconds * kFs));
+    second_order_section(x, true, 60.0);
+    second_order_section(x, false, 8000.0, 0.5412);
+    second_order_section(x, false, 8000.0, 1.3066);
+    double power = 0.0;
+    for (const float v : x) power += static_cast<double>(v) * v;
+    const double gain = 0.05 / std::sqrt(power / static_cast<double>(x.size()) + 1e-30);
+    for (float& v : x) v = static_cast<float>(v * gain);
+    return x;
+}
+
+// A talker 2 m from the Drasken beside a fan's whoosh 1.7 m away, 78 degrees from him, 10 dB under him, in a room of
+// RT60 0.40 s near a wall. The fan holds most of the long array's high band (his speech falls faster than its
+// noise) and the track from its first refresh, so a steady part that peaks where the track has been was never taken
+// out, and the map read the fan (77 degrees off). Where few of the gate's reads stand well over its floor the
+// steady part goes out wherever the track has been, and the track reads him within 10 degrees; alone, within 5. The
+// case: of a family of such takes, the first one main read more than 20 degrees off (the second, a fan 60 degrees
+// from a talker 2.4 m away, it still reads as main does).
+TEST(RoomDoa, TheDraskenTakesOutAFanThatHeldTheTrackFromTheStart) {
+    const Vec3 u = room::array_direction(14.241077, 0.0);
+    const std::uint32_t seed = 21000;
+    const Parts p = talker_beside(
+        board_capsules(Board::Drasken), own_room("H1 wall", {5.0, 2.8, 5.6}, 0.40, true, 9201), family_speech(40, 4.0),
+        {u, 2.033215}, pink_fan(4.0, seed), {room::array_direction(-63.742295, 0.0), 1.657796}, 10.0, seed);
+    std::vector<std::vector<float>> mics = p.sum();
+    add_sensor_noise(mics, 4.0, seed + 7, 40.0);
+    EXPECT_LT(tracker_error_deg(Board::Drasken, mics, u, 1.0), 10.0);
+    std::vector<std::vector<float>> alone = p.talker;
+    add_sensor_noise(alone, 4.0, seed + 7, 40.0);
+    EXPECT_LT(tracker_error_deg(Board::Drasken, alone, u, 1.0), 5.0);
+}
+
 // Talkers of the same family: alone the Drasken reads each within 30 degrees, while his map holds aliases nearly as
 // high as him. From the band's switch-on, and on after its notch comes on, half-second windows read one of those
 // aliases: a track more than 30 degrees off him and more than 15 from the band. The cases: of the family, the takes
