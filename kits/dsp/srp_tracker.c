@@ -1276,9 +1276,11 @@ static void refresh(kvdsp_srp_t *s) {
     for (; g < np && n_cand < KVDSP_SRP_MAX_CANDIDATES; ++g) KVDSP_CANDIDATE(s->map + g, s->nbr_at[g], g);
 #undef KVDSP_CANDIDATE
 #undef KVDSP_HIGHER
-    /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak. */
-    int peak[3], n_peaks = 0;
-    for (int k = 0; k < 3; ++k) {
+    /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak; three, and on the
+     * long arrays KVDSP_SRP_TIE_PEAKS for the tie band to choose among (the slots read the first three after it) */
+    int peak[KVDSP_SRP_TIE_PEAKS], n_peaks = 0;
+    const int n_find = s->tie && !s->tie_short ? KVDSP_SRP_TIE_PEAKS : 3;
+    for (int k = 0; k < n_find; ++k) {
         int best = -1;
         for (int q = 0; q < n_cand; ++q) {
             const int g = s->cand[q];
@@ -1314,7 +1316,7 @@ static void refresh(kvdsp_srp_t *s) {
     s->v_sum = 0.0f;
     s->v_windows = 0;
 
-    float over_k[3];
+    float over_k[KVDSP_SRP_TIE_PEAKS];
     for (int k = 0; k < n_peaks; ++k) over_k[k] = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
     /* The tie band chooses among the peaks that stand at least KVDSP_SRP_TIE_SHARE as high over the mean as the top
      * one: each reads its tie_standing less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its
@@ -1330,7 +1332,15 @@ static void refresh(kvdsp_srp_t *s) {
      * while a talker who has just taken over reads far higher in it than the last talker's peak that the high band
      * still holds. The other peaks' confidence then stays within KVDSP_SRP_TIE_OTHERS of the top's: the high band
      * holds the last talker's peak and the aliases between two talkers nearly as high as the top for a while after
-     * a change, and their slots must not keep pace with the top's. */
+     * a change, and their slots must not keep pace with the top's.
+     * On the long arrays, where the capsules' own noise holds most of the high band's sign bits (a talker some 20 dB
+     * over it), the map's top stands under KVDSP_SRP_TIE_FLAT over its mean and the talker and his aliases stand
+     * level in it: the talker's peak is as often the fourth or fifth as the first, and its height says little
+     * against the top's. The tie band, far clearer over that noise, then chooses among KVDSP_SRP_TIE_PEAKS peaks,
+     * and a peak it reads KVDSP_SRP_TIE_CLEAR or more needs that much less of the top's height (the share it must
+     * stand at and the shortfall it pays for both scaled by the top's height over KVDSP_SRP_TIE_FLAT). Not for a
+     * peak on the top's side of the centre and no farther off than it: in the middle of a reverberant room the tie
+     * band reads a talker at the side nearer the front, where his alias stands. */
     if (s->tie && n_peaks > 1) {
         if (s->tie_short && (s->side_turn ^= 1)) short_side_lean(s);
         /* the band's correlations less their steady part */
@@ -1339,11 +1349,17 @@ static void refresh(kvdsp_srp_t *s) {
         const float top = s->map[peak[0]] - m;
         /* the standings without tie_shape first: a peak that cannot pass the top's whatever the two read in it
          * leaves it unread */
-        float stand[3], bound = 0.0f;
-        int contend[3], n_contend = 0, read = 0, win = 0;
+        float stand[KVDSP_SRP_TIE_PEAKS], bound = 0.0f;
+        int contend[KVDSP_SRP_TIE_PEAKS], n_contend = 0, read = 0, win = 0;
+        /* how far the high band's heights count (1: fully), and whether one of the first three peaks stood (the
+         * long arrays' side choice reads those alone) */
+        const float flat = s->tie_short ? 1.0f : kvdsp_clampf(top / KVDSP_SRP_TIE_FLAT, 0.0f, 1.0f);
+        int stood = 0;
         for (int k = 1; k < n_peaks; ++k) {
             const float share = (s->map[peak[k]] - m) / top;
-            if (share < KVDSP_SRP_TIE_SHARE) continue;
+            const float xk = s->grid[peak[k]][0], x0 = s->grid[peak[0]][0];
+            const int inward = xk * x0 >= 0.0f && fabsf(xk) <= fabsf(x0);
+            if (share < KVDSP_SRP_TIE_SHARE * (inward ? 1.0f : flat)) continue;
             if (!read) {
                 /* the short arrays read the first onsets' part alone (see tie_standing). With the notch on at the
                  * centre the tie band read, on the long arrays, the steady part goes whole: what the notch leaves of
@@ -1365,7 +1381,11 @@ static void refresh(kvdsp_srp_t *s) {
                 bound = tie_shape_bound(s);
                 read = 1;
             }
-            stand[k] = tie_standing(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
+            const float r = tie_standing(s, s->grid[peak[k]]);
+            const float q = inward || r < KVDSP_SRP_TIE_CLEAR ? 1.0f : flat;
+            if (k < 3 && share >= KVDSP_SRP_TIE_SHARE) stood = 1;
+            if (share < KVDSP_SRP_TIE_SHARE * q) continue;
+            stand[k] = r - KVDSP_SRP_TIE_DEFICIT * q * (1.0f - share);
             if (stand[k] + bound > stand[0] - bound) contend[n_contend++] = k;
         }
         if (n_contend > 0) {
@@ -1397,8 +1417,9 @@ static void refresh(kvdsp_srp_t *s) {
         }
         /* the long arrays' side (see side_choice); not while the notch is on: what it leaves of a steady band still
          * holds the smoothed map's ends, and beside a tone inside the tie band they lean toward it */
-        if (!s->tie_short && read && !s->notch) {
-            win = side_stay(s, peak, n_peaks, stand, m, top, side_choice(s, peak, n_peaks, stand, m, top, win));
+        if (!s->tie_short && stood && !s->notch) {
+            const int n_side = n_peaks < 3 ? n_peaks : 3;
+            win = side_stay(s, peak, n_side, stand, m, top, side_choice(s, peak, n_side, stand, m, top, win));
             for (int k = 0; k < 3; ++k) s->side_votes[k] *= KVDSP_SRP_SIDE_MEMORY;
             s->side_votes[1 + note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SIDE_WIDE)] += 1.0f;
         }
@@ -1420,6 +1441,7 @@ static void refresh(kvdsp_srp_t *s) {
         for (int k = 1; k < n_peaks; ++k)
             if (over_k[k] > KVDSP_SRP_TIE_OTHERS * over_k[0]) over_k[k] = KVDSP_SRP_TIE_OTHERS * over_k[0];
     }
+    if (n_peaks > 3) n_peaks = 3;
     int updated[KVDSP_SRP_SLOTS] = {0, 0, 0};
     /* On the long arrays under the corner the notch starts the map afresh from what it lets through, and it stays
      * flat until the pole pair goes in and starts it again: beside a band switched on while a talker speaks, the
