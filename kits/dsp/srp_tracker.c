@@ -1277,9 +1277,9 @@ static void refresh(kvdsp_srp_t *s) {
 #undef KVDSP_CANDIDATE
 #undef KVDSP_HIGHER
     /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak; three, and on the
-     * long arrays KVDSP_SRP_TIE_PEAKS for the tie band to choose among (the slots read the first three after it) */
-    int peak[KVDSP_SRP_TIE_PEAKS], n_peaks = 0;
-    const int n_find = s->tie && !s->tie_short ? KVDSP_SRP_TIE_PEAKS : 3;
+     * long arrays while the first stands under KVDSP_SRP_TIE_MORE over the mean KVDSP_SRP_TIE_PEAKS, for the tie band
+     * to choose among (the slots read the first three after it) */
+    int peak[KVDSP_SRP_TIE_PEAKS], n_peaks = 0, n_find = 3;
     for (int k = 0; k < n_find; ++k) {
         int best = -1;
         for (int q = 0; q < n_cand; ++q) {
@@ -1291,6 +1291,7 @@ static void refresh(kvdsp_srp_t *s) {
         }
         if (best < 0) break;
         peak[n_peaks++] = best;
+        if (k == 0 && s->tie && !s->tie_short && s->map[best] - m < KVDSP_SRP_TIE_MORE) n_find = KVDSP_SRP_TIE_PEAKS;
     }
     /* On the long arrays the notch's zero pair under the corner raises the top of the band some 20 dB over its
      * bottom, where a microphone's own white noise is all that is left (speech stops near 11 kHz): under a talker
@@ -1336,11 +1337,13 @@ static void refresh(kvdsp_srp_t *s) {
      * On the long arrays, where the capsules' own noise holds most of the high band's sign bits (a talker some 20 dB
      * over it), the map's top stands under KVDSP_SRP_TIE_FLAT over its mean and the talker and his aliases stand
      * level in it: the talker's peak is as often the fourth or fifth as the first, and its height says little
-     * against the top's. The tie band, far clearer over that noise, then chooses among KVDSP_SRP_TIE_PEAKS peaks,
-     * and a peak it reads KVDSP_SRP_TIE_CLEAR or more needs that much less of the top's height (the share it must
-     * stand at and the shortfall it pays for both scaled by the top's height over KVDSP_SRP_TIE_FLAT). Not for a
-     * peak on the top's side of the centre and no farther off than it: in the middle of a reverberant room the tie
-     * band reads a talker at the side nearer the front, where his alias stands. */
+     * against the top's. The tie band, far clearer over that noise, then chooses among KVDSP_SRP_TIE_PEAKS peaks
+     * (from a top under KVDSP_SRP_TIE_MORE on: over a clearer map the fourth and fifth are mostly a steady band's or
+     * the room's, and a tone inside the tie band reads high there), and a peak it reads KVDSP_SRP_TIE_CLEAR or more
+     * needs that much less of the top's height (the share it must stand at and the shortfall it pays for both scaled
+     * by the top's height over KVDSP_SRP_TIE_FLAT). Not for a peak on the top's side of the centre and no farther off
+     * than it: in the middle of a reverberant room the tie band reads a talker at the side nearer the front, where his
+     * alias stands. */
     if (s->tie && n_peaks > 1) {
         if (s->tie_short && (s->side_turn ^= 1)) short_side_lean(s);
         /* the band's correlations less their steady part */
