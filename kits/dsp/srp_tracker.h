@@ -103,7 +103,7 @@ extern "C" {
 #define KVDSP_SRP_SHAPE_WEIGHT 0.8f       /* short arrays: a peak's standing gains this much of its shape_at */
 #define KVDSP_SRP_SHAPE_HALF 3            /* lags either side that shape_at compares */
 #define KVDSP_SRP_TIE_PEAKS 5             /* long arrays: the peaks it may choose among (the slots read three) */
-#define KVDSP_SRP_TIE_MORE 0.175f         /* while the high band's top stands under this over the mean, */
+#define KVDSP_SRP_TIE_MORE 0.14f          /* while the high band's top stands under this over the mean, */
 #define KVDSP_SRP_TIE_FLAT 0.1f           /* the high band's heights counting less while it stands under this, */
 #define KVDSP_SRP_TIE_CLEAR 0.8f          /* for a peak it reads this high (see refresh) */
 #define KVDSP_SRP_TIE_SHARE 0.7f          /* the peaks it chooses among: at least this share of the top's height */
