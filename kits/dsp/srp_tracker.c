@@ -1241,10 +1241,25 @@ static void follow_out(kvdsp_srp_t *s, int j) {
     normalise3(o);
 }
 
+/* The best of the refresh's n_cand candidates more than 25 degrees from each of the n peaks found; -1 when none is
+ * (out of refresh's own loops: the long arrays' fourth and fifth peaks leave its candidate search as it was). */
+static int next_peak(const kvdsp_srp_t *s, int n_cand, const int *peak, int n) {
+    const float cos25 = 0.906307787f;
+    int best = -1;
+    for (int q = 0; q < n_cand; ++q) {
+        const int g = s->cand[q];
+        if (best >= 0 && s->map[g] <= s->map[best]) continue;
+        int far = 1;
+        for (int e = 0; e < n && far; ++e) far = dot3(s->grid[g], s->grid[peak[e]]) < cos25;
+        if (far) best = g;
+    }
+    return best;
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
-    const float cos25 = 0.906307787f, cos20 = 0.939692621f;
+    const float cos20 = 0.939692621f;
     const double mean = s->map_sum; /* summed in point order as the slices were evaluated */
     s->map_sum = 0.0;
     const float m = (float)(mean / np);
@@ -1279,20 +1294,15 @@ static void refresh(kvdsp_srp_t *s) {
     /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak; three, and on the
      * long arrays while the first stands under KVDSP_SRP_TIE_MORE over the mean KVDSP_SRP_TIE_PEAKS, for the tie band
      * to choose among (the slots read the first three after it) */
-    int peak[KVDSP_SRP_TIE_PEAKS], n_peaks = 0, n_find = 3;
-    for (int k = 0; k < n_find; ++k) {
-        int best = -1;
-        for (int q = 0; q < n_cand; ++q) {
-            const int g = s->cand[q];
-            if (best >= 0 && s->map[g] <= s->map[best]) continue;
-            int far = 1;
-            for (int e = 0; e < n_peaks && far; ++e) far = dot3(s->grid[g], s->grid[peak[e]]) < cos25;
-            if (far) best = g;
-        }
+    int peak[KVDSP_SRP_TIE_PEAKS], n_peaks = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int best = next_peak(s, n_cand, peak, n_peaks);
         if (best < 0) break;
         peak[n_peaks++] = best;
-        if (k == 0 && s->tie && !s->tie_short && s->map[best] - m < KVDSP_SRP_TIE_MORE) n_find = KVDSP_SRP_TIE_PEAKS;
     }
+    if (n_peaks == 3 && s->tie && !s->tie_short && s->map[peak[0]] - m < KVDSP_SRP_TIE_MORE)
+        for (int best; n_peaks < KVDSP_SRP_TIE_PEAKS && (best = next_peak(s, n_cand, peak, n_peaks)) >= 0;)
+            peak[n_peaks++] = best;
     /* On the long arrays the notch's zero pair under the corner raises the top of the band some 20 dB over its
      * bottom, where a microphone's own white noise is all that is left (speech stops near 11 kHz): under a talker
      * less than about 30 dB over that noise it sets most of the sign bits, the map goes flat, no slot is fed and
