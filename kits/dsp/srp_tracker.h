@@ -161,6 +161,13 @@ extern "C" {
 #define KVDSP_SRP_HIGH_LOUD_NONE 0.12f    /* whatever the track held, as far as the share of the gate's reads well */
 #define KVDSP_SRP_HIGH_LOUD_ALL 0.06f     /* over its floor (fw_loud) falls from this toward this, */
 #define KVDSP_SRP_HIGH_LOUD_MOST 0.5f     /* (at most this share of the steady part out then) */
+#define KVDSP_SRP_CARRY_TAU_S 0.3         /* the long arrays: how far a steady source owns the high band where the
+                                           * track has been, smoothed over this (high_owned_sm), */
+#define KVDSP_SRP_CARRY_FROM 0.25f        /* counts from this high, */
+#define KVDSP_SRP_CARRY_SPAN 0.4f         /* fully this much above it (high_owned); the tie band's readings then go */
+#define KVDSP_SRP_CARRY_WEIGHT 2.0f       /* into the longest pair's table by this times high_owned (carry_tie), */
+#define KVDSP_SRP_CARRY_CLIMB 4           /* and the map's choice climbs to the high band's own peak within this many
+                                           * grid steps */
 #define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
                                            * observations near the band's steady level (the band's centre from
                                            * up to KVDSP_SRP_NOTCH_MICS microphones' bits), */
@@ -412,6 +419,12 @@ typedef struct kvdsp_srp_t {
     float high_held[KVDSP_SRP_HIGH_FLOORS][3]; /* the long arrays: the strongest slot's direction then (0 0 0: none) */
     int high_on;    /* the high band's steady part is learnt and taken out (not for a steered beam) */
     float high_eff[KVDSP_SRP_LAG_BUDGET];
+    /* the long arrays: how far a steady source owns the high band where the track has been (the steady gain before
+     * high_elsewhere's guard, less that guard), smoothed, and the share of the carry it makes (see carry_tie);
+     * whether this sweep's table carries the tie band's readings and what they added to the longest pair's */
+    float high_owned_sm, high_owned;
+    int carry_on;
+    float carried[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];
     /* the tie band's steady part (a fan's or a projector's tone, which that band reads where a talker's voiced
      * syllables lie): its steady level, the correlation of the observations near it (tie_steady), that level's
      * share of the observations smoothed as tie_corr and tie_first are, how much of it is taken out (tie_gain),
