@@ -1969,7 +1969,13 @@ static const float *high_read(kvdsp_srp_t *s) {
          * from the first refresh guards itself; a talker's own tail in a quiet room leaves most reads well over the
          * floor. Half of it at most: a talker far off in a long room holds part of it at his own lags beside a fan */
         const float guard = high_elsewhere(s);
-        own *= 1.0f - guard;
+        /* and only while a noise near the talker's level holds the gate's floor (a talker's own tail in a quiet
+         * room peaks at his lags too, with most of the gate's reads well over its floor) and no narrow band is on
+         * its way to the notch */
+        own *= (1.0f - guard) *
+               kvdsp_clampf((KVDSP_SRP_CARRY_LOUD_NONE - s->fw_loud) / (KVDSP_SRP_CARRY_LOUD_NONE - KVDSP_SRP_CARRY_LOUD_ALL),
+                            0.0f, 1.0f) *
+               (s->nt_count > 0 ? 0.0f : 1.0f);
         const float noisy = KVDSP_SRP_HIGH_LOUD_MOST * kvdsp_clampf((KVDSP_SRP_HIGH_LOUD_NONE - s->fw_loud) /
                                                                         (KVDSP_SRP_HIGH_LOUD_NONE - KVDSP_SRP_HIGH_LOUD_ALL),
                                                                     0.0f, 1.0f);

@@ -163,6 +163,8 @@ extern "C" {
 #define KVDSP_SRP_HIGH_LOUD_MOST 0.5f     /* (at most this share of the steady part out then) */
 #define KVDSP_SRP_CARRY_TAU_S 0.3         /* the long arrays: how far a steady source owns the high band where the
                                            * track has been, smoothed over this (high_owned_sm), */
+#define KVDSP_SRP_CARRY_LOUD_NONE 0.24f   /* (none of it while the share of the gate's reads well over its floor */
+#define KVDSP_SRP_CARRY_LOUD_ALL 0.18f    /* (fw_loud) stands this high, all of it from this low) */
 #define KVDSP_SRP_CARRY_FROM 0.25f        /* counts from this high, */
 #define KVDSP_SRP_CARRY_SPAN 0.4f         /* fully this much above it (high_owned); the tie band's readings then go */
 #define KVDSP_SRP_CARRY_WEIGHT 2.0f       /* into the longest pair's table by this times high_owned (carry_tie), */
