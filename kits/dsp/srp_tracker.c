@@ -1961,8 +1961,8 @@ static const float *high_read(kvdsp_srp_t *s) {
                                                      (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f, 0.0f, 1.0f)
                                   : 0.0f;
     }
-    /* how far a steady source owns the band while the track holds it (see carry_tie) */
-    float own = s->tie_short ? 0.0f : kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f);
+    /* how far a steady source owns the band while the track holds it (the long arrays, see carry_tie) */
+    float own = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f);
     if (s->high_gain > 0.0f && !s->tie_short) {
         /* where few of the gate's reads stand well over its floor (fw_loud: a noise near the talker's level holds
          * the floor) the steady part is mostly that noise's wherever the track has been: a fan held by the track
@@ -1970,20 +1970,26 @@ static const float *high_read(kvdsp_srp_t *s) {
          * floor. Half of it at most: a talker far off in a long room holds part of it at his own lags beside a fan */
         const float guard = high_elsewhere(s);
         /* and only while a noise near the talker's level holds the gate's floor (a talker's own tail in a quiet
-         * room peaks at his lags too, with most of the gate's reads well over its floor) and no narrow band is on
-         * its way to the notch */
+         * room peaks at his lags too, with most of the gate's reads well over its floor) and no narrow band may be
+         * there (on its way to the notch, or its envelope correlated far out) */
         own *= (1.0f - guard) *
                kvdsp_clampf((KVDSP_SRP_CARRY_LOUD_NONE - s->fw_loud) / (KVDSP_SRP_CARRY_LOUD_NONE - KVDSP_SRP_CARRY_LOUD_ALL),
                             0.0f, 1.0f) *
-               (s->nt_count > 0 ? 0.0f : 1.0f);
+               (s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL ? 0.0f : 1.0f);
         const float noisy = KVDSP_SRP_HIGH_LOUD_MOST * kvdsp_clampf((KVDSP_SRP_HIGH_LOUD_NONE - s->fw_loud) /
                                                                         (KVDSP_SRP_HIGH_LOUD_NONE - KVDSP_SRP_HIGH_LOUD_ALL),
                                                                     0.0f, 1.0f);
         s->high_gain *= guard > noisy ? guard : noisy;
     }
-    s->high_owned_sm += kvdsp_alpha((double)(s->slices * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CARRY_TAU_S) *
-                        (own - s->high_owned_sm);
-    s->high_owned = kvdsp_clampf((s->high_owned_sm - KVDSP_SRP_CARRY_FROM) / KVDSP_SRP_CARRY_SPAN, 0.0f, 1.0f);
+    if (!s->tie_short) {
+        if (s->carry_slices != s->slices) {
+            /* the smoothing per sweep of this length (kept while the length stays) */
+            s->carry_slices = s->slices;
+            s->carry_alpha = kvdsp_alpha((double)(s->slices * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CARRY_TAU_S);
+        }
+        s->high_owned_sm += s->carry_alpha * (own - s->high_owned_sm);
+        s->high_owned = kvdsp_clampf((s->high_owned_sm - KVDSP_SRP_CARRY_FROM) / KVDSP_SRP_CARRY_SPAN, 0.0f, 1.0f);
+    }
     const float g = s->high_gain * s->high_share;
     if (!(g > 0.0f)) return s->corr;
     for (int j = 0; j < n; ++j) s->high_eff[j] = s->corr[j] - g * s->high_steady[j];

@@ -425,7 +425,8 @@ typedef struct kvdsp_srp_t {
      * high_elsewhere's guard, less that guard), smoothed, and the share of the carry it makes (see carry_tie);
      * whether this sweep's table carries the tie band's readings and what they added to the longest pair's */
     float high_owned_sm, high_owned;
-    int carry_on;
+    int carry_on, carry_slices; /* carry_alpha: high_owned_sm's smoothing per sweep of carry_slices hops */
+    float carry_alpha;
     float carried[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];
     /* the tie band's steady part (a fan's or a projector's tone, which that band reads where a talker's voiced
      * syllables lie): its steady level, the correlation of the observations near it (tie_steady), that level's
