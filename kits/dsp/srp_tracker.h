@@ -29,7 +29,9 @@
  * in place of its double zero at 0, which leaves the band above the corner nearly as it was), and in the tie band,
  * paid for by sweeps 16 hops longer while it is on. On the long arrays, once it comes on under the corner beside a
  * band switched on (the gate's floor risen), the slots go back to those of a second or two before it and hold while
- * the fresh map reads nothing.
+ * the fresh map reads nothing. While a steady broadband source (a fan's whoosh) owns the long arrays' high band where
+ * the track has been, the tie band's readings go into the longest pair's table, so the map carries the talker where
+ * that band reads him, and the choice climbs to the high band's own peak nearby (see carry_tie).
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
