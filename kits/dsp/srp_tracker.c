@@ -505,6 +505,9 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->fw_hops = s->onset_seen = 0;
     s->fw_age = 0.0f;
     s->fw_runs[0] = s->fw_runs[1] = 0;
+    s->fw_sparse = s->fw_rise = 0;
+    s->rest_lo = s->rest_ref = 0.0f;
+    s->rest_in = s->rest_away = s->rest_settled = 0;
     s->fw_loud = 0.25f; /* under KVDSP_SRP_FOLLOW_LOUD_SHARE: a loud talker lifts it within a second */
     memset(s->peaks, 0, sizeof s->peaks);
     s->best_dir[0] = s->best_dir[1] = 0.0f;
@@ -1197,6 +1200,7 @@ static void follow_slots(kvdsp_srp_t *s) {
                        s->fw_loud < KVDSP_SRP_FOLLOW_LOUD_SHARE;
     s->fw_runs[1] = s->fw_runs[0];
     s->fw_runs[0] = 0;
+    s->fw_sparse = sparse && !s->bypass;
     if (s->bypass || !sparse) {
         memset(s->fw_on, 0, sizeof s->fw_on);
         return;
@@ -1535,6 +1539,16 @@ static void refresh(kvdsp_srp_t *s) {
     s->sweep_phase = (s->sweep_phase + s->slices) % s->track_slices;
     const int long_sweep = s->sweep_tracked || s->track_slices == s->acquire_slices;
     const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || (long_sweep && strongest > 0.0f);
+    /* the long arrays: quiet observations that rise count more while the follower runs on sparse onsets (see
+     * process_hop) */
+    s->fw_rise = s->fw_use && !s->tie_short && s->fw_sparse && strongest < KVDSP_SRP_TRACKED_ENERGY &&
+                 s->fw_loud < KVDSP_SRP_RISE_LOUD && s->rest_settled;
+    if (s->fw_rise) {
+        /* the microphones' own noise, not a fan's: its steady correlation stays as low as a room's tail leaves it
+         * (see high_read) */
+        const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+        for (int k = 0; k < n && s->fw_rise; ++k) s->fw_rise = s->high_steady[k] < KVDSP_SRP_LONG_STEADY_FROM;
+    }
     if (!tracked || s->sweep_phase == 0 || s->sweep_notched != s->notch) use_sweep(s, tracked);
 }
 
@@ -2662,6 +2676,37 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
     s->nt_tc = 2.0f * (2.0f * c2w * c2w - 1.0f);
 }
 
+/* Whether the gate's floor has settled on a steady noise, for fw_rise. A talker who speaks from the start of a
+ * quiet room sets the floor at his own level, and until his first pause it stands as near his peaks as the
+ * microphones' own noise 20 dB under him would: there the follower's test (fw_loud) cannot tell the two apart
+ * for seconds. A steady noise fills every pause to the same floor; a talker's reverberation decays further in
+ * each longer pause. So the floor has settled once a pause (reads within KVDSP_SRP_REST_NEAR of the floor after
+ * KVDSP_SRP_REST_AWAY away from it) rests within KVDSP_SRP_REST_SPREAD of the one before; a pause resting far
+ * lower starts it over, one far higher (too short to reach the floor) is passed by. Per read of the gate. */
+static void floor_rest(kvdsp_srp_t *s, float e) {
+    const float fl = s->vad.floor;
+    if (e <= KVDSP_SRP_REST_NEAR * fl) {
+        if (!s->rest_in && s->rest_away >= KVDSP_SRP_REST_AWAY) {
+            s->rest_in = 1;
+            s->rest_lo = fl;
+        }
+        if (fl < s->rest_lo) s->rest_lo = fl;
+        s->rest_away = 0;
+        return;
+    }
+    if (s->rest_away < KVDSP_SRP_REST_AWAY) ++s->rest_away;
+    if (!s->rest_in || s->rest_away < KVDSP_SRP_REST_END) return;
+    s->rest_in = 0;
+    const float m = s->rest_lo;
+    if (!(s->rest_ref > 0.0f) || m * KVDSP_SRP_REST_SPREAD < s->rest_ref) {
+        s->rest_ref = m;
+        s->rest_settled = 0;
+    } else if (m <= KVDSP_SRP_REST_SPREAD * s->rest_ref) {
+        s->rest_settled = 1;
+        if (m < s->rest_ref) s->rest_ref = m;
+    }
+}
+
 void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, kvdsp_track_t tracks[3],
                            kvdsp_peak_dir_t *dirs) {
     /* Observation schedule: one observation every `obs_every` hops, from the hop pair ending with the last hop
@@ -2745,6 +2790,12 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 } else
                     s->onset_run = run_start = s->onset_seen = 1;
             }
+            /* Over the microphones' own noise near the talker's level few of a talker's rises reach the onset
+             * ratio and the map runs on the observations between them: while the follower finds onsets sparse
+             * and no slot holds a talker (see fw_rise), one that still rises over the recent level counts
+             * KVDSP_SRP_RISE_WEIGHT times. A falling reverberant tail keeps its small weight; a rising one carries
+             * the direct sound of a syllable's start, and a walker's slot keeps up with him. */
+            if (s->fw_rise && alpha == s->quiet_alpha && e_now > s->level) alpha *= KVDSP_SRP_RISE_WEIGHT;
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
             int teach = 0; /* this observation teaches the high band's steady correlation */
             if (s->tie) {
@@ -2904,6 +2955,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         const float v = kvdsp_floor_vad_update(&s->vad, e, (double)(s->vad_hops * KVDSP_SRP_HOP) / s->fs);
         /* the share of reads well over the floor, for the follower (see follow_slots) */
         if (s->fw_use) s->fw_loud += s->fw_loud_alpha * ((e > KVDSP_SRP_FOLLOW_LOUD * s->vad.floor ? 1.0f : 0.0f) - s->fw_loud);
+        if (s->fw_use && !s->tie_short) floor_rest(s, e);
         s->v_sum += v;
         s->v_windows += 1;
         s->sweep_energy = 0.0;

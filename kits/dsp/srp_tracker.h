@@ -9,7 +9,8 @@
  * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by 1/10
  * (1/20 on arrays with a tie band but for the short ones (a 48 mm square), where only clear onsets count fully,
  * weaker ones by 0.5 and the onsets after the first of a run by 0.15 of that) or 1/8 while the gate is on, so
- * reverberant tails and steady sound move it little);
+ * reverberant tails and steady sound move it little; on the long arrays three times that for one that still rises over
+ * the recent level while onsets are sparse over a floor settled on a steady noise, see fw_rise);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1] (on the long
@@ -93,6 +94,16 @@ extern "C" {
 #define KVDSP_SRP_FOLLOW_LOUD 63.0957f     /* and while the share of the voice gate's reads 18 dB over its floor, */
 #define KVDSP_SRP_FOLLOW_LOUD_TAU_S 2.0    /* smoothed over this, */
 #define KVDSP_SRP_FOLLOW_LOUD_SHARE 0.3f   /* stays under this */
+#define KVDSP_SRP_RISE_WEIGHT 3.0f      /* the long arrays while the follower finds onsets sparse, no slot holds a
+                                        * talker, the gate's floor has settled (see floor_rest) and the high band's
+                                        * steady correlation stays under KVDSP_SRP_LONG_STEADY_FROM (the
+                                        * microphones' own noise, not a fan's): an observation that is no onset but
+                                        * rises over the recent level counts this many times */
+#define KVDSP_SRP_RISE_LOUD 0.2f        /* (and while fw_loud stays under this) */
+#define KVDSP_SRP_REST_NEAR 1.26f       /* the gate's floor at rest: reads within 1 dB of it, */
+#define KVDSP_SRP_REST_AWAY 6           /* after this many reads away from it (a pause), */
+#define KVDSP_SRP_REST_END 3            /* the pause over this many reads away again; */
+#define KVDSP_SRP_REST_SPREAD 2.0f      /* settled once two pauses in a row rest within this ratio of each other */
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 #define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
@@ -365,6 +376,13 @@ typedef struct kvdsp_srp_t {
     int fw_runs[2]; /* refreshes that saw a run of onsets start in this half and in the last */
     float fw_age;   /* seconds since a refresh last saw a run of onsets start (the short arrays, see follow_out) */
     float fw_loud, fw_loud_alpha; /* the share of the gate's reads well over its floor, smoothed by this a read */
+    int fw_sparse;  /* the follower's last read found onsets sparse */
+    int fw_rise;    /* quiet observations rising over the recent level count KVDSP_SRP_RISE_WEIGHT times */
+    /* the gate's floor at rest (see floor_rest): the least floor of the pause it is in, the floor the pauses rest at
+     * (the least since one rested far under it), whether it is in a pause, reads since the last one near the floor
+     * (at most KVDSP_SRP_REST_AWAY), and whether a pause has rested with the one before since */
+    float rest_lo, rest_ref;
+    int rest_in, rest_away, rest_settled;
     float sweep_rate, sweep_gain, sweep_decay; /* per-refresh slot constants (see kvdsp_srp_set_schedule) */
     float sweep_k[2][3]; /* the same three for sweeps of acquire_slices [0] and of track_slices [1] */
     kvdsp_peak_dir_t peaks[2];

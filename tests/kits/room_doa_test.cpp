@@ -532,6 +532,40 @@ TEST(RoomDoa, TheDraskenFollowsAWalkingTalkerOverTheCapsulesOwnNoise) {
     }
 }
 
+// A talker walking across the Drasken board's front with the capsules' own noise 20 dB under him, in rooms, voices
+// and paths of their own, rendered as a moving talker and as a room simulator's steps (one after a breath's
+// silence): followed at most 0.4 s behind and within 3 degrees of the reference's error. Over that noise only some
+// two runs of onsets start in 9 s and the map runs on the observations between them; while those counted by their
+// small weight alone, rising or falling, 0.90, 0.65 and 0.50 s behind, the first two also 5.9 and 7.8 degrees off
+// against the reference's 2.8 and 3.9.
+TEST(RoomDoa, TheDraskenFollowsAWalkerOverTheCapsulesOwnNoiseOnTheRisesBetweenHisOnsets) {
+    const struct {
+        OwnRoom room;
+        double from_az, to_az, el_deg, distance_m, seconds;
+        std::size_t voice;
+        bool german, stepping, breath;
+    } cases[] = {
+        {{"middle", {5.8, 2.9, 4.2}, 0.55, false, 7104}, 35.0, -25.0, 0.0, 2.4, 9.5, 9, false, false, false},
+        {{"reverberant wall", {6.2, 3.0, 5.0}, 0.70, true, 7113}, 55.0, -35.0, 2.0, 1.7, 8.0, 1, true, true, false},
+        {{"long middle", {5.9, 2.9, 6.1}, 0.65, false, 7116}, -50.0, 40.0, 0.0, 1.6, 8.0, 16, false, true, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        const double lead_s = k.breath ? 0.4 : 0.0;
+        std::vector<float> speech(static_cast<std::size_t>(lead_s * kFs), 0.0f);
+        const std::vector<float> words =
+            k.german ? german_speech(k.voice, k.seconds - lead_s) : family_speech(k.voice, k.seconds - lead_s);
+        speech.insert(speech.end(), words.begin(), words.end());
+        speech.resize(static_cast<std::size_t>(k.seconds * kFs), 0.0f);
+        auto mics = k.stepping
+                        ? stepping_in_room(Board::Drasken, own_room(k.room), speech, k.from_az, k.to_az, k.el_deg,
+                                           k.distance_m, 0.25)
+                        : moving_in_room(Board::Drasken, own_room(k.room), speech, k.from_az, k.to_az, k.distance_m);
+        add_sensor_noise(mics, k.seconds, k.room.seed, 20.0);
+        expect_walker_followed(Board::Drasken, mics, k.from_az, k.to_az);
+    }
+}
+
 // A talker walking past the Halvek board with the capsules' own noise 20 dB under him, as the speech rooms bench
 // renders a walk: followed at most 0.4 s behind and within 3 degrees of the reference's error. A short square's
 // high band counts weaker onsets than a long array's, yet in a reverberant room at that level they come as sparsely
