@@ -30,7 +30,9 @@
  * in place of its double zero at 0, which leaves the band above the corner nearly as it was), and in the tie band,
  * paid for by sweeps 16 hops longer while it is on. On the long arrays, once it comes on under the corner beside a
  * band switched on (the gate's floor risen), the slots go back to those of a second or two before it and hold while
- * the fresh map reads nothing.
+ * the fresh map reads nothing. While a steady broadband source (a fan's whoosh) owns the long arrays' high band where
+ * the track has been, the tie band's readings go into the longest pair's table, so the map carries the talker where
+ * that band reads him, and the choice climbs to the high band's own peak nearby (see carry_tie).
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
@@ -172,6 +174,15 @@ extern "C" {
 #define KVDSP_SRP_HIGH_LOUD_NONE 0.12f    /* whatever the track held, as far as the share of the gate's reads well */
 #define KVDSP_SRP_HIGH_LOUD_ALL 0.06f     /* over its floor (fw_loud) falls from this toward this, */
 #define KVDSP_SRP_HIGH_LOUD_MOST 0.5f     /* (at most this share of the steady part out then) */
+#define KVDSP_SRP_CARRY_TAU_S 0.3         /* the long arrays: how far a steady source owns the high band where the
+                                           * track has been, smoothed over this (high_owned_sm), */
+#define KVDSP_SRP_CARRY_LOUD_NONE 0.24f   /* (none of it while the share of the gate's reads well over its floor */
+#define KVDSP_SRP_CARRY_LOUD_ALL 0.18f    /* (fw_loud) stands this high, all of it from this low) */
+#define KVDSP_SRP_CARRY_FROM 0.25f        /* counts from this high, */
+#define KVDSP_SRP_CARRY_SPAN 0.4f         /* fully this much above it (high_owned); the tie band's readings then go */
+#define KVDSP_SRP_CARRY_WEIGHT 2.0f       /* into the longest pair's table by this times high_owned (carry_tie), */
+#define KVDSP_SRP_CARRY_CLIMB 4           /* and the map's choice climbs to the high band's own peak within this many
+                                           * grid steps */
 #define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
                                            * observations near the band's steady level (the band's centre from
                                            * up to KVDSP_SRP_NOTCH_MICS microphones' bits), */
@@ -430,6 +441,13 @@ typedef struct kvdsp_srp_t {
     float high_held[KVDSP_SRP_HIGH_FLOORS][3]; /* the long arrays: the strongest slot's direction then (0 0 0: none) */
     int high_on;    /* the high band's steady part is learnt and taken out (not for a steered beam) */
     float high_eff[KVDSP_SRP_LAG_BUDGET];
+    /* the long arrays: how far a steady source owns the high band where the track has been (the steady gain before
+     * high_elsewhere's guard, less that guard), smoothed, and the share of the carry it makes (see carry_tie);
+     * whether this sweep's table carries the tie band's readings and what they added to the longest pair's */
+    float high_owned_sm, high_owned;
+    int carry_on, carry_slices; /* carry_alpha: high_owned_sm's smoothing per sweep of carry_slices hops */
+    float carry_alpha;
+    float carried[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];
     /* the tie band's steady part (a fan's or a projector's tone, which that band reads where a talker's voiced
      * syllables lie): its steady level, the correlation of the observations near it (tie_steady), that level's
      * share of the observations smoothed as tie_corr and tie_first are, how much of it is taken out (tie_gain),
