@@ -407,6 +407,15 @@ std::vector<float> whoosh(std::size_t n, std::uint32_t seed) {
     return x;
 }
 
+// A fan's whoosh and blade-pass hum (fan_signal) without the pink generator's power below 60 Hz, as whoosh: that
+// power reaches no tracker, and counted in the fan's level it would leave the fan some 20 dB quieter than its row
+// says in the bands a tracker reads.
+std::vector<float> blade_fan(std::size_t n, std::uint32_t seed) {
+    std::vector<float> x = fan_signal(n, seed);
+    second_order_section(x, true, 60.0);
+    return x;
+}
+
 // Talkers beside a fan at their own height, 2 m away, 70 degrees from the talker toward the centre, 10 and 5 dB
 // under the talker at the first capsule, in two rooms: a fan's whoosh and blade-pass hum, and a whoosh alone. The
 // fan is steady and the talker's syllables rise over it, so a row holds when the tracker's median is within 10
@@ -442,7 +451,7 @@ int beside_a_fan() {
         const std::size_t len = talk[j.dir].size();
         const Parts p =
             talker_beside(board_capsules(j.b), rooms[j.room], talk[j.dir], {u, 1.7},
-                          j.kind == 0 ? fan_signal(len, seed) : whoosh(len, seed), {un, 2.0}, snrs_db[j.snr], seed);
+                          j.kind == 0 ? blade_fan(len, seed) : whoosh(len, seed), {un, 2.0}, snrs_db[j.snr], seed);
         j.e = file_errors(j.b, p.sum(), u, from_s);
         if (std::getenv("KVR_BENCH_VERBOSE"))
             std::fprintf(stderr, "%s %s %s %.0f dB %+.0f/%+.0f: trk %.1f ref %.1f\n", name_of(j.b),

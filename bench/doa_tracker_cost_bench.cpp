@@ -36,6 +36,8 @@ struct Case {
     float talker;          // the talker's level: 0 leaves the noise alone (the tracker searching all along)
     float band_hz = 0.0f;  // > 0: a steady band of noise 200 Hz wide here beside the talker, as loud as the talker
                            // would be (the tracker notching it once it has learnt it)
+    float whoosh = 0.0f;   // > 0: a fan's steady broadband whoosh of this level beside the talker (holding the high
+                           // band, the tracker's map carrying its tie band once it has learnt it)
 };
 
 std::vector<Mic> circle(int n, double radius, bool cardioid) {
@@ -72,6 +74,7 @@ std::vector<Case> cases() {
     c.push_back({"4 omnis (Drasken), ring 360", drasken, 1, 0, 0.3f});
     c.push_back({"Drasken, half-sphere 1000, beside a steady 4 kHz band", drasken, 0, 0, 0.3f, 4000.0f});
     c.push_back({"Drasken, half-sphere 1000, a steady 4 kHz band alone", drasken, 0, 0, 0.0f, 4000.0f});
+    c.push_back({"Drasken, half-sphere 1000, beside a fan's whoosh", drasken, 0, 0, 0.3f, 0.0f, 0.6f});
     c.push_back({"Halvek, half-sphere 1000, beside a steady 4 kHz band", ostrel, 0, 0, 0.3f, 4000.0f});
     c.push_back({"Halvek, half-sphere 1000, beside a steady 2 kHz band", ostrel, 0, 0, 0.3f, 2000.0f});
     c.push_back({"3 omnis, 40 mm circle, half-sphere 1000", circle(3, 0.02, false), 0, 0, 0.3f});
@@ -86,8 +89,9 @@ std::vector<Case> cases() {
 // A talker-like source (noise bursts, 4 Hz gating, level `talker`) from 30 degrees right, 10 up, over diffuse-ish
 // noise.
 // With band_hz > 0, a steady band of noise 200 Hz wide there from 45 degrees left, as loud as a talker of 0.3 (a sum
-// of sines of random phases 1 Hz apart).
-std::vector<float> scene(const std::vector<Mic>& mics, int hops, float talker, float band_hz = 0.0f) {
+// of sines of random phases 1 Hz apart); with whoosh > 0, a steady white noise of that level from there.
+std::vector<float> scene(const std::vector<Mic>& mics, int hops, float talker, float band_hz = 0.0f,
+                         float whoosh = 0.0f) {
     const int n = static_cast<int>(mics.size()), frames = hops * kHop;
     std::mt19937 rng(7);
     std::normal_distribution<float> g(0.0f, 1.0f);
@@ -105,6 +109,10 @@ std::vector<float> scene(const std::vector<Mic>& mics, int hops, float talker, f
             for (std::size_t i = 0; i < band.size(); ++i)
                 band[i] += static_cast<float>(amp * std::cos(2.0 * M_PI * f * static_cast<double>(i) / kFs + ph));
         }
+    }
+    if (whoosh > 0.0f) {
+        std::mt19937 fan(11);
+        for (float& v : band) v = whoosh * g(fan);
     }
     const auto delay = [&](const Mic& m, double az_deg, double el_deg) {
         const double az = az_deg * M_PI / 180.0, el = el_deg * M_PI / 180.0;
@@ -180,11 +188,12 @@ int main() {
             continue;
         }
         const std::uint32_t block = alloc(4 * n * kHop), tracks = alloc(60), dirs = alloc(32);
-        // beside a band: 3 s, the figures over the last 2 s (the band learnt and notched)
-        const bool band = c.band_hz > 0.0f;
+        // beside a band or a whoosh: 3 s, the figures over the last 2 s (the band learnt and notched, the whoosh's
+        // steady part learnt)
+        const bool band = c.band_hz > 0.0f || c.whoosh > 0.0f;
         const int n_hops = band ? static_cast<int>(3.0 * kFs / kHop) : hops;
         const int from = band ? n_hops - static_cast<int>(2.0 * kFs / kHop) : 0;
-        const std::vector<float> x = scene(c.mics, n_hops, c.talker, c.band_hz);
+        const std::vector<float> x = scene(c.mics, n_hops, c.talker, c.band_hz, c.whoosh);
         const Func process = inst.func("kvblock_spaced_cardioids_doa_process_block");
         std::vector<float> planar(static_cast<std::size_t>(n) * kHop);
         std::uint64_t total = 0, worst = 0;

@@ -451,7 +451,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->onset_corr, 0, sizeof s->onset_corr);
     memset(s->lead_corr, 0, sizeof s->lead_corr);
     memset(s->high_steady, 0, sizeof s->high_steady);
-    s->high_share = s->high_gain = s->high_mean = 0.0f;
+    s->high_share = s->high_gain = s->high_mean = s->high_owned = s->high_owned_sm = 0.0f;
+    s->carry_on = 0;
     s->high_teach = s->high_floor_at = s->high_floors = 0;
     memset(s->high_floor, 0, sizeof s->high_floor);
     memset(s->high_held, 0, sizeof s->high_held);
@@ -504,6 +505,9 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->fw_hops = s->onset_seen = 0;
     s->fw_age = 0.0f;
     s->fw_runs[0] = s->fw_runs[1] = 0;
+    s->fw_sparse = s->fw_rise = 0;
+    s->rest_lo = s->rest_ref = 0.0f;
+    s->rest_in = s->rest_away = s->rest_settled = 0;
     s->fw_loud = 0.25f; /* under KVDSP_SRP_FOLLOW_LOUD_SHARE: a loud talker lifts it within a second */
     memset(s->peaks, 0, sizeof s->peaks);
     s->best_dir[0] = s->best_dir[1] = 0.0f;
@@ -791,7 +795,9 @@ static float tie_standing(const kvdsp_srp_t *s, const float *u) {
     else
         r = tie_reading(s, 0, s->tie_eff[0][0], u) + tie_reading(s, 0, s->tie_eff[0][1], u);
     const float t = tie_weight(s) * r / (float)s->tie_pairs;
-    return s->tie_short ? t : t + KVDSP_SRP_ONSET_MAP_WEIGHT * onset_map_at(s, u);
+    /* the high band's first onsets count as far as no steady source owns the band: then they are mostly its own
+     * (see carry_tie) */
+    return s->tie_short ? t : t + KVDSP_SRP_ONSET_MAP_WEIGHT * (1.0f - s->high_owned) * onset_map_at(s, u);
 }
 
 /* The most tie_shape can add or take away (shape_at lies within -1 .. 1). */
@@ -1194,6 +1200,7 @@ static void follow_slots(kvdsp_srp_t *s) {
                        s->fw_loud < KVDSP_SRP_FOLLOW_LOUD_SHARE;
     s->fw_runs[1] = s->fw_runs[0];
     s->fw_runs[0] = 0;
+    s->fw_sparse = sparse && !s->bypass;
     if (s->bypass || !sparse) {
         memset(s->fw_on, 0, sizeof s->fw_on);
         return;
@@ -1255,6 +1262,8 @@ static int next_peak(const kvdsp_srp_t *s, int n_cand, const int *peak, int n) {
     }
     return best;
 }
+
+static int climb_high(const kvdsp_srp_t *s, int g);
 
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
@@ -1472,6 +1481,7 @@ static void refresh(kvdsp_srp_t *s) {
         else
             quiet = at <= s->nt_flat_from || n_peaks == 0 || s->map[peak[0]] < KVDSP_SRP_NOTCH_FLAT;
     }
+    if (s->carry_on && n_peaks > 0) peak[0] = climb_high(s, peak[0]);
     for (int k = 0; k < n_peaks; ++k) {
         float u[3];
         refine_peak(s, s->grid[peak[k]], s->map[peak[k]], u);
@@ -1564,6 +1574,16 @@ static void refresh(kvdsp_srp_t *s) {
     s->sweep_phase = (s->sweep_phase + s->slices) % s->track_slices;
     const int long_sweep = s->sweep_tracked || s->track_slices == s->acquire_slices;
     const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || (long_sweep && strongest > 0.0f);
+    /* the long arrays: quiet observations that rise count more while the follower runs on sparse onsets (see
+     * process_hop) */
+    s->fw_rise = s->fw_use && !s->tie_short && s->fw_sparse && strongest < KVDSP_SRP_TRACKED_ENERGY &&
+                 s->fw_loud < KVDSP_SRP_RISE_LOUD && s->rest_settled;
+    if (s->fw_rise) {
+        /* the microphones' own noise, not a fan's: its steady correlation stays as low as a room's tail leaves it
+         * (see high_read) */
+        const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+        for (int k = 0; k < n && s->fw_rise; ++k) s->fw_rise = s->high_steady[k] < KVDSP_SRP_LONG_STEADY_FROM;
+    }
     if (!tracked || s->sweep_phase == 0 || s->sweep_notched != s->notch) use_sweep(s, tracked);
 }
 
@@ -1964,8 +1984,11 @@ static float high_elsewhere(const kvdsp_srp_t *s) {
  * the capsules' own noise leave it far lower) and stays level over the longer while below; corr itself while
  * nothing is taken out, and while the notch is on (it takes a narrow band out itself). */
 static const float *high_read(kvdsp_srp_t *s) {
-    s->high_gain = 0.0f;
-    if (!s->high_on || s->notch) return s->corr;
+    s->high_gain = s->high_owned = 0.0f;
+    if (!s->high_on || s->notch) {
+        s->high_owned_sm = 0.0f;
+        return s->corr;
+    }
     const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
     const float held = s->nt_level.e / (KVDSP_SRP_STEADY_BIAS * s->high_mean + 1e-30f);
     const float by_held =
@@ -1987,21 +2010,92 @@ static const float *high_read(kvdsp_srp_t *s) {
                                                      (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f, 0.0f, 1.0f)
                                   : 0.0f;
     }
+    /* how far a steady source owns the band while the track holds it (the long arrays, see carry_tie) */
+    float own = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f);
     if (s->high_gain > 0.0f && !s->tie_short) {
         /* where few of the gate's reads stand well over its floor (fw_loud: a noise near the talker's level holds
          * the floor) the steady part is mostly that noise's wherever the track has been: a fan held by the track
          * from the first refresh guards itself; a talker's own tail in a quiet room leaves most reads well over the
          * floor. Half of it at most: a talker far off in a long room holds part of it at his own lags beside a fan */
         const float guard = high_elsewhere(s);
+        /* and only while a noise near the talker's level holds the gate's floor (a talker's own tail in a quiet
+         * room peaks at his lags too, with most of the gate's reads well over its floor) and no narrow band may be
+         * there (on its way to the notch, or its envelope correlated far out) */
+        own *= (1.0f - guard) *
+               kvdsp_clampf((KVDSP_SRP_CARRY_LOUD_NONE - s->fw_loud) / (KVDSP_SRP_CARRY_LOUD_NONE - KVDSP_SRP_CARRY_LOUD_ALL),
+                            0.0f, 1.0f) *
+               (s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL ? 0.0f : 1.0f);
         const float noisy = KVDSP_SRP_HIGH_LOUD_MOST * kvdsp_clampf((KVDSP_SRP_HIGH_LOUD_NONE - s->fw_loud) /
                                                                         (KVDSP_SRP_HIGH_LOUD_NONE - KVDSP_SRP_HIGH_LOUD_ALL),
                                                                     0.0f, 1.0f);
         s->high_gain *= guard > noisy ? guard : noisy;
     }
+    if (!s->tie_short) {
+        if (s->carry_slices != s->slices) {
+            /* the smoothing per sweep of this length (kept while the length stays) */
+            s->carry_slices = s->slices;
+            s->carry_alpha = kvdsp_alpha((double)(s->slices * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CARRY_TAU_S);
+        }
+        s->high_owned_sm += s->carry_alpha * (own - s->high_owned_sm);
+        s->high_owned = kvdsp_clampf((s->high_owned_sm - KVDSP_SRP_CARRY_FROM) / KVDSP_SRP_CARRY_SPAN, 0.0f, 1.0f);
+    }
     const float g = s->high_gain * s->high_share;
     if (!(g > 0.0f)) return s->corr;
     for (int j = 0; j < n; ++j) s->high_eff[j] = s->corr[j] - g * s->high_steady[j];
     return s->high_eff;
+}
+
+/* A steady broadband source (a fan's whoosh) that owns the high band (high_owned) holds its map and its onsets
+ * alike, while the talker's speech, which carries far more of its energy lower, still rises over it in the tie
+ * band: there the band's readings toward each lag of the longest pair (less their steady part, as tie_standing
+ * reads them) go into that pair's table, by KVDSP_SRP_CARRY_WEIGHT times high_owned, so the map carries the
+ * talker where the tie band reads him. */
+static void carry_tie(kvdsp_srp_t *s) {
+    const int nt = 2 * s->tie_lag + 1, Lt = s->tie_lag;
+    float r[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    const float g0 = s->tie_gain * s->tie_share, g1 = s->tie_gain * s->tie_first_share;
+    for (int j = 0; j < nt; ++j)
+        r[j] = (s->tie_corr[0][j] - g0 * s->tie_steady[0][j]) + (s->tie_first[0][j] - g1 * s->tie_steady[0][j]);
+    /* tie_reading's value less the mirrored lag's, at each whole lag of the band */
+    float t[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    const float w = KVDSP_SRP_CARRY_WEIGHT * s->high_owned;
+    for (int j = 0; j < nt; ++j) t[j] = w * (r[j] - KVDSP_SRP_TIE_MIRROR * r[nt - 1 - j]);
+    /* entry q of the pair's table: lag q / 8 - L at the full rate, a quarter of it in the tie band */
+    const int L = s->lag_max[0], n = 2 * L * KVDSP_SRP_UPSAMPLE + 1;
+    float *u = s->up + s->up_off[0];
+    for (int q = 0; q < n; ++q) {
+        const float x = ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f;
+        u[q] += s->carried[q] = corr_at(t, Lt, x);
+    }
+}
+
+/* The map's value at grid point g without what carry_tie added. */
+static float high_only(const kvdsp_srp_t *s, int g) {
+    return s->map[g] - s->carried[s->lag_at[g][0] / (int)sizeof(float) - s->up_off[0]] / (float)s->n_eval;
+}
+
+/* The carried map's choice g moved to the high band's own peak nearby: uphill in the map without the tie band's
+ * readings (its lobe, broad on a single pair, leans the choice toward where its own reading peaks), while that
+ * peak lies within KVDSP_SRP_CARRY_CLIMB grid steps; else g as it is. */
+static int climb_high(const kvdsp_srp_t *s, int g) {
+    float v = high_only(s, g);
+    const int g0 = g;
+    for (int step = 0; step <= KVDSP_SRP_CARRY_CLIMB; ++step) {
+        int best = g;
+        float bv = v;
+        for (int q = 0; q < KVDSP_SRP_NEIGHBOURS; ++q) {
+            const int n = s->nbr_at[g][q] / (int)sizeof(float);
+            const float pv = high_only(s, n);
+            if (pv > bv) {
+                bv = pv;
+                best = n;
+            }
+        }
+        if (best == g) return g;
+        g = best;
+        v = bv;
+    }
+    return g0;
 }
 
 /* Start of a sweep: the correlations frozen into the map's look-up table at 1/8-lag steps (pair_table). Pairs
@@ -2026,6 +2120,8 @@ static void start_sweep(kvdsp_srp_t *s) {
         else
             pair_table(u + (ptrdiff_t)2 * L * KVDSP_SRP_UPSAMPLE, c, L, 1, -1);
     }
+    s->carry_on = s->high_owned > 0.0f && s->tie && s->lead[0] == 0 && s->n_ref == 0;
+    if (s->carry_on) carry_tie(s);
 }
 
 /* Map values of points [g0, g1): the mean over the evaluated pairs of the table at each point's lags (byte
@@ -2615,6 +2711,37 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
     s->nt_tc = 2.0f * (2.0f * c2w * c2w - 1.0f);
 }
 
+/* Whether the gate's floor has settled on a steady noise, for fw_rise. A talker who speaks from the start of a
+ * quiet room sets the floor at his own level, and until his first pause it stands as near his peaks as the
+ * microphones' own noise 20 dB under him would: there the follower's test (fw_loud) cannot tell the two apart
+ * for seconds. A steady noise fills every pause to the same floor; a talker's reverberation decays further in
+ * each longer pause. So the floor has settled once a pause (reads within KVDSP_SRP_REST_NEAR of the floor after
+ * KVDSP_SRP_REST_AWAY away from it) rests within KVDSP_SRP_REST_SPREAD of the one before; a pause resting far
+ * lower starts it over, one far higher (too short to reach the floor) is passed by. Per read of the gate. */
+static void floor_rest(kvdsp_srp_t *s, float e) {
+    const float fl = s->vad.floor;
+    if (e <= KVDSP_SRP_REST_NEAR * fl) {
+        if (!s->rest_in && s->rest_away >= KVDSP_SRP_REST_AWAY) {
+            s->rest_in = 1;
+            s->rest_lo = fl;
+        }
+        if (fl < s->rest_lo) s->rest_lo = fl;
+        s->rest_away = 0;
+        return;
+    }
+    if (s->rest_away < KVDSP_SRP_REST_AWAY) ++s->rest_away;
+    if (!s->rest_in || s->rest_away < KVDSP_SRP_REST_END) return;
+    s->rest_in = 0;
+    const float m = s->rest_lo;
+    if (!(s->rest_ref > 0.0f) || m * KVDSP_SRP_REST_SPREAD < s->rest_ref) {
+        s->rest_ref = m;
+        s->rest_settled = 0;
+    } else if (m <= KVDSP_SRP_REST_SPREAD * s->rest_ref) {
+        s->rest_settled = 1;
+        if (m < s->rest_ref) s->rest_ref = m;
+    }
+}
+
 void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, kvdsp_track_t tracks[3],
                            kvdsp_peak_dir_t *dirs) {
     /* Observation schedule: one observation every `obs_every` hops, from the hop pair ending with the last hop
@@ -2698,6 +2825,12 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 } else
                     s->onset_run = run_start = s->onset_seen = 1;
             }
+            /* Over the microphones' own noise near the talker's level few of a talker's rises reach the onset
+             * ratio and the map runs on the observations between them: while the follower finds onsets sparse
+             * and no slot holds a talker (see fw_rise), one that still rises over the recent level counts
+             * KVDSP_SRP_RISE_WEIGHT times. A falling reverberant tail keeps its small weight; a rising one carries
+             * the direct sound of a syllable's start, and a walker's slot keeps up with him. */
+            if (s->fw_rise && alpha == s->quiet_alpha && e_now > s->level) alpha *= KVDSP_SRP_RISE_WEIGHT;
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
             int teach = 0; /* this observation teaches the high band's steady correlation */
             if (s->tie) {
@@ -2857,6 +2990,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         const float v = kvdsp_floor_vad_update(&s->vad, e, (double)(s->vad_hops * KVDSP_SRP_HOP) / s->fs);
         /* the share of reads well over the floor, for the follower (see follow_slots) */
         if (s->fw_use) s->fw_loud += s->fw_loud_alpha * ((e > KVDSP_SRP_FOLLOW_LOUD * s->vad.floor ? 1.0f : 0.0f) - s->fw_loud);
+        if (s->fw_use && !s->tie_short) floor_rest(s, e);
         s->v_sum += v;
         s->v_windows += 1;
         s->sweep_energy = 0.0;

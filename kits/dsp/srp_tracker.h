@@ -9,7 +9,8 @@
  * polarity-coincidence correlation per pair (smoothed, 30 ms, onsets weighted fully and other observations by 1/10
  * (1/20 on arrays with a tie band but for the short ones (a 48 mm square), where only clear onsets count fully,
  * weaker ones by 0.5 and the onsets after the first of a run by 0.15 of that) or 1/8 while the gate is on, so
- * reverberant tails and steady sound move it little);
+ * reverberant tails and steady sound move it little; on the long arrays three times that for one that still rises over
+ * the recent level while onsets are sparse over a floor settled on a steady noise, see fw_rise);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
  * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
  * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1] (on the long
@@ -29,7 +30,9 @@
  * in place of its double zero at 0, which leaves the band above the corner nearly as it was), and in the tie band,
  * paid for by sweeps 16 hops longer while it is on. On the long arrays, once it comes on under the corner beside a
  * band switched on (the gate's floor risen), the slots go back to those of a second or two before it and hold while
- * the fresh map reads nothing.
+ * the fresh map reads nothing. While a steady broadband source (a fan's whoosh) owns the long arrays' high band where
+ * the track has been, the tie band's readings go into the longest pair's table, so the map carries the talker where
+ * that band reads him, and the choice climbs to the high band's own peak nearby (see carry_tie).
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
@@ -91,6 +94,16 @@ extern "C" {
 #define KVDSP_SRP_FOLLOW_LOUD 63.0957f     /* and while the share of the voice gate's reads 18 dB over its floor, */
 #define KVDSP_SRP_FOLLOW_LOUD_TAU_S 2.0    /* smoothed over this, */
 #define KVDSP_SRP_FOLLOW_LOUD_SHARE 0.3f   /* stays under this */
+#define KVDSP_SRP_RISE_WEIGHT 3.0f      /* the long arrays while the follower finds onsets sparse, no slot holds a
+                                        * talker, the gate's floor has settled (see floor_rest) and the high band's
+                                        * steady correlation stays under KVDSP_SRP_LONG_STEADY_FROM (the
+                                        * microphones' own noise, not a fan's): an observation that is no onset but
+                                        * rises over the recent level counts this many times */
+#define KVDSP_SRP_RISE_LOUD 0.2f        /* (and while fw_loud stays under this) */
+#define KVDSP_SRP_REST_NEAR 1.26f       /* the gate's floor at rest: reads within 1 dB of it, */
+#define KVDSP_SRP_REST_AWAY 6           /* after this many reads away from it (a pause), */
+#define KVDSP_SRP_REST_END 3            /* the pause over this many reads away again; */
+#define KVDSP_SRP_REST_SPREAD 2.0f      /* settled once two pauses in a row rest within this ratio of each other */
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
 #define KVDSP_SRP_HIGH_LEVEL_FALL_TAU_S 0.033 /* the high band's recent level as it falls */
 #define KVDSP_SRP_TIE_HP_HZ 1200.0f  /* the tie band: a second-order high-pass here and a one-pole low-pass */
@@ -165,6 +178,15 @@ extern "C" {
 #define KVDSP_SRP_HIGH_LOUD_NONE 0.12f    /* whatever the track held, as far as the share of the gate's reads well */
 #define KVDSP_SRP_HIGH_LOUD_ALL 0.06f     /* over its floor (fw_loud) falls from this toward this, */
 #define KVDSP_SRP_HIGH_LOUD_MOST 0.5f     /* (at most this share of the steady part out then) */
+#define KVDSP_SRP_CARRY_TAU_S 0.3         /* the long arrays: how far a steady source owns the high band where the
+                                           * track has been, smoothed over this (high_owned_sm), */
+#define KVDSP_SRP_CARRY_LOUD_NONE 0.24f   /* (none of it while the share of the gate's reads well over its floor */
+#define KVDSP_SRP_CARRY_LOUD_ALL 0.18f    /* (fw_loud) stands this high, all of it from this low) */
+#define KVDSP_SRP_CARRY_FROM 0.25f        /* counts from this high, */
+#define KVDSP_SRP_CARRY_SPAN 0.4f         /* fully this much above it (high_owned); the tie band's readings then go */
+#define KVDSP_SRP_CARRY_WEIGHT 2.0f       /* into the longest pair's table by this times high_owned (carry_tie), */
+#define KVDSP_SRP_CARRY_CLIMB 4           /* and the map's choice climbs to the high band's own peak within this many
+                                           * grid steps */
 #define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
                                            * observations near the band's steady level (the band's centre from
                                            * up to KVDSP_SRP_NOTCH_MICS microphones' bits), */
@@ -358,6 +380,13 @@ typedef struct kvdsp_srp_t {
     int fw_runs[2]; /* refreshes that saw a run of onsets start in this half and in the last */
     float fw_age;   /* seconds since a refresh last saw a run of onsets start (the short arrays, see follow_out) */
     float fw_loud, fw_loud_alpha; /* the share of the gate's reads well over its floor, smoothed by this a read */
+    int fw_sparse;  /* the follower's last read found onsets sparse */
+    int fw_rise;    /* quiet observations rising over the recent level count KVDSP_SRP_RISE_WEIGHT times */
+    /* the gate's floor at rest (see floor_rest): the least floor of the pause it is in, the floor the pauses rest at
+     * (the least since one rested far under it), whether it is in a pause, reads since the last one near the floor
+     * (at most KVDSP_SRP_REST_AWAY), and whether a pause has rested with the one before since */
+    float rest_lo, rest_ref;
+    int rest_in, rest_away, rest_settled;
     float sweep_rate, sweep_gain, sweep_decay; /* per-refresh slot constants (see kvdsp_srp_set_schedule) */
     float sweep_k[2][3]; /* the same three for sweeps of acquire_slices [0] and of track_slices [1] */
     kvdsp_peak_dir_t peaks[2];
@@ -416,6 +445,13 @@ typedef struct kvdsp_srp_t {
     float high_held[KVDSP_SRP_HIGH_FLOORS][3]; /* the long arrays: the strongest slot's direction then (0 0 0: none) */
     int high_on;    /* the high band's steady part is learnt and taken out (not for a steered beam) */
     float high_eff[KVDSP_SRP_LAG_BUDGET];
+    /* the long arrays: how far a steady source owns the high band where the track has been (the steady gain before
+     * high_elsewhere's guard, less that guard), smoothed, and the share of the carry it makes (see carry_tie);
+     * whether this sweep's table carries the tie band's readings and what they added to the longest pair's */
+    float high_owned_sm, high_owned;
+    int carry_on, carry_slices; /* carry_alpha: high_owned_sm's smoothing per sweep of carry_slices hops */
+    float carry_alpha;
+    float carried[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];
     /* the tie band's steady part (a fan's or a projector's tone, which that band reads where a talker's voiced
      * syllables lie): its steady level, the correlation of the observations near it (tie_steady), that level's
      * share of the observations smoothed as tie_corr and tie_first are, how much of it is taken out (tie_gain),

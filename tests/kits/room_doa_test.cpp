@@ -532,6 +532,40 @@ TEST(RoomDoa, TheDraskenFollowsAWalkingTalkerOverTheCapsulesOwnNoise) {
     }
 }
 
+// A talker walking across the Drasken board's front with the capsules' own noise 20 dB under him, in rooms, voices
+// and paths of their own, rendered as a moving talker and as a room simulator's steps (one after a breath's
+// silence): followed at most 0.4 s behind and within 3 degrees of the reference's error. Over that noise only some
+// two runs of onsets start in 9 s and the map runs on the observations between them; while those counted by their
+// small weight alone, rising or falling, 0.90, 0.65 and 0.50 s behind, the first two also 5.9 and 7.8 degrees off
+// against the reference's 2.8 and 3.9.
+TEST(RoomDoa, TheDraskenFollowsAWalkerOverTheCapsulesOwnNoiseOnTheRisesBetweenHisOnsets) {
+    const struct {
+        OwnRoom room;
+        double from_az, to_az, el_deg, distance_m, seconds;
+        std::size_t voice;
+        bool german, stepping, breath;
+    } cases[] = {
+        {{"middle", {5.8, 2.9, 4.2}, 0.55, false, 7104}, 35.0, -25.0, 0.0, 2.4, 9.5, 9, false, false, false},
+        {{"reverberant wall", {6.2, 3.0, 5.0}, 0.70, true, 7113}, 55.0, -35.0, 2.0, 1.7, 8.0, 1, true, true, false},
+        {{"long middle", {5.9, 2.9, 6.1}, 0.65, false, 7116}, -50.0, 40.0, 0.0, 1.6, 8.0, 16, false, true, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        const double lead_s = k.breath ? 0.4 : 0.0;
+        std::vector<float> speech(static_cast<std::size_t>(lead_s * kFs), 0.0f);
+        const std::vector<float> words =
+            k.german ? german_speech(k.voice, k.seconds - lead_s) : family_speech(k.voice, k.seconds - lead_s);
+        speech.insert(speech.end(), words.begin(), words.end());
+        speech.resize(static_cast<std::size_t>(k.seconds * kFs), 0.0f);
+        auto mics = k.stepping
+                        ? stepping_in_room(Board::Drasken, own_room(k.room), speech, k.from_az, k.to_az, k.el_deg,
+                                           k.distance_m, 0.25)
+                        : moving_in_room(Board::Drasken, own_room(k.room), speech, k.from_az, k.to_az, k.distance_m);
+        add_sensor_noise(mics, k.seconds, k.room.seed, 20.0);
+        expect_walker_followed(Board::Drasken, mics, k.from_az, k.to_az);
+    }
+}
+
 // A talker walking past the Halvek board with the capsules' own noise 20 dB under him, as the speech rooms bench
 // renders a walk: followed at most 0.4 s behind and within 3 degrees of the reference's error. A short square's
 // high band counts weaker onsets than a long array's, yet in a reverberant room at that level they come as sparsely
@@ -1622,6 +1656,48 @@ TEST(RoomDoa, TheDraskenTakesOutAFanThatHeldTheTrackFromTheStart) {
     std::vector<std::vector<float>> alone = p.talker;
     add_sensor_noise(alone, 4.0, seed + 7, 40.0);
     EXPECT_LT(tracker_error_deg(Board::Drasken, alone, u, 1.0), 5.0);
+}
+
+// Talkers 1.6 - 2.2 m from the Drasken beside a fan's whoosh 5 dB under them, 55 - 65 degrees away, in a room of RT60
+// 0.42 s near a wall, one of 0.58 s in the middle and one of 0.68 s near a wall (Portuguese and Swedish voices). The
+// whoosh owns the long array's high band (the talker's speech, far stronger below 2 kHz, lies some 5 - 10 dB under it
+// there) and held the track from its first refreshes, so its steady part was never taken out and the map read the
+// fan or its alias (47 - 63 degrees off the talkers). The talker still rises over the whoosh in the tie band: while
+// the whoosh owns the high band where the track has been, the map carries the tie band's readings and the track reads
+// the talker within 20 degrees. The cases: of a family of eight such takes, the four main read more than 40 degrees
+// off that it now reads within 15 (of the other four, two it still reads some 60 off, one 17 off where main read 66,
+// one within 6 where main read within 1).
+TEST(RoomDoa, TheDraskenLetsTheTieBandCarryTheTalkerBesideAFansWhoosh) {
+    const std::vector<std::string> pt = {"Vamos rever o orcamento antes de sexta-feira.",
+                                         "A reuniao comeca as tres na sala grande.",
+                                         "Por favor envie o relatorio para toda a equipa."};
+    const std::vector<std::string> sv = {"Vi maste ga igenom budgeten innan fredag.",
+                                         "Motet borjar klockan tre i det stora rummet.",
+                                         "Skicka rapporten till hela gruppen."};
+    const OwnRoom w1 = {"W1 wall", {5.0, 2.8, 5.6}, 0.42, true, 9301};
+    const OwnRoom w2 = {"W2 middle", {6.2, 3.0, 5.4}, 0.58, false, 9302};
+    const OwnRoom w3 = {"W3 wall", {5.6, 2.9, 6.2}, 0.68, true, 9303};
+    const struct {
+        const OwnRoom* room;
+        bool swedish;
+        double az, dist, fan_az, fan_dist;
+        std::uint32_t seed;
+    } cases[] = {
+        {&w2, false, -12.0, 2.1, 45.0, 2.4, 22003},
+        {&w3, false, -50.0, 2.2, 15.0, 2.0, 22005},
+        {&w3, true, 25.0, 1.6, -40.0, 2.1, 22006},
+        {&w1, true, -20.0, 1.9, 45.0, 1.8, 22008},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.room->name) + " " + std::to_string(c.az));
+        const std::vector<float> talk =
+            c.swedish ? read_aloud("sv", 160, sv, 0, 0.25, 4.0) : read_aloud("pt", 160, pt, 1, 0.25, 4.0);
+        const Vec3 u = room::array_direction(c.az, 0.0);
+        const Parts p =
+            talker_beside(board_capsules(Board::Drasken), own_room(*c.room), talk, {u, c.dist}, pink_fan(4.0, c.seed),
+                          {room::array_direction(c.fan_az, 0.0), c.fan_dist}, 5.0, c.seed);
+        EXPECT_LT(tracker_error_deg(Board::Drasken, p.sum(), u, 1.0), 20.0);
+    }
 }
 
 // Talkers of the same family: alone the Drasken reads each within 30 degrees, while his map holds aliases nearly as
