@@ -1309,7 +1309,7 @@ static void refresh(kvdsp_srp_t *s) {
         if (best < 0) break;
         peak[n_peaks++] = best;
     }
-    if (n_peaks == 3 && s->tie && !s->tie_short && s->map[peak[0]] - m < KVDSP_SRP_TIE_MORE)
+    if (n_peaks == 3 && s->tie && !s->tie_short && !s->fw_rise && s->map[peak[0]] - m < KVDSP_SRP_TIE_MORE)
         for (int best; n_peaks < KVDSP_SRP_TIE_PEAKS && (best = next_peak(s, n_cand, peak, n_peaks)) >= 0;)
             peak[n_peaks++] = best;
     /* On the long arrays the notch's zero pair under the corner raises the top of the band some 20 dB over its
