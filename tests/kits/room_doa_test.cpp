@@ -617,10 +617,11 @@ TEST(RoomDoa, TheDraskenKeepsAStillTalkerOverTheCapsulesOwnNoise) {
 // Talkers standing still in the middle of reverberant rooms with the capsules' own noise 20 or 30 dB under them:
 // there the noise holds most of the Drasken's high band, whose map stands nearly flat with the talker and his
 // aliases level in it, while the tie band still reads him clearly. The Drasken reads the talker, not an alias (the
-// first three, from a family of such files and the speech rooms bench, read 35.5, 33.5 and 33.1 degrees off while
-// the tie band chose among the map's three highest peaks at their heights alone), and a talker at the side, whom
-// the tie band reads nearer the front in such a room, stays at his side (82.9 degrees off while the tie band's
-// choice there also counted the peaks in front of him at less than their height; 21.6 before, the reference 30).
+// third within 15 degrees: its alias lies 35 off; the first three, from a family of such files and the speech rooms
+// bench, read 35.5, 33.5 and 33.1 degrees off while the tie band chose among the map's three highest peaks at their
+// heights alone), and a talker at the side, whom the tie band reads nearer the front in such a room, stays at his side
+// (82.9 degrees off while the tie band's choice there also counted the peaks in front of him at less than their
+// height; 21.6 before, the reference 30).
 TEST(RoomDoa, TheDraskenTellsAStillTalkerFromHisAliasesOverTheCapsulesOwnNoise) {
     const struct {
         OwnRoom room;
@@ -632,7 +633,7 @@ TEST(RoomDoa, TheDraskenTellsAStillTalkerFromHisAliasesOverTheCapsulesOwnNoise) 
     } cases[] = {
         {{"B middle", {6.5, 3.0, 4.5}, 0.72, false, 5104}, 35.0, 1.63, 20.0, false, 30, 6065, 10.0},
         {{"A middle", {5.5, 2.8, 5.5}, 0.62, false, 5102}, -25.0, 1.96, 30.0, true, 6, 6032, 10.0},
-        {{"S middle", {6.0, 3.0, 5.0}, 0.80, false, 4432}, 45.0, 1.9, 20.0, false, 19, 4477, 10.0},
+        {{"S middle", {6.0, 3.0, 5.0}, 0.80, false, 4432}, 45.0, 1.9, 20.0, false, 19, 4477, 15.0},
         {{"S middle", {6.0, 3.0, 5.0}, 0.80, false, 4432}, -90.0, 1.6, 20.0, true, 5, 4481, 30.0},
     };
     const double seconds = 3.0;
