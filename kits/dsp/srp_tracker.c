@@ -1248,12 +1248,27 @@ static void follow_out(kvdsp_srp_t *s, int j) {
     normalise3(o);
 }
 
+/* The best of the refresh's n_cand candidates more than 25 degrees from each of the n peaks found; -1 when none is
+ * (out of refresh's own loops: the long arrays' fourth and fifth peaks leave its candidate search as it was). */
+static int next_peak(const kvdsp_srp_t *s, int n_cand, const int *peak, int n) {
+    const float cos25 = 0.906307787f;
+    int best = -1;
+    for (int q = 0; q < n_cand; ++q) {
+        const int g = s->cand[q];
+        if (best >= 0 && s->map[g] <= s->map[best]) continue;
+        int far = 1;
+        for (int e = 0; e < n && far; ++e) far = dot3(s->grid[g], s->grid[peak[e]]) < cos25;
+        if (far) best = g;
+    }
+    return best;
+}
+
 static int climb_high(const kvdsp_srp_t *s, int g);
 
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
-    const float cos25 = 0.906307787f, cos20 = 0.939692621f;
+    const float cos20 = 0.939692621f;
     const double mean = s->map_sum; /* summed in point order as the slices were evaluated */
     s->map_sum = 0.0;
     const float m = (float)(mean / np);
@@ -1285,20 +1300,18 @@ static void refresh(kvdsp_srp_t *s) {
     for (; g < np && n_cand < KVDSP_SRP_MAX_CANDIDATES; ++g) KVDSP_CANDIDATE(s->map + g, s->nbr_at[g], g);
 #undef KVDSP_CANDIDATE
 #undef KVDSP_HIGHER
-    /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak. */
-    int peak[3], n_peaks = 0;
+    /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak; three, and on the
+     * long arrays while the first stands under KVDSP_SRP_TIE_MORE over the mean KVDSP_SRP_TIE_PEAKS, for the tie band
+     * to choose among (the slots read the first three after it) */
+    int peak[KVDSP_SRP_TIE_PEAKS], n_peaks = 0;
     for (int k = 0; k < 3; ++k) {
-        int best = -1;
-        for (int q = 0; q < n_cand; ++q) {
-            const int g = s->cand[q];
-            if (best >= 0 && s->map[g] <= s->map[best]) continue;
-            int far = 1;
-            for (int e = 0; e < n_peaks && far; ++e) far = dot3(s->grid[g], s->grid[peak[e]]) < cos25;
-            if (far) best = g;
-        }
+        const int best = next_peak(s, n_cand, peak, n_peaks);
         if (best < 0) break;
         peak[n_peaks++] = best;
     }
+    if (n_peaks == 3 && s->tie && !s->tie_short && !s->fw_rise && s->map[peak[0]] - m < KVDSP_SRP_TIE_MORE)
+        for (int best; n_peaks < KVDSP_SRP_TIE_PEAKS && (best = next_peak(s, n_cand, peak, n_peaks)) >= 0;)
+            peak[n_peaks++] = best;
     /* On the long arrays the notch's zero pair under the corner raises the top of the band some 20 dB over its
      * bottom, where a microphone's own white noise is all that is left (speech stops near 11 kHz): under a talker
      * less than about 30 dB over that noise it sets most of the sign bits, the map goes flat, no slot is fed and
@@ -1323,7 +1336,7 @@ static void refresh(kvdsp_srp_t *s) {
     s->v_sum = 0.0f;
     s->v_windows = 0;
 
-    float over_k[3];
+    float over_k[KVDSP_SRP_TIE_PEAKS];
     for (int k = 0; k < n_peaks; ++k) over_k[k] = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
     /* The tie band chooses among the peaks that stand at least KVDSP_SRP_TIE_SHARE as high over the mean as the top
      * one: each reads its tie_standing less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its
@@ -1339,7 +1352,17 @@ static void refresh(kvdsp_srp_t *s) {
      * while a talker who has just taken over reads far higher in it than the last talker's peak that the high band
      * still holds. The other peaks' confidence then stays within KVDSP_SRP_TIE_OTHERS of the top's: the high band
      * holds the last talker's peak and the aliases between two talkers nearly as high as the top for a while after
-     * a change, and their slots must not keep pace with the top's. */
+     * a change, and their slots must not keep pace with the top's.
+     * On the long arrays, where the capsules' own noise holds most of the high band's sign bits (a talker some 20 dB
+     * over it), the map's top stands under KVDSP_SRP_TIE_FLAT over its mean and the talker and his aliases stand
+     * level in it: the talker's peak is as often the fourth or fifth as the first, and its height says little
+     * against the top's. The tie band, far clearer over that noise, then chooses among KVDSP_SRP_TIE_PEAKS peaks
+     * (from a top under KVDSP_SRP_TIE_MORE on: over a clearer map the fourth and fifth are mostly a steady band's or
+     * the room's, and a tone inside the tie band reads high there), and a peak it reads KVDSP_SRP_TIE_CLEAR or more
+     * needs that much less of the top's height (the share it must stand at and the shortfall it pays for both scaled
+     * by the top's height over KVDSP_SRP_TIE_FLAT). Not for a peak on the top's side of the centre and no farther off
+     * than it: in the middle of a reverberant room the tie band reads a talker at the side nearer the front, where his
+     * alias stands. */
     if (s->tie && n_peaks > 1) {
         if (s->tie_short && (s->side_turn ^= 1)) short_side_lean(s);
         /* the band's correlations less their steady part */
@@ -1348,11 +1371,17 @@ static void refresh(kvdsp_srp_t *s) {
         const float top = s->map[peak[0]] - m;
         /* the standings without tie_shape first: a peak that cannot pass the top's whatever the two read in it
          * leaves it unread */
-        float stand[3], bound = 0.0f;
-        int contend[3], n_contend = 0, read = 0, win = 0;
+        float stand[KVDSP_SRP_TIE_PEAKS], bound = 0.0f;
+        int contend[KVDSP_SRP_TIE_PEAKS], n_contend = 0, read = 0, win = 0;
+        /* how far the high band's heights count (1: fully), and whether one of the first three peaks stood (the
+         * long arrays' side choice reads those alone) */
+        const float flat = s->tie_short ? 1.0f : kvdsp_clampf(top / KVDSP_SRP_TIE_FLAT, 0.0f, 1.0f);
+        int stood = 0;
         for (int k = 1; k < n_peaks; ++k) {
             const float share = (s->map[peak[k]] - m) / top;
-            if (share < KVDSP_SRP_TIE_SHARE) continue;
+            const float xk = s->grid[peak[k]][0], x0 = s->grid[peak[0]][0];
+            const int inward = xk * x0 >= 0.0f && fabsf(xk) <= fabsf(x0);
+            if (share < KVDSP_SRP_TIE_SHARE * (inward ? 1.0f : flat)) continue;
             if (!read) {
                 /* the short arrays read the first onsets' part alone (see tie_standing). With the notch on at the
                  * centre the tie band read, on the long arrays, the steady part goes whole: what the notch leaves of
@@ -1374,7 +1403,11 @@ static void refresh(kvdsp_srp_t *s) {
                 bound = tie_shape_bound(s);
                 read = 1;
             }
-            stand[k] = tie_standing(s, s->grid[peak[k]]) - KVDSP_SRP_TIE_DEFICIT * (1.0f - share);
+            const float r = tie_standing(s, s->grid[peak[k]]);
+            const float q = inward || r < KVDSP_SRP_TIE_CLEAR ? 1.0f : flat;
+            if (k < 3 && share >= KVDSP_SRP_TIE_SHARE) stood = 1;
+            if (share < KVDSP_SRP_TIE_SHARE * q) continue;
+            stand[k] = r - KVDSP_SRP_TIE_DEFICIT * q * (1.0f - share);
             if (stand[k] + bound > stand[0] - bound) contend[n_contend++] = k;
         }
         if (n_contend > 0) {
@@ -1406,8 +1439,9 @@ static void refresh(kvdsp_srp_t *s) {
         }
         /* the long arrays' side (see side_choice); not while the notch is on: what it leaves of a steady band still
          * holds the smoothed map's ends, and beside a tone inside the tie band they lean toward it */
-        if (!s->tie_short && read && !s->notch) {
-            win = side_stay(s, peak, n_peaks, stand, m, top, side_choice(s, peak, n_peaks, stand, m, top, win));
+        if (!s->tie_short && stood && !s->notch) {
+            const int n_side = n_peaks < 3 ? n_peaks : 3;
+            win = side_stay(s, peak, n_side, stand, m, top, side_choice(s, peak, n_side, stand, m, top, win));
             for (int k = 0; k < 3; ++k) s->side_votes[k] *= KVDSP_SRP_SIDE_MEMORY;
             s->side_votes[1 + note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SIDE_WIDE)] += 1.0f;
         }
@@ -1429,6 +1463,7 @@ static void refresh(kvdsp_srp_t *s) {
         for (int k = 1; k < n_peaks; ++k)
             if (over_k[k] > KVDSP_SRP_TIE_OTHERS * over_k[0]) over_k[k] = KVDSP_SRP_TIE_OTHERS * over_k[0];
     }
+    if (n_peaks > 3) n_peaks = 3;
     int updated[KVDSP_SRP_SLOTS] = {0, 0, 0};
     /* On the long arrays under the corner the notch starts the map afresh from what it lets through, and it stays
      * flat until the pole pair goes in and starts it again: beside a band switched on while a talker speaks, the

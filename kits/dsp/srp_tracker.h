@@ -115,6 +115,10 @@ extern "C" {
 #define KVDSP_SRP_TIE_MIRROR 0.6f         /* a peak's reading in it: its value less this much of the opposite lag's */
 #define KVDSP_SRP_SHAPE_WEIGHT 0.8f       /* short arrays: a peak's standing gains this much of its shape_at */
 #define KVDSP_SRP_SHAPE_HALF 3            /* lags either side that shape_at compares */
+#define KVDSP_SRP_TIE_PEAKS 5             /* long arrays: the peaks it may choose among (the slots read three) */
+#define KVDSP_SRP_TIE_MORE 0.14f          /* while the high band's top stands under this over the mean, */
+#define KVDSP_SRP_TIE_FLAT 0.1f           /* the high band's heights counting less while it stands under this, */
+#define KVDSP_SRP_TIE_CLEAR 0.8f          /* for a peak it reads this high (see refresh) */
 #define KVDSP_SRP_TIE_SHARE 0.7f          /* the peaks it chooses among: at least this share of the top's height */
 #define KVDSP_SRP_TIE_MARGIN 0.03f        /* how much higher a peak must stand in it to take the top's place, */
 #define KVDSP_SRP_TIE_DEFICIT 2.0f        /* and this many times its shortfall under the top in the high band */

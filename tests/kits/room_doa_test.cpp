@@ -614,6 +614,40 @@ TEST(RoomDoa, TheDraskenKeepsAStillTalkerOverTheCapsulesOwnNoise) {
     }
 }
 
+// Talkers standing still in the middle of reverberant rooms with the capsules' own noise 20 or 30 dB under them:
+// there the noise holds most of the Drasken's high band, whose map stands nearly flat with the talker and his
+// aliases level in it, while the tie band still reads him clearly. The Drasken reads the talker, not an alias (the
+// third within 15 degrees: its alias lies 35 off; the first three, from a family of such files and the speech rooms
+// bench, read 35.5, 33.5 and 33.1 degrees off while the tie band chose among the map's three highest peaks at their
+// heights alone), and a talker at the side, whom the tie band reads nearer the front in such a room, stays at his side
+// (82.9 degrees off while the tie band's choice there also counted the peaks in front of him at less than their
+// height; 21.6 before, the reference 30).
+TEST(RoomDoa, TheDraskenTellsAStillTalkerFromHisAliasesOverTheCapsulesOwnNoise) {
+    const struct {
+        OwnRoom room;
+        double az, distance_m, under_db;
+        bool german;
+        std::size_t voice;
+        std::uint32_t noise_seed;
+        double within_deg;
+    } cases[] = {
+        {{"B middle", {6.5, 3.0, 4.5}, 0.72, false, 5104}, 35.0, 1.63, 20.0, false, 30, 6065, 10.0},
+        {{"A middle", {5.5, 2.8, 5.5}, 0.62, false, 5102}, -25.0, 1.96, 30.0, true, 6, 6032, 10.0},
+        {{"S middle", {6.0, 3.0, 5.0}, 0.80, false, 4432}, 45.0, 1.9, 20.0, false, 19, 4477, 15.0},
+        {{"S middle", {6.0, 3.0, 5.0}, 0.80, false, 4432}, -90.0, 1.6, 20.0, true, 5, 4481, 30.0},
+    };
+    const double seconds = 3.0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.room.name) + " at " + std::to_string(k.az));
+        const Vec3 u = room::array_direction(k.az, 0.0);
+        auto mics = speech_in_room(Board::Drasken, own_room(k.room),
+                                   k.german ? german_speech(k.voice, seconds) : family_speech(k.voice, seconds),
+                                   {u, k.distance_m}, Noise::Quiet);
+        add_sensor_noise(mics, seconds, k.noise_seed, k.under_db);
+        EXPECT_LE(tracker_error_deg(Board::Drasken, mics, u, 0.75), k.within_deg);
+    }
+}
+
 // A steady narrow band of noise (a projector's tone, 200 Hz wide) from 1.5 m, 90 or 60 degrees from a talker 1.5 m
 // away, in a 4 x 3 x 6 m room with the array near a wall (the bench's narrow-band files): the Drasken board keeps
 // the talker, neither the band nor a direction between the two, with the band at 1 kHz as loud as the talker or
