@@ -1,6 +1,7 @@
 // The GUI program's entry plus a hook that closes the main window once it is shown, for tests that start the
 // whole program in a child process. KVR_DRIVER_MODE picks a failure to provoke:
-//   run (default)   start, show, let command-line recordings reach _on_drop, close
+//   run (default)   start, show, let command-line recordings and, once the kits are bound, its plugin reach
+//                   _on_drop, close
 //   setup-throw     the module set-up fails
 //   slot-throw      a slot throws after the window is shown; the program goes on and closes
 //   qfatal          a Qt fatal message once the window is shown
@@ -76,8 +77,20 @@ public:
     }
 };
 
-// Closes the window two turns of the event loop after it is shown, so zero-delay work queued right after
-// show() (the command-line recordings) runs first.
+// The main window, noting when the shipped kits are bound (or their binding failed): the command line's plugin
+// is held until then, and on a loaded machine that can come many turns of the event loop after the show.
+class BoundNotingWindow final : public kvr::gui::MainWindow {
+public:
+    using MainWindow::MainWindow;
+    void on_shipped_kits_bound() override {
+        MainWindow::on_shipped_kits_bound();
+        bound = true;
+    }
+    static inline bool bound = false;
+};
+
+// Closes the window two turns of the event loop after it is shown and the kits are bound, so zero-delay work
+// queued right after show() (the command-line recordings) and after the binding (the held drops) runs first.
 class CloseOnceShown final : public QObject {
 public:
     CloseOnceShown(kvr::gui::MainWindow* window, std::string mode)
@@ -114,16 +127,27 @@ public:
             });
             return false;
         }
-        QTimer::singleShot(0, window_, [w = window_] {
+        close_once_bound(window_, std::chrono::steady_clock::now());
+        return false;
+    }
+
+private:
+    // Polls for the binding every 10 ms, for two minutes at most (then says so and closes), then closes two turns
+    // of the event loop later.
+    static void close_once_bound(kvr::gui::MainWindow* w, std::chrono::steady_clock::time_point t0) {
+        if (!BoundNotingWindow::bound && std::chrono::steady_clock::now() - t0 < std::chrono::minutes(2)) {
+            QTimer::singleShot(10, w, [w, t0] { close_once_bound(w, t0); });
+            return;
+        }
+        if (!BoundNotingWindow::bound) std::cout << "[driver] the kits were not bound within two minutes" << std::endl;
+        QTimer::singleShot(0, w, [w] {
             QTimer::singleShot(0, w, [w] {
                 std::cout << "[driver] still running" << std::endl;
                 w->close();
             });
         });
-        return false;
     }
 
-private:
     static void pump_until(const std::function<bool()>& done, const char* what) {
         for (const auto t0 = std::chrono::steady_clock::now(); !done();) {
             if (std::chrono::steady_clock::now() - t0 > std::chrono::minutes(2))
@@ -238,7 +262,7 @@ int main(int argc, char** argv) {
                         parts.device_selection = [](kvr::gui::MainWindowContext& c) {
                             return std::make_unique<ProbeNotingDevices>(c);
                         };
-                    auto window = std::make_unique<kvr::gui::MainWindow>(std::move(context), std::move(parts));
+                    auto window = std::make_unique<BoundNotingWindow>(std::move(context), std::move(parts));
                     window->installEventFilter(new CloseOnceShown(window.get(), mode));
                     return window;
                 };
