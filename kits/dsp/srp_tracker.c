@@ -1302,7 +1302,8 @@ static void refresh(kvdsp_srp_t *s) {
 #undef KVDSP_HIGHER
     /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak; three, and on the
      * long arrays while the first stands under KVDSP_SRP_TIE_MORE over the mean KVDSP_SRP_TIE_PEAKS, for the tie band
-     * to choose among (the slots read the first three after it) */
+     * to choose among (the slots read the first three after it); not while quiet observations that rise count more
+     * (fw_rise): with both, a talker at the side of a reverberant room read near the front */
     int peak[KVDSP_SRP_TIE_PEAKS], n_peaks = 0;
     for (int k = 0; k < 3; ++k) {
         const int best = next_peak(s, n_cand, peak, n_peaks);

@@ -12,8 +12,9 @@
  * reverberant tails and steady sound move it little; on the long arrays three times that for one that still rises over
  * the recent level while onsets are sparse over a floor settled on a steady noise, see fw_rise);
  * per sweep: a map over a search grid evaluated a slice per hop against the correlations frozen at the sweep start, up
- * to three local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
- * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1] (on the long
+ * to three local-maximum peaks at least 25 degrees apart (on the long arrays, over a nearly flat map, five for the tie
+ * band to choose among), a voice-activity gate from a tracked noise floor (judged per 8 hops), and three tracked
+ * source slots whose output vector length is the slot's energy in [0, 1] (on the long
  * arrays, not for a steered beam, a slot that turned the same way for a second leads its output by its rate while
  * onsets are sparse and the gate's floor stands near the talker's level, see follow_slots). Arrays whose
  * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also correlate a
