@@ -8,6 +8,8 @@
 // geometry; the autosteered modes once more beside a steady narrow band. Then the spaced-cardioid DoA tracker export
 // per 128-sample hop on the camera board against its 20 000-instruction budget. Measured figures only; nothing is
 // asserted.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "plugins/param_config.h"
 #include "plugins/plugin_wasm.h"
 #include "plugins/plugin_wasm_internal.h"
+#include "plugins/wasm_native_tier_internal.h"
 #include "plugins/wasm_runtime.h"
 #include "plugins/ziz_calib.h"
 #include "registry/kit_registry.h"
@@ -223,6 +226,10 @@ void tracker_cost(const std::filesystem::path& module) {
 int main(int argc, char** argv) {
     const std::vector<std::string> only(argv + 1, argv + argc);
     kvr::wasm_runtime::enable_fuel_metering();
+    // The compiled tier's objects go to a scratch folder of the run's own, not the user's data folder.
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("kvr-kit-cost-bench-" + std::to_string(::getpid()));
+    kvr::wasm_engine::native::set_cache_dir(scratch);
     const std::filesystem::path module = std::filesystem::canonical(KVR_BENCH_KIT_MODULE);
     const auto plugins = pw::load_plugins(module);
     std::printf(
@@ -349,5 +356,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::printf("\nDoA tracker: %s\n", e.what());
     }
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
     return 0;
 }
