@@ -946,7 +946,9 @@ static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
  * the axis has lags of its own) in quarter-lag steps to where it falls under KVDSP_SRP_SHORT_OUTER_LEVEL of its
  * highest; the source lies a lone source's half-width at that level (KVDSP_SRP_SHORT_OUTER_HALF lags) inside that.
  * The peak moves there when that lies farther out, never inward (a lone source's lobe reads it where it is), and
- * at most to the end at its elevation. Grids with a full table (map_at). */
+ * at most to the end at its elevation; by none of that at KVDSP_SRP_SHORT_OUTER_FROM, growing to all of it
+ * KVDSP_SRP_SHORT_OUTER_RAMP farther off (a talker walking past 40 degrees is not moved by a step there). Grids with a
+ * full table (map_at). */
 static void outer_read(const kvdsp_srp_t *s, float u[3], float m) {
     const float ax = fabsf(u[0]), y = u[1];
     if (!(ax >= KVDSP_SRP_SHORT_OUTER_FROM)) return;
@@ -982,6 +984,7 @@ static void outer_read(const kvdsp_srp_t *s, float u[3], float m) {
     if (!(xe > ax)) return;
     const float lim = sqrtf(fmaxf(0.0f, 1.0f - y * y));
     if (xe > lim) xe = lim;
+    xe = ax + fminf(1.0f, (ax - KVDSP_SRP_SHORT_OUTER_FROM) / KVDSP_SRP_SHORT_OUTER_RAMP) * (xe - ax);
     u[0] = sg * xe;
     u[2] = sqrtf(fmaxf(0.0f, 1.0f - xe * xe - y * y));
     normalise3(u);
