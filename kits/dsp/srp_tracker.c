@@ -935,6 +935,61 @@ static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
         lead_peak_in(s, u, 0);
 }
 
+/* The short arrays' top peak at the side read from its lobe's outer flank. A planar square's pairs read a talker at
+ * the side on a lobe some two lags wide either side, and in a reverberant room the sound that reaches the array
+ * after the direct sound comes from nearer the front on the pairs along the axis: the floor's and the ceiling's
+ * reflections (the same azimuth, lower or higher, so less of the axis), the wall behind the array (mirrored toward
+ * the front) and the room's tail. They broaden the lobe toward the centre and its top moves there, while its outer
+ * flank stays the direct sound's own: a talker at 75 degrees read at 55-60. From a peak at least
+ * KVDSP_SRP_SHORT_OUTER_FROM off the centre (x), the map is read outward along the axis at the peak's elevation
+ * (the map of a planar array depends on x and y alone, so it reads on past the unit circle as far as every pair along
+ * the axis has lags of its own) in quarter-lag steps to where it falls under KVDSP_SRP_SHORT_OUTER_LEVEL of its
+ * highest; the source lies a lone source's half-width at that level (KVDSP_SRP_SHORT_OUTER_HALF lags) inside that.
+ * The peak moves there when that lies farther out, never inward (a lone source's lobe reads it where it is), and
+ * at most to the end at its elevation; by none of that at KVDSP_SRP_SHORT_OUTER_FROM, growing to all of it
+ * KVDSP_SRP_SHORT_OUTER_RAMP farther off (a talker walking past 40 degrees is not moved by a step there). Grids with a
+ * full table (map_at). */
+static void outer_read(const kvdsp_srp_t *s, float u[3], float m) {
+    const float ax = fabsf(u[0]), y = u[1];
+    if (!(ax >= KVDSP_SRP_SHORT_OUTER_FROM)) return;
+    /* the pairs' lags per unit of x, and how far along the axis each one's lags reach */
+    float reach = 0.0f, end = INFINITY;
+    for (int p = 0; p < s->n_eval; ++p) {
+        if (s->lag_base[p][2] != 0.0f) return; /* not a planar array: the map depends on z too */
+        const float bx = fabsf(s->lag_base[p][0]);
+        if (!(bx > 0.0f)) continue;
+        if (bx > reach) reach = bx;
+        const float e = ((float)s->lag_max[p] - 1.0f) / bx;
+        if (e < end) end = e;
+    }
+    if (!(reach > 0.0f)) return;
+    const float sg = u[0] > 0.0f ? 1.0f : -1.0f, dx = 0.25f / reach;
+    float p[3] = {u[0], y, 0.0f};
+    const float v0 = map_at(s, p) - m;
+    if (!(v0 > 0.0f)) return;
+    float top = v0, prev = v0, out = end;
+    for (int j = 1; j <= KVDSP_SRP_SHORT_OUTER_STEPS; ++j) {
+        const float x = ax + (float)j * dx;
+        if (x > end) break;
+        p[0] = sg * x;
+        const float v = map_at(s, p) - m;
+        if (v > top) top = v;
+        if (v < KVDSP_SRP_SHORT_OUTER_LEVEL * top) {
+            out = x - dx + dx * (prev - KVDSP_SRP_SHORT_OUTER_LEVEL * top) / (prev - v);
+            break;
+        }
+        prev = v;
+    }
+    float xe = out - KVDSP_SRP_SHORT_OUTER_HALF / reach;
+    if (!(xe > ax)) return;
+    const float lim = sqrtf(fmaxf(0.0f, 1.0f - y * y));
+    if (xe > lim) xe = lim;
+    xe = ax + fminf(1.0f, (ax - KVDSP_SRP_SHORT_OUTER_FROM) / KVDSP_SRP_SHORT_OUTER_RAMP) * (xe - ax);
+    u[0] = sg * xe;
+    u[2] = sqrtf(fmaxf(0.0f, 1.0f - xe * xe - y * y));
+    normalise3(u);
+}
+
 /* The long arrays' side of a talker at the side, from the high band's maps at the two ends of the array's axis (x
  * at elevation 0). There the peak on the other side lies one or two periods of the high band away on the long
  * baselines and one period of the tie band away on its 117 mm diagonal (which aliases above 1.5 kHz at the ends),
@@ -1499,6 +1554,8 @@ static void refresh(kvdsp_srp_t *s) {
         refine_peak(s, s->grid[peak[k]], s->map[peak[k]], u);
         if (k == 0 && s->tie && !(s->tie_short && s->cfg.steady_peaks) && !s->bypass && s->sweep_tracked)
             lead_peak(s, u);
+        /* the DoA tracker's own reading (the steered beam's peaks keep theirs) */
+        if (k == 0 && s->tie_short && !s->cfg.steady_peaks && s->n_ref == 0) outer_read(s, u, m);
         const float over = over_k[k];
         /* the high band's confidence bends smoothly toward 1 above 0.9 instead of clamping there, so strong peaks
          * keep their order: a band-limited source's side lobes on the long baselines come close to its peak and

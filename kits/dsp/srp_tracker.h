@@ -33,7 +33,9 @@
  * band switched on (the gate's floor risen), the slots go back to those of a second or two before it and hold while
  * the fresh map reads nothing. While a steady broadband source (a fan's whoosh) owns the long arrays' high band where
  * the track has been, the tie band's readings go into the longest pair's table, so the map carries the talker where
- * that band reads him, and the choice climbs to the high band's own peak nearby (see carry_tie).
+ * that band reads him, and the choice climbs to the high band's own peak nearby (see carry_tie). On the short arrays
+ * the top peak at the side is read from its lobe's outer flank, which the room's later sound, all of it nearer the
+ * front on the pairs along the axis, leaves to the direct sound (see outer_read).
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule. The tie band (every observation, two microphones) comes on top of that
@@ -153,6 +155,11 @@ extern "C" {
 #define KVDSP_SRP_SHORT_STAY 3            /* within this many refreshes of a choice that far off on one side, */
 #define KVDSP_SRP_SHORT_STAY_FRONT 0.55f  /* a choice this near the centre (x) there, leaning that way, yields */
 #define KVDSP_SRP_SHORT_STAY_HEIGHT 0.5f  /* to a peak there that far off standing this share of the top one's */
+#define KVDSP_SRP_SHORT_OUTER_FROM 0.6f  /* short arrays: a top peak this far off the centre (x) is read from its */
+#define KVDSP_SRP_SHORT_OUTER_LEVEL 0.8f /* lobe's outer flank, where the map falls under this share of its top, */
+#define KVDSP_SRP_SHORT_OUTER_HALF 1.0f  /* less a lone source's half-width there (lags), see outer_read; */
+#define KVDSP_SRP_SHORT_OUTER_RAMP 0.1f  /* (all of that from this much farther off than ..._FROM on) */
+#define KVDSP_SRP_SHORT_OUTER_STEPS 24   /* at most this many quarter lags outward */
 #define KVDSP_SRP_STEADY_TAU_S 0.04       /* the tie band's steady level: the least of its level smoothed over this */
 #define KVDSP_SRP_STEADY_WINDOW_S 0.15    /* in the last four windows of this length, */
 #define KVDSP_SRP_STEADY_BIAS 1.5f        /* times this (the smoothed level of a steady band dips under its mean); */

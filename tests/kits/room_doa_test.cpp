@@ -457,6 +457,40 @@ TEST(RoomTrackerSpeech, TheHalvekTellsATalkerAtItsSideFromTheFrontTheRoomFills) 
     }
 }
 
+// A talker 61 - 68 degrees off the Halvek's front, 2.3 - 2.4 m away in the middle of rooms of RT60 0.6 - 0.73 s (the
+// array 1.3 m up), quiet or beside babble: the floor's and the ceiling's reflections, the walls' and the room's tail
+// reach the pairs along the axis nearer the front than the direct sound, and the top of the talker's lobe moved
+// toward the centre with them: read 9.2 - 11.6 degrees off while the top itself was the reading, 4.7 - 7.1 from the
+// lobe's outer flank. Each within 8 degrees. A talker as a plane wave (no room) at 60 and 75 degrees has a lobe of his
+// own alone, which reads him where its top is: within 3 degrees.
+TEST(RoomTrackerSpeech, TheHalvekReadsATalkerAtItsSideFromTheDirectSoundNotTheRoomsLaterSound) {
+    constexpr std::size_t kGerman = 100;
+    const struct {
+        RoomCase rc;  // unused for a plane wave
+        bool plane;
+        double az, el, distance_m;
+        std::size_t voice;  // a family voice, or a German one from kGerman on
+        Noise noise;
+        double bound_deg;
+    } cases[] = {
+        {own_room("J middle", {5.5, 2.8, 4.8}, 0.64, false, 6229), false, 68, -4, 2.4, kGerman + 29, Noise::Quiet, 8},
+        {own_room("K middle", {5.0, 3.1, 5.4}, 0.63, false, 6231), false, 61, 1, 2.4, 61, Noise::Quiet, 8},
+        {own_room("M middle", {4.7, 3.1, 5.5}, 0.73, false, 6234), false, -64, 5, 2.3, 64, Noise::Quiet, 8},
+        {own_room("Q middle", {5.5, 3.2, 5.1}, 0.6, false, 6202), false, -66, -4, 2.3, 32, Noise::Babble, 8},
+        {d_middle(), true, 60, 0, 0.0, 5, Noise::Quiet, 3},
+        {d_middle(), true, -75, 0, 0.0, 6, Noise::Quiet, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.plane ? std::string("plane wave") : c.rc.name) + ", azimuth " + std::to_string(c.az));
+        const Vec3 u = room::array_direction(c.az, c.el);
+        const std::vector<float> talk =
+            c.voice >= kGerman ? german_speech(c.voice - kGerman, 3.0) : family_speech(c.voice, 3.0);
+        const auto mics = c.plane ? fixture(board_capsules(Board::Halvek), Field::PlaneWave, talk, u, 11)
+                                  : speech_in_room(Board::Halvek, c.rc, talk, {u, c.distance_m}, c.noise);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, mics, u, 0.75), c.bound_deg);
+    }
+}
+
 // Two talkers taking turns of 2 s at -45 and +45 degrees on the Drasken board, the array near a wall of the two
 // most reverberant rooms of the speech family and in the middle of the third (the bench's turn-taking files): the two
 // are each other's aliases in the high band, which holds the last talker's peak at nearly the new one's height for a
