@@ -14,9 +14,10 @@
 // (held_out_seats: tones of 1.7 and 2.4 kHz, the sides at RT60 0.72 - 0.75 s, autosteer beside the tones); then
 // talkers standing still and walking with the capsules' own noise 20 dB under them, as a user's seat records
 // them (at_self_noise; the rows above have it about 40 dB under); then talkers beside a fan at their own height,
-// 5 and 10 dB under them (beside_a_fan).
+// 5 and 10 dB under them (beside_a_fan); then a walker who stands, walks eased in and out and stands again
+// (eased_walkers).
 // Plain main printing tables; `--quick` runs two rooms and every other direction; `--users` only the users' rooms
-// (KVR_BENCH_PARTS, e.g. "13", only those of their seven parts); KVR_BENCH_THREADS (default 4) renders the files on
+// (KVR_BENCH_PARTS, e.g. "13", only those of their eight parts); KVR_BENCH_THREADS (default 4) renders the files on
 // that many threads; KVR_BENCH_VERBOSE prints each narrow-band file's errors and those at the capsules' own noise.
 #include <algorithm>
 #include <atomic>
@@ -489,6 +490,86 @@ int beside_a_fan() {
     return failures;
 }
 
+// A walker who stands, walks and stops, as a user walks across the front: he stands for about half a second,
+// walks 60 - 90 degrees in 6 - 8 s with a speed that eases in and out (fastest in the middle, pi / 2 times the
+// mean), then stands for about a second; a few degrees off the array's height, 1.3 - 2.6 m away, the capsules' own
+// noise 30 - 40 dB under him; to the right and to the left, English and a second language. Against the walking rows'
+// bar: within the reference's error + 3 degrees and at most 0.4 s behind (the best-fit delay of the path, standing
+// before and after its walk). The row marked "held out" (its own room and voice) was never looked at while the
+// tracker's constants were chosen. Returns the rows that do not hold.
+int eased_walkers() {
+    const double from_s = 0.75;
+    const RoomCase lounge = own_room("lounge wall", {4.6, 2.8, 5.2}, 0.45, true, 4471);
+    const RoomCase study = own_room("study middle", {5.4, 3.0, 5.6}, 0.35, false, 4472);
+    const RoomCase loft = own_room("loft wall", {5.6, 3.3, 4.4}, 0.58, true, 4473);
+    const RoomCase parlour = own_room("parlour middle", {5.2, 2.9, 5.4}, 0.50, false, 4474);
+    const std::vector<std::string> english = {
+        "The printer on the second floor is out of paper again.",
+        "We moved the meeting to half past three on Thursday.",
+        "Could someone open the window at the back of the room.",
+    };
+    const std::vector<std::string> espanol = {
+        "Vamos a revisar el presupuesto antes de la comida.",
+        "La sala de reuniones esta ocupada toda la tarde.",
+        "Manana llegan los nuevos ordenadores para el equipo.",
+    };
+    struct Walker {
+        const RoomCase* rc;
+        EasedWalk walk;
+        double tail_s, el_deg, distance_m, under_db;
+        int voice;  // 0: English, 1: German, 2: Spanish
+        bool held_out;
+    };
+    const Walker walkers[] = {
+        {&lounge, {-40, 35, 0.5, 7.0}, 1.0, 3.0, 1.9, 36, 0, false},
+        {&study, {45, -35, 0.45, 6.5}, 1.1, -2.0, 2.4, 33, 1, false},
+        {&loft, {30, -50, 0.55, 7.8}, 1.0, 4.0, 1.4, 38, 2, false},
+        {&parlour, {-30, 50, 0.5, 7.4}, 1.0, -3.0, 2.6, 35, 1, true},
+    };
+    const Board boards[] = {Board::Halvek, Board::Drasken};
+    std::vector<std::vector<float>> speech;
+    for (const Walker& w : walkers) {
+        const double seconds = w.walk.stand_s + w.walk.walk_s + w.tail_s;
+        const std::size_t k = speech.size();
+        speech.push_back(w.voice == 0   ? read_aloud("en-us+m3", 165, english, k, 0.25, seconds)
+                         : w.voice == 1 ? german_speech(k + 1, seconds)
+                                        : read_aloud("es", 160, espanol, k, 0.25, seconds));
+    }
+    struct Job {
+        Board b;
+        std::size_t w;
+        Walk walk;
+    };
+    std::vector<Job> jobs;
+    for (Board b : boards)
+        for (std::size_t w = 0; w < std::size(walkers); ++w) jobs.push_back({b, w, {}});
+    parallel_for(jobs.size(), [&](std::size_t i) {
+        Job& j = jobs[i];
+        const Walker& w = walkers[j.w];
+        auto mics = eased_in_room(j.b, *w.rc, speech[j.w], w.walk, w.el_deg, w.distance_m);
+        add_sensor_noise(mics, static_cast<double>(mics[0].size()) / kFs, 4480 + static_cast<std::uint32_t>(i),
+                         w.under_db);
+        j.walk = eased_walk_errors(j.b, mics, w.walk, w.el_deg, from_s);
+    });
+    std::printf(
+        "\nA walker who stands, walks 70 - 80 degrees eased in and out in 6.5 - 7.8 s and stands again, 1.4 - 2.6 m "
+        "away, the capsules' own noise 33 - 38 dB under him: median error (degrees) and the tracker's lag (s)\n");
+    std::printf("%-8s %-15s %5s %-14s %-8s | %8s %8s | %6s | %s\n", "board", "room", "RT60", "walk", "", "walk trk",
+                "walk ref", "lag", "holds");
+    int failures = 0;
+    for (const Job& j : jobs) {
+        const Walker& w = walkers[j.w];
+        const bool ok = j.walk.errors.tracker <= j.walk.errors.reference + 3.0 && j.walk.lag_s <= 0.4 + 1e-9;
+        char path[32];
+        std::snprintf(path, sizeof path, "%+.0f to %+.0f", w.walk.from_az, w.walk.to_az);
+        std::printf("%-8s %-15s %5.2f %-14s %-8s | %8.1f %8.1f | %6.2f | %s\n", name_of(j.b), w.rc->name.c_str(),
+                    w.rc->box.rt60_s, path, w.held_out ? "held out" : "", j.walk.errors.tracker,
+                    j.walk.errors.reference, j.walk.lag_s, mark(ok));
+        failures += !ok;
+    }
+    return failures;
+}
+
 // Rooms as users' rooms give them, set up by hand (none of them is of the family above): a steady narrow band of
 // noise (a fan's or a projector's tone, 200 Hz wide) from a point 1.5 m away, as loud as the talker or 10 dB
 // under; the sides (+-90) in long reverberation, each read by three voices; Autosteered Cardioids beside the band
@@ -497,8 +578,8 @@ int beside_a_fan() {
 // the rows that do not hold.
 int rooms_of_users(bool quick) {
     int failures = 0;
-    // KVR_BENCH_PARTS (e.g. "13") runs only those of the seven parts below (the fifth: held_out_seats; the sixth:
-    // at_self_noise; the seventh: beside_a_fan).
+    // KVR_BENCH_PARTS (e.g. "13") runs only those of the eight parts below (the fifth: held_out_seats; the sixth:
+    // at_self_noise; the seventh: beside_a_fan; the eighth: eased_walkers).
     const char* parts = std::getenv("KVR_BENCH_PARTS");
     const auto part = [&](char k) { return !parts || std::strchr(parts, k) != nullptr; };
     const Board boards[] = {Board::Halvek, Board::Drasken};
@@ -814,6 +895,7 @@ int rooms_of_users(bool quick) {
     if (part('5')) failures += held_out_seats();
     if (part('6')) failures += at_self_noise();
     if (part('7')) failures += beside_a_fan();
+    if (part('8')) failures += eased_walkers();
     return failures;
 }
 

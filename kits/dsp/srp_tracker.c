@@ -505,7 +505,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->fw_hops = s->onset_seen = 0;
     s->fw_age = 0.0f;
     s->fw_runs[0] = s->fw_runs[1] = 0;
-    s->fw_sparse = s->fw_rise = 0;
+    s->fw_sparse = s->fw_rise = s->fw_dense = 0;
     s->rest_lo = s->rest_ref = 0.0f;
     s->rest_in = s->rest_away = s->rest_settled = 0;
     s->fw_loud = 0.25f; /* under KVDSP_SRP_FOLLOW_LOUD_SHARE: a loud talker lifts it within a second */
@@ -1241,8 +1241,14 @@ static int put_back_before(kvdsp_srp_t *s) {
  * path: only while the gate's floor stands near his level (fw_loud: few of the gate's reads, KVDSP_SRP_FOLLOW_LOUD
  * over the floor). The microphones' own noise is steady and fills the pauses between syllables, so the floor stays
  * some 20 dB under his peaks there, while a room's tail decays within its RT60 and, with the noise 40 dB under
- * him, the floor falls 30-40 dB under them. It goes off at the next read after he stops or turns. A fresh slot
- * starts it over. */
+ * him, the floor falls 30-40 dB under them. Where onsets are not sparse the map still runs on correlations that
+ * its quiet observations and a run's later onsets move slowly, some 0.3 s behind a walker, the most at the middle
+ * of a walk that eases in and out, where he moves fastest: there the output leads the slot, whatever its energy, by
+ * their rate times KVDSP_SRP_FOLLOW_DENSE_LEAD_S, half the lead over sparse onsets (the map keeps up better, and a
+ * still talker's slot drifting with the room's tail moves it by less), on the short arrays by
+ * KVDSP_SRP_FOLLOW_DENSE_SHORT_S (their map of short pairs keeps up better still: led further, a walker in a
+ * reverberant room was passed). Not with the notch on, as over sparse onsets. It goes off at the next read after
+ * he stops or turns. A fresh slot starts it over. */
 static void follow_slots(kvdsp_srp_t *s) {
     s->fw_runs[0] += s->onset_seen;
     if (s->tie_short) s->fw_age = s->onset_seen ? 0.0f : s->fw_age + (float)(s->slices * KVDSP_SRP_HOP) / s->fs;
@@ -1256,10 +1262,15 @@ static void follow_slots(kvdsp_srp_t *s) {
     s->fw_runs[1] = s->fw_runs[0];
     s->fw_runs[0] = 0;
     s->fw_sparse = sparse && !s->bypass;
-    if (s->bypass || !sparse) {
+    s->fw_dense = !sparse;
+    if (s->bypass || (!sparse && s->notch)) {
         memset(s->fw_on, 0, sizeof s->fw_on);
         return;
     }
+    const float lead = (float)((sparse      ? KVDSP_SRP_FOLLOW_LEAD_S
+                                : s->tie_short ? KVDSP_SRP_FOLLOW_DENSE_SHORT_S
+                                               : KVDSP_SRP_FOLLOW_DENSE_LEAD_S) /
+                               (2.0 * KVDSP_SRP_FOLLOW_HALF_S));
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         const float *m = s->fw_sm[j];
         const float l = sqrtf(m[0] * m[0] + m[1] * m[1]);
@@ -1271,10 +1282,10 @@ static void follow_slots(kvdsp_srp_t *s) {
         const float x = m[0] / l, z = m[1] / l;
         /* the sines of the two halves' turns (azimuth atan2(x, z)) */
         const float now = x * q[0][1] - z * q[0][0], before = q[0][0] * q[1][1] - q[0][1] * q[1][0];
-        s->fw_on[j] = s->fw_n[j] == 2 && s->slot_e[j] < KVDSP_SRP_TRACKED_ENERGY && now * before > 0.0f &&
-                      fabsf(now) > KVDSP_SRP_FOLLOW_MIN_SIN && fabsf(before) > KVDSP_SRP_FOLLOW_MIN_SIN;
-        s->fw_turn[j] = kvdsp_clampf((now + before) * (float)(KVDSP_SRP_FOLLOW_LEAD_S / (2.0 * KVDSP_SRP_FOLLOW_HALF_S)),
-                                     -KVDSP_SRP_FOLLOW_MAX, KVDSP_SRP_FOLLOW_MAX);
+        s->fw_on[j] = s->fw_n[j] == 2 && (!sparse || s->slot_e[j] < KVDSP_SRP_TRACKED_ENERGY) &&
+                      now * before > 0.0f && fabsf(now) > KVDSP_SRP_FOLLOW_MIN_SIN &&
+                      fabsf(before) > KVDSP_SRP_FOLLOW_MIN_SIN;
+        s->fw_turn[j] = kvdsp_clampf((now + before) * lead, -KVDSP_SRP_FOLLOW_MAX, KVDSP_SRP_FOLLOW_MAX);
         q[1][0] = q[0][0];
         q[1][1] = q[0][1];
         q[0][0] = x;
@@ -1292,7 +1303,7 @@ static void follow_out(kvdsp_srp_t *s, int j) {
     const float *d = s->slot_dir[j];
     float *o = s->out_dir[j];
     memcpy(o, d, sizeof s->out_dir[j]);
-    if (!s->fw_on[j] || s->slot_e[j] >= KVDSP_SRP_TRACKED_ENERGY) return;
+    if (!s->fw_on[j] || (!s->fw_dense && s->slot_e[j] >= KVDSP_SRP_TRACKED_ENERGY)) return;
     float t = s->fw_turn[j];
     if (s->tie_short)
         t *= KVDSP_SRP_FOLLOW_FRESH_FROM + (1.0f - KVDSP_SRP_FOLLOW_FRESH_FROM) *

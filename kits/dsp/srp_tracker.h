@@ -90,6 +90,8 @@ extern "C" {
 #define KVDSP_SRP_FOLLOW_HALF_S 0.5        /* this long; on while its last two such halves turned the same way */
 #define KVDSP_SRP_FOLLOW_MIN_SIN 0.0261769f /* by more than 1.5 degrees (its sine) each; the output then leads */
 #define KVDSP_SRP_FOLLOW_LEAD_S 0.5        /* the slot by their rate times this, */
+#define KVDSP_SRP_FOLLOW_DENSE_LEAD_S 0.25  /* (while onsets are dense: this, whatever the slot's energy, */
+#define KVDSP_SRP_FOLLOW_DENSE_SHORT_S 0.15 /* and this on the short arrays), */
 #define KVDSP_SRP_FOLLOW_MAX 0.174533f     /* at most 10 degrees (radians); */
 #define KVDSP_SRP_FOLLOW_FRESH_FROM 0.333333f /* on the short arrays this share of it as a run of onsets starts, */
 #define KVDSP_SRP_FOLLOW_FRESH_S 0.2       /* growing to all of it this long after */
@@ -389,6 +391,7 @@ typedef struct kvdsp_srp_t {
     float fw_age;   /* seconds since a refresh last saw a run of onsets start (the short arrays, see follow_out) */
     float fw_loud, fw_loud_alpha; /* the share of the gate's reads well over its floor, smoothed by this a read */
     int fw_sparse;  /* the follower's last read found onsets sparse */
+    int fw_dense;   /* it found them dense: its lead then goes for a slot of any energy (see follow_slots) */
     int fw_rise;    /* quiet observations rising over the recent level count KVDSP_SRP_RISE_WEIGHT times */
     /* the gate's floor at rest (see floor_rest): the least floor of the pause it is in, the floor the pauses rest at
      * (the least since one rested far under it), whether it is in a pause, reads since the last one near the floor

@@ -626,6 +626,78 @@ TEST(RoomDoa, TheHalvekFollowsAWalkingTalkerOverTheCapsulesOwnNoise) {
     }
 }
 
+// A walker who stands for half a second, walks 60 - 90 degrees with a speed that eases in and out (fastest in the
+// middle) and stands again, the capsules' own noise 30 - 40 dB under him, as a user walks across a room: followed
+// at most 0.4 s behind and within 3 degrees of the reference's error. There onsets come too often for the follower's
+// sparse test, yet the map still runs on correlations that the observations between them move slowly: while the
+// output followed a strong slot alone, the Halvek stayed 0.50 s behind him and the Drasken 0.35 s, 8.3 degrees off
+// against the reference's 4.2. The cases are walks of two families of such walks (rooms, places of the array,
+// voices and paths of their own) that the output so followed outside the walking rows' bar.
+TEST(RoomDoa, TheTrackerFollowsAWalkerWhoStandsWalksAndStops) {
+    const std::vector<std::string> english = {
+        "Good morning everyone, let us start with the budget.", "The delivery came late again on Tuesday afternoon.",
+        "Please keep the door closed while we record this.",    "I will send the minutes to all of you tonight.",
+        "Does anyone have questions about the new schedule?",
+    };
+    const std::vector<std::string> italian = {
+        "Buongiorno, oggi parliamo del nuovo progetto.",
+        "La consegna e prevista per la fine del mese.",
+        "Chi vuole fare una domanda puo alzare la mano.",
+    };
+    const struct {
+        Board board;
+        OwnRoom room;
+        Vec3 array_m;
+        EasedWalk walk;
+        double seconds, el_deg, distance_m, under_db;
+        const char* voice;
+        int words_per_minute;
+        const std::vector<std::string>* text;
+        std::size_t sentence;
+        std::uint32_t noise_seed;
+    } cases[] = {
+        // 0.50 s behind
+        {Board::Halvek,
+         {"low wall", {3.11231062, 2.72932522, 4.78669815}, 0.391190187, true, 9110},
+         {1.87355399, 0.686901642, 0.756096874},
+         {51.6045515, -36.0166072, 0.597607877, 7.40976929},
+         9.20684288,
+         -1.21314458,
+         2.82854092,
+         39.4891478,
+         "en-us+f2",
+         165,
+         &english,
+         10,
+         5120},
+        // 0.35 s behind and 8.3 degrees off against the reference's 4.2
+        {Board::Drasken,
+         {"small wall", {2.830375, 3.16915822, 3.27250394}, 0.35, true, 9116},
+         {1.45634839, 1.07047074, 0.661799208},
+         {-33.3428491, 41.8451634, 0.524672445, 6.43292463},
+         8.12974605,
+         -4.20197835,
+         1.86371991,
+         35.9558513,
+         "it",
+         160,
+         &italian,
+         16,
+         5133},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(name_of(k.board)) + " " + k.room.name);
+        RoomCase rc = own_room(k.room);
+        rc.where.centre_m = k.array_m;
+        const std::vector<float> speech = read_aloud(k.voice, k.words_per_minute, *k.text, k.sentence, 0.25, k.seconds);
+        auto mics = eased_in_room(k.board, rc, speech, k.walk, k.el_deg, k.distance_m);
+        add_sensor_noise(mics, k.seconds, k.noise_seed, k.under_db);
+        const Walk w = eased_walk_errors(k.board, mics, k.walk, k.el_deg, 0.75);
+        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    }
+}
+
 // Talkers who stand still with the capsules' own noise 20 dB under them: what leads a walker's slot there must not
 // move them. The still family's first Drasken talkers near a wall and in a room's middle, in rooms of their own:
 // within 2 degrees of what the output read while it followed the slot alone (1.7 and 1.9 degrees off).

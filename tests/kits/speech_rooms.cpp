@@ -28,6 +28,25 @@ struct Draw {
     double in(double lo, double hi) { return lo + (hi - lo) * (*this)(); }
 };
 
+// The babble's four talkers: each drawn until it stands 1.5 m or more from the array (in plan); in a room too
+// small for that, the farthest of kBabbleDraws draws.
+constexpr int kBabbleDraws = 1000;
+void place_babble(Draw& place, const Vec3& size_m, const Vec3& array_m, std::vector<Vec3>& out) {
+    while (out.size() < 4) {
+        Vec3 far{0.0, 0.0, 0.0};
+        double far_d = -1.0;
+        for (int k = 0; k < kBabbleDraws && far_d < 1.5; ++k) {
+            const Vec3 p{place.in(0.5, size_m[0] - 0.5), place.in(1.1, 1.7), place.in(0.5, size_m[2] - 0.5)};
+            const double dx = p[0] - array_m[0], dz = p[2] - array_m[2], d = std::sqrt(dx * dx + dz * dz);
+            if (d > far_d) {
+                far_d = d;
+                far = p;
+            }
+        }
+        out.push_back(far);
+    }
+}
+
 Vec3 to_room(const room::Placement& p, const Vec3& v) {
     return {v[0] * p.ex[0] + v[1] * p.ey[0] + v[2] * p.ez[0], v[0] * p.ex[1] + v[1] * p.ey[1] + v[2] * p.ez[1],
             v[0] * p.ex[2] + v[1] * p.ey[2] + v[2] * p.ez[2]};
@@ -135,12 +154,7 @@ std::vector<RoomCase> room_family(int rooms, std::uint32_t seed) {
             rc.name = "R" + std::to_string(r + 1) + (wall ? " wall" : " middle");
             rc.where.centre_m = {box.size_m[0] * draw.in(0.4, 0.6), height, wall ? 0.4 : box.size_m[2] * 0.5};
             Draw place(rc.seed);
-            while (rc.babble_m.size() < 4) {
-                const Vec3 p{place.in(0.5, box.size_m[0] - 0.5), place.in(1.1, 1.7),
-                             place.in(0.5, box.size_m[2] - 0.5)};
-                const double dx = p[0] - rc.where.centre_m[0], dz = p[2] - rc.where.centre_m[2];
-                if (std::sqrt(dx * dx + dz * dz) >= 1.5) rc.babble_m.push_back(p);
-            }
+            place_babble(place, box.size_m, rc.where.centre_m, rc.babble_m);
             rc.fan_m = {place.in(0.5, box.size_m[0] - 0.5), box.size_m[1] - 0.3, place.in(0.5, box.size_m[2] - 0.5)};
             out.push_back(rc);
         }
@@ -304,11 +318,7 @@ RoomCase own_room(const std::string& name, const Vec3& size_m, double rt60_s, bo
     rc.seed = seed;
     rc.where.centre_m = {0.5 * size_m[0], 1.3, near_wall ? 0.4 : 0.5 * size_m[2]};
     Draw place(seed);
-    while (rc.babble_m.size() < 4) {
-        const Vec3 p{place.in(0.5, size_m[0] - 0.5), place.in(1.1, 1.7), place.in(0.5, size_m[2] - 0.5)};
-        const double dx = p[0] - rc.where.centre_m[0], dz = p[2] - rc.where.centre_m[2];
-        if (std::sqrt(dx * dx + dz * dz) >= 1.5) rc.babble_m.push_back(p);
-    }
+    place_babble(place, size_m, rc.where.centre_m, rc.babble_m);
     rc.fan_m = {place.in(0.5, size_m[0] - 0.5), size_m[1] - 0.3, place.in(0.5, size_m[2] - 0.5)};
     return rc;
 }
@@ -464,6 +474,79 @@ Walk walk_errors(Board b, const std::vector<std::vector<float>>& mics, double fr
             if (t < from_s + lag || hops[k].energy <= 0.0) continue;
             const double path = from_az + (to_az - from_az) * (t - lag) / total;
             diff.push_back(std::fabs(std::atan2(hops[k].u[0], hops[k].u[2]) * 180.0 / kPi - path));
+        }
+        if (diff.empty()) continue;
+        const double m = room::median(diff);
+        if (m < best - 1e-9) {
+            best = m;
+            w.lag_s = lag;
+        }
+    }
+    return w;
+}
+
+double EasedWalk::azimuth(double t_s) const {
+    const double s = std::clamp((t_s - stand_s) / std::max(walk_s, 1e-9), 0.0, 1.0);
+    return from_az + (to_az - from_az) * 0.5 * (1.0 - std::cos(kPi * s));
+}
+
+std::vector<std::vector<float>> eased_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
+                                              const EasedWalk& walk, double el_deg, double distance_m) {
+    const std::vector<room::Capsule> caps = board_capsules(b);
+    const std::size_t n = speech.size();
+    const auto hop = static_cast<std::size_t>(kFs / 3.0);
+    std::vector<std::vector<float>> acc(caps.size(), std::vector<float>(n, 0.0f));
+    // Hann pieces of two hops, a hop apart (they sum to 1), each rendered from the talker's place at its centre.
+    for (std::size_t start = 0; start < n + hop; start += hop) {
+        const long first = static_cast<long>(start) - static_cast<long>(hop);
+        std::vector<float> piece(2 * hop, 0.0f);
+        for (std::size_t i = 0; i < 2 * hop; ++i) {
+            const long at = first + static_cast<long>(i);
+            if (at < 0 || at >= static_cast<long>(n)) continue;
+            const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(2 * hop));
+            piece[i] = static_cast<float>(w * speech[static_cast<std::size_t>(at)]);
+        }
+        const Vec3 u = room::array_direction(walk.azimuth(static_cast<double>(start) / kFs), el_deg);
+        const Vec3 src = room::source_at(rc.where, u, fitted_distance(rc, u, distance_m));
+        const room::Responses r = room::impulse_responses(with_length(rc.box), rc.where, caps, src);
+        std::vector<float> padded = piece;
+        padded.resize(piece.size() + r.h[0].size(), 0.0f);
+        const auto y = room::convolve(padded, r);
+        for (std::size_t c = 0; c < caps.size(); ++c)
+            for (std::size_t i = 0; i < y[c].size(); ++i) {
+                const long at = first + static_cast<long>(i);
+                if (at >= 0 && at < static_cast<long>(n)) acc[c][static_cast<std::size_t>(at)] += y[c][i];
+            }
+    }
+    return finish(b, rc, std::move(acc), Noise::Quiet, rc.seed + 202);
+}
+
+Walk eased_walk_errors(Board b, const std::vector<std::vector<float>>& mics, const EasedWalk& walk, double el_deg,
+                       double from_s) {
+    const auto truth = [&](double t) { return room::array_direction(walk.azimuth(t), el_deg); };
+    const std::vector<HopTrack> hops = tracker_hops(b, mics);
+    std::vector<double> trk, ref;
+    for (std::size_t k = 0; k < hops.size(); ++k) {
+        const double t = static_cast<double>((k + 1) * kTrackerHop) / kFs;
+        if (t < from_s) continue;
+        trk.push_back(hops[k].energy > 0.0 ? room::angle_deg(hops[k].u, truth(t)) : 90.0);
+    }
+    const std::vector<room::Capsule> caps = board_capsules(b);
+    const auto window = static_cast<std::size_t>(0.5 * kFs), step = static_cast<std::size_t>(0.25 * kFs);
+    for (auto at = static_cast<std::size_t>(from_s * kFs); at + window <= mics[0].size(); at += step) {
+        const Vec3 u = room::srp_phat(mics, caps, at, at + window);
+        ref.push_back(room::angle_deg(u, truth((static_cast<double>(at) + 0.5 * static_cast<double>(window)) / kFs)));
+    }
+    Walk w;
+    w.errors = {room::median(trk), room::median(ref)};
+    double best = 1e9;
+    for (int d = 0; d <= 30; ++d) {
+        const double lag = 0.05 * d;
+        std::vector<double> diff;
+        for (std::size_t k = 0; k < hops.size(); ++k) {
+            const double t = static_cast<double>((k + 1) * kTrackerHop) / kFs;
+            if (t < from_s + lag || hops[k].energy <= 0.0) continue;
+            diff.push_back(std::fabs(std::atan2(hops[k].u[0], hops[k].u[2]) * 180.0 / kPi - walk.azimuth(t - lag)));
         }
         if (diff.empty()) continue;
         const double m = room::median(diff);

@@ -150,6 +150,24 @@ struct Walk {
 };
 Walk walk_errors(Board b, const std::vector<std::vector<float>>& mics, double from_az, double to_az, double from_s);
 
+// A walker who stands, walks and stops: at `from_az` for `stand_s`, then to `to_az` over `walk_s` with a speed
+// that eases in and out (a half cosine: fastest in the middle, pi / 2 times the mean), then at `to_az` (degrees,
+// at `t_s` seconds into the file).
+struct EasedWalk {
+    double from_az = 0.0, to_az = 0.0, stand_s = 0.5, walk_s = 7.0;
+    double azimuth(double t_s) const;
+};
+// The board's capsule signals for `speech` read by that walker at elevation `el_deg`, `distance_m` away (fitted at
+// every step), rendered as moving_in_room renders its walk; scaled as speech_in_room scales, no noise added but the
+// little sensor noise (see add_sensor_noise).
+std::vector<std::vector<float>> eased_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
+                                              const EasedWalk& walk, double el_deg, double distance_m);
+// That walk as walk_errors reads a walk: the errors against where the talker is (elevation `el_deg`) and the delay
+// in [0, 1.5] s (steps of 0.05 s) at which the path, standing before and after its walk, best matches the tracker's
+// azimuths.
+Walk eased_walk_errors(Board b, const std::vector<std::vector<float>>& mics, const EasedWalk& walk, double el_deg,
+                       double from_s);
+
 // Silences x outside the turns of one talker (turns of `turn_s`, this talker's the even ones when `first`).
 std::vector<float> only_in_turns(std::vector<float> x, double turn_s, bool first);
 
