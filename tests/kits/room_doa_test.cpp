@@ -114,6 +114,34 @@ TEST(RoomSimulator, TheRoomHasItsReverberationAndTheReferenceFindsAPlaneWave) {
     EXPECT_LE(room::angle_deg(room::srp_phat(mics, board_capsules(Board::Drasken), 0, mics[0].size()), u), 2.5);
 }
 
+// A room of the user's sizes places its babblers inside its walls, 1.5 m or more from the array where the room has
+// that much room, and as far as it can in a room too small for it (2.7 m sides hold no point 1.5 m from the middle).
+TEST(RoomFixtures, EveryRoomOfTheUsersSizesPlacesItsBabblers) {
+    struct Case {
+        Vec3 size_m;
+        bool near_wall;
+        double at_least_m;
+    };
+    const Case cases[] = {
+        {{2.7, 2.7, 2.7}, false, 0.9}, {{2.7, 3.0, 3.1}, false, 0.9}, {{3.0, 2.7, 2.7}, true, 1.5},
+        {{5.6, 3.5, 5.6}, false, 1.5}, {{4.5, 2.6, 3.6}, true, 1.5},
+    };
+    for (const Case& c : cases) {
+        for (std::uint32_t seed : {7001u, 7002u, 7003u}) {
+            const RoomCase rc = own_room("small", c.size_m, 0.4, c.near_wall, seed);
+            ASSERT_EQ(rc.babble_m.size(), 4u);
+            for (const Vec3& p : rc.babble_m) {
+                for (int a = 0; a < 3; ++a) {
+                    EXPECT_GT(p[a], 0.0) << c.size_m[0] << " x " << c.size_m[2] << " seed " << seed;
+                    EXPECT_LT(p[a], c.size_m[a]) << c.size_m[0] << " x " << c.size_m[2] << " seed " << seed;
+                }
+                const double dx = p[0] - rc.where.centre_m[0], dz = p[2] - rc.where.centre_m[2];
+                EXPECT_GE(std::sqrt(dx * dx + dz * dz), c.at_least_m) << c.size_m[0] << " x " << c.size_m[2];
+            }
+        }
+    }
+}
+
 // Speech in the room from azimuths across the front (elevation 0, and two up and down): the tracker's median is
 // no worse than the reference's by more than half its grid's spacing (the default 1000-point grid: about 4.5
 // degrees between points, where the reference steps by 2), its 90th percentile at most 30 degrees, and the
