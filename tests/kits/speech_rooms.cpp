@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -128,6 +129,63 @@ std::vector<std::vector<float>> finish(Board b, const RoomCase& rc, std::vector<
     return talk;
 }
 
+// A talker moving along `azimuth_at` (degrees, of the sample a piece starts at) at elevation `el_deg`: Hann pieces
+// of two hops, a hop apart (they sum to 1), each rendered from the talker's place at its centre; scaled as
+// speech_in_room scales, no noise added but the capsules' own.
+std::vector<std::vector<float>> moving_along(Board b, const RoomCase& rc, const std::vector<float>& speech,
+                                             const std::function<double(std::size_t)>& azimuth_at, double el_deg,
+                                             double distance_m) {
+    const std::vector<room::Capsule> caps = board_capsules(b);
+    const std::size_t n = speech.size();
+    const auto hop = static_cast<std::size_t>(kFs / 3.0);
+    std::vector<std::vector<float>> acc(caps.size(), std::vector<float>(n, 0.0f));
+    for (std::size_t start = 0; start < n + hop; start += hop) {
+        const long first = static_cast<long>(start) - static_cast<long>(hop);
+        std::vector<float> piece(2 * hop, 0.0f);
+        for (std::size_t i = 0; i < 2 * hop; ++i) {
+            const long at = first + static_cast<long>(i);
+            if (at < 0 || at >= static_cast<long>(n)) continue;
+            const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(2 * hop));
+            piece[i] = static_cast<float>(w * speech[static_cast<std::size_t>(at)]);
+        }
+        const Vec3 u = room::array_direction(azimuth_at(start), el_deg);
+        const Vec3 src = room::source_at(rc.where, u, fitted_distance(rc, u, distance_m));
+        const room::Responses r = room::impulse_responses(with_length(rc.box), rc.where, caps, src);
+        // the piece and its tail (convolve trims to the input's length: pad the piece)
+        std::vector<float> padded = piece;
+        padded.resize(piece.size() + r.h[0].size(), 0.0f);
+        const auto y = room::convolve(padded, r);
+        for (std::size_t c = 0; c < caps.size(); ++c)
+            for (std::size_t i = 0; i < y[c].size(); ++i) {
+                const long at = first + static_cast<long>(i);
+                if (at >= 0 && at < static_cast<long>(n)) acc[c][static_cast<std::size_t>(at)] += y[c][i];
+            }
+    }
+    return finish(b, rc, std::move(acc), Noise::Quiet, rc.seed + 202);
+}
+
+// How far behind a path (`azimuth_at`, degrees at a time in seconds) the tracker's hops read it: the delay, in
+// 0.05 s steps up to 1.5 s, that makes the median azimuth error after `from_s` least.
+double best_lag_s(const std::vector<HopTrack>& hops, double from_s, const std::function<double(double)>& azimuth_at) {
+    double best = 1e9, lag_s = 0.0;
+    for (int d = 0; d <= 30; ++d) {
+        const double lag = 0.05 * d;
+        std::vector<double> diff;
+        for (std::size_t k = 0; k < hops.size(); ++k) {
+            const double t = static_cast<double>((k + 1) * kTrackerHop) / kFs;
+            if (t < from_s + lag || hops[k].energy <= 0.0) continue;
+            diff.push_back(std::fabs(std::atan2(hops[k].u[0], hops[k].u[2]) * 180.0 / kPi - azimuth_at(t - lag)));
+        }
+        if (diff.empty()) continue;
+        const double m = room::median(diff);
+        if (m < best - 1e-9) {
+            best = m;
+            lag_s = lag;
+        }
+    }
+    return lag_s;
+}
+
 }  // namespace
 
 const char* name_of(Noise n) {
@@ -188,35 +246,12 @@ std::vector<std::vector<float>> speech_in_room(Board b, const RoomCase& rc, cons
 
 std::vector<std::vector<float>> moving_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
                                                double from_az, double to_az, double distance_m) {
-    const std::vector<room::Capsule> caps = board_capsules(b);
     const std::size_t n = speech.size();
-    const auto hop = static_cast<std::size_t>(kFs / 3.0);
-    std::vector<std::vector<float>> acc(caps.size(), std::vector<float>(n, 0.0f));
-    // Hann pieces of two hops, a hop apart (they sum to 1), each rendered from the talker's place at its centre.
-    for (std::size_t start = 0; start < n + hop; start += hop) {
-        const long first = static_cast<long>(start) - static_cast<long>(hop);
-        std::vector<float> piece(2 * hop, 0.0f);
-        for (std::size_t i = 0; i < 2 * hop; ++i) {
-            const long at = first + static_cast<long>(i);
-            if (at < 0 || at >= static_cast<long>(n)) continue;
-            const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(2 * hop));
-            piece[i] = static_cast<float>(w * speech[static_cast<std::size_t>(at)]);
-        }
+    const auto along = [&](std::size_t start) {
         const double frac = std::clamp(static_cast<double>(start) / static_cast<double>(n), 0.0, 1.0);
-        const Vec3 u = room::array_direction(from_az + (to_az - from_az) * frac, 0.0);
-        const Vec3 src = room::source_at(rc.where, u, fitted_distance(rc, u, distance_m));
-        const room::Responses r = room::impulse_responses(with_length(rc.box), rc.where, caps, src);
-        // the piece and its tail (convolve trims to the input's length: pad the piece)
-        std::vector<float> padded = piece;
-        padded.resize(piece.size() + r.h[0].size(), 0.0f);
-        const auto y = room::convolve(padded, r);
-        for (std::size_t c = 0; c < caps.size(); ++c)
-            for (std::size_t i = 0; i < y[c].size(); ++i) {
-                const long at = first + static_cast<long>(i);
-                if (at >= 0 && at < static_cast<long>(n)) acc[c][static_cast<std::size_t>(at)] += y[c][i];
-            }
-    }
-    return finish(b, rc, std::move(acc), Noise::Quiet, rc.seed + 202);
+        return from_az + (to_az - from_az) * frac;
+    };
+    return moving_along(b, rc, speech, along, 0.0, distance_m);
 }
 
 std::vector<std::vector<float>> stepping_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
@@ -464,24 +499,8 @@ Walk walk_errors(Board b, const std::vector<std::vector<float>>& mics, double fr
     Walk w;
     w.errors = moving_errors(b, mics, from_az, to_az, from_s);
     const double total = static_cast<double>(mics[0].size()) / kFs;
-    const std::vector<HopTrack> hops = tracker_hops(b, mics);
-    double best = 1e9;
-    for (int d = 0; d <= 30; ++d) {
-        const double lag = 0.05 * d;
-        std::vector<double> diff;
-        for (std::size_t k = 0; k < hops.size(); ++k) {
-            const double t = static_cast<double>((k + 1) * kTrackerHop) / kFs;
-            if (t < from_s + lag || hops[k].energy <= 0.0) continue;
-            const double path = from_az + (to_az - from_az) * (t - lag) / total;
-            diff.push_back(std::fabs(std::atan2(hops[k].u[0], hops[k].u[2]) * 180.0 / kPi - path));
-        }
-        if (diff.empty()) continue;
-        const double m = room::median(diff);
-        if (m < best - 1e-9) {
-            best = m;
-            w.lag_s = lag;
-        }
-    }
+    w.lag_s =
+        best_lag_s(tracker_hops(b, mics), from_s, [&](double t) { return from_az + (to_az - from_az) * t / total; });
     return w;
 }
 
@@ -492,33 +511,8 @@ double EasedWalk::azimuth(double t_s) const {
 
 std::vector<std::vector<float>> eased_in_room(Board b, const RoomCase& rc, const std::vector<float>& speech,
                                               const EasedWalk& walk, double el_deg, double distance_m) {
-    const std::vector<room::Capsule> caps = board_capsules(b);
-    const std::size_t n = speech.size();
-    const auto hop = static_cast<std::size_t>(kFs / 3.0);
-    std::vector<std::vector<float>> acc(caps.size(), std::vector<float>(n, 0.0f));
-    // Hann pieces of two hops, a hop apart (they sum to 1), each rendered from the talker's place at its centre.
-    for (std::size_t start = 0; start < n + hop; start += hop) {
-        const long first = static_cast<long>(start) - static_cast<long>(hop);
-        std::vector<float> piece(2 * hop, 0.0f);
-        for (std::size_t i = 0; i < 2 * hop; ++i) {
-            const long at = first + static_cast<long>(i);
-            if (at < 0 || at >= static_cast<long>(n)) continue;
-            const double w = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(2 * hop));
-            piece[i] = static_cast<float>(w * speech[static_cast<std::size_t>(at)]);
-        }
-        const Vec3 u = room::array_direction(walk.azimuth(static_cast<double>(start) / kFs), el_deg);
-        const Vec3 src = room::source_at(rc.where, u, fitted_distance(rc, u, distance_m));
-        const room::Responses r = room::impulse_responses(with_length(rc.box), rc.where, caps, src);
-        std::vector<float> padded = piece;
-        padded.resize(piece.size() + r.h[0].size(), 0.0f);
-        const auto y = room::convolve(padded, r);
-        for (std::size_t c = 0; c < caps.size(); ++c)
-            for (std::size_t i = 0; i < y[c].size(); ++i) {
-                const long at = first + static_cast<long>(i);
-                if (at >= 0 && at < static_cast<long>(n)) acc[c][static_cast<std::size_t>(at)] += y[c][i];
-            }
-    }
-    return finish(b, rc, std::move(acc), Noise::Quiet, rc.seed + 202);
+    const auto along = [&](std::size_t start) { return walk.azimuth(static_cast<double>(start) / kFs); };
+    return moving_along(b, rc, speech, along, el_deg, distance_m);
 }
 
 Walk eased_walk_errors(Board b, const std::vector<std::vector<float>>& mics, const EasedWalk& walk, double el_deg,
@@ -539,22 +533,7 @@ Walk eased_walk_errors(Board b, const std::vector<std::vector<float>>& mics, con
     }
     Walk w;
     w.errors = {room::median(trk), room::median(ref)};
-    double best = 1e9;
-    for (int d = 0; d <= 30; ++d) {
-        const double lag = 0.05 * d;
-        std::vector<double> diff;
-        for (std::size_t k = 0; k < hops.size(); ++k) {
-            const double t = static_cast<double>((k + 1) * kTrackerHop) / kFs;
-            if (t < from_s + lag || hops[k].energy <= 0.0) continue;
-            diff.push_back(std::fabs(std::atan2(hops[k].u[0], hops[k].u[2]) * 180.0 / kPi - walk.azimuth(t - lag)));
-        }
-        if (diff.empty()) continue;
-        const double m = room::median(diff);
-        if (m < best - 1e-9) {
-            best = m;
-            w.lag_s = lag;
-        }
-    }
+    w.lag_s = best_lag_s(hops, from_s, [&](double t) { return walk.azimuth(t); });
     return w;
 }
 
