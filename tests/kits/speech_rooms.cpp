@@ -186,6 +186,26 @@ double best_lag_s(const std::vector<HopTrack>& hops, double from_s, const std::f
     return lag_s;
 }
 
+// The tracker's hops and the reference against a path (`truth`, a direction at a time in seconds) after `from_s`:
+// the median of the tracker's errors per hop (90 degrees where it reads nothing) and of the reference's over
+// windows of 0.5 s, a quarter of a second apart, each against where the path is at its middle.
+FileErrors errors_along(Board b, const std::vector<std::vector<float>>& mics, const std::vector<HopTrack>& hops,
+                        const std::function<Vec3(double)>& truth, double from_s) {
+    std::vector<double> trk, ref;
+    for (std::size_t k = 0; k < hops.size(); ++k) {
+        const double t = static_cast<double>((k + 1) * kTrackerHop) / kFs;
+        if (t < from_s) continue;
+        trk.push_back(hops[k].energy > 0.0 ? room::angle_deg(hops[k].u, truth(t)) : 90.0);
+    }
+    const std::vector<room::Capsule> caps = board_capsules(b);
+    const auto window = static_cast<std::size_t>(0.5 * kFs), step = static_cast<std::size_t>(0.25 * kFs);
+    for (auto at = static_cast<std::size_t>(from_s * kFs); at + window <= mics[0].size(); at += step) {
+        const Vec3 u = room::srp_phat(mics, caps, at, at + window);
+        ref.push_back(room::angle_deg(u, truth((static_cast<double>(at) + 0.5 * static_cast<double>(window)) / kFs)));
+    }
+    return {room::median(trk), room::median(ref)};
+}
+
 }  // namespace
 
 const char* name_of(Noise n) {
@@ -301,20 +321,7 @@ FileErrors moving_errors(Board b, const std::vector<std::vector<float>>& mics, d
                          double from_s) {
     const double total = static_cast<double>(mics[0].size()) / kFs;
     const auto truth = [&](double t) { return room::array_direction(from_az + (to_az - from_az) * t / total, 0.0); };
-    const std::vector<HopTrack> hops = tracker_hops(b, mics);
-    std::vector<double> trk, ref;
-    for (std::size_t k = 0; k < hops.size(); ++k) {
-        const double t = static_cast<double>((k + 1) * kTrackerHop) / kFs;
-        if (t < from_s) continue;
-        trk.push_back(hops[k].energy > 0.0 ? room::angle_deg(hops[k].u, truth(t)) : 90.0);
-    }
-    const std::vector<room::Capsule> caps = board_capsules(b);
-    const auto window = static_cast<std::size_t>(0.5 * kFs), step = static_cast<std::size_t>(0.25 * kFs);
-    for (auto at = static_cast<std::size_t>(from_s * kFs); at + window <= mics[0].size(); at += step) {
-        const Vec3 u = room::srp_phat(mics, caps, at, at + window);
-        ref.push_back(room::angle_deg(u, truth((static_cast<double>(at) + 0.5 * static_cast<double>(window)) / kFs)));
-    }
-    return {room::median(trk), room::median(ref)};
+    return errors_along(b, mics, tracker_hops(b, mics), truth, from_s);
 }
 
 TurnShares turn_shares(Board b, const std::vector<std::vector<float>>& mics, const Vec3& a, const Vec3& c,
@@ -496,11 +503,13 @@ Azimuths file_azimuths(Board b, const std::vector<std::vector<float>>& mics, dou
 }
 
 Walk walk_errors(Board b, const std::vector<std::vector<float>>& mics, double from_az, double to_az, double from_s) {
-    Walk w;
-    w.errors = moving_errors(b, mics, from_az, to_az, from_s);
     const double total = static_cast<double>(mics[0].size()) / kFs;
-    w.lag_s =
-        best_lag_s(tracker_hops(b, mics), from_s, [&](double t) { return from_az + (to_az - from_az) * t / total; });
+    const auto along = [&](double t) { return from_az + (to_az - from_az) * t / total; };
+    const std::vector<HopTrack> hops = tracker_hops(b, mics);
+    Walk w;
+    w.errors = errors_along(
+        b, mics, hops, [&](double t) { return room::array_direction(along(t), 0.0); }, from_s);
+    w.lag_s = best_lag_s(hops, from_s, along);
     return w;
 }
 
@@ -517,22 +526,10 @@ std::vector<std::vector<float>> eased_in_room(Board b, const RoomCase& rc, const
 
 Walk eased_walk_errors(Board b, const std::vector<std::vector<float>>& mics, const EasedWalk& walk, double el_deg,
                        double from_s) {
-    const auto truth = [&](double t) { return room::array_direction(walk.azimuth(t), el_deg); };
     const std::vector<HopTrack> hops = tracker_hops(b, mics);
-    std::vector<double> trk, ref;
-    for (std::size_t k = 0; k < hops.size(); ++k) {
-        const double t = static_cast<double>((k + 1) * kTrackerHop) / kFs;
-        if (t < from_s) continue;
-        trk.push_back(hops[k].energy > 0.0 ? room::angle_deg(hops[k].u, truth(t)) : 90.0);
-    }
-    const std::vector<room::Capsule> caps = board_capsules(b);
-    const auto window = static_cast<std::size_t>(0.5 * kFs), step = static_cast<std::size_t>(0.25 * kFs);
-    for (auto at = static_cast<std::size_t>(from_s * kFs); at + window <= mics[0].size(); at += step) {
-        const Vec3 u = room::srp_phat(mics, caps, at, at + window);
-        ref.push_back(room::angle_deg(u, truth((static_cast<double>(at) + 0.5 * static_cast<double>(window)) / kFs)));
-    }
     Walk w;
-    w.errors = {room::median(trk), room::median(ref)};
+    w.errors = errors_along(
+        b, mics, hops, [&](double t) { return room::array_direction(walk.azimuth(t), el_deg); }, from_s);
     w.lag_s = best_lag_s(hops, from_s, [&](double t) { return walk.azimuth(t); });
     return w;
 }
