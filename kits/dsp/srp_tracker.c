@@ -270,6 +270,13 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
     for (int p = 0; p < s->n_eval; ++p) in_use[s->pi[p]] = in_use[s->pj[p]] = 1;
     for (int m = 0; m < n; ++m)
         if (in_use[m]) s->used[s->n_used++] = m;
+    /* the pairs of the shortest baseline, for the notch's agreement test (see refresh) */
+    s->nt_n_short = 0;
+    if (s->lag_max[s->n_eval - 1] <= KVDSP_SRP_NOTCH_APART_LAG) {
+        const int last = s->n_eval - 1;
+        s->nt_short[s->nt_n_short++] = last;
+        if (last > 0 && s->lag_max[last - 1] == s->lag_max[last]) s->nt_short[s->nt_n_short++] = last - 1;
+    }
     int up = 0;
     for (int p = 0; p < s->n_eval; ++p) {
         s->up_off[p] = up;
@@ -463,6 +470,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->nt_c = s->nt_cw = s->nt_g = 0.0f;
     s->nt_stage = s->nt_flat_test = s->nt_quiet = 0;
     s->nt_top = 0.0f;
+    s->nt_agree_n = s->nt_agree_reads = 0;
+    memset(s->nt_agree, 0, sizeof s->nt_agree);
     memset(&s->nt_level, 0, sizeof s->nt_level);
     memset(s->before, 0, sizeof s->before);
     s->before_at = 0;
@@ -1384,13 +1393,31 @@ static void refresh(kvdsp_srp_t *s) {
      * less than about 30 dB over that noise it sets most of the sign bits, the map goes flat, no slot is fed and
      * the one the band's residue fed before the notch holds the track. A pole pair behind the zero pair keeps the
      * band's weighting elsewhere as it is without the notch; it narrows the null, which leaves more of a band's
-     * edges, so it goes in only once the map has stayed flat, and the map starts afresh from what it lets through */
+     * edges, so it goes in only once the map has stayed flat, and the map starts afresh from what it lets through.
+     * With that noise 30 - 40 dB under the talker the map fades far more slowly than that: its top still reads
+     * 0.04 - 0.15 half a second on while it leans to the band's side. What tells it then is how well two
+     * microphones a shortest baseline apart agree: their own noise is independent, so where it fills the notched
+     * bits those agree little at any lag of the pair (0.03 - 0.13 at best over their lags), while a band's residue
+     * and a talker's high band reach both within a few samples and keep them agreeing (0.18 - 0.30 beside a band
+     * 1.2 m off with the noise 40 dB under, where the narrower null would let the band's edges lead the map) */
     if (s->nt_flat_test && s->notch && !s->nt_stage) {
         const int at = s->nt_flat_test += s->slices;
         if (at > s->nt_flat_from && n_peaks > 0 && s->map[peak[0]] > s->nt_top) s->nt_top = s->map[peak[0]];
-        if (at > s->nt_flat_by) {
+        int apart = 0;
+        if (at > s->nt_flat_from && s->nt_n_short > 0 && s->nt_agree_reads < 2 &&
+            (s->nt_agree_reads == 0 || at > s->nt_flat_by)) {
+            float agree = 0.0f;
+            for (int k = 0; k < s->nt_n_short; ++k) {
+                const float *c = s->nt_agree[k];
+                float top = c[0];
+                for (int l = 1; l <= 2 * s->lag_max[s->nt_short[k]]; ++l) top = c[l] > top ? c[l] : top;
+                agree += top / (float)s->nt_n_short;
+            }
+            apart = agree < (s->nt_agree_reads++ ? KVDSP_SRP_NOTCH_APART : KVDSP_SRP_NOTCH_APART_FIRST);
+        }
+        if (apart || at > s->nt_flat_by) {
             s->nt_flat_test = 0;
-            if (s->nt_top < KVDSP_SRP_NOTCH_FLAT) {
+            if (apart || s->nt_top < KVDSP_SRP_NOTCH_FLAT) {
                 s->nt_stage = 3;
                 for (int k = 0; k < s->n_used; ++k) s->hp[s->used[k]].n1 = s->hp[s->used[k]].n2 = 0.0f;
                 forget_high_band(s);
@@ -2746,6 +2773,8 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
         s->nt_flat_test = s->notch && wc < s->nt_corner && !s->tie_short;
         s->nt_quiet = 0;
         s->nt_top = 0.0f;
+        s->nt_agree_n = s->nt_agree_reads = 0;
+        memset(s->nt_agree, 0, sizeof s->nt_agree);
         memset(&s->nt_level, 0, sizeof s->nt_level);
         if (!s->notch) {
             /* learnt again from what comes */
@@ -2957,6 +2986,15 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha, NULL,
                               0, 0.0f);
+            if (s->nt_flat_test && s->notch && !s->nt_stage) {
+                /* the notch's agreement test (see refresh): the mean over the observations since it came on */
+                const float a_n = 1.0f / (float)(++s->nt_agree_n);
+                for (int k = 0; k < s->nt_n_short; ++k) {
+                    const int p = s->nt_short[k];
+                    pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->nt_agree[k], a_n, NULL, 0,
+                              0.0f);
+                }
+            }
             if (s->tie_on) {
                 /* the tie band's half after the boundary, then its correlation, weighted by the band's own onsets:
                  * its syllables (voiced, lower) start elsewhere than the high band's, and a source off the front

@@ -232,6 +232,12 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_FLAT 0.03f    /* on the long arrays under the corner, a map whose top stays under this */
 #define KVDSP_SRP_NOTCH_FLAT_FROM_S 0.15 /* from this long after the notch came on */
 #define KVDSP_SRP_NOTCH_FLAT_BY_S 0.5    /* up to this long after it is flat: a pole pair then goes behind */
+#define KVDSP_SRP_NOTCH_APART_FIRST 0.17f /* there, the notched bits of the pairs of the
+                                          * shortest baseline agreeing at best this much over their lags by
+                                          * KVDSP_SRP_NOTCH_FLAT_FROM_S, */
+#define KVDSP_SRP_NOTCH_APART 0.13f       /* or this much by KVDSP_SRP_NOTCH_FLAT_BY_S: the microphones' own noise
+                                          * fills them, and the pole pair goes behind as well */
+#define KVDSP_SRP_NOTCH_APART_LAG 16      /* (read on a shortest baseline of at most this many lags) */
 #define KVDSP_SRP_NOTCH_POLE 0.8f        /* the zero pair, of this radius */
 #define KVDSP_SRP_NOTCH_QUIET_S 1.0      /* there, where the slots went back (KVDSP_SRP_BEFORE_*), they neither
                                           * follow the map nor fade for up to this long after the notch comes on
@@ -507,6 +513,11 @@ typedef struct kvdsp_srp_t {
                                    * while under nt_quiet_by (KVDSP_SRP_NOTCH_QUIET_S in hops; else 0: the slots
                                    * run as ever) */
     float nt_top;          /* the map's highest top over those hops from nt_flat_from on */
+    int nt_short[2], nt_n_short; /* the evaluated pairs of the shortest baseline (up to two; none where it spans
+                                  * more than KVDSP_SRP_NOTCH_APART_LAG lags) */
+    float nt_agree[2][2 * KVDSP_SRP_NOTCH_APART_LAG + 1]; /* their notched bits' mean correlation per lag over the
+                                                            * observations since the notch came on (long arrays) */
+    int nt_agree_n, nt_agree_reads; /* those observations; the agreement's reads so far (0, 1 or 2) */
     int nt_seen, nt_phase, nt_near, nt_count, nt_hold;
     int nt_tie; /* on with the centre the tie band read (see tie_centre): held there while it stays on */
     float nt_tie_w[KVDSP_SRP_NOTCH_TIE_READS]; /* the tie band's last centres read while the notch is off, */

@@ -1390,6 +1390,62 @@ TEST(RoomDoa, TheDraskenKeepsToTheTalkerBesideANotchedToneOverItsMicrophonesOwnN
     }
 }
 
+// The same with that noise 30 - 38 dB under the talker and a band 200 Hz wide under the corner (2.1 - 3.4 kHz) as
+// loud as he is, 1.8 m away, in small rooms (RT60 0.3 - 0.5 s). There the map fades far more slowly once the notch
+// comes on: its top still read some 0.05 - 0.15 half a second on, over the flat test's bar, so the pole pair never
+// went in, the map leaned to the band's side or the talker's aliases and the tracker read 25 - 68 degrees off. The
+// two microphones a shortest baseline apart tell it: their own noise is independent, and their notched bits agreed
+// at best 0.07 - 0.13 over the pair's lags. Per file from 0.75 s on, the strongest track's median error: within 10
+// degrees.
+TEST(RoomDoa, TheDraskenKeepsToTheTalkerOnceItsMicrophonesOwnNoiseFillsTheNotchedBand) {
+    const struct {
+        Vec3 size, centre;
+        double rt60;
+        struct {
+            double az, el, dist;
+        } talker;
+        struct {
+            double hz, az, floor_db;  // the band's centre and azimuth; the capsules' own noise under the talker
+        } band;
+        std::uint32_t seed;
+    } cases[] = {
+        {{4.2703, 2.8858, 4.1770},
+         {2.1352, 1.0490, 1.4885},
+         0.3172,
+         {-5.4301, -3.9552, 2.8066},
+         {3448.3259, -73.1718, 30.2269},
+         2},
+        {{4.3411, 3.2207, 3.7921},
+         {2.1706, 1.4824, 1.2960},
+         0.4756,
+         {-19.1036, 3.9731, 1.4155},
+         {3414.3930, 55.3306, 38.3554},
+         14},
+        {{2.9134, 3.4548, 4.8311},
+         {1.1220, 1.1617, 0.7184},
+         0.5144,
+         {15.3673, -9.9735, 1.3863},
+         {2076.9388, -21.6544, 32.0118},
+         22},
+    };
+    const double seconds = 4.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("talker at " + std::to_string(c.talker.az) + ", band " + std::to_string(int(c.band.hz)) +
+                     " Hz at " + std::to_string(c.band.az) + ", noise " + std::to_string(c.band.floor_db) +
+                     " dB under");
+        RoomCase rc = own_room("small room", c.size, c.rt60, false, 5000 + c.seed);
+        rc.where.centre_m = c.centre;
+        const Vec3 u = room::array_direction(c.talker.az, c.talker.el);
+        const Parts p =
+            talker_beside(board_capsules(Board::Drasken), rc, family_speech(20 + c.seed, seconds), {u, c.talker.dist},
+                          narrow_band(seconds, c.band.hz - 100, c.band.hz + 100, 700 + c.seed, 0.05),
+                          {room::array_direction(c.band.az, 0.0), 1.8}, 0.0, 90 + c.seed);
+        std::vector<std::vector<float>> mics = p.sum();
+        add_sensor_noise(mics, seconds, 8000 + c.seed, c.band.floor_db);
+        EXPECT_LE(file_errors(Board::Drasken, mics, u, 0.75).tracker, 10.0);
+    }
+}
+
 // A talker beside a steady band under the high band's corner, as loud as he is: the band owns the Drasken's high band
 // only between his syllables, and the centre read from those sign bits wandered by kilohertz with his part above the
 // corner, so the notch never came on and the tracker read 35 to 60 degrees off, between talker and band (or on the
