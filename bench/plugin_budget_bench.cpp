@@ -7,10 +7,10 @@
 // in a warm-up run first), its exit status and the refusal. Then modules of one long straight accessor (generated
 // here: 750,000 additions, about 6 MB, and shorter ones) with a cold cache of compiled objects, where the C compiler
 // runs inside the file's budget: the wall time and the peak of the program and its children together (their
-// resident sizes summed, sampled every 10 ms). Last, modules of a few bytes to a few MB declaring far more than they
-// hold (a function of 10^8 locals, millions of functions, types, globals, data segments or table elements), which
-// are refused from their section headers: the wall time and the peak of the program and its children. Measured
-// and printed, never asserted.
+// resident sizes summed, sampled every 10 ms). Last, modules of a few bytes to a few hundred MB declaring far more than
+// they hold (a function of 10^8 locals, millions of functions, types, globals, data segments or table elements, 480 MiB
+// of data), which are refused from their section headers: the wall time and the peak of the program and its children.
+// Measured and printed, never asserted.
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -188,6 +188,7 @@ int main() {
         {"4*10^6 globals", kvr::test::module_of_globals(4'000'000)},
         {"4*10^6 data segments", kvr::test::module_of_data_segments(4'000'000)},
         {"4*10^6 table elements", kvr::test::module_of_table_elements(4'000'000)},
+        {"480 MiB of data", kvr::test::module_of_data(std::uint64_t{480} << 20)},
     };
     for (const Declaring& d : declaring) {
         const fs::path module = scratch / "declaring.kvp2";

@@ -65,7 +65,8 @@ std::function<void(const std::filesystem::path&)> load_hook;  // guarded by load
 
 std::string file_name_of(const std::filesystem::path& path) { return path.filename().string(); }
 
-std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
+// The module file's bytes, held once (the engine reads them through a span).
+std::string read_file(const std::filesystem::path& path) {
     std::string text;
     try {
         text = capped_read::read_file(path, capped_read::WASM_MODULE);
@@ -77,7 +78,7 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
     } catch (const capped_read::FileTooLargeError& e) {
         throw PluginError(file_name_of(path) + ": " + e.what(), plugin::PluginFailure::TooLarge);
     }
-    return std::vector<std::uint8_t>(text.begin(), text.end());
+    return text;
 }
 
 // What a module's sections declare, read from its section headers and its vectors' counts alone (none of it
@@ -90,6 +91,7 @@ struct ModuleExtent {
     std::uint64_t entries = 0;
     // Over every function, imported or defined: its type's parameters and results, and its declared locals.
     std::uint64_t local_slots = 0;
+    std::uint64_t data_bytes = 0;  // the bytes of its data segments
 };
 
 // Adds `n` to a count of the module's extent, saturating far above every cap (a count is up to 64 bits).
@@ -257,10 +259,23 @@ ModuleExtent module_extent(std::span<const std::uint8_t> wasm) {
             case 5:
             case 6:
             case 7:
-            case 11:
-            case 13:  // tables, memories, globals, exports, data, tags
+            case 13:  // tables, memories, globals, exports, tags
                 add(extent.entries, section.leb());
                 break;
+            case 11: {  // data
+                const std::uint64_t count = section.leb();
+                add(extent.entries, count);
+                for (std::uint64_t i = 0; i < count && section.ok() && extent.entries <= MAX_DECLARED_ENTRIES; ++i) {
+                    const std::uint64_t room = section.left();  // the most a segment not well formed could hold
+                    const std::uint64_t flags = section.leb();
+                    if (flags == 2) section.leb();            // its memory
+                    if (flags != 1) section.skip_constant();  // active: its offset
+                    const std::uint64_t bytes = section.leb();
+                    section.skip(bytes);
+                    add(extent.data_bytes, section.ok() ? bytes : room);
+                }
+                break;
+            }
             case 9: add(extent.entries, element_count(section)); break;
             case 10: {  // code
                 add(extent.code_bytes, size);
@@ -360,9 +375,11 @@ LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
     }
     if (hook) hook(path);
     const std::string name = file_name_of(path);
-    const std::vector<std::uint8_t> bytes = read_file(path);
-    // Reading a module's code takes the engine a few hundred bytes per instruction, and each entry its sections
-    // declare or local its functions hold tens to hundreds: a module is read only when it fits all three caps.
+    const std::string file = read_file(path);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    // Reading a module's code takes the engine a few hundred bytes per instruction, each entry its sections declare
+    // or local its functions hold tens to hundreds, and its data several copies: a module is read only when it fits
+    // every cap.
     const ModuleExtent extent = module_extent(bytes);
     if (extent.code_bytes > MAX_CODE_BYTES)
         throw PluginError(name + ": its code takes " + std::to_string(extent.code_bytes) + " bytes, more than the " +
@@ -371,6 +388,10 @@ LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
     if (extent.entries > MAX_DECLARED_ENTRIES)
         throw PluginError(name + ": its sections declare more than the " + std::to_string(MAX_DECLARED_ENTRIES) +
                               " entries a plugin module may declare",
+                          PluginFailure::TooLarge);
+    if (extent.data_bytes > MAX_DATA_BYTES)
+        throw PluginError(name + ": its data takes " + std::to_string(extent.data_bytes) + " bytes, more than the " +
+                              std::to_string(MAX_DATA_BYTES >> 20) + " MiB a plugin module's data may take",
                           PluginFailure::TooLarge);
     if (extent.local_slots > MAX_LOCAL_SLOTS)
         throw PluginError(name + ": its functions hold " + std::to_string(extent.local_slots) +

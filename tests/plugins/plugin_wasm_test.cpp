@@ -656,6 +656,8 @@ TEST(PluginWasmFiles, AModuleDeclaringMoreThanItsCapsIsRefusedBeforeTheEngineRea
         {"table elements at the cap", kvr::test::module_of_table_elements(MAX_DECLARED_ENTRIES - 3),
          " exports no *get_abi_interface* function -- not a plugin built against the kvblock ABI interface.",
          K::NoInterface},
+        {"a passive data segment past the cap", kvr::test::module_of_data(kvr::wasm_runtime::MAX_DATA_BYTES + 1),
+         ": its data takes 67108865 bytes, more than the 64 MiB a plugin module's data may take", K::TooLarge},
         {"one function declaring locals past the cap", kvr::test::module_declaring_locals(MAX_LOCAL_SLOTS + 1),
          slots(MAX_LOCAL_SLOTS + 1), K::TooLarge},
         {"functions sharing a type of 1000 parameters", kvr::test::module_of_wide_functions(1000, 1100), slots(1100000),

@@ -1,6 +1,7 @@
 #pragma once
 // WebAssembly modules that declare far more than their bytes hold: a function section listing functions one byte
-// each, types, globals, passive data segments and table elements by the hundred thousand, a function of a few
+// each, types, globals, passive data segments and table elements by the hundred thousand, data by the hundred
+// megabytes, a function of a few
 // bytes declaring millions of locals, functions sharing one type of thousands of parameters. Each is a few bytes
 // to a few megabytes, written as binary directly; what the engine would make of it is many times larger.
 #include <cstdint>
@@ -72,6 +73,17 @@ inline std::string module_of_data_segments(std::uint64_t count) {
     using namespace hostile_module_detail;
     std::string m = header();
     section(m, 11, repeated(count, std::string("\x01\x00", 2)));
+    return m;
+}
+
+// One passive data segment of `bytes` zero bytes.
+inline std::string module_of_data(std::uint64_t bytes) {
+    using namespace hostile_module_detail;
+    std::string segment = "\x01";
+    leb(segment, bytes);
+    segment.append(bytes, '\0');
+    std::string m = header();
+    section(m, 11, repeated(1, segment));
     return m;
 }
 
