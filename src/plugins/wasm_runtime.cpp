@@ -195,12 +195,16 @@ std::uint64_t element_count(ByteReader section) {
 }
 
 // The extent of `wasm`'s sections; the reading stops once entries pass MAX_DECLARED_ENTRIES (the module is
-// refused) or where the headers are not well formed (the compile refuses such a module).
+// refused) or where the headers are not well formed, and does not start without the module magic (the compile
+// refuses such a file).
 ModuleExtent module_extent(std::span<const std::uint8_t> wasm) {
     ModuleExtent extent;
+    // Not a module (the engine refuses it as such): nothing to read.
+    static constexpr std::uint8_t magic_and_version[] = {0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00};
+    if (wasm.size() < 8 || !std::equal(wasm.begin(), wasm.begin() + 8, std::begin(magic_and_version))) return extent;
     std::vector<std::uint64_t> type_arity;  // parameters and results of each type
     ByteReader module(wasm);
-    module.skip(8);  // magic and version
+    module.skip(8);
     while (module.left() > 0 && extent.entries <= MAX_DECLARED_ENTRIES) {
         const std::uint8_t id = module.byte();
         const std::uint64_t size = module.leb();
