@@ -346,9 +346,11 @@ std::pair<std::string, std::uint32_t> deflated_zeros(std::uint64_t zeros) {
 // One deflated member of `zeros` zero bytes that `entries` central directory entries (z0.npy, z1.npy, ...) all
 // point at: the archive is the one member's few bytes, what it unpacks to `entries` times that.
 std::string shared_member_archive(std::uint64_t zeros, int entries) {
-    const auto [packed, crc] = deflated_zeros(zeros);
+    const std::pair<std::string, std::uint32_t> member = deflated_zeros(zeros);
+    const std::string& packed = member.first;
+    const std::uint32_t crc = member.second;
     std::string out, central;
-    const auto common = [&, crc = crc](std::string& to, const std::string& name) {
+    const auto common = [&](std::string& to, const std::string& name) {
         put_le(to, 2, 20);
         put_le(to, 2, 0);
         put_le(to, 2, 8);
