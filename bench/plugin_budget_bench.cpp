@@ -7,7 +7,10 @@
 // in a warm-up run first), its exit status and the refusal. Then modules of one long straight accessor (generated
 // here: 750,000 additions, about 6 MB, and shorter ones) with a cold cache of compiled objects, where the C compiler
 // runs inside the file's budget: the wall time and the peak of the program and its children together (their
-// resident sizes summed, sampled every 10 ms). Measured and printed, never asserted.
+// resident sizes summed, sampled every 10 ms). Last, modules of a few bytes to a few hundred MB declaring far more than
+// they hold (a function of 10^8 locals, millions of functions, types, globals, data segments or table elements, 480 MiB
+// of data), which are refused from their section headers: the wall time and the peak of the program and its children.
+// Measured and printed, never asserted.
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -26,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/hostile_modules.h"
 #include "support/long_accessor_module.h"
 
 extern char** environ;
@@ -169,6 +173,30 @@ int main() {
                     l.steps, static_cast<double>(bytes.size()) / 1e6, *l.backend ? l.backend : "default", r.seconds,
                     static_cast<double>(r.tree_peak_kib) * 1024.0 / 1e6, static_cast<double>(r.peak_kib) * 1024.0 / 1e6,
                     r.status, r.last_line.c_str());
+    }
+    std::printf(
+        "\nconsole program --dump-kvp on modules declaring far more than they hold, default back end (wall time, "
+        "peak of the program and its children summed, or the program's own where larger, exit status)\n");
+    const struct Declaring {
+        const char* what;
+        std::string bytes;
+    } declaring[] = {
+        {"one function of 10^8 locals", kvr::test::module_declaring_locals(100'000'000)},
+        {"2000 functions of 20000 parameters", kvr::test::module_of_wide_functions(20000, 2000)},
+        {"4*10^6 functions listed, no code", kvr::test::module_listing_functions(4'000'000)},
+        {"3*10^6 types", kvr::test::module_of_types(3'000'000)},
+        {"4*10^6 globals", kvr::test::module_of_globals(4'000'000)},
+        {"4*10^6 data segments", kvr::test::module_of_data_segments(4'000'000)},
+        {"4*10^6 table elements", kvr::test::module_of_table_elements(4'000'000)},
+        {"480 MiB of data", kvr::test::module_of_data(std::uint64_t{480} << 20)},
+    };
+    for (const Declaring& d : declaring) {
+        const fs::path module = scratch / "declaring.kvp2";
+        std::ofstream(module, std::ios::binary) << d.bytes;
+        const Run r = dump(module, "", scratch);
+        std::printf("  %-36s (%8zu bytes) %6.2f s %8.1f MB  status %d\n    %s\n", d.what, d.bytes.size(), r.seconds,
+                    static_cast<double>(std::max(r.tree_peak_kib, r.peak_kib)) * 1024.0 / 1e6, r.status,
+                    r.last_line.c_str());
     }
     std::error_code ec;
     fs::remove_all(scratch, ec);

@@ -47,6 +47,7 @@ std::string default_message(Fault fault, const FormatError::Details& d) {
             return d.member.empty() ? "cannot start the deflate compressor" : member + ": cannot start the inflater";
         case Fault::deflate_failed: return "deflate failed";
         case Fault::archive_too_large: return "the archive is too large";
+        case Fault::unpacks_too_large: return "the archive's members unpack to more than 256 MiB";
     }
     return "malformed archive";
 }

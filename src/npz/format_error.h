@@ -46,6 +46,7 @@ enum class Fault {
     zlib_unavailable,         // zlib could not start its inflater (`member`) or deflater
     deflate_failed,           // zlib failed to compress
     archive_too_large,        // an archive beyond the limits of its layout
+    unpacks_too_large,        // members declaring more than MAX_UNPACKED_BYTES together (zip_container.h)
 };
 
 class FormatError : public InvalidValueError {

@@ -305,8 +305,19 @@ std::string zip_bytes(const std::vector<ZipMember>& members, const ZipLayout& la
 }
 
 std::vector<ZipMember> read_zip(std::string_view bytes) {
+    const std::vector<CentralEntry> entries = central_directory(bytes);
+    // What the members can unpack to, each counted at no more than its compressed bytes can hold (a member
+    // declaring more is refused as itself when it is read).
+    std::uint64_t unpacked = 0;
+    for (const CentralEntry& e : entries) {
+        const std::uint64_t packed = std::min<std::uint64_t>(e.compressed, bytes.size());
+        const std::uint64_t most = e.method == METHOD_DEFLATE ? packed * DEFLATE_MAX_RATIO + 1024 : packed;
+        const std::uint64_t size = std::min(e.uncompressed, most);
+        if (size > MAX_UNPACKED_BYTES - unpacked) refuse(Fault::unpacks_too_large);
+        unpacked += size;
+    }
     std::vector<ZipMember> out;
-    for (const CentralEntry& e : central_directory(bytes)) out.push_back({e.name, member_content(bytes, e)});
+    for (const CentralEntry& e : entries) out.push_back({e.name, member_content(bytes, e)});
     return out;
 }
 

@@ -31,6 +31,11 @@ struct ZipLayout {
     static ZipLayout zip64_local() { return {45, true, 0600u << 16}; }
 };
 
+// The most bytes the members of one archive may unpack to together: a calibration file's cap on disk, far above
+// what the programs write or ship (the shipped directivity measurements unpack to under 5 MB). Deflate expands up
+// to 1032:1 and members may share one compressed stream, so an archive of a few hundred KB can declare gigabytes.
+inline constexpr std::uint64_t MAX_UNPACKED_BYTES = std::uint64_t{256} << 20;
+
 // An archive of the members in order. Throws FormatError: archive_too_large for more than 65535 members, a name
 // longer than 65535 bytes, or sizes and offsets past the 32-bit fields of the central directory;
 // deflate_failed or zlib_unavailable when zlib fails.
@@ -38,7 +43,8 @@ std::string zip_bytes(const std::vector<ZipMember>& members, const ZipLayout& la
 
 // The members of an archive in central-directory order. Throws FormatError for anything that is not a
 // well-formed archive of stored or deflated, unencrypted members with matching CRC-32 (the member's name in
-// the details where one is concerned).
+// the details where one is concerned), unpacks_too_large (before any member is inflated) for members declaring
+// more than MAX_UNPACKED_BYTES together.
 std::vector<ZipMember> read_zip(std::string_view bytes);
 
 }  // namespace kvr::npz

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -64,7 +65,8 @@ std::function<void(const std::filesystem::path&)> load_hook;  // guarded by load
 
 std::string file_name_of(const std::filesystem::path& path) { return path.filename().string(); }
 
-std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
+// The module file's bytes, held once (the engine reads them through a span).
+std::string read_file(const std::filesystem::path& path) {
     std::string text;
     try {
         text = capped_read::read_file(path, capped_read::WASM_MODULE);
@@ -76,30 +78,228 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
     } catch (const capped_read::FileTooLargeError& e) {
         throw PluginError(file_name_of(path) + ": " + e.what(), plugin::PluginFailure::TooLarge);
     }
-    return std::vector<std::uint8_t>(text.begin(), text.end());
+    return text;
 }
 
-// The bytes of the module's code section(s), read from the section headers alone (0 where the headers are not
-// well formed: the compile refuses such a module).
-std::uint64_t code_section_bytes(std::span<const std::uint8_t> wasm) {
-    std::size_t at = 8;  // magic and version
-    std::uint64_t code = 0;
-    while (at < wasm.size()) {
-        const std::uint8_t id = wasm[at++];
-        std::uint64_t size = 0;
-        int shift = 0;
-        for (;;) {
-            if (at >= wasm.size() || shift > 35) return 0;
-            const std::uint8_t byte = wasm[at++];
-            size |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
-            shift += 7;
-            if (!(byte & 0x80)) break;
-        }
-        if (size > wasm.size() - at) return 0;
-        if (id == 10) code += size;
-        at += static_cast<std::size_t>(size);
+// What a module's sections declare, read from its section headers and its vectors' counts alone (none of it
+// is held), before the engine reads any of it: each of these the engine holds at tens to hundreds of bytes,
+// times the module's readings (validation, metering, guard, translation), however few bytes declare it.
+struct ModuleExtent {
+    std::uint64_t code_bytes = 0;  // the bytes of its code section(s)
+    // Types' parameters and results, imports, functions, tables, memories, globals, exports, table elements
+    // and data segments.
+    std::uint64_t entries = 0;
+    // Over every function, imported or defined: its type's parameters and results, and its declared locals.
+    std::uint64_t local_slots = 0;
+    std::uint64_t data_bytes = 0;  // the bytes of its data segments
+};
+
+// Adds `n` to a count of the module's extent, saturating far above every cap (a count is up to 64 bits).
+void add(std::uint64_t& total, std::uint64_t n) {
+    constexpr std::uint64_t ceiling = std::uint64_t{1} << 40;
+    total = std::min(total + std::min(n, ceiling), ceiling);
+}
+
+// Reads a module's bytes forward; a read past the end leaves it failed (and reads nothing more).
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    bool ok() const { return ok_; }
+    std::size_t left() const { return ok_ ? bytes_.size() - at_ : 0; }
+    std::uint8_t byte() {
+        if (left() == 0) return fail();
+        return bytes_[at_++];
     }
-    return code;
+    // An unsigned LEB128 of at most 64 bits; a signed one is skipped by the same reading.
+    std::uint64_t leb() {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const std::uint8_t b = byte();
+            if (!ok_) return 0;
+            value |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+            if (!(b & 0x80)) return value;
+        }
+        return fail();
+    }
+    void skip(std::uint64_t n) {
+        if (n > left()) {
+            fail();
+            return;
+        }
+        at_ += static_cast<std::size_t>(n);
+    }
+    // A constant expression (a segment's offset, an element's value) up to its end.
+    void skip_constant() {
+        while (ok_) {
+            switch (byte()) {
+                case 0x0b: return;  // end
+                case 0x41:
+                case 0x42:
+                case 0x23:
+                case 0xd2: leb(); break;    // i32/i64.const, global.get, ref.func
+                case 0x43: skip(4); break;  // f32.const
+                case 0x44: skip(8); break;  // f64.const
+                case 0xd0: byte(); break;   // ref.null
+                case 0x6a:
+                case 0x6b:
+                case 0x6c:
+                case 0x7c:
+                case 0x7d:
+                case 0x7e: break;  // extended constants
+                default: fail(); return;
+            }
+        }
+    }
+
+private:
+    std::uint8_t fail() {
+        ok_ = false;
+        return 0;
+    }
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+// The elements of an element section's segments; from a segment that is not well formed on (the engine refuses
+// it), every byte left in the section counts as one, the most it could hold, or its count when that is more.
+std::uint64_t element_count(ByteReader section) {
+    std::uint64_t elements = 0;
+    for (std::uint64_t segments = section.leb(); segments > 0 && section.ok(); --segments) {
+        const std::uint64_t room = section.left();  // each element takes a byte at least
+        const std::uint64_t flags = section.leb();
+        if (!(flags & 1)) {  // active: its table (when named) and its offset
+            if (flags & 2) section.leb();
+            section.skip_constant();
+        }
+        if (flags & 3) section.byte();  // its element kind or reference type
+        const std::uint64_t count = section.leb();
+        if (!section.ok() || count > section.left()) {
+            add(elements, std::max(room, count));
+            return elements;
+        }
+        for (std::uint64_t i = 0; i < count && section.ok(); ++i) {
+            if (flags & 4) {
+                section.skip_constant();
+            } else {
+                section.leb();
+            }
+        }
+        if (!section.ok()) {
+            add(elements, room);
+            return elements;
+        }
+        add(elements, count);
+    }
+    return elements;
+}
+
+// The extent of `wasm`'s sections; the reading stops once entries pass MAX_DECLARED_ENTRIES (the module is
+// refused) or where the headers are not well formed, and does not start without the module magic (the compile
+// refuses such a file).
+ModuleExtent module_extent(std::span<const std::uint8_t> wasm) {
+    ModuleExtent extent;
+    // Not a module (the engine refuses it as such): nothing to read.
+    static constexpr std::uint8_t magic_and_version[] = {0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00};
+    if (wasm.size() < 8 || !std::equal(wasm.begin(), wasm.begin() + 8, std::begin(magic_and_version))) return extent;
+    std::vector<std::uint64_t> type_arity;  // parameters and results of each type
+    ByteReader module(wasm);
+    module.skip(8);
+    while (module.left() > 0 && extent.entries <= MAX_DECLARED_ENTRIES) {
+        const std::uint8_t id = module.byte();
+        const std::uint64_t size = module.leb();
+        if (!module.ok() || size > module.left()) break;
+        ByteReader section(wasm.subspan(wasm.size() - module.left(), static_cast<std::size_t>(size)));
+        module.skip(size);
+        const auto arity_of = [&type_arity](std::uint64_t type) {
+            return type < type_arity.size() ? type_arity[static_cast<std::size_t>(type)] : 0;
+        };
+        switch (id) {
+            case 1: {  // types
+                const std::uint64_t count = section.leb();
+                add(extent.entries, count);
+                for (std::uint64_t i = 0; i < count && section.ok() && extent.entries <= MAX_DECLARED_ENTRIES; ++i) {
+                    if (section.byte() != 0x60) break;  // a form of type the engine does not read
+                    const std::uint64_t params = section.leb();
+                    section.skip(params);
+                    const std::uint64_t results = section.leb();
+                    section.skip(results);
+                    add(extent.entries, params + results);
+                    type_arity.push_back(params + results);
+                }
+                break;
+            }
+            case 2: {  // imports
+                const std::uint64_t count = section.leb();
+                add(extent.entries, count);
+                for (std::uint64_t i = 0; i < count && section.ok() && extent.entries <= MAX_DECLARED_ENTRIES; ++i) {
+                    section.skip(section.leb());  // module name
+                    section.skip(section.leb());  // field name
+                    switch (section.byte()) {
+                        case 0: add(extent.local_slots, arity_of(section.leb())); break;  // function
+                        case 1: section.byte(); [[fallthrough]];  // table: reference type, limits
+                        case 2:                                   // memory: limits
+                            if (section.byte() & 1) section.leb();
+                            section.leb();
+                            break;
+                        case 3: section.skip(2); break;  // global
+                        case 4:
+                            section.byte();
+                            section.leb();
+                            break;  // tag
+                        default: i = count; break;
+                    }
+                }
+                break;
+            }
+            case 3: {  // functions
+                const std::uint64_t count = section.leb();
+                add(extent.entries, count);
+                for (std::uint64_t i = 0; i < count && section.ok() && extent.entries <= MAX_DECLARED_ENTRIES; ++i)
+                    add(extent.local_slots, arity_of(section.leb()));
+                break;
+            }
+            case 4:
+            case 5:
+            case 6:
+            case 7:
+            case 13:  // tables, memories, globals, exports, tags
+                add(extent.entries, section.leb());
+                break;
+            case 11: {  // data
+                const std::uint64_t count = section.leb();
+                add(extent.entries, count);
+                for (std::uint64_t i = 0; i < count && section.ok() && extent.entries <= MAX_DECLARED_ENTRIES; ++i) {
+                    const std::uint64_t room = section.left();  // the most a segment not well formed could hold
+                    const std::uint64_t flags = section.leb();
+                    if (flags == 2) section.leb();            // its memory
+                    if (flags != 1) section.skip_constant();  // active: its offset
+                    const std::uint64_t bytes = section.leb();
+                    section.skip(bytes);
+                    add(extent.data_bytes, section.ok() ? bytes : room);
+                }
+                break;
+            }
+            case 9: add(extent.entries, element_count(section)); break;
+            case 10: {  // code
+                add(extent.code_bytes, size);
+                for (std::uint64_t bodies = section.leb(); bodies > 0 && section.ok(); --bodies) {
+                    const std::uint64_t body_size = section.leb();
+                    if (!section.ok() || body_size > section.left()) break;
+                    ByteReader body(wasm.subspan(wasm.size() - module.left() - section.left(),
+                                                 static_cast<std::size_t>(body_size)));
+                    section.skip(body_size);
+                    for (std::uint64_t groups = body.leb(); groups > 0 && body.ok(); --groups) {
+                        add(extent.local_slots, body.leb());
+                        body.byte();
+                    }
+                }
+                break;
+            }
+            default: break;  // custom sections (not read), the start function, the data count
+        }
+    }
+    return extent;
 }
 
 bool all_i32(const std::vector<ValType>& types) {
@@ -179,12 +379,28 @@ LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
     }
     if (hook) hook(path);
     const std::string name = file_name_of(path);
-    const std::vector<std::uint8_t> bytes = read_file(path);
-    // Reading a module's code takes the engine a few hundred bytes per instruction: a module is read only when its
-    // code fits MAX_CODE_BYTES.
-    if (const std::uint64_t code = code_section_bytes(bytes); code > MAX_CODE_BYTES)
-        throw PluginError(name + ": its code takes " + std::to_string(code) + " bytes, more than the " +
+    const std::string file = read_file(path);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    // Reading a module's code takes the engine a few hundred bytes per instruction, each entry its sections declare
+    // or local its functions hold tens to hundreds, and its data several copies: a module is read only when it fits
+    // every cap.
+    const ModuleExtent extent = module_extent(bytes);
+    if (extent.code_bytes > MAX_CODE_BYTES)
+        throw PluginError(name + ": its code takes " + std::to_string(extent.code_bytes) + " bytes, more than the " +
                               std::to_string(MAX_CODE_BYTES >> 20) + " MiB a plugin module's code may take",
+                          PluginFailure::TooLarge);
+    if (extent.entries > MAX_DECLARED_ENTRIES)
+        throw PluginError(name + ": its sections declare more than the " + std::to_string(MAX_DECLARED_ENTRIES) +
+                              " entries a plugin module may declare",
+                          PluginFailure::TooLarge);
+    if (extent.data_bytes > MAX_DATA_BYTES)
+        throw PluginError(name + ": its data takes " + std::to_string(extent.data_bytes) + " bytes, more than the " +
+                              std::to_string(MAX_DATA_BYTES >> 20) + " MiB a plugin module's data may take",
+                          PluginFailure::TooLarge);
+    if (extent.local_slots > MAX_LOCAL_SLOTS)
+        throw PluginError(name + ": its functions hold " + std::to_string(extent.local_slots) +
+                              " parameters, results and locals, more than the " + std::to_string(MAX_LOCAL_SLOTS) +
+                              " a plugin module's functions may hold",
                           PluginFailure::TooLarge);
     ModulePtr module;
     // Objects of the compiled tier built with the program (the shipped module's) sit beside the module.

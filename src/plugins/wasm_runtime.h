@@ -50,6 +50,21 @@ struct LoadedModule {
 // bytes of memory per instruction, so 2 MiB of the densest code costs it about 300 MB. (The shipped kit module
 // holds well under 1 MiB.)
 inline constexpr std::uint64_t MAX_CODE_BYTES = std::uint64_t{2} << 20;
+// The most entries a module file's sections may declare, counting its types' parameters and results, its
+// imports, functions, tables, memories, globals, exports, table elements and data segments: the engine holds
+// each at up to about 700 bytes per reading, however few bytes of the file declare it (a function takes one),
+// so the cap costs it at most about 180 MB. (The shipped kit module declares about 1300.)
+inline constexpr std::uint64_t MAX_DECLARED_ENTRIES = std::uint64_t{1} << 18;
+// The most parameters, results and locals a module file's functions may hold together (each function its
+// type's parameters and results, and its declared locals): the engine holds every one for each function and
+// the compiled tier writes each out, at about 120 bytes apiece; a function of 29 bytes can declare a hundred
+// million locals. (The shipped kit module's functions hold about 3700.)
+inline constexpr std::uint64_t MAX_LOCAL_SLOTS = std::uint64_t{1} << 20;
+// The most bytes a module file's data segments may hold together: the engine keeps about seven copies of them while
+// it reads the module (a module of 480 MiB of data took the console program 3.4 GB; one of 64 MiB takes it about
+// 470 MB), and no module's memory may hold more than the 128 MiB its setup is bounded to. (The shipped kit module's
+// data takes 70 KB.)
+inline constexpr std::uint64_t MAX_DATA_BYTES = std::uint64_t{64} << 20;
 
 // Compiles the module file at `path` once and caches it with its linker under `path` exactly as given
 // (callers pass absolute paths with links resolved). A cached entry is returned as the very same objects
@@ -57,7 +72,9 @@ inline constexpr std::uint64_t MAX_CODE_BYTES = std::uint64_t{2} << 20;
 // path that another thread is compiling waits for that compile (and then returns its entry, or compiles anew
 // when forced or when it failed); calls for other paths do not wait for it.
 // Throws PluginError "<file name>: not a valid wasm module: <engine's text>", a TooLarge one for code past
-// MAX_CODE_BYTES, and make_linker's refusals;
+// MAX_CODE_BYTES, sections declaring more than MAX_DECLARED_ENTRIES, data past MAX_DATA_BYTES or functions
+// holding more than MAX_LOCAL_SLOTS (each found from the file's section headers before the engine reads any of it), and
+// make_linker's refusals;
 // a failure leaves the cache as it was.
 LoadedModule load_module(const std::filesystem::path& path, bool force_reload = false);
 

@@ -4,6 +4,7 @@
 // a signal of its own, without a partial output and without allocating what a header claims; and files of
 // known length, rendered as they are read, give what the same audio piped gives.
 #include "cli_test_support.h"
+#include "support/hostile_modules.h"
 #include "support/hostile_recordings.h"
 
 #include <fcntl.h>
@@ -218,6 +219,16 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
         };
     };
+    // The module as the plugin p.kvp2 of a render of the two-channel kit.
+    const auto plugin_module = [&](std::string module) {
+        return [&audio2, module = std::move(module)](const ScratchDir& d, std::optional<std::string>&) {
+            write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+            write_bytes(d.file("p.kvp2"), module);
+            auto args = render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+            args.insert(args.end(), {"--plugin", d.file("p.kvp2")});
+            return args;
+        };
+    };
     const std::vector<HostileCase> cases = {
         {"piped WAV",
          [&](const ScratchDir& d, std::optional<std::string>& in) {
@@ -346,6 +357,18 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              return args;
          },
          1, "cli: --plugin {DIR}/p.kvp2: it is a pipe (FIFO), not a file"},
+        // Plugin modules of a few bytes declaring what would take the engine gigabytes: refused from their section
+        // headers before it reads them.
+        {"plugin of 29 bytes whose function declares 100000000 locals",
+         plugin_module(kvr::test::module_declaring_locals(100000000)), 1,
+         "cli: --plugin {DIR}/p.kvp2: p.kvp2: its functions hold 100000000 parameters, results and locals, more than "
+         "the 1048576 a plugin module's functions may hold"},
+        {"plugin of 28 KB whose 2000 functions take 20000 parameters each",
+         plugin_module(kvr::test::module_of_wide_functions(20000, 2000)), 1,
+         "cli: --plugin {DIR}/p.kvp2: p.kvp2: its functions hold 40000000 parameters, results and locals"},
+        {"plugin of 4 MB listing 4000000 functions", plugin_module(kvr::test::module_listing_functions(4000000)), 1,
+         "cli: --plugin {DIR}/p.kvp2: p.kvp2: its sections declare more than the 262144 entries a plugin module may "
+         "declare"},
         {"WAV declaring 9999991 Hz",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "npz/format_error.h"
 #include "npz/npy_format.h"
@@ -311,6 +314,101 @@ TEST(ZipContainer, DamagedArchivesAreRefusedByTheirFault) {
             expect_members(read_zip(std::string_view(good).substr(0, n)), sample_members());
         } catch (const FormatError&) {}
     }
+}
+
+// `zeros` zero bytes deflated, with their CRC-32, made a mebibyte at a time.
+std::pair<std::string, std::uint32_t> deflated_zeros(std::uint64_t zeros) {
+    const std::string chunk(std::size_t{1} << 20, '\0');
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::string out;
+    uLong crc = crc32(0, nullptr, 0);
+    char block[1 << 16];
+    for (std::uint64_t left = zeros;;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(n));
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+        z.avail_in = static_cast<uInt>(n);
+        left -= n;
+        int rc = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(block);
+            z.avail_out = sizeof block;
+            rc = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            out.append(block, sizeof block - z.avail_out);
+        } while (z.avail_out == 0 || (left == 0 && rc != Z_STREAM_END));
+        if (left == 0) break;
+    }
+    deflateEnd(&z);
+    return {out, static_cast<std::uint32_t>(crc)};
+}
+
+// One deflated member of `zeros` zero bytes that `entries` central directory entries (z0.npy, z1.npy, ...) all
+// point at: the archive is the one member's few bytes, what it unpacks to `entries` times that.
+std::string shared_member_archive(std::uint64_t zeros, int entries) {
+    const std::pair<std::string, std::uint32_t> member = deflated_zeros(zeros);
+    const std::string& packed = member.first;
+    const std::uint32_t crc = member.second;
+    std::string out, central;
+    const auto common = [&](std::string& to, const std::string& name) {
+        put_le(to, 2, 20);
+        put_le(to, 2, 0);
+        put_le(to, 2, 8);
+        put_le(to, 4, 0);
+        put_le(to, 4, crc);
+        put_le(to, 4, packed.size());
+        put_le(to, 4, zeros);
+        put_le(to, 2, name.size());
+        put_le(to, 2, 0);
+    };
+    put_le(out, 4, 0x04034b50);
+    common(out, "z.npy");
+    out += "z.npy" + packed;
+    for (int i = 0; i < entries; ++i) {
+        const std::string name = "z" + std::to_string(i) + ".npy";
+        put_le(central, 4, 0x02014b50);
+        put_le(central, 2, 20);
+        common(central, name);
+        put_le(central, 2, 0);  // comment, disk, attributes
+        put_le(central, 2, 0);
+        put_le(central, 2, 0);
+        put_le(central, 4, 0);
+        put_le(central, 4, 0);  // the one local header
+        central += name;
+    }
+    const std::size_t cd_offset = out.size();
+    out += central;
+    put_le(out, 4, 0x06054b50);
+    put_le(out, 4, 0);
+    put_le(out, 2, entries);
+    put_le(out, 2, entries);
+    put_le(out, 4, central.size());
+    put_le(out, 4, cd_offset);
+    put_le(out, 2, 0);
+    return out;
+}
+
+// Archives of a few hundred KB whose members unpack to more than MAX_UNPACKED_BYTES, in one member or in many
+// entries sharing one, are refused before any member is inflated; entries sharing a member within the cap read.
+TEST(ZipContainer, MembersUnpackingPastTheCapAreRefusedBeforeAnyIsInflated) {
+    const std::uint64_t mib = std::uint64_t{1} << 20;
+    struct Case {
+        const char* what;
+        std::uint64_t zeros;
+        int entries;
+    };
+    for (const Case& c : {Case{"one member of 256 MiB and a byte", MAX_UNPACKED_BYTES + 1, 1},
+                          Case{"65 entries sharing a member of 4 MiB", 4 * mib, 65},
+                          Case{"300 entries sharing a member of 1 MiB", mib, 300}}) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = shared_member_archive(c.zeros, c.entries);
+        EXPECT_LT(bytes.size(), 400 * 1024u);
+        EXPECT_EQ(fault_of([&] { read_zip(bytes); }), Fault::unpacks_too_large);
+    }
+    const std::vector<ZipMember> four = read_zip(shared_member_archive(mib, 4));
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_EQ(four[3].name, "z3.npy");
+    EXPECT_EQ(four[3].content, std::string(mib, '\0'));
 }
 
 TEST(ZipContainer, TheWriterRefusesWhatItsFieldsCannotHold) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hostile_modules.h"
 #include "support/long_accessor_module.h"
 #include "support/temp_dir.h"
 #include "plugins/plugin_wasm.h"
@@ -623,6 +624,55 @@ TEST(PluginWasmFiles, AModuleOfLongCodeIsReadByTheInterpreterOrRefusedForItsSize
     EXPECT_EQ(below.rfind("shorter.kvp2: ABI magic 0x00000000 != ", 0), 0u) << below;
     EXPECT_EQ(kvr::wasm_runtime::load_module(fs::canonical(dir / "shorter.kvp2")).module->backend(),
               kvr::wasm_engine::Backend::Interpreter);
+}
+
+// Modules whose sections declare far more than their bytes hold are refused from their section headers, before
+// the engine reads any of them (it would hold each entry or local at tens to hundreds of bytes, several times
+// over); a module at the cap is read as any other (and refused for what it lacks).
+TEST(PluginWasmFiles, AModuleDeclaringMoreThanItsCapsIsRefusedBeforeTheEngineReadsIt) {
+    using kvr::wasm_runtime::MAX_DECLARED_ENTRIES;
+    using kvr::wasm_runtime::MAX_LOCAL_SLOTS;
+    const std::string entries = ": its sections declare more than the 262144 entries a plugin module may declare";
+    const auto slots = [](std::uint64_t n) {
+        return ": its functions hold " + std::to_string(n) +
+               " parameters, results and locals, more than the 1048576 a plugin module's functions may hold";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;  // after the file's name
+        K kind;
+    };
+    const Case cases[] = {
+        {"functions listed one byte each, without code", kvr::test::module_listing_functions(MAX_DECLARED_ENTRIES),
+         entries, K::TooLarge},
+        {"types past the cap", kvr::test::module_of_types(MAX_DECLARED_ENTRIES / 2 + 1), entries, K::TooLarge},
+        {"globals", kvr::test::module_of_globals(MAX_DECLARED_ENTRIES + 1), entries, K::TooLarge},
+        {"passive data segments", kvr::test::module_of_data_segments(MAX_DECLARED_ENTRIES + 1), entries, K::TooLarge},
+        {"table elements of one segment", kvr::test::module_of_table_elements(MAX_DECLARED_ENTRIES), entries,
+         K::TooLarge},
+        {"table elements of one segment given as expressions",
+         kvr::test::module_of_table_element_expressions(MAX_DECLARED_ENTRIES), entries, K::TooLarge},
+        {"table elements at the cap", kvr::test::module_of_table_elements(MAX_DECLARED_ENTRIES - 3),
+         " exports no *get_abi_interface* function -- not a plugin built against the kvblock ABI interface.",
+         K::NoInterface},
+        {"a passive data segment past the cap", kvr::test::module_of_data(kvr::wasm_runtime::MAX_DATA_BYTES + 1),
+         ": its data takes 67108865 bytes, more than the 64 MiB a plugin module's data may take", K::TooLarge},
+        {"one function declaring locals past the cap", kvr::test::module_declaring_locals(MAX_LOCAL_SLOTS + 1),
+         slots(MAX_LOCAL_SLOTS + 1), K::TooLarge},
+        {"functions sharing a type of 1000 parameters", kvr::test::module_of_wide_functions(1000, 1100), slots(1100000),
+         K::TooLarge},
+        {"types at the cap", kvr::test::module_of_types(MAX_DECLARED_ENTRIES / 2),
+         " exports no *get_abi_interface* function -- not a plugin built against the kvblock ABI interface.",
+         K::NoInterface},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("m.kvp2", c.bytes);
+        EXPECT_EQ(error_of([&] { load_plugins(dir / "m.kvp2", true); }), "m.kvp2" + c.message);
+        EXPECT_EQ(refusal_kind([&] { load_plugins(dir / "m.kvp2", true); }), c.kind);
+    }
 }
 
 TEST(PluginWasmFiles, NotWebAssemblyIsRefused) {

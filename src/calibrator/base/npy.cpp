@@ -41,6 +41,7 @@ std::string calibrator_message(const npz::FormatError& e) {
         case Fault::zlib_unavailable: return e.details().member.empty() ? "deflate failed" : "inflate failed";
         case Fault::deflate_failed: return "deflate failed";
         case Fault::archive_too_large: return "the archive is too large";
+        case Fault::unpacks_too_large: return "the ZIP archive's members unpack to more than 256 MiB";
         case Fault::directory_damaged:
         case Fault::zip64_end_record:
         case Fault::extra_field_malformed:

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "plugin_window_fixture.h"
+#include "support/hostile_modules.h"
 #include "support/peak_memory.h"
 
 namespace kvr::gui::plugin_test {
@@ -139,6 +140,36 @@ TEST_F(PluginWindow, AMicArrayFileFarOverItsCapBesideAPluginIsRefusedBeforeItIsR
     EXPECT_TRUE(
         ignoring->ends_with("/doa_mic_array.json' is larger than 1 MiB, the most a mic-array description may hold"))
         << *ignoring;
+}
+
+// Modules of a few bytes declaring what the engine would take gigabytes to hold (a function of a hundred million
+// locals, four million functions listed one byte each) are refusals of their batch for their size, settled from
+// their section headers, and the rest of the batch loads.
+TEST_F(PluginWindow, ModulesDeclaringFarMoreThanTheyHoldAreRefusedForTheirSize) {
+    open_window();
+    diagnostics_.clear();
+    const fs::path locals = dir_ / "locals.kvp2";
+    const fs::path listed = dir_ / "listed.kvp2";
+    std::ofstream(locals, std::ios::binary) << test::module_declaring_locals(100'000'000);
+    std::ofstream(listed, std::ios::binary) << test::module_listing_functions(4'000'000);
+    const fs::path good = place("good.kvp2", "good.kvp2");
+
+    const bool measured = !test::kMemoryInstrumented && test::reset_peak() && test::peak_kib();
+    const long before = test::resident_kib().value_or(0);
+    load_plugins({locals, listed, good});
+    const long grown = measured ? test::peak_kib().value_or(0) - before : 0;
+    std::cout << "[ modules declaring 10^8 locals and 4*10^6 functions: peak +" << grown / 1024 << " MiB ]\n";
+    if (measured) {
+        EXPECT_LT(grown, 100 * 1024) << "the engine read a module";
+    }
+
+    EXPECT_TRUE(unhandled_.empty());
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warning_line(warnings_[0], "locals.kvp2"),
+              "The plugin locals.kvp2 was refused: it is larger than a plugin may be.");
+    EXPECT_EQ(warning_line(warnings_[0], "listed.kvp2"),
+              "The plugin listed.kvp2 was refused: it is larger than a plugin may be.");
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
 }
 
 TEST_F(PluginWindow, PluginFilesAreReadOffTheGuiThreadBehindTheProgressWindow) {
