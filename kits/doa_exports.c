@@ -133,6 +133,7 @@ void *kvblock_spaced_cardioids_doa_create_v3(void *model) {
     cfg.grid_id = g_tracker.grid_id;
     cfg.n_points = g_tracker.grid_points;
     cfg.vad_threshold_db = m->vad_threshold_db;
+    cfg.upright = 1; /* a camera board facing the room */
     kvdsp_srp_t *h = (kvdsp_srp_t *)calloc(1, sizeof *h);
     if (!h) return 0;
     if (kvdsp_srp_init(h, &cfg) != 0) {

@@ -1323,6 +1323,14 @@ static void follow_out(kvdsp_srp_t *s, int j) {
     normalise3(o);
 }
 
+/* A peak's share of its confidence by its elevation (u[1], the sine): 1 up to KVDSP_SRP_HIGH_EL_FROM, falling
+ * linearly to KVDSP_SRP_HIGH_EL_WEIGHT at KVDSP_SRP_HIGH_EL_FULL and above. */
+static float high_el_weight(const float *u) {
+    const float t = kvdsp_clampf((u[1] - KVDSP_SRP_HIGH_EL_FROM) / (KVDSP_SRP_HIGH_EL_FULL - KVDSP_SRP_HIGH_EL_FROM),
+                                 0.0f, 1.0f);
+    return 1.0f - (1.0f - KVDSP_SRP_HIGH_EL_WEIGHT) * t;
+}
+
 /* The best of the refresh's n_cand candidates more than 25 degrees from each of the n peaks found; -1 when none is
  * (out of refresh's own loops: the long arrays' fourth and fifth peaks leave its candidate search as it was). */
 static int next_peak(const kvdsp_srp_t *s, int n_cand, const int *peak, int n) {
@@ -1583,7 +1591,12 @@ static void refresh(kvdsp_srp_t *s) {
             lead_peak(s, u);
         /* the DoA tracker's own reading (the steered beam's peaks keep theirs) */
         if (k == 0 && s->tie_short && !s->cfg.steady_peaks && s->n_ref == 0) outer_read(s, u, m);
-        const float over = over_k[k];
+        /* On the long arrays standing upright the map reads the ceiling's reflection of a talker far above him:
+         * the pairs along the short side (42 mm on the Drasken) read its elevation, the others only its side.
+         * Over the talker's pauses, while his own peak fades with his reverberation, the reflection's peak led
+         * the map for a few refreshes and its slot outgrew the talker's. A peak that high counts for less, down
+         * to KVDSP_SRP_HIGH_EL_WEIGHT; it still takes a slot and is tracked where nothing else is */
+        const float over = over_k[k] * (s->cfg.upright && s->tie && !s->tie_short ? high_el_weight(u) : 1.0f);
         /* the high band's confidence bends smoothly toward 1 above 0.9 instead of clamping there, so strong peaks
          * keep their order: a band-limited source's side lobes on the long baselines come close to its peak and
          * must not tie with it */

@@ -133,6 +133,9 @@ extern "C" {
 #define KVDSP_SRP_ONSET_MAP_WEIGHT 1.75f  /* weight of the high band's map at its last first onset of a run */
 #define KVDSP_SRP_TIE_LEVEL_TAU_S 0.050   /* the tie band's recent level as it rises, */
 #define KVDSP_SRP_TIE_LEVEL_FALL_TAU_S 0.0165 /* and as it falls */
+#define KVDSP_SRP_HIGH_EL_FROM 0.7f       /* long arrays upright: a peak above this elevation (sine, 44 degrees) */
+#define KVDSP_SRP_HIGH_EL_FULL 0.94f      /* counts for less, down to this share of its confidence from this */
+#define KVDSP_SRP_HIGH_EL_WEIGHT 0.1f     /* (70 degrees) up: the ceiling's reflection of a talker, see refresh */
 #define KVDSP_SRP_TIE_OTHERS 0.7f         /* then the other peaks' confidence: at most this share of the top's */
 #define KVDSP_SRP_SIDE_WIDE 0.77f         /* long arrays: a choice this far off the centre (x) yields to one on */
 #define KVDSP_SRP_SIDE_LEAD 0.03f         /* the other side where the map's end there leads by this much, */
@@ -279,6 +282,10 @@ typedef struct kvdsp_srp_config_t {
      * speech: the first onsets of runs, which the direction's reading follows, lift a short square's slots on
      * the room's reflections as much as the talker's and turn the beam to them while it acquires. */
     int steady_peaks;
+    /* 1 for a board standing upright facing the room (a camera's), the frame's +y the room's up: on the long
+     * arrays a peak high above the horizon then counts for less (the ceiling's reflection of a talker, see
+     * KVDSP_SRP_HIGH_EL_FROM). 0 for an array whose +y is not up (on a ceiling, on a table): every direction alike. */
+    int upright;
 } kvdsp_srp_config_t;
 
 typedef struct kvdsp_track_t {

@@ -726,6 +726,81 @@ TEST(RoomDoa, TheTrackerFollowsAWalkerWhoStandsWalksAndStops) {
     }
 }
 
+// A walker in front of the Drasken board where it stands a little before the wall behind it (0.4 - 0.7 m), the
+// ceiling 1 - 1.8 m over it, the capsules' own noise 31 - 36 dB under him: the strongest track never climbs to the
+// ceiling's reflection of him, over 50 degrees up while he walks within 6 of the horizon. There, over his pauses,
+// the reflection's peak led the map for a few refreshes and its slot outgrew his: 480, 144 and 78 hops at 55 - 72
+// degrees up, where the azimuth it reads means nothing. The cases are the speech rooms bench's lounge and the walks
+// of a family of such walks that the strongest track so left most often (one with the board on a table).
+TEST(RoomDoa, TheDraskenKeepsAWalkerBeforeAWallBehindItOffTheCeilingsReflection) {
+    const std::vector<std::string> english = {
+        "The printer on the second floor is out of paper again.",
+        "We moved the meeting to half past three on Thursday.",
+        "Could someone open the window at the back of the room.",
+    };
+    const struct {
+        OwnRoom room;
+        Vec3 array_m;  // x < 0: the room's own place (0.4 m from the wall behind)
+        EasedWalk walk;
+        double seconds, el_deg, distance_m, under_db;
+        int speech;  // 0: the English text read by en-us+m3, 1: the family's voices, 2: German
+        std::size_t sentence;
+        std::uint32_t noise_seed;
+    } cases[] = {
+        {{"lounge wall", {4.6, 2.8, 5.2}, 0.45, true, 4471},
+         {-1.0, 0.0, 0.0},
+         {-40, 35, 0.5, 7.0},
+         8.5,
+         3.0,
+         1.9,
+         36.0,
+         0,
+         0,
+         4484},
+        {{"small wall", {2.822, 3.039, 4.773}, 0.730, true, 6109},
+         {1.628, 1.266, 0.691},
+         {-53.02, 13.74, 0.5, 4.5},
+         6.0,
+         6.04,
+         3.157,
+         31.15,
+         1,
+         39,
+         9109},
+        {{"table under a low ceiling", {3.090, 2.731, 4.163}, 0.568, true, 6111},
+         {1.929, 1.710, 0.578},
+         {40.80, -11.00, 0.5, 4.5},
+         6.0,
+         1.89,
+         2.109,
+         34.77,
+         2,
+         11,
+         9111},
+    };
+    const double high = std::sin(50.0 / 180.0 * 3.14159265358979);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        RoomCase rc = own_room(k.room);
+        if (k.array_m[0] >= 0.0) rc.where.centre_m = k.array_m;
+        const std::vector<float> speech = k.speech == 0
+                                              ? read_aloud("en-us+m3", 165, english, k.sentence, 0.25, k.seconds)
+                                          : k.speech == 1 ? family_speech(k.sentence, k.seconds)
+                                                          : german_speech(k.sentence, k.seconds);
+        auto mics = eased_in_room(Board::Drasken, rc, speech, k.walk, k.el_deg, k.distance_m);
+        add_sensor_noise(mics, k.seconds, k.noise_seed, k.under_db);
+        const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+        int tracked = 0, up = 0;
+        for (std::size_t h = 0; h < hops.size(); ++h) {
+            if (static_cast<double>((h + 1) * kTrackerHop) / kFs < 0.75 || hops[h].energy <= 0.0) continue;
+            ++tracked;
+            if (hops[h].u[1] > high) ++up;
+        }
+        EXPECT_GT(tracked, static_cast<int>(hops.size()) / 2);
+        EXPECT_EQ(up, 0) << "of " << tracked << " hops with a track";
+    }
+}
+
 // Talkers who stand still with the capsules' own noise 20 dB under them: what leads a walker's slot there must not
 // move them. The still family's first Drasken talkers near a wall and in a room's middle, in rooms of their own:
 // within 2 degrees of what the output read while it followed the slot alone (1.7 and 1.9 degrees off).
