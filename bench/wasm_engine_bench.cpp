@@ -238,6 +238,9 @@ void kit_bench(int argc, char** argv) {
                     module->backend() == Backend::Compiled ? "compiled" : "FELL BACK to the interpreter");
     }
 
+    // The module measured is the shipped one (also a kept copy named by KVR_BENCH_KIT_MODULE): it processes
+    // through the copies without the guard, as the shipped kits do.
+    kvr::plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{kit_module.parent_path()});
     kvr::wasm_runtime::use_backend_for_testing(Backend::Compiled);
     const auto compiled = kvr::plugin_wasm::load_plugins(kit_module, true);
     // The batching loop that calls a stream's process_block is one module per process, compiled by the

@@ -4,6 +4,7 @@
  *   1  the interface accessor itself
  *   2  the version function (a descriptor call made while the interface is read)
  *   3  create (the instance's creation, when a stream opens)
+ *   6  process_block (the first block a stream processes)
  * and, for the native loader, accessors that do not return another way:
  *   4  the accessor crashes (a write through a null pointer)
  *   5  the accessor ends the process (exit(7))
@@ -16,7 +17,7 @@
 #include "fixture_base.h"
 
 #ifndef HANG_IN
-#error "HANG_IN must be 1, 2, 3, 4 or 5"
+#error "HANG_IN must be 1, 2, 3, 4, 5 or 6"
 #endif
 
 static volatile uint32_t g_spins;
@@ -36,6 +37,11 @@ static int hang_create(void **inst, uint32_t sr, uint16_t *bs) {
     return base_create(inst, sr, bs);
 }
 
+static void hang_process(void *inst, const float *in, float *out) {
+    if (HANG_IN == 6) spin();
+    base_process(inst, in, out);
+}
+
 static const char *const OUT_NAMES[] = {"Out"};
 
 KIT_EXPORT("hang_get_abi_interface") abi_interface_t hang_get_abi_interface(void) {
@@ -45,5 +51,6 @@ KIT_EXPORT("hang_get_abi_interface") abi_interface_t hang_get_abi_interface(void
     abi_interface_t r = fixture_base("Hangs", OUT_NAMES, hang_version);
     r.name = "Hang";
     r.create = hang_create;
+    r.process_block = hang_process;
     return r;
 }

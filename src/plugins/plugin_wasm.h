@@ -7,6 +7,7 @@
 // from its closed state, so any thread may open streams on it; each stream owns its store and is used by one
 // thread at a time; a WasmLibrary owns its store and is used by one thread at a time.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -128,6 +129,8 @@ private:
     // Runs the blocks through the module: input staged in its memory, one call of the batching loop.
     void run_blocks(const plugin::Blocks& blocks) override;
     std::string quoted_version() const override;
+    // "<file>: process_block() of <accessor> did not return (it ran past ...); the plugin is stopped".
+    plugin::PluginError stopped_error() const;
 
     std::shared_ptr<const detail::Core> core_;
     plugin_abi::StreamShape shape_;
@@ -140,6 +143,12 @@ private:
     std::optional<std::uint64_t> fuel_setup_;
     std::optional<std::uint64_t> fuel_open_;
     std::optional<std::uint64_t> fuel_final_;
+    // The wall-clock limit on each batch call; none for the shipped module, processed through the unguarded copies.
+    std::optional<std::chrono::milliseconds> batch_limit_;
+    // Set once a batch ran past its limit: the module was stopped mid-call and is never entered again.
+    bool stopped_ = false;
+    std::string stop_reason_;
+    plugin::PluginFailure stop_kind_ = plugin::PluginFailure::TimeLimit;
     std::uint32_t inst_ = 0;
     int block_ = 0;
     int max_blocks_ = 1;

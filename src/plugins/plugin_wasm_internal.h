@@ -46,12 +46,12 @@ inline constexpr std::string_view BUNDLED_MODULE_NAME = "kvblock_vantrel_kits.kv
 // ---- Bounds on the calls made while a plugin is read, probed or created ------------------------------------
 
 // Every call into a module while its interfaces are read (instantiation, the accessor, the descriptor calls),
-// while an instance is made and configured, and the allocator calls around them, runs under these bounds; the
-// processing calls of a stream run unbounded. The steps and the time are one budget for the whole reading of a
-// file (every interface it holds) and one for each stream's opening, summed over all their calls; the memory
-// bound caps each linear memory of the module during those calls. Over any of them, the plugin is refused.
-// 128 MiB of memory: the interpreter's memory is one buffer that doubles as it grows, so a memory that has grown
-// past 128 MiB has held twice that, the old buffer and the new, while it moved.
+// while an instance is made and configured, and the allocator calls around them, runs under these bounds (the
+// processing calls of a stream under PROCESSING_BATCH_LIMIT, below; the shipped module's unbounded). The steps and the
+// time are one budget for the whole reading of a file (every interface it holds) and one for each stream's opening,
+// summed over all their calls; the memory bound caps each linear memory of the module during those calls. Over any of
+// them, the plugin is refused. 128 MiB of memory: the interpreter's memory is one buffer that doubles as it grows, so a
+// memory that has grown past 128 MiB has held twice that, the old buffer and the new, while it moved.
 struct SetupBounds {
     std::uint64_t steps;
     std::chrono::milliseconds limit;
@@ -61,6 +61,15 @@ inline constexpr SetupBounds SETUP_BOUNDS{std::uint64_t{1} << 29, std::chrono::m
 // The bounds in force: SETUP_BOUNDS unless a test set others (nothing: SETUP_BOUNDS again). Any thread.
 SetupBounds setup_bounds();
 void set_setup_bounds_for_testing(std::optional<SetupBounds> bounds);
+
+// The wall-clock limit on one batch call of a stream of any module but the shipped one (at most MAX_BATCH_FRAMES
+// frames, 0.34 s of audio at 48 kHz): only a plugin some 90 times slower than real time passes it, also on a busy
+// machine. Past it the plugin is stopped and the stream fails. The steps of the batch are not counted.
+inline constexpr std::chrono::milliseconds PROCESSING_BATCH_LIMIT{30000};
+// The limit in force: PROCESSING_BATCH_LIMIT unless a test set another (nothing: PROCESSING_BATCH_LIMIT again).
+// Any thread; read when a stream opens.
+std::chrono::milliseconds processing_batch_limit();
+void set_processing_batch_limit_for_testing(std::optional<std::chrono::milliseconds> limit);
 
 // Makes streams opened from now on process through the guarded code even where the module has copies without
 // the guard (true), or through the copies again (false, the default): for the bench that compares the two.

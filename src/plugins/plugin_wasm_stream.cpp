@@ -20,9 +20,20 @@ using wasm_engine::Val;
 
 namespace {
 std::atomic<bool> g_guarded_processing{false};
+// The batch limit a test set, in milliseconds; 0: PROCESSING_BATCH_LIMIT.
+std::atomic<std::int64_t> g_batch_limit_ms{0};
 }  // namespace
 
 void use_guarded_processing_for_testing(bool guarded) { g_guarded_processing.store(guarded); }
+
+std::chrono::milliseconds processing_batch_limit() {
+    const std::int64_t ms = g_batch_limit_ms.load();
+    return ms > 0 ? std::chrono::milliseconds(ms) : PROCESSING_BATCH_LIMIT;
+}
+
+void set_processing_batch_limit_for_testing(std::optional<std::chrono::milliseconds> limit) {
+    g_batch_limit_ms.store(limit ? std::max<std::int64_t>(1, limit->count()) : 0);
+}
 
 std::string PluginStream::quoted_version() const { return text_forms::quoted(core_->info.version); }
 
@@ -60,10 +71,15 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
     blob_ptrs_ = std::move(created.keep);
     blob_ptrs_.insert(blob_ptrs_.end(), borrowed.begin(), borrowed.end());
 
-    // The processing calls run unbounded: through the copy without the guard's steps where the module has one.
+    // The shipped module, built with the program, processes unbounded: through the copy without the guard's
+    // steps where it has one. Every other module processes through the guarded code, each batch under a
+    // wall-clock limit, so a plugin that never returns stops instead of holding the thread for ever.
     std::optional<wasm_engine::Func> unguarded;
-    if (!g_guarded_processing.load(std::memory_order_relaxed))
+    if (!is_shipped_module(core_->wasm_path)) {
+        batch_limit_ = processing_batch_limit();
+    } else if (!g_guarded_processing.load(std::memory_order_relaxed)) {
         unguarded = exports_->unguarded_table_func(core_->call_indices[1]);
+    }
     const wasm_engine::Func proc = unguarded.value_or(table.get(core_->call_indices[1]));
     dtor_.emplace(table.get(core_->call_indices[2]));
     wasm_engine::Linker loop_linker;
@@ -112,6 +128,7 @@ PluginStream::~PluginStream() {
 }
 
 void PluginStream::run_blocks(const plugin::Blocks& blocks) {
+    if (stopped_) throw stopped_error();
     const std::size_t nin = static_cast<std::size_t>(shape_.n_inputs);
     const std::size_t nout = static_cast<std::size_t>(shape_.n_outputs);
     const std::size_t B = blocks.block_size();
@@ -122,8 +139,22 @@ void PluginStream::run_blocks(const plugin::Blocks& blocks) {
                     [&](std::span<float> stage) { blocks.copy_input(stage.data(), shape_.interleaved); });
     const std::uint32_t in_stride = static_cast<std::uint32_t>(B * nin * 4);
     const std::uint32_t out_stride = static_cast<std::uint32_t>(B * nout * 4);
-    run_multi_->call({Val::u32(inst_), Val::u32(in_buf_), Val::u32(out_buf_),
-                      Val::u32(static_cast<std::uint32_t>(blocks.count())), Val::u32(in_stride), Val::u32(out_stride)});
+    const std::initializer_list<Val> args{Val::u32(inst_),     Val::u32(in_buf_),
+                                          Val::u32(out_buf_),  Val::u32(static_cast<std::uint32_t>(blocks.count())),
+                                          Val::u32(in_stride), Val::u32(out_stride)};
+    if (!batch_limit_) {
+        run_multi_->call(args);
+    } else {
+        try {
+            const wasm_engine::CallBound bound(~std::uint64_t{0}, *batch_limit_);
+            run_multi_->call(args);
+        } catch (const wasm_engine::BoundExceeded& e) {
+            stopped_ = true;
+            stop_reason_ = e.what();
+            stop_kind_ = failure_of(e.reason());
+            throw stopped_error();
+        }
+    }
     mem_->with_f32s(out_buf_, blocks.frames() * nout,
                     [&](std::span<float> raw) { blocks.append_output(raw.data(), shape_.interleaved); });
 }
@@ -135,13 +166,19 @@ void PluginStream::close() {
         if (left) fuel_final_ = *fuel_open_ - *left;
     }
     closed_ = true;
-    if (shape_.multi_instance)
-        dtor_->call({Val::u32(inst_)});
-    else
-        dtor_->call({});
-    free_->call({Val::u32(in_buf_)});
-    free_->call({Val::u32(out_buf_)});
-    for (std::uint32_t addr : blob_ptrs_) free_->call({Val::u32(addr)});
+    // A module stopped mid-call holds whatever it left: it is not entered again, its store just goes. Otherwise
+    // destroy and the frees run under the setup bounds (a module's own code, which may not return either).
+    if (!stopped_) {
+        const std::string& file = core_->file_name;
+        const SetupBudget budget;
+        if (shape_.multi_instance)
+            call_bounded(*dtor_, {Val::u32(inst_)}, file, "destroy()");
+        else
+            call_bounded(*dtor_, {}, file, "destroy()");
+        call_bounded(*free_, {Val::u32(in_buf_)}, file, "free");
+        call_bounded(*free_, {Val::u32(out_buf_)}, file, "free");
+        for (std::uint32_t addr : blob_ptrs_) call_bounded(*free_, {Val::u32(addr)}, file, "free");
+    }
     blob_ptrs_.clear();
     run_multi_.reset();
     dtor_.reset();
@@ -149,6 +186,12 @@ void PluginStream::close() {
     mem_.reset();
     exports_.reset();
     store_.reset();
+}
+
+PluginError PluginStream::stopped_error() const {
+    return PluginError(core_->file_name + ": process_block() of " + core_->abi_symbol + " did not return (it " +
+                           stop_reason_ + "); the plugin is stopped",
+                       stop_kind_);
 }
 
 std::optional<std::uint64_t> PluginStream::fuel_setup() const { return fuel_setup_; }

@@ -472,6 +472,14 @@ TEST(PluginWasmStream, AllocatorResultsAreCheckedBeforeUse) {
 // slices of steps for the whole second (its tracker observes every 16th hop), so the bound is two: a bound near
 // that whole cost stops it or not as its code shifts by a few steps, which says nothing about the guard.
 TEST(PluginWasmStream, ProcessingRunsThroughTheCodeWithoutTheGuard) {
+    // The kit module is the shipped one here, as in the program (only the shipped module's streams use the copies).
+    struct ShippedHere {
+        ShippedHere() {
+            kvr::plugin_wasm::set_bundled_search_dirs(
+                std::vector<std::filesystem::path>{std::filesystem::path(KVR_KIT_MODULE_PATH).parent_path()});
+        }
+        ~ShippedHere() { kvr::plugin_wasm::set_bundled_search_dirs(std::nullopt); }
+    } shipped_here;
     const auto shipped = load_plugins(KVR_KIT_MODULE_PATH);
     std::shared_ptr<Plugin> beam;
     for (const auto& p : shipped)

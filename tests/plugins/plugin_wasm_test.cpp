@@ -4,11 +4,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iostream>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/hostile_modules.h"
@@ -566,6 +571,59 @@ TEST(PluginWasmFiles, APluginThatNeverReturnsIsRefusedNamingTheFileAndTheCall) {
     ASSERT_FALSE(demo.empty());
     auto stream = demo.front()->open_stream(0, std::nullopt, std::nullopt);
     EXPECT_NE(stream, nullptr);
+}
+
+// A plugin whose processing never returns is stopped once a batch runs past its limit: the stream fails with a
+// message naming the file, the call and the limit, later calls fail the same way without entering the module, and
+// closing does not enter it either. The stream runs on a thread of its own so that a hang fails this test instead of
+// holding the suite.
+TEST(PluginWasmFiles, APluginWhoseProcessingNeverReturnsIsStoppedAndTheStreamStaysFailed) {
+    const fs::path hangs = KVR_HANG_FIXTURE_DIR;
+    kvr::plugin_wasm::set_processing_batch_limit_for_testing(std::chrono::milliseconds(300));
+    struct Seen {
+        std::string first, second, close;
+        std::optional<K> kind;
+    };
+    std::packaged_task<Seen()> task([&] {
+        Seen seen;
+        const auto plugins = load_plugins(hangs / "hang_in_process.kvp2", true);
+        auto stream = plugins.at(0)->open_stream(0, std::nullopt, std::nullopt);
+        const std::vector<float> column(64, 0.25f);
+        const std::span<const float> columns[] = {column};
+        seen.first = error_of([&] { stream->chunk(columns); });
+        seen.kind = refusal_kind([&] { stream->chunk(columns); });
+        seen.second = error_of([&] { stream->chunk(columns); });
+        seen.close = error_of([&] { stream->close(); });
+        return seen;
+    });
+    std::future<Seen> done = task.get_future();
+    std::thread runner(std::move(task));
+    if (done.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+        // The module holds the thread for ever: nothing can end it, so the test binary ends here, failed.
+        std::fprintf(stderr, "the stream of hang_in_process.kvp2 did not return within 120 s\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    runner.join();
+    kvr::plugin_wasm::set_processing_batch_limit_for_testing(std::nullopt);
+    const Seen seen = done.get();
+    const std::string stopped =
+        "hang_in_process.kvp2: process_block() of hang_get_abi_interface did not return (it ran past its time limit "
+        "of 300 ms); the plugin is stopped";
+    EXPECT_EQ(seen.first, stopped);
+    EXPECT_EQ(seen.kind, K::TimeLimit);
+    EXPECT_EQ(seen.second, stopped);
+    EXPECT_EQ(seen.close, "no error");
+
+    // A module that returns processes under the limit as before.
+    const auto demo = load_plugins(DEMO_MODULE);
+    ASSERT_FALSE(demo.empty());
+    auto stream = demo.front()->open_stream(0, std::nullopt, std::nullopt);
+    const std::vector<float> column(4096, 0.25f);
+    const std::vector<std::span<const float>> columns(static_cast<std::size_t>(demo.front()->info().n_inputs), column);
+    std::size_t frames = 0;
+    EXPECT_EQ(error_of([&] { frames = stream->chunk(columns).frames() + stream->flush().frames(); }), "no error");
+    EXPECT_EQ(frames, column.size());
 }
 
 // The bounds hold for the whole file, not for each call: ten interfaces whose accessors each stay well under the
