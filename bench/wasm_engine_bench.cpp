@@ -343,6 +343,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::vector<float> input = test_signal();
+    // The biquad's compiled modules go to a scratch cache folder of this run too, as the kit module's do (see
+    // kit_bench), never to the user's own.
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("kvr-wasm-bench-biquad-" + std::to_string(::getpid()));
+    kvr::wasm_engine::native::set_cache_dir(scratch);
 
     std::vector<float> native(input);
     const double native_s = median_seconds([&] {
@@ -357,6 +362,8 @@ int main(int argc, char** argv) {
     const WasmRun metered = run_wasm(Backend::Interpreter, true, input);
     const WasmRun compiled = run_wasm(Backend::Compiled, false, input);
     const WasmRun compiled_metered = run_wasm(Backend::Compiled, true, input);
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
 
     const bool identical = plain.output == native && metered.output == native && compiled.output == native &&
                            compiled_metered.output == native;
