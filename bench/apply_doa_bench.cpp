@@ -30,7 +30,9 @@
 #include "common/sound_files/sound_file_open.h"
 #include "doa/offline/apply_doa.h"
 #include "doa/takes/doa_take.h"
+#include "plugins/plugin_wasm.h"
 #include "plugins/plugin_wasm_internal.h"
+#include "plugins/wasm_native_tier_internal.h"
 #include "scene.h"
 
 // After the project headers: Qt's keyword macros (emit, signals, slots) must not reach them.
@@ -178,7 +180,9 @@ int main(int argc, char** argv) {
     try {
         const fs::path module(KVR_BENCH_KIT_MODULE);
         kvr::plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{module.parent_path()});
+        // The compiled tier's objects go to the run's own folder, never to the user's cache.
         if (argc == 4 && std::string(argv[1]) == "--pass") {
+            kvr::wasm_engine::native::set_cache_dir(fs::path(argv[3]) / "native-cache");
             QGuiApplication app(argc, argv);  // the score figure paints with Qt Gui
             return run_pass(argv[2], argv[3]);
         }
@@ -188,6 +192,9 @@ int main(int argc, char** argv) {
             fs::path dir;
             ~Cleanup() { fs::remove_all(dir); }
         } cleanup{dir};
+        // The kit module is compiled here once, so that no pass's figures hold its first build.
+        kvr::wasm_engine::native::set_cache_dir(dir / "native-cache");
+        kvr::plugin_wasm::load_plugins(module);
         const Clock::time_point t0 = Clock::now();
         write_camera_take(dir);
         write_pellavine_recording(dir);
