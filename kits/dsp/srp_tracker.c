@@ -482,7 +482,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->nt_lr, 0, sizeof s->nt_lr);
     memset(s->nt_lc, 0, sizeof s->nt_lc);
     memset(s->nt_fr, 0, sizeof s->nt_fr);
-    s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = 0.0f;
+    s->nt_m = s->nt_v = s->nt_tonal = s->nt_wf = s->nt_hw = 0.0f;
     s->nt_seen = s->nt_phase = s->nt_near = s->nt_count = s->nt_tie = 0;
     s->nt_tie_at = s->nt_tie_n = s->nt_hb_at = s->nt_hb_n = 0;
     s->tie_share = s->tie_first_share = s->tie_gain = s->tie_quiet_share = s->side_lean = 0.0f;
@@ -2688,6 +2688,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
      * held in the tie band while the high band reads the band elsewhere is not one), stands for the level test
      * as well */
     int tie_c = 0;
+    float harm = 0.0f;
     if (!s->notch && !s->tie_short) {
         float amp;
         const float read = tie_centre_read(s, &amp);
@@ -2730,6 +2731,17 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
         if (inside && (amp > KVDSP_SRP_NOTCH_TIE_AMP || tie_held)) {
             tie_c = 1;
             wc = s->nt_wf = wt;
+            /* a projector's whine: the tone under the corner with its second harmonic. The high-pass leaves the
+             * harmonic over the tone in the high band, whose steady reads then sit near twice the tie band's centre,
+             * and a zero pair at the tone alone leaves the high band's map on the harmonic: that pair goes on the
+             * harmonic, the tie band's stays on the tone. Not for reads a whole number of turns off the tone (the
+             * tone's own, read on another turn; a tone near a multiple of the turn cannot tell its harmonic so) */
+            if (hb_steady) {
+                const float hc = 0.5f * (hb_lo + hb_hi), d = hc - wt;
+                const int own = fabsf(d - turn * floorf(d / turn + 0.5f)) < s->nt_tie_spread;
+                harm = !own && fabsf(hc - 2.0f * wt) < KVDSP_SRP_NOTCH_HARM_OFF * turn && hc < (float)KVDSP_PI ? hc
+                                                                                                           : 0.0f;
+            }
         }
         steady = steady || tie_held;
     } else if (!s->notch && wc < s->nt_corner && s->tie_gain > 0.0f && share > KVDSP_SRP_NOTCH_ON &&
@@ -2779,6 +2791,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
         s->notch = !s->notch;
         s->nt_count = 0;
         s->nt_tie = s->notch && tie_c;
+        s->nt_hw = s->nt_tie ? harm : 0.0f;
         /* under the corner on the short arrays the zero pair sits in the second-order stage; on the long ones
          * the stage's double zero at 0 would let the talker's band under the corner into the sign bits beside the
          * notched band, which reads between talker and band: the pair goes after the tilt, as above the corner */
@@ -2816,7 +2829,7 @@ static void notch_learn(kvdsp_srp_t *s, const uint64_t (*bits)[5], int nb, int l
      * the second-order stage has without it), and 2 cos 4w for the tie band at a quarter of the rate */
     if (s->nt_wf > 0.0f) cw = cosf(s->nt_wf);
     const float c2w = 2.0f * cw * cw - 1.0f;
-    s->nt_c = 2.0f * cw;
+    s->nt_c = s->nt_hw > 0.0f ? 2.0f * cosf(s->nt_hw) : 2.0f * cw;
     s->nt_g = 2.0f - 2.0f * cw;
     s->nt_pc = KVDSP_SRP_NOTCH_POLE * s->nt_c;
     s->nt_tc = 2.0f * (2.0f * c2w * c2w - 1.0f);

@@ -229,6 +229,8 @@ extern "C" {
 #define KVDSP_SRP_NOTCH_TIE_CLOSE 6          /* this many of them within half of it of their median is enough) */
 #define KVDSP_SRP_NOTCH_HB_READS 4           /* (the high band's last this many reads within the spread stand
                                               * against it; wandering further they do not) */
+#define KVDSP_SRP_NOTCH_HARM_OFF 0.35f /* (and those reads steady within this share of a turn of twice that centre: the
+                                       * tone's second harmonic, where the high band's zero pair then goes) */
 #define KVDSP_SRP_NOTCH_SHORT_TIE_AMP 0.7f /* (on the short arrays a centre the tie band reads with a sinusoid of this
                                             * amplitude, settled as above, stands for both tests) */
 #define KVDSP_SRP_NOTCH_SLOW 2
@@ -503,6 +505,8 @@ typedef struct kvdsp_srp_t {
      * the tie band's zero pair at a quarter of the rate. */
     int notch;
     float nt_c, nt_cw, nt_tc, nt_wf;
+    float nt_hw; /* on the long arrays, where the high band's zero pair sits apart from the tie band's (nt_wf): a
+                  * tone's second harmonic, which the high band holds while the tie band holds the tone; 0: none */
     kvdsp_srp_steady_t nt_level;
     float nt_r[2], nt_alpha, nt_alpha_fast, nt_alpha_slow, nt_m, nt_v, nt_lr[4], nt_tonal;
     float nt_lo;        /* KVDSP_SRP_NOTCH_LO_HZ in radians per sample */

@@ -1521,6 +1521,72 @@ TEST(RoomDoa, TheDraskenKeepsToTheTalkerOnceItsMicrophonesOwnNoiseFillsTheNotche
     }
 }
 
+// A projector's whine beside a talker: a tone under the Drasken's high band corner (2.4 - 3.0 kHz) with its second
+// harmonic 6 dB under it and pink noise some 17 dB under the tone, 10 dB under the talker, 1.6 - 1.8 m away, steady
+// or switching on mid-take, the capsules' own noise 30 - 32 dB under him. The tie band reads the tone and the notch
+// came on there, but the high-pass leaves the harmonic over the tone in the high band, whose map kept to the
+// harmonic's side and aliases: the tracker read 30 - 63 degrees off. Per file from 0.75 s on, the strongest track's
+// median error: within 10 degrees.
+TEST(RoomDoa, TheDraskenKeepsToTheTalkerBesideAToneAndItsSecondHarmonic) {
+    const double seconds = 4.0;
+    const std::vector<float> german = read_aloud(
+        "de", 160, {"Wir treffen uns morgen um zehn Uhr im Buero.", "Bitte schick mir die Unterlagen bis heute Abend."},
+        0, 0.3, seconds);
+    const struct {
+        Vec3 size, centre;
+        double rt60;
+        struct {
+            double az, el, dist;
+        } talker;
+        struct {
+            double hz, az, dist, phase, harmonic_phase, on_s;  // on_s: when it switches on (0: from the start)
+        } tone;
+        double floor_db;  // the capsules' own noise under the talker
+        std::uint32_t seed;
+        bool german;  // the German voice reading aloud, else family_speech
+    } cases[] = {
+        {{5.3223, 2.8624, 3.9043},
+         {4.7108, 1.4597, 1.3188},
+         0.5693,
+         {7.7274, -3.2584, 1.5929},
+         {2993.0862, -36.8593, 1.7679, 5.4531, 2.5173, 0.0},
+         30.3577,
+         1,
+         false},
+        {{3.5619, 3.4870, 5.5211},
+         {1.7809, 0.8492, 2.1605},
+         0.5088,
+         {-16.9102, -9.8923, 2.2210},
+         {2407.3475, 35.2290, 1.6157, 0.0318, 2.7907, 1.5103},
+         31.8459,
+         3002,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("talker at " + std::to_string(c.talker.az) + ", whine " + std::to_string(int(c.tone.hz)) +
+                     " Hz at " + std::to_string(c.tone.az) + (c.tone.on_s > 0.0 ? ", switching on" : ""));
+        RoomCase rc = own_room("whine room", c.size, c.rt60, false, 6000 + c.seed);
+        rc.where.centre_m = c.centre;
+        const std::vector<float> pink = kvr::kit_scene::pink_noise(kFs, seconds + 0.01, 900 + c.seed, 0.005);
+        std::vector<float> whine(static_cast<std::size_t>(seconds * kFs));
+        for (std::size_t i = 0; i < whine.size(); ++i) {
+            const double t = static_cast<double>(i) / kFs, w = 2.0 * 3.14159265358979 * c.tone.hz * t;
+            // switching on: a 20 ms rise to the switch, the pink noise with it
+            const double on = t < c.tone.on_s ? std::max(0.0, (t - c.tone.on_s + 0.02) / 0.02) : 1.0;
+            whine[i] = static_cast<float>(
+                on * 0.05 * (std::sin(w + c.tone.phase) + 0.5 * std::sin(2.0 * w + c.tone.harmonic_phase)) +
+                (t < c.tone.on_s ? 0.0 : pink[i]));
+        }
+        const Vec3 u = room::array_direction(c.talker.az, c.talker.el);
+        const Parts p = talker_beside(board_capsules(Board::Drasken), rc,
+                                      c.german ? german : family_speech(40 + c.seed, seconds), {u, c.talker.dist},
+                                      whine, {room::array_direction(c.tone.az, 0.0), c.tone.dist}, 10.0, 90 + c.seed);
+        std::vector<std::vector<float>> mics = p.sum();
+        add_sensor_noise(mics, seconds, 8000 + c.seed, c.floor_db);
+        EXPECT_LE(file_errors(Board::Drasken, mics, u, 0.75).tracker, 10.0);
+    }
+}
+
 // A talker beside a steady band under the high band's corner, as loud as he is: the band owns the Drasken's high band
 // only between his syllables, and the centre read from those sign bits wandered by kilohertz with his part above the
 // corner, so the notch never came on and the tracker read 35 to 60 degrees off, between talker and band (or on the
