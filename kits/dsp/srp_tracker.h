@@ -100,7 +100,7 @@ extern "C" {
 #define KVDSP_SRP_FOLLOW_LOUD_TAU_S 2.0    /* smoothed over this, */
 #define KVDSP_SRP_FOLLOW_LOUD_SHARE 0.3f   /* stays under this */
 #define KVDSP_SRP_PACE_TAU_S 1.0           /* a slot's pace: its steps along the azimuth smoothed over this; */
-#define KVDSP_SRP_PACE_MIN 0.0698132f      /* steady from this (4 degrees a second, radians) */
+#define KVDSP_SRP_PACE_MIN 0.10472f        /* steady from this (6 degrees a second, radians) */
 #define KVDSP_SRP_PACE_HELD_S 0.6          /* held one way this long, its output leads it by the pace times */
 #define KVDSP_SRP_PACE_LEAD_S 0.35         /* this (about the map's own delay behind him), */
 #define KVDSP_SRP_PACE_MAX 0.139626f       /* at most 8 degrees; */
