@@ -511,6 +511,12 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->fw_turn, 0, sizeof s->fw_turn);
     memset(s->fw_n, 0, sizeof s->fw_n);
     memset(s->fw_on, 0, sizeof s->fw_on);
+    memset(s->pace_n, 0, sizeof s->pace_n);
+    memset(s->pace_az, 0, sizeof s->pace_az);
+    memset(s->pace_rate, 0, sizeof s->pace_rate);
+    memset(s->pace_gap, 0, sizeof s->pace_gap);
+    memset(s->pace_held, 0, sizeof s->pace_held);
+    memset(s->pace_sign, 0, sizeof s->pace_sign);
     s->fw_hops = s->onset_seen = 0;
     s->fw_age = 0.0f;
     s->fw_runs[0] = s->fw_runs[1] = 0;
@@ -1312,8 +1318,19 @@ static void follow_out(kvdsp_srp_t *s, int j) {
     const float *d = s->slot_dir[j];
     float *o = s->out_dir[j];
     memcpy(o, d, sizeof s->out_dir[j]);
-    if (!s->fw_on[j] || (!s->fw_dense && s->slot_e[j] >= KVDSP_SRP_TRACKED_ENERGY)) return;
-    float t = s->fw_turn[j];
+    float t;
+    if (!s->fw_on[j] || (!s->fw_dense && s->slot_e[j] >= KVDSP_SRP_TRACKED_ENERGY)) {
+        /* the long arrays: led by the slot's held pace times the map's delay behind a walker (see pace_slots) */
+        if (s->tie_short || !s->fw_use || s->pace_held[j] < (float)KVDSP_SRP_PACE_HELD_S ||
+            !(fabsf(s->pace_rate[j]) >= KVDSP_SRP_PACE_MIN))
+            return;
+        t = tanf(kvdsp_clampf(s->pace_rate[j] * (float)KVDSP_SRP_PACE_LEAD_S, -KVDSP_SRP_PACE_MAX, KVDSP_SRP_PACE_MAX));
+        o[0] += t * d[2];
+        o[2] -= t * d[0];
+        normalise3(o);
+        return;
+    }
+    t = s->fw_turn[j];
     if (s->tie_short)
         t *= KVDSP_SRP_FOLLOW_FRESH_FROM + (1.0f - KVDSP_SRP_FOLLOW_FRESH_FROM) *
                                               fminf(s->fw_age / (float)KVDSP_SRP_FOLLOW_FRESH_S, 1.0f);
@@ -1321,6 +1338,48 @@ static void follow_out(kvdsp_srp_t *s, int j) {
     o[2] -= t * d[0];
     if (s->cfg.grid_id == KVDSP_GRID_HALFSPHERE && o[2] < 0.0f) o[2] = 0.0f;
     normalise3(o);
+}
+
+/* The long arrays' map follows a walker in steps: over the capsules' own noise its peak holds his last place for
+ * half a second at a time while his rises are few, then jumps on, and his slot stays behind him all the while he
+ * walks on at a steady pace (the follower's halves then often turn too little to count, see follow_slots). Each
+ * slot keeps its pace: its steps along the azimuth between updates, smoothed over KVDSP_SRP_PACE_TAU_S. A step over
+ * KVDSP_SRP_PACE_JUMP (a turn to another talker, a reflection's hop, a side read), KVDSP_SRP_PACE_GAP_S without an
+ * update, a new slot or a steady band (its peak creeps as its notch is learnt and its residue swings) start it
+ * afresh. It is held once it has stood over KVDSP_SRP_PACE_MIN the same way for KVDSP_SRP_PACE_HELD_S: a pace over
+ * that the other way starts the count again, one that slows under it (the map holding between his rises) keeps
+ * the count but leads nothing. A still talker's jitter, back and forth, stays under it or turns before it holds. */
+static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
+    const float k = refresh_s / ((float)KVDSP_SRP_PACE_TAU_S + refresh_s);
+    const int band = s->notch || s->nt_count > 0 || s->nt_quiet;
+    for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
+        s->pace_gap[j] += refresh_s;
+        if (s->slot_e[j] <= 0.0f || band || (!updated[j] && s->pace_gap[j] > (float)KVDSP_SRP_PACE_GAP_S)) {
+            s->pace_n[j] = 0;
+            s->pace_held[j] = 0.0f;
+            continue;
+        }
+        if (!updated[j]) continue;
+        const float *d = s->slot_dir[j];
+        const float az = atan2f(d[0], d[2]);
+        float step = az - s->pace_az[j];
+        if (step > (float)KVDSP_PI) step -= 2.0f * (float)KVDSP_PI;
+        if (step < -(float)KVDSP_PI) step += 2.0f * (float)KVDSP_PI;
+        const float gap = s->pace_gap[j];
+        s->pace_az[j] = az;
+        s->pace_gap[j] = 0.0f;
+        if (!s->pace_n[j] || gap > (float)KVDSP_SRP_PACE_GAP_S || fabsf(step) > KVDSP_SRP_PACE_JUMP) {
+            s->pace_n[j] = 1;
+            s->pace_rate[j] = s->pace_held[j] = s->pace_sign[j] = 0.0f;
+            continue;
+        }
+        s->pace_rate[j] += k * (step / gap - s->pace_rate[j]);
+        const float r = s->pace_rate[j];
+        if (fabsf(r) >= KVDSP_SRP_PACE_MIN) {
+            s->pace_held[j] = r * s->pace_sign[j] > 0.0f ? s->pace_held[j] + gap : 0.0f;
+            s->pace_sign[j] = r > 0.0f ? 1.0f : -1.0f;
+        }
+    }
 }
 
 /* A peak's share of its confidence by its elevation (u[1], the sine): 1 up to KVDSP_SRP_HIGH_EL_FROM, falling
@@ -1645,6 +1704,7 @@ static void refresh(kvdsp_srp_t *s) {
             s->hold_timer[slot] = 0.0f;
             s->slot_e[slot] = s->sweep_gain * target;
             s->fw_n[slot] = s->fw_on[slot] = 0;
+            s->pace_n[slot] = 0;
             s->fw_sm[slot][0] = u[0];
             s->fw_sm[slot][1] = u[2];
         }
@@ -1652,6 +1712,7 @@ static void refresh(kvdsp_srp_t *s) {
     }
     const float refresh_s = (float)(s->slices * KVDSP_SRP_HOP) / s->fs;
     if (s->fw_use) follow_slots(s);
+    if (s->fw_use && !s->tie_short) pace_slots(s, updated, refresh_s);
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         if (!updated[j] && !quiet) {
             s->slot_e[j] *= s->sweep_decay;

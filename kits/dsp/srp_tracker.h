@@ -99,6 +99,13 @@ extern "C" {
 #define KVDSP_SRP_FOLLOW_LOUD 63.0957f     /* and while the share of the voice gate's reads 18 dB over its floor, */
 #define KVDSP_SRP_FOLLOW_LOUD_TAU_S 2.0    /* smoothed over this, */
 #define KVDSP_SRP_FOLLOW_LOUD_SHARE 0.3f   /* stays under this */
+#define KVDSP_SRP_PACE_TAU_S 1.0           /* a slot's pace: its steps along the azimuth smoothed over this; */
+#define KVDSP_SRP_PACE_MIN 0.10472f        /* steady from this (6 degrees a second, radians) */
+#define KVDSP_SRP_PACE_HELD_S 0.6          /* held one way this long, its output leads it by the pace times */
+#define KVDSP_SRP_PACE_LEAD_S 0.35         /* this (about the map's own delay behind him), */
+#define KVDSP_SRP_PACE_MAX 0.139626f       /* at most 8 degrees; */
+#define KVDSP_SRP_PACE_JUMP 0.174533f      /* a step of over 10 degrees, or */
+#define KVDSP_SRP_PACE_GAP_S 0.5           /* this long unfed, starts the pace afresh */
 #define KVDSP_SRP_RISE_WEIGHT 3.0f      /* the long arrays while the follower finds onsets sparse, no slot holds a
                                         * talker, the gate's floor has settled (see floor_rest) and the high band's
                                         * steady correlation stays under KVDSP_SRP_LONG_STEADY_FROM (the
@@ -398,6 +405,12 @@ typedef struct kvdsp_srp_t {
      * azimuth its output then leads the slot by; fw_hops since the last read (fw_every apart) */
     float fw_sm[KVDSP_SRP_SLOTS][2], fw_read[KVDSP_SRP_SLOTS][2][2], fw_turn[KVDSP_SRP_SLOTS];
     int fw_n[KVDSP_SRP_SLOTS], fw_on[KVDSP_SRP_SLOTS];
+    /* the long arrays' pace per slot (see pace_slots): its azimuth at its last update, its smoothed rate (radians a
+     * second), the seconds since that update, how long the rate has stood over KVDSP_SRP_PACE_MIN one way and which
+     * way (+-1, 0 before any), and whether the pace has started (0: afresh at the next update) */
+    float pace_az[KVDSP_SRP_SLOTS], pace_rate[KVDSP_SRP_SLOTS], pace_gap[KVDSP_SRP_SLOTS], pace_held[KVDSP_SRP_SLOTS];
+    float pace_sign[KVDSP_SRP_SLOTS];
+    int pace_n[KVDSP_SRP_SLOTS];
     float fw_alpha, fw_alpha8, fw_k[2]; /* per refresh, per 8-hop sweep, and per sweep of acquire_slices and
                                          * of track_slices */
     int fw_use; /* the follower runs (see kvdsp_srp_init) */

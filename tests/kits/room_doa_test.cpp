@@ -594,6 +594,73 @@ TEST(RoomDoa, TheDraskenFollowsAWalkingTalkerOverTheCapsulesOwnNoise) {
     }
 }
 
+// A talker walking across the Drasken board's front at a steady pace, 60 - 80 degrees in 6.3 - 6.6 s, the capsules'
+// own noise 33 - 34 dB under him, in rooms as a user's give them (the board 0.7 m before a wall, and in the middle of a
+// small room): followed at most 0.4 s behind and within 3 degrees of the reference's error. Over that noise the map
+// holds his last place for half a second at a time between his rises and then jumps on, so his slot stays behind
+// him the whole walk: the strongest track read him 0.55 s behind before a wall, and 5.8 degrees off against the
+// reference's 2.3 in the middle, while the follower's halves turned too little to lead it.
+TEST(RoomDoa, TheDraskenKeepsUpWithAWalkerAtASteadyPaceOverTheCapsulesOwnNoise) {
+    const std::vector<std::string> spanish = {
+        "Vamos a revisar el presupuesto antes de la comida.",
+        "La sala de reuniones esta ocupada toda la tarde.",
+        "Manana llegan los nuevos ordenadores para el equipo.",
+    };
+    const std::vector<std::string> french = {
+        "Bonjour a tous, nous commencons par le budget.",
+        "La livraison est encore arrivee en retard mardi.",
+        "Merci de garder la porte fermee pendant l'enregistrement.",
+    };
+    const struct {
+        OwnRoom room;
+        Vec3 array_m;
+        double from_az, to_az, seconds, distance_m, under_db;
+        const char* voice;
+        int words_per_minute;
+        const std::vector<std::string>* text;
+        std::size_t sentence;
+        std::uint32_t noise_seed;
+    } cases[] = {
+        // 0.55 s behind
+        {{"wall", {4.7925635, 3.24983457, 3.38558891}, 0.406886626, true, 8102},
+         {2.83611276, 1.2154109, 0.683181077},
+         -22.8416218,
+         42.22441,
+         6.54196163,
+         2.40254984,
+         33.1555234,
+         "es",
+         161,
+         &spanish,
+         5,
+         9414},
+        // 5.8 degrees off against the reference's 2.3
+        {{"small middle", {2.78191477, 3.24200727, 4.35695572}, 0.362884922, false, 8120},
+         {1.53222793, 1.41955337, 2.17847786},
+         49.7677886,
+         -27.3662964,
+         6.33190559,
+         1.9336686,
+         33.6064432,
+         "fr",
+         168,
+         &french,
+         1,
+         9540},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        RoomCase rc = own_room(k.room);
+        rc.where.centre_m = k.array_m;
+        const std::vector<float> speech = read_aloud(k.voice, k.words_per_minute, *k.text, k.sentence, 0.25, k.seconds);
+        auto mics = moving_in_room(Board::Drasken, rc, speech, k.from_az, k.to_az, k.distance_m);
+        add_sensor_noise(mics, k.seconds, k.noise_seed, k.under_db);
+        const Walk w = walk_errors(Board::Drasken, mics, k.from_az, k.to_az, 0.75);
+        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    }
+}
+
 // A talker walking across the Drasken board's front with the capsules' own noise 20 dB under him, in rooms, voices
 // and paths of their own, rendered as a moving talker and as a room simulator's steps (one after a breath's
 // silence): followed at most 0.4 s behind and within 3 degrees of the reference's error. Over that noise only some
