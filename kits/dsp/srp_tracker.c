@@ -492,7 +492,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->fine_corr, 0, sizeof s->fine_corr);
     memset(s->fine_first, 0, sizeof s->fine_first);
     memset(s->fine_steady, 0, sizeof s->fine_steady);
-    s->fine_on = s->fine_run = 0;
+    s->fine_on = s->fine_run = s->fine_was_onset = 0;
+    s->fine_level = 0.0f;
     s->fine_share = s->fine_first_share = s->fine_gain = 0.0f;
     s->high_teach = s->high_floor_at = s->high_floors = 0;
     memset(s->high_floor, 0, sizeof s->high_floor);
@@ -2209,8 +2210,10 @@ static void carry_tie(kvdsp_srp_t *s) {
     const int L = s->lag_max[0], n = 2 * L * KVDSP_SRP_UPSAMPLE + 1;
     float *u = s->up + s->up_off[0];
     if (s->fine_run >= KVDSP_SRP_FINE_SETTLE) {
-        /* the fine band's readings toward each lag (less their steady part), by the tie band's reading there as
-         * a share of its top: its peak inside the tie band's lobe counts, its alias outside it does not */
+        /* the fine band's readings toward each lag (less their steady part), by how far the tie band's reading
+         * there stands over half its top: its peak inside the tie band's lobe counts, its alias outside it does
+         * not (a talker's tail in the tie band leans his lobe's skirt toward the front, where the alias of a
+         * talker at the side lies) */
         const int nf = 2 * s->fine_lag + 1, Lf = s->fine_lag;
         float top = 0.0f;
         for (int j = 0; j < nt; ++j)
@@ -2223,7 +2226,7 @@ static void carry_tie(kvdsp_srp_t *s) {
         for (int q = 0; q < n; ++q) {
             const float x = ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f;
             const float tv = corr_at(t, Lt, x);
-            const float share = kvdsp_clampf(tv * inv, 0.0f, 1.0f);
+            const float share = kvdsp_clampf(2.0f * tv * inv - 1.0f, 0.0f, 1.0f);
             u[q] += s->carried[q] = w * (tv + KVDSP_SRP_FINE_WEIGHT * share * corr_at(f, Lf, 2.0f * x));
         }
         return;
@@ -3170,8 +3173,9 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 if (!onset && !s->tie_short) s->tie_quiet_share += s->tie_quiet_alpha * (share - s->tie_quiet_share);
                 if (s->fine_on) {
                     /* the fine band's half after the boundary, then its correlations, weighted as the tie band's
-                     * by the tie band's onsets (the talker's voiced syllables) and by what rises over its own
-                     * steady part */
+                     * by what rises over its own steady part, and by its own onsets: beside a fan that fills the
+                     * band most of the tie band's onsets rise little in it, and their bits are the fan's. Its
+                     * onsets stand KVDSP_SRP_FINE_ONSET_RATIO over its recent level (kept as the tie band's) */
                     float ef = 0.0f;
                     for (int k = 0; k < 2; ++k) {
                         const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[0][k]] * lay.ch_step;
@@ -3181,14 +3185,17 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     int fnear;
                     const float fshare = steady_update(s, &s->fine_steady_level, ef, &fnear);
                     const float fw = 1.0f - s->fine_gain * fshare;
-                    const float fta = fw * fw * (onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
+                    const int fon = ef > KVDSP_SRP_FINE_ONSET_RATIO * s->fine_level;
+                    s->fine_level += (ef < s->fine_level ? s->tie_level_fall_alpha : s->tie_level_alpha) * (ef - s->fine_level);
+                    const float fta = fw * fw * (fon ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
                     fine_correlate(s, s->fine_corr, fta);
                     if (fnear) fine_correlate(s, s->fine_steady, s->steady_corr_alpha);
-                    if (onset && !s->tie_was_onset) {
+                    if (fon && !s->fine_was_onset) {
                         fine_correlate(s, s->fine_first, KVDSP_SRP_TIE_FIRST_ALPHA);
                         s->fine_first_share += KVDSP_SRP_TIE_FIRST_ALPHA * (fshare - s->fine_first_share);
                     }
                     s->fine_share += fta * (fshare - s->fine_share);
+                    s->fine_was_onset = fon;
                     if (s->fine_run < KVDSP_SRP_FINE_SETTLE) ++s->fine_run;
                 }
                 s->tie_was_onset = onset;
