@@ -227,6 +227,7 @@ static void fine_setup(kvdsp_srp_t *s) {
     s->fine_b0 = (float)(alpha / n0);
     s->fine_a1 = (float)(-2.0 * cos(w) / n0);
     s->fine_a2 = (float)((1.0 - alpha) / n0);
+    s->fine_f0 = (float)f0;
     s->fine = 1;
 }
 
@@ -492,7 +493,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->fine_corr, 0, sizeof s->fine_corr);
     memset(s->fine_first, 0, sizeof s->fine_first);
     memset(s->fine_steady, 0, sizeof s->fine_steady);
-    s->fine_on = s->fine_run = s->fine_was_onset = 0;
+    s->fine_on = s->fine_run = s->fine_was_onset = s->fine_firsts = 0;
     s->fine_level = 0.0f;
     s->fine_share = s->fine_first_share = s->fine_gain = 0.0f;
     s->high_teach = s->high_floor_at = s->high_floors = 0;
@@ -2223,13 +2224,32 @@ static void carry_tie(kvdsp_srp_t *s) {
         for (int j = 0; j < nf; ++j)
             f[j] = (s->fine_corr[j] - f0 * s->fine_steady[j]) + (s->fine_first[j] - f1 * s->fine_steady[j]);
         const float inv = top > 0.0f ? 1.0f / top : 0.0f;
-        for (int q = 0; q < n; ++q) {
-            const float x = ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f;
-            const float tv = corr_at(t, Lt, x);
-            const float share = kvdsp_clampf(2.0f * tv * inv - 1.0f, 0.0f, 1.0f);
-            u[q] += s->carried[q] = w * (tv + KVDSP_SRP_FINE_WEIGHT * share * corr_at(f, Lf, 2.0f * x));
+        /* The source's steady reading peaks at its lag or one band period (fs / 4 over the band's centre, in the
+         * tie band's lags) from it: its correlation in a band this narrow repeats at that period nearly as high.
+         * Where the tie band reads any of those lags near its top, the fine band cannot tell the talker from the
+         * source's leftover there (a talker at the side whose lag lies a period from a fan near the front): the
+         * tie band carries alone. So it does until the fine band has its own first onsets, its weight rising
+         * with each of the first KVDSP_SRP_FINE_RAMP (a far talker in a live room leaves it few, and its
+         * correlations are then mostly his room's tail) */
+        int jf = 0;
+        for (int j = 1; j < nf; ++j)
+            if (s->fine_steady[j] > s->fine_steady[jf]) jf = j;
+        const float xs = 0.5f * (float)(jf - Lf), period = 0.25f * (float)s->fs / s->fine_f0;
+        int alone = 0;
+        for (int k = -1; k <= 1; ++k) {
+            const float xa = xs + (float)k * period;
+            if (fabsf(xa) <= (float)(Lt - 1) && corr_at(t, Lt, xa) > KVDSP_SRP_FINE_SOURCE_TOP * top) alone = 1;
         }
-        return;
+        const float fw = KVDSP_SRP_FINE_WEIGHT * (float)s->fine_firsts / (float)KVDSP_SRP_FINE_RAMP;
+        if (!alone && fw > 0.0f) {
+            for (int q = 0; q < n; ++q) {
+                const float x = ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f;
+                const float tv = corr_at(t, Lt, x);
+                const float share = kvdsp_clampf(2.0f * tv * inv - 1.0f, 0.0f, 1.0f);
+                u[q] += s->carried[q] = w * (tv + fw * share * corr_at(f, Lf, 2.0f * x));
+            }
+            return;
+        }
     }
     for (int j = 0; j < nt; ++j) t[j] *= w;
     for (int q = 0; q < n; ++q) {
@@ -3193,6 +3213,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     if (fon && !s->fine_was_onset) {
                         fine_correlate(s, s->fine_first, KVDSP_SRP_TIE_FIRST_ALPHA);
                         s->fine_first_share += KVDSP_SRP_TIE_FIRST_ALPHA * (fshare - s->fine_first_share);
+                        if (s->fine_firsts < KVDSP_SRP_FINE_RAMP) ++s->fine_firsts;
                     }
                     s->fine_share += fta * (fshare - s->fine_share);
                     s->fine_was_onset = fon;
@@ -3225,7 +3246,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             s->tie_held_n = groups;
             /* the fine band's half before the boundary, while a steady source owns the high band */
             s->fine_on = s->fine && s->high_owned_sm > KVDSP_SRP_FINE_FROM;
-            if (!s->fine_on) s->fine_run = 0;
+            if (!s->fine_on) s->fine_run = s->fine_firsts = 0;
             const int Tf = s->fine_half, from = KVDSP_SRP_HOP - 2 * (Tf + 8);
             for (int k = 0; k < 2 && s->fine_on; ++k) {
                 const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[0][k]] * lay.ch_step + (ptrdiff_t)from * step;

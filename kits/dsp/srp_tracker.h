@@ -205,7 +205,10 @@ extern "C" {
 #define KVDSP_SRP_FINE_FROM 0.1f          /* source owns the high band (high_owned_sm over this), */
 #define KVDSP_SRP_FINE_WEIGHT 1.0f        /* its readings into the carry by this times the tie band's share there, */
 #define KVDSP_SRP_FINE_ONSET_RATIO 4.0f   /* weighted by its own onsets: its level over this times its recent level */
-#define KVDSP_SRP_FINE_SETTLE 24          /* once it has read this many observations in a row */
+#define KVDSP_SRP_FINE_SETTLE 24          /* once it has read this many observations in a row, */
+#define KVDSP_SRP_FINE_RAMP 3             /* its weight rising over its first this many first onsets of its own, */
+#define KVDSP_SRP_FINE_SOURCE_TOP 0.7f    /* none where the tie band reads over this share of its top at the steady
+                                           * source's fine-band lag or a band period from it (see carry_tie) */
 #define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
                                            * observations near the band's steady level (the band's centre from
                                            * up to KVDSP_SRP_NOTCH_MICS microphones' bits), */
@@ -488,6 +491,8 @@ typedef struct kvdsp_srp_t {
      * observations, first onsets of a run, near the steady level) and the steady level's shares of the first two */
     int fine, fine_on, fine_run, fine_lag, fine_half; /* fine_lag, fine_half: as tie_lag and tie_half at half the rate */
     int fine_was_onset; /* its last observation was an onset of its own */
+    int fine_firsts;    /* its own first onsets since it came on, up to KVDSP_SRP_FINE_RAMP */
+    float fine_f0;      /* its centre (Hz) */
     float fine_level;   /* its recent level (see KVDSP_SRP_FINE_ONSET_RATIO) */
     float fine_b0, fine_a1, fine_a2;
     float fine_z[2][6];
