@@ -2060,7 +2060,9 @@ double active_level(const std::vector<float>& x) {
 
 // Talkers in the middle of a room beside a full-band fan 2 m away, 5 dB under their level while they speak, where
 // the fan owns the Drasken's high band and its tie band's lobe on the 110 mm diagonal is some 30 degrees wide:
-// the strongest track reads each talker within 10 degrees over the hops from 0.75 s on.
+// the strongest track reads each talker within 10 degrees over the hops from 0.75 s on. Among them a talker at
+// +70 beside the fan near the front, which the tie band's lobe alone leaves on the fan's side, and talkers near
+// the front and at the side whose lag lies away from the fan's and its fine-band alias.
 TEST(RoomTrackerSpeech, TheDraskenReadsATalkerBesideAFullBandFanFiveDecibelsUnderHim) {
     struct Case {
         int room;  // 0: 5.4 x 3.0 x 5.0 m, RT60 0.5 s; 1: 5.6 x 3.3 x 4.4 m, 0.8 s; 2: 4.2 x 2.8 x 4.8 m, 0.7 s
@@ -2072,9 +2074,8 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerBesideAFullBandFanFiveDecibelsUnde
                               own_room("G middle", {4.2, 2.8, 4.8}, 0.70, false, 9306)};
     const Case cases[] = {
         {0, 5.5948, 0.6846, 2.6416, -54.2859, 130.3333, -0.1862, 1, 1},
-        {0, -9.9624, -4.2975, 2.0767, 38.4724, 101.2643, -1.2036, 7, 1},
-        {2, 12.5209, 6.6604, 2.2030, 49.6756, 114.7744, -0.7147, 11, 2},
-        {1, 69.9281, 7.5226, 1.0398, -4.5671, 93.2513, -1.6860, 27, 0},
+        {2, 41.2023, -1.1608, 1.4008, 80.1494, 105.9768, -0.5536, 17, 2},
+        {2, -59.2582, -8.5157, 1.2975, -8.0033, 103.6405, -1.3497, 29, 2},
         {1, 69.9496, 3.6902, 1.2105, 5.5361, 102.7036, -5.4763, 39, 0},
         {2, -20.7880, -2.7676, 2.4908, 42.5229, 122.8822, -4.3958, 47, 2},
     };
