@@ -205,6 +205,32 @@ static void tie_second_diagonal(kvdsp_srp_t *s) {
     s->tie_pairs = 2;
 }
 
+/* The fine band, for the long arrays (a tie band not tie_short, whose steady part the high band learns): beside a
+ * steady broadband source that owns the high band the tie band's lobe on the longest pair, its one reading of the
+ * talker, is some 30 degrees wide at the side; a band an octave higher on the same pair reads a lobe about half
+ * as wide, and the tie band's lobe tells its peak from its alias (see carry_tie). Two second-order band-passes at
+ * the band's centre (each a section of constant peak gain, together 3 dB down at the band's edges) on sums of two
+ * samples, at half the rate: sums of four would fold a fricative's 8.5-9.8 kHz into the band, read at mirrored
+ * lags; none where the band lies too near half the rate's Nyquist frequency. */
+static void fine_setup(kvdsp_srp_t *s) {
+    s->fine = 0;
+    const double fs_t = (double)s->fs / 2.0, lo = KVDSP_SRP_FINE_LO_HZ, hi = KVDSP_SRP_FINE_HI_HZ;
+    if (!s->tie || s->tie_short || !s->high_on || !(hi < 0.45 * fs_t)) return;
+    const float *a = s->cfg.pos[s->pi[0]], *b = s->cfg.pos[s->pj[0]];
+    const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    int L = (int)ceilf(sqrtf(dot3(d, d)) * (float)fs_t / s->c) + 1;
+    if (L > KVDSP_SRP_TIE_MAX_LAG) L = KVDSP_SRP_TIE_MAX_LAG;
+    s->fine_lag = L;
+    s->fine_half = KVDSP_SRP_TIE_WINDOW + L;
+    const double f0 = sqrt(lo * hi), q = 0.6436 * f0 / (hi - lo);
+    const double w = 2.0 * KVDSP_PI * f0 / fs_t, alpha = sin(w) / (2.0 * q), n0 = 1.0 + alpha;
+    s->fine_b0 = (float)(alpha / n0);
+    s->fine_a1 = (float)(-2.0 * cos(w) / n0);
+    s->fine_a2 = (float)((1.0 - alpha) / n0);
+    s->fine_f0 = (float)f0;
+    s->fine = 1;
+}
+
 int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
     memset(s, 0, sizeof *s);
     if (!cfg || cfg->n_mics < 2 || cfg->n_mics > KVDSP_SRP_MAX_MICS || !(cfg->fs > 0.0f)) return -1;
@@ -421,6 +447,7 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
      * the talker's level (see high_read) */
     s->high_on = s->tie && !s->cfg.steady_peaks;
     if (s->tie_short) tie_second_diagonal(s);
+    fine_setup(s);
     /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source (the short
      * arrays, whose map aliases only at the sides, keep the high band's onsets and weights): its
      * correlations move at clearer onsets and less in between; a rise short of five times the recent level moves
@@ -460,6 +487,15 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->high_steady, 0, sizeof s->high_steady);
     s->high_share = s->high_gain = s->high_mean = s->high_owned = s->high_owned_sm = 0.0f;
     s->carry_on = 0;
+    memset(s->fine_z, 0, sizeof s->fine_z);
+    memset(s->fine_bits, 0, sizeof s->fine_bits);
+    memset(&s->fine_steady_level, 0, sizeof s->fine_steady_level);
+    memset(s->fine_corr, 0, sizeof s->fine_corr);
+    memset(s->fine_first, 0, sizeof s->fine_first);
+    memset(s->fine_steady, 0, sizeof s->fine_steady);
+    s->fine_on = s->fine_run = s->fine_was_onset = s->fine_firsts = 0;
+    s->fine_level = 0.0f;
+    s->fine_share = s->fine_first_share = s->fine_gain = 0.0f;
     s->high_teach = s->high_floor_at = s->high_floors = 0;
     memset(s->high_floor, 0, sizeof s->high_floor);
     memset(s->high_held, 0, sizeof s->high_held);
@@ -2229,10 +2265,54 @@ static void carry_tie(kvdsp_srp_t *s) {
     /* tie_reading's value less the mirrored lag's, at each whole lag of the band */
     float t[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
     const float w = KVDSP_SRP_CARRY_WEIGHT * s->high_owned;
-    for (int j = 0; j < nt; ++j) t[j] = w * (r[j] - KVDSP_SRP_TIE_MIRROR * r[nt - 1 - j]);
+    for (int j = 0; j < nt; ++j) t[j] = r[j] - KVDSP_SRP_TIE_MIRROR * r[nt - 1 - j];
+    if (s->fine)
+        s->fine_gain = steady_gain_of(s, &s->fine_steady_level, s->fine_steady, 2 * s->fine_lag + 1, KVDSP_SRP_STEADY_FROM);
     /* entry q of the pair's table: lag q / 8 - L at the full rate, a quarter of it in the tie band */
     const int L = s->lag_max[0], n = 2 * L * KVDSP_SRP_UPSAMPLE + 1;
     float *u = s->up + s->up_off[0];
+    if (s->fine_run >= KVDSP_SRP_FINE_SETTLE) {
+        /* the fine band's readings toward each lag (less their steady part), by how far the tie band's reading
+         * there stands over half its top: its peak inside the tie band's lobe counts, its alias outside it does
+         * not (a talker's tail in the tie band leans his lobe's skirt toward the front, where the alias of a
+         * talker at the side lies) */
+        const int nf = 2 * s->fine_lag + 1, Lf = s->fine_lag;
+        float top = 0.0f;
+        for (int j = 0; j < nt; ++j)
+            if (t[j] > top) top = t[j];
+        const float f0 = s->fine_gain * s->fine_share, f1 = s->fine_gain * s->fine_first_share;
+        float f[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+        for (int j = 0; j < nf; ++j)
+            f[j] = (s->fine_corr[j] - f0 * s->fine_steady[j]) + (s->fine_first[j] - f1 * s->fine_steady[j]);
+        const float inv = top > 0.0f ? 1.0f / top : 0.0f;
+        /* The source's steady reading peaks at its lag or one band period (fs / 4 over the band's centre, in the
+         * tie band's lags) from it: its correlation in a band this narrow repeats at that period nearly as high.
+         * Where the tie band reads any of those lags near its top, the fine band cannot tell the talker from the
+         * source's leftover there (a talker at the side whose lag lies a period from a fan near the front): the
+         * tie band carries alone. So it does until the fine band has its own first onsets, its weight rising
+         * with each of the first KVDSP_SRP_FINE_RAMP (a far talker in a live room leaves it few, and its
+         * correlations are then mostly his room's tail) */
+        int jf = 0;
+        for (int j = 1; j < nf; ++j)
+            if (s->fine_steady[j] > s->fine_steady[jf]) jf = j;
+        const float xs = 0.5f * (float)(jf - Lf), period = 0.25f * (float)s->fs / s->fine_f0;
+        int alone = 0;
+        for (int k = -1; k <= 1; ++k) {
+            const float xa = xs + (float)k * period;
+            if (fabsf(xa) <= (float)(Lt - 1) && corr_at(t, Lt, xa) > KVDSP_SRP_FINE_SOURCE_TOP * top) alone = 1;
+        }
+        const float fw = KVDSP_SRP_FINE_WEIGHT * (float)s->fine_firsts / (float)KVDSP_SRP_FINE_RAMP;
+        if (!alone && fw > 0.0f) {
+            for (int q = 0; q < n; ++q) {
+                const float x = ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f;
+                const float tv = corr_at(t, Lt, x);
+                const float share = kvdsp_clampf(2.0f * tv * inv - 1.0f, 0.0f, 1.0f);
+                u[q] += s->carried[q] = w * (tv + fw * share * corr_at(f, Lf, 2.0f * x));
+            }
+            return;
+        }
+    }
+    for (int j = 0; j < nt; ++j) t[j] *= w;
     for (int q = 0; q < n; ++q) {
         const float x = ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f;
         u[q] += s->carried[q] = corr_at(t, Lt, x);
@@ -2471,6 +2551,59 @@ static void tie_correlate(const kvdsp_srp_t *s, int pair, float *c, float alpha)
     const int W = KVDSP_SRP_TIE_WINDOW, L = s->tie_lag;
     const uint64_t mask = (((uint64_t)1 << (2 * W)) - 1);
     const uint64_t wi = (s->tie_bits[2 * (size_t)pair] >> (32 - W)) & mask, bj = s->tie_bits[2 * (size_t)pair + 1];
+    for (int lag = -L; lag <= L; ++lag) {
+        const uint64_t wj = (bj >> (32 - W - lag)) & mask;
+        const float r = (float)(2 * W - 2 * __builtin_popcountll(wi ^ wj)) * (1.0f / (float)(2 * W));
+        c[lag + L] += alpha * (r - c[lag + L]);
+    }
+}
+
+/* The fine band of one microphone (state z) over `warm` + `n` sums of two samples from x, read at `step`, its
+ * bits and sum of squares as tie_run_at's. */
+static inline __attribute__((always_inline)) float fine_run_at(const kvdsp_srp_t *s, float *z, const float *x,
+                                                               const int step, int warm, int n, int at, uint64_t *w) {
+    float x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3], u1 = z[4], u2 = z[5];
+    const float b0 = s->fine_b0, a1 = s->fine_a1, a2 = s->fine_a2;
+    const int s2 = 2 * step;
+    uint64_t bits = 0;
+    float e = 0.0f;
+    for (int g = 0; g < warm + n; ++g, x += s2) {
+        const float *p = x;
+        KVDSP_SRP_OPAQUE(p);
+        const float v = p[0] + p[step];
+        const float y = b0 * (v - x2) - a1 * y1 - a2 * y2;
+        const float u = b0 * (y - y2) - a1 * u1 - a2 * u2;
+        x2 = x1;
+        x1 = v;
+        y2 = y1;
+        y1 = y;
+        u2 = u1;
+        u1 = u;
+        if (g >= warm) {
+            e += u * u;
+            bits |= (uint64_t)(u > 0.0f) << (g - warm);
+        }
+    }
+    *w |= bits << at;
+    z[0] = x1;
+    z[1] = x2;
+    z[2] = kvdsp_flush(y1);
+    z[3] = kvdsp_flush(y2);
+    z[4] = kvdsp_flush(u1);
+    z[5] = kvdsp_flush(u2);
+    return e;
+}
+
+/* fine_run_at, with planar input's stride a constant (see front_bits). */
+static float fine_run(const kvdsp_srp_t *s, float *z, const float *x, int step, int warm, int n, int at, uint64_t *w) {
+    return step == 1 ? fine_run_at(s, z, x, 1, warm, n, at, w) : fine_run_at(s, z, x, step, warm, n, at, w);
+}
+
+/* The fine band's observation, as tie_correlate's over its own bits. */
+static void fine_correlate(const kvdsp_srp_t *s, float *c, float alpha) {
+    const int W = KVDSP_SRP_TIE_WINDOW, L = s->fine_lag;
+    const uint64_t mask = (((uint64_t)1 << (2 * W)) - 1);
+    const uint64_t wi = (s->fine_bits[0] >> (32 - W)) & mask, bj = s->fine_bits[1];
     for (int lag = -L; lag <= L; ++lag) {
         const uint64_t wj = (bj >> (32 - W - lag)) & mask;
         const float r = (float)(2 * W - 2 * __builtin_popcountll(wi ^ wj)) * (1.0f / (float)(2 * W));
@@ -3132,6 +3265,34 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 }
                 s->tie_share += ta * (share - s->tie_share);
                 if (!onset && !s->tie_short) s->tie_quiet_share += s->tie_quiet_alpha * (share - s->tie_quiet_share);
+                if (s->fine_on) {
+                    /* the fine band's half after the boundary, then its correlations, weighted as the tie band's
+                     * by what rises over its own steady part, and by its own onsets: beside a fan that fills the
+                     * band most of the tie band's onsets rise little in it, and their bits are the fan's. Its
+                     * onsets stand KVDSP_SRP_FINE_ONSET_RATIO over its recent level (kept as the tie band's) */
+                    float ef = 0.0f;
+                    for (int k = 0; k < 2; ++k) {
+                        const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[0][k]] * lay.ch_step;
+                        s->fine_bits[k] &= 0xFFFFFFFFu;
+                        ef += fine_run(s, s->fine_z[k], x, step, 0, s->fine_half, 32, &s->fine_bits[k]);
+                    }
+                    int fnear;
+                    const float fshare = steady_update(s, &s->fine_steady_level, ef, &fnear);
+                    const float fw = 1.0f - s->fine_gain * fshare;
+                    const int fon = ef > KVDSP_SRP_FINE_ONSET_RATIO * s->fine_level;
+                    s->fine_level += (ef < s->fine_level ? s->tie_level_fall_alpha : s->tie_level_alpha) * (ef - s->fine_level);
+                    const float fta = fw * fw * (fon ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
+                    fine_correlate(s, s->fine_corr, fta);
+                    if (fnear) fine_correlate(s, s->fine_steady, s->steady_corr_alpha);
+                    if (fon && !s->fine_was_onset) {
+                        fine_correlate(s, s->fine_first, KVDSP_SRP_TIE_FIRST_ALPHA);
+                        s->fine_first_share += KVDSP_SRP_TIE_FIRST_ALPHA * (fshare - s->fine_first_share);
+                        if (s->fine_firsts < KVDSP_SRP_FINE_RAMP) ++s->fine_firsts;
+                    }
+                    s->fine_share += fta * (fshare - s->fine_share);
+                    s->fine_was_onset = fon;
+                    if (s->fine_run < KVDSP_SRP_FINE_SETTLE) ++s->fine_run;
+                }
                 s->tie_was_onset = onset;
             }
         }
@@ -3157,6 +3318,18 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 tie_sums(in + (ptrdiff_t)s->cfg.rows[s->tie_mic[1][k]] * lay.ch_step + (ptrdiff_t)start * step, step,
                          groups, s->tie_held[k]);
             s->tie_held_n = groups;
+            /* the fine band's half before the boundary, while a steady source owns the high band */
+            s->fine_on = s->fine && s->high_owned_sm > KVDSP_SRP_FINE_FROM;
+            if (!s->fine_on) s->fine_run = s->fine_firsts = 0;
+            const int Tf = s->fine_half, from = KVDSP_SRP_HOP - 2 * (Tf + 8);
+            for (int k = 0; k < 2 && s->fine_on; ++k) {
+                const float *x = in + (ptrdiff_t)s->cfg.rows[s->tie_mic[0][k]] * lay.ch_step + (ptrdiff_t)from * step;
+                float *z = s->fine_z[k];
+                z[0] = z[1] = x[0] + x[step];
+                z[2] = z[3] = z[4] = z[5] = 0.0f;
+                s->fine_bits[k] = 0;
+                (void)fine_run(s, z, x, step, 8, Tf, 32 - Tf, &s->fine_bits[k]);
+            }
         }
         /* 3. Mean square of the whole band over every other sample with bits (voice activity below): the high
          * band alone leaves voiced syllables, whose energy lies lower, under the gate. */

@@ -207,6 +207,15 @@ extern "C" {
 #define KVDSP_SRP_CARRY_WEIGHT 2.0f       /* into the longest pair's table by this times high_owned (carry_tie), */
 #define KVDSP_SRP_CARRY_CLIMB 4           /* and the map's choice climbs to the high band's own peak within this many
                                            * grid steps */
+#define KVDSP_SRP_FINE_LO_HZ 2200.0f      /* the long arrays' fine band: two second-order band-passes between these */
+#define KVDSP_SRP_FINE_HI_HZ 3500.0f      /* at half the rate, on the longest pair, read while a steady */
+#define KVDSP_SRP_FINE_FROM 0.1f          /* source owns the high band (high_owned_sm over this), */
+#define KVDSP_SRP_FINE_WEIGHT 1.0f        /* its readings into the carry by this times the tie band's share there, */
+#define KVDSP_SRP_FINE_ONSET_RATIO 4.0f   /* weighted by its own onsets: its level over this times its recent level */
+#define KVDSP_SRP_FINE_SETTLE 24          /* once it has read this many observations in a row, */
+#define KVDSP_SRP_FINE_RAMP 3             /* its weight rising over its first this many first onsets of its own, */
+#define KVDSP_SRP_FINE_SOURCE_TOP 0.7f    /* none where the tie band reads over this share of its top at the steady
+                                           * source's fine-band lag or a band period from it (see carry_tie) */
 #define KVDSP_SRP_NOTCH_EVERY 2           /* the high band's notch: one microphone's sign bits read every this many
                                            * observations near the band's steady level (the band's centre from
                                            * up to KVDSP_SRP_NOTCH_MICS microphones' bits), */
@@ -491,6 +500,23 @@ typedef struct kvdsp_srp_t {
     int carry_on, carry_slices; /* carry_alpha: high_owned_sm's smoothing per sweep of carry_slices hops */
     float carry_alpha;
     float carried[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];
+    /* the fine band (the long arrays, see carry_tie): its two band-passes' state per microphone of the longest
+     * pair (last two inputs, then each section's last two outputs), its sign bits as the tie band's, whether the
+     * next observation reads it, the observations it has read in a row, its steady level and correlations (all
+     * observations, first onsets of a run, near the steady level) and the steady level's shares of the first two */
+    int fine, fine_on, fine_run, fine_lag, fine_half; /* fine_lag, fine_half: as tie_lag and tie_half at half the rate */
+    int fine_was_onset; /* its last observation was an onset of its own */
+    int fine_firsts;    /* its own first onsets since it came on, up to KVDSP_SRP_FINE_RAMP */
+    float fine_f0;      /* its centre (Hz) */
+    float fine_level;   /* its recent level (see KVDSP_SRP_FINE_ONSET_RATIO) */
+    float fine_b0, fine_a1, fine_a2;
+    float fine_z[2][6];
+    uint64_t fine_bits[2];
+    kvdsp_srp_steady_t fine_steady_level;
+    float fine_share, fine_first_share, fine_gain; /* fine_gain: how much of the steady part is out (at a sweep) */
+    float fine_corr[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    float fine_first[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    float fine_steady[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
     /* the tie band's steady part (a fan's or a projector's tone, which that band reads where a talker's voiced
      * syllables lie): its steady level, the correlation of the observations near it (tie_steady), that level's
      * share of the observations smoothed as tie_corr and tie_first are, how much of it is taken out (tie_gain),

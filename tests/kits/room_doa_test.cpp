@@ -2148,4 +2148,90 @@ TEST(RoomPellavine, ThePassReadsTheAzimuthWithoutOffset) {
     }
 }
 
+// A full-band fan: pink whoosh from 60 Hz to 8 kHz (fourth-order low-pass) with its blade-pass hum at `f0_hz` and
+// three harmonics, `hum_db` against the whoosh, steady; `n` samples.
+std::vector<float> full_band_fan(std::size_t n, std::uint32_t seed, double f0_hz, double hum_db) {
+    std::vector<float> x = kvr::kit_scene::pink_noise(kFs, static_cast<double>(n) / kFs + 0.01, seed, 0.05);
+    x.resize(n);
+    second_order_section(x, true, 60.0);
+    second_order_section(x, false, 8000.0, 0.5412);
+    second_order_section(x, false, 8000.0, 1.3066);
+    double p = 0.0;
+    for (float v : x) p += static_cast<double>(v) * v;
+    const double a = std::sqrt(p / static_cast<double>(n)) * std::pow(10.0, hum_db / 20.0) * std::sqrt(2.0) / 1.2;
+    const double pi = 3.141592653589793;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kFs;
+        double h = 0.0;
+        for (int k = 1; k <= 4; ++k) h += a / k * std::sin(2.0 * pi * f0_hz * k * t + 0.9 * k + seed % 7);
+        x[i] += static_cast<float>(h);
+    }
+    return x;
+}
+
+// The mean square of x over its 10 ms frames that stand within 15.9 dB of that mean (iterated): a talker's level
+// while he speaks.
+double active_level(const std::vector<float>& x) {
+    std::vector<double> frames;
+    for (std::size_t i = 0; i + 480 <= x.size(); i += 480) {
+        double e = 0.0;
+        for (std::size_t k = 0; k < 480; ++k) e += static_cast<double>(x[i + k]) * x[i + k];
+        frames.push_back(e / 480.0);
+    }
+    double a = 0.0;
+    for (double e : frames) a += e;
+    a /= static_cast<double>(std::max<std::size_t>(frames.size(), 1));
+    for (int it = 0; it < 20; ++it) {
+        double sum = 0.0;
+        int n = 0;
+        for (double e : frames)
+            if (e > a / 38.9) sum += e, ++n;
+        if (n > 0) a = sum / n;
+    }
+    return a;
+}
+
+// Talkers in the middle of a room beside a full-band fan 2 m away, 5 dB under their level while they speak, where
+// the fan owns the Drasken's high band and its tie band's lobe on the 110 mm diagonal is some 30 degrees wide:
+// the strongest track reads each talker within 10 degrees over the hops from 0.75 s on. Among them a talker at
+// +70 beside the fan near the front, which the tie band's lobe alone leaves on the fan's side, and talkers near
+// the front and at the side whose lag lies away from the fan's and its fine-band alias.
+TEST(RoomTrackerSpeech, TheDraskenReadsATalkerBesideAFullBandFanFiveDecibelsUnderHim) {
+    struct Case {
+        int room;  // 0: 5.4 x 3.0 x 5.0 m, RT60 0.5 s; 1: 5.6 x 3.3 x 4.4 m, 0.8 s; 2: 4.2 x 2.8 x 4.8 m, 0.7 s
+        double az, el, dist, fan_az, f0_hz, hum_db;
+        int id, voice;  // the speech's draw and voice (0, 2: English, 1: German)
+    };
+    const RoomCase rooms[] = {own_room("B middle", {5.4, 3.0, 5.0}, 0.50, false, 9302),
+                              own_room("D middle", {5.6, 3.3, 4.4}, 0.80, false, 9304),
+                              own_room("G middle", {4.2, 2.8, 4.8}, 0.70, false, 9306)};
+    const Case cases[] = {
+        {0, 5.5948, 0.6846, 2.6416, -54.2859, 130.3333, -0.1862, 1, 1},
+        {2, 41.2023, -1.1608, 1.4008, 80.1494, 105.9768, -0.5536, 17, 2},
+        {2, -59.2582, -8.5157, 1.2975, -8.0033, 103.6405, -1.3497, 29, 2},
+        {1, 69.9496, 3.6902, 1.2105, 5.5361, 102.7036, -5.4763, 39, 0},
+        {2, -20.7880, -2.7676, 2.4908, 42.5229, 122.8822, -4.3958, 47, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "talker " << c.az << "/" << c.el << " fan " << c.fan_az);
+        const double seconds = 4.0;
+        const std::vector<float> talk = c.voice == 0   ? family_speech(c.id + 60, seconds)
+                                        : c.voice == 1 ? german_speech(c.id + 11, seconds)
+                                                       : family_speech(c.id * 7 + 3, seconds);
+        const auto seed = 8100 + static_cast<std::uint32_t>(c.id);
+        const Vec3 u = room::array_direction(c.az, c.el);
+        Parts p = talker_beside(board_capsules(Board::Drasken), rooms[c.room], talk, {u, c.dist},
+                                full_band_fan(talk.size(), seed, c.f0_hz, c.hum_db),
+                                {room::array_direction(c.fan_az, 0), 2.0}, 5.0, seed);
+        // the fan 5 dB under the talker's level while he speaks, not under his mean over the pauses too
+        double mean = 0.0;
+        for (float v : p.talker[0]) mean += static_cast<double>(v) * v;
+        mean /= static_cast<double>(p.talker[0].size());
+        const float g = static_cast<float>(std::sqrt(active_level(p.talker[0]) / mean));
+        for (auto& ch : p.noise)
+            for (float& x : ch) x *= g;
+        EXPECT_LE(tracker_error_deg(Board::Drasken, p.sum(), u, 0.75), 10.0);
+    }
+}
+
 }  // namespace
