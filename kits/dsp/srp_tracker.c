@@ -1333,9 +1333,13 @@ static void follow_slots(kvdsp_srp_t *s) {
         const float x = m[0] / l, z = m[1] / l;
         /* the sines of the two halves' turns (azimuth atan2(x, z)) */
         const float now = x * q[0][1] - z * q[0][0], before = q[0][0] * q[1][1] - q[0][1] * q[1][0];
-        s->fw_on[j] = s->fw_n[j] == 2 && (!sparse || s->slot_e[j] < KVDSP_SRP_TRACKED_ENERGY) &&
-                      now * before > 0.0f && fabsf(now) > KVDSP_SRP_FOLLOW_MIN_SIN &&
-                      fabsf(before) > KVDSP_SRP_FOLLOW_MIN_SIN;
+        /* the long arrays' map holds his last place for most of a half between its jumps on: a half held still
+         * after one that turned on by KVDSP_SRP_FOLLOW_HOLD_TURN_SIN keeps the output going through the hold */
+        const int turned = (now * before > 0.0f && fabsf(now) > KVDSP_SRP_FOLLOW_MIN_SIN &&
+                            fabsf(before) > KVDSP_SRP_FOLLOW_MIN_SIN) ||
+                           (!s->tie_short && fabsf(now) < KVDSP_SRP_FOLLOW_HOLD_SIN &&
+                            fabsf(before) > KVDSP_SRP_FOLLOW_HOLD_TURN_SIN);
+        s->fw_on[j] = s->fw_n[j] == 2 && (!sparse || s->slot_e[j] < KVDSP_SRP_TRACKED_ENERGY) && turned;
         s->fw_turn[j] = kvdsp_clampf((now + before) * lead, -KVDSP_SRP_FOLLOW_MAX, KVDSP_SRP_FOLLOW_MAX);
         q[1][0] = q[0][0];
         q[1][1] = q[0][1];

@@ -89,6 +89,8 @@ extern "C" {
 #define KVDSP_SRP_FOLLOW_TAU_S 0.15        /* the follower: a slot's direction smoothed over this, read every */
 #define KVDSP_SRP_FOLLOW_HALF_S 0.5        /* this long; on while its last two such halves turned the same way */
 #define KVDSP_SRP_FOLLOW_MIN_SIN 0.0261769f /* by more than 1.5 degrees (its sine) each; the output then leads */
+#define KVDSP_SRP_FOLLOW_HOLD_SIN 0.00872654f /* (the long arrays: or the last half held within 0.5 degrees */
+#define KVDSP_SRP_FOLLOW_HOLD_TURN_SIN 0.0523360f /* after the one before turned by more than 3 degrees) */
 #define KVDSP_SRP_FOLLOW_LEAD_S 0.5        /* the slot by their rate times this, */
 #define KVDSP_SRP_FOLLOW_DENSE_LEAD_S 0.25  /* (while onsets are dense: this, whatever the slot's energy, */
 #define KVDSP_SRP_FOLLOW_DENSE_SHORT_S 0.15 /* and this on the short arrays), */

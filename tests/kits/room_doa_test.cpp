@@ -661,6 +661,57 @@ TEST(RoomDoa, TheDraskenKeepsUpWithAWalkerAtASteadyPaceOverTheCapsulesOwnNoise) 
     }
 }
 
+// A walker easing 75 degrees across the Drasken board's front in 7.1 s, 2.1 m away in the middle of a lounge
+// (RT60 0.47, the board 1.2 m before a wall), a German voice reading at 174 words a minute with short pauses, the
+// capsules' own noise 36 dB under him, taken as a user records it (16-bit): followed at most 0.4 s behind and within
+// 3 degrees of the reference's error, and never stepping. Over that noise the map holds his last place for most of
+// half a second between its jumps on, and the follower, whose half held still turned under its test, let the
+// strongest track stand in steps: flat over 0.8 s while he walked on by 8 degrees and more, 0.55 s behind him.
+TEST(RoomDoa, TheDraskenKeepsAWalkerGoingThroughTheMapsHoldsBetweenItsJumps) {
+    const std::vector<std::string> german = {
+        "Guten Morgen, wir beginnen heute mit dem Haushalt.",
+        "Die Lieferung kam am Dienstag wieder zu spaet.",
+        "Bitte lassen Sie die Tuer waehrend der Aufnahme zu.",
+        "Ich schicke Ihnen das Protokoll heute Abend.",
+    };
+    const OwnRoom room{"lounge middle", {4.78784124, 2.74926568, 4.2998198}, 0.466271057, false, 9022};
+    const EasedWalk walk{-28.7886128, 46.7007041, 0.75, 7.13836008};
+    const double seconds = 8.63836008, el_deg = 3.1950705;
+    RoomCase rc = own_room(room);
+    rc.where.centre_m = {2.35680218, 1.02899053, 1.18085293};
+    const std::vector<float> speech = read_aloud("de", 174, german, 1, 0.189551728, seconds);
+    auto mics = eased_in_room(Board::Drasken, rc, speech, walk, el_deg, 2.1);
+    add_sensor_noise(mics, seconds, 10154, 36.0924018);
+    // as a 16-bit file holds it, full scale at the loudest sample
+    float peak = 1e-9f;
+    for (const auto& m : mics)
+        for (float v : m) peak = std::max(peak, std::fabs(v));
+    const float step = peak / 32767.0f;
+    for (auto& m : mics)
+        for (float& v : m) v = static_cast<float>(std::lround(v / step)) * step;
+
+    const Walk w = eased_walk_errors(Board::Drasken, mics, walk, el_deg, 0.75);
+    EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+    EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    // steps: spans of 0.8 s inside the walk (past its first and before its last half second) over which he moves
+    // 8 degrees or more while the strongest track moves under 2.5
+    const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+    const std::size_t span = static_cast<std::size_t>(0.8 * kFs / kTrackerHop);
+    const double t0 = walk.stand_s + 0.5, t1 = walk.stand_s + walk.walk_s - 0.5;
+    const auto az = [](const HopTrack& h) { return std::atan2(h.u[0], h.u[2]) * 180.0 / 3.14159265358979; };
+    int spans = 0, flat = 0;
+    for (std::size_t h = 0; h + span < hops.size(); ++h) {
+        const double a = static_cast<double>((h + 1) * kTrackerHop) / kFs;
+        const double b = static_cast<double>((h + 1 + span) * kTrackerHop) / kFs;
+        if (a < t0 || b > t1 || hops[h].energy <= 0.0 || hops[h + span].energy <= 0.0) continue;
+        if (std::fabs(walk.azimuth(b) - walk.azimuth(a)) < 8.0) continue;
+        ++spans;
+        if (std::fabs(az(hops[h + span]) - az(hops[h])) < 2.5) ++flat;
+    }
+    ASSERT_GT(spans, 0);
+    EXPECT_LT(flat, spans / 20) << "of " << spans << " spans";
+}
+
 // A talker walking across the Drasken board's front with the capsules' own noise 20 dB under him, in rooms, voices
 // and paths of their own, rendered as a moving talker and as a room simulator's steps (one after a breath's
 // silence): followed at most 0.4 s behind and within 3 degrees of the reference's error. Over that noise only some
