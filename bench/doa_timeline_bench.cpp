@@ -1,9 +1,11 @@
 // Offline DoA sweeps: track_timeline over 60 s of 12-channel, 48 kHz talker audio with no silent hop, as a
 // multiple of real time (target: at least 50x with DEFAULT_SPEC on the compiled tier). Printed beside it: the
 // ring sweep, both sweeps on two threads at once, a 16-mic generic array at 4096 points, and the interpreter.
+// Each compiled figure is the median of several sweeps.
 // Plain main printing figures. Run without arguments; it re-runs itself with --interpreter for the last one.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -49,6 +51,18 @@ double sweep_seconds(const std::vector<float>& audio, std::size_t width, const d
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (timeline.empty()) std::printf("  (warning: empty timeline)\n");
     return s;
+}
+
+// One sweep takes well under a tenth of a second, so a single timing scatters with whatever else the machine
+// does; the figure is the median of kRuns sweeps.
+constexpr int kRuns = 7;
+
+template <class Sweep>
+double median_seconds(Sweep&& sweep) {
+    std::vector<double> runs;
+    for (int k = 0; k < kRuns; ++k) runs.push_back(sweep());
+    std::nth_element(runs.begin(), runs.begin() + kRuns / 2, runs.end());
+    return runs[kRuns / 2];
 }
 
 void report(const char* what, double audio_s, double wall_s) {
@@ -112,19 +126,18 @@ int main(int argc, char** argv) {
         de::SweepOptions half, ring;
         ring.spec = de::spec_for_search_mode(de::DEFAULT_SPEC, false);
         sweep_seconds(audio, 12, half);  // the compiled tier's first build and load stay out of the figures
-        const double half_s = sweep_seconds(audio, 12, half);
+        const double half_s = median_seconds([&] { return sweep_seconds(audio, 12, half); });
         report("compiled, DEFAULT_SPEC (target >= 50x)", seconds, half_s);
         std::printf("  %s\n", seconds / half_s >= 50.0 ? "target met" : "TARGET MISSED");
-        report("compiled, ring", seconds, sweep_seconds(audio, 12, ring));
-        double both_s = 0.0;
-        {
+        report("compiled, ring", seconds, median_seconds([&] { return sweep_seconds(audio, 12, ring); }));
+        const double both_s = median_seconds([&] {
             const auto t0 = std::chrono::steady_clock::now();
-            std::jthread a([&] { sweep_seconds(audio, 12, half); });
-            std::jthread b([&] { sweep_seconds(audio, 12, ring); });
-            a.join();
-            b.join();
-            both_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        }
+            {
+                std::jthread a([&] { sweep_seconds(audio, 12, half); });
+                std::jthread b([&] { sweep_seconds(audio, 12, ring); });
+            }
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        });
         report("compiled, half-sphere and ring on two threads (wall)", seconds, both_s);
         std::vector<ks::Capsule> sixteen;
         for (int k = 0; k < 16; ++k) {
@@ -136,7 +149,7 @@ int main(int argc, char** argv) {
         de::SweepOptions generic;
         generic.spec = generic_16();
         report("compiled, 16-mic generic array, 4096 points, 20 s", generic_seconds,
-               sweep_seconds(generic_audio, 16, generic));
+               median_seconds([&] { return sweep_seconds(generic_audio, 16, generic); }));
         std::fflush(stdout);
         const std::string self = std::string("\"") + argv[0] + "\" --interpreter";
         return std::system(self.c_str()) == 0 ? 0 : 1;
