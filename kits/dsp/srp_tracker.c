@@ -2323,6 +2323,37 @@ static void carry_tie(kvdsp_srp_t *s) {
     }
 }
 
+/* The short arrays beside a steady broadband source (a fan's whoosh) that holds most of the high band: its steady
+ * part is taken out there, but what the map is left with is mostly the source's own leftover and the capsules'
+ * noise: a talker 5 dB over such a source stands under it above 2.5 kHz in nearly every 10 ms, and the map's top
+ * reads the source or a point between the two. Lower down, at 1.2-2.2 kHz, his syllables still rise over the
+ * source, and a 68 mm diagonal does not alias there: as far as the high band's steady share
+ * stands over KVDSP_SRP_SHORT_CARRY_FROM (fully KVDSP_SRP_SHORT_CARRY_SPAN above it; a talker alone, his room's tail
+ * or the capsules' noise leave it lower) and its steady part is taken out (high_gain), the tie band's first onsets
+ * of a run on each diagonal (as tie_standing reads them: on the first diagonal less their steady part, the value
+ * less KVDSP_SRP_TIE_MIRROR of the mirrored lag's) go into that diagonal's table by KVDSP_SRP_SHORT_CARRY_WEIGHT
+ * times that, so the map carries the talker where both diagonals read him. Only while the pairs' tables are whole
+ * (no small grid's look-ups alone) and no narrow band is notched (its own onsets fill the tie band). */
+static void carry_short(kvdsp_srp_t *s) {
+    const float held = kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_CARRY_FROM) / KVDSP_SRP_SHORT_CARRY_SPAN, 0.0f, 1.0f);
+    const float w = KVDSP_SRP_SHORT_CARRY_WEIGHT * held * s->high_gain / KVDSP_SRP_STEADY_MOST;
+    if (!(w > 0.0f)) return;
+    const int nt = 2 * s->tie_lag + 1, Lt = s->tie_lag;
+    const float g1 = s->tie_gain * s->tie_first_share;
+    for (int p = 0; p < s->tie_pairs; ++p) {
+        if (s->lead[p] != p) continue;
+        float r[2 * KVDSP_SRP_TIE_MAX_LAG + 1], t[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+        /* the steady part is learnt on the first diagonal alone */
+        const float g = p == 0 ? g1 : 0.0f;
+        for (int j = 0; j < nt; ++j) r[j] = s->tie_first[p][j] - g * s->tie_steady[0][j];
+        for (int j = 0; j < nt; ++j) t[j] = w * (r[j] - KVDSP_SRP_TIE_MIRROR * r[nt - 1 - j]);
+        /* entry q of the pair's table: lag q / 8 - L at the full rate, a quarter of it in the tie band */
+        const int L = s->lag_max[p], n = 2 * L * KVDSP_SRP_UPSAMPLE + 1;
+        float *u = s->up + s->up_off[p];
+        for (int q = 0; q < n; ++q) u[q] += corr_at(t, Lt, ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f);
+    }
+}
+
 /* The map's value at grid point g without what carry_tie added. */
 static float high_only(const kvdsp_srp_t *s, int g) {
     return s->map[g] - s->carried[s->lag_at[g][0] / (int)sizeof(float) - s->up_off[0]] / (float)s->n_eval;
@@ -2376,6 +2407,7 @@ static void start_sweep(kvdsp_srp_t *s) {
     }
     s->carry_on = s->high_owned > 0.0f && s->tie && s->lead[0] == 0 && s->n_ref == 0;
     if (s->carry_on) carry_tie(s);
+    if (s->tie_short && s->high_on && !s->notch) carry_short(s);
 }
 
 /* Map values of points [g0, g1): the mean over the evaluated pairs of the table at each point's lags (byte
