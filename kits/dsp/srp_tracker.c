@@ -2334,6 +2334,8 @@ static void carry_tie(kvdsp_srp_t *s) {
  * less KVDSP_SRP_TIE_MIRROR of the mirrored lag's) go into that diagonal's table by KVDSP_SRP_SHORT_CARRY_WEIGHT
  * times that, so the map carries the talker where both diagonals read him. Only while the pairs' tables are whole
  * (no small grid's look-ups alone) and no narrow band is notched (its own onsets fill the tie band). */
+static int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
 static void carry_short(kvdsp_srp_t *s) {
     const float held = kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_CARRY_FROM) / KVDSP_SRP_SHORT_CARRY_SPAN, 0.0f, 1.0f);
     const float w = KVDSP_SRP_SHORT_CARRY_WEIGHT * held * s->high_gain / KVDSP_SRP_STEADY_MOST;
@@ -2347,10 +2349,25 @@ static void carry_short(kvdsp_srp_t *s) {
         const float g = p == 0 ? g1 : 0.0f;
         for (int j = 0; j < nt; ++j) r[j] = s->tie_first[p][j] - g * s->tie_steady[0][j];
         for (int j = 0; j < nt; ++j) t[j] = w * (r[j] - KVDSP_SRP_TIE_MIRROR * r[nt - 1 - j]);
-        /* entry q of the pair's table: lag q / 8 - L at the full rate, a quarter of it in the tie band */
+        /* entry q of the pair's table: lag q / 8 - L at the full rate, a quarter of it in the tie band: corr_at's
+         * reading there, a lag of the band at a time (Q entries around it, its quadratic over them), held at
+         * the ends of its lags beyond them */
         const int L = s->lag_max[p], n = 2 * L * KVDSP_SRP_UPSAMPLE + 1;
+        const int Q = 4 * KVDSP_SRP_UPSAMPLE, z = L * KVDSP_SRP_UPSAMPLE; /* entries per lag of the band; lag 0 */
         float *u = s->up + s->up_off[p];
-        for (int q = 0; q < n; ++q) u[q] += corr_at(t, Lt, ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f);
+        const int qa = clamp_int(z - Q * (Lt - 1), 0, n), qb = clamp_int(z + Q * (Lt - 1) + 1, 0, n);
+        for (int q = 0; q < qa; ++q) u[q] += t[1];
+        for (int q = qb; q < n; ++q) u[q] += t[2 * Lt - 1];
+        const float inv_q = 1.0f / (float)Q;
+        for (int i = 1 - Lt; i <= Lt - 1; ++i) {
+            const int q0 = clamp_int(z + Q * i - Q / 2, qa, qb), q1 = clamp_int(z + Q * i + Q / 2, qa, qb);
+            const float *c = t + Lt + i;
+            const float a = 0.5f * (c[1] - c[-1]), b = 0.5f * (c[1] - 2.0f * c[0] + c[-1]);
+            for (int q = q0; q < q1; ++q) {
+                const float f = (float)(q - z - Q * i) * inv_q;
+                u[q] += c[0] + f * a + f * f * b;
+            }
+        }
     }
 }
 
