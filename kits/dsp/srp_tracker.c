@@ -2331,15 +2331,18 @@ static void carry_tie(kvdsp_srp_t *s) {
  * stands over KVDSP_SRP_SHORT_CARRY_FROM (fully KVDSP_SRP_SHORT_CARRY_SPAN above it; a talker alone, his room's tail
  * or the capsules' noise leave it lower) and its steady part is taken out (high_gain), the tie band's first onsets
  * of a run on each diagonal (as tie_standing reads them: on the first diagonal less their steady part, the value
- * less KVDSP_SRP_TIE_MIRROR of the mirrored lag's) go into that diagonal's table by KVDSP_SRP_SHORT_CARRY_WEIGHT
- * times that, so the map carries the talker where both diagonals read him. Only while the pairs' tables are whole
- * (no small grid's look-ups alone) and no narrow band is notched (its own onsets fill the tie band). */
-static int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-static void carry_short(kvdsp_srp_t *s) {
+ * less KVDSP_SRP_TIE_MIRROR of the mirrored lag's) go into that diagonal's correlation (corr, as the map reads it,
+ * into high_eff) by KVDSP_SRP_SHORT_CARRY_WEIGHT times that, so the map carries the talker where both diagonals
+ * read him. Only while the pairs' tables are whole (no small grid's look-ups alone) and no narrow band is notched
+ * (its own onsets fill the tie band). Returns the correlations the map's tables are made of. */
+static const float *carry_short(kvdsp_srp_t *s, const float *corr) {
     const float held = kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_CARRY_FROM) / KVDSP_SRP_SHORT_CARRY_SPAN, 0.0f, 1.0f);
     const float w = KVDSP_SRP_SHORT_CARRY_WEIGHT * held * s->high_gain / KVDSP_SRP_STEADY_MOST;
-    if (!(w > 0.0f)) return;
+    if (!(w > 0.0f)) return corr;
+    if (corr != s->high_eff) {
+        const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+        memcpy(s->high_eff, corr, (size_t)n * sizeof(float));
+    }
     const int nt = 2 * s->tie_lag + 1, Lt = s->tie_lag;
     const float g1 = s->tie_gain * s->tie_first_share;
     for (int p = 0; p < s->tie_pairs; ++p) {
@@ -2349,26 +2352,13 @@ static void carry_short(kvdsp_srp_t *s) {
         const float g = p == 0 ? g1 : 0.0f;
         for (int j = 0; j < nt; ++j) r[j] = s->tie_first[p][j] - g * s->tie_steady[0][j];
         for (int j = 0; j < nt; ++j) t[j] = w * (r[j] - KVDSP_SRP_TIE_MIRROR * r[nt - 1 - j]);
-        /* entry q of the pair's table: lag q / 8 - L at the full rate, a quarter of it in the tie band: corr_at's
-         * reading there, a lag of the band at a time (Q entries around it, its quadratic over them), held at
-         * the ends of its lags beyond them */
-        const int L = s->lag_max[p], n = 2 * L * KVDSP_SRP_UPSAMPLE + 1;
-        const int Q = 4 * KVDSP_SRP_UPSAMPLE, z = L * KVDSP_SRP_UPSAMPLE; /* entries per lag of the band; lag 0 */
-        float *u = s->up + s->up_off[p];
-        const int qa = clamp_int(z - Q * (Lt - 1), 0, n), qb = clamp_int(z + Q * (Lt - 1) + 1, 0, n);
-        for (int q = 0; q < qa; ++q) u[q] += t[1];
-        for (int q = qb; q < n; ++q) u[q] += t[2 * Lt - 1];
-        const float inv_q = 1.0f / (float)Q;
-        for (int i = 1 - Lt; i <= Lt - 1; ++i) {
-            const int q0 = clamp_int(z + Q * i - Q / 2, qa, qb), q1 = clamp_int(z + Q * i + Q / 2, qa, qb);
-            const float *c = t + Lt + i;
-            const float a = 0.5f * (c[1] - c[-1]), b = 0.5f * (c[1] - 2.0f * c[0] + c[-1]);
-            for (int q = q0; q < q1; ++q) {
-                const float f = (float)(q - z - Q * i) * inv_q;
-                u[q] += c[0] + f * a + f * f * b;
-            }
-        }
+        /* lag j - L of the pair at the full rate, a quarter of it in the tie band (the table then reads between
+         * them as it reads the high band's) */
+        const int L = s->lag_max[p];
+        float *c = s->high_eff + s->off[p];
+        for (int j = 0; j <= 2 * L; ++j) c[j] += corr_at(t, Lt, (float)(j - L) * 0.25f);
     }
+    return s->high_eff;
 }
 
 /* The map's value at grid point g without what carry_tie added. */
@@ -2406,6 +2396,7 @@ static int climb_high(const kvdsp_srp_t *s, int g) {
  * one look-up per distinct baseline; their own tables are left as they were. */
 static void start_sweep(kvdsp_srp_t *s) {
     const float *corr = high_read(s);
+    if (s->tie_short && s->high_on && !s->notch && s->n_ref == 0) corr = carry_short(s, corr);
     if (s->n_ref > 0) {
         /* small grids: only the entries some point looks up */
         for (int r = 0; r < s->n_ref; ++r) s->up[s->ref_q[r]] = interp_at(corr, s->ref_i[r], s->ref_k[r]);
@@ -2424,7 +2415,6 @@ static void start_sweep(kvdsp_srp_t *s) {
     }
     s->carry_on = s->high_owned > 0.0f && s->tie && s->lead[0] == 0 && s->n_ref == 0;
     if (s->carry_on) carry_tie(s);
-    if (s->tie_short && s->high_on && !s->notch) carry_short(s);
 }
 
 /* Map values of points [g0, g1): the mean over the evaluated pairs of the table at each point's lags (byte
