@@ -986,6 +986,13 @@ static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
         lead_peak_in(s, u, 0);
 }
 
+/* How far the short arrays' map carries the tie band (see carry_short): 0 to 1, 0 while the high band's steady part
+ * is not taken out (the band off, a narrow band notched, the gate bypassed). */
+static float short_carried(const kvdsp_srp_t *s) {
+    return kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_CARRY_FROM) / KVDSP_SRP_SHORT_CARRY_SPAN, 0.0f, 1.0f) *
+           s->high_gain / KVDSP_SRP_STEADY_MOST;
+}
+
 /* The short arrays' top peak at the side read from its lobe's outer flank. A planar square's pairs read a talker at
  * the side on a lobe some two lags wide either side, and in a reverberant room the sound that reaches the array
  * after the direct sound comes from nearer the front on the pairs along the axis: the floor's and the ceiling's
@@ -999,7 +1006,9 @@ static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
  * The peak moves there when that lies farther out, never inward (a lone source's lobe reads it where it is), and
  * at most to the end at its elevation; by none of that at KVDSP_SRP_SHORT_OUTER_FROM, growing to all of it
  * KVDSP_SRP_SHORT_OUTER_RAMP farther off (a talker walking past 40 degrees is not moved by a step there). Grids with a
- * full table (map_at). */
+ * full table (map_at). Beside a steady broadband source whose high band the map carries the tie band over
+ * (carry_short), the flank holds the source's leftover at the talker's side as well, and the lobe's outer flank
+ * stands farther in: there the half-width is KVDSP_SRP_SHORT_OUTER_CARRIED less, as far as the tie band is carried. */
 static void outer_read(const kvdsp_srp_t *s, float u[3], float m) {
     const float ax = fabsf(u[0]), y = u[1];
     if (!(ax >= KVDSP_SRP_SHORT_OUTER_FROM)) return;
@@ -1031,7 +1040,7 @@ static void outer_read(const kvdsp_srp_t *s, float u[3], float m) {
         }
         prev = v;
     }
-    float xe = out - KVDSP_SRP_SHORT_OUTER_HALF / reach;
+    float xe = out - (KVDSP_SRP_SHORT_OUTER_HALF - KVDSP_SRP_SHORT_OUTER_CARRIED * short_carried(s)) / reach;
     if (!(xe > ax)) return;
     const float lim = sqrtf(fmaxf(0.0f, 1.0f - y * y));
     if (xe > lim) xe = lim;
@@ -2336,8 +2345,7 @@ static void carry_tie(kvdsp_srp_t *s) {
  * read him. Only while the pairs' tables are whole (no small grid's look-ups alone) and no narrow band is notched
  * (its own onsets fill the tie band). Returns the correlations the map's tables are made of. */
 static const float *carry_short(kvdsp_srp_t *s, const float *corr) {
-    const float held = kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_CARRY_FROM) / KVDSP_SRP_SHORT_CARRY_SPAN, 0.0f, 1.0f);
-    const float w = KVDSP_SRP_SHORT_CARRY_WEIGHT * held * s->high_gain / KVDSP_SRP_STEADY_MOST;
+    const float w = KVDSP_SRP_SHORT_CARRY_WEIGHT * short_carried(s);
     if (!(w > 0.0f)) return corr;
     if (corr != s->high_eff) {
         const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;

@@ -172,6 +172,7 @@ extern "C" {
 #define KVDSP_SRP_SHORT_OUTER_FROM 0.6f  /* short arrays: a top peak this far off the centre (x) is read from its */
 #define KVDSP_SRP_SHORT_OUTER_LEVEL 0.8f /* lobe's outer flank, where the map falls under this share of its top, */
 #define KVDSP_SRP_SHORT_OUTER_HALF 1.0f  /* less a lone source's half-width there (lags), see outer_read; */
+#define KVDSP_SRP_SHORT_OUTER_CARRIED 0.35f /* (less this much of it as far as the tie band is carried, carry_short) */
 #define KVDSP_SRP_SHORT_OUTER_RAMP 0.1f  /* (all of that from this much farther off than ..._FROM on) */
 #define KVDSP_SRP_SHORT_OUTER_STEPS 24   /* at most this many quarter lags outward */
 #define KVDSP_SRP_STEADY_TAU_S 0.04       /* the tie band's steady level: the least of its level smoothed over this */
