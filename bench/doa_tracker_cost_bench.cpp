@@ -37,7 +37,8 @@ struct Case {
     float band_hz = 0.0f;  // > 0: a steady band of noise 200 Hz wide here beside the talker, as loud as the talker
                            // would be (the tracker notching it once it has learnt it)
     float whoosh = 0.0f;   // > 0: a fan's steady broadband whoosh of this level beside the talker (holding the high
-                           // band, the tracker's map carrying its tie band once it has learnt it)
+                           // band, the tracker's map carrying its tie band once it has learnt it: on the long
+                           // arrays the longest pair's, on the short ones both diagonals' first onsets)
 };
 
 std::vector<Mic> circle(int n, double radius, bool cardioid) {
@@ -77,6 +78,7 @@ std::vector<Case> cases() {
     c.push_back({"Drasken, half-sphere 1000, beside a fan's whoosh", drasken, 0, 0, 0.3f, 0.0f, 0.6f});
     c.push_back({"Halvek, half-sphere 1000, beside a steady 4 kHz band", ostrel, 0, 0, 0.3f, 4000.0f});
     c.push_back({"Halvek, half-sphere 1000, beside a steady 2 kHz band", ostrel, 0, 0, 0.3f, 2000.0f});
+    c.push_back({"Halvek, half-sphere 1000, beside a fan's whoosh", ostrel, 0, 0, 0.3f, 0.0f, 0.6f});
     c.push_back({"3 omnis, 40 mm circle, half-sphere 1000", circle(3, 0.02, false), 0, 0, 0.3f});
     c.push_back({"7 cardioids (ceiling), half-sphere 1000", ceiling, 0, 0, 0.3f});
     c.push_back({"16 omnis, 20 mm circle, half-sphere 1000", circle(16, 0.01, false), 0, 0, 0.3f});

@@ -986,6 +986,13 @@ static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
         lead_peak_in(s, u, 0);
 }
 
+/* How far the short arrays' map carries the tie band (see carry_short): 0 to 1, 0 while the high band's steady part
+ * is not taken out (the band off, a narrow band notched, the gate bypassed). */
+static float short_carried(const kvdsp_srp_t *s) {
+    return kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_CARRY_FROM) / KVDSP_SRP_SHORT_CARRY_SPAN, 0.0f, 1.0f) *
+           s->high_gain / KVDSP_SRP_STEADY_MOST;
+}
+
 /* The short arrays' top peak at the side read from its lobe's outer flank. A planar square's pairs read a talker at
  * the side on a lobe some two lags wide either side, and in a reverberant room the sound that reaches the array
  * after the direct sound comes from nearer the front on the pairs along the axis: the floor's and the ceiling's
@@ -999,7 +1006,9 @@ static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
  * The peak moves there when that lies farther out, never inward (a lone source's lobe reads it where it is), and
  * at most to the end at its elevation; by none of that at KVDSP_SRP_SHORT_OUTER_FROM, growing to all of it
  * KVDSP_SRP_SHORT_OUTER_RAMP farther off (a talker walking past 40 degrees is not moved by a step there). Grids with a
- * full table (map_at). */
+ * full table (map_at). Beside a steady broadband source whose high band the map carries the tie band over
+ * (carry_short), the flank holds the source's leftover at the talker's side as well, and the lobe's outer flank
+ * stands farther in: there the half-width is KVDSP_SRP_SHORT_OUTER_CARRIED less, as far as the tie band is carried. */
 static void outer_read(const kvdsp_srp_t *s, float u[3], float m) {
     const float ax = fabsf(u[0]), y = u[1];
     if (!(ax >= KVDSP_SRP_SHORT_OUTER_FROM)) return;
@@ -1031,7 +1040,7 @@ static void outer_read(const kvdsp_srp_t *s, float u[3], float m) {
         }
         prev = v;
     }
-    float xe = out - KVDSP_SRP_SHORT_OUTER_HALF / reach;
+    float xe = out - (KVDSP_SRP_SHORT_OUTER_HALF - KVDSP_SRP_SHORT_OUTER_CARRIED * short_carried(s)) / reach;
     if (!(xe > ax)) return;
     const float lim = sqrtf(fmaxf(0.0f, 1.0f - y * y));
     if (xe > lim) xe = lim;
@@ -2323,6 +2332,43 @@ static void carry_tie(kvdsp_srp_t *s) {
     }
 }
 
+/* The short arrays beside a steady broadband source (a fan's whoosh) that holds most of the high band: its steady
+ * part is taken out there, but what the map is left with is mostly the source's own leftover and the capsules'
+ * noise: a talker 5 dB over such a source stands under it above 2.5 kHz in nearly every 10 ms, and the map's top
+ * reads the source or a point between the two. Lower down, at 1.2-2.2 kHz, his syllables still rise over the
+ * source, and a 68 mm diagonal does not alias there: as far as the high band's steady share
+ * stands over KVDSP_SRP_SHORT_CARRY_FROM (fully KVDSP_SRP_SHORT_CARRY_SPAN above it; a talker alone, his room's tail
+ * or the capsules' noise leave it lower) and its steady part is taken out (high_gain), the tie band's first onsets
+ * of a run on each diagonal (as tie_standing reads them: on the first diagonal less their steady part, the value
+ * less KVDSP_SRP_TIE_MIRROR of the mirrored lag's) go into that diagonal's correlation (corr, as the map reads it,
+ * into high_eff) by KVDSP_SRP_SHORT_CARRY_WEIGHT times that, so the map carries the talker where both diagonals
+ * read him. Only while the pairs' tables are whole (no small grid's look-ups alone) and no narrow band is notched
+ * (its own onsets fill the tie band). Returns the correlations the map's tables are made of. */
+static const float *carry_short(kvdsp_srp_t *s, const float *corr) {
+    const float w = KVDSP_SRP_SHORT_CARRY_WEIGHT * short_carried(s);
+    if (!(w > 0.0f)) return corr;
+    if (corr != s->high_eff) {
+        const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+        memcpy(s->high_eff, corr, (size_t)n * sizeof(float));
+    }
+    const int nt = 2 * s->tie_lag + 1, Lt = s->tie_lag;
+    const float g1 = s->tie_gain * s->tie_first_share;
+    for (int p = 0; p < s->tie_pairs; ++p) {
+        if (s->lead[p] != p) continue;
+        float r[2 * KVDSP_SRP_TIE_MAX_LAG + 1], t[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+        /* the steady part is learnt on the first diagonal alone */
+        const float g = p == 0 ? g1 : 0.0f;
+        for (int j = 0; j < nt; ++j) r[j] = s->tie_first[p][j] - g * s->tie_steady[0][j];
+        for (int j = 0; j < nt; ++j) t[j] = w * (r[j] - KVDSP_SRP_TIE_MIRROR * r[nt - 1 - j]);
+        /* lag j - L of the pair at the full rate, a quarter of it in the tie band (the table then reads between
+         * them as it reads the high band's) */
+        const int L = s->lag_max[p];
+        float *c = s->high_eff + s->off[p];
+        for (int j = 0; j <= 2 * L; ++j) c[j] += corr_at(t, Lt, (float)(j - L) * 0.25f);
+    }
+    return s->high_eff;
+}
+
 /* The map's value at grid point g without what carry_tie added. */
 static float high_only(const kvdsp_srp_t *s, int g) {
     return s->map[g] - s->carried[s->lag_at[g][0] / (int)sizeof(float) - s->up_off[0]] / (float)s->n_eval;
@@ -2358,6 +2404,7 @@ static int climb_high(const kvdsp_srp_t *s, int g) {
  * one look-up per distinct baseline; their own tables are left as they were. */
 static void start_sweep(kvdsp_srp_t *s) {
     const float *corr = high_read(s);
+    if (s->tie_short && s->high_on && !s->notch && s->n_ref == 0) corr = carry_short(s, corr);
     if (s->n_ref > 0) {
         /* small grids: only the entries some point looks up */
         for (int r = 0; r < s->n_ref; ++r) s->up[s->ref_q[r]] = interp_at(corr, s->ref_i[r], s->ref_k[r]);

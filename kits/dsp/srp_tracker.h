@@ -33,7 +33,9 @@
  * band switched on (the gate's floor risen), the slots go back to those of a second or two before it and hold while
  * the fresh map reads nothing. While a steady broadband source (a fan's whoosh) owns the long arrays' high band where
  * the track has been, the tie band's readings go into the longest pair's table, so the map carries the talker where
- * that band reads him, and the choice climbs to the high band's own peak nearby (see carry_tie). On the short arrays
+ * that band reads him, and the choice climbs to the high band's own peak nearby (see carry_tie); on the short arrays
+ * the tie band's first onsets on both diagonals go into their tables while such a source holds most of the high
+ * band (see carry_short). On the short arrays
  * the top peak at the side is read from its lobe's outer flank, which the room's later sound, all of it nearer the
  * front on the pairs along the axis, leaves to the direct sound (see outer_read).
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
@@ -170,6 +172,7 @@ extern "C" {
 #define KVDSP_SRP_SHORT_OUTER_FROM 0.6f  /* short arrays: a top peak this far off the centre (x) is read from its */
 #define KVDSP_SRP_SHORT_OUTER_LEVEL 0.8f /* lobe's outer flank, where the map falls under this share of its top, */
 #define KVDSP_SRP_SHORT_OUTER_HALF 1.0f  /* less a lone source's half-width there (lags), see outer_read; */
+#define KVDSP_SRP_SHORT_OUTER_CARRIED 0.35f /* (less this much of it as far as the tie band is carried, carry_short) */
 #define KVDSP_SRP_SHORT_OUTER_RAMP 0.1f  /* (all of that from this much farther off than ..._FROM on) */
 #define KVDSP_SRP_SHORT_OUTER_STEPS 24   /* at most this many quarter lags outward */
 #define KVDSP_SRP_STEADY_TAU_S 0.04       /* the tie band's steady level: the least of its level smoothed over this */
@@ -209,6 +212,10 @@ extern "C" {
 #define KVDSP_SRP_CARRY_WEIGHT 2.0f       /* into the longest pair's table by this times high_owned (carry_tie), */
 #define KVDSP_SRP_CARRY_CLIMB 4           /* and the map's choice climbs to the high band's own peak within this many
                                            * grid steps */
+#define KVDSP_SRP_SHORT_CARRY_FROM 0.75f /* the short arrays: while the high band's steady share stands over this */
+#define KVDSP_SRP_SHORT_CARRY_SPAN 0.1f  /* (fully this much above it), as far as its steady part is taken out, */
+#define KVDSP_SRP_SHORT_CARRY_WEIGHT 1.0f /* the tie band's first onsets go into the diagonals' tables by this
+                                           * (see carry_short) */
 #define KVDSP_SRP_FINE_LO_HZ 2200.0f      /* the long arrays' fine band: two second-order band-passes between these */
 #define KVDSP_SRP_FINE_HI_HZ 3500.0f      /* at half the rate, on the longest pair, read while a steady */
 #define KVDSP_SRP_FINE_FROM 0.1f          /* source owns the high band (high_owned_sm over this), */

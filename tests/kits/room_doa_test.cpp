@@ -2285,4 +2285,46 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerBesideAFullBandFanFiveDecibelsUnde
     }
 }
 
+// A whoosh (a projector's or a laptop's fan without a hum): pink noise from 60 Hz to 8 kHz (fourth-order low-pass)
+// whose level swells by +-1 dB every 5 s; `n` samples.
+std::vector<float> swelling_whoosh(std::size_t n, std::uint32_t seed) {
+    const double pi = 3.141592653589793;
+    std::vector<float> x = kvr::kit_scene::pink_noise(kFs, static_cast<double>(n) / kFs + 0.01, seed, 0.05);
+    x.resize(n);
+    second_order_section(x, true, 60.0);
+    second_order_section(x, false, 8000.0, 0.5412);
+    second_order_section(x, false, 8000.0, 1.3066);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] *=
+            static_cast<float>(std::pow(10.0, std::sin(2.0 * pi * 0.2 * static_cast<double>(i) / kFs + 0.4) / 20.0));
+    return x;
+}
+
+// Talkers 1.7 m from the Halvek beside a whoosh 2 m away at their height, 70 degrees from them toward the front and
+// 5 dB under them, near a wall and in the middle of a room: the whoosh holds most of the high band, where the
+// talker stands under it nearly all the time, and the strongest track reads each talker, not the whoosh or a point
+// between the two, within 15 degrees over the hops from 0.75 s on. Among them talkers at -45 beside the whoosh at
+// +25, and one near the front beside it at +55, whom the high band's map reads alone.
+TEST(RoomTrackerSpeech, TheHalvekReadsATalkerBesideAWhooshFiveDecibelsUnderHim) {
+    struct Case {
+        int room;  // 0: 5.2 x 2.8 x 4.6 m near a wall, RT60 0.47 s; 1: 5.8 x 2.9 x 5.2 m in the middle, 0.6 s
+        double az;
+        int voice;         // 0: English, 1: German
+        std::uint32_t id;  // the whoosh's draw
+    };
+    const RoomCase rooms[] = {own_room("F wall", {5.2, 2.8, 4.6}, 0.47, true, 4471),
+                              own_room("F middle", {5.8, 2.9, 5.2}, 0.60, false, 4472)};
+    const Case cases[] = {{0, -45.0, 1, 22}, {1, -45.0, 1, 50}, {1, -15.0, 0, 51}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "room " << c.room << " talker " << c.az);
+        const double seconds = 3.0;
+        const std::vector<float> talk = c.voice ? german_speech(8, seconds) : family_speech(22, seconds);
+        const Vec3 u = room::array_direction(c.az, 0.0), un = room::array_direction(c.az + (c.az >= 0 ? -70 : 70), 0.0);
+        const auto seed = 4480 + c.id;
+        const Parts p = talker_beside(board_capsules(Board::Halvek), rooms[c.room], talk, {u, 1.7},
+                                      swelling_whoosh(talk.size(), seed), {un, 2.0}, 5.0, seed);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), u, 0.75), 15.0);
+    }
+}
+
 }  // namespace
