@@ -543,6 +543,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->slot_e, 0, sizeof s->slot_e);
     memset(s->hold_timer, 0, sizeof s->hold_timer);
     memset(s->fw_sm, 0, sizeof s->fw_sm);
+    memset(s->raw_dir, 0, sizeof s->raw_dir);
     memset(s->fw_read, 0, sizeof s->fw_read);
     memset(s->fw_turn, 0, sizeof s->fw_turn);
     memset(s->fw_n, 0, sizeof s->fw_n);
@@ -946,7 +947,9 @@ static inline __attribute__((always_inline)) void lead_peak_in(const kvdsp_srp_t
     const float la = sqrtf(u[0] * u[0] + u[2] * u[2]);
     if (!(la > 1e-3f)) return;
     const float ea[3] = {u[2] / la, 0.0f, -u[0] / la};
-    const int J = s->tie_short ? KVDSP_SRP_LEAD_STEPS / 2 : KVDSP_SRP_LEAD_STEPS;
+    const int J = s->tie_short       ? KVDSP_SRP_LEAD_STEPS / 2
+                  : s->sweep_tracked ? KVDSP_SRP_LEAD_STEPS
+                                     : KVDSP_SRP_LEAD_UNTRACKED_STEPS;
     const float h = 0.5f * s->spacing;
     /* ea is square to u, so the point u + j h ea lies at 1 + (j h)^2 squared from the centre: each pair's lag
      * toward it is (its lag toward u + j h times its lag along ea) over the root of that */
@@ -977,6 +980,35 @@ static inline __attribute__((always_inline)) void lead_peak_in(const kvdsp_srp_t
     if (curve > 0.0f) d += kvdsp_clampf(0.5f * (vp - vm) / curve, -0.5f, 0.5f);
     for (int k = 0; k < 3; ++k) u[k] += d * h * ea[k];
     normalise3(u);
+}
+
+/* Whether the long arrays read the top peak u on the last run of onsets (lead_peak) on a sweep before any slot is
+ * tracked, within KVDSP_SRP_LEAD_UNTRACKED_STEPS. With the capsules' own noise 30-40 dB under a walker his slot
+ * mostly stays under KVDSP_SRP_TRACKED_ENERGY, and read on tracked sweeps alone his output trailed him by half a
+ * second in a small room. Not there:
+ * - while a narrow band is notched, being learnt or near (as keep_before reads it): one run's top leans toward the
+ *   band's correlation, and a still talker beside a tone read several degrees off;
+ * - while the quiet observations that rise count more (fw_rise), or under KVDSP_SRP_LEAD_UNTRACKED_LOUD of the
+ *   gate's reads stand well over its floor (fw_loud): the onsets then come over a noise near the talker's level
+ *   and the run's top jitters with it (a walker with the capsules' own noise 20 dB under him read over 2
+ *   degrees further off);
+ * - while the steady part of either band's correlations stands over KVDSP_SRP_LEAD_UNTRACKED_STEADY anywhere: a
+ *   steady source holds the band (a fan's whoosh drew a talker at the side toward it). A room's tail over the
+ *   capsules' own noise leaves it lower, though often over KVDSP_SRP_LONG_STEADY_FROM;
+ * - past KVDSP_SRP_LEAD_UNTRACKED_SIDE off the front: there the side reads own the slot, and the run's top,
+ *   broadened toward the front by the room, drew a talker at the side inward. */
+static int lead_untracked(const kvdsp_srp_t *s, const float u[3]) {
+    if (s->tie_short || s->fw_rise || !(s->fw_loud >= KVDSP_SRP_LEAD_UNTRACKED_LOUD) || s->notch || s->nt_count > 0 ||
+        s->nt_quiet || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL)
+        return 0;
+    const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+    for (int k = 0; k < n; ++k)
+        if (!(s->high_steady[k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 2 * s->tie_lag + 1; ++k)
+            if (!(s->tie_steady[p][k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
+    const float la = sqrtf(u[0] * u[0] + u[2] * u[2]);
+    return la > 1e-3f && fabsf(u[0]) < KVDSP_SRP_LEAD_UNTRACKED_SIDE * la;
 }
 
 static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
@@ -1280,6 +1312,7 @@ static int put_back_before(kvdsp_srp_t *s) {
     if (may_put_back(s, &s->before_strong) && kept_top(&s->before_strong) > kept_top(b)) b = &s->before_strong;
     if (!may_put_back(s, b)) return 0;
     memcpy(s->slot_dir, b->slot_dir, sizeof s->slot_dir);
+    memcpy(s->raw_dir, b->slot_dir, sizeof s->raw_dir);
     memcpy(s->out_dir, b->out_dir, sizeof s->out_dir);
     memcpy(s->slot_e, b->slot_e, sizeof s->slot_e);
     memset(s->hold_timer, 0, sizeof s->hold_timer);
@@ -1358,6 +1391,27 @@ static void follow_slots(kvdsp_srp_t *s) {
     }
 }
 
+/* The output o of a slot d led by a step t along the azimuth, led once: the long arrays' catch-up on untracked
+ * sweeps (lead_untracked) has already moved d ahead of r, the slot as the peaks read without it, and where the
+ * follower or the pace turned d on by their whole step the two leads added up (a walker in a small room was passed
+ * by 4-6 degrees). Where d stands ahead of r the way t turns, the output is led by the larger of the two: d itself
+ * where the catch-up went as far (the tangent of their angle, cross over dot, at least t), else r turned by t.
+ * Elsewhere (no catch-up, or one the other way) d is turned by t. Not normalised. */
+static void lead_once(const float *r, const float *d, float t, float *o) {
+    const float cross = r[2] * d[0] - r[0] * d[2], dot = r[0] * d[0] + r[2] * d[2];
+    const float *b = d;
+    if (cross * t > 0.0f && dot > 0.0f) {
+        if (fabsf(cross) >= fabsf(t) * dot) {
+            memcpy(o, d, 3 * sizeof(float));
+            return;
+        }
+        b = r;
+    }
+    o[0] = b[0] + t * b[2];
+    o[1] = b[1];
+    o[2] = b[2] - t * b[0];
+}
+
 /* Slot j's output: its direction, turned ahead in azimuth while its follower is on (a step t along the azimuth
  * turns it by atan t). A short square's high band counts weaker onsets, and a run of them brings its map back
  * onto the walker: there the step grows from KVDSP_SRP_FOLLOW_FRESH_FROM of it as a run starts to all of it
@@ -1374,8 +1428,7 @@ static void follow_out(kvdsp_srp_t *s, int j) {
             !(fabsf(s->pace_rate[j]) >= KVDSP_SRP_PACE_MIN))
             return;
         t = tanf(kvdsp_clampf(s->pace_rate[j] * (float)KVDSP_SRP_PACE_LEAD_S, -KVDSP_SRP_PACE_MAX, KVDSP_SRP_PACE_MAX));
-        o[0] += t * d[2];
-        o[2] -= t * d[0];
+        lead_once(s->raw_dir[j], d, t, o);
         normalise3(o);
         return;
     }
@@ -1383,8 +1436,7 @@ static void follow_out(kvdsp_srp_t *s, int j) {
     if (s->tie_short)
         t *= KVDSP_SRP_FOLLOW_FRESH_FROM + (1.0f - KVDSP_SRP_FOLLOW_FRESH_FROM) *
                                               fminf(s->fw_age / (float)KVDSP_SRP_FOLLOW_FRESH_S, 1.0f);
-    o[0] += t * d[2];
-    o[2] -= t * d[0];
+    lead_once(s->raw_dir[j], d, t, o);
     if (s->cfg.grid_id == KVDSP_GRID_HALFSPHERE && o[2] < 0.0f) o[2] = 0.0f;
     normalise3(o);
 }
@@ -1693,12 +1745,17 @@ static void refresh(kvdsp_srp_t *s) {
     }
     if (s->carry_on && n_peaks > 0) peak[0] = climb_high(s, peak[0]);
     for (int k = 0; k < n_peaks; ++k) {
-        float u[3];
+        float u[3], raw[3];
         refine_peak(s, s->grid[peak[k]], s->map[peak[k]], u);
-        if (k == 0 && s->tie && !(s->tie_short && s->cfg.steady_peaks) && !s->bypass && s->sweep_tracked)
+        int led_untracked = 0; /* raw then holds the peak as it was before the catch-up (see lead_once) */
+        if (k == 0 && s->tie && !(s->tie_short && s->cfg.steady_peaks) && !s->bypass &&
+            (s->sweep_tracked || (led_untracked = lead_untracked(s, u)))) {
+            if (led_untracked) memcpy(raw, u, sizeof raw);
             lead_peak(s, u);
+        }
         /* the DoA tracker's own reading (the steered beam's peaks keep theirs) */
         if (k == 0 && s->tie_short && !s->cfg.steady_peaks && s->n_ref == 0) outer_read(s, u, m);
+        if (!led_untracked) memcpy(raw, u, sizeof raw);
         /* On the long arrays standing upright the map reads the ceiling's reflection of a talker far above him:
          * the pairs along the short side (42 mm on the Drasken) read its elevation, the others only its side.
          * Over the talker's pauses, while his own peak fades with his reverberation, the reflection's peak led
@@ -1735,6 +1792,9 @@ static void refresh(kvdsp_srp_t *s) {
             float *d = s->slot_dir[slot];
             for (int c = 0; c < 3; ++c) d[c] += s->sweep_rate * (u[c] - d[c]);
             normalise3(d);
+            float *r = s->raw_dir[slot];
+            for (int c = 0; c < 3; ++c) r[c] += s->sweep_rate * (raw[c] - r[c]);
+            normalise3(r);
             if (s->fw_use) {
                 float *m = s->fw_sm[slot]; /* see follow_slots */
                 m[0] += s->fw_alpha * (d[0] - m[0]);
@@ -1749,6 +1809,7 @@ static void refresh(kvdsp_srp_t *s) {
             }
             if (slot < 0) continue;
             memcpy(s->slot_dir[slot], u, sizeof s->slot_dir[slot]);
+            memcpy(s->raw_dir[slot], raw, sizeof s->raw_dir[slot]);
             memcpy(s->out_dir[slot], u, sizeof s->out_dir[slot]);
             s->hold_timer[slot] = 0.0f;
             s->slot_e[slot] = s->sweep_gain * target;

@@ -88,6 +88,10 @@ extern "C" {
 #define KVDSP_SRP_LONG_RUN_WEIGHT 0.15f    /* onsets after the first of a run: this share of their weight */
 #define KVDSP_SRP_LEAD_ALPHA 0.5f          /* the last run of onsets alone: its later onsets averaged in by this */
 #define KVDSP_SRP_LEAD_STEPS 8             /* the top peak's reading in it: this many half grid spacings each side */
+#define KVDSP_SRP_LEAD_UNTRACKED_STEPS 4   /* (on the long arrays before a slot is tracked: this many, */
+#define KVDSP_SRP_LEAD_UNTRACKED_STEADY 0.2f /* while no steady correlation of either band reaches this */
+#define KVDSP_SRP_LEAD_UNTRACKED_LOUD 0.12f /* while at least this share of the gate's reads stands over its floor */
+#define KVDSP_SRP_LEAD_UNTRACKED_SIDE 0.819152f /* and within 55 degrees of the front: its sine) */
 #define KVDSP_SRP_FOLLOW_TAU_S 0.15        /* the follower: a slot's direction smoothed over this, read every */
 #define KVDSP_SRP_FOLLOW_HALF_S 0.5        /* this long; on while its last two such halves turned the same way */
 #define KVDSP_SRP_FOLLOW_MIN_SIN 0.0261769f /* by more than 1.5 degrees (its sine) each; the output then leads */
@@ -422,6 +426,9 @@ typedef struct kvdsp_srp_t {
      * update, that at its last two reads, how many of them it holds, whether it is on and the step along the
      * azimuth its output then leads the slot by; fw_hops since the last read (fw_every apart) */
     float fw_sm[KVDSP_SRP_SLOTS][2], fw_read[KVDSP_SRP_SLOTS][2][2], fw_turn[KVDSP_SRP_SLOTS];
+    /* per slot: its direction as the peaks move it without the long arrays' catch-up on untracked sweeps (see
+     * lead_untracked), which the follower's and the pace's leads turn on where the catch-up led it less */
+    float raw_dir[KVDSP_SRP_SLOTS][3];
     int fw_n[KVDSP_SRP_SLOTS], fw_on[KVDSP_SRP_SLOTS];
     /* the long arrays' pace per slot (see pace_slots): its azimuth at its last update, its smoothed rate (radians a
      * second), the seconds since that update, how long the rate has stood over KVDSP_SRP_PACE_MIN one way and which

@@ -844,6 +844,58 @@ TEST(RoomDoa, TheTrackerFollowsAWalkerWhoStandsWalksAndStops) {
     }
 }
 
+// A walker far off in a small room's middle, the capsules' own noise 31 dB under him, who eases in and out over
+// 80 degrees and stops talking for 0.8 s on his way: the Drasken follows him at most 0.4 s behind and within 3
+// degrees of the reference's error. Over that noise his slot mostly stays under the tracked energy, and while the
+// top peak was read on the last run of onsets on tracked sweeps alone his output trailed him by 0.45 s. A walk of
+// a family of such walks (rooms, places of the array, voices and paths of its own), read in Spanish.
+TEST(RoomDoa, TheDraskenFollowsAWalkerWhoseSlotIsNotYetTracked) {
+    const std::vector<std::string> spanish = {
+        "Vamos a revisar el presupuesto antes de la comida.",
+        "La sala de reuniones esta ocupada toda la tarde.",
+        "Manana llegan los nuevos ordenadores para el equipo.",
+    };
+    const struct {
+        OwnRoom room;
+        Vec3 array_m;
+        EasedWalk walk;
+        double seconds, el_deg, distance_m, under_db, pause_from_s, pause_s;
+        const char* voice;
+        int words_per_minute;
+        std::size_t sentence;
+        std::uint32_t noise_seed;
+    } cases[] = {
+        {{"small middle, a pause", {3.38981448, 2.89099324, 3.29801549}, 0.345681714, false, 24031},
+         {1.87587447, 1.35008921, 1.64900775},
+         {-48.8998374, 30.1237319, 0.41580226, 7.1925793},
+         8.66704952,
+         4.52212755,
+         2.77263288,
+         31.5546315,
+         4.62504953,
+         0.785020549,
+         "es",
+         171,
+         0,
+         25117},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        RoomCase rc = own_room(k.room);
+        rc.where.centre_m = k.array_m;
+        std::vector<float> speech = read_aloud(k.voice, k.words_per_minute, spanish, k.sentence, 0.25, k.seconds);
+        const auto from = std::min(speech.size(), static_cast<std::size_t>(k.pause_from_s * kFs));
+        const auto to = std::min(speech.size(), static_cast<std::size_t>((k.pause_from_s + k.pause_s) * kFs));
+        std::fill(speech.begin() + static_cast<std::ptrdiff_t>(from), speech.begin() + static_cast<std::ptrdiff_t>(to),
+                  0.0f);
+        auto mics = eased_in_room(Board::Drasken, rc, speech, k.walk, k.el_deg, k.distance_m);
+        add_sensor_noise(mics, k.seconds, k.noise_seed, k.under_db);
+        const Walk w = eased_walk_errors(Board::Drasken, mics, k.walk, k.el_deg, 0.75);
+        EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+        EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    }
+}
+
 // A walker in front of the Drasken board where it stands a little before the wall behind it (0.4 - 0.7 m), the
 // ceiling 1 - 1.8 m over it, the capsules' own noise 31 - 36 dB under him: the strongest track never climbs to the
 // ceiling's reflection of him, over 50 degrees up while he walks within 6 of the horizon. There, over his pauses,
