@@ -3,8 +3,6 @@
 // ring sweep, both sweeps on two threads at once, a 16-mic generic array at 4096 points, and the interpreter.
 // Each compiled figure is the median of several sweeps.
 // Plain main printing figures. Run without arguments; it re-runs itself with --interpreter for the last one.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,8 +16,8 @@
 
 #include "doa/doa_timeline.h"
 #include "plugins/plugin_wasm_internal.h"
-#include "plugins/wasm_native_tier_internal.h"
 #include "scene.h"
+#include "scratch_native_cache.h"
 
 namespace de = kvr::doa_engine;
 namespace ks = kvr::kit_scene;
@@ -104,16 +102,7 @@ int main(int argc, char** argv) {
         kvr::plugin_wasm::set_bundled_search_dirs(std::vector<std::filesystem::path>{module.parent_path()});
         // The compiled tier's objects go to a scratch folder of the run (its first build stays out of the figures
         // below), never to the user's cache.
-        const std::filesystem::path scratch =
-            std::filesystem::temp_directory_path() / ("kvr-doa-timeline-bench-" + std::to_string(::getpid()));
-        kvr::wasm_engine::native::set_cache_dir(scratch);
-        struct Cleanup {
-            std::filesystem::path dir;
-            ~Cleanup() {
-                std::error_code ec;
-                std::filesystem::remove_all(dir, ec);
-            }
-        } cleanup{scratch};
+        const kvr::bench::ScratchNativeCache scratch("kvr-doa-timeline-bench");
         if (interpreter) {
             setenv("KVR_WASM_BACKEND", "interpreter", 1);
             constexpr double seconds = 4.0;

@@ -22,6 +22,7 @@
 #include "polar/polar_numeric_internal.h"
 #include "polar/spectral_analysis.h"
 #include "polar/stimuli.h"
+#include "scratch_native_cache.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ void run_case(const Case& c, const pp::Measurement& meas, const std::filesystem:
 
 int main() {
     kvr::allocator_tuning::settle_thresholds();  // as the programs do at start
+    // The kit module is compiled before the timings, into the run's own folder.
+    const kvr::bench::ScratchNativeCache scratch("kvr-polar-compute-bench");
     const std::filesystem::path data = KVR_BENCH_POLAR_DATA_DIR;
     const pp::Measurement meas = pp::load_measurement(data / "1.npz");
     std::printf("Polar computation, Pellavine, %zu angles at %lld Hz, pipeline 48000 Hz\n", meas.angles.size(),

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "scratch_native_cache.h"
 #include "views/windows/polar_pattern_window.h"
 
 namespace {
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     kvr::allocator_tuning::settle_thresholds();  // as the programs do at start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const kvr::bench::ScratchNativeCache scratch("kvr-polar-window-bench");  // never the user's cache
     const pp::PolarRequest req = linear_fixed();
     StallMonitor stalls;
 
