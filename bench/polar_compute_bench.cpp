@@ -108,7 +108,7 @@ void run_case(const Case& c, const pp::Measurement& meas, const std::filesystem:
 
 int main() {
     kvr::allocator_tuning::settle_thresholds();  // as the programs do at start
-    // The kit module is compiled before the timings, into the run's own folder.
+    // Objects the compiled tier builds during the run go to the run's own folder, never to the user's cache.
     const kvr::bench::ScratchNativeCache scratch("kvr-polar-compute-bench");
     const std::filesystem::path data = KVR_BENCH_POLAR_DATA_DIR;
     const pp::Measurement meas = pp::load_measurement(data / "1.npz");
