@@ -393,21 +393,6 @@ int at_self_noise() {
     return failures;
 }
 
-// A fan without a hum (a projector's or a laptop's whoosh): pink noise from 60 Hz to 8 kHz (a second-order
-// high-pass, a fourth-order low-pass) whose level swells by +-1 dB every 5 s. The pink generator's own power below
-// 60 Hz would count in its level and reach no tracker.
-std::vector<float> whoosh(std::size_t n, std::uint32_t seed) {
-    constexpr double fs = kFs, pi = 3.141592653589793;
-    std::vector<float> x = kvr::kit_scene::pink_noise(fs, static_cast<double>(n) / fs + 0.01, seed, 0.05);
-    x.resize(n);
-    second_order_section(x, true, 60.0);
-    second_order_section(x, false, 8000.0, 0.5412);
-    second_order_section(x, false, 8000.0, 1.3066);
-    for (std::size_t i = 0; i < n; ++i)
-        x[i] *= static_cast<float>(std::pow(10.0, std::sin(2.0 * pi * 0.2 * static_cast<double>(i) / fs + 0.4) / 20.0));
-    return x;
-}
-
 // A fan's whoosh and blade-pass hum (fan_signal) without the pink generator's power below 60 Hz, as whoosh: that
 // power reaches no tracker, and counted in the fan's level it would leave the fan some 20 dB quieter than its row
 // says in the bands a tracker reads.

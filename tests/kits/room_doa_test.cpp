@@ -2337,21 +2337,6 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerBesideAFullBandFanFiveDecibelsUnde
     }
 }
 
-// A whoosh (a projector's or a laptop's fan without a hum): pink noise from 60 Hz to 8 kHz (fourth-order low-pass)
-// whose level swells by +-1 dB every 5 s; `n` samples.
-std::vector<float> swelling_whoosh(std::size_t n, std::uint32_t seed) {
-    const double pi = 3.141592653589793;
-    std::vector<float> x = kvr::kit_scene::pink_noise(kFs, static_cast<double>(n) / kFs + 0.01, seed, 0.05);
-    x.resize(n);
-    second_order_section(x, true, 60.0);
-    second_order_section(x, false, 8000.0, 0.5412);
-    second_order_section(x, false, 8000.0, 1.3066);
-    for (std::size_t i = 0; i < n; ++i)
-        x[i] *=
-            static_cast<float>(std::pow(10.0, std::sin(2.0 * pi * 0.2 * static_cast<double>(i) / kFs + 0.4) / 20.0));
-    return x;
-}
-
 // Talkers 1.7 m from the Halvek beside a whoosh 2 m away at their height, 70 degrees from them toward the front and
 // 5 dB under them, near a wall and in the middle of a room: the whoosh holds most of the high band, where the
 // talker stands under it nearly all the time, and the strongest track reads each talker, not the whoosh or a point
@@ -2374,7 +2359,7 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerBesideAWhooshFiveDecibelsUnderHim) 
         const Vec3 u = room::array_direction(c.az, 0.0), un = room::array_direction(c.az + (c.az >= 0 ? -70 : 70), 0.0);
         const auto seed = 4480 + c.id;
         const Parts p = talker_beside(board_capsules(Board::Halvek), rooms[c.room], talk, {u, 1.7},
-                                      swelling_whoosh(talk.size(), seed), {un, 2.0}, 5.0, seed);
+                                      whoosh(talk.size(), seed), {un, 2.0}, 5.0, seed);
         EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), u, 0.75), 15.0);
     }
 }

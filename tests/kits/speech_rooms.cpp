@@ -455,6 +455,18 @@ std::vector<float> fan_signal(std::size_t n, std::uint32_t seed) {
     return x;
 }
 
+std::vector<float> whoosh(std::size_t n, std::uint32_t seed) {
+    std::vector<float> x = kit_scene::pink_noise(kFs, static_cast<double>(n) / kFs + 0.01, seed, 0.05);
+    x.resize(n);
+    second_order_section(x, true, 60.0);
+    second_order_section(x, false, 8000.0, 0.5412);
+    second_order_section(x, false, 8000.0, 1.3066);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] *=
+            static_cast<float>(std::pow(10.0, std::sin(2.0 * kPi * 0.2 * static_cast<double>(i) / kFs + 0.4) / 20.0));
+    return x;
+}
+
 Parts talker_beside(const std::vector<room::Capsule>& caps, const RoomCase& rc, const std::vector<float>& speech,
                     const Talker& t, const std::vector<float>& noise, const Talker& source, double snr_db,
                     std::uint32_t seed) {

@@ -118,6 +118,11 @@ std::vector<float> narrow_band(double seconds, double lo_hz, double hi_hz, std::
 // A fan: pink noise (its whoosh) with the blade-pass hum at 95 Hz and three harmonics, steady; `n` samples.
 std::vector<float> fan_signal(std::size_t n, std::uint32_t seed);
 
+// A fan without a hum (a projector's or a laptop's whoosh): pink noise from 60 Hz to 8 kHz (a second-order
+// high-pass, a fourth-order low-pass) whose level swells by +-1 dB every 5 s; `n` samples. The pink generator's own
+// power below 60 Hz would count in its level and reach no tracker.
+std::vector<float> whoosh(std::size_t n, std::uint32_t seed);
+
 // A talker and a point noise in the room rendered apart on `caps`: the talker's part scaled to an RMS of 0.05 at
 // capsule 0, the noise's `snr_db` under it there; the sensor noise goes with the noise's part.
 struct Parts {
