@@ -2258,11 +2258,27 @@ static float high_elsewhere(const kvdsp_srp_t *s) {
                         0.0f, 1.0f);
 }
 
+/* How level the high band's steady level has stayed: its least over its most at the end of the last windows
+ * (high_floor), 0 while none is kept. */
+static float high_level(const kvdsp_srp_t *s) {
+    float lo = s->high_floor[0], hi = s->high_floor[0];
+    for (int k = 1; k < s->high_floors; ++k) {
+        if (s->high_floor[k] < lo) lo = s->high_floor[k];
+        if (s->high_floor[k] > hi) hi = s->high_floor[k];
+    }
+    return hi > 0.0f ? lo / hi : 0.0f;
+}
+
 /* The high band's correlations as the map reads them: less their steady part (high_steady), by
  * the steady level's share of the observations (high_share), as far as steady_gain_of takes it out and only while
  * the steady level holds most of the band (from KVDSP_SRP_HIGH_HELD_FROM of its mean level on: a talker alone and
  * the capsules' own noise leave it far lower) and stays level over the longer while below; corr itself while
- * nothing is taken out, and while the notch is on (it takes a narrow band out itself). */
+ * nothing is taken out, and while the notch is on (it takes a narrow band out itself). On the short arrays a fan's
+ * whoosh 10 - 15 dB under a talker holds only about half of the band's mean level (his speech, loud in the band
+ * over his syllables, the rest), and left in it led the map between them: there the share counts from up to
+ * KVDSP_SRP_SHORT_HELD_LESS lower, as far as the steady level has stayed level over the longer while (its least
+ * over its most from KVDSP_SRP_SHORT_HELD_LEVEL on, fully KVDSP_SRP_SHORT_HELD_SPAN above it: a talker's own
+ * reverberation, which holds about as much of the band, follows his speech up and down there). */
 static const float *high_read(kvdsp_srp_t *s) {
     s->high_gain = s->high_owned = 0.0f;
     if (!s->high_on || s->notch) {
@@ -2270,26 +2286,26 @@ static const float *high_read(kvdsp_srp_t *s) {
         return s->corr;
     }
     const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+    const float level = s->tie_short ? high_level(s) : -1.0f; /* -1: not read yet */
     const float held = s->nt_level.e / (KVDSP_SRP_STEADY_BIAS * s->high_mean + 1e-30f);
+    const float held_from =
+        KVDSP_SRP_HIGH_HELD_FROM -
+        (s->tie_short ? KVDSP_SRP_SHORT_HELD_LESS *
+                            kvdsp_clampf((level - KVDSP_SRP_SHORT_HELD_LEVEL) / KVDSP_SRP_SHORT_HELD_SPAN, 0.0f, 1.0f)
+                      : 0.0f);
     const float by_held =
-        kvdsp_clampf((held - KVDSP_SRP_HIGH_HELD_FROM) / (KVDSP_SRP_HIGH_HELD_FULL - KVDSP_SRP_HIGH_HELD_FROM), 0.0f, 1.0f);
+        kvdsp_clampf((held - held_from) / (KVDSP_SRP_HIGH_HELD_FULL - KVDSP_SRP_HIGH_HELD_FROM), 0.0f, 1.0f);
     /* on the long arrays a long room's tail over the capsules' own noise holds the band's floor too, its steady
      * part reading up to KVDSP_SRP_LONG_STEADY_FROM: only what stands above that is a steady source */
     const float from = s->tie_short ? KVDSP_SRP_STEADY_FROM : KVDSP_SRP_LONG_STEADY_FROM;
     s->high_gain = steady_gain_of(s, &s->nt_level, s->high_steady, n, from) * by_held;
-    if (s->high_gain > 0.0f) {
-        /* a talker's own reverberation in a long room holds the band's least level in the last few windows as
-         * steadily as a fan, but over a longer while it follows his speech up and down: a steady source's level
-         * stays within KVDSP_SRP_HIGH_FLOOR_SPREAD of itself there */
-        float lo = s->high_floor[0], hi = s->high_floor[0];
-        for (int k = 1; k < s->high_floors; ++k) {
-            if (s->high_floor[k] < lo) lo = s->high_floor[k];
-            if (s->high_floor[k] > hi) hi = s->high_floor[k];
-        }
-        s->high_gain *= hi > 0.0f ? kvdsp_clampf((lo / hi - KVDSP_SRP_HIGH_FLOOR_SPREAD) /
-                                                     (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f, 0.0f, 1.0f)
-                                  : 0.0f;
-    }
+    /* a talker's own reverberation in a long room holds the band's least level in the last few windows as
+     * steadily as a fan, but over a longer while it follows his speech up and down: a steady source's level
+     * stays within KVDSP_SRP_HIGH_FLOOR_SPREAD of itself there */
+    if (s->high_gain > 0.0f)
+        s->high_gain *= kvdsp_clampf(((level < 0.0f ? high_level(s) : level) - KVDSP_SRP_HIGH_FLOOR_SPREAD) /
+                                         (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f,
+                                     0.0f, 1.0f);
     /* how far a steady source owns the band while the track holds it (the long arrays, see carry_tie) */
     float own = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f);
     if (s->high_gain > 0.0f && !s->tie_short) {

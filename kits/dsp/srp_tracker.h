@@ -195,6 +195,9 @@ extern "C" {
 #define KVDSP_SRP_HIGH_HELD_FROM 0.6f     /* taken out while the steady level holds this share of the band's mean */
 #define KVDSP_SRP_HIGH_HELD_FULL 0.9f     /* level, fully from this share (a talker alone leaves it far lower, and a
                                            * walker's reverberation in a quiet room holds about half of it) */
+#define KVDSP_SRP_SHORT_HELD_LESS 0.2f    /* (the short arrays: from up to this much less a share, as far as the */
+#define KVDSP_SRP_SHORT_HELD_LEVEL 0.6f   /* steady level's least over its most in the windows below stands over */
+#define KVDSP_SRP_SHORT_HELD_SPAN 0.2f    /* this, fully this much above it: a fan's whoosh beside a talker) */
 #define KVDSP_SRP_HIGH_MEAN_TAU_S 2.0     /* (the mean over this), */
 #define KVDSP_SRP_HIGH_FLOORS 8           /* and while the steady level at the end of the last this many windows */
 #define KVDSP_SRP_HIGH_FLOOR_SPREAD 0.5f  /* stays within this ratio (fully within the ratio halfway to 1) */
