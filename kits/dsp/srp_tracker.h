@@ -195,7 +195,7 @@ extern "C" {
 #define KVDSP_SRP_HIGH_HELD_FROM 0.6f     /* taken out while the steady level holds this share of the band's mean */
 #define KVDSP_SRP_HIGH_HELD_FULL 0.9f     /* level, fully from this share (a talker alone leaves it far lower, and a
                                            * walker's reverberation in a quiet room holds about half of it) */
-#define KVDSP_SRP_SHORT_HELD_LESS 0.2f    /* (the short arrays: from up to this much less a share, as far as the */
+#define KVDSP_SRP_SHORT_HELD_LESS 0.3f    /* (the short arrays: from up to this much less a share, as far as the */
 #define KVDSP_SRP_SHORT_HELD_LEVEL 0.6f   /* steady level's least over its most in the windows below stands over */
 #define KVDSP_SRP_SHORT_HELD_SPAN 0.2f    /* this, fully this much above it: a fan's whoosh beside a talker) */
 #define KVDSP_SRP_HIGH_MEAN_TAU_S 2.0     /* (the mean over this), */
