@@ -713,6 +713,44 @@ TEST(RoomDoa, TheDraskenKeepsAWalkerGoingThroughTheMapsHoldsBetweenItsJumps) {
     EXPECT_LT(flat, spans / 20) << "of " << spans << " spans";
 }
 
+// A walker easing 75 degrees across the Drasken board's front in 7 s, 1.9 m away before a lounge wall (RT60 0.45),
+// an American voice reading at 165 words a minute, the capsules' own noise 36 dB under him: within 3 degrees of the
+// reference's error, and the strongest track seldom well behind him. Over that noise the map held his last place
+// (9 degrees) for over half a second at 20 - 26 degrees, through a pause of his, while the last run of onsets read
+// him a step past the catch-up's reach: his track stood still and then jumped, more than 10 degrees behind him on
+// 29 % of the walk's hops, 7.3 degrees off against the reference's 3.2.
+TEST(RoomDoa, TheDraskenCatchesUpWithAWalkerPastTheMapsHoldThroughHisPause) {
+    const std::vector<std::string> english = {
+        "The printer on the second floor is out of paper again.",
+        "We moved the meeting to half past three on Thursday.",
+        "Could someone open the window at the back of the room.",
+    };
+    const RoomCase lounge = own_room("lounge wall", {4.6, 2.8, 5.2}, 0.45, true, 4471);
+    const EasedWalk walk{-40.0, 35.0, 0.5, 7.0};
+    const double seconds = walk.stand_s + walk.walk_s + 1.0, el_deg = 3.0;
+    auto mics = eased_in_room(Board::Drasken, lounge, read_aloud("en-us+m3", 165, english, 0, 0.25, seconds), walk,
+                              el_deg, 1.9);
+    add_sensor_noise(mics, static_cast<double>(mics[0].size()) / kFs, 4484, 36.0);
+
+    const Walk w = eased_walk_errors(Board::Drasken, mics, walk, el_deg, 0.75);
+    EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+    // the hops inside the walk (past its first and before its last half second) on which the strongest track is
+    // 10 - 30 degrees behind him (the way he walks)
+    const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+    const double t0 = walk.stand_s + 0.5, t1 = walk.stand_s + walk.walk_s - 0.5;
+    int read = 0, behind = 0;
+    for (std::size_t h = 0; h < hops.size(); ++h) {
+        const double t = static_cast<double>((h + 1) * kTrackerHop) / kFs;
+        if (t < t0 || t > t1 || hops[h].energy <= 0.0) continue;
+        ++read;
+        const double back = walk.azimuth(t) - std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979;
+        behind += back > 10.0 && back < 30.0;
+    }
+    ASSERT_GT(read, 0);
+    EXPECT_LT(4 * behind, read) << behind << " of " << read << " hops";
+}
+
 // A talker walking across the Drasken board's front with the capsules' own noise 20 dB under him, in rooms, voices
 // and paths of their own, rendered as a moving talker and as a room simulator's steps (one after a breath's
 // silence): followed at most 0.4 s behind and within 3 degrees of the reference's error. Over that noise only some
