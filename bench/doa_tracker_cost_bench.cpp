@@ -31,14 +31,15 @@ struct Mic {
 struct Case {
     std::string name;
     std::vector<Mic> mics;
-    int grid_id;           // 0 half-sphere, 1 ring
-    int grid_points;       // 0: the grid's default
-    float talker;          // the talker's level: 0 leaves the noise alone (the tracker searching all along)
-    float band_hz = 0.0f;  // > 0: a steady band of noise 200 Hz wide here beside the talker, as loud as the talker
-                           // would be (the tracker notching it once it has learnt it)
-    float whoosh = 0.0f;   // > 0: a fan's steady broadband whoosh of this level beside the talker (holding the high
-                           // band, the tracker's map carrying its tie band once it has learnt it: on the long
-                           // arrays the longest pair's, on the short ones both diagonals' first onsets)
+    int grid_id;               // 0 half-sphere, 1 ring
+    int grid_points;           // 0: the grid's default
+    float talker;              // the talker's level: 0 leaves the noise alone (the tracker searching all along)
+    float band_hz = 0.0f;      // > 0: a steady band of noise 200 Hz wide here beside the talker, as loud as the talker
+                               // would be (the tracker notching it once it has learnt it)
+    float whoosh = 0.0f;       // > 0: a fan's steady broadband whoosh of this level beside the talker (holding the high
+                               // band, the tracker's map carrying its tie band once it has learnt it: on the long
+                               // arrays the longest pair's, on the short ones both diagonals' first onsets)
+    float source_az = -45.0f;  // the band's or the whoosh's azimuth (degrees; the talker stands at 30)
 };
 
 std::vector<Mic> circle(int n, double radius, bool cardioid) {
@@ -76,6 +77,9 @@ std::vector<Case> cases() {
     c.push_back({"Drasken, half-sphere 1000, beside a steady 4 kHz band", drasken, 0, 0, 0.3f, 4000.0f});
     c.push_back({"Drasken, half-sphere 1000, a steady 4 kHz band alone", drasken, 0, 0, 0.0f, 4000.0f});
     c.push_back({"Drasken, half-sphere 1000, beside a fan's whoosh", drasken, 0, 0, 0.3f, 0.0f, 0.6f});
+    // (near the front the whoosh keeps the longest pair's fine band and the tie band's carry on through every sweep)
+    c.push_back(
+        {"Drasken, half-sphere 1000, beside a fan's whoosh near the front", drasken, 0, 0, 0.3f, 0.0f, 0.6f, 5.0f});
     c.push_back({"Halvek, half-sphere 1000, beside a steady 4 kHz band", ostrel, 0, 0, 0.3f, 4000.0f});
     c.push_back({"Halvek, half-sphere 1000, beside a steady 2 kHz band", ostrel, 0, 0, 0.3f, 2000.0f});
     c.push_back({"Halvek, half-sphere 1000, beside a fan's whoosh", ostrel, 0, 0, 0.3f, 0.0f, 0.6f});
@@ -90,10 +94,10 @@ std::vector<Case> cases() {
 
 // A talker-like source (noise bursts, 4 Hz gating, level `talker`) from 30 degrees right, 10 up, over diffuse-ish
 // noise.
-// With band_hz > 0, a steady band of noise 200 Hz wide there from 45 degrees left, as loud as a talker of 0.3 (a sum
-// of sines of random phases 1 Hz apart); with whoosh > 0, a steady white noise of that level from there.
+// With band_hz > 0, a steady band of noise 200 Hz wide there from source_az (45 degrees left), as loud as a talker of
+// 0.3 (a sum of sines of random phases 1 Hz apart); with whoosh > 0, a steady white noise of that level from there.
 std::vector<float> scene(const std::vector<Mic>& mics, int hops, float talker, float band_hz = 0.0f,
-                         float whoosh = 0.0f) {
+                         float whoosh = 0.0f, float source_az = -45.0f) {
     const int n = static_cast<int>(mics.size()), frames = hops * kHop;
     std::mt19937 rng(7);
     std::normal_distribution<float> g(0.0f, 1.0f);
@@ -123,7 +127,7 @@ std::vector<float> scene(const std::vector<Mic>& mics, int hops, float talker, f
     };
     std::vector<float> out(static_cast<std::size_t>(frames) * n);  // frame-major, n channels
     for (int m = 0; m < n; ++m) {
-        const int d = delay(mics[m], 30.0, 10.0), db = delay(mics[m], -45.0, 0.0);
+        const int d = delay(mics[m], 30.0, 10.0), db = delay(mics[m], source_az, 0.0);
         for (int f = 0; f < frames; ++f)
             out[static_cast<std::size_t>(f) * n + m] = src[f + 128 - d] + band[f + 128 - db] + 0.02f * g(rng);
     }
@@ -195,7 +199,7 @@ int main() {
         const bool band = c.band_hz > 0.0f || c.whoosh > 0.0f;
         const int n_hops = band ? static_cast<int>(3.0 * kFs / kHop) : hops;
         const int from = band ? n_hops - static_cast<int>(2.0 * kFs / kHop) : 0;
-        const std::vector<float> x = scene(c.mics, n_hops, c.talker, c.band_hz, c.whoosh);
+        const std::vector<float> x = scene(c.mics, n_hops, c.talker, c.band_hz, c.whoosh, c.source_az);
         const Func process = inst.func("kvblock_spaced_cardioids_doa_process_block");
         std::vector<float> planar(static_cast<std::size_t>(n) * kHop);
         std::uint64_t total = 0, worst = 0;

@@ -943,13 +943,27 @@ static inline __attribute__((always_inline)) float lead_at(const kvdsp_srp_t *s,
  * milliseconds, so for a talker who walks their peak stays behind him by that much; the last onsets read where he
  * is now, while the smoothed map still chooses which peak is the talker (a steady band, another talker or an
  * alias, further off than this, never draws it). */
-static inline __attribute__((always_inline)) void lead_peak_in(const kvdsp_srp_t *s, float u[3], int clamp) {
+static inline __attribute__((always_inline)) int lead_peak_in(const kvdsp_srp_t *s, float u[3], int clamp) {
     const float la = sqrtf(u[0] * u[0] + u[2] * u[2]);
-    if (!(la > 1e-3f)) return;
+    if (!(la > 1e-3f)) return 0;
     const float ea[3] = {u[2] / la, 0.0f, -u[0] / la};
     const int J = s->tie_short       ? KVDSP_SRP_LEAD_STEPS / 2
                   : s->sweep_tracked ? KVDSP_SRP_LEAD_STEPS
                                      : KVDSP_SRP_LEAD_UNTRACKED_STEPS;
+    /* On the long arrays the smoothed map holds a walker's last place for half a second at a time between its
+     * jumps, and through a pause of his the last run's top walks on ahead of it: 15 - 20 degrees on, just past
+     * KVDSP_SRP_LEAD_STEPS, and his track stood still for over half a second and then jumped. Toward where the
+     * follower of a slot within KVDSP_SRP_LEAD_WALK_NEAR turns his output (fw_turn's sign: ea turns the azimuth
+     * up), the reading goes on to KVDSP_SRP_LEAD_WALK_STEPS; the other way, and for a still talker (the follower
+     * off), it stays within J: read that far for every talker, still talkers in reverberant rooms were read up to
+     * 0.6 degrees further off */
+    int up = J, down = J;
+    if (!s->tie_short && s->sweep_tracked && fabsf(u[0]) < KVDSP_SRP_LEAD_WALK_SIDE * la)
+        for (int j = 0; j < KVDSP_SRP_SLOTS; ++j)
+            if (s->fw_on[j] && s->slot_e[j] > 0.0f && dot3(s->slot_dir[j], u) > KVDSP_SRP_LEAD_WALK_NEAR) {
+                if (s->fw_turn[j] > 0.0f) up = KVDSP_SRP_LEAD_WALK_STEPS;
+                if (s->fw_turn[j] < 0.0f) down = KVDSP_SRP_LEAD_WALK_STEPS;
+            }
     const float h = 0.5f * s->spacing;
     /* ea is square to u, so the point u + j h ea lies at 1 + (j h)^2 squared from the centre: each pair's lag
      * toward it is (its lag toward u + j h times its lag along ea) over the root of that */
@@ -963,14 +977,14 @@ static inline __attribute__((always_inline)) void lead_peak_in(const kvdsp_srp_t
     int best = 0;
     if (vp > v0 && vp >= vm)
         while (vp > v0) {
-            if (++best == J) return; /* the highest point further off: no reading of this peak */
+            if (++best == up) return 0; /* the highest point further off: no reading of this peak */
             vm = v0;
             v0 = vp;
             vp = lead_at(s, at, along, best + 1, h, clamp);
         }
     else if (vm > v0)
         while (vm >= v0) {
-            if (--best == -J) return;
+            if (--best == -down) return 0;
             vp = v0;
             v0 = vm;
             vm = lead_at(s, at, along, best - 1, h, clamp);
@@ -978,8 +992,17 @@ static inline __attribute__((always_inline)) void lead_peak_in(const kvdsp_srp_t
     const float curve = 2.0f * v0 - vp - vm;
     float d = (float)best;
     if (curve > 0.0f) d += kvdsp_clampf(0.5f * (vp - vm) / curve, -0.5f, 0.5f);
-    for (int k = 0; k < 3; ++k) u[k] += d * h * ea[k];
-    normalise3(u);
+    float w[3];
+    for (int k = 0; k < 3; ++k) w[k] = u[k] + d * h * ea[k];
+    normalise3(w);
+    /* read past J only within KVDSP_SRP_LEAD_WALK_SIDE of the front, from u (see above) to w: a talker at 45
+     * degrees, taking his turn again, whose slot the follower read turning, was led 20 degrees out to the side, and
+     * one at 60 degrees beside babble was drawn inward, as the run's top draws a talker at the side before a slot is
+     * tracked (see lead_untracked) */
+    if ((best >= J || best <= -J) && !(fabsf(w[0]) < KVDSP_SRP_LEAD_WALK_SIDE * sqrtf(w[0] * w[0] + w[2] * w[2])))
+        return 0;
+    memcpy(u, w, sizeof w);
+    return best;
 }
 
 /* Whether the long arrays read the top peak u on the last run of onsets (lead_peak) on a sweep before any slot is
@@ -1011,11 +1034,9 @@ static int lead_untracked(const kvdsp_srp_t *s, const float u[3]) {
     return la > 1e-3f && fabsf(u[0]) < KVDSP_SRP_LEAD_UNTRACKED_SIDE * la;
 }
 
-static void lead_peak(const kvdsp_srp_t *s, float u[3]) {
-    if (s->lags_capped)
-        lead_peak_in(s, u, 1);
-    else
-        lead_peak_in(s, u, 0);
+/* The half grid spacings lead_peak_in moved u by (0: none, or no reading). */
+static int lead_peak(const kvdsp_srp_t *s, float u[3]) {
+    return s->lags_capped ? lead_peak_in(s, u, 1) : lead_peak_in(s, u, 0);
 }
 
 /* How far the short arrays' map carries the tie band (see carry_short): 0 to 1, 0 while the high band's steady part
@@ -1392,11 +1413,12 @@ static void follow_slots(kvdsp_srp_t *s) {
 }
 
 /* The output o of a slot d led by a step t along the azimuth, led once: the long arrays' catch-up on untracked
- * sweeps (lead_untracked) has already moved d ahead of r, the slot as the peaks read without it, and where the
- * follower or the pace turned d on by their whole step the two leads added up (a walker in a small room was passed
- * by 4-6 degrees). Where d stands ahead of r the way t turns, the output is led by the larger of the two: d itself
- * where the catch-up went as far (the tangent of their angle, cross over dot, at least t), else r turned by t.
- * Elsewhere (no catch-up, or one the other way) d is turned by t. Not normalised. */
+ * sweeps (lead_untracked) or past KVDSP_SRP_LEAD_STEPS toward a walker (lead_peak_in) has already moved d ahead of
+ * r, the slot as the peaks read without it, and where the follower or the pace turned d on by their whole step the
+ * two leads added up (a walker in a small room was passed by 4-6 degrees). Where d stands ahead of r the way t
+ * turns, the output is led by the larger of the two: d itself where the catch-up went as far (the tangent of their
+ * angle, cross over dot, at least t), else r turned by t. Elsewhere (no catch-up, or one the other way) d is turned
+ * by t. Not normalised. */
 static void lead_once(const float *r, const float *d, float t, float *o) {
     const float cross = r[2] * d[0] - r[0] * d[2], dot = r[0] * d[0] + r[2] * d[2];
     const float *b = d;
@@ -1750,8 +1772,11 @@ static void refresh(kvdsp_srp_t *s) {
         int led_untracked = 0; /* raw then holds the peak as it was before the catch-up (see lead_once) */
         if (k == 0 && s->tie && !(s->tie_short && s->cfg.steady_peaks) && !s->bypass &&
             (s->sweep_tracked || (led_untracked = lead_untracked(s, u)))) {
-            if (led_untracked) memcpy(raw, u, sizeof raw);
-            lead_peak(s, u);
+            memcpy(raw, u, sizeof raw);
+            const int steps = lead_peak(s, u);
+            /* a reading past KVDSP_SRP_LEAD_STEPS (toward a walker, see lead_peak_in) is a catch-up as the untracked
+             * one is: the follower's lead then does not add to it (a walker caught up with was passed by 5 degrees) */
+            if (steps >= KVDSP_SRP_LEAD_STEPS || steps <= -KVDSP_SRP_LEAD_STEPS) led_untracked = 1;
         }
         /* the DoA tracker's own reading (the steered beam's peaks keep theirs) */
         if (k == 0 && s->tie_short && !s->cfg.steady_peaks && s->n_ref == 0) outer_read(s, u, m);
@@ -2258,11 +2283,27 @@ static float high_elsewhere(const kvdsp_srp_t *s) {
                         0.0f, 1.0f);
 }
 
+/* How level the high band's steady level has stayed: its least over its most at the end of the last windows
+ * (high_floor), 0 while none is kept. */
+static float high_level(const kvdsp_srp_t *s) {
+    float lo = s->high_floor[0], hi = s->high_floor[0];
+    for (int k = 1; k < s->high_floors; ++k) {
+        if (s->high_floor[k] < lo) lo = s->high_floor[k];
+        if (s->high_floor[k] > hi) hi = s->high_floor[k];
+    }
+    return hi > 0.0f ? lo / hi : 0.0f;
+}
+
 /* The high band's correlations as the map reads them: less their steady part (high_steady), by
  * the steady level's share of the observations (high_share), as far as steady_gain_of takes it out and only while
  * the steady level holds most of the band (from KVDSP_SRP_HIGH_HELD_FROM of its mean level on: a talker alone and
  * the capsules' own noise leave it far lower) and stays level over the longer while below; corr itself while
- * nothing is taken out, and while the notch is on (it takes a narrow band out itself). */
+ * nothing is taken out, and while the notch is on (it takes a narrow band out itself). On the short arrays a fan's
+ * whoosh 10 - 15 dB under a talker holds only about half of the band's mean level (his speech, loud in the band
+ * over his syllables, the rest), and left in it led the map between them: there the share counts from up to
+ * KVDSP_SRP_SHORT_HELD_LESS lower, as far as the steady level has stayed level over the longer while (its least
+ * over its most from KVDSP_SRP_SHORT_HELD_LEVEL on, fully KVDSP_SRP_SHORT_HELD_SPAN above it: a talker's own
+ * reverberation, which holds about as much of the band, follows his speech up and down there). */
 static const float *high_read(kvdsp_srp_t *s) {
     s->high_gain = s->high_owned = 0.0f;
     if (!s->high_on || s->notch) {
@@ -2270,26 +2311,26 @@ static const float *high_read(kvdsp_srp_t *s) {
         return s->corr;
     }
     const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+    const float level = s->tie_short ? high_level(s) : -1.0f; /* -1: not read yet */
     const float held = s->nt_level.e / (KVDSP_SRP_STEADY_BIAS * s->high_mean + 1e-30f);
+    const float held_from =
+        KVDSP_SRP_HIGH_HELD_FROM -
+        (s->tie_short ? KVDSP_SRP_SHORT_HELD_LESS *
+                            kvdsp_clampf((level - KVDSP_SRP_SHORT_HELD_LEVEL) / KVDSP_SRP_SHORT_HELD_SPAN, 0.0f, 1.0f)
+                      : 0.0f);
     const float by_held =
-        kvdsp_clampf((held - KVDSP_SRP_HIGH_HELD_FROM) / (KVDSP_SRP_HIGH_HELD_FULL - KVDSP_SRP_HIGH_HELD_FROM), 0.0f, 1.0f);
+        kvdsp_clampf((held - held_from) / (KVDSP_SRP_HIGH_HELD_FULL - KVDSP_SRP_HIGH_HELD_FROM), 0.0f, 1.0f);
     /* on the long arrays a long room's tail over the capsules' own noise holds the band's floor too, its steady
      * part reading up to KVDSP_SRP_LONG_STEADY_FROM: only what stands above that is a steady source */
     const float from = s->tie_short ? KVDSP_SRP_STEADY_FROM : KVDSP_SRP_LONG_STEADY_FROM;
     s->high_gain = steady_gain_of(s, &s->nt_level, s->high_steady, n, from) * by_held;
-    if (s->high_gain > 0.0f) {
-        /* a talker's own reverberation in a long room holds the band's least level in the last few windows as
-         * steadily as a fan, but over a longer while it follows his speech up and down: a steady source's level
-         * stays within KVDSP_SRP_HIGH_FLOOR_SPREAD of itself there */
-        float lo = s->high_floor[0], hi = s->high_floor[0];
-        for (int k = 1; k < s->high_floors; ++k) {
-            if (s->high_floor[k] < lo) lo = s->high_floor[k];
-            if (s->high_floor[k] > hi) hi = s->high_floor[k];
-        }
-        s->high_gain *= hi > 0.0f ? kvdsp_clampf((lo / hi - KVDSP_SRP_HIGH_FLOOR_SPREAD) /
-                                                     (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f, 0.0f, 1.0f)
-                                  : 0.0f;
-    }
+    /* a talker's own reverberation in a long room holds the band's least level in the last few windows as
+     * steadily as a fan, but over a longer while it follows his speech up and down: a steady source's level
+     * stays within KVDSP_SRP_HIGH_FLOOR_SPREAD of itself there */
+    if (s->high_gain > 0.0f)
+        s->high_gain *= kvdsp_clampf(((level < 0.0f ? high_level(s) : level) - KVDSP_SRP_HIGH_FLOOR_SPREAD) /
+                                         (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f,
+                                     0.0f, 1.0f);
     /* how far a steady source owns the band while the track holds it (the long arrays, see carry_tie) */
     float own = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f);
     if (s->high_gain > 0.0f && !s->tie_short) {

@@ -88,6 +88,9 @@ extern "C" {
 #define KVDSP_SRP_LONG_RUN_WEIGHT 0.15f    /* onsets after the first of a run: this share of their weight */
 #define KVDSP_SRP_LEAD_ALPHA 0.5f          /* the last run of onsets alone: its later onsets averaged in by this */
 #define KVDSP_SRP_LEAD_STEPS 8             /* the top peak's reading in it: this many half grid spacings each side */
+#define KVDSP_SRP_LEAD_WALK_STEPS 10       /* (the long arrays toward where a walker's follower turns: this many, */
+#define KVDSP_SRP_LEAD_WALK_NEAR 0.939692621f /* from a slot within 20 degrees: its cosine, */
+#define KVDSP_SRP_LEAD_WALK_SIDE 0.819152f  /* and to within 55 degrees of the front: its sine) */
 #define KVDSP_SRP_LEAD_UNTRACKED_STEPS 4   /* (on the long arrays before a slot is tracked: this many, */
 #define KVDSP_SRP_LEAD_UNTRACKED_STEADY 0.2f /* while no steady correlation of either band reaches this */
 #define KVDSP_SRP_LEAD_UNTRACKED_LOUD 0.12f /* while at least this share of the gate's reads stands over its floor */
@@ -195,6 +198,9 @@ extern "C" {
 #define KVDSP_SRP_HIGH_HELD_FROM 0.6f     /* taken out while the steady level holds this share of the band's mean */
 #define KVDSP_SRP_HIGH_HELD_FULL 0.9f     /* level, fully from this share (a talker alone leaves it far lower, and a
                                            * walker's reverberation in a quiet room holds about half of it) */
+#define KVDSP_SRP_SHORT_HELD_LESS 0.3f    /* (the short arrays: from up to this much less a share, as far as the */
+#define KVDSP_SRP_SHORT_HELD_LEVEL 0.6f   /* steady level's least over its most in the windows below stands over */
+#define KVDSP_SRP_SHORT_HELD_SPAN 0.2f    /* this, fully this much above it: a fan's whoosh beside a talker) */
 #define KVDSP_SRP_HIGH_MEAN_TAU_S 2.0     /* (the mean over this), */
 #define KVDSP_SRP_HIGH_FLOORS 8           /* and while the steady level at the end of the last this many windows */
 #define KVDSP_SRP_HIGH_FLOOR_SPREAD 0.5f  /* stays within this ratio (fully within the ratio halfway to 1) */
@@ -427,7 +433,8 @@ typedef struct kvdsp_srp_t {
      * azimuth its output then leads the slot by; fw_hops since the last read (fw_every apart) */
     float fw_sm[KVDSP_SRP_SLOTS][2], fw_read[KVDSP_SRP_SLOTS][2][2], fw_turn[KVDSP_SRP_SLOTS];
     /* per slot: its direction as the peaks move it without the long arrays' catch-up on untracked sweeps (see
-     * lead_untracked), which the follower's and the pace's leads turn on where the catch-up led it less */
+     * lead_untracked) or past KVDSP_SRP_LEAD_STEPS toward a walker (see lead_peak_in), which the follower's and the
+     * pace's leads turn on where the catch-up led it less */
     float raw_dir[KVDSP_SRP_SLOTS][3];
     int fw_n[KVDSP_SRP_SLOTS], fw_on[KVDSP_SRP_SLOTS];
     /* the long arrays' pace per slot (see pace_slots): its azimuth at its last update, its smoothed rate (radians a

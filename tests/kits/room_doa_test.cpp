@@ -17,6 +17,7 @@
 #include "room_doa.h"
 #include "scene.h"
 #include "speech_rooms.h"
+#include "support/espeak_speech.h"
 
 namespace {
 
@@ -710,6 +711,44 @@ TEST(RoomDoa, TheDraskenKeepsAWalkerGoingThroughTheMapsHoldsBetweenItsJumps) {
     }
     ASSERT_GT(spans, 0);
     EXPECT_LT(flat, spans / 20) << "of " << spans << " spans";
+}
+
+// A walker easing 75 degrees across the Drasken board's front in 7 s, 1.9 m away before a lounge wall (RT60 0.45),
+// an American voice reading at 165 words a minute, the capsules' own noise 36 dB under him: within 3 degrees of the
+// reference's error, and the strongest track seldom well behind him. Over that noise the map held his last place
+// (9 degrees) for over half a second at 20 - 26 degrees, through a pause of his, while the last run of onsets read
+// him a step past the catch-up's reach: his track stood still and then jumped, more than 10 degrees behind him on
+// 29 % of the walk's hops, 7.3 degrees off against the reference's 3.2.
+TEST(RoomDoa, TheDraskenCatchesUpWithAWalkerPastTheMapsHoldThroughHisPause) {
+    const std::vector<std::string> english = {
+        "The printer on the second floor is out of paper again.",
+        "We moved the meeting to half past three on Thursday.",
+        "Could someone open the window at the back of the room.",
+    };
+    const RoomCase lounge = own_room("lounge wall", {4.6, 2.8, 5.2}, 0.45, true, 4471);
+    const EasedWalk walk{-40.0, 35.0, 0.5, 7.0};
+    const double seconds = walk.stand_s + walk.walk_s + 1.0, el_deg = 3.0;
+    auto mics = eased_in_room(Board::Drasken, lounge, read_aloud("en-us+m3", 165, english, 0, 0.25, seconds), walk,
+                              el_deg, 1.9);
+    add_sensor_noise(mics, static_cast<double>(mics[0].size()) / kFs, 4484, 36.0);
+
+    const Walk w = eased_walk_errors(Board::Drasken, mics, walk, el_deg, 0.75);
+    EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+    // the hops inside the walk (past its first and before its last half second) on which the strongest track is
+    // 10 - 30 degrees behind him (the way he walks)
+    const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+    const double t0 = walk.stand_s + 0.5, t1 = walk.stand_s + walk.walk_s - 0.5;
+    int read = 0, behind = 0;
+    for (std::size_t h = 0; h < hops.size(); ++h) {
+        const double t = static_cast<double>((h + 1) * kTrackerHop) / kFs;
+        if (t < t0 || t > t1 || hops[h].energy <= 0.0) continue;
+        ++read;
+        const double back = walk.azimuth(t) - std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979;
+        behind += back > 10.0 && back < 30.0;
+    }
+    ASSERT_GT(read, 0);
+    EXPECT_LT(4 * behind, read) << behind << " of " << read << " hops";
 }
 
 // A talker walking across the Drasken board's front with the capsules' own noise 20 dB under him, in rooms, voices
@@ -2361,6 +2400,48 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerBesideAWhooshFiveDecibelsUnderHim) 
         const Parts p = talker_beside(board_capsules(Board::Halvek), rooms[c.room], talk, {u, 1.7},
                                       whoosh(talk.size(), seed), {un, 2.0}, 5.0, seed);
         EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), u, 0.75), 15.0);
+    }
+}
+
+// A talker near the front of the Halvek with a fan off to one side, 40 - 70 degrees from the front and some 10 dB
+// under him, the fan running alone a second or so before he starts and through his pauses between sentences. The
+// fan's whoosh holds about half of the high band's mean level there and his speech the rest, so its steady part
+// must come out of the band although it holds less than most of it: left in, it led the map between his syllables
+// and the strongest track went over to the fan (or its mirror across the pairs) for as many hops as it held him,
+// 50 - 70 degrees off over the file. Three whooshes, and a fan with its blade-pass hum that the map read right
+// already; the talker within 10 degrees, from half a second after he starts.
+TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerNearTheFrontBesideAFanOffToOneSide) {
+    struct Case {
+        int room;  // 0: 5.3 x 3.0 x 4.8 m in the middle, RT60 0.55 s; 1: 5.6 x 3.2 x 5.1 m in the middle, 0.47 s
+        double az, distance_m, fan_az, fan_m, snr_db;
+        bool hum;           // a fan's whoosh and blade-pass hum, else a whoosh alone
+        double lead_s;      // the fan alone before he starts
+        std::size_t voice;  // the family's voice (mod the voices), reading from sentence `first` on
+        std::size_t first;
+        double pause_s;  // between his sentences
+        std::uint32_t seed;
+    };
+    const RoomCase rooms[] = {own_room("N2 middle", {5.3, 3.0, 4.8}, 0.55, false, 9412),
+                              own_room("N4 middle", {5.6, 3.2, 5.1}, 0.47, false, 9414)};
+    const Case cases[] = {{0, -3.0, 2.3, 67.0, 2.4, 11.0, false, 1.4, 34, 22, 0.7, 9611},
+                          {0, 7.0, 2.3, -64.0, 2.2, 10.0, false, 1.1, 64, 31, 0.5, 9621},
+                          {1, 13.0, 1.9, 69.0, 1.7, 10.0, false, 1.3, 70, 21, 0.5, 9623},
+                          {1, 5.0, 1.6, 42.0, 1.8, 12.0, true, 1.4, 25, 3, 0.7, 9608}};
+    const auto& voices = kvr::test::speech_voices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << rooms[c.room].name << ", talker " << c.az << ", fan " << c.fan_az);
+        const double seconds = 7.0;
+        const kvr::test::SpeechVoice& v = voices[c.voice % voices.size()];
+        const std::vector<float> talk = read_aloud(v.name, v.words_per_minute, kvr::test::speech_sentences(), c.first,
+                                                   c.pause_s, seconds - c.lead_s);
+        std::vector<float> speech(static_cast<std::size_t>(c.lead_s * kFs), 0.0f);
+        speech.insert(speech.end(), talk.begin(), talk.end());
+        std::vector<float> fan = c.hum ? fan_signal(speech.size(), c.seed) : whoosh(speech.size(), c.seed);
+        if (c.hum) second_order_section(fan, true, 60.0);
+        const Vec3 u = room::array_direction(c.az, 0.0), un = room::array_direction(c.fan_az, 0.0);
+        const Parts p = talker_beside(board_capsules(Board::Halvek), rooms[c.room], speech, {u, c.distance_m}, fan,
+                                      {un, c.fan_m}, c.snr_db, c.seed);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), u, c.lead_s + 0.5), 10.0);
     }
 }
 
