@@ -2403,13 +2403,13 @@ TEST(RoomTrackerSpeech, TheHalvekReadsATalkerBesideAWhooshFiveDecibelsUnderHim) 
     }
 }
 
-// A talker near the front of the Halvek with a fan off to one side, 40 - 70 degrees from the front and some 10 dB
-// under him, the fan running alone a second or so before he starts and through his pauses between sentences. The
-// fan's whoosh holds about half of the high band's mean level there and his speech the rest, so its steady part
-// must come out of the band although it holds less than most of it: left in, it led the map between his syllables
-// and the strongest track went over to the fan (or its mirror across the pairs) for as many hops as it held him,
-// 50 - 70 degrees off over the file. Three whooshes, and a fan with its blade-pass hum that the map read right
-// already; the talker within 10 degrees, from half a second after he starts.
+// A talker near the front of the Halvek with a fan off to one side, 40 - 70 degrees from the front and 10 - 12 dB under
+// his level over the take (less while he speaks), the fan running alone a second or so before he starts and through his
+// pauses between sentences. The fan's whoosh holds about half of the high band's mean level there and his speech the
+// rest, so its steady part must come out of the band although it holds less than most of it: left in, it led the map
+// between his syllables and the strongest track went over to the fan (or its mirror across the pairs) for as many hops
+// as it held him, 50 - 70 degrees off over the file. Three whooshes, and a fan with its blade-pass hum that the map
+// read right already; the talker within 10 degrees, from half a second after he starts.
 TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerNearTheFrontBesideAFanOffToOneSide) {
     struct Case {
         int room;  // 0: 5.3 x 3.0 x 4.8 m in the middle, RT60 0.55 s; 1: 5.6 x 3.2 x 5.1 m in the middle, 0.47 s
