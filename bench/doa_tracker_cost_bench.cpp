@@ -157,7 +157,7 @@ int main() {
     const auto linker = kvr::wasm_runtime::make_linker(module, "kit module");
 
     std::printf("spaced-cardioid tracker, wasm instructions per %d-sample hop (budget 20000)\n", kHop);
-    std::printf("%-56s %9s %9s %9s\n", "array, grid", "mean", "worst", "create");
+    std::printf("%-64s %9s %9s %9s\n", "array, grid", "mean", "worst", "create");
     const int hops = 400;
     for (const Case& c : cases()) {
         Store store(engine);
@@ -179,7 +179,7 @@ int main() {
         if (inst.func("kvblock_spaced_cardioids_doa_set_mic_geometry")
                 .call({Val::u32(mics), Val::u32(cols), Val::i32(n), Val::i32(n)})[0]
                 .as_i32() != 0) {
-            std::printf("%-56s geometry refused\n", c.name.c_str());
+            std::printf("%-64s geometry refused\n", c.name.c_str());
             continue;
         }
         inst.func("kvblock_spaced_cardioids_doa_set_search_grid").call({Val::i32(c.grid_id), Val::i32(c.grid_points)});
@@ -190,7 +190,7 @@ int main() {
         handle = inst.func("kvblock_spaced_cardioids_doa_create_v3").call({Val::u32(model)})[0].as_u32();
         const std::uint64_t create = (1ULL << 62) - *store.fuel_remaining();
         if (!handle) {
-            std::printf("%-56s create failed\n", c.name.c_str());
+            std::printf("%-64s create failed\n", c.name.c_str());
             continue;
         }
         const std::uint32_t block = alloc(4 * n * kHop), tracks = alloc(60), dirs = alloc(32);
@@ -218,7 +218,7 @@ int main() {
             ++counted;
         }
         const float az = mem.read_f32(dirs), el = mem.read_f32(dirs + 4);
-        std::printf("%-56s %9llu %9llu %9llu   (peak az %.0f el %.0f)\n", c.name.c_str(),
+        std::printf("%-64s %9llu %9llu %9llu   (peak az %.0f el %.0f)\n", c.name.c_str(),
                     static_cast<unsigned long long>(total / counted), static_cast<unsigned long long>(worst),
                     static_cast<unsigned long long>(create), az, el);
     }
