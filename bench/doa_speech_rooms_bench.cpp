@@ -488,16 +488,8 @@ int eased_walkers() {
     const RoomCase study = own_room("study middle", {5.4, 3.0, 5.6}, 0.35, false, 4472);
     const RoomCase loft = own_room("loft wall", {5.6, 3.3, 4.4}, 0.58, true, 4473);
     const RoomCase parlour = own_room("parlour middle", {5.2, 2.9, 5.4}, 0.50, false, 4474);
-    const std::vector<std::string> english = {
-        "The printer on the second floor is out of paper again.",
-        "We moved the meeting to half past three on Thursday.",
-        "Could someone open the window at the back of the room.",
-    };
-    const std::vector<std::string> espanol = {
-        "Vamos a revisar el presupuesto antes de la comida.",
-        "La sala de reuniones esta ocupada toda la tarde.",
-        "Manana llegan los nuevos ordenadores para el equipo.",
-    };
+    const std::vector<std::string>& english = office_english();
+    const std::vector<std::string>& espanol = office_spanish();
     struct Walker {
         const RoomCase* rc;
         EasedWalk walk;

@@ -602,11 +602,7 @@ TEST(RoomDoa, TheDraskenFollowsAWalkingTalkerOverTheCapsulesOwnNoise) {
 // him the whole walk: the strongest track read him 0.55 s behind before a wall, and 5.8 degrees off against the
 // reference's 2.3 in the middle, while the follower's halves turned too little to lead it.
 TEST(RoomDoa, TheDraskenKeepsUpWithAWalkerAtASteadyPaceOverTheCapsulesOwnNoise) {
-    const std::vector<std::string> spanish = {
-        "Vamos a revisar el presupuesto antes de la comida.",
-        "La sala de reuniones esta ocupada toda la tarde.",
-        "Manana llegan los nuevos ordenadores para el equipo.",
-    };
+    const std::vector<std::string>& spanish = office_spanish();
     const std::vector<std::string> french = {
         "Bonjour a tous, nous commencons par le budget.",
         "La livraison est encore arrivee en retard mardi.",
@@ -720,11 +716,7 @@ TEST(RoomDoa, TheDraskenKeepsAWalkerGoingThroughTheMapsHoldsBetweenItsJumps) {
 // him a step past the catch-up's reach: his track stood still and then jumped, more than 10 degrees behind him on
 // 29 % of the walk's hops, 7.3 degrees off against the reference's 3.2.
 TEST(RoomDoa, TheDraskenCatchesUpWithAWalkerPastTheMapsHoldThroughHisPause) {
-    const std::vector<std::string> english = {
-        "The printer on the second floor is out of paper again.",
-        "We moved the meeting to half past three on Thursday.",
-        "Could someone open the window at the back of the room.",
-    };
+    const std::vector<std::string>& english = office_english();
     const RoomCase lounge = own_room("lounge wall", {4.6, 2.8, 5.2}, 0.45, true, 4471);
     const EasedWalk walk{-40.0, 35.0, 0.5, 7.0};
     const double seconds = walk.stand_s + walk.walk_s + 1.0, el_deg = 3.0;
@@ -889,11 +881,7 @@ TEST(RoomDoa, TheTrackerFollowsAWalkerWhoStandsWalksAndStops) {
 // top peak was read on the last run of onsets on tracked sweeps alone his output trailed him by 0.45 s. A walk of
 // a family of such walks (rooms, places of the array, voices and paths of its own), read in Spanish.
 TEST(RoomDoa, TheDraskenFollowsAWalkerWhoseSlotIsNotYetTracked) {
-    const std::vector<std::string> spanish = {
-        "Vamos a revisar el presupuesto antes de la comida.",
-        "La sala de reuniones esta ocupada toda la tarde.",
-        "Manana llegan los nuevos ordenadores para el equipo.",
-    };
+    const std::vector<std::string>& spanish = office_spanish();
     const struct {
         OwnRoom room;
         Vec3 array_m;
@@ -942,11 +930,7 @@ TEST(RoomDoa, TheDraskenFollowsAWalkerWhoseSlotIsNotYetTracked) {
 // degrees up, where the azimuth it reads means nothing. The cases are the speech rooms bench's lounge and the walks
 // of a family of such walks that the strongest track so left most often (one with the board on a table).
 TEST(RoomDoa, TheDraskenKeepsAWalkerBeforeAWallBehindItOffTheCeilingsReflection) {
-    const std::vector<std::string> english = {
-        "The printer on the second floor is out of paper again.",
-        "We moved the meeting to half past three on Thursday.",
-        "Could someone open the window at the back of the room.",
-    };
+    const std::vector<std::string>& english = office_english();
     const struct {
         OwnRoom room;
         Vec3 array_m;  // x < 0: the room's own place (0.4 m from the wall behind)

@@ -455,6 +455,24 @@ std::vector<float> fan_signal(std::size_t n, std::uint32_t seed) {
     return x;
 }
 
+const std::vector<std::string>& office_english() {
+    static const std::vector<std::string> sentences = {
+        "The printer on the second floor is out of paper again.",
+        "We moved the meeting to half past three on Thursday.",
+        "Could someone open the window at the back of the room.",
+    };
+    return sentences;
+}
+
+const std::vector<std::string>& office_spanish() {
+    static const std::vector<std::string> sentences = {
+        "Vamos a revisar el presupuesto antes de la comida.",
+        "La sala de reuniones esta ocupada toda la tarde.",
+        "Manana llegan los nuevos ordenadores para el equipo.",
+    };
+    return sentences;
+}
+
 std::vector<float> whoosh(std::size_t n, std::uint32_t seed) {
     std::vector<float> x = kit_scene::pink_noise(kFs, static_cast<double>(n) / kFs + 0.01, seed, 0.05);
     x.resize(n);

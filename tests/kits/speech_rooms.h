@@ -111,6 +111,11 @@ std::vector<float> german_speech(std::size_t k, double seconds);
 std::vector<float> read_aloud(const std::string& voice, int words_per_minute, const std::vector<std::string>& sentences,
                               std::size_t first, double pause_s, double seconds);
 
+// Three short sentences of office talk for read_aloud, in English and in Spanish (written without accents): the
+// ones the eased walkers of the speech rooms bench and of the room tests read.
+const std::vector<std::string>& office_english();
+const std::vector<std::string>& office_spanish();
+
 // A steady narrow band (a fan's or a projector's tone): sinusoids 0.25 Hz apart filling [lo, hi] Hz evenly, of
 // random phases drawn from `seed`, `seconds` long, RMS `rms`.
 std::vector<float> narrow_band(double seconds, double lo_hz, double hi_hz, std::uint32_t seed, double rms);
