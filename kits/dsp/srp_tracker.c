@@ -834,9 +834,12 @@ static float tie_weight(const kvdsp_srp_t *s) {
     /* not as far as the high band's steady part is taken out: a broadband steady source (a fan) that holds the high
      * band, where the talker's speech falls faster than its noise, holds the tie band too, whose readings are
      * already less its steady part, and the tie band's onsets are then what is left of the talker. Not for a
-     * narrow band (its sign bits correlated far out): one inside the tie band holds its onsets too */
-    const float high = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f) *
-                       kvdsp_clampf(1.0f - s->nt_tonal / KVDSP_SRP_NOTCH_NEAR_TONAL, 0.0f, 1.0f);
+     * narrow band (its sign bits correlated far out): one inside the tie band holds its onsets too. Nor, on the
+     * short arrays, as far as the high band's top sits on such a source (top_steady): left in, it is the source's
+     * own peak, and the tie band's onsets are what is left to read the talker by */
+    float high = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f) *
+                 kvdsp_clampf(1.0f - s->nt_tonal / KVDSP_SRP_NOTCH_NEAR_TONAL, 0.0f, 1.0f);
+    if (s->top_steady > high) high = s->top_steady;
     return kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * (1.0f - high) * s->tie_gain * s->tie_share, 0.0f, 1.0f);
 }
 
@@ -1530,6 +1533,32 @@ static int next_peak(const kvdsp_srp_t *s, int n_cand, const int *peak, int n) {
 
 static int climb_high(const kvdsp_srp_t *s, int g);
 
+static float pair_tops(const kvdsp_srp_t *s, const float *corr);
+
+/* The high band's steady correlation toward u, summed over the pairs, over the sum of its highest on each pair
+ * (`tops`, pair_tops of it): near 1 where the steady source lies. */
+static float steady_at(const kvdsp_srp_t *s, const float *u, float tops) {
+    float at = 0.0f;
+    for (int p = 0; p < s->n_eval; ++p) at += corr_at(s->high_steady + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
+    return at / tops;
+}
+
+/* How far the short arrays' top peak u sits on a steady source that owns the high band: its steady share of the
+ * observations (high_share) from KVDSP_SRP_SHORT_TOP_SHARE, fully KVDSP_SRP_SHORT_TOP_SHARE_SPAN above it, and the
+ * steady correlation toward u (steady_at) from KVDSP_SRP_SHORT_TOP_AT, fully KVDSP_SRP_SHORT_TOP_AT_SPAN above it.
+ * A fan's whoosh 5 - 10 dB under a talker beside it holds the high band over nearly all of his syllables, and as far
+ * as its level wanders from window to window or holds less of the band's mean its steady part stays in: the top is
+ * then the fan's own peak, and his stands lower only for the fan's share of the band. *at gets steady_at there. */
+static float top_on_steady(const kvdsp_srp_t *s, const float *u, float *tops, float *at) {
+    *tops = *at = 0.0f;
+    const float own = kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_TOP_SHARE) / KVDSP_SRP_SHORT_TOP_SHARE_SPAN, 0.0f, 1.0f);
+    if (!(own > 0.0f)) return 0.0f;
+    *tops = pair_tops(s, s->high_steady);
+    if (!(*tops > 0.0f)) return 0.0f;
+    *at = steady_at(s, u, *tops);
+    return own * kvdsp_clampf((*at - KVDSP_SRP_SHORT_TOP_AT) / KVDSP_SRP_SHORT_TOP_AT_SPAN, 0.0f, 1.0f);
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -1661,11 +1690,21 @@ static void refresh(kvdsp_srp_t *s) {
          * long arrays' side choice reads those alone) */
         const float flat = s->tie_short ? 1.0f : kvdsp_clampf(top / KVDSP_SRP_TIE_FLAT, 0.0f, 1.0f);
         int stood = 0;
+        /* On the short arrays, as far as the top sits on a steady source (top_on_steady), a peak that reads the
+         * source's steady correlation KVDSP_SRP_SHORT_TOP_OFF less than the top does needs that much less of the
+         * top's height, down to none (its share and shortfall both scaled by 1 - top_steady): the tie band's onsets
+         * choose */
+        float tops = 0.0f, top_at = 0.0f;
+        s->top_steady = s->tie_short ? top_on_steady(s, s->grid[peak[0]], &tops, &top_at) : 0.0f;
         for (int k = 1; k < n_peaks; ++k) {
             const float share = (s->map[peak[k]] - m) / top;
             const float xk = s->grid[peak[k]][0], x0 = s->grid[peak[0]][0];
             const int inward = xk * x0 >= 0.0f && fabsf(xk) <= fabsf(x0);
-            if (share < KVDSP_SRP_TIE_SHARE * (inward ? 1.0f : flat)) continue;
+            /* the short arrays' scale of the top's height (1: fully) */
+            float lower = 1.0f;
+            if (s->top_steady > 0.0f && steady_at(s, s->grid[peak[k]], tops) < top_at - KVDSP_SRP_SHORT_TOP_OFF)
+                lower = 1.0f - s->top_steady;
+            if (share < KVDSP_SRP_TIE_SHARE * (s->tie_short ? lower : inward ? 1.0f : flat)) continue;
             if (!read) {
                 /* the short arrays read the first onsets' part alone (see tie_standing). With the notch on at the
                  * centre the tie band read, on the long arrays, the steady part goes whole: what the notch leaves of
@@ -1688,7 +1727,7 @@ static void refresh(kvdsp_srp_t *s) {
                 read = 1;
             }
             const float r = tie_standing(s, s->grid[peak[k]]);
-            const float q = inward || r < KVDSP_SRP_TIE_CLEAR ? 1.0f : flat;
+            const float q = s->tie_short ? lower : inward || r < KVDSP_SRP_TIE_CLEAR ? 1.0f : flat;
             if (k < 3 && share >= KVDSP_SRP_TIE_SHARE) stood = 1;
             if (share < KVDSP_SRP_TIE_SHARE * q) continue;
             stand[k] = r - KVDSP_SRP_TIE_DEFICIT * q * (1.0f - share);
@@ -1713,7 +1752,8 @@ static void refresh(kvdsp_srp_t *s) {
                 for (int c = -1; c < n_contend; ++c) {
                     const int k = c < 0 ? 0 : contend[c];
                     if (k != plain && s->grid[peak[k]][0] * side < 0.0f) continue;
-                    const float t = stand[k] + tie_shape(s, s->grid[peak[k]]);
+                    /* the top's shape is the steady source's own as far as it sits on one */
+                    const float t = stand[k] + (k == 0 ? 1.0f - s->top_steady : 1.0f) * tie_shape(s, s->grid[peak[k]]);
                     if (t > best) {
                         best = t;
                         win = k;
@@ -1729,7 +1769,9 @@ static void refresh(kvdsp_srp_t *s) {
             for (int k = 0; k < 3; ++k) s->side_votes[k] *= KVDSP_SRP_SIDE_MEMORY;
             s->side_votes[1 + note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SIDE_WIDE)] += 1.0f;
         }
-        if (s->tie_short && read && !s->notch) {
+        /* not for a choice the tie band made off a top on a steady source: the source at the side holds the side's
+         * reads as it holds the top */
+        if (s->tie_short && read && !s->notch && !(win > 0 && s->top_steady > 0.0f)) {
             win = short_side_stay(s, peak, n_peaks, short_side_choice(s, peak, n_peaks, stand, m, top, win));
             (void)note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SHORT_SIDE_WIDE);
         }
@@ -2318,8 +2360,16 @@ static const float *high_read(kvdsp_srp_t *s) {
         (s->tie_short ? KVDSP_SRP_SHORT_HELD_LESS *
                             kvdsp_clampf((level - KVDSP_SRP_SHORT_HELD_LEVEL) / KVDSP_SRP_SHORT_HELD_SPAN, 0.0f, 1.0f)
                       : 0.0f);
-    const float by_held =
+    /* on the short arrays, as far as the steady source owns the band (its steady share of the observations from
+     * KVDSP_SRP_SHORT_OWNED_FROM, fully KVDSP_SRP_SHORT_OWNED_SPAN above it), whatever share of the band's mean level
+     * it holds and however its level wanders (below): a fan's whoosh that holds the band over a talker's syllables
+     * as well as between them, its level rising and falling by a few dB from one second to the next */
+    const float owned =
+        s->tie_short ? kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_OWNED_FROM) / KVDSP_SRP_SHORT_OWNED_SPAN, 0.0f, 1.0f)
+                     : 0.0f;
+    float by_held =
         kvdsp_clampf((held - held_from) / (KVDSP_SRP_HIGH_HELD_FULL - KVDSP_SRP_HIGH_HELD_FROM), 0.0f, 1.0f);
+    if (owned > by_held) by_held = owned;
     /* on the long arrays a long room's tail over the capsules' own noise holds the band's floor too, its steady
      * part reading up to KVDSP_SRP_LONG_STEADY_FROM: only what stands above that is a steady source */
     const float from = s->tie_short ? KVDSP_SRP_STEADY_FROM : KVDSP_SRP_LONG_STEADY_FROM;
@@ -2327,10 +2377,12 @@ static const float *high_read(kvdsp_srp_t *s) {
     /* a talker's own reverberation in a long room holds the band's least level in the last few windows as
      * steadily as a fan, but over a longer while it follows his speech up and down: a steady source's level
      * stays within KVDSP_SRP_HIGH_FLOOR_SPREAD of itself there */
-    if (s->high_gain > 0.0f)
-        s->high_gain *= kvdsp_clampf(((level < 0.0f ? high_level(s) : level) - KVDSP_SRP_HIGH_FLOOR_SPREAD) /
-                                         (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f,
-                                     0.0f, 1.0f);
+    if (s->high_gain > 0.0f) {
+        const float spread = kvdsp_clampf(((level < 0.0f ? high_level(s) : level) - KVDSP_SRP_HIGH_FLOOR_SPREAD) /
+                                              (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f,
+                                          0.0f, 1.0f);
+        s->high_gain *= owned + (1.0f - owned) * spread;
+    }
     /* how far a steady source owns the band while the track holds it (the long arrays, see carry_tie) */
     float own = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f);
     if (s->high_gain > 0.0f && !s->tie_short) {

@@ -226,6 +226,14 @@ extern "C" {
 #define KVDSP_SRP_SHORT_CARRY_SPAN 0.1f  /* (fully this much above it), as far as its steady part is taken out, */
 #define KVDSP_SRP_SHORT_CARRY_WEIGHT 1.0f /* the tie band's first onsets go into the diagonals' tables by this
                                            * (see carry_short) */
+#define KVDSP_SRP_SHORT_OWNED_FROM 0.8f   /* the short arrays: while the high band's steady share stands over this */
+#define KVDSP_SRP_SHORT_OWNED_SPAN 0.1f   /* (fully this much above it) its steady part comes out at any held share
+                                           * and however its level wanders (see high_read) */
+#define KVDSP_SRP_SHORT_TOP_SHARE 0.7f    /* the short arrays' top on a steady source: its steady share from this, */
+#define KVDSP_SRP_SHORT_TOP_SHARE_SPAN 0.1f /* fully this much above it, */
+#define KVDSP_SRP_SHORT_TOP_AT 0.6f       /* and the steady correlation toward the top from this share of its */
+#define KVDSP_SRP_SHORT_TOP_AT_SPAN 0.2f  /* highest, fully this much above it; a peak reading it */
+#define KVDSP_SRP_SHORT_TOP_OFF 0.3f      /* this much lower then needs less of the top's height (see refresh) */
 #define KVDSP_SRP_FINE_LO_HZ 2200.0f      /* the long arrays' fine band: two second-order band-passes between these */
 #define KVDSP_SRP_FINE_HI_HZ 3500.0f      /* at half the rate, on the longest pair, read while a steady */
 #define KVDSP_SRP_FINE_FROM 0.1f          /* source owns the high band (high_owned_sm over this), */
@@ -548,6 +556,7 @@ typedef struct kvdsp_srp_t {
     float steady_alpha, steady_corr_alpha;
     int steady_window; /* observations per window */
     float tie_share, tie_first_share, tie_gain;
+    float top_steady; /* the short arrays: how far the last refresh's top sat on a steady source (top_on_steady) */
     float side_lean; /* the short arrays' high band's map's ends, the right one less the left, smoothed (see
                       * short_side_choice) */
     int side_turn;   /* side_lean's update: every other refresh */
