@@ -1556,7 +1556,14 @@ static float top_on_steady(const kvdsp_srp_t *s, const float *u, float *tops, fl
     *tops = pair_tops(s, s->high_steady);
     if (!(*tops > 0.0f)) return 0.0f;
     *at = steady_at(s, u, *tops);
-    return own * kvdsp_clampf((*at - KVDSP_SRP_SHORT_TOP_AT) / KVDSP_SRP_SHORT_TOP_AT_SPAN, 0.0f, 1.0f);
+    /* and only as far as the steady correlation stands as high as a source's at one place (its pairs' highest from
+     * KVDSP_SRP_SHORT_TOP_HEIGHT on average, fully from KVDSP_SRP_STEADY_FROM): under the capsules' own noise a
+     * walker's room tail holds the band's steady part at the lags he has just left, far lower, and read as a source
+     * it turned the choice to a peak behind him */
+    const float height = kvdsp_clampf((*tops / (float)s->n_eval - KVDSP_SRP_SHORT_TOP_HEIGHT) /
+                                          (KVDSP_SRP_STEADY_FROM - KVDSP_SRP_SHORT_TOP_HEIGHT),
+                                      0.0f, 1.0f);
+    return own * height * kvdsp_clampf((*at - KVDSP_SRP_SHORT_TOP_AT) / KVDSP_SRP_SHORT_TOP_AT_SPAN, 0.0f, 1.0f);
 }
 
 /* After a full map: peaks, confidences, slot updates. */

@@ -233,7 +233,8 @@ extern "C" {
 #define KVDSP_SRP_SHORT_TOP_SHARE_SPAN 0.1f /* fully this much above it, */
 #define KVDSP_SRP_SHORT_TOP_AT 0.6f       /* and the steady correlation toward the top from this share of its */
 #define KVDSP_SRP_SHORT_TOP_AT_SPAN 0.2f  /* highest, fully this much above it; a peak reading it */
-#define KVDSP_SRP_SHORT_TOP_OFF 0.3f      /* this much lower then needs less of the top's height (see refresh) */
+#define KVDSP_SRP_SHORT_TOP_OFF 0.3f      /* this much lower then needs less of the top's height (see refresh); */
+#define KVDSP_SRP_SHORT_TOP_HEIGHT 0.05f  /* while the steady correlation's highest stands over this on average */
 #define KVDSP_SRP_FINE_LO_HZ 2200.0f      /* the long arrays' fine band: two second-order band-passes between these */
 #define KVDSP_SRP_FINE_HI_HZ 3500.0f      /* at half the rate, on the longest pair, read while a steady */
 #define KVDSP_SRP_FINE_FROM 0.1f          /* source owns the high band (high_owned_sm over this), */
