@@ -229,6 +229,18 @@ static void fine_setup(kvdsp_srp_t *s) {
     s->fine_a2 = (float)((1.0 - alpha) / n0);
     s->fine_f0 = (float)f0;
     s->fine = 1;
+    for (int k = 0; k < KVDSP_SRP_FAN_LOBE_N; ++k) {
+        const float d = 0.25f * (float)(k - KVDSP_SRP_FAN_LOBE_N / 2), e = d / KVDSP_SRP_FAN_LOBE_WIDTH;
+        s->fan_lobe[k] = cosf(6.2831853f * d / KVDSP_SRP_FAN_LOBE_PERIOD) * expf(-e * e);
+    }
+    /* each of fan_lobe_out's lobes' sum of squares over the tie band's lags 1 - Lt .. Lt - 1 */
+    const int Lt = s->tie_lag, C = KVDSP_SRP_FAN_LOBE_N / 2;
+    for (int q = -4 * (Lt - 1); q <= 4 * (Lt - 1) && Lt >= 2; ++q) {
+        const float *p1 = s->fan_lobe + C + 4 * (1 - Lt) - q;
+        float s11 = 0.0f;
+        for (int i = 0; i < 2 * Lt - 1; ++i) s11 += p1[4 * i] * p1[4 * i];
+        s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)] = s11;
+    }
 }
 
 int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
@@ -2425,6 +2437,68 @@ static const float *high_read(kvdsp_srp_t *s) {
     return s->high_eff;
 }
 
+/* Beside a steady broadband source near the front (a fan's whoosh: its steady part in the high band peaks on the
+ * longest pair within KVDSP_SRP_FAN_FRONT tie-band lags of the centre) a talker at the side 5 dB over it reads in
+ * the tie band as one broad lobe between the two, short of him: the source's share rises with his syllables, and
+ * its lobe, as broad as his, merges with his, while the steady part taken out holds only its level between them.
+ * The reading r (whole lags -Lt .. Lt, less its steady part) is fitted, over lags 1 - Lt .. Lt - 1, as a point
+ * source's lobe (fan_lobe) at the source's lag plus one at each quarter lag at least KVDSP_SRP_FAN_APART from it,
+ * by least squares; where the best pair leaves under KVDSP_SRP_FAN_FIT of the misfit of one lobe alone at its best
+ * place (a talker alone, or beside the source, reads as one lobe), both stand positive and that one lobe's place
+ * lies at least KVDSP_SRP_FAN_OFF from the source's, KVDSP_SRP_FAN_TAKE of the source's fitted lobe comes out of
+ * r. A talker at the source reads as one lobe at its lag, and a strong reflection of his off to one side then fits
+ * as the second lobe: were the source's lobe taken out there, his own would go with it; the merged lobe of a
+ * talker at the side and the source stands well off the source, toward him. */
+static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
+    const int Lt = s->tie_lag, L0 = s->lag_max[0], C = KVDSP_SRP_FAN_LOBE_N / 2;
+    const float *hs = s->high_steady + s->off[0];
+    int jm = 0;
+    for (int j = 1; j < 2 * L0 + 1; ++j)
+        if (hs[j] > hs[jm]) jm = j;
+    const int f4 = jm - L0; /* the source's lag in quarters of the tie band's */
+    if (fabsf(0.25f * (float)f4) > KVDSP_SRP_FAN_FRONT || Lt < 2) return;
+    const float *A = s->fan_lobe;
+    const int m = 2 * Lt - 1; /* lags 1 - Lt .. Lt - 1 */
+    float p2[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
+    float s22 = 0.0f, y2 = 0.0f, yy = 0.0f;
+    for (int i = 0; i < m; ++i) {
+        const float y = r[i + 1];
+        p2[i] = A[C + 4 * (i + 1 - Lt) - f4];
+        s22 += p2[i] * p2[i];
+        y2 += p2[i] * y;
+        yy += y * y;
+    }
+    float best = 3.0e38f, one = 3.0e38f, b = 0.0f;
+    int qo = f4; /* where one lobe alone fits best */
+    for (int q = -4 * (Lt - 1); q <= 4 * (Lt - 1); ++q) {
+        /* the lobe at q / 4 lags, every fourth entry of the table from lag 1 - Lt on */
+        const float *p1 = A + C + 4 * (1 - Lt) - q;
+        const float s11 = s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)];
+        float s12 = 0.0f, y1 = 0.0f;
+        for (int i = 0; i < m; ++i) {
+            s12 += p1[4 * i] * p2[i];
+            y1 += p1[4 * i] * r[i + 1];
+        }
+        if (s11 > 1e-6f && y1 > 0.0f && yy - y1 * y1 / s11 < one) {
+            one = yy - y1 * y1 / s11;
+            qo = q;
+        }
+        if (0.25f * fabsf((float)(q - f4)) < KVDSP_SRP_FAN_APART) continue;
+        const float det = s11 * s22 - s12 * s12;
+        if (!(det > 1e-6f)) continue;
+        const float at = (y1 * s22 - y2 * s12) / det, af = (y2 * s11 - y1 * s12) / det;
+        if (!(at > 0.0f)) continue;
+        const float res = yy - at * y1 - af * y2;
+        if (res < best) {
+            best = res;
+            b = af;
+        }
+    }
+    if (!(best < 3.0e38f) || !(b > 0.0f) || !(best <= KVDSP_SRP_FAN_FIT * one)) return;
+    if (0.25f * fabsf((float)(qo - f4)) < KVDSP_SRP_FAN_OFF) return;
+    for (int j = 0; j < 2 * Lt + 1; ++j) r[j] -= KVDSP_SRP_FAN_TAKE * b * A[C + 4 * (j - Lt) - f4];
+}
+
 /* A steady broadband source (a fan's whoosh) that owns the high band (high_owned) holds its map and its onsets
  * alike, while the talker's speech, which carries far more of its energy lower, still rises over it in the tie
  * band: there the band's readings toward each lag of the longest pair (less their steady part, as tie_standing
@@ -2436,6 +2510,7 @@ static void carry_tie(kvdsp_srp_t *s) {
     const float g0 = s->tie_gain * s->tie_share, g1 = s->tie_gain * s->tie_first_share;
     for (int j = 0; j < nt; ++j)
         r[j] = (s->tie_corr[0][j] - g0 * s->tie_steady[0][j]) + (s->tie_first[0][j] - g1 * s->tie_steady[0][j]);
+    if (s->fine && s->high_owned > 0.0f) fan_lobe_out(s, r);
     /* tie_reading's value less the mirrored lag's, at each whole lag of the band */
     float t[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
     const float w = KVDSP_SRP_CARRY_WEIGHT * s->high_owned;

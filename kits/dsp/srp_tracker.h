@@ -222,6 +222,17 @@ extern "C" {
 #define KVDSP_SRP_CARRY_WEIGHT 2.0f       /* into the longest pair's table by this times high_owned (carry_tie), */
 #define KVDSP_SRP_CARRY_CLIMB 4           /* and the map's choice climbs to the high band's own peak within this many
                                            * grid steps */
+#define KVDSP_SRP_FAN_FRONT 1.0f          /* and there, while that source's steady part in the high band peaks on the
+                                           * longest pair within this many tie-band lags of the centre, the tie band's
+                                           * reading is fitted as its lobe and one at least */
+#define KVDSP_SRP_FAN_APART 1.0f          /* this many lags from it; where the two leave under */
+#define KVDSP_SRP_FAN_FIT 0.7f            /* this share of the misfit of one lobe alone, */
+#define KVDSP_SRP_FAN_OFF 1.0f            /* and that one lobe's best place lies this many lags or more off the
+                                           * source's (a talker at the source reads as one lobe there), */
+#define KVDSP_SRP_FAN_TAKE 0.6f           /* this share of the source's fitted lobe is taken out (fan_lobe_out); */
+#define KVDSP_SRP_FAN_LOBE_PERIOD 7.5f    /* a point source's lobe there, d lags off it: cos(2 pi d / this) */
+#define KVDSP_SRP_FAN_LOBE_WIDTH 4.0f     /* times exp(-(d / this)^2) */
+#define KVDSP_SRP_FAN_LOBE_N (16 * KVDSP_SRP_TIE_MAX_LAG + 1) /* that lobe on a quarter-lag grid, centred */
 #define KVDSP_SRP_SHORT_CARRY_FROM 0.75f /* the short arrays: while the high band's steady share stands over this */
 #define KVDSP_SRP_SHORT_CARRY_SPAN 0.1f  /* (fully this much above it), as far as its steady part is taken out, */
 #define KVDSP_SRP_SHORT_CARRY_WEIGHT 1.0f /* the tie band's first onsets go into the diagonals' tables by this
@@ -532,6 +543,8 @@ typedef struct kvdsp_srp_t {
     int carry_on, carry_slices; /* carry_alpha: high_owned_sm's smoothing per sweep of carry_slices hops */
     float carry_alpha;
     float carried[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];
+    float fan_lobe[KVDSP_SRP_FAN_LOBE_N]; /* a point source's lobe in the tie band, entry k at (k - N / 2) / 4 lags */
+    float fan_s11[8 * KVDSP_SRP_TIE_MAX_LAG - 7]; /* its sums of squares over the band's inner lags, per quarter lag */
     /* the fine band (the long arrays, see carry_tie): its two band-passes' state per microphone of the longest
      * pair (last two inputs, then each section's last two outputs), its sign bits as the tie band's, whether the
      * next observation reads it, the observations it has read in a row, its steady level and correlations (all

@@ -2360,6 +2360,36 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerBesideAFullBandFanFiveDecibelsUnde
     }
 }
 
+// Talkers 1.7 m from the Drasken in the middle of a room, a fan (its whoosh and blade-pass hum) 2 m away near the
+// front, 5 dB under them: the fan owns the high band, and the tie band, which carries the talker, reads him and the
+// fan as one broad lobe between the two, whose top lies some 30 degrees short of him. Talkers at +-70..75 beside
+// the fan at +-5 are read within 20 degrees by the strongest track over the hops from 0.75 s on, not at the point
+// between; talkers nearer the front beside it, whose lobe and the fan's are one, stay within 10.
+TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtTheSideNotBetweenHimAndAFanNearTheFront) {
+    struct Case {
+        double az, fan_az, bound;
+        bool german;
+        int text;  // the speech's draw
+        std::uint32_t seed;
+    };
+    const RoomCase rc = own_room("F middle", {5.8, 2.9, 5.2}, 0.60, false, 4472);
+    const Case cases[] = {
+        {75.0, 5.0, 20.0, true, 12, 4576},  {-70.0, -5.0, 20.0, true, 10, 4574}, {-70.0, -5.0, 20.0, true, 12, 4576},
+        {70.0, 5.0, 20.0, false, 22, 4573}, {-20.0, 5.0, 10.0, false, 24, 4575}, {25.0, 5.0, 10.0, true, 8, 4572},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "talker " << c.az << " fan " << c.fan_az);
+        const double seconds = 3.0;
+        const std::vector<float> talk = c.german ? german_speech(c.text, seconds) : family_speech(c.text, seconds);
+        std::vector<float> fan = fan_signal(talk.size(), c.seed);
+        second_order_section(fan, true, 60.0);
+        const Vec3 u = room::array_direction(c.az, 0.0);
+        const Parts p = talker_beside(board_capsules(Board::Drasken), rc, talk, {u, 1.7}, fan,
+                                      {room::array_direction(c.fan_az, 0.0), 2.0}, 5.0, c.seed);
+        EXPECT_LE(tracker_error_deg(Board::Drasken, p.sum(), u, 0.75), c.bound);
+    }
+}
+
 // Talkers 1.7 m from the Halvek beside a whoosh 2 m away at their height, 70 degrees from them toward the front and
 // 5 dB under them, near a wall and in the middle of a room: the whoosh holds most of the high band, where the
 // talker stands under it nearly all the time, and the strongest track reads each talker, not the whoosh or a point
