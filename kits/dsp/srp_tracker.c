@@ -233,13 +233,20 @@ static void fine_setup(kvdsp_srp_t *s) {
         const float d = 0.25f * (float)(k - KVDSP_SRP_FAN_LOBE_N / 2), e = d / KVDSP_SRP_FAN_LOBE_WIDTH;
         s->fan_lobe[k] = cosf(6.2831853f * d / KVDSP_SRP_FAN_LOBE_PERIOD) * expf(-e * e);
     }
-    /* each of fan_lobe_out's lobes' sum of squares over the tie band's lags 1 - Lt .. Lt - 1 */
+    /* each of fan_lobe_out's lobes' sum of squares over the tie band's lags 1 - Lt .. Lt - 1, and its products there
+     * with the lobe at each of the source's places near the front */
     const int Lt = s->tie_lag, C = KVDSP_SRP_FAN_LOBE_N / 2;
     for (int q = -4 * (Lt - 1); q <= 4 * (Lt - 1) && Lt >= 2; ++q) {
         const float *p1 = s->fan_lobe + C + 4 * (1 - Lt) - q;
         float s11 = 0.0f;
         for (int i = 0; i < 2 * Lt - 1; ++i) s11 += p1[4 * i] * p1[4 * i];
         s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)] = s11;
+        for (int f4 = -KVDSP_SRP_FAN_FRONT; f4 <= KVDSP_SRP_FAN_FRONT; ++f4) {
+            const float *p2 = s->fan_lobe + C + 4 * (1 - Lt) - f4;
+            float s12 = 0.0f;
+            for (int i = 0; i < 2 * Lt - 1; ++i) s12 += p1[4 * i] * p2[4 * i];
+            s->fan_s12[f4 + KVDSP_SRP_FAN_FRONT][q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)] = s12;
+        }
     }
 }
 
@@ -2438,10 +2445,10 @@ static const float *high_read(kvdsp_srp_t *s) {
 }
 
 /* Beside a steady broadband source near the front (a fan's whoosh: its steady part in the high band peaks on the
- * longest pair within KVDSP_SRP_FAN_FRONT tie-band lags of the centre) a talker at the side 5 dB over it reads in
- * the tie band as one broad lobe between the two, short of him: the source's share rises with his syllables, and
- * its lobe, as broad as his, merges with his, while the steady part taken out holds only its level between them.
- * The reading r (whole lags -Lt .. Lt, less its steady part) is fitted, over lags 1 - Lt .. Lt - 1, as a point
+ * longest pair within KVDSP_SRP_FAN_FRONT quarters of a tie-band lag of the centre) a talker at the side 5 dB over
+ * it reads in the tie band as one broad lobe between the two, short of him: the source's share rises with his
+ * syllables, and its lobe, as broad as his, merges with his, while the steady part taken out holds only its level
+ * between them. The reading r (whole lags -Lt .. Lt, less its steady part) is fitted, over lags 1 - Lt .. Lt - 1, as a point
  * source's lobe (fan_lobe) at the source's lag plus one at each quarter lag at least KVDSP_SRP_FAN_APART from it,
  * by least squares; where the best pair leaves under KVDSP_SRP_FAN_FIT of the misfit of one lobe alone at its best
  * place (a talker alone, or beside the source, reads as one lobe), both stand positive and that one lobe's place
@@ -2456,16 +2463,14 @@ static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
     for (int j = 1; j < 2 * L0 + 1; ++j)
         if (hs[j] > hs[jm]) jm = j;
     const int f4 = jm - L0; /* the source's lag in quarters of the tie band's */
-    if (fabsf(0.25f * (float)f4) > KVDSP_SRP_FAN_FRONT || Lt < 2) return;
-    const float *A = s->fan_lobe;
+    if (f4 < -KVDSP_SRP_FAN_FRONT || f4 > KVDSP_SRP_FAN_FRONT || Lt < 2) return;
+    const float *A = s->fan_lobe, *t12 = s->fan_s12[f4 + KVDSP_SRP_FAN_FRONT] + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1);
     const int m = 2 * Lt - 1; /* lags 1 - Lt .. Lt - 1 */
-    float p2[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
     float s22 = 0.0f, y2 = 0.0f, yy = 0.0f;
     for (int i = 0; i < m; ++i) {
-        const float y = r[i + 1];
-        p2[i] = A[C + 4 * (i + 1 - Lt) - f4];
-        s22 += p2[i] * p2[i];
-        y2 += p2[i] * y;
+        const float y = r[i + 1], p2 = A[C + 4 * (i + 1 - Lt) - f4];
+        s22 += p2 * p2;
+        y2 += p2 * y;
         yy += y * y;
     }
     float best = 3.0e38f, one = 3.0e38f, b = 0.0f;
@@ -2474,11 +2479,9 @@ static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
         /* the lobe at q / 4 lags, every fourth entry of the table from lag 1 - Lt on */
         const float *p1 = A + C + 4 * (1 - Lt) - q;
         const float s11 = s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)];
-        float s12 = 0.0f, y1 = 0.0f;
-        for (int i = 0; i < m; ++i) {
-            s12 += p1[4 * i] * p2[i];
-            y1 += p1[4 * i] * r[i + 1];
-        }
+        const float s12 = t12[q];
+        float y1 = 0.0f;
+        for (int i = 0; i < m; ++i) y1 += p1[4 * i] * r[i + 1];
         if (s11 > 1e-6f && y1 > 0.0f && yy - y1 * y1 / s11 < one) {
             one = yy - y1 * y1 / s11;
             qo = q;

@@ -222,9 +222,9 @@ extern "C" {
 #define KVDSP_SRP_CARRY_WEIGHT 2.0f       /* into the longest pair's table by this times high_owned (carry_tie), */
 #define KVDSP_SRP_CARRY_CLIMB 4           /* and the map's choice climbs to the high band's own peak within this many
                                            * grid steps */
-#define KVDSP_SRP_FAN_FRONT 1.0f          /* and there, while that source's steady part in the high band peaks on the
-                                           * longest pair within this many tie-band lags of the centre, the tie band's
-                                           * reading is fitted as its lobe and one at least */
+#define KVDSP_SRP_FAN_FRONT 4             /* and there, while that source's steady part in the high band peaks on the
+                                           * longest pair within this many quarters of a tie-band lag of the centre, the
+                                           * tie band's reading is fitted as its lobe and one at least */
 #define KVDSP_SRP_FAN_APART 1.0f          /* this many lags from it; where the two leave under */
 #define KVDSP_SRP_FAN_FIT 0.7f            /* this share of the misfit of one lobe alone, */
 #define KVDSP_SRP_FAN_OFF 1.0f            /* and that one lobe's best place lies this many lags or more off the
@@ -545,6 +545,9 @@ typedef struct kvdsp_srp_t {
     float carried[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];
     float fan_lobe[KVDSP_SRP_FAN_LOBE_N]; /* a point source's lobe in the tie band, entry k at (k - N / 2) / 4 lags */
     float fan_s11[8 * KVDSP_SRP_TIE_MAX_LAG - 7]; /* its sums of squares over the band's inner lags, per quarter lag */
+    /* its products with the lobe at the source's lag over those lags, per quarter lag of the source near the
+     * front and of the lobe */
+    float fan_s12[2 * KVDSP_SRP_FAN_FRONT + 1][8 * KVDSP_SRP_TIE_MAX_LAG - 7];
     /* the fine band (the long arrays, see carry_tie): its two band-passes' state per microphone of the longest
      * pair (last two inputs, then each section's last two outputs), its sign bits as the tie band's, whether the
      * next observation reads it, the observations it has read in a row, its steady level and correlations (all
