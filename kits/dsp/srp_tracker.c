@@ -2448,13 +2448,13 @@ static const float *high_read(kvdsp_srp_t *s) {
  * longest pair within KVDSP_SRP_FAN_FRONT quarters of a tie-band lag of the centre) a talker at the side 5 dB over
  * it reads in the tie band as one broad lobe between the two, short of him: the source's share rises with his
  * syllables, and its lobe, as broad as his, merges with his, while the steady part taken out holds only its level
- * between them. The reading r (whole lags -Lt .. Lt, less its steady part) is fitted, over lags 1 - Lt .. Lt - 1, as a point
- * source's lobe (fan_lobe) at the source's lag plus one at each quarter lag at least KVDSP_SRP_FAN_APART from it,
- * by least squares; where the best pair leaves under KVDSP_SRP_FAN_FIT of the misfit of one lobe alone at its best
- * place (a talker alone, or beside the source, reads as one lobe), both stand positive and that one lobe's place
- * lies at least KVDSP_SRP_FAN_OFF from the source's, KVDSP_SRP_FAN_TAKE of the source's fitted lobe comes out of
- * r. A talker at the source reads as one lobe at its lag, and a strong reflection of his off to one side then fits
- * as the second lobe: were the source's lobe taken out there, his own would go with it; the merged lobe of a
+ * between them. The reading r (whole lags -Lt .. Lt, less its steady part) is fitted, over lags 1 - Lt .. Lt - 1, as
+ * a point source's lobe (fan_lobe) at the source's lag plus one at each quarter lag at least KVDSP_SRP_FAN_APART
+ * from it, by least squares; where the best pair leaves under KVDSP_SRP_FAN_FIT of the misfit of one lobe alone at
+ * its best place (a talker alone, or beside the source, reads as one lobe), both stand positive and that one lobe's
+ * place lies at least KVDSP_SRP_FAN_OFF from the source's, KVDSP_SRP_FAN_TAKE of the source's fitted lobe comes out
+ * of r. A talker at the source reads as one lobe at its lag, and a strong reflection of his off to one side then
+ * fits as the second lobe: were the source's lobe taken out there, his own would go with it; the merged lobe of a
  * talker at the side and the source stands well off the source, toward him. */
 static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
     const int Lt = s->tie_lag, L0 = s->lag_max[0], C = KVDSP_SRP_FAN_LOBE_N / 2;
