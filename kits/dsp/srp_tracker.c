@@ -229,22 +229,23 @@ static void fine_setup(kvdsp_srp_t *s) {
     s->fine_a2 = (float)((1.0 - alpha) / n0);
     s->fine_f0 = (float)f0;
     s->fine = 1;
+    const int lobe_mid = KVDSP_SRP_FAN_LOBE_N / 2;
     for (int k = 0; k < KVDSP_SRP_FAN_LOBE_N; ++k) {
-        const float d = 0.25f * (float)(k - KVDSP_SRP_FAN_LOBE_N / 2), e = d / KVDSP_SRP_FAN_LOBE_WIDTH;
+        const float d = 0.25f * (float)(k - lobe_mid), e = d / KVDSP_SRP_FAN_LOBE_WIDTH;
         s->fan_lobe[k] = cosf(6.2831853f * d / KVDSP_SRP_FAN_LOBE_PERIOD) * expf(-e * e);
     }
     /* each of fan_lobe_out's lobes' sum of squares over the tie band's lags 1 - Lt .. Lt - 1, and its products there
      * with the lobe at each of the source's places near the front */
     const int Lt = s->tie_lag, C = KVDSP_SRP_FAN_LOBE_N / 2;
     for (int q = -4 * (Lt - 1); q <= 4 * (Lt - 1) && Lt >= 2; ++q) {
-        const float *p1 = s->fan_lobe + C + 4 * (1 - Lt) - q;
+        const float *p1 = s->fan_lobe + (C + 4 * (1 - Lt) - q);
         float s11 = 0.0f;
-        for (int i = 0; i < 2 * Lt - 1; ++i) s11 += p1[4 * i] * p1[4 * i];
+        for (int i = 0, o = 0; i < 2 * Lt - 1; ++i, o += 4) s11 += p1[o] * p1[o];
         s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)] = s11;
         for (int f4 = -KVDSP_SRP_FAN_FRONT; f4 <= KVDSP_SRP_FAN_FRONT; ++f4) {
-            const float *p2 = s->fan_lobe + C + 4 * (1 - Lt) - f4;
+            const float *p2 = s->fan_lobe + (C + 4 * (1 - Lt) - f4);
             float s12 = 0.0f;
-            for (int i = 0; i < 2 * Lt - 1; ++i) s12 += p1[4 * i] * p2[4 * i];
+            for (int i = 0, o = 0; i < 2 * Lt - 1; ++i, o += 4) s12 += p1[o] * p2[o];
             s->fan_s12[f4 + KVDSP_SRP_FAN_FRONT][q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)] = s12;
         }
     }
@@ -2464,7 +2465,7 @@ static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
         if (hs[j] > hs[jm]) jm = j;
     const int f4 = jm - L0; /* the source's lag in quarters of the tie band's */
     if (f4 < -KVDSP_SRP_FAN_FRONT || f4 > KVDSP_SRP_FAN_FRONT || Lt < 2) return;
-    const float *A = s->fan_lobe, *t12 = s->fan_s12[f4 + KVDSP_SRP_FAN_FRONT] + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1);
+    const float *A = s->fan_lobe, *t12 = s->fan_s12[f4 + KVDSP_SRP_FAN_FRONT] + (ptrdiff_t)4 * (KVDSP_SRP_TIE_MAX_LAG - 1);
     const int m = 2 * Lt - 1; /* lags 1 - Lt .. Lt - 1 */
     float s22 = 0.0f, y2 = 0.0f, yy = 0.0f;
     for (int i = 0; i < m; ++i) {
@@ -2477,11 +2478,11 @@ static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
     int qo = f4; /* where one lobe alone fits best */
     for (int q = -4 * (Lt - 1); q <= 4 * (Lt - 1); ++q) {
         /* the lobe at q / 4 lags, every fourth entry of the table from lag 1 - Lt on */
-        const float *p1 = A + C + 4 * (1 - Lt) - q;
+        const float *p1 = A + (C + 4 * (1 - Lt) - q);
         const float s11 = s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)];
         const float s12 = t12[q];
         float y1 = 0.0f;
-        for (int i = 0; i < m; ++i) y1 += p1[4 * i] * r[i + 1];
+        for (int i = 0, o = 0; i < m; ++i, o += 4) y1 += p1[o] * r[i + 1];
         if (s11 > 1e-6f && y1 > 0.0f && yy - y1 * y1 / s11 < one) {
             one = yy - y1 * y1 / s11;
             qo = q;
