@@ -229,6 +229,26 @@ static void fine_setup(kvdsp_srp_t *s) {
     s->fine_a2 = (float)((1.0 - alpha) / n0);
     s->fine_f0 = (float)f0;
     s->fine = 1;
+    const int lobe_mid = KVDSP_SRP_FAN_LOBE_N / 2;
+    for (int k = 0; k < KVDSP_SRP_FAN_LOBE_N; ++k) {
+        const float d = 0.25f * (float)(k - lobe_mid), e = d / KVDSP_SRP_FAN_LOBE_WIDTH;
+        s->fan_lobe[k] = cosf(6.2831853f * d / KVDSP_SRP_FAN_LOBE_PERIOD) * expf(-e * e);
+    }
+    /* each of fan_lobe_out's lobes' sum of squares over the tie band's lags 1 - Lt .. Lt - 1, and its products there
+     * with the lobe at each of the source's places near the front */
+    const int Lt = s->tie_lag, C = KVDSP_SRP_FAN_LOBE_N / 2;
+    for (int q = -4 * (Lt - 1); q <= 4 * (Lt - 1) && Lt >= 2; ++q) {
+        const float *p1 = s->fan_lobe + (C + 4 * (1 - Lt) - q);
+        float s11 = 0.0f;
+        for (int i = 0, o = 0; i < 2 * Lt - 1; ++i, o += 4) s11 += p1[o] * p1[o];
+        s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)] = s11;
+        for (int f4 = -KVDSP_SRP_FAN_FRONT; f4 <= KVDSP_SRP_FAN_FRONT; ++f4) {
+            const float *p2 = s->fan_lobe + (C + 4 * (1 - Lt) - f4);
+            float s12 = 0.0f;
+            for (int i = 0, o = 0; i < 2 * Lt - 1; ++i, o += 4) s12 += p1[o] * p2[o];
+            s->fan_s12[f4 + KVDSP_SRP_FAN_FRONT][q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)] = s12;
+        }
+    }
 }
 
 int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
@@ -834,9 +854,12 @@ static float tie_weight(const kvdsp_srp_t *s) {
     /* not as far as the high band's steady part is taken out: a broadband steady source (a fan) that holds the high
      * band, where the talker's speech falls faster than its noise, holds the tie band too, whose readings are
      * already less its steady part, and the tie band's onsets are then what is left of the talker. Not for a
-     * narrow band (its sign bits correlated far out): one inside the tie band holds its onsets too */
-    const float high = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f) *
-                       kvdsp_clampf(1.0f - s->nt_tonal / KVDSP_SRP_NOTCH_NEAR_TONAL, 0.0f, 1.0f);
+     * narrow band (its sign bits correlated far out): one inside the tie band holds its onsets too. Nor, on the
+     * short arrays, as far as the high band's top sits on such a source (top_steady): left in, it is the source's
+     * own peak, and the tie band's onsets are what is left to read the talker by */
+    float high = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f) *
+                 kvdsp_clampf(1.0f - s->nt_tonal / KVDSP_SRP_NOTCH_NEAR_TONAL, 0.0f, 1.0f);
+    if (s->top_steady > high) high = s->top_steady;
     return kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * (1.0f - high) * s->tie_gain * s->tie_share, 0.0f, 1.0f);
 }
 
@@ -1530,6 +1553,39 @@ static int next_peak(const kvdsp_srp_t *s, int n_cand, const int *peak, int n) {
 
 static int climb_high(const kvdsp_srp_t *s, int g);
 
+static float pair_tops(const kvdsp_srp_t *s, const float *corr);
+
+/* The high band's steady correlation toward u, summed over the pairs, over the sum of its highest on each pair
+ * (`tops`, pair_tops of it): near 1 where the steady source lies. */
+static float steady_at(const kvdsp_srp_t *s, const float *u, float tops) {
+    float at = 0.0f;
+    for (int p = 0; p < s->n_eval; ++p) at += corr_at(s->high_steady + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
+    return at / tops;
+}
+
+/* How far the short arrays' top peak u sits on a steady source that owns the high band: its steady share of the
+ * observations (high_share) from KVDSP_SRP_SHORT_TOP_SHARE, fully KVDSP_SRP_SHORT_TOP_SHARE_SPAN above it, and the
+ * steady correlation toward u (steady_at) from KVDSP_SRP_SHORT_TOP_AT, fully KVDSP_SRP_SHORT_TOP_AT_SPAN above it.
+ * A fan's whoosh 5 - 10 dB under a talker beside it holds the high band over nearly all of his syllables, and as far
+ * as its level wanders from window to window or holds less of the band's mean its steady part stays in: the top is
+ * then the fan's own peak, and his stands lower only for the fan's share of the band. *at gets steady_at there. */
+static float top_on_steady(const kvdsp_srp_t *s, const float *u, float *tops, float *at) {
+    *tops = *at = 0.0f;
+    const float own = kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_TOP_SHARE) / KVDSP_SRP_SHORT_TOP_SHARE_SPAN, 0.0f, 1.0f);
+    if (!(own > 0.0f)) return 0.0f;
+    *tops = pair_tops(s, s->high_steady);
+    if (!(*tops > 0.0f)) return 0.0f;
+    *at = steady_at(s, u, *tops);
+    /* and only as far as the steady correlation stands as high as a source's at one place (its pairs' highest from
+     * KVDSP_SRP_SHORT_TOP_HEIGHT on average, fully from KVDSP_SRP_STEADY_FROM): under the capsules' own noise a
+     * walker's room tail holds the band's steady part at the lags he has just left, far lower, and read as a source
+     * it turned the choice to a peak behind him */
+    const float height = kvdsp_clampf((*tops / (float)s->n_eval - KVDSP_SRP_SHORT_TOP_HEIGHT) /
+                                          (KVDSP_SRP_STEADY_FROM - KVDSP_SRP_SHORT_TOP_HEIGHT),
+                                      0.0f, 1.0f);
+    return own * height * kvdsp_clampf((*at - KVDSP_SRP_SHORT_TOP_AT) / KVDSP_SRP_SHORT_TOP_AT_SPAN, 0.0f, 1.0f);
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -1661,11 +1717,21 @@ static void refresh(kvdsp_srp_t *s) {
          * long arrays' side choice reads those alone) */
         const float flat = s->tie_short ? 1.0f : kvdsp_clampf(top / KVDSP_SRP_TIE_FLAT, 0.0f, 1.0f);
         int stood = 0;
+        /* On the short arrays, as far as the top sits on a steady source (top_on_steady), a peak that reads the
+         * source's steady correlation KVDSP_SRP_SHORT_TOP_OFF less than the top does needs that much less of the
+         * top's height, down to none (its share and shortfall both scaled by 1 - top_steady): the tie band's onsets
+         * choose */
+        float tops = 0.0f, top_at = 0.0f;
+        s->top_steady = s->tie_short ? top_on_steady(s, s->grid[peak[0]], &tops, &top_at) : 0.0f;
         for (int k = 1; k < n_peaks; ++k) {
             const float share = (s->map[peak[k]] - m) / top;
             const float xk = s->grid[peak[k]][0], x0 = s->grid[peak[0]][0];
             const int inward = xk * x0 >= 0.0f && fabsf(xk) <= fabsf(x0);
-            if (share < KVDSP_SRP_TIE_SHARE * (inward ? 1.0f : flat)) continue;
+            /* the short arrays' scale of the top's height (1: fully) */
+            float lower = 1.0f;
+            if (s->top_steady > 0.0f && steady_at(s, s->grid[peak[k]], tops) < top_at - KVDSP_SRP_SHORT_TOP_OFF)
+                lower = 1.0f - s->top_steady;
+            if (share < KVDSP_SRP_TIE_SHARE * (s->tie_short ? lower : inward ? 1.0f : flat)) continue;
             if (!read) {
                 /* the short arrays read the first onsets' part alone (see tie_standing). With the notch on at the
                  * centre the tie band read, on the long arrays, the steady part goes whole: what the notch leaves of
@@ -1688,7 +1754,7 @@ static void refresh(kvdsp_srp_t *s) {
                 read = 1;
             }
             const float r = tie_standing(s, s->grid[peak[k]]);
-            const float q = inward || r < KVDSP_SRP_TIE_CLEAR ? 1.0f : flat;
+            const float q = s->tie_short ? lower : inward || r < KVDSP_SRP_TIE_CLEAR ? 1.0f : flat;
             if (k < 3 && share >= KVDSP_SRP_TIE_SHARE) stood = 1;
             if (share < KVDSP_SRP_TIE_SHARE * q) continue;
             stand[k] = r - KVDSP_SRP_TIE_DEFICIT * q * (1.0f - share);
@@ -1713,7 +1779,8 @@ static void refresh(kvdsp_srp_t *s) {
                 for (int c = -1; c < n_contend; ++c) {
                     const int k = c < 0 ? 0 : contend[c];
                     if (k != plain && s->grid[peak[k]][0] * side < 0.0f) continue;
-                    const float t = stand[k] + tie_shape(s, s->grid[peak[k]]);
+                    /* the top's shape is the steady source's own as far as it sits on one */
+                    const float t = stand[k] + (k == 0 ? 1.0f - s->top_steady : 1.0f) * tie_shape(s, s->grid[peak[k]]);
                     if (t > best) {
                         best = t;
                         win = k;
@@ -1729,7 +1796,9 @@ static void refresh(kvdsp_srp_t *s) {
             for (int k = 0; k < 3; ++k) s->side_votes[k] *= KVDSP_SRP_SIDE_MEMORY;
             s->side_votes[1 + note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SIDE_WIDE)] += 1.0f;
         }
-        if (s->tie_short && read && !s->notch) {
+        /* not for a choice the tie band made off a top on a steady source: the source at the side holds the side's
+         * reads as it holds the top */
+        if (s->tie_short && read && !s->notch && !(win > 0 && s->top_steady > 0.0f)) {
             win = short_side_stay(s, peak, n_peaks, short_side_choice(s, peak, n_peaks, stand, m, top, win));
             (void)note_side(s, s->grid[peak[win]][0], KVDSP_SRP_SHORT_SIDE_WIDE);
         }
@@ -2318,8 +2387,16 @@ static const float *high_read(kvdsp_srp_t *s) {
         (s->tie_short ? KVDSP_SRP_SHORT_HELD_LESS *
                             kvdsp_clampf((level - KVDSP_SRP_SHORT_HELD_LEVEL) / KVDSP_SRP_SHORT_HELD_SPAN, 0.0f, 1.0f)
                       : 0.0f);
-    const float by_held =
+    /* on the short arrays, as far as the steady source owns the band (its steady share of the observations from
+     * KVDSP_SRP_SHORT_OWNED_FROM, fully KVDSP_SRP_SHORT_OWNED_SPAN above it), whatever share of the band's mean level
+     * it holds and however its level wanders (below): a fan's whoosh that holds the band over a talker's syllables
+     * as well as between them, its level rising and falling by a few dB from one second to the next */
+    const float owned =
+        s->tie_short ? kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_OWNED_FROM) / KVDSP_SRP_SHORT_OWNED_SPAN, 0.0f, 1.0f)
+                     : 0.0f;
+    float by_held =
         kvdsp_clampf((held - held_from) / (KVDSP_SRP_HIGH_HELD_FULL - KVDSP_SRP_HIGH_HELD_FROM), 0.0f, 1.0f);
+    if (owned > by_held) by_held = owned;
     /* on the long arrays a long room's tail over the capsules' own noise holds the band's floor too, its steady
      * part reading up to KVDSP_SRP_LONG_STEADY_FROM: only what stands above that is a steady source */
     const float from = s->tie_short ? KVDSP_SRP_STEADY_FROM : KVDSP_SRP_LONG_STEADY_FROM;
@@ -2327,10 +2404,12 @@ static const float *high_read(kvdsp_srp_t *s) {
     /* a talker's own reverberation in a long room holds the band's least level in the last few windows as
      * steadily as a fan, but over a longer while it follows his speech up and down: a steady source's level
      * stays within KVDSP_SRP_HIGH_FLOOR_SPREAD of itself there */
-    if (s->high_gain > 0.0f)
-        s->high_gain *= kvdsp_clampf(((level < 0.0f ? high_level(s) : level) - KVDSP_SRP_HIGH_FLOOR_SPREAD) /
-                                         (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f,
-                                     0.0f, 1.0f);
+    if (s->high_gain > 0.0f) {
+        const float spread = kvdsp_clampf(((level < 0.0f ? high_level(s) : level) - KVDSP_SRP_HIGH_FLOOR_SPREAD) /
+                                              (1.0f - KVDSP_SRP_HIGH_FLOOR_SPREAD) * 2.0f,
+                                          0.0f, 1.0f);
+        s->high_gain *= owned + (1.0f - owned) * spread;
+    }
     /* how far a steady source owns the band while the track holds it (the long arrays, see carry_tie) */
     float own = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f);
     if (s->high_gain > 0.0f && !s->tie_short) {
@@ -2366,6 +2445,64 @@ static const float *high_read(kvdsp_srp_t *s) {
     return s->high_eff;
 }
 
+/* Beside a steady broadband source near the front (a fan's whoosh: its steady part in the high band peaks on the
+ * longest pair within KVDSP_SRP_FAN_FRONT quarters of a tie-band lag of the centre) a talker at the side 5 dB over
+ * it reads in the tie band as one broad lobe between the two, short of him: the source's share rises with his
+ * syllables, and its lobe, as broad as his, merges with his, while the steady part taken out holds only its level
+ * between them. The reading r (whole lags -Lt .. Lt, less its steady part) is fitted, over lags 1 - Lt .. Lt - 1, as
+ * a point source's lobe (fan_lobe) at the source's lag plus one at each quarter lag at least KVDSP_SRP_FAN_APART
+ * from it, by least squares; where the best pair leaves under KVDSP_SRP_FAN_FIT of the misfit of one lobe alone at
+ * its best place (a talker alone, or beside the source, reads as one lobe), both stand positive and that one lobe's
+ * place lies at least KVDSP_SRP_FAN_OFF from the source's, KVDSP_SRP_FAN_TAKE of the source's fitted lobe comes out
+ * of r. A talker at the source reads as one lobe at its lag, and a strong reflection of his off to one side then
+ * fits as the second lobe: were the source's lobe taken out there, his own would go with it; the merged lobe of a
+ * talker at the side and the source stands well off the source, toward him. */
+static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
+    const int Lt = s->tie_lag, L0 = s->lag_max[0], C = KVDSP_SRP_FAN_LOBE_N / 2;
+    const float *hs = s->high_steady + s->off[0];
+    int jm = 0;
+    for (int j = 1; j < 2 * L0 + 1; ++j)
+        if (hs[j] > hs[jm]) jm = j;
+    const int f4 = jm - L0; /* the source's lag in quarters of the tie band's */
+    if (f4 < -KVDSP_SRP_FAN_FRONT || f4 > KVDSP_SRP_FAN_FRONT || Lt < 2) return;
+    const float *A = s->fan_lobe, *t12 = s->fan_s12[f4 + KVDSP_SRP_FAN_FRONT] + (ptrdiff_t)4 * (KVDSP_SRP_TIE_MAX_LAG - 1);
+    const int m = 2 * Lt - 1; /* lags 1 - Lt .. Lt - 1 */
+    float s22 = 0.0f, y2 = 0.0f, yy = 0.0f;
+    for (int i = 0; i < m; ++i) {
+        const float y = r[i + 1], p2 = A[C + 4 * (i + 1 - Lt) - f4];
+        s22 += p2 * p2;
+        y2 += p2 * y;
+        yy += y * y;
+    }
+    float best = 3.0e38f, one = 3.0e38f, b = 0.0f;
+    int qo = f4; /* where one lobe alone fits best */
+    for (int q = -4 * (Lt - 1); q <= 4 * (Lt - 1); ++q) {
+        /* the lobe at q / 4 lags, every fourth entry of the table from lag 1 - Lt on */
+        const float *p1 = A + (C + 4 * (1 - Lt) - q);
+        const float s11 = s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)];
+        const float s12 = t12[q];
+        float y1 = 0.0f;
+        for (int i = 0, o = 0; i < m; ++i, o += 4) y1 += p1[o] * r[i + 1];
+        if (s11 > 1e-6f && y1 > 0.0f && yy - y1 * y1 / s11 < one) {
+            one = yy - y1 * y1 / s11;
+            qo = q;
+        }
+        if (0.25f * fabsf((float)(q - f4)) < KVDSP_SRP_FAN_APART) continue;
+        const float det = s11 * s22 - s12 * s12;
+        if (!(det > 1e-6f)) continue;
+        const float at = (y1 * s22 - y2 * s12) / det, af = (y2 * s11 - y1 * s12) / det;
+        if (!(at > 0.0f)) continue;
+        const float res = yy - at * y1 - af * y2;
+        if (res < best) {
+            best = res;
+            b = af;
+        }
+    }
+    if (!(best < 3.0e38f) || !(b > 0.0f) || !(best <= KVDSP_SRP_FAN_FIT * one)) return;
+    if (0.25f * fabsf((float)(qo - f4)) < KVDSP_SRP_FAN_OFF) return;
+    for (int j = 0; j < 2 * Lt + 1; ++j) r[j] -= KVDSP_SRP_FAN_TAKE * b * A[C + 4 * (j - Lt) - f4];
+}
+
 /* A steady broadband source (a fan's whoosh) that owns the high band (high_owned) holds its map and its onsets
  * alike, while the talker's speech, which carries far more of its energy lower, still rises over it in the tie
  * band: there the band's readings toward each lag of the longest pair (less their steady part, as tie_standing
@@ -2377,6 +2514,7 @@ static void carry_tie(kvdsp_srp_t *s) {
     const float g0 = s->tie_gain * s->tie_share, g1 = s->tie_gain * s->tie_first_share;
     for (int j = 0; j < nt; ++j)
         r[j] = (s->tie_corr[0][j] - g0 * s->tie_steady[0][j]) + (s->tie_first[0][j] - g1 * s->tie_steady[0][j]);
+    if (s->fine && s->high_owned > 0.0f) fan_lobe_out(s, r);
     /* tie_reading's value less the mirrored lag's, at each whole lag of the band */
     float t[2 * KVDSP_SRP_TIE_MAX_LAG + 1];
     const float w = KVDSP_SRP_CARRY_WEIGHT * s->high_owned;

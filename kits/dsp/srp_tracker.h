@@ -222,10 +222,30 @@ extern "C" {
 #define KVDSP_SRP_CARRY_WEIGHT 2.0f       /* into the longest pair's table by this times high_owned (carry_tie), */
 #define KVDSP_SRP_CARRY_CLIMB 4           /* and the map's choice climbs to the high band's own peak within this many
                                            * grid steps */
+#define KVDSP_SRP_FAN_FRONT 4             /* and there, while that source's steady part in the high band peaks on the
+                                           * longest pair within this many quarters of a tie-band lag of the centre, the
+                                           * tie band's reading is fitted as its lobe and one at least */
+#define KVDSP_SRP_FAN_APART 1.0f          /* this many lags from it; where the two leave under */
+#define KVDSP_SRP_FAN_FIT 0.7f            /* this share of the misfit of one lobe alone, */
+#define KVDSP_SRP_FAN_OFF 1.0f            /* and that one lobe's best place lies this many lags or more off the
+                                           * source's (a talker at the source reads as one lobe there), */
+#define KVDSP_SRP_FAN_TAKE 0.6f           /* this share of the source's fitted lobe is taken out (fan_lobe_out); */
+#define KVDSP_SRP_FAN_LOBE_PERIOD 7.5f    /* a point source's lobe there, d lags off it: cos(2 pi d / this) */
+#define KVDSP_SRP_FAN_LOBE_WIDTH 4.0f     /* times exp(-(d / this)^2) */
+#define KVDSP_SRP_FAN_LOBE_N (16 * KVDSP_SRP_TIE_MAX_LAG + 1) /* that lobe on a quarter-lag grid, centred */
 #define KVDSP_SRP_SHORT_CARRY_FROM 0.75f /* the short arrays: while the high band's steady share stands over this */
 #define KVDSP_SRP_SHORT_CARRY_SPAN 0.1f  /* (fully this much above it), as far as its steady part is taken out, */
 #define KVDSP_SRP_SHORT_CARRY_WEIGHT 1.0f /* the tie band's first onsets go into the diagonals' tables by this
                                            * (see carry_short) */
+#define KVDSP_SRP_SHORT_OWNED_FROM 0.8f   /* the short arrays: while the high band's steady share stands over this */
+#define KVDSP_SRP_SHORT_OWNED_SPAN 0.1f   /* (fully this much above it) its steady part comes out at any held share
+                                           * and however its level wanders (see high_read) */
+#define KVDSP_SRP_SHORT_TOP_SHARE 0.7f    /* the short arrays' top on a steady source: its steady share from this, */
+#define KVDSP_SRP_SHORT_TOP_SHARE_SPAN 0.1f /* fully this much above it, */
+#define KVDSP_SRP_SHORT_TOP_AT 0.6f       /* and the steady correlation toward the top from this share of its */
+#define KVDSP_SRP_SHORT_TOP_AT_SPAN 0.2f  /* highest, fully this much above it; a peak reading it */
+#define KVDSP_SRP_SHORT_TOP_OFF 0.3f      /* this much lower then needs less of the top's height (see refresh); */
+#define KVDSP_SRP_SHORT_TOP_HEIGHT 0.05f  /* while the steady correlation's highest stands over this on average */
 #define KVDSP_SRP_FINE_LO_HZ 2200.0f      /* the long arrays' fine band: two second-order band-passes between these */
 #define KVDSP_SRP_FINE_HI_HZ 3500.0f      /* at half the rate, on the longest pair, read while a steady */
 #define KVDSP_SRP_FINE_FROM 0.1f          /* source owns the high band (high_owned_sm over this), */
@@ -523,6 +543,11 @@ typedef struct kvdsp_srp_t {
     int carry_on, carry_slices; /* carry_alpha: high_owned_sm's smoothing per sweep of carry_slices hops */
     float carry_alpha;
     float carried[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];
+    float fan_lobe[KVDSP_SRP_FAN_LOBE_N]; /* a point source's lobe in the tie band, entry k at (k - N / 2) / 4 lags */
+    float fan_s11[8 * KVDSP_SRP_TIE_MAX_LAG - 7]; /* its sums of squares over the band's inner lags, per quarter lag */
+    /* its products with the lobe at the source's lag over those lags, per quarter lag of the source near the
+     * front and of the lobe */
+    float fan_s12[2 * KVDSP_SRP_FAN_FRONT + 1][8 * KVDSP_SRP_TIE_MAX_LAG - 7];
     /* the fine band (the long arrays, see carry_tie): its two band-passes' state per microphone of the longest
      * pair (last two inputs, then each section's last two outputs), its sign bits as the tie band's, whether the
      * next observation reads it, the observations it has read in a row, its steady level and correlations (all
@@ -548,6 +573,7 @@ typedef struct kvdsp_srp_t {
     float steady_alpha, steady_corr_alpha;
     int steady_window; /* observations per window */
     float tie_share, tie_first_share, tie_gain;
+    float top_steady; /* the short arrays: how far the last refresh's top sat on a steady source (top_on_steady) */
     float side_lean; /* the short arrays' high band's map's ends, the right one less the left, smoothed (see
                       * short_side_choice) */
     int side_turn;   /* side_lean's update: every other refresh */

@@ -2360,6 +2360,36 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerBesideAFullBandFanFiveDecibelsUnde
     }
 }
 
+// Talkers 1.7 m from the Drasken in the middle of a room, a fan (its whoosh and blade-pass hum) 2 m away near the
+// front, 5 dB under them: the fan owns the high band, and the tie band, which carries the talker, reads him and the
+// fan as one broad lobe between the two, whose top lies some 30 degrees short of him. Talkers at +-70..75 beside
+// the fan at +-5 are read within 20 degrees by the strongest track over the hops from 0.75 s on, not at the point
+// between; talkers nearer the front beside it, whose lobe and the fan's are one, stay within 10.
+TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtTheSideNotBetweenHimAndAFanNearTheFront) {
+    struct Case {
+        double az, fan_az, bound;
+        bool german;
+        int text;  // the speech's draw
+        std::uint32_t seed;
+    };
+    const RoomCase rc = own_room("F middle", {5.8, 2.9, 5.2}, 0.60, false, 4472);
+    const Case cases[] = {
+        {75.0, 5.0, 20.0, true, 12, 4576},  {-70.0, -5.0, 20.0, true, 10, 4574}, {-70.0, -5.0, 20.0, true, 12, 4576},
+        {70.0, 5.0, 20.0, false, 22, 4573}, {-20.0, 5.0, 10.0, false, 24, 4575}, {25.0, 5.0, 10.0, true, 8, 4572},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "talker " << c.az << " fan " << c.fan_az);
+        const double seconds = 3.0;
+        const std::vector<float> talk = c.german ? german_speech(c.text, seconds) : family_speech(c.text, seconds);
+        std::vector<float> fan = fan_signal(talk.size(), c.seed);
+        second_order_section(fan, true, 60.0);
+        const Vec3 u = room::array_direction(c.az, 0.0);
+        const Parts p = talker_beside(board_capsules(Board::Drasken), rc, talk, {u, 1.7}, fan,
+                                      {room::array_direction(c.fan_az, 0.0), 2.0}, 5.0, c.seed);
+        EXPECT_LE(tracker_error_deg(Board::Drasken, p.sum(), u, 0.75), c.bound);
+    }
+}
+
 // Talkers 1.7 m from the Halvek beside a whoosh 2 m away at their height, 70 degrees from them toward the front and
 // 5 dB under them, near a wall and in the middle of a room: the whoosh holds most of the high band, where the
 // talker stands under it nearly all the time, and the strongest track reads each talker, not the whoosh or a point
@@ -2426,6 +2456,50 @@ TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerNearTheFrontBesideAFanOffToOneSide)
         const Parts p = talker_beside(board_capsules(Board::Halvek), rooms[c.room], speech, {u, c.distance_m}, fan,
                                       {un, c.fan_m}, c.snr_db, c.seed);
         EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), u, c.lead_s + 0.5), 10.0);
+    }
+}
+
+// A talker near the front of the Halvek 1.4 m off, a fan's whoosh 2 m away 50 - 57 degrees further out to his side,
+// 7.5 - 10 dB under him over the take, its level wandering by 2 - 3 dB either way over a few seconds (as a fan's does
+// as its air stirs the room), running alone half a second before he starts and through his pauses, in rooms of
+// 3.7 - 4.5 m with the array near the middle. The whoosh holds the high band over nearly all of his syllables, and
+// as its level wanders its steady part stays in there: the map's top sat on the whoosh, the talker's own peak stood
+// some 20 - 40 % lower under it, and the strongest track read the whoosh for most of the take, 45 - 65 degrees off. The
+// talker within 10 degrees from half a second after he starts; the last a whoosh the map read right already.
+TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerBesideAFanWhoseLevelWanders) {
+    struct Case {
+        int room;  // 0: 3.7 x 3.1 x 3.4 m, RT60 0.47 s; 1: 4.5 x 3.3 x 4.0 m, RT60 0.52 s; both near the middle
+        double az, fan_az, snr_db;
+        double wander_db, period_s;  // the whoosh's level: +-wander_db over period_s
+        std::size_t voice;           // the family's voice (mod the voices), reading from sentence `first` on
+        std::size_t first;
+        std::uint32_t seed;
+    };
+    const RoomCase rooms[] = {own_room("K middle", {3.7, 3.1, 3.4}, 0.47, false, 9731),
+                              own_room("L middle", {4.5, 3.3, 4.0}, 0.52, false, 9733)};
+    const Case cases[] = {{0, 3.0, 54.0, 7.5, 2.8, 3.2, 0, 21, 9750},
+                          {0, -3.0, -58.0, 7.5, 2.2, 2.9, 29, 21, 9752},
+                          {1, 10.0, 59.0, 7.5, 2.7, 3.1, 3, 29, 9755},
+                          {1, -6.0, -62.0, 10.0, 2.6, 2.6, 13, 21, 9759},
+                          {1, -7.0, -64.0, 10.0, 2.8, 3.2, 21, 23, 9763}};
+    const auto& voices = kvr::test::speech_voices();
+    const double seconds = 6.0, lead_s = 0.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << rooms[c.room].name << ", talker " << c.az << ", fan " << c.fan_az);
+        const kvr::test::SpeechVoice& v = voices[c.voice % voices.size()];
+        const std::vector<float> talk =
+            read_aloud(v.name, v.words_per_minute, kvr::test::speech_sentences(), c.first, 0.5, seconds - lead_s);
+        std::vector<float> speech(static_cast<std::size_t>(lead_s * kFs), 0.0f);
+        speech.insert(speech.end(), talk.begin(), talk.end());
+        std::vector<float> fan = whoosh(speech.size(), c.seed);
+        for (std::size_t i = 0; i < fan.size(); ++i) {
+            const double t = static_cast<double>(i) / kFs;
+            fan[i] *= static_cast<float>(std::pow(10.0, c.wander_db / 20.0 * std::sin(2.0 * M_PI * t / c.period_s)));
+        }
+        const Vec3 u = room::array_direction(c.az, 2.0), un = room::array_direction(c.fan_az, 0.0);
+        const Parts p = talker_beside(board_capsules(Board::Halvek), rooms[c.room], speech, {u, 1.4}, fan, {un, 2.0},
+                                      c.snr_db, c.seed);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), u, lead_s + 0.5), 10.0);
     }
 }
 
