@@ -2503,6 +2503,41 @@ static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
     for (int j = 0; j < 2 * Lt + 1; ++j) r[j] -= KVDSP_SRP_FAN_TAKE * b * A[C + 4 * (j - Lt) - f4];
 }
 
+/* corr_at(c, Lt, x) at x = (q / KVDSP_SRP_UPSAMPLE - L) / 4 for q in [0, n), into carried[q] and added into u[q]:
+ * the same sums in the same order, read by whole lags of c, each lag's neighbours and differences once for the
+ * 4 KVDSP_SRP_UPSAMPLE entries nearest it. x and its offset from the lag are multiples of 1/32 (exact), so each
+ * entry's factors are corr_at's to the bit; beyond 1 - Lt and Lt - 1 the end lag's value (offset 0). */
+static void carry_lags(const float *c, int Lt, int L, int n, float *u, float *carried) {
+    const int per = 4 * KVDSP_SRP_UPSAMPLE, base = KVDSP_SRP_UPSAMPLE * L; /* q - base = per x */
+    const int lo = base + per * (1 - Lt), hi = base + per * (Lt - 1);       /* the first and last q not clamped */
+    const float step = 1.0f / (float)per;
+    int q = 0;
+    while (q < n) {
+        int i, end;
+        if (q < lo) {
+            i = 1 - Lt;
+            end = lo;
+        } else if (q > hi) {
+            i = Lt - 1;
+            end = n;
+        } else {
+            /* the nearest whole lag: floor(x + 1/2), its entries up to the next one's first or the last not clamped */
+            const int e = q - base + per / 2;
+            i = e >= 0 ? e / per : -((per - 1 - e) / per);
+            end = base + per * i + per / 2;
+            if (end > hi + 1) end = hi + 1;
+        }
+        if (end > n) end = n;
+        const float *cc = c + Lt + i;
+        const float c0 = cc[0], d1 = cc[1] - cc[-1], d2 = cc[1] - 2.0f * c0 + cc[-1];
+        const int clamped = q < lo || q > hi;
+        for (; q < end; ++q) {
+            const float f = clamped ? 0.0f : (float)(q - base - per * i) * step;
+            u[q] += carried[q] = c0 + 0.5f * f * d1 + 0.5f * f * f * d2;
+        }
+    }
+}
+
 /* A steady broadband source (a fan's whoosh) that owns the high band (high_owned) holds its map and its onsets
  * alike, while the talker's speech, which carries far more of its energy lower, still rises over it in the tie
  * band: there the band's readings toward each lag of the longest pair (less their steady part, as tie_standing
@@ -2566,10 +2601,7 @@ static void carry_tie(kvdsp_srp_t *s) {
         }
     }
     for (int j = 0; j < nt; ++j) t[j] *= w;
-    for (int q = 0; q < n; ++q) {
-        const float x = ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f;
-        u[q] += s->carried[q] = corr_at(t, Lt, x);
-    }
+    carry_lags(t, Lt, L, n, u, s->carried);
 }
 
 /* The short arrays beside a steady broadband source (a fan's whoosh) that holds most of the high band: its steady
