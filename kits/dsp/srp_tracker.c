@@ -2503,23 +2503,24 @@ static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
     for (int j = 0; j < 2 * Lt + 1; ++j) r[j] -= KVDSP_SRP_FAN_TAKE * b * A[C + 4 * (j - Lt) - f4];
 }
 
-/* corr_at(c, Lt, x) at x = (q / KVDSP_SRP_UPSAMPLE - L) / 4 for q in [0, n), into carried[q] and, with `add`,
- * added into u[q]: the same sums in the same order, read by whole lags of c, each lag's neighbours and differences
- * once for the 4 KVDSP_SRP_UPSAMPLE entries nearest it. x and its offset from the lag are multiples of 1/32 (exact),
- * so each entry's factors are corr_at's to the bit; beyond 1 - Lt and Lt - 1 the end lag's value (offset 0). */
-static inline __attribute__((always_inline)) void carry_lags(const float *c, int Lt, int L, int n, float *u,
-                                                             float *carried, const int add) {
-    const int per = 4 * KVDSP_SRP_UPSAMPLE, base = KVDSP_SRP_UPSAMPLE * L; /* q - base = per x */
-    const int lo = base + per * (1 - Lt), hi = base + per * (Lt - 1);       /* the first and last q not clamped */
+/* corr_at(c, Lc, x) at x = (q - KVDSP_SRP_UPSAMPLE L) / per for q in [0, n) (per a multiple of 2), into out[q]
+ * and, with `add`, added into u[q]: the same sums in the same order, read by whole lags of c, each lag's neighbours
+ * and differences once for the `per` entries nearest it. x and its offset from the lag are multiples of 1 / per
+ * (exact), so each entry's factors are corr_at's to the bit; beyond 1 - Lc and Lc - 1 the end lag's value (offset
+ * 0). */
+static inline __attribute__((always_inline)) void carry_lags(const float *c, int Lc, const int per, int L, int n,
+                                                             float *u, float *out, const int add) {
+    const int base = KVDSP_SRP_UPSAMPLE * L;                          /* q - base = per x */
+    const int lo = base + per * (1 - Lc), hi = base + per * (Lc - 1); /* the first and last q not clamped */
     const float step = 1.0f / (float)per;
     int q = 0;
     while (q < n) {
         int i, end;
         if (q < lo) {
-            i = 1 - Lt;
+            i = 1 - Lc;
             end = lo;
         } else if (q > hi) {
-            i = Lt - 1;
+            i = Lc - 1;
             end = n;
         } else {
             /* the nearest whole lag: floor(x + 1/2), its entries up to the next one's first or the last not clamped */
@@ -2529,13 +2530,13 @@ static inline __attribute__((always_inline)) void carry_lags(const float *c, int
             if (end > hi + 1) end = hi + 1;
         }
         if (end > n) end = n;
-        const float *cc = c + Lt + i;
+        const float *cc = c + Lc + i;
         const float c0 = cc[0], d1 = cc[1] - cc[-1], d2 = cc[1] - 2.0f * c0 + cc[-1];
         const int clamped = q < lo || q > hi;
         for (; q < end; ++q) {
             const float f = clamped ? 0.0f : (float)(q - base - per * i) * step;
             const float v = c0 + 0.5f * f * d1 + 0.5f * f * f * d2;
-            carried[q] = v;
+            out[q] = v;
             if (add) u[q] += v;
         }
     }
@@ -2594,18 +2595,20 @@ static void carry_tie(kvdsp_srp_t *s) {
         }
         const float fw = KVDSP_SRP_FINE_WEIGHT * (float)s->fine_firsts / (float)KVDSP_SRP_FINE_RAMP;
         if (!alone && fw > 0.0f) {
-            carry_lags(t, Lt, L, n, u, s->carried, 0); /* the tie band's reading at each entry */
+            /* the tie band's reading at each entry (x), the fine band's at twice its lag */
+            float fv[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];
+            carry_lags(t, Lt, 4 * KVDSP_SRP_UPSAMPLE, L, n, u, s->carried, 0);
+            carry_lags(f, Lf, 2 * KVDSP_SRP_UPSAMPLE, L, n, u, fv, 0);
             for (int q = 0; q < n; ++q) {
-                const float x = ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f;
                 const float tv = s->carried[q];
                 const float share = kvdsp_clampf(2.0f * tv * inv - 1.0f, 0.0f, 1.0f);
-                u[q] += s->carried[q] = w * (tv + fw * share * corr_at(f, Lf, 2.0f * x));
+                u[q] += s->carried[q] = w * (tv + fw * share * fv[q]);
             }
             return;
         }
     }
     for (int j = 0; j < nt; ++j) t[j] *= w;
-    carry_lags(t, Lt, L, n, u, s->carried, 1);
+    carry_lags(t, Lt, 4 * KVDSP_SRP_UPSAMPLE, L, n, u, s->carried, 1);
 }
 
 /* The short arrays beside a steady broadband source (a fan's whoosh) that holds most of the high band: its steady
