@@ -2503,6 +2503,45 @@ static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
     for (int j = 0; j < 2 * Lt + 1; ++j) r[j] -= KVDSP_SRP_FAN_TAKE * b * A[C + 4 * (j - Lt) - f4];
 }
 
+/* corr_at(c, Lc, x) at x = (q - KVDSP_SRP_UPSAMPLE L) / per for q in [0, n) (per a multiple of 2), into out[q]
+ * and, with `add`, added into u[q]: the same sums in the same order, read by whole lags of c, each lag's neighbours
+ * and differences once for the `per` entries nearest it. x and its offset from the lag are multiples of 1 / per
+ * (exact), so each entry's factors are corr_at's to the bit; beyond 1 - Lc and Lc - 1 the end lag's value (offset
+ * 0). */
+static inline __attribute__((always_inline)) void carry_lags(const float *c, int Lc, const int per, int L, int n,
+                                                             float *u, float *out, const int add) {
+    const int base = KVDSP_SRP_UPSAMPLE * L;                          /* q - base = per x */
+    const int lo = base + per * (1 - Lc), hi = base + per * (Lc - 1); /* the first and last q not clamped */
+    const float step = 1.0f / (float)per;
+    int q = 0;
+    while (q < n) {
+        int i, end;
+        if (q < lo) {
+            i = 1 - Lc;
+            end = lo;
+        } else if (q > hi) {
+            i = Lc - 1;
+            end = n;
+        } else {
+            /* the nearest whole lag: floor(x + 1/2), its entries up to the next one's first or the last not clamped */
+            const int e = q - base + per / 2;
+            i = e >= 0 ? e / per : -((per - 1 - e) / per);
+            end = base + per * i + per / 2;
+            if (end > hi + 1) end = hi + 1;
+        }
+        if (end > n) end = n;
+        const float *cc = c + Lc + i;
+        const float c0 = cc[0], d1 = cc[1] - cc[-1], d2 = cc[1] - 2.0f * c0 + cc[-1];
+        const int clamped = q < lo || q > hi;
+        for (; q < end; ++q) {
+            const float f = clamped ? 0.0f : (float)(q - base - per * i) * step;
+            const float v = c0 + 0.5f * f * d1 + 0.5f * f * f * d2;
+            out[q] = v;
+            if (add) u[q] += v;
+        }
+    }
+}
+
 /* A steady broadband source (a fan's whoosh) that owns the high band (high_owned) holds its map and its onsets
  * alike, while the talker's speech, which carries far more of its energy lower, still rises over it in the tie
  * band: there the band's readings toward each lag of the longest pair (less their steady part, as tie_standing
@@ -2556,20 +2595,20 @@ static void carry_tie(kvdsp_srp_t *s) {
         }
         const float fw = KVDSP_SRP_FINE_WEIGHT * (float)s->fine_firsts / (float)KVDSP_SRP_FINE_RAMP;
         if (!alone && fw > 0.0f) {
+            /* the tie band's reading at each entry (x), the fine band's at twice its lag */
+            float fv[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];
+            carry_lags(t, Lt, 4 * KVDSP_SRP_UPSAMPLE, L, n, u, s->carried, 0);
+            carry_lags(f, Lf, 2 * KVDSP_SRP_UPSAMPLE, L, n, u, fv, 0);
             for (int q = 0; q < n; ++q) {
-                const float x = ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f;
-                const float tv = corr_at(t, Lt, x);
+                const float tv = s->carried[q];
                 const float share = kvdsp_clampf(2.0f * tv * inv - 1.0f, 0.0f, 1.0f);
-                u[q] += s->carried[q] = w * (tv + fw * share * corr_at(f, Lf, 2.0f * x));
+                u[q] += s->carried[q] = w * (tv + fw * share * fv[q]);
             }
             return;
         }
     }
     for (int j = 0; j < nt; ++j) t[j] *= w;
-    for (int q = 0; q < n; ++q) {
-        const float x = ((float)q / (float)KVDSP_SRP_UPSAMPLE - (float)L) * 0.25f;
-        u[q] += s->carried[q] = corr_at(t, Lt, x);
-    }
+    carry_lags(t, Lt, 4 * KVDSP_SRP_UPSAMPLE, L, n, u, s->carried, 1);
 }
 
 /* The short arrays beside a steady broadband source (a fan's whoosh) that holds most of the high band: its steady
