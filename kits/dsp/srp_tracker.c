@@ -778,13 +778,18 @@ static float tie_reading(const kvdsp_srp_t *s, int pair, const float *c, const f
     return corr_at(c, s->tie_lag, lag) - KVDSP_SRP_TIE_MIRROR * corr_at(c, s->tie_lag, -lag);
 }
 
-/* The high band's map toward u from the last first onset of a run alone (onset_corr): the direct sound before
- * the room's reflections catch up with it. */
-static float corr_map_at(const kvdsp_srp_t *s, const float *corr, const float *u) {
+/* A table of the high band's pair correlations (corr, laid out as s->off) toward u, summed over the pairs. */
+static float corr_sum_at(const kvdsp_srp_t *s, const float *corr, const float *u) {
     float acc = 0.0f;
     for (int p = 0; p < s->n_eval; ++p)
         acc += corr_at(corr + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
-    return acc / (float)s->n_eval;
+    return acc;
+}
+
+/* The high band's map toward u from the last first onset of a run alone (onset_corr): the direct sound before
+ * the room's reflections catch up with it. */
+static float corr_map_at(const kvdsp_srp_t *s, const float *corr, const float *u) {
+    return corr_sum_at(s, corr, u) / (float)s->n_eval;
 }
 
 static float onset_map_at(const kvdsp_srp_t *s, const float *u) { return corr_map_at(s, s->onset_corr, u); }
@@ -1558,9 +1563,7 @@ static float pair_tops(const kvdsp_srp_t *s, const float *corr);
 /* The high band's steady correlation toward u, summed over the pairs, over the sum of its highest on each pair
  * (`tops`, pair_tops of it): near 1 where the steady source lies. */
 static float steady_at(const kvdsp_srp_t *s, const float *u, float tops) {
-    float at = 0.0f;
-    for (int p = 0; p < s->n_eval; ++p) at += corr_at(s->high_steady + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
-    return at / tops;
+    return corr_sum_at(s, s->high_steady, u) / tops;
 }
 
 /* How far the short arrays' top peak u sits on a steady source that owns the high band: its steady share of the
@@ -2338,6 +2341,7 @@ static float high_elsewhere(const kvdsp_srp_t *s) {
     for (int k = 0; k < s->high_floors; ++k) {
         const float *u = s->high_held[k];
         if (u[0] == 0.0f && u[1] == 0.0f && u[2] == 0.0f) continue;
+        /* both tables in one pass over the pairs: this runs on the long arrays' fan path, where the budget is tight */
         float at = 0.0f, on = 0.0f;
         for (int p = 0; p < s->n_eval; ++p) {
             at += corr_at(s->high_steady + s->off[p], s->lag_max[p], dot3(u, s->lag_base[p]));
