@@ -393,15 +393,6 @@ int at_self_noise() {
     return failures;
 }
 
-// A fan's whoosh and blade-pass hum (fan_signal) without the pink generator's power below 60 Hz, as whoosh: that
-// power reaches no tracker, and counted in the fan's level it would leave the fan some 20 dB quieter than its row
-// says in the bands a tracker reads.
-std::vector<float> blade_fan(std::size_t n, std::uint32_t seed) {
-    std::vector<float> x = fan_signal(n, seed);
-    second_order_section(x, true, 60.0);
-    return x;
-}
-
 // Talkers beside a fan at their own height, 2 m away, 70 degrees from the talker toward the centre, 10 and 5 dB
 // under the talker at the first capsule, in two rooms: a fan's whoosh and blade-pass hum, and a whoosh alone. The
 // fan is steady and the talker's syllables rise over it, so a row holds when the tracker's median is within 10

@@ -2381,8 +2381,7 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerAtTheSideNotBetweenHimAndAFanNearT
         SCOPED_TRACE(testing::Message() << "talker " << c.az << " fan " << c.fan_az);
         const double seconds = 3.0;
         const std::vector<float> talk = c.german ? german_speech(c.text, seconds) : family_speech(c.text, seconds);
-        std::vector<float> fan = fan_signal(talk.size(), c.seed);
-        second_order_section(fan, true, 60.0);
+        const std::vector<float> fan = blade_fan(talk.size(), c.seed);
         const Vec3 u = room::array_direction(c.az, 0.0);
         const Parts p = talker_beside(board_capsules(Board::Drasken), rc, talk, {u, 1.7}, fan,
                                       {room::array_direction(c.fan_az, 0.0), 2.0}, 5.0, c.seed);
@@ -2450,8 +2449,7 @@ TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerNearTheFrontBesideAFanOffToOneSide)
                                                    c.pause_s, seconds - c.lead_s);
         std::vector<float> speech(static_cast<std::size_t>(c.lead_s * kFs), 0.0f);
         speech.insert(speech.end(), talk.begin(), talk.end());
-        std::vector<float> fan = c.hum ? fan_signal(speech.size(), c.seed) : whoosh(speech.size(), c.seed);
-        if (c.hum) second_order_section(fan, true, 60.0);
+        const std::vector<float> fan = c.hum ? blade_fan(speech.size(), c.seed) : whoosh(speech.size(), c.seed);
         const Vec3 u = room::array_direction(c.az, 0.0), un = room::array_direction(c.fan_az, 0.0);
         const Parts p = talker_beside(board_capsules(Board::Halvek), rooms[c.room], speech, {u, c.distance_m}, fan,
                                       {un, c.fan_m}, c.snr_db, c.seed);

@@ -485,6 +485,12 @@ std::vector<float> whoosh(std::size_t n, std::uint32_t seed) {
     return x;
 }
 
+std::vector<float> blade_fan(std::size_t n, std::uint32_t seed) {
+    std::vector<float> x = fan_signal(n, seed);
+    second_order_section(x, true, 60.0);
+    return x;
+}
+
 Parts talker_beside(const std::vector<room::Capsule>& caps, const RoomCase& rc, const std::vector<float>& speech,
                     const Talker& t, const std::vector<float>& noise, const Talker& source, double snr_db,
                     std::uint32_t seed) {

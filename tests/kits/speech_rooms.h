@@ -128,6 +128,11 @@ std::vector<float> fan_signal(std::size_t n, std::uint32_t seed);
 // power below 60 Hz would count in its level and reach no tracker.
 std::vector<float> whoosh(std::size_t n, std::uint32_t seed);
 
+// A fan's whoosh and blade-pass hum (fan_signal) without the pink generator's power below 60 Hz, as whoosh: that
+// power reaches no tracker, and counted in the fan's level it would leave the fan some 20 dB quieter than its row
+// says in the bands a tracker reads.
+std::vector<float> blade_fan(std::size_t n, std::uint32_t seed);
+
 // A talker and a point noise in the room rendered apart on `caps`: the talker's part scaled to an RMS of 0.05 at
 // capsule 0, the noise's `snr_db` under it there; the sensor noise goes with the noise's part.
 struct Parts {
