@@ -2183,7 +2183,10 @@ static uint64_t bits_at(const uint64_t *b, int off) {
  * 64 lags. Inlined, so the calls with keep 0 carry no store. */
 static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c,
                                                             float alpha, float *raw, const int keep, const float ra) {
-    const uint64_t i1 = bi[1], i2 = bi[2];
+    /* mic i's first word inverted (its agreements counted), kept as such rather than folded back into each lag */
+    uint64_t n1 = ~bi[1];
+    KVDSP_SRP_OPAQUE(n1);
+    const uint64_t i2 = bi[2];
     const uint64_t b[5] = {bj[0], bj[1], bj[2], bj[3], 0};
     float *cp = c + (ptrdiff_t)2 * L; /* lag L first: window offset 64 - L */
     float *rp = keep ? raw + (ptrdiff_t)2 * L : NULL;
@@ -2194,8 +2197,9 @@ static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, 
         /* two lags a step: the loop's own counting and moves paid once for both */
 #pragma GCC unroll 2
         for (float *const stop = cp - run; cp != stop; --cp) {
-            const int dis = __builtin_popcountll(i1 ^ w0) + __builtin_popcountll(i2 ^ w1);
-            const float r = (float)(64 - dis) * (1.0f / 64.0f); /* (128 - 2 dis) / 128 */
+            /* 64 - disagreements = the first word's agreements less the second's disagreements, in 64 bits */
+            const int64_t d = (int64_t)__builtin_popcountll(n1 ^ w0) - (int64_t)__builtin_popcountll(i2 ^ w1);
+            const float r = (float)d * (1.0f / 64.0f); /* (128 - 2 disagreements) / 128 */
             *cp += alpha * (r - *cp);
             if (keep == 1) *rp-- = r;
             if (keep == 2) {
