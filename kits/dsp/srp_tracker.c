@@ -2937,17 +2937,68 @@ static float fine_run(const kvdsp_srp_t *s, float *z, const float *x, int step, 
     return step == 1 ? fine_run_at(s, z, x, 1, warm, n, at, w) : fine_run_at(s, z, x, step, warm, n, at, w);
 }
 
-/* The fine band's observation, as tie_correlate's over its own bits. */
-static void fine_correlate(const kvdsp_srp_t *s, float *c, float alpha) {
-    const int W = KVDSP_SRP_TIE_WINDOW, L = s->fine_lag;
-    const uint64_t mask = (((uint64_t)1 << (2 * W)) - 1);
-    const uint64_t wi = (s->fine_bits[0] >> (32 - W)) & mask, bj = s->fine_bits[1];
-    for (int lag = -L; lag <= L; ++lag) {
-        const uint64_t wj = (bj >> (32 - W - lag)) & mask;
-        const float r = (float)(2 * W - 2 * __builtin_popcountll(wi ^ wj)) * (1.0f / (float)(2 * W));
-        c[lag + L] += alpha * (r - c[lag + L]);
-    }
+/* One observation of the tie band's first pair (fine 0) or of the fine band (fine 1), as tie_correlate's, its
+ * readings taken once for every correlation the observation updates: the running one (run, by a), the steady one
+ * (steady, by the steady correlation's factor) and the first onsets' (first, by fa). The three are apart, so each
+ * comes out as from a pass of its own. The lags from L down: mic j's window then moves one bit a lag, and its 2 W
+ * = 32 bits are the low word. The reading (2 W - 2 d) / 2 W as (W - d) / W: the same value (W a power of two).
+ * Inlined per set of updates: the three correlations are read at their fixed offsets in s from one pointer per
+ * lag (see KVDSP_SRP_OPAQUE). */
+_Static_assert(2 * KVDSP_SRP_TIE_WINDOW == 32, "the tie window's bits fill a 32-bit word");
+static inline __attribute__((always_inline)) void band_correlate_at(kvdsp_srp_t *s, const int fine, float a,
+                                                                     float fa, const int run, const int steady,
+                                                                     const int first) {
+    const int W = KVDSP_SRP_TIE_WINDOW, L = fine ? s->fine_lag : s->tie_lag;
+    const uint64_t *bits = fine ? s->fine_bits : s->tie_bits;
+    const uint32_t wi = (uint32_t)(bits[0] >> (32 - W));
+    uint64_t t = bits[1] >> (32 - W - L); /* mic j's window at lag L in its low word */
+    const ptrdiff_t at_c = (ptrdiff_t)(fine ? offsetof(kvdsp_srp_t, fine_corr) : offsetof(kvdsp_srp_t, tie_corr));
+    const ptrdiff_t to_st =
+        (ptrdiff_t)(fine ? offsetof(kvdsp_srp_t, fine_steady) : offsetof(kvdsp_srp_t, tie_steady)) - at_c;
+    const ptrdiff_t to_fi =
+        (ptrdiff_t)(fine ? offsetof(kvdsp_srp_t, fine_first) : offsetof(kvdsp_srp_t, tie_first)) - at_c;
+    const float sa = s->steady_corr_alpha;
+    char *const c = (char *)s + at_c; /* lag -L's entry of the running correlation */
+    char *q = c + (ptrdiff_t)(2 * L + 1) * (ptrdiff_t)sizeof(float);
+    do {
+        q -= sizeof(float);
+        KVDSP_SRP_OPAQUE(q);
+        const float r = (float)(W - __builtin_popcount(wi ^ (uint32_t)t)) * (1.0f / (float)W);
+        if (run) {
+            float *const e = (float *)q;
+            *e += a * (r - *e);
+        }
+        if (steady) {
+            float *const e = (float *)(q + to_st);
+            *e += sa * (r - *e);
+        }
+        if (first) {
+            float *const e = (float *)(q + to_fi);
+            *e += fa * (r - *e);
+        }
+        t >>= 1;
+    } while (q != c);
 }
+
+/* band_correlate_at for the updates asked for (run, steady, first: 0 or 1). */
+#define KVDSP_SRP_BAND_CORRELATE(fine)                                                                             \
+    switch (4 * run + 2 * steady + first) {                                                                        \
+    case 1: band_correlate_at(s, fine, a, fa, 0, 0, 1); break;                                                     \
+    case 2: band_correlate_at(s, fine, a, fa, 0, 1, 0); break;                                                     \
+    case 3: band_correlate_at(s, fine, a, fa, 0, 1, 1); break;                                                     \
+    case 4: band_correlate_at(s, fine, a, fa, 1, 0, 0); break;                                                     \
+    case 5: band_correlate_at(s, fine, a, fa, 1, 0, 1); break;                                                     \
+    case 6: band_correlate_at(s, fine, a, fa, 1, 1, 0); break;                                                     \
+    case 7: band_correlate_at(s, fine, a, fa, 1, 1, 1); break;                                                     \
+    default: break;                                                                                                \
+    }
+static void tie_correlate_obs(kvdsp_srp_t *s, float a, float fa, int run, int steady, int first) {
+    KVDSP_SRP_BAND_CORRELATE(0)
+}
+static void fine_correlate_obs(kvdsp_srp_t *s, float a, float fa, int run, int steady, int first) {
+    KVDSP_SRP_BAND_CORRELATE(1)
+}
+#undef KVDSP_SRP_BAND_CORRELATE
 
 /* The sign bits' correlation over bits [lo, hi) of the 256-bit string b (b[4] = 0 pads it) at lag k: bit i
  * against bit i + k. */
@@ -3574,20 +3625,21 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 const float share = steady_update(s, &s->tie_steady_level, e, &near);
                 const float w = 1.0f - s->tie_gain * share;
                 const float ta = w * w * (onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
-                if (!s->tie_short) tie_correlate(s, 0, s->tie_corr[0], ta); /* see tie_standing */
-                if (near) tie_correlate(s, 0, s->tie_steady[0], s->steady_corr_alpha);
-                if (onset && !s->tie_was_onset) {
+                /* the running correlation (not on the short arrays, see tie_standing), the steady one near the
+                 * steady level, and the first onsets' (below) read at once */
+                const int tie_first = onset && !s->tie_was_onset;
+                float fa = KVDSP_SRP_TIE_FIRST_ALPHA;
+                if (tie_first && s->tie_short && !s->cfg.steady_peaks)
+                    fa *= kvdsp_clampf((e - KVDSP_SRP_TIE_ONSET_RATIO * level) /
+                                           ((KVDSP_SRP_TIE_CLEAR_RATIO - KVDSP_SRP_TIE_ONSET_RATIO) * level),
+                                       KVDSP_SRP_TIE_WEAK_WEIGHT, 1.0f);
+                tie_correlate_obs(s, ta, fa, !s->tie_short, near, tie_first);
+                if (tie_first) {
                     /* the band's first onsets of a run alone, as the high band's (see refresh). On the short arrays
                      * in a reverberant room one that rises little over the recent level reads mostly the room's
                      * reverberation (a syllable rising within the last one's tail), one that rises far over it
                      * the direct sound: it counts by its rise, fully from KVDSP_SRP_TIE_CLEAR_RATIO on, at least
-                     * by KVDSP_SRP_TIE_WEAK_WEIGHT (not for a steered beam, see steady_peaks) */
-                    float fa = KVDSP_SRP_TIE_FIRST_ALPHA;
-                    if (s->tie_short && !s->cfg.steady_peaks)
-                        fa *= kvdsp_clampf((e - KVDSP_SRP_TIE_ONSET_RATIO * level) /
-                                               ((KVDSP_SRP_TIE_CLEAR_RATIO - KVDSP_SRP_TIE_ONSET_RATIO) * level),
-                                           KVDSP_SRP_TIE_WEAK_WEIGHT, 1.0f);
-                    tie_correlate(s, 0, s->tie_first[0], fa);
+                     * by KVDSP_SRP_TIE_WEAK_WEIGHT (not for a steered beam, see steady_peaks): fa above */
                     if (s->tie_pairs == 2) {
                         /* the second pair, read only there (see tie_standing) */
                         const int T = s->tie_half;
@@ -3620,10 +3672,8 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     const int fon = ef > KVDSP_SRP_FINE_ONSET_RATIO * s->fine_level;
                     s->fine_level += (ef < s->fine_level ? s->tie_level_fall_alpha : s->tie_level_alpha) * (ef - s->fine_level);
                     const float fta = fw * fw * (fon ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
-                    fine_correlate(s, s->fine_corr, fta);
-                    if (fnear) fine_correlate(s, s->fine_steady, s->steady_corr_alpha);
+                    fine_correlate_obs(s, fta, KVDSP_SRP_TIE_FIRST_ALPHA, 1, fnear, fon && !s->fine_was_onset);
                     if (fon && !s->fine_was_onset) {
-                        fine_correlate(s, s->fine_first, KVDSP_SRP_TIE_FIRST_ALPHA);
                         s->fine_first_share += KVDSP_SRP_TIE_FIRST_ALPHA * (fshare - s->fine_first_share);
                         if (s->fine_firsts < KVDSP_SRP_FINE_RAMP) ++s->fine_firsts;
                     }
