@@ -2009,41 +2009,47 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c, g = s->nt_g;
     const float pc = notch == 3 ? s->nt_pc : 0.0f,
                 pr = notch == 3 ? KVDSP_SRP_NOTCH_POLE * KVDSP_SRP_NOTCH_POLE : 0.0f;
-    w[0] = w[1] = 0;
-    for (int b = b0; b < b1; ++b, x += (ptrdiff_t)8 * step) {
-        uint32_t byte = 0;
-        const float *p = x;
-        KVDSP_SRP_OPAQUE(p);
+    /* each word's bytes shifted in from the top (no load or store of w, no shift by the block's place), the
+     * word then moved down to its blocks' places */
+    for (int wd = 0; wd < 2; ++wd) {
+        const int bs = b0 > 8 * wd ? b0 : 8 * wd, be = b1 < 8 * wd + 8 ? b1 : 8 * wd + 8;
+        uint64_t acc = 0;
+        for (int b = bs; b < be; ++b, x += (ptrdiff_t)8 * step) {
+            uint32_t byte = 0;
+            const float *p = x;
+            KVDSP_SRP_OPAQUE(p);
 #pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) {
-            const float v = p[(ptrdiff_t)k * step];
-            float o;
-            if (notch == 2)
-                KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));
-            else
-                KVDSP_SRP_STEEP_SAMPLE(v, o);
-            if (notch == 1) {
-                /* the notch's zero pair: o - 2 cos w o[-1] + o[-2] */
-                const float t_ = (o - nc * n1) + n2;
-                n2 = n1;
-                n1 = o;
-                o = t_;
-            } else if (notch == 3) {
-                /* the same with the pole pair behind it, the two as one section (n1, n2 its state) */
-                const float v_ = o + (pc * n1 - pr * n2);
-                o = (v_ - nc * n1) + n2;
-                n2 = n1;
-                n1 = v_;
+            for (int k = 0; k < 8; ++k) {
+                const float v = p[(ptrdiff_t)k * step];
+                float o;
+                if (notch == 2)
+                    KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));
+                else
+                    KVDSP_SRP_STEEP_SAMPLE(v, o);
+                if (notch == 1) {
+                    /* the notch's zero pair: o - 2 cos w o[-1] + o[-2] */
+                    const float t_ = (o - nc * n1) + n2;
+                    n2 = n1;
+                    n1 = o;
+                    o = t_;
+                } else if (notch == 3) {
+                    /* the same with the pole pair behind it, the two as one section (n1, n2 its state) */
+                    const float v_ = o + (pc * n1 - pr * n2);
+                    o = (v_ - nc * n1) + n2;
+                    n2 = n1;
+                    n1 = v_;
+                }
+                if (hi) e += o * o;
+                if (!(k & 1)) {
+                    sum += v;
+                    sq += v * v;
+                }
+                byte |= (uint32_t)(o > 0.0f) << k;
             }
-            if (hi) e += o * o;
-            if (!(k & 1)) {
-                sum += v;
-                sq += v * v;
-            }
-            byte |= (uint32_t)(o > 0.0f) << k;
+            KVDSP_SRP_OPAQUE(byte); /* built in 32 bits, widened once */
+            acc = (acc >> 8) | (uint64_t)byte << 56;
         }
-        KVDSP_SRP_OPAQUE(byte); /* built in 32 bits, widened once */
-        w[b >> 3] |= (uint64_t)byte << (8 * (b & 7));
+        w[wd] = be > bs ? acc >> (8 * (8 * wd + 8 - be)) : 0;
     }
     h->x1 = x1;
     h->y1 = kvdsp_flush(y1);
