@@ -1994,6 +1994,37 @@ static inline float wide_level(float sum, float sq, int n) {
         q1 = q_;                                                                                                   \
     } while (0)
 
+/* NK samples of the steep front end and notch (see hop_bits) from p, read at `step`, on hop_bits' locals: sample
+ * k's sign into bit k of `bits`, its square into e (hi), every other input sample into sum and sq. */
+#define KVDSP_SRP_FRONT_SAMPLES(NK, bits)                                                                          \
+    _Pragma("GCC unroll 16") for (int k = 0; k < (NK); ++k) {                                                      \
+        const float v = p[(ptrdiff_t)k * step];                                                                    \
+        float o;                                                                                                   \
+        if (notch == 2)                                                                                            \
+            KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));                                                  \
+        else                                                                                                       \
+            KVDSP_SRP_STEEP_SAMPLE(v, o);                                                                          \
+        if (notch == 1) {                                                                                          \
+            /* the notch's zero pair: o - 2 cos w o[-1] + o[-2] */                                                 \
+            const float t_ = (o - nc * n1) + n2;                                                                   \
+            n2 = n1;                                                                                               \
+            n1 = o;                                                                                                \
+            o = t_;                                                                                                \
+        } else if (notch == 3) {                                                                                   \
+            /* the same with the pole pair behind it, the two as one section (n1, n2 its state) */                 \
+            const float v_ = o + (pc * n1 - pr * n2);                                                              \
+            o = (v_ - nc * n1) + n2;                                                                               \
+            n2 = n1;                                                                                               \
+            n1 = v_;                                                                                               \
+        }                                                                                                          \
+        if (hi) e += o * o;                                                                                        \
+        if (!(k & 1)) {                                                                                            \
+            sum += v;                                                                                              \
+            sq += v * v;                                                                                           \
+        }                                                                                                          \
+        (bits) |= (uint32_t)(o > 0.0f) << k;                                                                       \
+    }
+
 /* The steep front end and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
  * sample of block b0, read at `step`; state h, flushed at the end): bit f of w = filtered sample f > 0 (bits
  * outside the blocks 0); returns the sum of squares of the filtered samples when `hi` (else 0), and in *wide the
@@ -2010,44 +2041,29 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     const float pc = notch == 3 ? s->nt_pc : 0.0f,
                 pr = notch == 3 ? KVDSP_SRP_NOTCH_POLE * KVDSP_SRP_NOTCH_POLE : 0.0f;
     /* each word's bytes shifted in from the top (no load or store of w, no shift by the block's place), the
-     * word then moved down to its blocks' places */
+     * word then moved down to its blocks' places; an odd block first, then two blocks a step (the loop's own
+     * counting and moves paid once for both) */
     for (int wd = 0; wd < 2; ++wd) {
         const int bs = b0 > 8 * wd ? b0 : 8 * wd, be = b1 < 8 * wd + 8 ? b1 : 8 * wd + 8;
         uint64_t acc = 0;
-        for (int b = bs; b < be; ++b, x += (ptrdiff_t)8 * step) {
+        int b = bs;
+        if (b < be && ((be - b) & 1)) {
             uint32_t byte = 0;
             const float *p = x;
             KVDSP_SRP_OPAQUE(p);
-#pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k) {
-                const float v = p[(ptrdiff_t)k * step];
-                float o;
-                if (notch == 2)
-                    KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));
-                else
-                    KVDSP_SRP_STEEP_SAMPLE(v, o);
-                if (notch == 1) {
-                    /* the notch's zero pair: o - 2 cos w o[-1] + o[-2] */
-                    const float t_ = (o - nc * n1) + n2;
-                    n2 = n1;
-                    n1 = o;
-                    o = t_;
-                } else if (notch == 3) {
-                    /* the same with the pole pair behind it, the two as one section (n1, n2 its state) */
-                    const float v_ = o + (pc * n1 - pr * n2);
-                    o = (v_ - nc * n1) + n2;
-                    n2 = n1;
-                    n1 = v_;
-                }
-                if (hi) e += o * o;
-                if (!(k & 1)) {
-                    sum += v;
-                    sq += v * v;
-                }
-                byte |= (uint32_t)(o > 0.0f) << k;
-            }
+            KVDSP_SRP_FRONT_SAMPLES(8, byte)
             KVDSP_SRP_OPAQUE(byte); /* built in 32 bits, widened once */
-            acc = (acc >> 8) | (uint64_t)byte << 56;
+            acc = (uint64_t)byte << 56;
+            ++b;
+            x += (ptrdiff_t)8 * step;
+        }
+        for (; b < be; b += 2, x += (ptrdiff_t)16 * step) {
+            uint32_t two = 0;
+            const float *p = x;
+            KVDSP_SRP_OPAQUE(p);
+            KVDSP_SRP_FRONT_SAMPLES(16, two)
+            KVDSP_SRP_OPAQUE(two);
+            acc = (acc >> 16) | (uint64_t)two << 48;
         }
         w[wd] = be > bs ? acc >> (8 * (8 * wd + 8 - be)) : 0;
     }
