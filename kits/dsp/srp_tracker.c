@@ -2257,15 +2257,19 @@ static float interp_at(const float *c, int i, int k) {
     } while (0)
 
 /* One pair's table entries 8 i + k for k in [k0, k1] (see KVDSP_SRP_PUT; u[q], or u[-q] mirrored, holds entry
- * q), at most 8, unrolled so that interp_at's factors are constants. */
+ * q), at most 8, unrolled so that interp_at's factors are constants: its terms in its own order, from the three
+ * lags read once (the table and the correlations are apart, so none of the entries stored changes them). */
 static inline __attribute__((always_inline)) void table_run(float *u, const float *c, int i, const int k0,
                                                             const int k1, const int add, const int dir) {
     float *b = dir > 0 ? u + (ptrdiff_t)8 * i + k0 : u - ((ptrdiff_t)8 * i + k1);
     const float *cc = c + i - 1;
     KVDSP_SRP_OPAQUE(b);
     KVDSP_SRP_OPAQUE(cc);
+    const float cm = cc[0], c0 = cc[1], cq = cc[2];
+    const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
 #pragma GCC unroll 8
-    for (int k = k0; k <= k1; ++k) KVDSP_SRP_PUT(k - k0, k1 - k0 + 1, interp_at(cc, 1, k));
+    for (int k = k0; k <= k1; ++k)
+        KVDSP_SRP_PUT(k - k0, k1 - k0 + 1, c0 + (float)k * 0.0625f * d1 + (float)(k * k) * 0.0078125f * d2);
 }
 
 /* One pair's table from its correlations c (whole lags -L .. L): quadratic interpolation through the three
