@@ -2567,6 +2567,22 @@ static inline __attribute__((always_inline)) void carry_lags(const float *c, int
         const float *cc = c + Lc + i;
         const float c0 = cc[0], d1 = cc[1] - cc[-1], d2 = cc[1] - 2.0f * c0 + cc[-1];
         const int clamped = q < lo || q > hi;
+        if (!clamped && end - q == per) {
+            /* a whole lag's entries, offsets -1/2 .. 1/2 - 1/per: unrolled, so that the factors are constants
+             * (the same values as below, folded exactly) and the entries at constant offsets */
+            float *o = out + q, *uq = u + q;
+            KVDSP_SRP_OPAQUE(o);
+            if (add) KVDSP_SRP_OPAQUE(uq);
+#pragma GCC unroll 32
+            for (int j = 0; j < per; ++j) {
+                const float f = (float)(j - per / 2) * step;
+                const float v = c0 + 0.5f * f * d1 + 0.5f * f * f * d2;
+                o[j] = v;
+                if (add) uq[j] += v;
+            }
+            q = end;
+            continue;
+        }
         for (; q < end; ++q) {
             const float f = clamped ? 0.0f : (float)(q - base - per * i) * step;
             const float v = c0 + 0.5f * f * d1 + 0.5f * f * f * d2;
