@@ -2947,23 +2947,29 @@ static inline __attribute__((always_inline)) float fine_run_at(const kvdsp_srp_t
     const int s2 = 2 * step;
     uint64_t bits = 0;
     float e = 0.0f;
-    for (int g = 0; g < warm + n; ++g, x += s2) {
-        const float *p = x;
-        KVDSP_SRP_OPAQUE(p);
-        const float v = p[0] + p[step];
-        const float y = b0 * (v - x2) - a1 * y1 - a2 * y2;
-        const float u = b0 * (y - y2) - a1 * u1 - a2 * u2;
-        x2 = x1;
-        x1 = v;
-        y2 = y1;
-        y1 = y;
-        u2 = u1;
-        u1 = u;
-        if (g >= warm) {
-            e += u * u;
-            bits |= (uint64_t)(u > 0.0f) << (g - warm);
-        }
+    /* the warm-up alone, then the bits two sums a step (as pair_corr's lags) */
+#define KVDSP_SRP_FINE_SAMPLE()                                                                                    \
+    const float *p = x;                                                                                            \
+    KVDSP_SRP_OPAQUE(p);                                                                                           \
+    const float v = p[0] + p[step];                                                                                \
+    const float y = b0 * (v - x2) - a1 * y1 - a2 * y2;                                                             \
+    const float u = b0 * (y - y2) - a1 * u1 - a2 * u2;                                                             \
+    x2 = x1;                                                                                                       \
+    x1 = v;                                                                                                        \
+    y2 = y1;                                                                                                       \
+    y1 = y;                                                                                                        \
+    u2 = u1;                                                                                                       \
+    u1 = u;
+    for (int g = 0; g < warm; ++g, x += s2) {
+        KVDSP_SRP_FINE_SAMPLE()
     }
+#pragma GCC unroll 2
+    for (int g = 0; g < n; ++g, x += s2) {
+        KVDSP_SRP_FINE_SAMPLE()
+        e += u * u;
+        bits |= (uint64_t)(u > 0.0f) << g;
+    }
+#undef KVDSP_SRP_FINE_SAMPLE
     *w |= bits << at;
     z[0] = x1;
     z[1] = x2;
