@@ -2145,19 +2145,31 @@ static inline __attribute__((always_inline)) void dc_run_at(const float *x, cons
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2;
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, g = s->nt_g;
     if (s->steep) {
-        for (int f = 0; f < n; f += 8, x += (ptrdiff_t)8 * step) {
+        /* an odd block of 8 first, then 16 samples a step (the loop's counting and moves paid once for both) */
+#define KVDSP_SRP_DC_SAMPLES(NK)                                                                                   \
+    _Pragma("GCC unroll 16") for (int k = 0; k < (NK); ++k) {                                                      \
+        const float v = p[(ptrdiff_t)k * step];                                                                    \
+        float o;                                                                                                   \
+        if (stage)                                                                                                 \
+            KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));                                                  \
+        else                                                                                                       \
+            KVDSP_SRP_STEEP_SAMPLE(v, o);                                                                          \
+        (void)o;                                                                                                   \
+    }
+        int f = 0;
+        if (n & 8) {
             const float *p = x;
             KVDSP_SRP_OPAQUE(p);
-            for (int k = 0; k < 8; ++k) {
-                const float v = p[(ptrdiff_t)k * step];
-                float o;
-                if (stage)
-                    KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));
-                else
-                    KVDSP_SRP_STEEP_SAMPLE(v, o);
-                (void)o;
-            }
+            KVDSP_SRP_DC_SAMPLES(8)
+            f = 8;
+            x += (ptrdiff_t)8 * step;
         }
+        for (; f < n; f += 16, x += (ptrdiff_t)16 * step) {
+            const float *p = x;
+            KVDSP_SRP_OPAQUE(p);
+            KVDSP_SRP_DC_SAMPLES(16)
+        }
+#undef KVDSP_SRP_DC_SAMPLES
         h->d1 = kvdsp_flush(d1);
         h->q1 = kvdsp_flush(q1);
         h->q2 = kvdsp_flush(q2);
