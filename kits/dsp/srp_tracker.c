@@ -2209,6 +2209,17 @@ static uint64_t bits_at(const uint64_t *b, int off) {
     return (b[wd] >> sh) | ((b[wd + 1] << 1) << (63 - sh));
 }
 
+/* One lag of pair_corr: its reading from mic j's window (u0, u1) into *cp (and *rp as `keep` says). 64 -
+ * disagreements = the first word's agreements less the second's disagreements, in 64 bits. */
+#define KVDSP_SRP_PAIR_LAG(cp, rp, u0, u1)                                                                         \
+    do {                                                                                                           \
+        const int64_t d_ = (int64_t)__builtin_popcountll(n1 ^ (u0)) - (int64_t)__builtin_popcountll(i2 ^ (u1));    \
+        const float r_ = (float)d_ * (1.0f / 64.0f); /* (128 - 2 disagreements) / 128 */                          \
+        *(cp) += alpha * (r_ - *(cp));                                                                             \
+        if (keep == 1) *(rp) = r_;                                                                                 \
+        if (keep == 2) *(rp) += ra * (r_ - *(rp));                                                                 \
+    } while (0)
+
 /* Smoothed polarity-coincidence correlation of one pair over the 128 bits centred on the hop boundary:
  * c[lag + L] for lag in [-L, L] from mic i's bits 64 .. 191 of its last two hops against mic j's bits
  * 64 - lag .. 191 - lag; r = (128 - 2 disagreements) / 128, c += alpha (r - c); with `keep` 1 raw[lag + L] = r,
@@ -2228,26 +2239,34 @@ static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, 
     while (left > 0) {
         const int run = left < 64 ? left : 64;
         uint64_t w0 = bits_at(b, off), w1 = bits_at(b, off + 64), w2 = bits_at(b, off + 128);
-        /* two lags a step: the loop's own counting and moves paid once for both */
-#pragma GCC unroll 2
-        for (float *const stop = cp - run; cp != stop; --cp) {
-            /* 64 - disagreements = the first word's agreements less the second's disagreements, in 64 bits */
-            const int64_t d = (int64_t)__builtin_popcountll(n1 ^ w0) - (int64_t)__builtin_popcountll(i2 ^ w1);
-            const float r = (float)d * (1.0f / 64.0f); /* (128 - 2 disagreements) / 128 */
-            *cp += alpha * (r - *cp);
-            if (keep == 1) *rp-- = r;
-            if (keep == 2) {
-                *rp += ra * (r - *rp);
-                --rp;
-            }
-            w0 = (w0 >> 1) | (w1 << 63);
-            w1 = (w1 >> 1) | (w2 << 63);
-            w2 >>= 1;
+        /* two lags a step from the lower one's entry q (the loop's own counting and moves paid once for both):
+         * the second lag's window from the first's in passing, the next step's moved on by two bits at once;
+         * an odd lag last */
+        float *q = cp - 1, *rq = keep ? rp - 1 : NULL;
+        for (float *const stop = q - 2 * (run >> 1); q != stop; q -= 2) {
+            KVDSP_SRP_OPAQUE(q);
+            if (keep) KVDSP_SRP_OPAQUE(rq);
+            KVDSP_SRP_PAIR_LAG(q + 1, rq + 1, w0, w1);
+            const uint64_t v0 = (w0 >> 1) | (w1 << 63), v1 = (w1 >> 1) | (w2 << 63);
+            KVDSP_SRP_PAIR_LAG(q, rq, v0, v1);
+            w0 = (w0 >> 2) | (w1 << 62);
+            w1 = (w1 >> 2) | (w2 << 62);
+            w2 >>= 2;
+            if (keep) rq -= 2;
+        }
+        cp = q + 1;
+        if (keep) rp = rq + 1;
+        if (run & 1) {
+            KVDSP_SRP_PAIR_LAG(cp, rp, w0, w1);
+            --cp;
+            if (keep) --rp;
         }
         off += run;
         left -= run;
     }
 }
+
+#undef KVDSP_SRP_PAIR_LAG
 
 /* Quadratic interpolation through whole lags i - 1, i, i + 1 at offset f = k / 8 from lag i:
  * c_i + f/2 (c_i+1 - c_i-1) + f^2/2 (c_i+1 - 2 c_i + c_i-1), with f/2 = k/16 and f^2/2 = k^2/128 exact. */
