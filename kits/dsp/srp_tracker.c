@@ -2506,7 +2506,20 @@ static const float *high_read(kvdsp_srp_t *s) {
     }
     const float g = s->high_gain * s->high_share;
     if (!(g > 0.0f)) return s->corr;
-    for (int j = 0; j < n; ++j) s->high_eff[j] = s->corr[j] - g * s->high_steady[j];
+    /* eight lags a step from one opaque place in s: the steady and the effective correlations' entries then lie at
+     * constant offsets from the correlation's, which fold into the loads and stores */
+    const ptrdiff_t to_st = (ptrdiff_t)offsetof(kvdsp_srp_t, high_steady) - (ptrdiff_t)offsetof(kvdsp_srp_t, corr);
+    const ptrdiff_t to_eff = (ptrdiff_t)offsetof(kvdsp_srp_t, high_eff) - (ptrdiff_t)offsetof(kvdsp_srp_t, corr);
+    char *p = (char *)s + offsetof(kvdsp_srp_t, corr);
+    int j = 0;
+    for (; j + 8 <= n; j += 8, p += 8 * sizeof(float)) {
+        char *q = p;
+        KVDSP_SRP_OPAQUE(q);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+            ((float *)(q + to_eff))[k] = ((const float *)q)[k] - g * ((const float *)(q + to_st))[k];
+    }
+    for (; j < n; ++j) s->high_eff[j] = s->corr[j] - g * s->high_steady[j];
     return s->high_eff;
 }
 
