@@ -754,10 +754,19 @@ static float steady_update(const kvdsp_srp_t *s, kvdsp_srp_steady_t *st, float e
 static float steady_gain_of(const kvdsp_srp_t *s, const kvdsp_srp_steady_t *st, const float *c, int n, float from) {
     if (s->bypass) return 0.0f;
     float hi = 0.0f;
-    for (int k = 0; k < n; ++k)
+    /* eight lags a step from one opaque place (their offsets fold into the loads), then one at a time */
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const float *q = c + k;
+        KVDSP_SRP_OPAQUE(q);
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j)
+            if (q[j] > hi) hi = q[j];
+    }
+    for (; k < n; ++k)
         if (c[k] > hi) hi = c[k];
     float lo_w = st->ring[0], hi_w = st->ring[0];
-    for (int k = 1; k < 4; ++k) {
+    for (k = 1; k < 4; ++k) {
         if (st->ring[k] < lo_w) lo_w = st->ring[k];
         if (st->ring[k] > hi_w) hi_w = st->ring[k];
     }
