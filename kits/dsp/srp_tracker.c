@@ -2307,9 +2307,15 @@ static inline __attribute__((always_inline)) void table_run(float *u, const floa
     KVDSP_SRP_OPAQUE(cc);
     const float cm = cc[0], c0 = cc[1], cq = cc[2];
     const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
-#pragma GCC unroll 8
-    for (int k = k0; k <= k1; ++k)
-        KVDSP_SRP_PUT(k - k0, k1 - k0 + 1, c0 + (float)k * 0.0625f * d1 + (float)(k * k) * 0.0078125f * d2);
+    /* every offset k in [-8, 8] spelt out, those outside [k0, k1] folded away (a loop of five was left rolled) */
+#define KVDSP_SRP_RUN_AT(k)                                                                                        \
+    if ((k) >= k0 && (k) <= k1)                                                                                    \
+        KVDSP_SRP_PUT((k)-k0, k1 - k0 + 1, c0 + (float)(k)*0.0625f * d1 + (float)((k) * (k)) * 0.0078125f * d2);
+    KVDSP_SRP_RUN_AT(-8) KVDSP_SRP_RUN_AT(-7) KVDSP_SRP_RUN_AT(-6) KVDSP_SRP_RUN_AT(-5) KVDSP_SRP_RUN_AT(-4)
+    KVDSP_SRP_RUN_AT(-3) KVDSP_SRP_RUN_AT(-2) KVDSP_SRP_RUN_AT(-1) KVDSP_SRP_RUN_AT(0) KVDSP_SRP_RUN_AT(1)
+    KVDSP_SRP_RUN_AT(2) KVDSP_SRP_RUN_AT(3) KVDSP_SRP_RUN_AT(4) KVDSP_SRP_RUN_AT(5) KVDSP_SRP_RUN_AT(6)
+    KVDSP_SRP_RUN_AT(7) KVDSP_SRP_RUN_AT(8)
+#undef KVDSP_SRP_RUN_AT
 }
 
 /* One pair's table from its correlations c (whole lags -L .. L): quadratic interpolation through the three
