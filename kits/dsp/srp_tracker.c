@@ -2252,7 +2252,7 @@ static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, 
          * the second lag's window from the first's in passing, the next step's moved on by two bits at once;
          * an odd lag last */
         float *q = cp - 1, *rq = keep ? rp - 1 : NULL;
-        for (float *const stop = q - 2 * (run >> 1); q != stop; q -= 2) {
+        for (float *const stop = q - (ptrdiff_t)2 * (run >> 1); q != stop; q -= 2) {
             KVDSP_SRP_OPAQUE(q);
             if (keep) KVDSP_SRP_OPAQUE(rq);
             KVDSP_SRP_PAIR_LAG(q + 1, rq + 1, w0, w1);
@@ -2630,11 +2630,12 @@ static inline __attribute__((always_inline)) void carry_lags(const float *c, int
             /* a whole lag's entries, offsets -1/2 .. 1/2 - 1/per: unrolled, so that the factors are constants
              * (the same values as below, folded exactly) and the entries at constant offsets */
             float *o = out + q, *uq = u + q;
+            const int half = per / 2;
             KVDSP_SRP_OPAQUE(o);
             if (add) KVDSP_SRP_OPAQUE(uq);
 #pragma GCC unroll 32
             for (int j = 0; j < per; ++j) {
-                const float f = (float)(j - per / 2) * step;
+                const float f = (float)(j - half) * step;
                 const float v = c0 + 0.5f * f * d1 + 0.5f * f * f * d2;
                 o[j] = v;
                 if (add) uq[j] += v;
