@@ -585,7 +585,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->best_dir[0] = s->best_dir[1] = 0.0f;
     s->best_dir[2] = 1.0f;
     s->best_conf = 0.0f;
-    s->refreshes = 0;
+    s->refreshes = s->ever_tracked = 0;
     s->side_at = s->side_sign = 0;
     s->side_votes[0] = s->side_votes[1] = s->side_votes[2] = 0.0f;
     s->sweep_phase = 0;
@@ -1042,6 +1042,22 @@ static inline __attribute__((always_inline)) int lead_peak_in(const kvdsp_srp_t 
     return best;
 }
 
+/* Whether the long arrays' onsets come from a talker over a quiet floor, as lead_untracked reads them (see there):
+ * no narrow band notched, learnt or near, no rise counting more, the gate's reads standing well over its floor,
+ * and no steady correlation in either band at KVDSP_SRP_LEAD_UNTRACKED_STEADY. */
+static int onsets_clear(const kvdsp_srp_t *s) {
+    if (s->tie_short || s->fw_rise || !(s->fw_loud >= KVDSP_SRP_LEAD_UNTRACKED_LOUD) || s->notch || s->nt_count > 0 ||
+        s->nt_quiet || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL)
+        return 0;
+    const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+    for (int k = 0; k < n; ++k)
+        if (!(s->high_steady[k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 2 * s->tie_lag + 1; ++k)
+            if (!(s->tie_steady[p][k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
+    return 1;
+}
+
 /* Whether the long arrays read the top peak u on the last run of onsets (lead_peak) on a sweep before any slot is
  * tracked, within KVDSP_SRP_LEAD_UNTRACKED_STEPS. With the capsules' own noise 30-40 dB under a walker his slot
  * mostly stays under KVDSP_SRP_TRACKED_ENERGY, and read on tracked sweeps alone his output trailed him by half a
@@ -1058,15 +1074,7 @@ static inline __attribute__((always_inline)) int lead_peak_in(const kvdsp_srp_t 
  * - past KVDSP_SRP_LEAD_UNTRACKED_SIDE off the front: there the side reads own the slot, and the run's top,
  *   broadened toward the front by the room, drew a talker at the side inward. */
 static int lead_untracked(const kvdsp_srp_t *s, const float u[3]) {
-    if (s->tie_short || s->fw_rise || !(s->fw_loud >= KVDSP_SRP_LEAD_UNTRACKED_LOUD) || s->notch || s->nt_count > 0 ||
-        s->nt_quiet || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL)
-        return 0;
-    const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
-    for (int k = 0; k < n; ++k)
-        if (!(s->high_steady[k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
-    for (int p = 0; p < 2; ++p)
-        for (int k = 0; k < 2 * s->tie_lag + 1; ++k)
-            if (!(s->tie_steady[p][k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
+    if (!onsets_clear(s)) return 0;
     const float la = sqrtf(u[0] * u[0] + u[2] * u[2]);
     return la > 1e-3f && fabsf(u[0]) < KVDSP_SRP_LEAD_UNTRACKED_SIDE * la;
 }
@@ -1689,6 +1697,7 @@ static void refresh(kvdsp_srp_t *s) {
     s->v_windows = 0;
 
     float over_k[KVDSP_SRP_TIE_PEAKS];
+    int acquire = 0; /* the long arrays before a slot was first tracked (see below) */
     for (int k = 0; k < n_peaks; ++k) over_k[k] = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
     /* The tie band chooses among the peaks that stand at least KVDSP_SRP_TIE_SHARE as high over the mean as the top
      * one: each reads its tie_standing less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its
@@ -1825,6 +1834,17 @@ static void refresh(kvdsp_srp_t *s) {
             over_k[0] = o;
             over_k[1] = 0.5f * o;
         }
+        /* Until a slot is first tracked the long arrays' smoothed correlations hold a few onsets of the first
+         * talker: the map's other peaks are mostly his aliases and the room's reflections, each nearly as high as
+         * the top, and the slots they took grew level with his. The strongest track then jumped between them, from
+         * one side to the other, sweep after sweep in his first second, and went over to one of them in the middle
+         * of a walk (a walker in a room of 0.3 - 0.6 s). Until then the other peaks take no slot and feed only the
+         * strongest one, where the top did not: while an alias leads the map for a refresh or two the talker's own
+         * peak, second to it, still keeps his slot going at his pace (see the slots below). Not once one was
+         * tracked (a talker who takes his turn after the last one's slots faded needs the others' peaks: the top
+         * then still holds the last one's reverberation as often as him), nor for a steered beam, whose slots
+         * gather a direction's energy over seconds, nor while the onsets do not come clear over a quiet floor. */
+        acquire = !s->tie_short && !s->ever_tracked && !s->cfg.steady_peaks && onsets_clear(s);
         for (int k = 1; k < n_peaks; ++k)
             if (over_k[k] > KVDSP_SRP_TIE_OTHERS * over_k[0]) over_k[k] = KVDSP_SRP_TIE_OTHERS * over_k[0];
     }
@@ -1894,6 +1914,14 @@ static void refresh(kvdsp_srp_t *s) {
                 slot = j;
             }
         }
+        if (acquire && k > 0) {
+            /* before a slot was first tracked: the strongest slot alone, where the top did not feed it (see the
+             * tie band's choice above) */
+            int top_slot = 0;
+            for (int j = 1; j < KVDSP_SRP_SLOTS; ++j)
+                if (s->slot_e[j] > s->slot_e[top_slot]) top_slot = j;
+            if (slot != top_slot) continue;
+        }
         if (slot >= 0) {
             float *d = s->slot_dir[slot];
             for (int c = 0; c < 3; ++c) d[c] += s->sweep_rate * (u[c] - d[c]);
@@ -1960,6 +1988,7 @@ static void refresh(kvdsp_srp_t *s) {
     s->sweep_phase = (s->sweep_phase + s->slices) % s->track_slices;
     const int long_sweep = s->sweep_tracked || s->track_slices == s->acquire_slices;
     const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || (long_sweep && strongest > 0.0f);
+    if (tracked) s->ever_tracked = 1;
     /* the long arrays: quiet observations that rise count more while the follower runs on sparse onsets (see
      * process_hop) */
     s->fw_rise = s->fw_use && !s->tie_short && s->fw_sparse && strongest < KVDSP_SRP_TRACKED_ENERGY &&
