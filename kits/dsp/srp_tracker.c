@@ -585,7 +585,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->best_dir[0] = s->best_dir[1] = 0.0f;
     s->best_dir[2] = 1.0f;
     s->best_conf = 0.0f;
-    s->refreshes = 0;
+    s->refreshes = s->ever_tracked = 0;
     s->side_at = s->side_sign = 0;
     s->side_votes[0] = s->side_votes[1] = s->side_votes[2] = 0.0f;
     s->sweep_phase = 0;
@@ -754,10 +754,19 @@ static float steady_update(const kvdsp_srp_t *s, kvdsp_srp_steady_t *st, float e
 static float steady_gain_of(const kvdsp_srp_t *s, const kvdsp_srp_steady_t *st, const float *c, int n, float from) {
     if (s->bypass) return 0.0f;
     float hi = 0.0f;
-    for (int k = 0; k < n; ++k)
+    /* eight lags a step from one opaque place (their offsets fold into the loads), then one at a time */
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const float *q = c + k;
+        KVDSP_SRP_OPAQUE(q);
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j)
+            if (q[j] > hi) hi = q[j];
+    }
+    for (; k < n; ++k)
         if (c[k] > hi) hi = c[k];
     float lo_w = st->ring[0], hi_w = st->ring[0];
-    for (int k = 1; k < 4; ++k) {
+    for (k = 1; k < 4; ++k) {
         if (st->ring[k] < lo_w) lo_w = st->ring[k];
         if (st->ring[k] > hi_w) hi_w = st->ring[k];
     }
@@ -1033,6 +1042,22 @@ static inline __attribute__((always_inline)) int lead_peak_in(const kvdsp_srp_t 
     return best;
 }
 
+/* Whether the long arrays' onsets come from a talker over a quiet floor, as lead_untracked reads them (see there):
+ * no narrow band notched, learnt or near, no rise counting more, the gate's reads standing well over its floor,
+ * and no steady correlation in either band at KVDSP_SRP_LEAD_UNTRACKED_STEADY. */
+static int onsets_clear(const kvdsp_srp_t *s) {
+    if (s->tie_short || s->fw_rise || !(s->fw_loud >= KVDSP_SRP_LEAD_UNTRACKED_LOUD) || s->notch || s->nt_count > 0 ||
+        s->nt_quiet || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL)
+        return 0;
+    const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+    for (int k = 0; k < n; ++k)
+        if (!(s->high_steady[k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 2 * s->tie_lag + 1; ++k)
+            if (!(s->tie_steady[p][k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
+    return 1;
+}
+
 /* Whether the long arrays read the top peak u on the last run of onsets (lead_peak) on a sweep before any slot is
  * tracked, within KVDSP_SRP_LEAD_UNTRACKED_STEPS. With the capsules' own noise 30-40 dB under a walker his slot
  * mostly stays under KVDSP_SRP_TRACKED_ENERGY, and read on tracked sweeps alone his output trailed him by half a
@@ -1049,15 +1074,7 @@ static inline __attribute__((always_inline)) int lead_peak_in(const kvdsp_srp_t 
  * - past KVDSP_SRP_LEAD_UNTRACKED_SIDE off the front: there the side reads own the slot, and the run's top,
  *   broadened toward the front by the room, drew a talker at the side inward. */
 static int lead_untracked(const kvdsp_srp_t *s, const float u[3]) {
-    if (s->tie_short || s->fw_rise || !(s->fw_loud >= KVDSP_SRP_LEAD_UNTRACKED_LOUD) || s->notch || s->nt_count > 0 ||
-        s->nt_quiet || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL)
-        return 0;
-    const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
-    for (int k = 0; k < n; ++k)
-        if (!(s->high_steady[k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
-    for (int p = 0; p < 2; ++p)
-        for (int k = 0; k < 2 * s->tie_lag + 1; ++k)
-            if (!(s->tie_steady[p][k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
+    if (!onsets_clear(s)) return 0;
     const float la = sqrtf(u[0] * u[0] + u[2] * u[2]);
     return la > 1e-3f && fabsf(u[0]) < KVDSP_SRP_LEAD_UNTRACKED_SIDE * la;
 }
@@ -1680,6 +1697,7 @@ static void refresh(kvdsp_srp_t *s) {
     s->v_windows = 0;
 
     float over_k[KVDSP_SRP_TIE_PEAKS];
+    int acquire = 0; /* the long arrays before a slot was first tracked (see below) */
     for (int k = 0; k < n_peaks; ++k) over_k[k] = (s->map[peak[k]] - m) / (s->conf_scale * (1.0f - m) + 1e-6f);
     /* The tie band chooses among the peaks that stand at least KVDSP_SRP_TIE_SHARE as high over the mean as the top
      * one: each reads its tie_standing less KVDSP_SRP_TIE_DEFICIT times its shortfall under the top one (1 - its
@@ -1816,6 +1834,17 @@ static void refresh(kvdsp_srp_t *s) {
             over_k[0] = o;
             over_k[1] = 0.5f * o;
         }
+        /* Until a slot is first tracked the long arrays' smoothed correlations hold a few onsets of the first
+         * talker: the map's other peaks are mostly his aliases and the room's reflections, each nearly as high as
+         * the top, and the slots they took grew level with his. The strongest track then jumped between them, from
+         * one side to the other, sweep after sweep in his first second, and went over to one of them in the middle
+         * of a walk (a walker in a room of 0.3 - 0.6 s). Until then the other peaks take no slot and feed only the
+         * strongest one, where the top did not: while an alias leads the map for a refresh or two the talker's own
+         * peak, second to it, still keeps his slot going at his pace (see the slots below). Not once one was
+         * tracked (a talker who takes his turn after the last one's slots faded needs the others' peaks: the top
+         * then still holds the last one's reverberation as often as him), nor for a steered beam, whose slots
+         * gather a direction's energy over seconds, nor while the onsets do not come clear over a quiet floor. */
+        acquire = !s->tie_short && !s->ever_tracked && !s->cfg.steady_peaks && onsets_clear(s);
         for (int k = 1; k < n_peaks; ++k)
             if (over_k[k] > KVDSP_SRP_TIE_OTHERS * over_k[0]) over_k[k] = KVDSP_SRP_TIE_OTHERS * over_k[0];
     }
@@ -1885,6 +1914,14 @@ static void refresh(kvdsp_srp_t *s) {
                 slot = j;
             }
         }
+        if (acquire && k > 0) {
+            /* before a slot was first tracked: the strongest slot alone, where the top did not feed it (see the
+             * tie band's choice above) */
+            int top_slot = 0;
+            for (int j = 1; j < KVDSP_SRP_SLOTS; ++j)
+                if (s->slot_e[j] > s->slot_e[top_slot]) top_slot = j;
+            if (slot != top_slot) continue;
+        }
         if (slot >= 0) {
             float *d = s->slot_dir[slot];
             for (int c = 0; c < 3; ++c) d[c] += s->sweep_rate * (u[c] - d[c]);
@@ -1951,6 +1988,7 @@ static void refresh(kvdsp_srp_t *s) {
     s->sweep_phase = (s->sweep_phase + s->slices) % s->track_slices;
     const int long_sweep = s->sweep_tracked || s->track_slices == s->acquire_slices;
     const int tracked = strongest >= KVDSP_SRP_TRACKED_ENERGY || (long_sweep && strongest > 0.0f);
+    if (tracked) s->ever_tracked = 1;
     /* the long arrays: quiet observations that rise count more while the follower runs on sparse onsets (see
      * process_hop) */
     s->fw_rise = s->fw_use && !s->tie_short && s->fw_sparse && strongest < KVDSP_SRP_TRACKED_ENERGY &&
@@ -1994,6 +2032,37 @@ static inline float wide_level(float sum, float sq, int n) {
         q1 = q_;                                                                                                   \
     } while (0)
 
+/* NK samples of the steep front end and notch (see hop_bits) from p, read at `step`, on hop_bits' locals: sample
+ * k's sign into bit k of `bits`, its square into e (hi), every other input sample into sum and sq. */
+#define KVDSP_SRP_FRONT_SAMPLES(NK, bits)                                                                          \
+    _Pragma("GCC unroll 16") for (int k = 0; k < (NK); ++k) {                                                      \
+        const float v = p[(ptrdiff_t)k * step];                                                                    \
+        float o;                                                                                                   \
+        if (notch == 2)                                                                                            \
+            KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));                                                  \
+        else                                                                                                       \
+            KVDSP_SRP_STEEP_SAMPLE(v, o);                                                                          \
+        if (notch == 1) {                                                                                          \
+            /* the notch's zero pair: o - 2 cos w o[-1] + o[-2] */                                                 \
+            const float t_ = (o - nc * n1) + n2;                                                                   \
+            n2 = n1;                                                                                               \
+            n1 = o;                                                                                                \
+            o = t_;                                                                                                \
+        } else if (notch == 3) {                                                                                   \
+            /* the same with the pole pair behind it, the two as one section (n1, n2 its state) */                 \
+            const float v_ = o + (pc * n1 - pr * n2);                                                              \
+            o = (v_ - nc * n1) + n2;                                                                               \
+            n2 = n1;                                                                                               \
+            n1 = v_;                                                                                               \
+        }                                                                                                          \
+        if (hi) e += o * o;                                                                                        \
+        if (!(k & 1)) {                                                                                            \
+            sum += v;                                                                                              \
+            sq += v * v;                                                                                           \
+        }                                                                                                          \
+        (bits) |= (uint32_t)(o > 0.0f) << k;                                                                       \
+    }
+
 /* The steep front end and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
  * sample of block b0, read at `step`; state h, flushed at the end): bit f of w = filtered sample f > 0 (bits
  * outside the blocks 0); returns the sum of squares of the filtered samples when `hi` (else 0), and in *wide the
@@ -2009,41 +2078,32 @@ static inline __attribute__((always_inline)) float hop_bits(const float *x, int 
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, nc = s->nt_c, g = s->nt_g;
     const float pc = notch == 3 ? s->nt_pc : 0.0f,
                 pr = notch == 3 ? KVDSP_SRP_NOTCH_POLE * KVDSP_SRP_NOTCH_POLE : 0.0f;
-    w[0] = w[1] = 0;
-    for (int b = b0; b < b1; ++b, x += (ptrdiff_t)8 * step) {
-        uint32_t byte = 0;
-        const float *p = x;
-        KVDSP_SRP_OPAQUE(p);
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) {
-            const float v = p[(ptrdiff_t)k * step];
-            float o;
-            if (notch == 2)
-                KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));
-            else
-                KVDSP_SRP_STEEP_SAMPLE(v, o);
-            if (notch == 1) {
-                /* the notch's zero pair: o - 2 cos w o[-1] + o[-2] */
-                const float t_ = (o - nc * n1) + n2;
-                n2 = n1;
-                n1 = o;
-                o = t_;
-            } else if (notch == 3) {
-                /* the same with the pole pair behind it, the two as one section (n1, n2 its state) */
-                const float v_ = o + (pc * n1 - pr * n2);
-                o = (v_ - nc * n1) + n2;
-                n2 = n1;
-                n1 = v_;
-            }
-            if (hi) e += o * o;
-            if (!(k & 1)) {
-                sum += v;
-                sq += v * v;
-            }
-            byte |= (uint32_t)(o > 0.0f) << k;
+    /* each word's bytes shifted in from the top (no load or store of w, no shift by the block's place), the
+     * word then moved down to its blocks' places; an odd block first, then two blocks a step (the loop's own
+     * counting and moves paid once for both) */
+    for (int wd = 0; wd < 2; ++wd) {
+        const int bs = b0 > 8 * wd ? b0 : 8 * wd, be = b1 < 8 * wd + 8 ? b1 : 8 * wd + 8;
+        uint64_t acc = 0;
+        int b = bs;
+        if (b < be && ((be - b) & 1)) {
+            uint32_t byte = 0;
+            const float *p = x;
+            KVDSP_SRP_OPAQUE(p);
+            KVDSP_SRP_FRONT_SAMPLES(8, byte)
+            KVDSP_SRP_OPAQUE(byte); /* built in 32 bits, widened once */
+            acc = (uint64_t)byte << 56;
+            ++b;
+            x += (ptrdiff_t)8 * step;
         }
-        KVDSP_SRP_OPAQUE(byte); /* built in 32 bits, widened once */
-        w[b >> 3] |= (uint64_t)byte << (8 * (b & 7));
+        for (; b < be; b += 2, x += (ptrdiff_t)16 * step) {
+            uint32_t two = 0;
+            const float *p = x;
+            KVDSP_SRP_OPAQUE(p);
+            KVDSP_SRP_FRONT_SAMPLES(16, two)
+            KVDSP_SRP_OPAQUE(two);
+            acc = (acc >> 16) | (uint64_t)two << 48;
+        }
+        w[wd] = be > bs ? acc >> (8 * (8 * wd + 8 - be)) : 0;
     }
     h->x1 = x1;
     h->y1 = kvdsp_flush(y1);
@@ -2123,19 +2183,31 @@ static inline __attribute__((always_inline)) void dc_run_at(const float *x, cons
     float x1 = h->x1, y1 = h->y1, d1 = h->d1, q1 = h->q1, q2 = h->q2;
     const float r = s->dc_r, a1 = s->hp_a1, a2 = s->hp_a2, g = s->nt_g;
     if (s->steep) {
-        for (int f = 0; f < n; f += 8, x += (ptrdiff_t)8 * step) {
+        /* an odd block of 8 first, then 16 samples a step (the loop's counting and moves paid once for both) */
+#define KVDSP_SRP_DC_SAMPLES(NK)                                                                                   \
+    _Pragma("GCC unroll 16") for (int k = 0; k < (NK); ++k) {                                                      \
+        const float v = p[(ptrdiff_t)k * step];                                                                    \
+        float o;                                                                                                   \
+        if (stage)                                                                                                 \
+            KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));                                                  \
+        else                                                                                                       \
+            KVDSP_SRP_STEEP_SAMPLE(v, o);                                                                          \
+        (void)o;                                                                                                   \
+    }
+        int f = 0;
+        if (n & 8) {
             const float *p = x;
             KVDSP_SRP_OPAQUE(p);
-            for (int k = 0; k < 8; ++k) {
-                const float v = p[(ptrdiff_t)k * step];
-                float o;
-                if (stage)
-                    KVDSP_SRP_STEEP_SAMPLE_N(v, o, ((d_ - d1) + g * y1));
-                else
-                    KVDSP_SRP_STEEP_SAMPLE(v, o);
-                (void)o;
-            }
+            KVDSP_SRP_DC_SAMPLES(8)
+            f = 8;
+            x += (ptrdiff_t)8 * step;
         }
+        for (; f < n; f += 16, x += (ptrdiff_t)16 * step) {
+            const float *p = x;
+            KVDSP_SRP_OPAQUE(p);
+            KVDSP_SRP_DC_SAMPLES(16)
+        }
+#undef KVDSP_SRP_DC_SAMPLES
         h->d1 = kvdsp_flush(d1);
         h->q1 = kvdsp_flush(q1);
         h->q2 = kvdsp_flush(q2);
@@ -2175,6 +2247,17 @@ static uint64_t bits_at(const uint64_t *b, int off) {
     return (b[wd] >> sh) | ((b[wd + 1] << 1) << (63 - sh));
 }
 
+/* One lag of pair_corr: its reading from mic j's window (u0, u1) into *cp (and *rp as `keep` says). 64 -
+ * disagreements = the first word's agreements less the second's disagreements, in 64 bits. */
+#define KVDSP_SRP_PAIR_LAG(cp, rp, u0, u1)                                                                         \
+    do {                                                                                                           \
+        const int64_t d_ = (int64_t)__builtin_popcountll(n1 ^ (u0)) - (int64_t)__builtin_popcountll(i2 ^ (u1));    \
+        const float r_ = (float)d_ * (1.0f / 64.0f); /* (128 - 2 disagreements) / 128 */                          \
+        *(cp) += alpha * (r_ - *(cp));                                                                             \
+        if (keep == 1) *(rp) = r_;                                                                                 \
+        if (keep == 2) *(rp) += ra * (r_ - *(rp));                                                                 \
+    } while (0)
+
 /* Smoothed polarity-coincidence correlation of one pair over the 128 bits centred on the hop boundary:
  * c[lag + L] for lag in [-L, L] from mic i's bits 64 .. 191 of its last two hops against mic j's bits
  * 64 - lag .. 191 - lag; r = (128 - 2 disagreements) / 128, c += alpha (r - c); with `keep` 1 raw[lag + L] = r,
@@ -2183,7 +2266,10 @@ static uint64_t bits_at(const uint64_t *b, int off) {
  * 64 lags. Inlined, so the calls with keep 0 carry no store. */
 static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c,
                                                             float alpha, float *raw, const int keep, const float ra) {
-    const uint64_t i1 = bi[1], i2 = bi[2];
+    /* mic i's first word inverted (its agreements counted), kept as such rather than folded back into each lag */
+    uint64_t n1 = ~bi[1];
+    KVDSP_SRP_OPAQUE(n1);
+    const uint64_t i2 = bi[2];
     const uint64_t b[5] = {bj[0], bj[1], bj[2], bj[3], 0};
     float *cp = c + (ptrdiff_t)2 * L; /* lag L first: window offset 64 - L */
     float *rp = keep ? raw + (ptrdiff_t)2 * L : NULL;
@@ -2191,25 +2277,34 @@ static inline __attribute__((always_inline)) void pair_corr(const uint64_t *bi, 
     while (left > 0) {
         const int run = left < 64 ? left : 64;
         uint64_t w0 = bits_at(b, off), w1 = bits_at(b, off + 64), w2 = bits_at(b, off + 128);
-        /* two lags a step: the loop's own counting and moves paid once for both */
-#pragma GCC unroll 2
-        for (float *const stop = cp - run; cp != stop; --cp) {
-            const int dis = __builtin_popcountll(i1 ^ w0) + __builtin_popcountll(i2 ^ w1);
-            const float r = (float)(64 - dis) * (1.0f / 64.0f); /* (128 - 2 dis) / 128 */
-            *cp += alpha * (r - *cp);
-            if (keep == 1) *rp-- = r;
-            if (keep == 2) {
-                *rp += ra * (r - *rp);
-                --rp;
-            }
-            w0 = (w0 >> 1) | (w1 << 63);
-            w1 = (w1 >> 1) | (w2 << 63);
-            w2 >>= 1;
+        /* two lags a step from the lower one's entry q (the loop's own counting and moves paid once for both):
+         * the second lag's window from the first's in passing, the next step's moved on by two bits at once;
+         * an odd lag last */
+        float *q = cp - 1, *rq = keep ? rp - 1 : NULL;
+        for (float *const stop = q - (ptrdiff_t)2 * (run >> 1); q != stop; q -= 2) {
+            KVDSP_SRP_OPAQUE(q);
+            if (keep) KVDSP_SRP_OPAQUE(rq);
+            KVDSP_SRP_PAIR_LAG(q + 1, rq + 1, w0, w1);
+            const uint64_t v0 = (w0 >> 1) | (w1 << 63), v1 = (w1 >> 1) | (w2 << 63);
+            KVDSP_SRP_PAIR_LAG(q, rq, v0, v1);
+            w0 = (w0 >> 2) | (w1 << 62);
+            w1 = (w1 >> 2) | (w2 << 62);
+            w2 >>= 2;
+            if (keep) rq -= 2;
+        }
+        cp = q + 1;
+        if (keep) rp = rq + 1;
+        if (run & 1) {
+            KVDSP_SRP_PAIR_LAG(cp, rp, w0, w1);
+            --cp;
+            if (keep) --rp;
         }
         off += run;
         left -= run;
     }
 }
+
+#undef KVDSP_SRP_PAIR_LAG
 
 /* Quadratic interpolation through whole lags i - 1, i, i + 1 at offset f = k / 8 from lag i:
  * c_i + f/2 (c_i+1 - c_i-1) + f^2/2 (c_i+1 - 2 c_i + c_i-1), with f/2 = k/16 and f^2/2 = k^2/128 exact. */
@@ -2231,15 +2326,25 @@ static float interp_at(const float *c, int i, int k) {
     } while (0)
 
 /* One pair's table entries 8 i + k for k in [k0, k1] (see KVDSP_SRP_PUT; u[q], or u[-q] mirrored, holds entry
- * q), at most 8, unrolled so that interp_at's factors are constants. */
+ * q), at most 8, unrolled so that interp_at's factors are constants: its terms in its own order, from the three
+ * lags read once (the table and the correlations are apart, so none of the entries stored changes them). */
 static inline __attribute__((always_inline)) void table_run(float *u, const float *c, int i, const int k0,
                                                             const int k1, const int add, const int dir) {
     float *b = dir > 0 ? u + (ptrdiff_t)8 * i + k0 : u - ((ptrdiff_t)8 * i + k1);
     const float *cc = c + i - 1;
     KVDSP_SRP_OPAQUE(b);
     KVDSP_SRP_OPAQUE(cc);
-#pragma GCC unroll 8
-    for (int k = k0; k <= k1; ++k) KVDSP_SRP_PUT(k - k0, k1 - k0 + 1, interp_at(cc, 1, k));
+    const float cm = cc[0], c0 = cc[1], cq = cc[2];
+    const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
+    /* every offset k in [-8, 8] spelt out, those outside [k0, k1] folded away (a loop of five was left rolled) */
+#define KVDSP_SRP_RUN_AT(k)                                                                                        \
+    if ((k) >= k0 && (k) <= k1)                                                                                    \
+        KVDSP_SRP_PUT((k)-k0, k1 - k0 + 1, c0 + (float)(k)*0.0625f * d1 + (float)((k) * (k)) * 0.0078125f * d2);
+    KVDSP_SRP_RUN_AT(-8) KVDSP_SRP_RUN_AT(-7) KVDSP_SRP_RUN_AT(-6) KVDSP_SRP_RUN_AT(-5) KVDSP_SRP_RUN_AT(-4)
+    KVDSP_SRP_RUN_AT(-3) KVDSP_SRP_RUN_AT(-2) KVDSP_SRP_RUN_AT(-1) KVDSP_SRP_RUN_AT(0) KVDSP_SRP_RUN_AT(1)
+    KVDSP_SRP_RUN_AT(2) KVDSP_SRP_RUN_AT(3) KVDSP_SRP_RUN_AT(4) KVDSP_SRP_RUN_AT(5) KVDSP_SRP_RUN_AT(6)
+    KVDSP_SRP_RUN_AT(7) KVDSP_SRP_RUN_AT(8)
+#undef KVDSP_SRP_RUN_AT
 }
 
 /* One pair's table from its correlations c (whole lags -L .. L): quadratic interpolation through the three
@@ -2445,7 +2550,20 @@ static const float *high_read(kvdsp_srp_t *s) {
     }
     const float g = s->high_gain * s->high_share;
     if (!(g > 0.0f)) return s->corr;
-    for (int j = 0; j < n; ++j) s->high_eff[j] = s->corr[j] - g * s->high_steady[j];
+    /* eight lags a step from one opaque place in s: the steady and the effective correlations' entries then lie at
+     * constant offsets from the correlation's, which fold into the loads and stores */
+    const ptrdiff_t to_st = (ptrdiff_t)offsetof(kvdsp_srp_t, high_steady) - (ptrdiff_t)offsetof(kvdsp_srp_t, corr);
+    const ptrdiff_t to_eff = (ptrdiff_t)offsetof(kvdsp_srp_t, high_eff) - (ptrdiff_t)offsetof(kvdsp_srp_t, corr);
+    char *p = (char *)s + offsetof(kvdsp_srp_t, corr);
+    int j = 0;
+    for (; j + 8 <= n; j += 8, p += 8 * sizeof(float)) {
+        char *q = p;
+        KVDSP_SRP_OPAQUE(q);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+            ((float *)(q + to_eff))[k] = ((const float *)q)[k] - g * ((const float *)(q + to_st))[k];
+    }
+    for (; j < n; ++j) s->high_eff[j] = s->corr[j] - g * s->high_steady[j];
     return s->high_eff;
 }
 
@@ -2537,6 +2655,23 @@ static inline __attribute__((always_inline)) void carry_lags(const float *c, int
         const float *cc = c + Lc + i;
         const float c0 = cc[0], d1 = cc[1] - cc[-1], d2 = cc[1] - 2.0f * c0 + cc[-1];
         const int clamped = q < lo || q > hi;
+        if (!clamped && end - q == per) {
+            /* a whole lag's entries, offsets -1/2 .. 1/2 - 1/per: unrolled, so that the factors are constants
+             * (the same values as below, folded exactly) and the entries at constant offsets */
+            float *o = out + q, *uq = u + q;
+            const int half = per / 2;
+            KVDSP_SRP_OPAQUE(o);
+            if (add) KVDSP_SRP_OPAQUE(uq);
+#pragma GCC unroll 32
+            for (int j = 0; j < per; ++j) {
+                const float f = (float)(j - half) * step;
+                const float v = c0 + 0.5f * f * d1 + 0.5f * f * f * d2;
+                o[j] = v;
+                if (add) uq[j] += v;
+            }
+            q = end;
+            continue;
+        }
         for (; q < end; ++q) {
             const float f = clamped ? 0.0f : (float)(q - base - per * i) * step;
             const float v = c0 + 0.5f * f * d1 + 0.5f * f * f * d2;
@@ -2901,23 +3036,29 @@ static inline __attribute__((always_inline)) float fine_run_at(const kvdsp_srp_t
     const int s2 = 2 * step;
     uint64_t bits = 0;
     float e = 0.0f;
-    for (int g = 0; g < warm + n; ++g, x += s2) {
-        const float *p = x;
-        KVDSP_SRP_OPAQUE(p);
-        const float v = p[0] + p[step];
-        const float y = b0 * (v - x2) - a1 * y1 - a2 * y2;
-        const float u = b0 * (y - y2) - a1 * u1 - a2 * u2;
-        x2 = x1;
-        x1 = v;
-        y2 = y1;
-        y1 = y;
-        u2 = u1;
-        u1 = u;
-        if (g >= warm) {
-            e += u * u;
-            bits |= (uint64_t)(u > 0.0f) << (g - warm);
-        }
+    /* the warm-up alone, then the bits two sums a step (as pair_corr's lags) */
+#define KVDSP_SRP_FINE_SAMPLE()                                                                                    \
+    const float *p = x;                                                                                            \
+    KVDSP_SRP_OPAQUE(p);                                                                                           \
+    const float v = p[0] + p[step];                                                                                \
+    const float y = b0 * (v - x2) - a1 * y1 - a2 * y2;                                                             \
+    const float u = b0 * (y - y2) - a1 * u1 - a2 * u2;                                                             \
+    x2 = x1;                                                                                                       \
+    x1 = v;                                                                                                        \
+    y2 = y1;                                                                                                       \
+    y1 = y;                                                                                                        \
+    u2 = u1;                                                                                                       \
+    u1 = u;
+    for (int g = 0; g < warm; ++g, x += s2) {
+        KVDSP_SRP_FINE_SAMPLE()
     }
+#pragma GCC unroll 2
+    for (int g = 0; g < n; ++g, x += s2) {
+        KVDSP_SRP_FINE_SAMPLE()
+        e += u * u;
+        bits |= (uint64_t)(u > 0.0f) << g;
+    }
+#undef KVDSP_SRP_FINE_SAMPLE
     *w |= bits << at;
     z[0] = x1;
     z[1] = x2;
@@ -2933,17 +3074,68 @@ static float fine_run(const kvdsp_srp_t *s, float *z, const float *x, int step, 
     return step == 1 ? fine_run_at(s, z, x, 1, warm, n, at, w) : fine_run_at(s, z, x, step, warm, n, at, w);
 }
 
-/* The fine band's observation, as tie_correlate's over its own bits. */
-static void fine_correlate(const kvdsp_srp_t *s, float *c, float alpha) {
-    const int W = KVDSP_SRP_TIE_WINDOW, L = s->fine_lag;
-    const uint64_t mask = (((uint64_t)1 << (2 * W)) - 1);
-    const uint64_t wi = (s->fine_bits[0] >> (32 - W)) & mask, bj = s->fine_bits[1];
-    for (int lag = -L; lag <= L; ++lag) {
-        const uint64_t wj = (bj >> (32 - W - lag)) & mask;
-        const float r = (float)(2 * W - 2 * __builtin_popcountll(wi ^ wj)) * (1.0f / (float)(2 * W));
-        c[lag + L] += alpha * (r - c[lag + L]);
-    }
+/* One observation of the tie band's first pair (fine 0) or of the fine band (fine 1), as tie_correlate's, its
+ * readings taken once for every correlation the observation updates: the running one (run, by a), the steady one
+ * (steady, by the steady correlation's factor) and the first onsets' (first, by fa). The three are apart, so each
+ * comes out as from a pass of its own. The lags from L down: mic j's window then moves one bit a lag, and its 2 W
+ * = 32 bits are the low word. The reading (2 W - 2 d) / 2 W as (W - d) / W: the same value (W a power of two).
+ * Inlined per set of updates: the three correlations are read at their fixed offsets in s from one pointer per
+ * lag (see KVDSP_SRP_OPAQUE). */
+_Static_assert(2 * KVDSP_SRP_TIE_WINDOW == 32, "the tie window's bits fill a 32-bit word");
+static inline __attribute__((always_inline)) void band_correlate_at(kvdsp_srp_t *s, const int fine, float a,
+                                                                     float fa, const int run, const int steady,
+                                                                     const int first) {
+    const int W = KVDSP_SRP_TIE_WINDOW, L = fine ? s->fine_lag : s->tie_lag;
+    const uint64_t *bits = fine ? s->fine_bits : s->tie_bits;
+    const uint32_t wi = (uint32_t)(bits[0] >> (32 - W));
+    uint64_t t = bits[1] >> (32 - W - L); /* mic j's window at lag L in its low word */
+    const ptrdiff_t at_c = (ptrdiff_t)(fine ? offsetof(kvdsp_srp_t, fine_corr) : offsetof(kvdsp_srp_t, tie_corr));
+    const ptrdiff_t to_st =
+        (ptrdiff_t)(fine ? offsetof(kvdsp_srp_t, fine_steady) : offsetof(kvdsp_srp_t, tie_steady)) - at_c;
+    const ptrdiff_t to_fi =
+        (ptrdiff_t)(fine ? offsetof(kvdsp_srp_t, fine_first) : offsetof(kvdsp_srp_t, tie_first)) - at_c;
+    const float sa = s->steady_corr_alpha;
+    char *const c = (char *)s + at_c; /* lag -L's entry of the running correlation */
+    char *q = c + (ptrdiff_t)(2 * L + 1) * (ptrdiff_t)sizeof(float);
+    do {
+        q -= sizeof(float);
+        KVDSP_SRP_OPAQUE(q);
+        const float r = (float)(W - __builtin_popcount(wi ^ (uint32_t)t)) * (1.0f / (float)W);
+        if (run) {
+            float *const e = (float *)q;
+            *e += a * (r - *e);
+        }
+        if (steady) {
+            float *const e = (float *)(q + to_st);
+            *e += sa * (r - *e);
+        }
+        if (first) {
+            float *const e = (float *)(q + to_fi);
+            *e += fa * (r - *e);
+        }
+        t >>= 1;
+    } while (q != c);
 }
+
+/* band_correlate_at for the updates asked for (run, steady, first: 0 or 1). */
+#define KVDSP_SRP_BAND_CORRELATE(fine)                                                                             \
+    switch (4 * run + 2 * steady + first) {                                                                        \
+    case 1: band_correlate_at(s, fine, a, fa, 0, 0, 1); break;                                                     \
+    case 2: band_correlate_at(s, fine, a, fa, 0, 1, 0); break;                                                     \
+    case 3: band_correlate_at(s, fine, a, fa, 0, 1, 1); break;                                                     \
+    case 4: band_correlate_at(s, fine, a, fa, 1, 0, 0); break;                                                     \
+    case 5: band_correlate_at(s, fine, a, fa, 1, 0, 1); break;                                                     \
+    case 6: band_correlate_at(s, fine, a, fa, 1, 1, 0); break;                                                     \
+    case 7: band_correlate_at(s, fine, a, fa, 1, 1, 1); break;                                                     \
+    default: break;                                                                                                \
+    }
+static void tie_correlate_obs(kvdsp_srp_t *s, float a, float fa, int run, int steady, int first) {
+    KVDSP_SRP_BAND_CORRELATE(0)
+}
+static void fine_correlate_obs(kvdsp_srp_t *s, float a, float fa, int run, int steady, int first) {
+    KVDSP_SRP_BAND_CORRELATE(1)
+}
+#undef KVDSP_SRP_BAND_CORRELATE
 
 /* The sign bits' correlation over bits [lo, hi) of the 256-bit string b (b[4] = 0 pads it) at lag k: bit i
  * against bit i + k. */
@@ -3570,20 +3762,21 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 const float share = steady_update(s, &s->tie_steady_level, e, &near);
                 const float w = 1.0f - s->tie_gain * share;
                 const float ta = w * w * (onset ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
-                if (!s->tie_short) tie_correlate(s, 0, s->tie_corr[0], ta); /* see tie_standing */
-                if (near) tie_correlate(s, 0, s->tie_steady[0], s->steady_corr_alpha);
-                if (onset && !s->tie_was_onset) {
+                /* the running correlation (not on the short arrays, see tie_standing), the steady one near the
+                 * steady level, and the first onsets' (below) read at once */
+                const int tie_first = onset && !s->tie_was_onset;
+                float fa = KVDSP_SRP_TIE_FIRST_ALPHA;
+                if (tie_first && s->tie_short && !s->cfg.steady_peaks)
+                    fa *= kvdsp_clampf((e - KVDSP_SRP_TIE_ONSET_RATIO * level) /
+                                           ((KVDSP_SRP_TIE_CLEAR_RATIO - KVDSP_SRP_TIE_ONSET_RATIO) * level),
+                                       KVDSP_SRP_TIE_WEAK_WEIGHT, 1.0f);
+                tie_correlate_obs(s, ta, fa, !s->tie_short, near, tie_first);
+                if (tie_first) {
                     /* the band's first onsets of a run alone, as the high band's (see refresh). On the short arrays
                      * in a reverberant room one that rises little over the recent level reads mostly the room's
                      * reverberation (a syllable rising within the last one's tail), one that rises far over it
                      * the direct sound: it counts by its rise, fully from KVDSP_SRP_TIE_CLEAR_RATIO on, at least
-                     * by KVDSP_SRP_TIE_WEAK_WEIGHT (not for a steered beam, see steady_peaks) */
-                    float fa = KVDSP_SRP_TIE_FIRST_ALPHA;
-                    if (s->tie_short && !s->cfg.steady_peaks)
-                        fa *= kvdsp_clampf((e - KVDSP_SRP_TIE_ONSET_RATIO * level) /
-                                               ((KVDSP_SRP_TIE_CLEAR_RATIO - KVDSP_SRP_TIE_ONSET_RATIO) * level),
-                                           KVDSP_SRP_TIE_WEAK_WEIGHT, 1.0f);
-                    tie_correlate(s, 0, s->tie_first[0], fa);
+                     * by KVDSP_SRP_TIE_WEAK_WEIGHT (not for a steered beam, see steady_peaks): fa above */
                     if (s->tie_pairs == 2) {
                         /* the second pair, read only there (see tie_standing) */
                         const int T = s->tie_half;
@@ -3616,10 +3809,8 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                     const int fon = ef > KVDSP_SRP_FINE_ONSET_RATIO * s->fine_level;
                     s->fine_level += (ef < s->fine_level ? s->tie_level_fall_alpha : s->tie_level_alpha) * (ef - s->fine_level);
                     const float fta = fw * fw * (fon ? s->corr_alpha : KVDSP_SRP_TIE_QUIET_WEIGHT * s->corr_alpha);
-                    fine_correlate(s, s->fine_corr, fta);
-                    if (fnear) fine_correlate(s, s->fine_steady, s->steady_corr_alpha);
+                    fine_correlate_obs(s, fta, KVDSP_SRP_TIE_FIRST_ALPHA, 1, fnear, fon && !s->fine_was_onset);
                     if (fon && !s->fine_was_onset) {
-                        fine_correlate(s, s->fine_first, KVDSP_SRP_TIE_FIRST_ALPHA);
                         s->fine_first_share += KVDSP_SRP_TIE_FIRST_ALPHA * (fshare - s->fine_first_share);
                         if (s->fine_firsts < KVDSP_SRP_FINE_RAMP) ++s->fine_firsts;
                     }

@@ -484,6 +484,7 @@ typedef struct kvdsp_srp_t {
     float best_dir[3];   /* strongest peak of the last refresh */
     float best_conf;     /* its confidence in [0, 1] */
     int refreshes;       /* completed map refreshes */
+    int ever_tracked;    /* a slot was tracked since the reset (see refresh) */
     int side_at, side_sign; /* the refresh of the last choice KVDSP_SRP_SIDE_WIDE (short arrays:
                              * KVDSP_SRP_SHORT_SIDE_WIDE) off the centre and its side (+-1; 0 before any) */
     float side_votes[3]; /* long arrays: the choices at the left, in front and at the right (KVDSP_SRP_SIDE_WIDE),

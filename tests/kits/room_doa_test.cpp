@@ -994,6 +994,60 @@ TEST(RoomDoa, TheDraskenKeepsAWalkerBeforeAWallBehindItOffTheCeilingsReflection)
     }
 }
 
+// A walker in the middle of a reverberant room (0.66 s), the capsules' own noise 31 dB under him, who eases in and
+// out over 71 degrees: the Drasken's strongest track never stands still for over half a second while he walks on
+// more than 10 degrees (within 2 degrees of where it stood). Before his slot was first tracked the map's other
+// peaks (his aliases and the room's reflections, nearly as high as the top) fed slots of their own at up to 0.7 of
+// the top's confidence, and in the middle of his walk the strongest track went over to one of them and stood there
+// for 0.96 s. A walk of a family of such walks, read in German.
+TEST(RoomDoa, TheDraskensStrongestTrackKeepsUpWithAWalkerNotWithSlotsHisAliasesTookBeforeHisWasTracked) {
+    const struct {
+        OwnRoom room;
+        Vec3 array_m;
+        EasedWalk walk;
+        double seconds, el_deg, distance_m, under_db, still_s;
+        std::size_t sentence;
+        std::uint32_t noise_seed;
+    } cases[] = {
+        {{"middle", {4.8857912, 2.85303279, 4.1958945}, 0.656751617, false, 8807},
+         {2.9274405, 1.03773046, 2.09794725},
+         {41.7712111, -28.9870688, 0.5, 7.0613963},
+         9.0613963,
+         -8.13016628,
+         2.44868259,
+         31.0428564,
+         0.5,
+         7,
+         9907},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        RoomCase rc = own_room(k.room);
+        rc.where.centre_m = k.array_m;
+        auto mics =
+            eased_in_room(Board::Drasken, rc, german_speech(k.sentence, k.seconds), k.walk, k.el_deg, k.distance_m);
+        add_sensor_noise(mics, k.seconds, k.noise_seed, k.under_db);
+        const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+        // the hops with a track from 0.75 s on: their times and azimuths
+        std::vector<double> t, az;
+        for (std::size_t h = 0; h < hops.size(); ++h) {
+            const double at = static_cast<double>((h + 1) * kTrackerHop) / kFs;
+            if (at < 0.75 || hops[h].energy <= 0.0) continue;
+            t.push_back(at);
+            az.push_back(std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979);
+        }
+        ASSERT_GT(t.size(), hops.size() / 2);
+        // the longest run of them within 2 degrees of its first while the walker moves on more than 10
+        double still = 0.0;
+        for (std::size_t a = 0; a < t.size(); ++a) {
+            std::size_t b = a;
+            while (b + 1 < t.size() && std::fabs(az[b + 1] - az[a]) <= 2.0) ++b;
+            if (std::fabs(k.walk.azimuth(t[b]) - k.walk.azimuth(t[a])) > 10.0) still = std::max(still, t[b] - t[a]);
+        }
+        EXPECT_LE(still, k.still_s);
+    }
+}
+
 // Talkers who stand still with the capsules' own noise 20 dB under them: what leads a walker's slot there must not
 // move them. The still family's first Drasken talkers near a wall and in a room's middle, in rooms of their own:
 // within 2 degrees of what the output read while it followed the slot alone (1.7 and 1.9 degrees off).
