@@ -205,6 +205,32 @@ static void tie_second_diagonal(kvdsp_srp_t *s) {
     s->tie_pairs = 2;
 }
 
+/* A point source's lobe in the tie band (fan_lobe, on a quarter-lag grid) and, on the short arrays, each of its
+ * places' sum of squares over the tie band's lags 1 - Lt .. Lt - 1 (fan_s11) and products there with the lobe at
+ * each other place (fan_s12_short, see short_fan_lobe_out). */
+static void fan_lobe_setup(kvdsp_srp_t *s) {
+    const int lobe_mid = KVDSP_SRP_FAN_LOBE_N / 2;
+    for (int k = 0; k < KVDSP_SRP_FAN_LOBE_N; ++k) {
+        const float d = 0.25f * (float)(k - lobe_mid), e = d / KVDSP_SRP_FAN_LOBE_WIDTH;
+        s->fan_lobe[k] = cosf(6.2831853f * d / KVDSP_SRP_FAN_LOBE_PERIOD) * expf(-e * e);
+    }
+    if (!s->tie_short) return;
+    const int Lt = s->tie_lag, reach = 4 * (Lt - 1), w = 2 * reach + 1;
+    for (int q = -reach; q <= reach && Lt >= 2; ++q) {
+        const float *p1 = s->fan_lobe + (lobe_mid + 4 * (1 - Lt) - q);
+        float s11 = 0.0f;
+        for (int i = 0, o = 0; i < 2 * Lt - 1; ++i, o += 4) s11 += p1[o] * p1[o];
+        s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)] = s11;
+        /* and its products with the lobe at each of the source's places */
+        for (int f4 = -reach; f4 <= reach && reach <= KVDSP_SRP_SHORT_FAN_REACH; ++f4) {
+            const float *p2 = s->fan_lobe + (lobe_mid + 4 * (1 - Lt) - f4);
+            float s12 = 0.0f;
+            for (int i = 0, o = 0; i < 2 * Lt - 1; ++i, o += 4) s12 += p1[o] * p2[o];
+            s->fan_s12_short[(f4 + reach) * w + q + reach] = s12;
+        }
+    }
+}
+
 /* The fine band, for the long arrays (a tie band not tie_short, whose steady part the high band learns): beside a
  * steady broadband source that owns the high band the tie band's lobe on the longest pair, its one reading of the
  * talker, is some 30 degrees wide at the side; a band an octave higher on the same pair reads a lobe about half
@@ -229,11 +255,7 @@ static void fine_setup(kvdsp_srp_t *s) {
     s->fine_a2 = (float)((1.0 - alpha) / n0);
     s->fine_f0 = (float)f0;
     s->fine = 1;
-    const int lobe_mid = KVDSP_SRP_FAN_LOBE_N / 2;
-    for (int k = 0; k < KVDSP_SRP_FAN_LOBE_N; ++k) {
-        const float d = 0.25f * (float)(k - lobe_mid), e = d / KVDSP_SRP_FAN_LOBE_WIDTH;
-        s->fan_lobe[k] = cosf(6.2831853f * d / KVDSP_SRP_FAN_LOBE_PERIOD) * expf(-e * e);
-    }
+    fan_lobe_setup(s);
     /* each of fan_lobe_out's lobes' sum of squares over the tie band's lags 1 - Lt .. Lt - 1, and its products there
      * with the lobe at each of the source's places near the front */
     const int Lt = s->tie_lag, C = KVDSP_SRP_FAN_LOBE_N / 2;
@@ -466,7 +488,10 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
      * that peaks away from the track is taken out (high_elsewhere), or one under which the gate's floor stands near
      * the talker's level (see high_read) */
     s->high_on = s->tie && !s->cfg.steady_peaks;
-    if (s->tie_short) tie_second_diagonal(s);
+    if (s->tie_short) {
+        tie_second_diagonal(s);
+        fan_lobe_setup(s);
+    }
     fine_setup(s);
     /* a long baseline's map carries aliases that a reverberant tail reaches as easily as the source (the short
      * arrays, whose map aliases only at the sides, keep the high band's onsets and weights): its
@@ -1606,6 +1631,70 @@ static float top_on_steady(const kvdsp_srp_t *s, const float *u, float *tops, fl
     return own * height * kvdsp_clampf((*at - KVDSP_SRP_SHORT_TOP_AT) / KVDSP_SRP_SHORT_TOP_AT_SPAN, 0.0f, 1.0f);
 }
 
+/* Where a correlation c (whole lags -L .. L) peaks over its inner lags 1 - L .. L - 1: the highest one, moved to
+ * the vertex of the parabola through it and its neighbours (by at most half a lag); L itself while none stands
+ * above 0 (nothing steady learnt yet). */
+static float steady_lag(const float *c, int L) {
+    int jm = 1;
+    for (int j = 2; j < 2 * L; ++j)
+        if (c[j] > c[jm]) jm = j;
+    if (!(c[jm] > 0.0f)) return (float)L;
+    const float den = c[jm - 1] - 2.0f * c[jm] + c[jm + 1];
+    return (float)(jm - L) + (den < 0.0f ? 0.5f * (c[jm - 1] - c[jm + 1]) / den : 0.0f);
+}
+
+/* The short arrays' tie band beside a steady source whose lobe and a talker's overlap. On a 48 mm square's 68 mm
+ * diagonals the band's lobes span most of the lags: with a fan 35 - 60 degrees off a talker, its leftover in the
+ * band's first onsets and his own read as one broad lobe between the two, and the fan's peak in the high band and
+ * his read alike in it. The reading r of one diagonal (whole lags -Lt .. Lt) is fitted, over lags 1 - Lt .. Lt - 1,
+ * as a point source's lobe (fan_lobe) at the steady source's lag `lag` (where the band's own steady correlation
+ * peaks on that diagonal, steady_lag; none from Lt on) plus one at each quarter lag at least KVDSP_SRP_FAN_APART
+ * from it, by least squares; where the best pair leaves under KVDSP_SRP_FAN_FIT of the misfit of one lobe alone at
+ * its best place, both stand positive and that one lobe's place lies at least KVDSP_SRP_SHORT_FAN_OFF from the
+ * source's (a talker beside the fan, or at it, reads as one lobe there, and taken out it would go with the fan's),
+ * KVDSP_SRP_FAN_TAKE of the source's fitted lobe comes out of r. Bounded: at most 8 Lt - 7 places of 2 Lt - 1 lags
+ * each, none beyond KVDSP_SRP_SHORT_FAN_REACH quarters (the products' table). */
+static void short_fan_lobe_out(const kvdsp_srp_t *s, float *r, float lag) {
+    const int Lt = s->tie_lag, C = KVDSP_SRP_FAN_LOBE_N / 2, m = 2 * Lt - 1, reach = 4 * (Lt - 1);
+    if (Lt < 2 || reach > KVDSP_SRP_SHORT_FAN_REACH || !(fabsf(lag) < (float)Lt)) return;
+    int f4 = (int)floorf(4.0f * lag + 0.5f); /* the source's lag in quarters */
+    f4 = f4 > reach ? reach : f4 < -reach ? -reach : f4;
+    const float *A = s->fan_lobe, *p2 = A + (C + 4 * (1 - Lt) - f4);
+    const float *t12 = s->fan_s12_short + (ptrdiff_t)(f4 + reach) * (2 * reach + 1) + reach;
+    float s22 = 0.0f, y2 = 0.0f, yy = 0.0f;
+    for (int i = 0, o = 0; i < m; ++i, o += 4) {
+        const float y = r[i + 1];
+        s22 += p2[o] * p2[o];
+        y2 += p2[o] * y;
+        yy += y * y;
+    }
+    float best = 3.0e38f, one = 3.0e38f, b = 0.0f;
+    int qo = f4; /* where one lobe alone fits best */
+    for (int q = -reach; q <= reach; ++q) {
+        const float *p1 = A + (C + 4 * (1 - Lt) - q);
+        const float s11 = s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)], s12 = t12[q];
+        float y1 = 0.0f;
+        for (int i = 0, o = 0; i < m; ++i, o += 4) y1 += p1[o] * r[i + 1];
+        if (s11 > 1e-6f && y1 > 0.0f && yy - y1 * y1 / s11 < one) {
+            one = yy - y1 * y1 / s11;
+            qo = q;
+        }
+        if (0.25f * fabsf((float)(q - f4)) < KVDSP_SRP_FAN_APART) continue;
+        const float det = s11 * s22 - s12 * s12;
+        if (!(det > 1e-6f)) continue;
+        const float at = (y1 * s22 - y2 * s12) / det, af = (y2 * s11 - y1 * s12) / det;
+        if (!(at > 0.0f)) continue;
+        const float res = yy - at * y1 - af * y2;
+        if (res < best) {
+            best = res;
+            b = af;
+        }
+    }
+    if (!(best < 3.0e38f) || !(b > 0.0f) || !(best <= KVDSP_SRP_FAN_FIT * one)) return;
+    if (0.25f * fabsf((float)(qo - f4)) < KVDSP_SRP_SHORT_FAN_OFF) return;
+    for (int j = 0; j < 2 * Lt + 1; ++j) r[j] -= KVDSP_SRP_FAN_TAKE * b * A[C + 4 * (j - Lt) - f4];
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -1769,6 +1858,12 @@ static void refresh(kvdsp_srp_t *s) {
                     if (!s->tie_short)
                         for (int j = 0; j < nt; ++j) s->tie_eff[p][0][j] = s->tie_corr[p][j] - g0 * s->tie_steady[p][j];
                     for (int j = 0; j < nt; ++j) s->tie_eff[p][1][j] = s->tie_first[p][j] - g1 * s->tie_steady[p][j];
+                    /* on the short arrays, while the top sits on a steady source (top_steady over
+                     * KVDSP_SRP_SHORT_FAN_STEADY: under the capsules' own noise a talker's room tail at the side
+                     * holds a little of it, and his own lobe there is the band's steady one), that source's lobe
+                     * comes out of the first onsets' reading where a talker's and the source's overlap */
+                    if (s->tie_short && s->top_steady > KVDSP_SRP_SHORT_FAN_STEADY)
+                        short_fan_lobe_out(s, s->tie_eff[p][1], steady_lag(s->tie_steady[p], s->tie_lag));
                 }
                 stand[0] = tie_standing(s, s->grid[peak[0]]) + KVDSP_SRP_TIE_MARGIN;
                 bound = tie_shape_bound(s);

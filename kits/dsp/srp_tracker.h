@@ -230,6 +230,9 @@ extern "C" {
 #define KVDSP_SRP_FAN_OFF 1.0f            /* and that one lobe's best place lies this many lags or more off the
                                            * source's (a talker at the source reads as one lobe there), */
 #define KVDSP_SRP_FAN_TAKE 0.6f           /* this share of the source's fitted lobe is taken out (fan_lobe_out); */
+#define KVDSP_SRP_SHORT_FAN_OFF 0.5f      /* on the short arrays that place this many lags off (short_fan_lobe_out) */
+#define KVDSP_SRP_SHORT_FAN_STEADY 0.25f  /* and only while the top sits on a steady source (top_steady) over this */
+#define KVDSP_SRP_SHORT_FAN_REACH 16      /* its places up to this many quarter lags either side of the centre */
 #define KVDSP_SRP_FAN_LOBE_PERIOD 7.5f    /* a point source's lobe there, d lags off it: cos(2 pi d / this) */
 #define KVDSP_SRP_FAN_LOBE_WIDTH 4.0f     /* times exp(-(d / this)^2) */
 #define KVDSP_SRP_FAN_LOBE_N (16 * KVDSP_SRP_TIE_MAX_LAG + 1) /* that lobe on a quarter-lag grid, centred */
@@ -549,6 +552,9 @@ typedef struct kvdsp_srp_t {
     /* its products with the lobe at the source's lag over those lags, per quarter lag of the source near the
      * front and of the lobe */
     float fan_s12[2 * KVDSP_SRP_FAN_FRONT + 1][8 * KVDSP_SRP_TIE_MAX_LAG - 7];
+    /* the short arrays': the products of the lobe at each of its places with the lobe at each of the source's
+     * (short_fan_lobe_out), by the source's place, then the lobe's, each from -reach (4 (Lt - 1)) on */
+    float fan_s12_short[(2 * KVDSP_SRP_SHORT_FAN_REACH + 1) * (2 * KVDSP_SRP_SHORT_FAN_REACH + 1)];
     /* the fine band (the long arrays, see carry_tie): its two band-passes' state per microphone of the longest
      * pair (last two inputs, then each section's last two outputs), its sign bits as the tie band's, whether the
      * next observation reads it, the observations it has read in a row, its steady level and correlations (all

@@ -2555,4 +2555,56 @@ TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerBesideAFanWhoseLevelWanders) {
     }
 }
 
+// A talker near the front of the Halvek 1.4 m off and a fan's whoosh 2 m away 55 - 67 degrees off on either side,
+// 7.5 - 10 dB under him, its level wandering by 2 - 3 dB over a few seconds, alone half a second before he starts
+// and through his pauses. On the 48 mm square's diagonals the tie band's lobes span most of the lags: the whoosh's
+// leftover in the band's first onsets and his own read as one broad lobe between the two, the whoosh's peak in
+// the high band read as high there as his, and the strongest track went over to the whoosh for a syllable at a
+// time, 4 - 9 % of the hops. The talker within 10 degrees from half a second after he starts, and the track on the
+// whoosh for at most 5 % of those hops.
+TEST(RoomTrackerSpeech, TheHalvekKeepsATalkerOffAFanWhoseLobeMergesWithHisInTheTieBand) {
+    struct Case {
+        int room;  // 0: 4.5 x 3.3 x 4.0 m, RT60 0.52 s; 1: 4.4 x 3.2 x 4.1 m, RT60 0.5 s; both near the middle
+        double az, fan_az, snr_db;
+        double wander_db, period_s;  // the whoosh's level: +-wander_db over period_s
+        std::size_t voice;           // the family's voice (mod the voices), reading from sentence `first` on
+        std::size_t first;
+        std::uint32_t seed;
+    };
+    const RoomCase rooms[] = {own_room("L middle", {4.5, 3.3, 4.0}, 0.52, false, 9733),
+                              own_room("M middle", {4.4, 3.2, 4.1}, 0.50, false, 9737)};
+    const Case cases[] = {{1, 0.8, -66.7, 7.5, 2.5, 3.1, 43, 18, 9802},
+                          {0, -0.4, -56.0, 7.5, 2.1, 3.0, 42, 5, 9810},
+                          {1, 2.2, -57.2, 10.0, 2.4, 2.9, 21, 10, 10814}};
+    const auto& voices = kvr::test::speech_voices();
+    const double seconds = 6.0, lead_s = 0.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << rooms[c.room].name << ", talker " << c.az << ", fan " << c.fan_az);
+        const kvr::test::SpeechVoice& v = voices[c.voice % voices.size()];
+        const std::vector<float> talk =
+            read_aloud(v.name, v.words_per_minute, kvr::test::speech_sentences(), c.first, 0.5, seconds - lead_s);
+        std::vector<float> speech(static_cast<std::size_t>(lead_s * kFs), 0.0f);
+        speech.insert(speech.end(), talk.begin(), talk.end());
+        std::vector<float> fan = whoosh(speech.size(), c.seed);
+        for (std::size_t i = 0; i < fan.size(); ++i) {
+            const double t = static_cast<double>(i) / kFs;
+            fan[i] *= static_cast<float>(std::pow(10.0, c.wander_db / 20.0 * std::sin(2.0 * M_PI * t / c.period_s)));
+        }
+        const Vec3 u = room::array_direction(c.az, 2.0), un = room::array_direction(c.fan_az, 0.0);
+        const Parts p = talker_beside(board_capsules(Board::Halvek), rooms[c.room], speech, {u, 1.4}, fan, {un, 2.0},
+                                      c.snr_db, c.seed);
+        const std::vector<HopTrack> hops = tracker_hops(Board::Halvek, p.sum());
+        std::vector<double> errors;
+        int on_fan = 0;
+        for (std::size_t h = 0; h < hops.size(); ++h)
+            if (static_cast<double>(h * kTrackerHop) >= (lead_s + 0.5) * kFs && hops[h].energy > 0.0) {
+                errors.push_back(room::angle_deg(hops[h].u, u));
+                on_fan += room::angle_deg(hops[h].u, un) <= 10.0;
+            }
+        ASSERT_FALSE(errors.empty());
+        EXPECT_LE(room::median(errors), 10.0);
+        EXPECT_LE(static_cast<double>(on_fan) / static_cast<double>(errors.size()), 0.05);
+    }
+}
+
 }  // namespace
