@@ -1643,36 +1643,30 @@ static float steady_lag(const float *c, int L) {
     return (float)(jm - L) + (den < 0.0f ? 0.5f * (c[jm - 1] - c[jm + 1]) / den : 0.0f);
 }
 
-/* The short arrays' tie band beside a steady source whose lobe and a talker's overlap. On a 48 mm square's 68 mm
- * diagonals the band's lobes span most of the lags: with a fan 35 - 60 degrees off a talker, its leftover in the
- * band's first onsets and his own read as one broad lobe between the two, and the fan's peak in the high band and
- * his read alike in it. The reading r of one diagonal (whole lags -Lt .. Lt) is fitted, over lags 1 - Lt .. Lt - 1,
- * as a point source's lobe (fan_lobe) at the steady source's lag `lag` (where the band's own steady correlation
- * peaks on that diagonal, steady_lag; none from Lt on) plus one at each quarter lag at least KVDSP_SRP_FAN_APART
- * from it, by least squares; where the best pair leaves under KVDSP_SRP_FAN_FIT of the misfit of one lobe alone at
- * its best place, both stand positive and that one lobe's place lies at least KVDSP_SRP_SHORT_FAN_OFF from the
- * source's (a talker beside the fan, or at it, reads as one lobe there, and taken out it would go with the fan's),
- * KVDSP_SRP_FAN_TAKE of the source's fitted lobe comes out of r. Bounded: at most 8 Lt - 7 places of 2 Lt - 1 lags
- * each, none beyond KVDSP_SRP_SHORT_FAN_REACH quarters (the products' table). */
-static void short_fan_lobe_out(const kvdsp_srp_t *s, float *r, float lag) {
-    const int Lt = s->tie_lag, C = KVDSP_SRP_FAN_LOBE_N / 2, m = 2 * Lt - 1, reach = 4 * (Lt - 1);
-    if (Lt < 2 || reach > KVDSP_SRP_SHORT_FAN_REACH || !(fabsf(lag) < (float)Lt)) return;
-    int f4 = (int)floorf(4.0f * lag + 0.5f); /* the source's lag in quarters */
-    f4 = f4 > reach ? reach : f4 < -reach ? -reach : f4;
-    const float *A = s->fan_lobe, *p2 = A + (C + 4 * (1 - Lt) - f4);
-    const float *t12 = s->fan_s12_short + (ptrdiff_t)(f4 + reach) * (2 * reach + 1) + reach;
+/* The tie band's reading r (whole lags -Lt .. Lt) beside a steady source at quarter lag f4 (|f4| <= 4 (Lt - 1)),
+ * fitted over lags 1 - Lt .. Lt - 1 as a point source's lobe (fan_lobe) there plus one at each quarter lag at least
+ * KVDSP_SRP_FAN_APART from it, by least squares (t12[q]: the two lobes' products, fan_s11: each lobe's sum of
+ * squares, both made at init); where the best pair leaves under KVDSP_SRP_FAN_FIT of the misfit of one lobe alone at
+ * its best place, both stand positive and that one lobe's place lies at least `off` lags from the source's,
+ * KVDSP_SRP_FAN_TAKE of the source's fitted lobe comes out of r. Bounded: 8 Lt - 7 places of 2 Lt - 1 lags each. */
+static void source_lobe_out(const kvdsp_srp_t *s, float *r, int f4, const float *t12, float off) {
+    const int Lt = s->tie_lag, C = KVDSP_SRP_FAN_LOBE_N / 2;
+    const float *A = s->fan_lobe;
+    const int m = 2 * Lt - 1; /* lags 1 - Lt .. Lt - 1 */
     float s22 = 0.0f, y2 = 0.0f, yy = 0.0f;
-    for (int i = 0, o = 0; i < m; ++i, o += 4) {
-        const float y = r[i + 1];
-        s22 += p2[o] * p2[o];
-        y2 += p2[o] * y;
+    for (int i = 0; i < m; ++i) {
+        const float y = r[i + 1], p2 = A[C + 4 * (i + 1 - Lt) - f4];
+        s22 += p2 * p2;
+        y2 += p2 * y;
         yy += y * y;
     }
     float best = 3.0e38f, one = 3.0e38f, b = 0.0f;
     int qo = f4; /* where one lobe alone fits best */
-    for (int q = -reach; q <= reach; ++q) {
+    for (int q = -4 * (Lt - 1); q <= 4 * (Lt - 1); ++q) {
+        /* the lobe at q / 4 lags, every fourth entry of the table from lag 1 - Lt on */
         const float *p1 = A + (C + 4 * (1 - Lt) - q);
-        const float s11 = s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)], s12 = t12[q];
+        const float s11 = s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)];
+        const float s12 = t12[q];
         float y1 = 0.0f;
         for (int i = 0, o = 0; i < m; ++i, o += 4) y1 += p1[o] * r[i + 1];
         if (s11 > 1e-6f && y1 > 0.0f && yy - y1 * y1 / s11 < one) {
@@ -1691,8 +1685,25 @@ static void short_fan_lobe_out(const kvdsp_srp_t *s, float *r, float lag) {
         }
     }
     if (!(best < 3.0e38f) || !(b > 0.0f) || !(best <= KVDSP_SRP_FAN_FIT * one)) return;
-    if (0.25f * fabsf((float)(qo - f4)) < KVDSP_SRP_SHORT_FAN_OFF) return;
+    if (0.25f * fabsf((float)(qo - f4)) < off) return;
     for (int j = 0; j < 2 * Lt + 1; ++j) r[j] -= KVDSP_SRP_FAN_TAKE * b * A[C + 4 * (j - Lt) - f4];
+}
+
+/* The short arrays' tie band beside a steady source whose lobe and a talker's overlap. On a 48 mm square's 68 mm
+ * diagonals the band's lobes span most of the lags: with a fan 35 - 60 degrees off a talker, its leftover in the
+ * band's first onsets and his own read as one broad lobe between the two, and the fan's peak in the high band and
+ * his read alike in it. The reading r of one diagonal is fitted as two lobes (source_lobe_out), the source's at
+ * `lag` (where the band's own steady correlation peaks on that diagonal, steady_lag; none from Lt on), and the
+ * source's lobe comes out where one lobe alone fits best at least KVDSP_SRP_SHORT_FAN_OFF from it (a talker beside
+ * the fan, or at it, reads as one lobe there, and taken out it would go with the fan's). None beyond
+ * KVDSP_SRP_SHORT_FAN_REACH quarters (the products' table). */
+static void short_fan_lobe_out(const kvdsp_srp_t *s, float *r, float lag) {
+    const int Lt = s->tie_lag, reach = 4 * (Lt - 1);
+    if (Lt < 2 || reach > KVDSP_SRP_SHORT_FAN_REACH || !(fabsf(lag) < (float)Lt)) return;
+    int f4 = (int)floorf(4.0f * lag + 0.5f); /* the source's lag in quarters */
+    f4 = f4 > reach ? reach : f4 < -reach ? -reach : f4;
+    source_lobe_out(s, r, f4, s->fan_s12_short + (ptrdiff_t)(f4 + reach) * (2 * reach + 1) + reach,
+                    KVDSP_SRP_SHORT_FAN_OFF);
 }
 
 /* After a full map: peaks, confidences, slot updates. */
@@ -2666,58 +2677,21 @@ static const float *high_read(kvdsp_srp_t *s) {
  * longest pair within KVDSP_SRP_FAN_FRONT quarters of a tie-band lag of the centre) a talker at the side 5 dB over
  * it reads in the tie band as one broad lobe between the two, short of him: the source's share rises with his
  * syllables, and its lobe, as broad as his, merges with his, while the steady part taken out holds only its level
- * between them. The reading r (whole lags -Lt .. Lt, less its steady part) is fitted, over lags 1 - Lt .. Lt - 1, as
- * a point source's lobe (fan_lobe) at the source's lag plus one at each quarter lag at least KVDSP_SRP_FAN_APART
- * from it, by least squares; where the best pair leaves under KVDSP_SRP_FAN_FIT of the misfit of one lobe alone at
- * its best place (a talker alone, or beside the source, reads as one lobe), both stand positive and that one lobe's
- * place lies at least KVDSP_SRP_FAN_OFF from the source's, KVDSP_SRP_FAN_TAKE of the source's fitted lobe comes out
- * of r. A talker at the source reads as one lobe at its lag, and a strong reflection of his off to one side then
- * fits as the second lobe: were the source's lobe taken out there, his own would go with it; the merged lobe of a
- * talker at the side and the source stands well off the source, toward him. */
+ * between them. The reading r (whole lags -Lt .. Lt, less its steady part) is fitted as two lobes
+ * (source_lobe_out), the source's at its lag in the high band, and the source's lobe comes out where one lobe alone
+ * fits best at least KVDSP_SRP_FAN_OFF from it. A talker at the source reads as one lobe at its lag, and a strong
+ * reflection of his off to one side then fits as the second lobe: were the source's lobe taken out there, his own
+ * would go with it; the merged lobe of a talker at the side and the source stands well off the source, toward him. */
 static void fan_lobe_out(const kvdsp_srp_t *s, float *r) {
-    const int Lt = s->tie_lag, L0 = s->lag_max[0], C = KVDSP_SRP_FAN_LOBE_N / 2;
+    const int Lt = s->tie_lag, L0 = s->lag_max[0];
     const float *hs = s->high_steady + s->off[0];
     int jm = 0;
     for (int j = 1; j < 2 * L0 + 1; ++j)
         if (hs[j] > hs[jm]) jm = j;
     const int f4 = jm - L0; /* the source's lag in quarters of the tie band's */
     if (f4 < -KVDSP_SRP_FAN_FRONT || f4 > KVDSP_SRP_FAN_FRONT || Lt < 2) return;
-    const float *A = s->fan_lobe, *t12 = s->fan_s12[f4 + KVDSP_SRP_FAN_FRONT] + (ptrdiff_t)4 * (KVDSP_SRP_TIE_MAX_LAG - 1);
-    const int m = 2 * Lt - 1; /* lags 1 - Lt .. Lt - 1 */
-    float s22 = 0.0f, y2 = 0.0f, yy = 0.0f;
-    for (int i = 0; i < m; ++i) {
-        const float y = r[i + 1], p2 = A[C + 4 * (i + 1 - Lt) - f4];
-        s22 += p2 * p2;
-        y2 += p2 * y;
-        yy += y * y;
-    }
-    float best = 3.0e38f, one = 3.0e38f, b = 0.0f;
-    int qo = f4; /* where one lobe alone fits best */
-    for (int q = -4 * (Lt - 1); q <= 4 * (Lt - 1); ++q) {
-        /* the lobe at q / 4 lags, every fourth entry of the table from lag 1 - Lt on */
-        const float *p1 = A + (C + 4 * (1 - Lt) - q);
-        const float s11 = s->fan_s11[q + 4 * (KVDSP_SRP_TIE_MAX_LAG - 1)];
-        const float s12 = t12[q];
-        float y1 = 0.0f;
-        for (int i = 0, o = 0; i < m; ++i, o += 4) y1 += p1[o] * r[i + 1];
-        if (s11 > 1e-6f && y1 > 0.0f && yy - y1 * y1 / s11 < one) {
-            one = yy - y1 * y1 / s11;
-            qo = q;
-        }
-        if (0.25f * fabsf((float)(q - f4)) < KVDSP_SRP_FAN_APART) continue;
-        const float det = s11 * s22 - s12 * s12;
-        if (!(det > 1e-6f)) continue;
-        const float at = (y1 * s22 - y2 * s12) / det, af = (y2 * s11 - y1 * s12) / det;
-        if (!(at > 0.0f)) continue;
-        const float res = yy - at * y1 - af * y2;
-        if (res < best) {
-            best = res;
-            b = af;
-        }
-    }
-    if (!(best < 3.0e38f) || !(b > 0.0f) || !(best <= KVDSP_SRP_FAN_FIT * one)) return;
-    if (0.25f * fabsf((float)(qo - f4)) < KVDSP_SRP_FAN_OFF) return;
-    for (int j = 0; j < 2 * Lt + 1; ++j) r[j] -= KVDSP_SRP_FAN_TAKE * b * A[C + 4 * (j - Lt) - f4];
+    source_lobe_out(s, r, f4, s->fan_s12[f4 + KVDSP_SRP_FAN_FRONT] + (ptrdiff_t)4 * (KVDSP_SRP_TIE_MAX_LAG - 1),
+                    KVDSP_SRP_FAN_OFF);
 }
 
 /* corr_at(c, Lc, x) at x = (q - KVDSP_SRP_UPSAMPLE L) / per for q in [0, n) (per a multiple of 2), into out[q]

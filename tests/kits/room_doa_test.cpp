@@ -2511,6 +2511,36 @@ TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerNearTheFrontBesideAFanOffToOneSide)
     }
 }
 
+// The Halvek's takes beside a fan whose level wanders: a talker 1.4 m off at (az, 2 degrees), from the family's voice
+// `voice` reading from sentence `first` on, after lead_s of a fan's whoosh alone 2 m away at fan_az, snr_db under him
+// over the take, its level wandering by +-wander_db over period_s.
+struct WanderingFanTake {
+    int room;  // into the test's rooms
+    double az, fan_az, snr_db;
+    double wander_db, period_s;
+    std::size_t voice;
+    std::size_t first;
+    std::uint32_t seed;
+};
+
+constexpr double kWanderingFanSeconds = 6.0, kWanderingFanLead = 0.5;
+
+Parts halvek_beside_a_wandering_fan(const RoomCase& rc, const WanderingFanTake& c) {
+    const auto& voices = kvr::test::speech_voices();
+    const kvr::test::SpeechVoice& v = voices[c.voice % voices.size()];
+    const std::vector<float> talk = read_aloud(v.name, v.words_per_minute, kvr::test::speech_sentences(), c.first, 0.5,
+                                               kWanderingFanSeconds - kWanderingFanLead);
+    std::vector<float> speech(static_cast<std::size_t>(kWanderingFanLead * kFs), 0.0f);
+    speech.insert(speech.end(), talk.begin(), talk.end());
+    std::vector<float> fan = whoosh(speech.size(), c.seed);
+    for (std::size_t i = 0; i < fan.size(); ++i) {
+        const double t = static_cast<double>(i) / kFs;
+        fan[i] *= static_cast<float>(std::pow(10.0, c.wander_db / 20.0 * std::sin(2.0 * M_PI * t / c.period_s)));
+    }
+    return talker_beside(board_capsules(Board::Halvek), rc, speech, {room::array_direction(c.az, 2.0), 1.4}, fan,
+                         {room::array_direction(c.fan_az, 0.0), 2.0}, c.snr_db, c.seed);
+}
+
 // A talker near the front of the Halvek 1.4 m off, a fan's whoosh 2 m away 50 - 57 degrees further out to his side,
 // 7.5 - 10 dB under him over the take, its level wandering by 2 - 3 dB either way over a few seconds (as a fan's does
 // as its air stirs the room), running alone half a second before he starts and through his pauses, in rooms of
@@ -2519,39 +2549,19 @@ TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerNearTheFrontBesideAFanOffToOneSide)
 // some 20 - 40 % lower under it, and the strongest track read the whoosh for most of the take, 45 - 65 degrees off. The
 // talker within 10 degrees from half a second after he starts; the last a whoosh the map read right already.
 TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerBesideAFanWhoseLevelWanders) {
-    struct Case {
-        int room;  // 0: 3.7 x 3.1 x 3.4 m, RT60 0.47 s; 1: 4.5 x 3.3 x 4.0 m, RT60 0.52 s; both near the middle
-        double az, fan_az, snr_db;
-        double wander_db, period_s;  // the whoosh's level: +-wander_db over period_s
-        std::size_t voice;           // the family's voice (mod the voices), reading from sentence `first` on
-        std::size_t first;
-        std::uint32_t seed;
-    };
+    // rooms 0: 3.7 x 3.1 x 3.4 m, RT60 0.47 s; 1: 4.5 x 3.3 x 4.0 m, RT60 0.52 s; both near the middle
     const RoomCase rooms[] = {own_room("K middle", {3.7, 3.1, 3.4}, 0.47, false, 9731),
                               own_room("L middle", {4.5, 3.3, 4.0}, 0.52, false, 9733)};
-    const Case cases[] = {{0, 3.0, 54.0, 7.5, 2.8, 3.2, 0, 21, 9750},
-                          {0, -3.0, -58.0, 7.5, 2.2, 2.9, 29, 21, 9752},
-                          {1, 10.0, 59.0, 7.5, 2.7, 3.1, 3, 29, 9755},
-                          {1, -6.0, -62.0, 10.0, 2.6, 2.6, 13, 21, 9759},
-                          {1, -7.0, -64.0, 10.0, 2.8, 3.2, 21, 23, 9763}};
-    const auto& voices = kvr::test::speech_voices();
-    const double seconds = 6.0, lead_s = 0.5;
-    for (const Case& c : cases) {
+    const WanderingFanTake cases[] = {{0, 3.0, 54.0, 7.5, 2.8, 3.2, 0, 21, 9750},
+                                      {0, -3.0, -58.0, 7.5, 2.2, 2.9, 29, 21, 9752},
+                                      {1, 10.0, 59.0, 7.5, 2.7, 3.1, 3, 29, 9755},
+                                      {1, -6.0, -62.0, 10.0, 2.6, 2.6, 13, 21, 9759},
+                                      {1, -7.0, -64.0, 10.0, 2.8, 3.2, 21, 23, 9763}};
+    for (const WanderingFanTake& c : cases) {
         SCOPED_TRACE(testing::Message() << rooms[c.room].name << ", talker " << c.az << ", fan " << c.fan_az);
-        const kvr::test::SpeechVoice& v = voices[c.voice % voices.size()];
-        const std::vector<float> talk =
-            read_aloud(v.name, v.words_per_minute, kvr::test::speech_sentences(), c.first, 0.5, seconds - lead_s);
-        std::vector<float> speech(static_cast<std::size_t>(lead_s * kFs), 0.0f);
-        speech.insert(speech.end(), talk.begin(), talk.end());
-        std::vector<float> fan = whoosh(speech.size(), c.seed);
-        for (std::size_t i = 0; i < fan.size(); ++i) {
-            const double t = static_cast<double>(i) / kFs;
-            fan[i] *= static_cast<float>(std::pow(10.0, c.wander_db / 20.0 * std::sin(2.0 * M_PI * t / c.period_s)));
-        }
-        const Vec3 u = room::array_direction(c.az, 2.0), un = room::array_direction(c.fan_az, 0.0);
-        const Parts p = talker_beside(board_capsules(Board::Halvek), rooms[c.room], speech, {u, 1.4}, fan, {un, 2.0},
-                                      c.snr_db, c.seed);
-        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), u, lead_s + 0.5), 10.0);
+        const Parts p = halvek_beside_a_wandering_fan(rooms[c.room], c);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), room::array_direction(c.az, 2.0), kWanderingFanLead + 0.5),
+                  10.0);
     }
 }
 
@@ -2563,41 +2573,21 @@ TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerBesideAFanWhoseLevelWanders) {
 // time, 4 - 9 % of the hops. The talker within 10 degrees from half a second after he starts, and the track on the
 // whoosh for at most 5 % of those hops.
 TEST(RoomTrackerSpeech, TheHalvekKeepsATalkerOffAFanWhoseLobeMergesWithHisInTheTieBand) {
-    struct Case {
-        int room;  // 0: 4.5 x 3.3 x 4.0 m, RT60 0.52 s; 1: 4.4 x 3.2 x 4.1 m, RT60 0.5 s; both near the middle
-        double az, fan_az, snr_db;
-        double wander_db, period_s;  // the whoosh's level: +-wander_db over period_s
-        std::size_t voice;           // the family's voice (mod the voices), reading from sentence `first` on
-        std::size_t first;
-        std::uint32_t seed;
-    };
+    // rooms 0: 4.5 x 3.3 x 4.0 m, RT60 0.52 s; 1: 4.4 x 3.2 x 4.1 m, RT60 0.5 s; both near the middle
     const RoomCase rooms[] = {own_room("L middle", {4.5, 3.3, 4.0}, 0.52, false, 9733),
                               own_room("M middle", {4.4, 3.2, 4.1}, 0.50, false, 9737)};
-    const Case cases[] = {{1, 0.8, -66.7, 7.5, 2.5, 3.1, 43, 18, 9802},
-                          {0, -0.4, -56.0, 7.5, 2.1, 3.0, 42, 5, 9810},
-                          {1, 2.2, -57.2, 10.0, 2.4, 2.9, 21, 10, 10814}};
-    const auto& voices = kvr::test::speech_voices();
-    const double seconds = 6.0, lead_s = 0.5;
-    for (const Case& c : cases) {
+    const WanderingFanTake cases[] = {{1, 0.8, -66.7, 7.5, 2.5, 3.1, 43, 18, 9802},
+                                      {0, -0.4, -56.0, 7.5, 2.1, 3.0, 42, 5, 9810},
+                                      {1, 2.2, -57.2, 10.0, 2.4, 2.9, 21, 10, 10814}};
+    for (const WanderingFanTake& c : cases) {
         SCOPED_TRACE(testing::Message() << rooms[c.room].name << ", talker " << c.az << ", fan " << c.fan_az);
-        const kvr::test::SpeechVoice& v = voices[c.voice % voices.size()];
-        const std::vector<float> talk =
-            read_aloud(v.name, v.words_per_minute, kvr::test::speech_sentences(), c.first, 0.5, seconds - lead_s);
-        std::vector<float> speech(static_cast<std::size_t>(lead_s * kFs), 0.0f);
-        speech.insert(speech.end(), talk.begin(), talk.end());
-        std::vector<float> fan = whoosh(speech.size(), c.seed);
-        for (std::size_t i = 0; i < fan.size(); ++i) {
-            const double t = static_cast<double>(i) / kFs;
-            fan[i] *= static_cast<float>(std::pow(10.0, c.wander_db / 20.0 * std::sin(2.0 * M_PI * t / c.period_s)));
-        }
         const Vec3 u = room::array_direction(c.az, 2.0), un = room::array_direction(c.fan_az, 0.0);
-        const Parts p = talker_beside(board_capsules(Board::Halvek), rooms[c.room], speech, {u, 1.4}, fan, {un, 2.0},
-                                      c.snr_db, c.seed);
-        const std::vector<HopTrack> hops = tracker_hops(Board::Halvek, p.sum());
+        const std::vector<HopTrack> hops =
+            tracker_hops(Board::Halvek, halvek_beside_a_wandering_fan(rooms[c.room], c).sum());
         std::vector<double> errors;
         int on_fan = 0;
         for (std::size_t h = 0; h < hops.size(); ++h)
-            if (static_cast<double>(h * kTrackerHop) >= (lead_s + 0.5) * kFs && hops[h].energy > 0.0) {
+            if (static_cast<double>(h * kTrackerHop) >= (kWanderingFanLead + 0.5) * kFs && hops[h].energy > 0.0) {
                 errors.push_back(room::angle_deg(hops[h].u, u));
                 on_fan += room::angle_deg(hops[h].u, un) <= 10.0;
             }
