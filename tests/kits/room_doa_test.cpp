@@ -2597,4 +2597,27 @@ TEST(RoomTrackerSpeech, TheHalvekKeepsATalkerOffAFanWhoseLobeMergesWithHisInTheT
     }
 }
 
+// A talker near the front of the Halvek 1.4 m off and a fan's whoosh 2 m away 53 - 64 degrees off to one side, 7.5 -
+// 10 dB under him, its level wandering by 2 - 3 dB over a few seconds, alone half a second before he starts and
+// through his pauses. Its steady correlation in the high band stands too low to be taken out, yet its lobe leads the
+// band's bits through his syllables: the map's peaks stood on the whoosh and either side of him, none at him, and
+// the strongest track read the whoosh or a point between the two for most of the take (17 - 61 degrees off). The
+// band's observations that rise over its steady level are his. The talker within 10 degrees from half a second
+// after he starts.
+TEST(RoomTrackerSpeech, TheHalvekFindsATalkerWhereAFanLeadsEveryPeakOfTheMapBesideHim) {
+    // rooms 0: 3.7 x 3.1 x 3.4 m, RT60 0.47 s; 1: 4.5 x 3.3 x 4.0 m, RT60 0.52 s; both near the middle
+    const RoomCase rooms[] = {own_room("K middle", {3.7, 3.1, 3.4}, 0.47, false, 9731),
+                              own_room("L middle", {4.5, 3.3, 4.0}, 0.52, false, 9733)};
+    const WanderingFanTake cases[] = {{0, 2.0, 63.8, 10.0, 2.5, 3.3, 4, 26, 9809},
+                                      {1, -1.0, -58.0, 7.5, 2.5, 3.0, 25, 0, 9822},
+                                      {0, -1.8, -53.5, 7.5, 2.3, 2.8, 10, 3, 10809},
+                                      {0, -1.8, -53.5, 7.5, 2.5, 3.0, 10, 3, 10809}};
+    for (const WanderingFanTake& c : cases) {
+        SCOPED_TRACE(testing::Message() << rooms[c.room].name << ", talker " << c.az << ", fan " << c.fan_az);
+        const Parts p = halvek_beside_a_wandering_fan(rooms[c.room], c);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), room::array_direction(c.az, 2.0), kWanderingFanLead + 0.5),
+                  10.0);
+    }
+}
+
 }  // namespace
