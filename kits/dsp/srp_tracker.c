@@ -602,6 +602,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->pace_gap, 0, sizeof s->pace_gap);
     memset(s->pace_held, 0, sizeof s->pace_held);
     memset(s->pace_sign, 0, sizeof s->pace_sign);
+    memset(s->pace_coast, 0, sizeof s->pace_coast);
     s->fw_hops = s->onset_seen = 0;
     s->fw_age = 0.0f;
     s->fw_runs[0] = s->fw_runs[1] = 0;
@@ -1510,11 +1511,20 @@ static void lead_once(const float *r, const float *d, float t, float *o) {
     o[2] = b[2] - t * b[0];
 }
 
+/* o turned on by c along the azimuth (radians; atan2(x, z) grows by c). Not normalised. */
+static void turn_on(float *o, float c) {
+    if (c == 0.0f) return;
+    const float cs = cosf(c), sn = sinf(c), x = o[0], z = o[2];
+    o[0] = x * cs + z * sn;
+    o[2] = z * cs - x * sn;
+}
+
 /* Slot j's output: its direction, turned ahead in azimuth while its follower is on (a step t along the azimuth
  * turns it by atan t). A short square's high band counts weaker onsets, and a run of them brings its map back
  * onto the walker: there the step grows from KVDSP_SRP_FOLLOW_FRESH_FROM of it as a run starts to all of it
  * KVDSP_SRP_FOLLOW_FRESH_S later (led whole, a slot just caught up with him was turned past him). On the half
- * sphere the output stops at the side: a talker there whose slot closes in on him is no walk behind the array. */
+ * sphere the output stops at the side: a talker there whose slot closes in on him is no walk behind the array.
+ * On the long arrays both leads then go on by the slot's pace_coast (see pace_slots). */
 static void follow_out(kvdsp_srp_t *s, int j) {
     const float *d = s->slot_dir[j];
     float *o = s->out_dir[j];
@@ -1527,6 +1537,7 @@ static void follow_out(kvdsp_srp_t *s, int j) {
             return;
         t = tanf(kvdsp_clampf(s->pace_rate[j] * (float)KVDSP_SRP_PACE_LEAD_S, -KVDSP_SRP_PACE_MAX, KVDSP_SRP_PACE_MAX));
         lead_once(s->raw_dir[j], d, t, o);
+        turn_on(o, s->pace_coast[j]);
         normalise3(o);
         return;
     }
@@ -1535,6 +1546,7 @@ static void follow_out(kvdsp_srp_t *s, int j) {
         t *= KVDSP_SRP_FOLLOW_FRESH_FROM + (1.0f - KVDSP_SRP_FOLLOW_FRESH_FROM) *
                                               fminf(s->fw_age / (float)KVDSP_SRP_FOLLOW_FRESH_S, 1.0f);
     lead_once(s->raw_dir[j], d, t, o);
+    if (!s->tie_short) turn_on(o, s->pace_coast[j]);
     if (s->cfg.grid_id == KVDSP_GRID_HALFSPHERE && o[2] < 0.0f) o[2] = 0.0f;
     normalise3(o);
 }
@@ -1547,20 +1559,41 @@ static void follow_out(kvdsp_srp_t *s, int j) {
  * update, a new slot or a steady band (its peak creeps as its notch is learnt and its residue swings) start it
  * afresh. It is held once it has stood over KVDSP_SRP_PACE_MIN the same way for KVDSP_SRP_PACE_HELD_S: a pace over
  * that the other way starts the count again, one that slows under it (the map holding between his rises) keeps
- * the count but leads nothing. A still talker's jitter, back and forth, stays under it or turns before it holds. */
+ * the count but leads nothing. A still talker's jitter, back and forth, stays under it or turns before it holds.
+ * A lead of the pace times a fixed delay still stood with the map: over his pauses (the gate reads nothing for half
+ * a second or more) and between its jumps on, the strongest track stood still for 0.8 - 1.1 s in the middle of a
+ * walk while he walked on 10 - 15 degrees. A pace held for KVDSP_SRP_COAST_HELD_S goes on (pace_coast): over a
+ * pause the pace stands as it was and the output goes on at KVDSP_SRP_COAST_SHARE of it; while he speaks it goes on
+ * at that share between the slot's updates, and the slot's own steps that way take up what it went on by. Never
+ * over KVDSP_SRP_COAST_MAX past the slot (he slows as he nears where he stops, and at a steady pace the map's jumps
+ * come on time: a walker followed at a steady pace was passed by more). */
+static int pace_goes_on(const kvdsp_srp_t *s, int j) {
+    return s->pace_held[j] >= (float)KVDSP_SRP_COAST_HELD_S && fabsf(s->pace_rate[j]) >= KVDSP_SRP_PACE_MIN;
+}
+
 static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
     const float k = refresh_s / ((float)KVDSP_SRP_PACE_TAU_S + refresh_s);
     const int band = s->notch || s->nt_count > 0 || s->nt_quiet;
+    const int pause = s->last_v < KVDSP_SRP_COAST_VOICE;
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         s->pace_gap[j] += refresh_s;
         if (s->slot_e[j] <= 0.0f || band || (!updated[j] && s->pace_gap[j] > (float)KVDSP_SRP_PACE_GAP_S)) {
             s->pace_n[j] = 0;
-            s->pace_held[j] = 0.0f;
+            s->pace_held[j] = s->pace_coast[j] = 0.0f;
+            continue;
+        }
+        const float *d = s->slot_dir[j];
+        const float az = atan2f(d[0], d[2]);
+        if (pause && s->pace_n[j] && pace_goes_on(s, j)) {
+            /* his pause: the map holds his last place while he walks on; the pace stands as it was and the
+             * output goes on at it from where the slot stands now */
+            s->pace_coast[j] = kvdsp_clampf(s->pace_coast[j] + KVDSP_SRP_COAST_SHARE * s->pace_rate[j] * refresh_s,
+                                            -KVDSP_SRP_COAST_MAX, KVDSP_SRP_COAST_MAX);
+            s->pace_az[j] = az;
+            s->pace_gap[j] = 0.0f;
             continue;
         }
         if (!updated[j]) continue;
-        const float *d = s->slot_dir[j];
-        const float az = atan2f(d[0], d[2]);
         float step = az - s->pace_az[j];
         if (step > (float)KVDSP_PI) step -= 2.0f * (float)KVDSP_PI;
         if (step < -(float)KVDSP_PI) step += 2.0f * (float)KVDSP_PI;
@@ -1569,8 +1602,15 @@ static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
         s->pace_gap[j] = 0.0f;
         if (!s->pace_n[j] || gap > (float)KVDSP_SRP_PACE_GAP_S || fabsf(step) > KVDSP_SRP_PACE_JUMP) {
             s->pace_n[j] = 1;
-            s->pace_rate[j] = s->pace_held[j] = s->pace_sign[j] = 0.0f;
+            s->pace_rate[j] = s->pace_held[j] = s->pace_sign[j] = s->pace_coast[j] = 0.0f;
             continue;
+        }
+        if (pace_goes_on(s, j)) {
+            /* between the map's jumps on the output goes on at his pace; the slot's own steps that way take up
+             * what it went on by (never behind the slot) */
+            const float way = s->pace_rate[j] > 0.0f ? 1.0f : -1.0f;
+            const float on = way * s->pace_coast[j] + KVDSP_SRP_COAST_SHARE * fabsf(s->pace_rate[j]) * gap - way * step;
+            s->pace_coast[j] = way * kvdsp_clampf(on, 0.0f, KVDSP_SRP_COAST_MAX);
         }
         s->pace_rate[j] += k * (step / gap - s->pace_rate[j]);
         const float r = s->pace_rate[j];
@@ -1578,6 +1618,7 @@ static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
             s->pace_held[j] = r * s->pace_sign[j] > 0.0f ? s->pace_held[j] + gap : 0.0f;
             s->pace_sign[j] = r > 0.0f ? 1.0f : -1.0f;
         }
+        if (!pace_goes_on(s, j)) s->pace_coast[j] = 0.0f;
     }
 }
 

@@ -117,6 +117,10 @@ extern "C" {
 #define KVDSP_SRP_PACE_MAX 0.139626f       /* at most 8 degrees; */
 #define KVDSP_SRP_PACE_JUMP 0.174533f      /* a step of over 10 degrees, or */
 #define KVDSP_SRP_PACE_GAP_S 0.5           /* this long unfed, starts the pace afresh */
+#define KVDSP_SRP_COAST_HELD_S 1.2         /* a pace held this long goes on between the map's jumps and */
+#define KVDSP_SRP_COAST_VOICE 0.2f         /* over his pauses (the gate under this) */
+#define KVDSP_SRP_COAST_SHARE 0.5f         /* at this share of it, */
+#define KVDSP_SRP_COAST_MAX 0.0698132f     /* at most 4 degrees past his slot (radians) */
 #define KVDSP_SRP_RISE_WEIGHT 3.0f      /* the long arrays while the follower finds onsets sparse, no slot holds a
                                         * talker, the gate's floor has settled (see floor_rest) and the high band's
                                         * steady correlation stays under KVDSP_SRP_LONG_STEADY_FROM (the
@@ -475,6 +479,9 @@ typedef struct kvdsp_srp_t {
     float pace_az[KVDSP_SRP_SLOTS], pace_rate[KVDSP_SRP_SLOTS], pace_gap[KVDSP_SRP_SLOTS], pace_held[KVDSP_SRP_SLOTS];
     float pace_sign[KVDSP_SRP_SLOTS];
     int pace_n[KVDSP_SRP_SLOTS];
+    /* and how far its output has gone on past it along the azimuth at that pace while the map held his last place
+     * (radians, see pace_slots) */
+    float pace_coast[KVDSP_SRP_SLOTS];
     float fw_alpha, fw_alpha8, fw_k[2]; /* per refresh, per 8-hop sweep, and per sweep of acquire_slices and
                                          * of track_slices */
     int fw_use; /* the follower runs (see kvdsp_srp_init) */
