@@ -530,6 +530,9 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->onset_corr, 0, sizeof s->onset_corr);
     memset(s->lead_corr, 0, sizeof s->lead_corr);
     memset(s->high_steady, 0, sizeof s->high_steady);
+    memset(s->high_rise, 0, sizeof s->high_rise);
+    s->high_rise_seen = 0.0f;
+    s->high_rise_on = 0;
     s->high_share = s->high_gain = s->high_mean = s->high_owned = s->high_owned_sm = 0.0f;
     s->carry_on = 0;
     memset(s->fine_z, 0, sizeof s->fine_z);
@@ -599,6 +602,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->pace_gap, 0, sizeof s->pace_gap);
     memset(s->pace_held, 0, sizeof s->pace_held);
     memset(s->pace_sign, 0, sizeof s->pace_sign);
+    memset(s->pace_coast, 0, sizeof s->pace_coast);
     s->fw_hops = s->onset_seen = 0;
     s->fw_age = 0.0f;
     s->fw_runs[0] = s->fw_runs[1] = 0;
@@ -1349,6 +1353,9 @@ static void forget_high_band(kvdsp_srp_t *s) {
     memset(s->onset_corr, 0, sizeof s->onset_corr);
     memset(s->lead_corr, 0, sizeof s->lead_corr);
     memset(s->high_steady, 0, sizeof s->high_steady);
+    memset(s->high_rise, 0, sizeof s->high_rise);
+    s->high_rise_seen = 0.0f;
+    s->high_rise_on = 0;
     s->high_share = s->high_gain = 0.0f;
 }
 
@@ -1504,11 +1511,20 @@ static void lead_once(const float *r, const float *d, float t, float *o) {
     o[2] = b[2] - t * b[0];
 }
 
+/* o turned on by c along the azimuth (radians; atan2(x, z) grows by c). Not normalised. */
+static void turn_on(float *o, float c) {
+    if (c == 0.0f) return;
+    const float cs = cosf(c), sn = sinf(c), x = o[0], z = o[2];
+    o[0] = x * cs + z * sn;
+    o[2] = z * cs - x * sn;
+}
+
 /* Slot j's output: its direction, turned ahead in azimuth while its follower is on (a step t along the azimuth
  * turns it by atan t). A short square's high band counts weaker onsets, and a run of them brings its map back
  * onto the walker: there the step grows from KVDSP_SRP_FOLLOW_FRESH_FROM of it as a run starts to all of it
  * KVDSP_SRP_FOLLOW_FRESH_S later (led whole, a slot just caught up with him was turned past him). On the half
- * sphere the output stops at the side: a talker there whose slot closes in on him is no walk behind the array. */
+ * sphere the output stops at the side: a talker there whose slot closes in on him is no walk behind the array.
+ * On the long arrays both leads then go on by the slot's pace_coast (see pace_slots). */
 static void follow_out(kvdsp_srp_t *s, int j) {
     const float *d = s->slot_dir[j];
     float *o = s->out_dir[j];
@@ -1521,6 +1537,7 @@ static void follow_out(kvdsp_srp_t *s, int j) {
             return;
         t = tanf(kvdsp_clampf(s->pace_rate[j] * (float)KVDSP_SRP_PACE_LEAD_S, -KVDSP_SRP_PACE_MAX, KVDSP_SRP_PACE_MAX));
         lead_once(s->raw_dir[j], d, t, o);
+        turn_on(o, s->pace_coast[j]);
         normalise3(o);
         return;
     }
@@ -1529,6 +1546,7 @@ static void follow_out(kvdsp_srp_t *s, int j) {
         t *= KVDSP_SRP_FOLLOW_FRESH_FROM + (1.0f - KVDSP_SRP_FOLLOW_FRESH_FROM) *
                                               fminf(s->fw_age / (float)KVDSP_SRP_FOLLOW_FRESH_S, 1.0f);
     lead_once(s->raw_dir[j], d, t, o);
+    if (!s->tie_short) turn_on(o, s->pace_coast[j]);
     if (s->cfg.grid_id == KVDSP_GRID_HALFSPHERE && o[2] < 0.0f) o[2] = 0.0f;
     normalise3(o);
 }
@@ -1541,20 +1559,41 @@ static void follow_out(kvdsp_srp_t *s, int j) {
  * update, a new slot or a steady band (its peak creeps as its notch is learnt and its residue swings) start it
  * afresh. It is held once it has stood over KVDSP_SRP_PACE_MIN the same way for KVDSP_SRP_PACE_HELD_S: a pace over
  * that the other way starts the count again, one that slows under it (the map holding between his rises) keeps
- * the count but leads nothing. A still talker's jitter, back and forth, stays under it or turns before it holds. */
+ * the count but leads nothing. A still talker's jitter, back and forth, stays under it or turns before it holds.
+ * A lead of the pace times a fixed delay still stood with the map: over his pauses (the gate reads nothing for half
+ * a second or more) and between its jumps on, the strongest track stood still for 0.8 - 1.1 s in the middle of a
+ * walk while he walked on 10 - 15 degrees. A pace held for KVDSP_SRP_COAST_HELD_S goes on (pace_coast): over a
+ * pause the pace stands as it was and the output goes on at KVDSP_SRP_COAST_SHARE of it; while he speaks it goes on
+ * at that share between the slot's updates, and the slot's own steps that way take up what it went on by. Never
+ * over KVDSP_SRP_COAST_MAX past the slot (he slows as he nears where he stops, and at a steady pace the map's jumps
+ * come on time: a walker followed at a steady pace was passed by more). */
+static int pace_goes_on(const kvdsp_srp_t *s, int j) {
+    return s->pace_held[j] >= (float)KVDSP_SRP_COAST_HELD_S && fabsf(s->pace_rate[j]) >= KVDSP_SRP_PACE_MIN;
+}
+
 static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
     const float k = refresh_s / ((float)KVDSP_SRP_PACE_TAU_S + refresh_s);
     const int band = s->notch || s->nt_count > 0 || s->nt_quiet;
+    const int pause = s->last_v < KVDSP_SRP_COAST_VOICE;
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         s->pace_gap[j] += refresh_s;
         if (s->slot_e[j] <= 0.0f || band || (!updated[j] && s->pace_gap[j] > (float)KVDSP_SRP_PACE_GAP_S)) {
             s->pace_n[j] = 0;
-            s->pace_held[j] = 0.0f;
+            s->pace_held[j] = s->pace_coast[j] = 0.0f;
+            continue;
+        }
+        const float *d = s->slot_dir[j];
+        const float az = atan2f(d[0], d[2]);
+        if (pause && s->pace_n[j] && pace_goes_on(s, j)) {
+            /* his pause: the map holds his last place while he walks on; the pace stands as it was and the
+             * output goes on at it from where the slot stands now */
+            s->pace_coast[j] = kvdsp_clampf(s->pace_coast[j] + KVDSP_SRP_COAST_SHARE * s->pace_rate[j] * refresh_s,
+                                            -KVDSP_SRP_COAST_MAX, KVDSP_SRP_COAST_MAX);
+            s->pace_az[j] = az;
+            s->pace_gap[j] = 0.0f;
             continue;
         }
         if (!updated[j]) continue;
-        const float *d = s->slot_dir[j];
-        const float az = atan2f(d[0], d[2]);
         float step = az - s->pace_az[j];
         if (step > (float)KVDSP_PI) step -= 2.0f * (float)KVDSP_PI;
         if (step < -(float)KVDSP_PI) step += 2.0f * (float)KVDSP_PI;
@@ -1563,8 +1602,15 @@ static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
         s->pace_gap[j] = 0.0f;
         if (!s->pace_n[j] || gap > (float)KVDSP_SRP_PACE_GAP_S || fabsf(step) > KVDSP_SRP_PACE_JUMP) {
             s->pace_n[j] = 1;
-            s->pace_rate[j] = s->pace_held[j] = s->pace_sign[j] = 0.0f;
+            s->pace_rate[j] = s->pace_held[j] = s->pace_sign[j] = s->pace_coast[j] = 0.0f;
             continue;
+        }
+        if (pace_goes_on(s, j)) {
+            /* between the map's jumps on the output goes on at his pace; the slot's own steps that way take up
+             * what it went on by (never behind the slot) */
+            const float way = s->pace_rate[j] > 0.0f ? 1.0f : -1.0f;
+            const float on = way * s->pace_coast[j] + KVDSP_SRP_COAST_SHARE * fabsf(s->pace_rate[j]) * gap - way * step;
+            s->pace_coast[j] = way * kvdsp_clampf(on, 0.0f, KVDSP_SRP_COAST_MAX);
         }
         s->pace_rate[j] += k * (step / gap - s->pace_rate[j]);
         const float r = s->pace_rate[j];
@@ -1572,6 +1618,7 @@ static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
             s->pace_held[j] = r * s->pace_sign[j] > 0.0f ? s->pace_held[j] + gap : 0.0f;
             s->pace_sign[j] = r > 0.0f ? 1.0f : -1.0f;
         }
+        if (!pace_goes_on(s, j)) s->pace_coast[j] = 0.0f;
     }
 }
 
@@ -2856,6 +2903,38 @@ static const float *carry_short(kvdsp_srp_t *s, const float *corr) {
     return s->high_eff;
 }
 
+/* The short arrays beside a steady broadband source (a fan's whoosh) that holds the high band through a talker's
+ * syllables as well as his pauses: its steady correlation there often stands too low to be taken out (little over
+ * KVDSP_SRP_STEADY_FROM at its highest: the fan's sound 2 m off in a room reaches a 48 mm square from the room as
+ * much as from the fan), yet its lobe still leads most observations' bits, and the map's peaks stand on the fan and
+ * either side of the talker, none at him. The observations that rise over the band's steady level (his fricatives
+ * and sibilants over the whoosh) are mostly his: high_rise holds the band's correlation over the observations while
+ * the steady share stands over KVDSP_SRP_SHORT_RISE_FROM, each by KVDSP_SRP_SHORT_RISE_WEIGHT times the square root
+ * of the rest of its level over that steady level (none at the steady level; the square root, not the square, so
+ * that enough of them count: over few the map's peaks wander in elevation). As far as the share stands over
+ * KVDSP_SRP_SHORT_RISE_USE (fully KVDSP_SRP_SHORT_RISE_SPAN above it) and the observations' weights have summed to
+ * KVDSP_SRP_SHORT_RISE_SEEN, the map reads high_rise in corr's place (the steady part taken out and the tie band
+ * carried as before). Returns the correlations the map's tables are made of. */
+static const float *rise_read(kvdsp_srp_t *s, const float *corr) {
+    /* only as far as the steady correlation stands as high as a source's at one place (its pairs' highest from
+     * KVDSP_SRP_SHORT_RISE_HEIGHT on average, fully from KVDSP_SRP_STEADY_FROM): under the capsules' own noise the
+     * band's steady level is theirs and a walker's room tail holds the steady part far lower, and the observations
+     * over that level are the talker's whole speech, his room's tail and all; nor is it learnt then */
+    const float height = s->high_share > KVDSP_SRP_SHORT_RISE_FROM
+                             ? kvdsp_clampf((pair_tops(s, s->high_steady) / (float)s->n_eval - KVDSP_SRP_SHORT_RISE_HEIGHT) /
+                                                (KVDSP_SRP_STEADY_FROM - KVDSP_SRP_SHORT_RISE_HEIGHT),
+                                            0.0f, 1.0f)
+                             : 0.0f;
+    s->high_rise_on = height > 0.0f;
+    const float a = kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_RISE_USE) / KVDSP_SRP_SHORT_RISE_SPAN, 0.0f, 1.0f) *
+                    kvdsp_clampf(s->high_rise_seen / KVDSP_SRP_SHORT_RISE_SEEN, 0.0f, 1.0f) * height;
+    if (!(a > 0.0f)) return corr;
+    const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+    if (corr != s->high_eff) memcpy(s->high_eff, corr, (size_t)n * sizeof(float));
+    for (int j = 0; j < n; ++j) s->high_eff[j] += a * (s->high_rise[j] - s->corr[j]);
+    return s->high_eff;
+}
+
 /* The map's value at grid point g without what carry_tie added. */
 static float high_only(const kvdsp_srp_t *s, int g) {
     return s->map[g] - s->carried[s->lag_at[g][0] / (int)sizeof(float) - s->up_off[0]] / (float)s->n_eval;
@@ -2891,7 +2970,8 @@ static int climb_high(const kvdsp_srp_t *s, int g) {
  * one look-up per distinct baseline; their own tables are left as they were. */
 static void start_sweep(kvdsp_srp_t *s) {
     const float *corr = high_read(s);
-    if (s->tie_short && s->high_on && !s->notch && s->n_ref == 0) corr = carry_short(s, corr);
+    s->high_rise_on = 0;
+    if (s->tie_short && s->high_on && !s->notch && s->n_ref == 0) corr = rise_read(s, carry_short(s, corr));
     if (s->n_ref > 0) {
         /* small grids: only the entries some point looks up */
         for (int r = 0; r < s->n_ref; ++r) s->up[s->ref_q[r]] = interp_at(corr, s->ref_i[r], s->ref_k[r]);
@@ -3746,11 +3826,13 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             if (s->fw_rise && alpha == s->quiet_alpha && e_now > s->level) alpha *= KVDSP_SRP_RISE_WEIGHT;
             s->level += (e_now < s->level ? s->level_fall_alpha : s->level_alpha) * (e_now - s->level);
             int teach = 0; /* this observation teaches the high band's steady correlation */
+            float high_rest = 0.0f; /* the rest of its level over the band's steady level (1 - that level's share) */
             if (s->tie) {
                 /* the notch's learning, near the band's steady level: this observation's bits, or while the notch
                  * is on a probe without it; the same observations teach the high band's steady part while no
                  * narrow band is notched (the notch takes that one out) */
                 const float share = steady_update(s, &s->nt_level, e_now, &s->nt_near);
+                high_rest = 1.0f - share;
                 if (s->high_on) teach = high_observe(s, e_now, share, &alpha);
                 /* reads every KVDSP_SRP_NOTCH_EVERY observations while a band may be there (the envelope
                  * correlated far out, or the notch about to come on), else KVDSP_SRP_NOTCH_SLOW times as seldom */
@@ -3783,12 +3865,29 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             /* the map of the last run of onsets alone (see lead_peak): its first onset afresh, the later ones
              * averaged in by KVDSP_SRP_LEAD_ALPHA */
             const int n_lags = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+            /* beside a steady source that owns the band, its correlation over what rises over the steady level
+             * (see rise_read); the observations that teach the steady correlation stay out of it */
+            const int rise = s->tie_short && s->high_rise_on && s->high_share > KVDSP_SRP_SHORT_RISE_FROM;
+            const float ra = rise ? KVDSP_SRP_SHORT_RISE_WEIGHT * s->corr_alpha * sqrtf(high_rest) : 0.0f;
+            if (rise) s->high_rise_seen += ra * (1.0f - s->high_rise_seen);
             if (run_start) {
                 float *const first = s->tie_short ? s->lead_corr : s->onset_corr;
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
                               first + s->off[p], 1, 0.0f);
                 if (!s->tie_short) memcpy(s->lead_corr, s->onset_corr, (size_t)n_lags * sizeof(float));
+                if (rise)
+                    for (int j = 0; j < n_lags; ++j) s->high_rise[j] += ra * (s->lead_corr[j] - s->high_rise[j]);
+            } else if (run_later && rise) {
+                /* the observation's own correlation once, into the run's and the rises' */
+                float raw[KVDSP_SRP_LAG_BUDGET];
+                for (int p = 0; p < s->n_eval; ++p)
+                    pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
+                              raw + s->off[p], 1, 0.0f);
+                for (int j = 0; j < n_lags; ++j) {
+                    s->lead_corr[j] += KVDSP_SRP_LEAD_ALPHA * (raw[j] - s->lead_corr[j]);
+                    s->high_rise[j] += ra * (raw[j] - s->high_rise[j]);
+                }
             } else if (run_later) {
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
@@ -3797,6 +3896,10 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
                               s->high_steady + s->off[p], 2, s->high_steady_alpha);
+            else if (rise)
+                for (int p = 0; p < s->n_eval; ++p)
+                    pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha,
+                              s->high_rise + s->off[p], 2, ra);
             else
                 for (int p = 0; p < s->n_eval; ++p)
                     pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha, NULL,

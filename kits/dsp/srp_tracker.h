@@ -117,6 +117,10 @@ extern "C" {
 #define KVDSP_SRP_PACE_MAX 0.139626f       /* at most 8 degrees; */
 #define KVDSP_SRP_PACE_JUMP 0.174533f      /* a step of over 10 degrees, or */
 #define KVDSP_SRP_PACE_GAP_S 0.5           /* this long unfed, starts the pace afresh */
+#define KVDSP_SRP_COAST_HELD_S 1.2         /* a pace held this long goes on between the map's jumps and */
+#define KVDSP_SRP_COAST_VOICE 0.2f         /* over his pauses (the gate under this) */
+#define KVDSP_SRP_COAST_SHARE 0.5f         /* at this share of it, */
+#define KVDSP_SRP_COAST_MAX 0.0698132f     /* at most 4 degrees past his slot (radians) */
 #define KVDSP_SRP_RISE_WEIGHT 3.0f      /* the long arrays while the follower finds onsets sparse, no slot holds a
                                         * talker, the gate's floor has settled (see floor_rest) and the high band's
                                         * steady correlation stays under KVDSP_SRP_LONG_STEADY_FROM (the
@@ -240,6 +244,15 @@ extern "C" {
 #define KVDSP_SRP_SHORT_CARRY_SPAN 0.1f  /* (fully this much above it), as far as its steady part is taken out, */
 #define KVDSP_SRP_SHORT_CARRY_WEIGHT 1.0f /* the tie band's first onsets go into the diagonals' tables by this
                                            * (see carry_short) */
+#define KVDSP_SRP_SHORT_RISE_FROM 0.75f  /* the short arrays: while the high band's steady share stands over this its
+                                           * rises over the steady level are learnt, */
+#define KVDSP_SRP_SHORT_RISE_WEIGHT 2.0f /* each by this times the square root of the rest of its level over that
+                                           * level, as corr's onsets are smoothed, */
+#define KVDSP_SRP_SHORT_RISE_USE 0.8f    /* and from this share on the map reads them in its correlations' place, */
+#define KVDSP_SRP_SHORT_RISE_SPAN 0.1f   /* fully this much above it, */
+#define KVDSP_SRP_SHORT_RISE_SEEN 0.3f   /* as far as their weights have summed to this, */
+#define KVDSP_SRP_SHORT_RISE_HEIGHT 0.07f /* and the steady correlation's highest stands over this on average
+                                           * (see rise_read) */
 #define KVDSP_SRP_SHORT_OWNED_FROM 0.8f   /* the short arrays: while the high band's steady share stands over this */
 #define KVDSP_SRP_SHORT_OWNED_SPAN 0.1f   /* (fully this much above it) its steady part comes out at any held share
                                            * and however its level wanders (see high_read) */
@@ -466,6 +479,9 @@ typedef struct kvdsp_srp_t {
     float pace_az[KVDSP_SRP_SLOTS], pace_rate[KVDSP_SRP_SLOTS], pace_gap[KVDSP_SRP_SLOTS], pace_held[KVDSP_SRP_SLOTS];
     float pace_sign[KVDSP_SRP_SLOTS];
     int pace_n[KVDSP_SRP_SLOTS];
+    /* and how far its output has gone on past it along the azimuth at that pace while the map held his last place
+     * (radians, see pace_slots) */
+    float pace_coast[KVDSP_SRP_SLOTS];
     float fw_alpha, fw_alpha8, fw_k[2]; /* per refresh, per 8-hop sweep, and per sweep of acquire_slices and
                                          * of track_slices */
     int fw_use; /* the follower runs (see kvdsp_srp_init) */
@@ -533,6 +549,11 @@ typedef struct kvdsp_srp_t {
      * less it as the map reads it */
     float high_steady[KVDSP_SRP_LAG_BUDGET];
     float high_share, high_gain, high_steady_alpha;
+    /* the short arrays beside a steady source that owns the high band: its correlation over the observations that
+     * rise over the steady level alone (see rise_read) */
+    float high_rise[KVDSP_SRP_LAG_BUDGET];
+    float high_rise_seen; /* how far it has been learnt: its observations' weights summed, toward 1 */
+    int high_rise_on;     /* it is learnt (from the last sweep's start on) */
     float high_mean, high_mean_alpha; /* the band's mean level over KVDSP_SRP_HIGH_MEAN_TAU_S */
     int high_teach; /* near observations since the last one that taught high_steady */
     float high_floor[KVDSP_SRP_HIGH_FLOORS]; /* the steady level at the end of each of the last windows, */

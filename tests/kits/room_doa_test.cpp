@@ -1048,6 +1048,80 @@ TEST(RoomDoa, TheDraskensStrongestTrackKeepsUpWithAWalkerNotWithSlotsHisAliasesT
     }
 }
 
+// Walkers near a wall who ease in and out over about 75 and 80 degrees, the capsules' own noise 37 and 33 dB under
+// them, read in Spanish and in English: the long arrays' map follows them in steps, holding his last place over his
+// pauses and for half a second at a time between its jumps on. The Drasken's strongest track goes on at his held
+// pace through those holds and never stands still for over half a second while he walks on more than 10 degrees
+// (within 2 degrees of where it stood). Led by a fixed step ahead of his slot alone, it stood with the map for
+// 1.02 s and 0.77 s in the middle of the walks. Two walks of a family of such walks.
+TEST(RoomDoa, TheDraskensStrongestTrackGoesOnAtAWalkersPaceWhileTheMapHoldsHisLastPlace) {
+    const struct {
+        OwnRoom room;
+        Vec3 array_m;
+        EasedWalk walk;
+        double seconds, el_deg, distance_m, under_db, still_s;
+        const char* voice;
+        int words_per_minute;
+        bool spanish;
+        std::size_t sentence;
+        std::uint32_t noise_seed;
+    } cases[] = {
+        {{"wall, Spanish", {4.60843931, 3.17027939, 4.95660057}, 0.465796376, true, 8802},
+         {2.12514652, 1.03480764, 0.520510386},
+         {37.720227, -35.4332578, 0.5, 7.01790575},
+         9.01790575,
+         8.21136643,
+         2.15321269,
+         37.2378382,
+         0.5,
+         "es",
+         170,
+         true,
+         2,
+         9902},
+        {{"wall, English", {5.55120593, 3.07487011, 3.17784587}, 0.624739564, true, 8806},
+         {3.01380131, 0.763481808, 0.617168881},
+         {40.6667118, -39.5231629, 0.5, 7.22347404},
+         9.22347404,
+         -5.94321667,
+         2.09268396,
+         33.4442847,
+         0.5,
+         "en-us+m5",
+         165,
+         false,
+         0,
+         9906},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        RoomCase rc = own_room(k.room);
+        rc.where.centre_m = k.array_m;
+        const std::vector<float> speech = read_aloud(
+            k.voice, k.words_per_minute, k.spanish ? office_spanish() : office_english(), k.sentence, 0.25, k.seconds);
+        auto mics = eased_in_room(Board::Drasken, rc, speech, k.walk, k.el_deg, k.distance_m);
+        add_sensor_noise(mics, k.seconds, k.noise_seed, k.under_db);
+        const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+        // the hops with a track from 0.75 s on: their times and azimuths
+        std::vector<double> t, az;
+        for (std::size_t h = 0; h < hops.size(); ++h) {
+            const double at = static_cast<double>((h + 1) * kTrackerHop) / kFs;
+            if (at < 0.75 || hops[h].energy <= 0.0) continue;
+            t.push_back(at);
+            az.push_back(std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979);
+        }
+        ASSERT_GT(t.size(), hops.size() / 2);
+        // the longest run of them within 2 degrees of its first while the walker moves on more than 10
+        double still = 0.0;
+        for (std::size_t a = 0; a < t.size(); ++a) {
+            std::size_t b = a;
+            while (b + 1 < t.size() && std::fabs(az[b + 1] - az[a]) <= 2.0) ++b;
+            if (std::fabs(k.walk.azimuth(t[b]) - k.walk.azimuth(t[a])) > 10.0) still = std::max(still, t[b] - t[a]);
+        }
+        EXPECT_LE(still, k.still_s);
+    }
+}
+
 // Talkers who stand still with the capsules' own noise 20 dB under them: what leads a walker's slot there must not
 // move them. The still family's first Drasken talkers near a wall and in a room's middle, in rooms of their own:
 // within 2 degrees of what the output read while it followed the slot alone (1.7 and 1.9 degrees off).
@@ -2594,6 +2668,29 @@ TEST(RoomTrackerSpeech, TheHalvekKeepsATalkerOffAFanWhoseLobeMergesWithHisInTheT
         ASSERT_FALSE(errors.empty());
         EXPECT_LE(room::median(errors), 10.0);
         EXPECT_LE(static_cast<double>(on_fan) / static_cast<double>(errors.size()), 0.05);
+    }
+}
+
+// A talker near the front of the Halvek 1.4 m off and a fan's whoosh 2 m away 53 - 64 degrees off to one side, 7.5 -
+// 10 dB under him, its level wandering by 2 - 3 dB over a few seconds, alone half a second before he starts and
+// through his pauses. Its steady correlation in the high band stands too low to be taken out, yet its lobe leads the
+// band's bits through his syllables: the map's peaks stood on the whoosh and either side of him, none at him, and
+// the strongest track read the whoosh or a point between the two for most of the take (17 - 61 degrees off). The
+// band's observations that rise over its steady level are his. The talker within 10 degrees from half a second
+// after he starts.
+TEST(RoomTrackerSpeech, TheHalvekFindsATalkerWhereAFanLeadsEveryPeakOfTheMapBesideHim) {
+    // rooms 0: 3.7 x 3.1 x 3.4 m, RT60 0.47 s; 1: 4.5 x 3.3 x 4.0 m, RT60 0.52 s; both near the middle
+    const RoomCase rooms[] = {own_room("K middle", {3.7, 3.1, 3.4}, 0.47, false, 9731),
+                              own_room("L middle", {4.5, 3.3, 4.0}, 0.52, false, 9733)};
+    const WanderingFanTake cases[] = {{0, 2.0, 63.8, 10.0, 2.5, 3.3, 4, 26, 9809},
+                                      {1, -1.0, -58.0, 7.5, 2.5, 3.0, 25, 0, 9822},
+                                      {0, -1.8, -53.5, 7.5, 2.3, 2.8, 10, 3, 10809},
+                                      {0, -1.8, -53.5, 7.5, 2.5, 3.0, 10, 3, 10809}};
+    for (const WanderingFanTake& c : cases) {
+        SCOPED_TRACE(testing::Message() << rooms[c.room].name << ", talker " << c.az << ", fan " << c.fan_az);
+        const Parts p = halvek_beside_a_wandering_fan(rooms[c.room], c);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), room::array_direction(c.az, 2.0), kWanderingFanLead + 0.5),
+                  10.0);
     }
 }
 
