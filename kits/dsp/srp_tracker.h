@@ -16,7 +16,9 @@
  * band to choose among), a voice-activity gate from a tracked noise floor (judged per 8 hops), and three tracked
  * source slots whose output vector length is the slot's energy in [0, 1] (on the long
  * arrays, not for a steered beam, a slot that turned the same way for a second leads its output by its rate while
- * onsets are sparse and the gate's floor stands near the talker's level, see follow_slots). Arrays whose
+ * onsets are sparse and the gate's floor stands near the talker's level, see follow_slots; and a walker's pace held
+ * for a while goes on, at most a few degrees past his slot, over his pauses and while the map holds his last place,
+ * see pace_slots). Arrays whose
  * longest baseline lets the high band's correlation repeat inside the lag range (see kvdsp_srp_init) also correlate a
  * tie band below the high band on their longest pair (smoothed at the band's own onsets, and apart over its first
  * onsets of a run), read only to choose among the high band's top peaks (a lead there, against the opposite lag's
@@ -35,7 +37,8 @@
  * the track has been, the tie band's readings go into the longest pair's table, so the map carries the talker where
  * that band reads him, and the choice climbs to the high band's own peak nearby (see carry_tie); on the short arrays
  * the tie band's first onsets on both diagonals go into their tables while such a source holds most of the high
- * band (see carry_short). On the short arrays
+ * band (see carry_short), and where its steady correlation stands as a source's the map reads the band's correlation
+ * over the observations that rise over its steady level, mostly the talker's (see rise_read). On the short arrays
  * the top peak at the side is read from its lobe's outer flank, which the room's later sound, all of it nearer the
  * front on the pairs along the axis, leaves to the direct sound (see outer_read).
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the

@@ -994,6 +994,26 @@ TEST(RoomDoa, TheDraskenKeepsAWalkerBeforeAWallBehindItOffTheCeilingsReflection)
     }
 }
 
+// The longest time (seconds) the Drasken's strongest track stands within 2 degrees of where it stood from 0.75 s
+// on while the walker moves on more than 10 degrees; fails the test where it has a track on under half the hops.
+double longest_stand_while_walking(const std::vector<HopTrack>& hops, const EasedWalk& walk) {
+    std::vector<double> t, az;
+    for (std::size_t h = 0; h < hops.size(); ++h) {
+        const double at = static_cast<double>((h + 1) * kTrackerHop) / kFs;
+        if (at < 0.75 || hops[h].energy <= 0.0) continue;
+        t.push_back(at);
+        az.push_back(std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979);
+    }
+    EXPECT_GT(t.size(), hops.size() / 2);
+    double still = 0.0;
+    for (std::size_t a = 0; a < t.size(); ++a) {
+        std::size_t b = a;
+        while (b + 1 < t.size() && std::fabs(az[b + 1] - az[a]) <= 2.0) ++b;
+        if (std::fabs(walk.azimuth(t[b]) - walk.azimuth(t[a])) > 10.0) still = std::max(still, t[b] - t[a]);
+    }
+    return still;
+}
+
 // A walker in the middle of a reverberant room (0.66 s), the capsules' own noise 31 dB under him, who eases in and
 // out over 71 degrees: the Drasken's strongest track never stands still for over half a second while he walks on
 // more than 10 degrees (within 2 degrees of where it stood). Before his slot was first tracked the map's other
@@ -1027,24 +1047,7 @@ TEST(RoomDoa, TheDraskensStrongestTrackKeepsUpWithAWalkerNotWithSlotsHisAliasesT
         auto mics =
             eased_in_room(Board::Drasken, rc, german_speech(k.sentence, k.seconds), k.walk, k.el_deg, k.distance_m);
         add_sensor_noise(mics, k.seconds, k.noise_seed, k.under_db);
-        const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
-        // the hops with a track from 0.75 s on: their times and azimuths
-        std::vector<double> t, az;
-        for (std::size_t h = 0; h < hops.size(); ++h) {
-            const double at = static_cast<double>((h + 1) * kTrackerHop) / kFs;
-            if (at < 0.75 || hops[h].energy <= 0.0) continue;
-            t.push_back(at);
-            az.push_back(std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979);
-        }
-        ASSERT_GT(t.size(), hops.size() / 2);
-        // the longest run of them within 2 degrees of its first while the walker moves on more than 10
-        double still = 0.0;
-        for (std::size_t a = 0; a < t.size(); ++a) {
-            std::size_t b = a;
-            while (b + 1 < t.size() && std::fabs(az[b + 1] - az[a]) <= 2.0) ++b;
-            if (std::fabs(k.walk.azimuth(t[b]) - k.walk.azimuth(t[a])) > 10.0) still = std::max(still, t[b] - t[a]);
-        }
-        EXPECT_LE(still, k.still_s);
+        EXPECT_LE(longest_stand_while_walking(tracker_hops(Board::Drasken, mics), k.walk), k.still_s);
     }
 }
 
@@ -1101,24 +1104,7 @@ TEST(RoomDoa, TheDraskensStrongestTrackGoesOnAtAWalkersPaceWhileTheMapHoldsHisLa
             k.voice, k.words_per_minute, k.spanish ? office_spanish() : office_english(), k.sentence, 0.25, k.seconds);
         auto mics = eased_in_room(Board::Drasken, rc, speech, k.walk, k.el_deg, k.distance_m);
         add_sensor_noise(mics, k.seconds, k.noise_seed, k.under_db);
-        const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
-        // the hops with a track from 0.75 s on: their times and azimuths
-        std::vector<double> t, az;
-        for (std::size_t h = 0; h < hops.size(); ++h) {
-            const double at = static_cast<double>((h + 1) * kTrackerHop) / kFs;
-            if (at < 0.75 || hops[h].energy <= 0.0) continue;
-            t.push_back(at);
-            az.push_back(std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979);
-        }
-        ASSERT_GT(t.size(), hops.size() / 2);
-        // the longest run of them within 2 degrees of its first while the walker moves on more than 10
-        double still = 0.0;
-        for (std::size_t a = 0; a < t.size(); ++a) {
-            std::size_t b = a;
-            while (b + 1 < t.size() && std::fabs(az[b + 1] - az[a]) <= 2.0) ++b;
-            if (std::fabs(k.walk.azimuth(t[b]) - k.walk.azimuth(t[a])) > 10.0) still = std::max(still, t[b] - t[a]);
-        }
-        EXPECT_LE(still, k.still_s);
+        EXPECT_LE(longest_stand_while_walking(tracker_hops(Board::Drasken, mics), k.walk), k.still_s);
     }
 }
 
