@@ -39,6 +39,9 @@ static void normalise3(float *v) {
     }
 }
 
+/* The evaluated pairs' correlations end to end: every lag of every pair, as corr and its kin hold them. */
+static int corr_lags(const kvdsp_srp_t *s) { return s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1; }
+
 /* Up to KVDSP_SRP_NEIGHBOURS nearest grid points within about two grid spacings. Ring: the points on either
  * side. Half-sphere (a Fibonacci spiral): the neighbours of point k lie at k +- a Fibonacci number. */
 static void find_neighbours(kvdsp_srp_t *s) {
@@ -1078,7 +1081,7 @@ static int onsets_clear(const kvdsp_srp_t *s) {
     if (s->tie_short || s->fw_rise || !(s->fw_loud >= KVDSP_SRP_LEAD_UNTRACKED_LOUD) || s->notch || s->nt_count > 0 ||
         s->nt_quiet || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL)
         return 0;
-    const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+    const int n = corr_lags(s);
     for (int k = 0; k < n; ++k)
         if (!(s->high_steady[k] < KVDSP_SRP_LEAD_UNTRACKED_STEADY)) return 0;
     for (int p = 0; p < 2; ++p)
@@ -2149,7 +2152,7 @@ static void refresh(kvdsp_srp_t *s) {
     if (s->fw_rise) {
         /* the microphones' own noise, not a fan's: its steady correlation stays as low as a room's tail leaves it
          * (see high_read) */
-        const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+        const int n = corr_lags(s);
         for (int k = 0; k < n && s->fw_rise; ++k) s->fw_rise = s->high_steady[k] < KVDSP_SRP_LONG_STEADY_FROM;
     }
     if (!tracked || s->sweep_phase == 0 || s->sweep_notched != s->notch) use_sweep(s, tracked);
@@ -2641,7 +2644,7 @@ static const float *high_read(kvdsp_srp_t *s) {
         s->high_owned_sm = 0.0f;
         return s->corr;
     }
-    const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+    const int n = corr_lags(s);
     const float level = s->tie_short ? high_level(s) : -1.0f; /* -1: not read yet */
     const float held = s->nt_level.e / (KVDSP_SRP_STEADY_BIAS * s->high_mean + 1e-30f);
     const float held_from =
@@ -2882,7 +2885,7 @@ static const float *carry_short(kvdsp_srp_t *s, const float *corr) {
     const float w = KVDSP_SRP_SHORT_CARRY_WEIGHT * short_carried(s);
     if (!(w > 0.0f)) return corr;
     if (corr != s->high_eff) {
-        const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+        const int n = corr_lags(s);
         memcpy(s->high_eff, corr, (size_t)n * sizeof(float));
     }
     const int nt = 2 * s->tie_lag + 1, Lt = s->tie_lag;
@@ -2929,7 +2932,7 @@ static const float *rise_read(kvdsp_srp_t *s, const float *corr) {
     const float a = kvdsp_clampf((s->high_share - KVDSP_SRP_SHORT_RISE_USE) / KVDSP_SRP_SHORT_RISE_SPAN, 0.0f, 1.0f) *
                     kvdsp_clampf(s->high_rise_seen / KVDSP_SRP_SHORT_RISE_SEEN, 0.0f, 1.0f) * height;
     if (!(a > 0.0f)) return corr;
-    const int n = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+    const int n = corr_lags(s);
     if (corr != s->high_eff) memcpy(s->high_eff, corr, (size_t)n * sizeof(float));
     for (int j = 0; j < n; ++j) s->high_eff[j] += a * (s->high_rise[j] - s->corr[j]);
     return s->high_eff;
@@ -3864,7 +3867,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             }
             /* the map of the last run of onsets alone (see lead_peak): its first onset afresh, the later ones
              * averaged in by KVDSP_SRP_LEAD_ALPHA */
-            const int n_lags = s->off[s->n_eval - 1] + 2 * s->lag_max[s->n_eval - 1] + 1;
+            const int n_lags = corr_lags(s);
             /* beside a steady source that owns the band, its correlation over what rises over the steady level
              * (see rise_read); the observations that teach the steady correlation stay out of it */
             const int rise = s->tie_short && s->high_rise_on && s->high_share > KVDSP_SRP_SHORT_RISE_FROM;
