@@ -537,6 +537,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->high_rise_seen = 0.0f;
     s->high_rise_on = 0;
     s->high_share = s->high_gain = s->high_mean = s->high_owned = s->high_owned_sm = 0.0f;
+    s->wander_sm = s->wander = 0.0f;
     s->carry_on = 0;
     memset(s->fine_z, 0, sizeof s->fine_z);
     memset(s->fine_bits, 0, sizeof s->fine_bits);
@@ -1360,6 +1361,7 @@ static void forget_high_band(kvdsp_srp_t *s) {
     s->high_rise_seen = 0.0f;
     s->high_rise_on = 0;
     s->high_share = s->high_gain = 0.0f;
+    s->wander_sm = s->wander = 0.0f;
 }
 
 /* The strongest slot's energy among kept slots. */
@@ -1649,6 +1651,21 @@ static int next_peak(const kvdsp_srp_t *s, int n_cand, const int *peak, int n) {
 }
 
 static int climb_high(const kvdsp_srp_t *s, int g);
+
+/* The top peak's elevation while the tie band's carry stands for a steady source whose level wanders (wander): the
+ * long arrays read elevation only on their short side, in the high band alone, and that source owns the high band,
+ * so a peak the carry made takes its elevation from the source's map along the cone its azimuth gives. It moves
+ * toward the horizon, where a seated or standing talker's mouth stands within a few degrees, by the carry's share;
+ * its azimuth is kept. */
+static void carried_elevation(const kvdsp_srp_t *s, float *u) {
+    const float h = sqrtf(u[0] * u[0] + u[2] * u[2]);
+    if (!(h > 1.0e-6f)) return; /* straight up or down: no azimuth to keep */
+    const float el = asinf(kvdsp_clampf(u[1], -1.0f, 1.0f)) * (1.0f - s->wander);
+    const float k = cosf(el) / h;
+    u[0] *= k;
+    u[2] *= k;
+    u[1] = sinf(el);
+}
 
 static float pair_tops(const kvdsp_srp_t *s, const float *corr);
 
@@ -2026,6 +2043,7 @@ static void refresh(kvdsp_srp_t *s) {
     for (int k = 0; k < n_peaks; ++k) {
         float u[3], raw[3];
         refine_peak(s, s->grid[peak[k]], s->map[peak[k]], u);
+        if (k == 0 && s->carry_on && s->wander > 0.0f) carried_elevation(s, u);
         int led_untracked = 0; /* raw then holds the peak as it was before the catch-up (see lead_once) */
         if (k == 0 && s->tie && !(s->tie_short && s->cfg.steady_peaks) && !s->bypass &&
             (s->sweep_tracked || (led_untracked = lead_untracked(s, u)))) {
@@ -2628,6 +2646,34 @@ static float high_level(const kvdsp_srp_t *s) {
     return hi > 0.0f ? lo / hi : 0.0f;
 }
 
+/* How far a steady source whose level wanders owns the high band (the long arrays): a fan whose level rises and
+ * falls by a few dB from one second to the next holds most of that band's level through the talker's syllables and
+ * pauses alike, yet its steady correlation, learnt over levels that wander, stands low, and the floor-spread guard
+ * reads it as a long room's tail, so the carry of the tie band stays shut beside it. A long room's tail over the
+ * capsules' own noise holds the high band as a fan does, but below it the talker stands far over that noise: the
+ * tie band's steady share of the observations that are no onsets (tie_quiet_share) stays lower there, while beside
+ * a fan the fan holds that band's floor within a few dB of him. So the gate opens as far as the high band's steady
+ * share stands over KVDSP_SRP_WANDER_SHARE_FROM and the tie band's over KVDSP_SRP_WANDER_TIE_FROM, only while the
+ * high band's steady gain stays under KVDSP_SRP_WANDER_GAIN_NONE (a steady source whose level holds reads near its
+ * top and is the carry's own, high_owned), and with the carry's own guards: a steady part that peaks where the track
+ * has been (high_elsewhere), a noise near the talker's level holding the gate's floor, a narrow band on its way to
+ * the notch. Smoothed over the carry's time, from KVDSP_SRP_WANDER_FROM (wander); it raises high_owned to itself. */
+static void wander_owned(kvdsp_srp_t *s, int n) {
+    float w = kvdsp_clampf((s->high_share - KVDSP_SRP_WANDER_SHARE_FROM) / KVDSP_SRP_WANDER_SHARE_SPAN, 0.0f, 1.0f) *
+              kvdsp_clampf((s->tie_quiet_share - KVDSP_SRP_WANDER_TIE_FROM) / KVDSP_SRP_WANDER_TIE_SPAN, 0.0f, 1.0f) *
+              kvdsp_clampf((KVDSP_SRP_CARRY_LOUD_NONE - s->fw_loud) / (KVDSP_SRP_CARRY_LOUD_NONE - KVDSP_SRP_CARRY_LOUD_ALL),
+                           0.0f, 1.0f) *
+              (s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL ? 0.0f : 1.0f);
+    if (w > 0.0f) {
+        const float gain = steady_gain_of(s, &s->nt_level, s->high_steady, n, KVDSP_SRP_WANDER_READ_FROM);
+        w *= kvdsp_clampf((KVDSP_SRP_WANDER_GAIN_NONE - gain) / KVDSP_SRP_WANDER_GAIN_SPAN, 0.0f, 1.0f);
+    }
+    if (w > 0.0f) w *= 1.0f - high_elsewhere(s);
+    s->wander_sm += s->carry_alpha * (w - s->wander_sm);
+    s->wander = kvdsp_clampf((s->wander_sm - KVDSP_SRP_WANDER_FROM) / KVDSP_SRP_WANDER_SPAN, 0.0f, 1.0f);
+    if (s->wander > s->high_owned) s->high_owned = s->wander;
+}
+
 /* The high band's correlations as the map reads them: less their steady part (high_steady), by
  * the steady level's share of the observations (high_share), as far as steady_gain_of takes it out and only while
  * the steady level holds most of the band (from KVDSP_SRP_HIGH_HELD_FROM of its mean level on: a talker alone and
@@ -2641,7 +2687,7 @@ static float high_level(const kvdsp_srp_t *s) {
 static const float *high_read(kvdsp_srp_t *s) {
     s->high_gain = s->high_owned = 0.0f;
     if (!s->high_on || s->notch) {
-        s->high_owned_sm = 0.0f;
+        s->high_owned_sm = s->wander_sm = s->wander = 0.0f;
         return s->corr;
     }
     const int n = corr_lags(s);
@@ -2703,6 +2749,7 @@ static const float *high_read(kvdsp_srp_t *s) {
         }
         s->high_owned_sm += s->carry_alpha * (own - s->high_owned_sm);
         s->high_owned = kvdsp_clampf((s->high_owned_sm - KVDSP_SRP_CARRY_FROM) / KVDSP_SRP_CARRY_SPAN, 0.0f, 1.0f);
+        wander_owned(s, n);
     }
     const float g = s->high_gain * s->high_share;
     if (!(g > 0.0f)) return s->corr;

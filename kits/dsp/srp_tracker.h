@@ -227,6 +227,15 @@ extern "C" {
 #define KVDSP_SRP_CARRY_FROM 0.25f        /* counts from this high, */
 #define KVDSP_SRP_CARRY_SPAN 0.4f         /* fully this much above it (high_owned); the tie band's readings then go */
 #define KVDSP_SRP_CARRY_WEIGHT 2.0f       /* into the longest pair's table by this times high_owned (carry_tie), */
+#define KVDSP_SRP_WANDER_SHARE_FROM 0.75f /* the long arrays beside a steady source whose level wanders (wander_owned) */
+#define KVDSP_SRP_WANDER_SHARE_SPAN 0.1f  /* the high band's steady share over this (fully this much above it), */
+#define KVDSP_SRP_WANDER_TIE_FROM 0.76f   /* the tie band's (tie_quiet_share) over this (fully */
+#define KVDSP_SRP_WANDER_TIE_SPAN 0.06f   /* this much above it), */
+#define KVDSP_SRP_WANDER_READ_FROM 0.08f  /* and the high band's steady gain, read from this high (steady_gain_of), */
+#define KVDSP_SRP_WANDER_GAIN_NONE 0.6f   /* under this (fully */
+#define KVDSP_SRP_WANDER_GAIN_SPAN 0.15f  /* this much under it), smoothed as high_owned_sm; it counts */
+#define KVDSP_SRP_WANDER_FROM 0.1f        /* from this high, fully */
+#define KVDSP_SRP_WANDER_SPAN 0.3f        /* this much above it (wander) */
 #define KVDSP_SRP_CARRY_CLIMB 4           /* and the map's choice climbs to the high band's own peak within this many
                                            * grid steps */
 #define KVDSP_SRP_FAN_FRONT 4             /* and there, while that source's steady part in the high band peaks on the
@@ -568,6 +577,7 @@ typedef struct kvdsp_srp_t {
      * high_elsewhere's guard, less that guard), smoothed, and the share of the carry it makes (see carry_tie);
      * whether this sweep's table carries the tie band's readings and what they added to the longest pair's */
     float high_owned_sm, high_owned;
+    float wander_sm, wander; /* see wander_owned */
     int carry_on, carry_slices; /* carry_alpha: high_owned_sm's smoothing per sweep of carry_slices hops */
     float carry_alpha;
     float carried[KVDSP_SRP_MAX_LAG * 2 * KVDSP_SRP_UPSAMPLE + 1];

@@ -2680,4 +2680,41 @@ TEST(RoomTrackerSpeech, TheHalvekFindsATalkerWhereAFanLeadsEveryPeakOfTheMapBesi
     }
 }
 
+// A talker 1.6 m from the Drasken near the middle of a 4.5 x 3.3 x 4.0 m room (RT60 0.62 s) and a fan 2 m away some
+// 50 degrees further out to his side, heard as six whooshes spread over 40 degrees (its blades, body and outlet),
+// each wandering by about 3 dB over three seconds, together 7.5 dB under him, the capsules' own noise 35 dB under
+// him. The fan holds the high band nearly throughout, yet its steady correlation, spread and wandering, stands low,
+// as a long room's tail over the capsules' own noise does: the carry of the tie band stayed shut and the strongest
+// track read the fan's side, some 50 degrees off. Unlike such a tail, the fan holds the tie band's floor too, within
+// a few dB of him. The talker within 15 degrees from a second on.
+TEST(RoomTrackerSpeech, TheDraskenReadsATalkerBesideAFanSpreadOverItsBladesAndOutlet) {
+    const RoomCase rc = own_room("L middle", {4.5, 3.3, 4.0}, 0.62, false, 9733);
+    const double az = -13.9, el = -3.5, fan_az = -66.2, snr_db = 7.5, wander_db = 2.95, period_s = 3.05;
+    const std::uint32_t seed = 7716;
+    const int parts = 6;
+    const double spread = 40.0;
+    const auto& voices = kvr::test::speech_voices();
+    const kvr::test::SpeechVoice& v = voices[8 % voices.size()];
+    const std::vector<float> talk = read_aloud(v.name, v.words_per_minute, kvr::test::speech_sentences(), 3, 0.5, 5.5);
+    std::vector<float> speech(static_cast<std::size_t>(0.5 * kFs), 0.0f);
+    speech.insert(speech.end(), talk.begin(), talk.end());
+    const Vec3 u = room::array_direction(az, el);
+    std::vector<std::vector<float>> mics;
+    for (int k = 0; k < parts; ++k) {
+        std::vector<float> fan = whoosh(speech.size(), seed * 7 + static_cast<std::uint32_t>(k));
+        for (std::size_t i = 0; i < fan.size(); ++i)
+            fan[i] *= static_cast<float>(std::pow(
+                10.0, wander_db / 20.0 * std::sin(2.0 * M_PI * (static_cast<double>(i) / kFs) / period_s + k)));
+        const double a = fan_az + spread * (2.0 * k / (parts - 1) - 1.0);
+        const Parts p = talker_beside(board_capsules(Board::Drasken), rc, speech, {u, 1.6}, fan,
+                                      {room::array_direction(a, 0.0), 2.0},
+                                      snr_db + 10.0 * std::log10(static_cast<double>(parts)), seed);
+        if (mics.empty()) mics = p.talker;
+        for (std::size_t m = 0; m < mics.size(); ++m)
+            for (std::size_t i = 0; i < mics[m].size(); ++i) mics[m][i] += p.noise[m][i];
+    }
+    add_sensor_noise(mics, static_cast<double>(mics[0].size()) / kFs, seed, 35.0);
+    EXPECT_LE(tracker_error_deg(Board::Drasken, mics, u, 1.0), 15.0);
+}
+
 }  // namespace
