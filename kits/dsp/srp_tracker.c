@@ -2646,6 +2646,14 @@ static float high_level(const kvdsp_srp_t *s) {
     return hi > 0.0f ? lo / hi : 0.0f;
 }
 
+/* The carry's guards on the noise itself: open as far as a noise near the talker's level holds the gate's floor
+ * (fw_loud) and shut while a narrow band may be there (on its way to the notch, or its envelope correlated far out). */
+static float carry_noise_open(const kvdsp_srp_t *s) {
+    return kvdsp_clampf((KVDSP_SRP_CARRY_LOUD_NONE - s->fw_loud) / (KVDSP_SRP_CARRY_LOUD_NONE - KVDSP_SRP_CARRY_LOUD_ALL),
+                        0.0f, 1.0f) *
+           (s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL ? 0.0f : 1.0f);
+}
+
 /* How far a steady source whose level wanders owns the high band (the long arrays): a fan whose level rises and
  * falls by a few dB from one second to the next holds most of that band's level through the talker's syllables and
  * pauses alike, yet its steady correlation, learnt over levels that wander, stands low, and the floor-spread guard
@@ -2658,17 +2666,15 @@ static float high_level(const kvdsp_srp_t *s) {
  * top and is the carry's own, high_owned), and with the carry's own guards: a steady part that peaks where the track
  * has been (high_elsewhere), a noise near the talker's level holding the gate's floor, a narrow band on its way to
  * the notch. Smoothed over the carry's time, from KVDSP_SRP_WANDER_FROM (wander); it raises high_owned to itself. */
-static void wander_owned(kvdsp_srp_t *s, int n) {
+static void wander_owned(kvdsp_srp_t *s, int n, float elsewhere) {
     float w = kvdsp_clampf((s->high_share - KVDSP_SRP_WANDER_SHARE_FROM) / KVDSP_SRP_WANDER_SHARE_SPAN, 0.0f, 1.0f) *
               kvdsp_clampf((s->tie_quiet_share - KVDSP_SRP_WANDER_TIE_FROM) / KVDSP_SRP_WANDER_TIE_SPAN, 0.0f, 1.0f) *
-              kvdsp_clampf((KVDSP_SRP_CARRY_LOUD_NONE - s->fw_loud) / (KVDSP_SRP_CARRY_LOUD_NONE - KVDSP_SRP_CARRY_LOUD_ALL),
-                           0.0f, 1.0f) *
-              (s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL ? 0.0f : 1.0f);
+              carry_noise_open(s);
     if (w > 0.0f) {
         const float gain = steady_gain_of(s, &s->nt_level, s->high_steady, n, KVDSP_SRP_WANDER_READ_FROM);
         w *= kvdsp_clampf((KVDSP_SRP_WANDER_GAIN_NONE - gain) / KVDSP_SRP_WANDER_GAIN_SPAN, 0.0f, 1.0f);
     }
-    if (w > 0.0f) w *= 1.0f - high_elsewhere(s);
+    if (w > 0.0f) w *= 1.0f - (elsewhere >= 0.0f ? elsewhere : high_elsewhere(s));
     s->wander_sm += s->carry_alpha * (w - s->wander_sm);
     s->wander = kvdsp_clampf((s->wander_sm - KVDSP_SRP_WANDER_FROM) / KVDSP_SRP_WANDER_SPAN, 0.0f, 1.0f);
     if (s->wander > s->high_owned) s->high_owned = s->wander;
@@ -2723,19 +2729,17 @@ static const float *high_read(kvdsp_srp_t *s) {
     }
     /* how far a steady source owns the band while the track holds it (the long arrays, see carry_tie) */
     float own = kvdsp_clampf(s->high_gain / KVDSP_SRP_STEADY_MOST, 0.0f, 1.0f);
+    float guard = -1.0f; /* high_elsewhere's, where read here (wander_owned reads it only where it is not) */
     if (s->high_gain > 0.0f && !s->tie_short) {
         /* where few of the gate's reads stand well over its floor (fw_loud: a noise near the talker's level holds
          * the floor) the steady part is mostly that noise's wherever the track has been: a fan held by the track
          * from the first refresh guards itself; a talker's own tail in a quiet room leaves most reads well over the
          * floor. Half of it at most: a talker far off in a long room holds part of it at his own lags beside a fan */
-        const float guard = high_elsewhere(s);
+        guard = high_elsewhere(s);
         /* and only while a noise near the talker's level holds the gate's floor (a talker's own tail in a quiet
          * room peaks at his lags too, with most of the gate's reads well over its floor) and no narrow band may be
          * there (on its way to the notch, or its envelope correlated far out) */
-        own *= (1.0f - guard) *
-               kvdsp_clampf((KVDSP_SRP_CARRY_LOUD_NONE - s->fw_loud) / (KVDSP_SRP_CARRY_LOUD_NONE - KVDSP_SRP_CARRY_LOUD_ALL),
-                            0.0f, 1.0f) *
-               (s->nt_count > 0 || s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL ? 0.0f : 1.0f);
+        own *= (1.0f - guard) * carry_noise_open(s);
         const float noisy = KVDSP_SRP_HIGH_LOUD_MOST * kvdsp_clampf((KVDSP_SRP_HIGH_LOUD_NONE - s->fw_loud) /
                                                                         (KVDSP_SRP_HIGH_LOUD_NONE - KVDSP_SRP_HIGH_LOUD_ALL),
                                                                     0.0f, 1.0f);
@@ -2749,7 +2753,7 @@ static const float *high_read(kvdsp_srp_t *s) {
         }
         s->high_owned_sm += s->carry_alpha * (own - s->high_owned_sm);
         s->high_owned = kvdsp_clampf((s->high_owned_sm - KVDSP_SRP_CARRY_FROM) / KVDSP_SRP_CARRY_SPAN, 0.0f, 1.0f);
-        wander_owned(s, n);
+        wander_owned(s, n, guard);
     }
     const float g = s->high_gain * s->high_share;
     if (!(g > 0.0f)) return s->corr;

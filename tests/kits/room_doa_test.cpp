@@ -2585,6 +2585,17 @@ struct WanderingFanTake {
 
 constexpr double kWanderingFanSeconds = 6.0, kWanderingFanLead = 0.5;
 
+// A fan's whoosh of n samples whose level wanders by wander_db either way, a sine over period_s from phase (rad).
+std::vector<float> wandering_whoosh(std::size_t n, std::uint32_t seed, double wander_db, double period_s,
+                                    double phase) {
+    std::vector<float> fan = whoosh(n, seed);
+    for (std::size_t i = 0; i < fan.size(); ++i) {
+        const double t = static_cast<double>(i) / kFs;
+        fan[i] *= static_cast<float>(std::pow(10.0, wander_db / 20.0 * std::sin(2.0 * M_PI * t / period_s + phase)));
+    }
+    return fan;
+}
+
 Parts halvek_beside_a_wandering_fan(const RoomCase& rc, const WanderingFanTake& c) {
     const auto& voices = kvr::test::speech_voices();
     const kvr::test::SpeechVoice& v = voices[c.voice % voices.size()];
@@ -2592,13 +2603,20 @@ Parts halvek_beside_a_wandering_fan(const RoomCase& rc, const WanderingFanTake& 
                                                kWanderingFanSeconds - kWanderingFanLead);
     std::vector<float> speech(static_cast<std::size_t>(kWanderingFanLead * kFs), 0.0f);
     speech.insert(speech.end(), talk.begin(), talk.end());
-    std::vector<float> fan = whoosh(speech.size(), c.seed);
-    for (std::size_t i = 0; i < fan.size(); ++i) {
-        const double t = static_cast<double>(i) / kFs;
-        fan[i] *= static_cast<float>(std::pow(10.0, c.wander_db / 20.0 * std::sin(2.0 * M_PI * t / c.period_s)));
-    }
+    const std::vector<float> fan = wandering_whoosh(speech.size(), c.seed, c.wander_db, c.period_s, 0.0);
     return talker_beside(board_capsules(Board::Halvek), rc, speech, {room::array_direction(c.az, 2.0), 1.4}, fan,
                          {room::array_direction(c.fan_az, 0.0), 2.0}, c.snr_db, c.seed);
+}
+
+// Each take's talker within 10 degrees from half a second after he starts.
+template <std::size_t R, std::size_t N>
+void expect_halvek_on_talkers_beside_wandering_fans(const RoomCase (&rooms)[R], const WanderingFanTake (&cases)[N]) {
+    for (const WanderingFanTake& c : cases) {
+        SCOPED_TRACE(testing::Message() << rooms[c.room].name << ", talker " << c.az << ", fan " << c.fan_az);
+        const Parts p = halvek_beside_a_wandering_fan(rooms[c.room], c);
+        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), room::array_direction(c.az, 2.0), kWanderingFanLead + 0.5),
+                  10.0);
+    }
 }
 
 // A talker near the front of the Halvek 1.4 m off, a fan's whoosh 2 m away 50 - 57 degrees further out to his side,
@@ -2617,12 +2635,7 @@ TEST(RoomTrackerSpeech, TheHalvekHoldsATalkerBesideAFanWhoseLevelWanders) {
                                       {1, 10.0, 59.0, 7.5, 2.7, 3.1, 3, 29, 9755},
                                       {1, -6.0, -62.0, 10.0, 2.6, 2.6, 13, 21, 9759},
                                       {1, -7.0, -64.0, 10.0, 2.8, 3.2, 21, 23, 9763}};
-    for (const WanderingFanTake& c : cases) {
-        SCOPED_TRACE(testing::Message() << rooms[c.room].name << ", talker " << c.az << ", fan " << c.fan_az);
-        const Parts p = halvek_beside_a_wandering_fan(rooms[c.room], c);
-        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), room::array_direction(c.az, 2.0), kWanderingFanLead + 0.5),
-                  10.0);
-    }
+    expect_halvek_on_talkers_beside_wandering_fans(rooms, cases);
 }
 
 // A talker near the front of the Halvek 1.4 m off and a fan's whoosh 2 m away 55 - 67 degrees off on either side,
@@ -2672,12 +2685,7 @@ TEST(RoomTrackerSpeech, TheHalvekFindsATalkerWhereAFanLeadsEveryPeakOfTheMapBesi
                                       {1, -1.0, -58.0, 7.5, 2.5, 3.0, 25, 0, 9822},
                                       {0, -1.8, -53.5, 7.5, 2.3, 2.8, 10, 3, 10809},
                                       {0, -1.8, -53.5, 7.5, 2.5, 3.0, 10, 3, 10809}};
-    for (const WanderingFanTake& c : cases) {
-        SCOPED_TRACE(testing::Message() << rooms[c.room].name << ", talker " << c.az << ", fan " << c.fan_az);
-        const Parts p = halvek_beside_a_wandering_fan(rooms[c.room], c);
-        EXPECT_LE(tracker_error_deg(Board::Halvek, p.sum(), room::array_direction(c.az, 2.0), kWanderingFanLead + 0.5),
-                  10.0);
-    }
+    expect_halvek_on_talkers_beside_wandering_fans(rooms, cases);
 }
 
 // A talker 1.6 m from the Drasken near the middle of a 4.5 x 3.3 x 4.0 m room (RT60 0.62 s) and a fan 2 m away some
@@ -2701,10 +2709,8 @@ TEST(RoomTrackerSpeech, TheDraskenReadsATalkerBesideAFanSpreadOverItsBladesAndOu
     const Vec3 u = room::array_direction(az, el);
     std::vector<std::vector<float>> mics;
     for (int k = 0; k < parts; ++k) {
-        std::vector<float> fan = whoosh(speech.size(), seed * 7 + static_cast<std::uint32_t>(k));
-        for (std::size_t i = 0; i < fan.size(); ++i)
-            fan[i] *= static_cast<float>(std::pow(
-                10.0, wander_db / 20.0 * std::sin(2.0 * M_PI * (static_cast<double>(i) / kFs) / period_s + k)));
+        const std::vector<float> fan =
+            wandering_whoosh(speech.size(), seed * 7 + static_cast<std::uint32_t>(k), wander_db, period_s, k);
         const double a = fan_az + spread * (2.0 * k / (parts - 1) - 1.0);
         const Parts p = talker_beside(board_capsules(Board::Drasken), rc, speech, {u, 1.6}, fan,
                                       {room::array_direction(a, 0.0), 2.0},
