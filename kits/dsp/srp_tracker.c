@@ -1612,8 +1612,9 @@ static void pace_restart(kvdsp_srp_t *s, int j) {
  * fell under KVDSP_SRP_PACE_MIN and the follower led the output back). A step back over KVDSP_SRP_PACE_BACK against
  * a pace that goes on that way (see pace_goes_on) is no turn of his: the pace stands, and the output goes on from where the slot
  * stepped back from (pace_az holds it) at the pace's coast, until the slot stands there or past it again (the pace
- * then goes on as it stood) or for KVDSP_SRP_PACE_BACK_S, or the slot jumps on from where it stands back, or stands
- * back further, by over KVDSP_SRP_PACE_JUMP (he did turn back, or another source took the slot: afresh). */
+ * then goes on as it stood) or for KVDSP_SRP_PACE_BACK_S, or the slot jumps on from where it stands back by over
+ * KVDSP_SRP_PACE_JUMP (another source took the slot: afresh), or stands back further than that (a slot coming back
+ * from past a talker: the steps back count as his). */
 static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
     const float k = refresh_s / ((float)KVDSP_SRP_PACE_TAU_S + refresh_s);
     const int band = s->notch || s->nt_count > 0 || s->nt_quiet;
@@ -1639,10 +1640,18 @@ static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
             if (!updated[j]) continue;
             const float jump = az_step(az, s->pace_back_az[j]);
             s->pace_back_az[j] = az;
-            if (fabsf(jump) > KVDSP_SRP_PACE_JUMP || az_step(az, s->pace_az[j]) * s->pace_sign[j] < -KVDSP_SRP_PACE_JUMP) {
-                /* a jump from there as the map's to another source, or back further than a hop (a slot coming back
-                 * from past a talker): afresh, as any such step */
+            if (fabsf(jump) > KVDSP_SRP_PACE_JUMP) {
+                /* a jump from there as the map's to another source: afresh, as any such step */
                 pace_restart(s, j);
+                s->pace_az[j] = az;
+                s->pace_gap[j] = 0.0f;
+                continue;
+            }
+            const float back = az_step(az, s->pace_az[j]);
+            if (back * s->pace_sign[j] < -KVDSP_SRP_PACE_JUMP) {
+                /* back further than a hop (a slot coming back from past a talker): the steps back count as his */
+                s->pace_rate[j] += k * (back / s->pace_gap[j] - s->pace_rate[j]);
+                s->pace_back[j] = s->pace_coast[j] = 0.0f;
                 s->pace_az[j] = az;
                 s->pace_gap[j] = 0.0f;
                 continue;

@@ -745,10 +745,10 @@ TEST(RoomDoa, TheDraskenCatchesUpWithAWalkerPastTheMapsHoldThroughHisPause) {
 
 // A walker easing 68 degrees across the Drasken board's front in 7.4 s, 1.9 m away before a reverberant wall (RT60
 // 0.65), a British voice reading slowly, the capsules' own noise 35 dB under him: within 3 degrees of the reference's
-// error, at most 0.4 s behind, and the strongest track seldom well behind him. Twice on his way the map's top went back
-// 7 - 9 degrees to a place he had left and stood there for most of a second; taken for a turn of his, that step
-// took his held pace down and the follower led the output back: the strongest track stood 15 degrees behind him and
-// 10 - 30 degrees behind him on 16 % of the walk's hops.
+// error, at most 0.4 s behind, and the strongest track seldom well behind him. In the middle of his walk the map's top
+// went back 7 degrees to a place he had left and stood there for 0.7 s; taken for a turn of his, that step took his
+// held pace down and the follower led the output back: the strongest track stood 15 degrees behind him, and 10 - 30
+// degrees behind him on 16 % of the walk's hops.
 TEST(RoomDoa, TheDraskenKeepsAWalkersPaceWhileTheMapStandsBackOnAPlaceHeLeft) {
     const RoomCase rc = own_room("reverberant wall", {6.11838331, 3.07711246, 5.88361545}, 0.650221866, true, 7119);
     const EasedWalk walk{23.0606073, -44.7610347, 0.40616506, 7.42980361};
