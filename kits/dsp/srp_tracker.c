@@ -607,6 +607,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->pace_held, 0, sizeof s->pace_held);
     memset(s->pace_sign, 0, sizeof s->pace_sign);
     memset(s->pace_coast, 0, sizeof s->pace_coast);
+    memset(s->pace_back, 0, sizeof s->pace_back);
+    memset(s->pace_back_az, 0, sizeof s->pace_back_az);
     s->fw_hops = s->onset_seen = 0;
     s->fw_age = 0.0f;
     s->fw_runs[0] = s->fw_runs[1] = 0;
@@ -1530,19 +1532,25 @@ static void turn_on(float *o, float c) {
  * KVDSP_SRP_FOLLOW_FRESH_S later (led whole, a slot just caught up with him was turned past him). On the half
  * sphere the output stops at the side: a talker there whose slot closes in on him is no walk behind the array.
  * On the long arrays both leads then go on by the slot's pace_coast (see pace_slots). */
+static float pace_turn(const kvdsp_srp_t *s, int j);
+static int pace_goes_on(const kvdsp_srp_t *s, int j);
+
 static void follow_out(kvdsp_srp_t *s, int j) {
     const float *d = s->slot_dir[j];
     float *o = s->out_dir[j];
     memcpy(o, d, sizeof s->out_dir[j]);
     float t;
-    if (!s->fw_on[j] || (!s->fw_dense && s->slot_e[j] >= KVDSP_SRP_TRACKED_ENERGY)) {
+    /* the long arrays: never led against a pace held the other way (the follower's turn there is the map's step
+     * back to a place he left, see pace_slots) */
+    const int against = !s->tie_short && s->fw_use && pace_goes_on(s, j) && s->fw_turn[j] * s->pace_sign[j] < 0.0f;
+    if (!s->fw_on[j] || against || (!s->fw_dense && s->slot_e[j] >= KVDSP_SRP_TRACKED_ENERGY)) {
         /* the long arrays: led by the slot's held pace times the map's delay behind a walker (see pace_slots) */
         if (s->tie_short || !s->fw_use || s->pace_held[j] < (float)KVDSP_SRP_PACE_HELD_S ||
             !(fabsf(s->pace_rate[j]) >= KVDSP_SRP_PACE_MIN))
             return;
         t = tanf(kvdsp_clampf(s->pace_rate[j] * (float)KVDSP_SRP_PACE_LEAD_S, -KVDSP_SRP_PACE_MAX, KVDSP_SRP_PACE_MAX));
         lead_once(s->raw_dir[j], d, t, o);
-        turn_on(o, s->pace_coast[j]);
+        turn_on(o, pace_turn(s, j));
         normalise3(o);
         return;
     }
@@ -1551,7 +1559,7 @@ static void follow_out(kvdsp_srp_t *s, int j) {
         t *= KVDSP_SRP_FOLLOW_FRESH_FROM + (1.0f - KVDSP_SRP_FOLLOW_FRESH_FROM) *
                                               fminf(s->fw_age / (float)KVDSP_SRP_FOLLOW_FRESH_S, 1.0f);
     lead_once(s->raw_dir[j], d, t, o);
-    if (!s->tie_short) turn_on(o, s->pace_coast[j]);
+    if (!s->tie_short) turn_on(o, pace_turn(s, j));
     if (s->cfg.grid_id == KVDSP_GRID_HALFSPHERE && o[2] < 0.0f) o[2] = 0.0f;
     normalise3(o);
 }
@@ -1576,19 +1584,90 @@ static int pace_goes_on(const kvdsp_srp_t *s, int j) {
     return s->pace_held[j] >= (float)KVDSP_SRP_COAST_HELD_S && fabsf(s->pace_rate[j]) >= KVDSP_SRP_PACE_MIN;
 }
 
+/* a - b along the azimuth, in (-pi, pi] */
+static float az_step(float a, float b) {
+    float d = a - b;
+    if (d > (float)KVDSP_PI) d -= 2.0f * (float)KVDSP_PI;
+    if (d < -(float)KVDSP_PI) d += 2.0f * (float)KVDSP_PI;
+    return d;
+}
+
+/* How far slot j's output goes on past it along the azimuth at its pace: pace_coast, and while the slot stands back
+ * against a held pace, as far again as it stepped back (see pace_slots). */
+static float pace_turn(const kvdsp_srp_t *s, int j) {
+    if (s->pace_back[j] <= 0.0f) return s->pace_coast[j];
+    const float *d = s->slot_dir[j];
+    const float on = s->pace_coast[j] + KVDSP_SRP_COAST_SHARE * s->pace_rate[j] * s->pace_back[j];
+    return kvdsp_clampf(on, -KVDSP_SRP_COAST_MAX, KVDSP_SRP_COAST_MAX) + az_step(s->pace_az[j], atan2f(d[0], d[2]));
+}
+
+static void pace_restart(kvdsp_srp_t *s, int j) {
+    s->pace_n[j] = 1;
+    s->pace_rate[j] = s->pace_held[j] = s->pace_sign[j] = s->pace_coast[j] = s->pace_back[j] = 0.0f;
+}
+
+/* The map's top also stands still on a place the walker has left: a reflection of his, or his last place the
+ * smoothed correlations still hold, which it jumps back to for up to a second while he walks on (the strongest track
+ * went back 8 - 10 degrees and stood there, 15 degrees behind him, and the pace, its step back taken for a turn,
+ * fell under KVDSP_SRP_PACE_MIN and the follower led the output back). A step back over KVDSP_SRP_PACE_BACK against
+ * a pace that goes on that way (see pace_goes_on) is no turn of his: the pace stands, and the output goes on from where the slot
+ * stepped back from (pace_az holds it) at the pace's coast, until the slot stands there or past it again (the pace
+ * then goes on as it stood) or for KVDSP_SRP_PACE_BACK_S, or the slot jumps on from where it stands back by over
+ * KVDSP_SRP_PACE_JUMP (another source took the slot: afresh), or stands back further than that (a slot coming back
+ * from past a talker: the steps back count as his). */
 static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
     const float k = refresh_s / ((float)KVDSP_SRP_PACE_TAU_S + refresh_s);
     const int band = s->notch || s->nt_count > 0 || s->nt_quiet;
     const int pause = s->last_v < KVDSP_SRP_COAST_VOICE;
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         s->pace_gap[j] += refresh_s;
-        if (s->slot_e[j] <= 0.0f || band || (!updated[j] && s->pace_gap[j] > (float)KVDSP_SRP_PACE_GAP_S)) {
+        if (s->slot_e[j] <= 0.0f || band ||
+            (!updated[j] && s->pace_back[j] <= 0.0f && s->pace_gap[j] > (float)KVDSP_SRP_PACE_GAP_S)) {
             s->pace_n[j] = 0;
-            s->pace_held[j] = s->pace_coast[j] = 0.0f;
+            s->pace_held[j] = s->pace_coast[j] = s->pace_back[j] = 0.0f;
             continue;
         }
         const float *d = s->slot_dir[j];
         const float az = atan2f(d[0], d[2]);
+        if (s->pace_back[j] > 0.0f) {
+            /* standing back: the pace stands and the output goes on at its coast from where the slot stepped back */
+            if ((s->pace_back[j] += refresh_s) > (float)KVDSP_SRP_PACE_BACK_S) {
+                pace_restart(s, j);
+                s->pace_az[j] = az;
+                s->pace_gap[j] = 0.0f;
+                continue;
+            }
+            if (!updated[j]) continue;
+            const float jump = az_step(az, s->pace_back_az[j]);
+            s->pace_back_az[j] = az;
+            if (fabsf(jump) > KVDSP_SRP_PACE_JUMP) {
+                /* a jump from there as the map's to another source: afresh, as any such step */
+                pace_restart(s, j);
+                s->pace_az[j] = az;
+                s->pace_gap[j] = 0.0f;
+                continue;
+            }
+            const float back = az_step(az, s->pace_az[j]);
+            if (back * s->pace_sign[j] < -KVDSP_SRP_PACE_JUMP) {
+                /* back further than a hop (a slot coming back from past a talker): the steps back count as his */
+                s->pace_rate[j] += k * (back / s->pace_gap[j] - s->pace_rate[j]);
+                s->pace_back[j] = s->pace_coast[j] = 0.0f;
+                s->pace_az[j] = az;
+                s->pace_gap[j] = 0.0f;
+                continue;
+            }
+            if (az_step(az, s->pace_az[j]) * s->pace_sign[j] < 0.0f) continue;
+            /* back where it stepped back from or past it: the pace goes on from there as it stood, its coast
+             * taking up the slot's step past that place */
+            const float way = s->pace_sign[j];
+            const float on = way * pace_turn(s, j) - way * az_step(az, s->pace_az[j]);
+            s->pace_coast[j] = way * kvdsp_clampf(on, 0.0f, KVDSP_SRP_COAST_MAX);
+            if (!pace_goes_on(s, j)) s->pace_coast[j] = 0.0f;
+            s->pace_back[j] = 0.0f;
+            s->pace_az[j] = az;
+            s->pace_gap[j] = 0.0f;
+            continue;
+        }
         if (pause && s->pace_n[j] && pace_goes_on(s, j)) {
             /* his pause: the map holds his last place while he walks on; the pace stands as it was and the
              * output goes on at it from where the slot stands now */
@@ -1599,15 +1678,19 @@ static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
             continue;
         }
         if (!updated[j]) continue;
-        float step = az - s->pace_az[j];
-        if (step > (float)KVDSP_PI) step -= 2.0f * (float)KVDSP_PI;
-        if (step < -(float)KVDSP_PI) step += 2.0f * (float)KVDSP_PI;
+        const float step = az_step(az, s->pace_az[j]);
+        if (s->pace_n[j] && pace_goes_on(s, j) && step * s->pace_sign[j] < -KVDSP_SRP_PACE_BACK &&
+            fabsf(step) <= KVDSP_SRP_PACE_JUMP) {
+            s->pace_back[j] = refresh_s;
+            s->pace_back_az[j] = az;
+            continue;
+        }
         const float gap = s->pace_gap[j];
         s->pace_az[j] = az;
         s->pace_gap[j] = 0.0f;
-        if (!s->pace_n[j] || gap > (float)KVDSP_SRP_PACE_GAP_S || fabsf(step) > KVDSP_SRP_PACE_JUMP) {
-            s->pace_n[j] = 1;
-            s->pace_rate[j] = s->pace_held[j] = s->pace_sign[j] = s->pace_coast[j] = 0.0f;
+        if (!s->pace_n[j] || gap > (float)KVDSP_SRP_PACE_GAP_S ||
+            fabsf(step) > KVDSP_SRP_PACE_JUMP) {
+            pace_restart(s, j);
             continue;
         }
         if (pace_goes_on(s, j)) {

@@ -124,6 +124,8 @@ extern "C" {
 #define KVDSP_SRP_COAST_VOICE 0.2f         /* over his pauses (the gate under this) */
 #define KVDSP_SRP_COAST_SHARE 0.5f         /* at this share of it, */
 #define KVDSP_SRP_COAST_MAX 0.0698132f     /* at most 4 degrees past his slot (radians) */
+#define KVDSP_SRP_PACE_BACK 0.0523599f     /* a held pace's slot stepping back over 3 degrees (radians): the map's */
+#define KVDSP_SRP_PACE_BACK_S 1.0          /* top on a place he left; the pace stands for up to this long */
 #define KVDSP_SRP_RISE_WEIGHT 3.0f      /* the long arrays while the follower finds onsets sparse, no slot holds a
                                         * talker, the gate's floor has settled (see floor_rest) and the high band's
                                         * steady correlation stays under KVDSP_SRP_LONG_STEADY_FROM (the
@@ -494,6 +496,9 @@ typedef struct kvdsp_srp_t {
     /* and how far its output has gone on past it along the azimuth at that pace while the map held his last place
      * (radians, see pace_slots) */
     float pace_coast[KVDSP_SRP_SLOTS];
+    /* the seconds its slot has stood back against a held pace (0: none), pace_az then holding where it stepped
+     * back from (see pace_slots) */
+    float pace_back[KVDSP_SRP_SLOTS], pace_back_az[KVDSP_SRP_SLOTS]; /* and the slot's azimuth there */
     float fw_alpha, fw_alpha8, fw_k[2]; /* per refresh, per 8-hop sweep, and per sweep of acquire_slices and
                                          * of track_slices */
     int fw_use; /* the follower runs (see kvdsp_srp_init) */

@@ -743,6 +743,40 @@ TEST(RoomDoa, TheDraskenCatchesUpWithAWalkerPastTheMapsHoldThroughHisPause) {
     EXPECT_LT(4 * behind, read) << behind << " of " << read << " hops";
 }
 
+// A walker easing 68 degrees across the Drasken board's front in 7.4 s, 1.9 m away before a reverberant wall (RT60
+// 0.65), a British voice reading slowly, the capsules' own noise 35 dB under him: within 3 degrees of the reference's
+// error, at most 0.4 s behind, and the strongest track seldom well behind him. In the middle of his walk the map's top
+// went back 7 degrees to a place he had left and stood there for 0.7 s; taken for a turn of his, that step took his
+// held pace down and the follower led the output back: the strongest track stood 15 degrees behind him, and 10 - 30
+// degrees behind him on 16 % of the walk's hops.
+TEST(RoomDoa, TheDraskenKeepsAWalkersPaceWhileTheMapStandsBackOnAPlaceHeLeft) {
+    const RoomCase rc = own_room("reverberant wall", {6.11838331, 3.07711246, 5.88361545}, 0.650221866, true, 7119);
+    const EasedWalk walk{23.0606073, -44.7610347, 0.40616506, 7.42980361};
+    const double seconds = walk.stand_s + walk.walk_s + 1.39021444, el_deg = 3.49068729;
+    auto mics = eased_in_room(Board::Drasken, rc, read_aloud("en-gb+f3", 150, office_english(), 0, 0.25, seconds), walk,
+                              el_deg, 1.85225929);
+    add_sensor_noise(mics, static_cast<double>(mics[0].size()) / kFs, 9119, 34.5320498);
+
+    const Walk w = eased_walk_errors(Board::Drasken, mics, walk, el_deg, 0.75);
+    EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+    // the hops inside the walk (past its first and before its last half second) on which the strongest track is
+    // 10 - 30 degrees behind him (the way he walks)
+    const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+    const double t0 = walk.stand_s + 0.5, t1 = walk.stand_s + walk.walk_s - 0.5;
+    const double way = walk.to_az > walk.from_az ? 1.0 : -1.0;
+    int read = 0, behind = 0;
+    for (std::size_t h = 0; h < hops.size(); ++h) {
+        const double t = static_cast<double>((h + 1) * kTrackerHop) / kFs;
+        if (t < t0 || t > t1 || hops[h].energy <= 0.0) continue;
+        ++read;
+        const double back = way * (walk.azimuth(t) - std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979);
+        behind += back > 10.0 && back < 30.0;
+    }
+    ASSERT_GT(read, 0);
+    EXPECT_LT(10 * behind, read) << behind << " of " << read << " hops";
+}
+
 // A talker walking across the Drasken board's front with the capsules' own noise 20 dB under him, in rooms, voices
 // and paths of their own, rendered as a moving talker and as a room simulator's steps (one after a breath's
 // silence): followed at most 0.4 s behind and within 3 degrees of the reference's error. Over that noise only some
