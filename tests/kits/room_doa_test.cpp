@@ -709,6 +709,25 @@ TEST(RoomDoa, TheDraskenKeepsAWalkerGoingThroughTheMapsHoldsBetweenItsJumps) {
     EXPECT_LT(flat, spans / 20) << "of " << spans << " spans";
 }
 
+// The hops inside an eased walk (past its first and before its last half second) that the tracker read, and those of
+// them on which the strongest track stands 10 - 30 degrees behind him (the way he walks).
+struct HopsBehind {
+    int read = 0, behind = 0;
+};
+HopsBehind hops_well_behind(const EasedWalk& walk, const std::vector<HopTrack>& hops) {
+    const double t0 = walk.stand_s + 0.5, t1 = walk.stand_s + walk.walk_s - 0.5;
+    const double way = walk.to_az > walk.from_az ? 1.0 : -1.0;
+    HopsBehind b;
+    for (std::size_t h = 0; h < hops.size(); ++h) {
+        const double t = static_cast<double>((h + 1) * kTrackerHop) / kFs;
+        if (t < t0 || t > t1 || hops[h].energy <= 0.0) continue;
+        ++b.read;
+        const double back = way * (walk.azimuth(t) - std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979);
+        b.behind += back > 10.0 && back < 30.0;
+    }
+    return b;
+}
+
 // A walker easing 75 degrees across the Drasken board's front in 7 s, 1.9 m away before a lounge wall (RT60 0.45),
 // an American voice reading at 165 words a minute, the capsules' own noise 36 dB under him: within 3 degrees of the
 // reference's error, and the strongest track seldom well behind him. Over that noise the map held his last place
@@ -727,20 +746,9 @@ TEST(RoomDoa, TheDraskenCatchesUpWithAWalkerPastTheMapsHoldThroughHisPause) {
     const Walk w = eased_walk_errors(Board::Drasken, mics, walk, el_deg, 0.75);
     EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
     EXPECT_LE(w.lag_s, 0.4 + 1e-9);
-    // the hops inside the walk (past its first and before its last half second) on which the strongest track is
-    // 10 - 30 degrees behind him (the way he walks)
-    const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
-    const double t0 = walk.stand_s + 0.5, t1 = walk.stand_s + walk.walk_s - 0.5;
-    int read = 0, behind = 0;
-    for (std::size_t h = 0; h < hops.size(); ++h) {
-        const double t = static_cast<double>((h + 1) * kTrackerHop) / kFs;
-        if (t < t0 || t > t1 || hops[h].energy <= 0.0) continue;
-        ++read;
-        const double back = walk.azimuth(t) - std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979;
-        behind += back > 10.0 && back < 30.0;
-    }
-    ASSERT_GT(read, 0);
-    EXPECT_LT(4 * behind, read) << behind << " of " << read << " hops";
+    const HopsBehind b = hops_well_behind(walk, tracker_hops(Board::Drasken, mics));
+    ASSERT_GT(b.read, 0);
+    EXPECT_LT(4 * b.behind, b.read) << b.behind << " of " << b.read << " hops";
 }
 
 // A walker easing 68 degrees across the Drasken board's front in 7.4 s, 1.9 m away before a reverberant wall (RT60
@@ -760,21 +768,9 @@ TEST(RoomDoa, TheDraskenKeepsAWalkersPaceWhileTheMapStandsBackOnAPlaceHeLeft) {
     const Walk w = eased_walk_errors(Board::Drasken, mics, walk, el_deg, 0.75);
     EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
     EXPECT_LE(w.lag_s, 0.4 + 1e-9);
-    // the hops inside the walk (past its first and before its last half second) on which the strongest track is
-    // 10 - 30 degrees behind him (the way he walks)
-    const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
-    const double t0 = walk.stand_s + 0.5, t1 = walk.stand_s + walk.walk_s - 0.5;
-    const double way = walk.to_az > walk.from_az ? 1.0 : -1.0;
-    int read = 0, behind = 0;
-    for (std::size_t h = 0; h < hops.size(); ++h) {
-        const double t = static_cast<double>((h + 1) * kTrackerHop) / kFs;
-        if (t < t0 || t > t1 || hops[h].energy <= 0.0) continue;
-        ++read;
-        const double back = way * (walk.azimuth(t) - std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979);
-        behind += back > 10.0 && back < 30.0;
-    }
-    ASSERT_GT(read, 0);
-    EXPECT_LT(10 * behind, read) << behind << " of " << read << " hops";
+    const HopsBehind b = hops_well_behind(walk, tracker_hops(Board::Drasken, mics));
+    ASSERT_GT(b.read, 0);
+    EXPECT_LT(10 * b.behind, b.read) << b.behind << " of " << b.read << " hops";
 }
 
 // A talker walking across the Drasken board's front with the capsules' own noise 20 dB under him, in rooms, voices
