@@ -1610,11 +1610,11 @@ static void pace_restart(kvdsp_srp_t *s, int j) {
  * smoothed correlations still hold, which it jumps back to for up to a second while he walks on (the strongest track
  * went back 8 - 10 degrees and stood there, 15 degrees behind him, and the pace, its step back taken for a turn,
  * fell under KVDSP_SRP_PACE_MIN and the follower led the output back). A step back over KVDSP_SRP_PACE_BACK against
- * a pace that goes on that way (see pace_goes_on) is no turn of his: the pace stands, and the output goes on from where the slot
- * stepped back from (pace_az holds it) at the pace's coast, until the slot stands there or past it again (the pace
- * then goes on as it stood) or for KVDSP_SRP_PACE_BACK_S, or the slot jumps on from where it stands back by over
- * KVDSP_SRP_PACE_JUMP (another source took the slot: afresh), or stands back further than that (a slot coming back
- * from past a talker: the steps back count as his). */
+ * a pace that goes on that way (see pace_goes_on) is no turn of his: the pace stands, and the output goes on from
+ * where the slot stepped back from (pace_az holds it) at the pace's coast, until the slot stands there or past it
+ * again (the pace then goes on as it stood) or for KVDSP_SRP_PACE_BACK_S, or the slot jumps on from where it stands
+ * back by over KVDSP_SRP_PACE_JUMP (another source took the slot: afresh), or stands back further than that (a slot
+ * coming back from past a talker: the steps back count as his). */
 static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
     const float k = refresh_s / ((float)KVDSP_SRP_PACE_TAU_S + refresh_s);
     const int band = s->notch || s->nt_count > 0 || s->nt_quiet;
