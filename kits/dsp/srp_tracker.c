@@ -1656,11 +1656,11 @@ static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
                 s->pace_gap[j] = 0.0f;
                 continue;
             }
-            if (az_step(az, s->pace_az[j]) * s->pace_sign[j] < 0.0f) continue;
+            if (back * s->pace_sign[j] < 0.0f) continue;
             /* back where it stepped back from or past it: the pace goes on from there as it stood, its coast
              * taking up the slot's step past that place */
             const float way = s->pace_sign[j];
-            const float on = way * pace_turn(s, j) - way * az_step(az, s->pace_az[j]);
+            const float on = way * pace_turn(s, j) - way * back;
             s->pace_coast[j] = way * kvdsp_clampf(on, 0.0f, KVDSP_SRP_COAST_MAX);
             if (!pace_goes_on(s, j)) s->pace_coast[j] = 0.0f;
             s->pace_back[j] = 0.0f;
@@ -1688,8 +1688,7 @@ static void pace_slots(kvdsp_srp_t *s, const int *updated, float refresh_s) {
         const float gap = s->pace_gap[j];
         s->pace_az[j] = az;
         s->pace_gap[j] = 0.0f;
-        if (!s->pace_n[j] || gap > (float)KVDSP_SRP_PACE_GAP_S ||
-            fabsf(step) > KVDSP_SRP_PACE_JUMP) {
+        if (!s->pace_n[j] || gap > (float)KVDSP_SRP_PACE_GAP_S || fabsf(step) > KVDSP_SRP_PACE_JUMP) {
             pace_restart(s, j);
             continue;
         }

@@ -709,23 +709,27 @@ TEST(RoomDoa, TheDraskenKeepsAWalkerGoingThroughTheMapsHoldsBetweenItsJumps) {
     EXPECT_LT(flat, spans / 20) << "of " << spans << " spans";
 }
 
-// The hops inside an eased walk (past its first and before its last half second) that the tracker read, and those of
-// them on which the strongest track stands 10 - 30 degrees behind him (the way he walks).
-struct HopsBehind {
-    int read = 0, behind = 0;
-};
-HopsBehind hops_well_behind(const EasedWalk& walk, const std::vector<HopTrack>& hops) {
+// An eased walk across the Drasken board's front followed within 3 degrees of the reference's error and at most 0.4 s
+// behind, and the strongest track 10 - 30 degrees behind him (the way he walks) on under one in behind_one_in of the
+// hops inside the walk (past its first and before its last half second) that the tracker read.
+void expect_drasken_walk_followed(const std::vector<std::vector<float>>& mics, const EasedWalk& walk, double el_deg,
+                                  int behind_one_in) {
+    const Walk w = eased_walk_errors(Board::Drasken, mics, walk, el_deg, 0.75);
+    EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
+    EXPECT_LE(w.lag_s, 0.4 + 1e-9);
+    const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
     const double t0 = walk.stand_s + 0.5, t1 = walk.stand_s + walk.walk_s - 0.5;
     const double way = walk.to_az > walk.from_az ? 1.0 : -1.0;
-    HopsBehind b;
+    int read = 0, behind = 0;
     for (std::size_t h = 0; h < hops.size(); ++h) {
         const double t = static_cast<double>((h + 1) * kTrackerHop) / kFs;
         if (t < t0 || t > t1 || hops[h].energy <= 0.0) continue;
-        ++b.read;
+        ++read;
         const double back = way * (walk.azimuth(t) - std::atan2(hops[h].u[0], hops[h].u[2]) * 180.0 / 3.14159265358979);
-        b.behind += back > 10.0 && back < 30.0;
+        behind += back > 10.0 && back < 30.0;
     }
-    return b;
+    ASSERT_GT(read, 0);
+    EXPECT_LT(behind_one_in * behind, read) << behind << " of " << read << " hops";
 }
 
 // A walker easing 75 degrees across the Drasken board's front in 7 s, 1.9 m away before a lounge wall (RT60 0.45),
@@ -743,12 +747,7 @@ TEST(RoomDoa, TheDraskenCatchesUpWithAWalkerPastTheMapsHoldThroughHisPause) {
                               el_deg, 1.9);
     add_sensor_noise(mics, static_cast<double>(mics[0].size()) / kFs, 4484, 36.0);
 
-    const Walk w = eased_walk_errors(Board::Drasken, mics, walk, el_deg, 0.75);
-    EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
-    EXPECT_LE(w.lag_s, 0.4 + 1e-9);
-    const HopsBehind b = hops_well_behind(walk, tracker_hops(Board::Drasken, mics));
-    ASSERT_GT(b.read, 0);
-    EXPECT_LT(4 * b.behind, b.read) << b.behind << " of " << b.read << " hops";
+    expect_drasken_walk_followed(mics, walk, el_deg, 4);
 }
 
 // A walker easing 68 degrees across the Drasken board's front in 7.4 s, 1.9 m away before a reverberant wall (RT60
@@ -765,12 +764,7 @@ TEST(RoomDoa, TheDraskenKeepsAWalkersPaceWhileTheMapStandsBackOnAPlaceHeLeft) {
                               el_deg, 1.85225929);
     add_sensor_noise(mics, static_cast<double>(mics[0].size()) / kFs, 9119, 34.5320498);
 
-    const Walk w = eased_walk_errors(Board::Drasken, mics, walk, el_deg, 0.75);
-    EXPECT_LE(w.errors.tracker, w.errors.reference + 3.0);
-    EXPECT_LE(w.lag_s, 0.4 + 1e-9);
-    const HopsBehind b = hops_well_behind(walk, tracker_hops(Board::Drasken, mics));
-    ASSERT_GT(b.read, 0);
-    EXPECT_LT(10 * b.behind, b.read) << b.behind << " of " << b.read << " hops";
+    expect_drasken_walk_followed(mics, walk, el_deg, 10);
 }
 
 // A talker walking across the Drasken board's front with the capsules' own noise 20 dB under him, in rooms, voices
