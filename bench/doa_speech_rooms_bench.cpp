@@ -53,6 +53,14 @@ std::vector<Direction> directions(bool quick) {
     return d;
 }
 
+// The capsules' signals with the first `cut` samples left out.
+std::vector<std::vector<float>> started_at(const std::vector<std::vector<float>>& mics, std::size_t cut) {
+    std::vector<std::vector<float>> out;
+    for (const auto& m : mics)
+        out.emplace_back(m.begin() + static_cast<std::ptrdiff_t>(std::min(cut, m.size())), m.end());
+    return out;
+}
+
 void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
     const char* env = std::getenv("KVR_BENCH_THREADS");
     const int threads = std::max(1, env ? std::atoi(env) : 4);
@@ -397,7 +405,9 @@ int at_self_noise() {
 // under the talker at the first capsule, in two rooms: a fan's whoosh and blade-pass hum, and a whoosh alone. The
 // fan is steady and the talker's syllables rise over it, so a row holds when the tracker's median is within 10
 // degrees of the talkers and at most the reference's + 2: the reference, a textbook SRP-PHAT, reads the fan here
-// as often as the talker. Returns the rows that do not hold.
+// as often as the talker. The tracker reads each file four times, started 0, 32, 64 and 200 samples in (a user's
+// recording starts wherever record was pressed, and the tracker observes some hops and not others): the median
+// must be within 10 at every start. Returns the rows that do not hold.
 int beside_a_fan() {
     const double seconds = 3.0, from_s = 0.75;
     const RoomCase rooms[] = {own_room("F wall", {5.2, 2.8, 4.6}, 0.47, true, 4471),
@@ -413,13 +423,15 @@ int beside_a_fan() {
         Board b;
         std::size_t room, kind, snr, dir;
         FileErrors e;
+        std::vector<double> later;  // the tracker's error with the file started at each of `starts`
     };
+    const std::size_t starts[] = {0, 32, 64, 200};  // samples cut from the file's start
     std::vector<Job> jobs;
     for (Board b : boards)
         for (std::size_t r = 0; r < std::size(rooms); ++r)
             for (std::size_t k = 0; k < std::size(kinds); ++k)
                 for (std::size_t n = 0; n < std::size(snrs_db); ++n)
-                    for (std::size_t d = 0; d < talkers.size(); ++d) jobs.push_back({b, r, k, n, d, {}});
+                    for (std::size_t d = 0; d < talkers.size(); ++d) jobs.push_back({b, r, k, n, d, {}, {}});
     parallel_for(jobs.size(), [&](std::size_t i) {
         Job& j = jobs[i];
         const Direction& d = talkers[j.dir];
@@ -429,37 +441,55 @@ int beside_a_fan() {
         const Parts p =
             talker_beside(board_capsules(j.b), rooms[j.room], talk[j.dir], {u, 1.7},
                           j.kind == 0 ? blade_fan(len, seed) : whoosh(len, seed), {un, 2.0}, snrs_db[j.snr], seed);
-        j.e = file_errors(j.b, p.sum(), u, from_s);
+        const std::vector<std::vector<float>> mics = p.sum();
+        j.e = file_errors(j.b, mics, u, from_s);
+        // The same file started a little later, as a recording starts wherever record was pressed: the tracker
+        // observes some hops and not others, so its reading must not hang on where the file starts.
+        j.later.push_back(j.e.tracker);
+        for (std::size_t k = 1; k < std::size(starts); ++k)
+            j.later.push_back(tracker_error_deg(j.b, started_at(mics, starts[k]), u, from_s));
         if (std::getenv("KVR_BENCH_VERBOSE"))
-            std::fprintf(stderr, "%s %s %s %.0f dB %+.0f/%+.0f: trk %.1f ref %.1f\n", name_of(j.b),
-                         rooms[j.room].name.c_str(), kinds[j.kind], snrs_db[j.snr], d.az, d.el, j.e.tracker,
-                         j.e.reference);
+            std::fprintf(stderr, "%s %s %s %.0f dB %+.0f/%+.0f: trk %.1f (later %.1f %.1f %.1f) ref %.1f\n",
+                         name_of(j.b), rooms[j.room].name.c_str(), kinds[j.kind], snrs_db[j.snr], d.az, d.el,
+                         j.later[0], j.later[1], j.later[2], j.later[3], j.e.reference);
     });
     std::printf(
         "\nBeside a fan at the talker's height, 2 m away and 70 degrees toward the centre: median and p90 of the "
         "errors over %zu talkers 1.7 m away (degrees; hold: median within 10 and at most the reference's + 2)\n",
         talkers.size());
-    std::printf("%-8s %-10s %5s %-12s | %7s %7s | %7s %7s | %s\n", "board", "room", "RT60", "fan", "trk med", "trk p90",
-                "ref med", "ref p90", "holds");
+    std::printf(
+        "(later: the tracker on the same files started 32, 64 and 200 samples later; its median over all four "
+        "starts, and the lowest and highest of the four starts' medians; a row holds when every start's median is "
+        "within 10)\n");
+    std::printf("%-8s %-10s %5s %-12s | %7s %7s | %7s %7s | %-19s | %s\n", "board", "room", "RT60", "fan", "trk med",
+                "trk p90", "ref med", "ref p90", "later: all  lo - hi", "holds");
     int failures = 0;
     for (Board b : boards)
         for (std::size_t r = 0; r < std::size(rooms); ++r)
             for (std::size_t k = 0; k < std::size(kinds); ++k)
                 for (std::size_t n = 0; n < std::size(snrs_db); ++n) {
-                    std::vector<double> trk, ref;
+                    std::vector<double> trk, ref, pooled;
+                    std::vector<std::vector<double>> at_start(std::size(starts));
                     for (const Job& j : jobs)
                         if (j.b == b && j.room == r && j.kind == k && j.snr == n) {
                             trk.push_back(j.e.tracker);
                             ref.push_back(j.e.reference);
+                            for (std::size_t s = 0; s < std::size(starts); ++s) at_start[s].push_back(j.later[s]);
+                            pooled.insert(pooled.end(), j.later.begin(), j.later.end());
                         }
-                    const Summary t = summarise(trk), f = summarise(ref);
-                    const bool ok = t.median <= 10.0 && t.median <= f.median + 2.0;
+                    const Summary t = summarise(trk), f = summarise(ref), all = summarise(pooled);
+                    double lo = 1e9, hi = 0.0;
+                    for (const auto& e : at_start) {
+                        lo = std::min(lo, summarise(e).median);
+                        hi = std::max(hi, summarise(e).median);
+                    }
+                    const bool ok = hi <= 10.0 && t.median <= f.median + 2.0;
                     failures += !ok;
                     char fan[24];
                     std::snprintf(fan, sizeof fan, "%s %.0f dB", kinds[k], snrs_db[n]);
-                    std::printf("%-8s %-10s %5.2f %-12s | %7.1f %7.1f | %7.1f %7.1f | %s\n", name_of(b),
-                                rooms[r].name.c_str(), rooms[r].box.rt60_s, fan, t.median, t.p90, f.median, f.p90,
-                                mark(ok));
+                    std::printf("%-8s %-10s %5.2f %-12s | %7.1f %7.1f | %7.1f %7.1f | %5.1f  %5.1f - %5.1f | %s\n",
+                                name_of(b), rooms[r].name.c_str(), rooms[r].box.rt60_s, fan, t.median, t.p90, f.median,
+                                f.p90, all.median, lo, hi, mark(ok));
                 }
     std::printf("%d of the rows beside a fan do not hold\n", failures);
     std::fflush(stdout);
