@@ -912,6 +912,19 @@ static float tie_weight(const kvdsp_srp_t *s) {
     return kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * (1.0f - high) * s->tie_gain * s->tie_share, 0.0f, 1.0f);
 }
 
+/* The share of the high band's first onsets in the long arrays' standing of a peak at u on a board standing upright:
+ * 1 down to KVDSP_SRP_LOW_EL_FROM under the horizon (the sine), falling linearly to none at KVDSP_SRP_LOW_EL_FULL
+ * and below. A run of onsets starts mostly on a sibilant, whose sound gathers near 7 kHz; at that wavelength the
+ * rectangle's lobes repeat about 1.1 apart in the sine of the elevation (the 42 mm side) and 0.45 in the azimuth's
+ * (the 110 mm side), so a talker above the horizon has one near the bottom edge that all six pairs read as high as
+ * him, and the first onsets' map, read from one observation, often higher. A talker that far under a camera is
+ * seldom in its picture. */
+static float low_el_onsets(const kvdsp_srp_t *s, const float *u) {
+    if (!s->cfg.upright) return 1.0f;
+    return 1.0f - kvdsp_clampf((-u[1] - KVDSP_SRP_LOW_EL_FROM) / (KVDSP_SRP_LOW_EL_FULL - KVDSP_SRP_LOW_EL_FROM), 0.0f,
+                               1.0f);
+}
+
 static float tie_standing(const kvdsp_srp_t *s, const float *u) {
     float r = 0.0f;
     if (s->tie_short)
@@ -921,7 +934,9 @@ static float tie_standing(const kvdsp_srp_t *s, const float *u) {
     const float t = tie_weight(s) * r / (float)s->tie_pairs;
     /* the high band's first onsets count as far as no steady source owns the band: then they are mostly its own
      * (see carry_tie) */
-    return s->tie_short ? t : t + KVDSP_SRP_ONSET_MAP_WEIGHT * (1.0f - s->high_owned) * onset_map_at(s, u);
+    return s->tie_short ? t
+                        : t + KVDSP_SRP_ONSET_MAP_WEIGHT * (1.0f - s->high_owned) * low_el_onsets(s, u) *
+                                  onset_map_at(s, u);
 }
 
 /* The most tie_shape can add or take away (shape_at lies within -1 .. 1). */

@@ -163,6 +163,9 @@ extern "C" {
 #define KVDSP_SRP_HIGH_EL_FROM 0.7f       /* long arrays upright: a peak above this elevation (sine, 44 degrees) */
 #define KVDSP_SRP_HIGH_EL_FULL 0.94f      /* counts for less, down to this share of its confidence from this */
 #define KVDSP_SRP_HIGH_EL_WEIGHT 0.1f     /* (70 degrees) up: the ceiling's reflection of a talker, see refresh */
+#define KVDSP_SRP_LOW_EL_FROM 0.82f      /* the same boards: a peak under this elevation (sine, -55 degrees) reads the */
+#define KVDSP_SRP_LOW_EL_FULL 0.94f      /* high band's first onsets less in the tie band's choice, none from this (-70)
+                                          * down: a sibilant's lobe of a talker above the horizon, see low_el_onsets */
 #define KVDSP_SRP_TIE_OTHERS 0.7f         /* then the other peaks' confidence: at most this share of the top's */
 #define KVDSP_SRP_SIDE_WIDE 0.77f         /* long arrays: a choice this far off the centre (x) yields to one on */
 #define KVDSP_SRP_SIDE_LEAD 0.03f         /* the other side where the map's end there leads by this much, */

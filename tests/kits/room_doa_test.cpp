@@ -362,6 +362,29 @@ TEST(RoomTrackerSpeech, TheDraskenKeepsATalkerInFrontWhoseSideAliasesStandAsHigh
     }
 }
 
+// A still talker a little to the left of the Drasken's front and 14 degrees above it, 1.5 m away in the middle of a
+// reverberant room (4.7 x 2.9 x 3.9 m, RT60 0.82 s, the capsules' own noise 39 dB under him). A run of his onsets
+// mostly starts on a sibilant, whose sound near 7 kHz sets the high band's first onsets; at that wavelength the
+// rectangle's lobes repeat about 1.1 apart in the sine of the elevation (the 42 mm side) and 0.45 in the azimuth's
+// (the 110 mm side), so one lies under him near the bottom edge, at -60 to -70 degrees, which every pair reads as high
+// as him and the first onsets' map often higher. While the tie band's choice read those onsets there at their full
+// weight, 12 - 20 % of the hops (with four draws of the capsules' noise) read him under -55 degrees; at most 8 %.
+TEST(RoomTrackerSpeech, TheDraskenKeepsATalkerAboveTheHorizonOffTheBottomEdge) {
+    const OwnRoom middle{"middle", {4.7333, 2.9218, 3.8965}, 0.8167, false, 14223};
+    const Vec3 u = room::array_direction(-4.1671, 13.6249);
+    const double seconds = 5.0;
+    auto mics = speech_in_room(Board::Drasken, own_room(middle), family_speech(13, seconds), {u, 1.4808}, Noise::Quiet);
+    add_sensor_noise(mics, seconds, 16223, 39.1164);
+    const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+    int under = 0, counted = 0;
+    for (std::size_t k = 0; k < hops.size(); ++k) {
+        if (static_cast<double>(k * kTrackerHop) < 0.75 * kFs) continue;
+        ++counted;
+        if (hops[k].energy > 0.0 && hops[k].u[1] < -0.82) ++under;  // under -55 degrees
+    }
+    EXPECT_LE(static_cast<double>(under) / counted, 0.08);
+}
+
 // A talker at the Halvek's side, 1.5 m away in `rc`, three voices a side: each read within `within` degrees.
 void expect_halvek_sides_within(const RoomCase& rc, double within) {
     for (std::size_t side = 0; side < 2; ++side) {
