@@ -3100,12 +3100,63 @@ static int climb_high(const kvdsp_srp_t *s, int g) {
     return g0;
 }
 
+/* A projector's whine: a tone with its second harmonic. While the high band's zero pair sits on the harmonic (on
+ * the long arrays nt_hw, the tie band's on the tone; on the short ones a notch above the corner whose half the tie
+ * band's steady correlation reads as a sinusoid) the tone itself, under the corner, still reaches the high band's
+ * sign bits through the high-pass, and its steady part stands in every pair's correlation as a sinusoid of the
+ * tone's frequency over the lags, whose repeats (on the longest pair its grating lobes) hold the map away from the
+ * talker. A second zero pair there would cost some 3,000 a hop; instead the least-squares sinusoid at the tone's
+ * centre over each pair's lags comes out of the correlations the map reads (into high_eff, unused while the notch
+ * is on): a talker's peak, a few lags wide, loses little of its height to it. */
+static float tie_centre(const kvdsp_srp_t *s, float *amp);
+static const float *tone_out(kvdsp_srp_t *s, const float *corr) {
+    if (!s->notch || !(s->nt_wf > 0.0f) || s->bypass) return corr;
+    float w = s->nt_hw > 0.0f ? s->nt_wf : 0.0f;
+    if (s->tie_short && !s->nt_tie && s->nt_wf > s->nt_corner && 0.5f * s->nt_wf > s->nt_lo) {
+        /* the short arrays: the notch on the harmonic above the corner, the tone in the tie band, which reads it
+         * in its steady correlation as a sinusoid near half the notch's centre */
+        float amp;
+        const float wt = tie_centre(s, &amp);
+        if (amp > KVDSP_SRP_TONE_TIE_AMP && fabsf(wt - 0.5f * s->nt_wf) < s->nt_tie_spread) w = 0.5f * s->nt_wf;
+    }
+    if (!(w > 0.0f)) return corr;
+    const float c1 = cosf(w), s1 = sinf(w);
+    for (int p = 0; p < s->n_eval; ++p) {
+        const int L = s->lag_max[p];
+        const float *c = corr + s->off[p] + L;
+        float *o = s->high_eff + s->off[p] + L;
+        /* over lags -L .. L, symmetric about 0: the cosine's and the sine's sums of products apart */
+        float ck = 1.0f, sk = 0.0f, xc = c[0], xs = 0.0f, cc = 1.0f, ss = 0.0f;
+        for (int k = 1; k <= L; ++k) {
+            const float cn = ck * c1 - sk * s1;
+            sk = sk * c1 + ck * s1;
+            ck = cn;
+            xc += ck * (c[k] + c[-k]);
+            xs += sk * (c[k] - c[-k]);
+            cc += 2.0f * ck * ck;
+            ss += 2.0f * sk * sk;
+        }
+        const float a = xc / cc, b = ss > 1e-6f ? xs / ss : 0.0f;
+        o[0] = c[0] - a;
+        ck = 1.0f;
+        sk = 0.0f;
+        for (int k = 1; k <= L; ++k) {
+            const float cn = ck * c1 - sk * s1;
+            sk = sk * c1 + ck * s1;
+            ck = cn;
+            o[k] = c[k] - (a * ck + b * sk);
+            o[-k] = c[-k] - (a * ck - b * sk);
+        }
+    }
+    return s->high_eff;
+}
+
 /* Start of a sweep: the correlations frozen into the map's look-up table at 1/8-lag steps (pair_table). Pairs
  * whose baseline equals (or is the exact opposite of) an earlier pair's look up the same (mirrored) table step
  * at every point: their entries are added into that pair's table (after it, in pair order), so each point costs
  * one look-up per distinct baseline; their own tables are left as they were. */
 static void start_sweep(kvdsp_srp_t *s) {
-    const float *corr = high_read(s);
+    const float *corr = tone_out(s, high_read(s));
     s->high_rise_on = 0;
     if (s->tie_short && s->high_on && !s->notch && s->n_ref == 0) corr = rise_read(s, carry_short(s, corr));
     if (s->n_ref > 0) {
