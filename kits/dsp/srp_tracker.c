@@ -3100,26 +3100,23 @@ static int climb_high(const kvdsp_srp_t *s, int g) {
     return g0;
 }
 
-/* A projector's whine: a tone with its second harmonic. While the high band's zero pair sits on the harmonic (on
- * the long arrays nt_hw, the tie band's on the tone; on the short ones a notch above the corner whose half the tie
- * band's steady correlation reads as a sinusoid) the tone itself, under the corner, still reaches the high band's
- * sign bits through the high-pass, and its steady part stands in every pair's correlation as a sinusoid of the
- * tone's frequency over the lags, whose repeats (on the longest pair its grating lobes) hold the map away from the
- * talker. A second zero pair there would cost some 3,000 a hop; instead the least-squares sinusoid at the tone's
- * centre over each pair's lags comes out of the correlations the map reads (into high_eff, unused while the notch
- * is on): a talker's peak, a few lags wide, loses little of its height to it. */
+/* A projector's whine on the short arrays: a tone under the high band's corner with its second harmonic above it.
+ * The notch goes on the harmonic, which the high band holds most of, and the tone, under the corner, still reaches
+ * the high band's sign bits through the high-pass: its steady part stands in every pair's correlation as a sinusoid
+ * of the tone's frequency over the lags, and the map's top on the tone's side. A second zero pair there would cost
+ * some 3,000 a hop; instead, while the tie band's steady correlation reads the tone as a sinusoid near half the
+ * notch's centre, the least-squares sinusoid at the tone's frequency over each pair's lags comes out of the
+ * correlations the map reads (into high_eff, unused while the notch is on): a talker's peak, a few lags wide, loses
+ * little of its height to it. (On the long arrays the same beside their harmonic's notch, nt_hw, helped some rooms
+ * and set others off the talker: not taken there.) */
 static float tie_centre(const kvdsp_srp_t *s, float *amp);
 static const float *tone_out(kvdsp_srp_t *s, const float *corr) {
-    if (!s->notch || !(s->nt_wf > 0.0f) || s->bypass) return corr;
-    float w = s->nt_hw > 0.0f ? s->nt_wf : 0.0f;
-    if (s->tie_short && !s->nt_tie && s->nt_wf > s->nt_corner && 0.5f * s->nt_wf > s->nt_lo) {
-        /* the short arrays: the notch on the harmonic above the corner, the tone in the tie band, which reads it
-         * in its steady correlation as a sinusoid near half the notch's centre */
-        float amp;
-        const float wt = tie_centre(s, &amp);
-        if (amp > KVDSP_SRP_TONE_TIE_AMP && fabsf(wt - 0.5f * s->nt_wf) < s->nt_tie_spread) w = 0.5f * s->nt_wf;
-    }
-    if (!(w > 0.0f)) return corr;
+    if (!s->notch || !s->tie_short || s->nt_tie || s->bypass || !(s->nt_wf > s->nt_corner) ||
+        !(0.5f * s->nt_wf > s->nt_lo))
+        return corr;
+    float amp;
+    const float w = 0.5f * s->nt_wf, wt = tie_centre(s, &amp);
+    if (!(amp > KVDSP_SRP_TONE_TIE_AMP) || !(fabsf(wt - w) < s->nt_tie_spread)) return corr;
     const float c1 = cosf(w), s1 = sinf(w);
     for (int p = 0; p < s->n_eval; ++p) {
         const int L = s->lag_max[p];
