@@ -3136,12 +3136,60 @@ static int climb_high(const kvdsp_srp_t *s, int g) {
     return g0;
 }
 
+/* A projector's whine on the short arrays: a tone under the high band's corner with its second harmonic above it.
+ * The notch goes on the harmonic, which the high band holds most of, and the tone, under the corner, still reaches
+ * the high band's sign bits through the high-pass: its steady part stands in every pair's correlation as a sinusoid
+ * of the tone's frequency over the lags, and the map's top on the tone's side. A second zero pair there would cost
+ * some 3,000 a hop; instead, while the tie band's steady correlation reads the tone as a sinusoid near half the
+ * notch's centre, the least-squares sinusoid at the tone's frequency over each pair's lags comes out of the
+ * correlations the map reads (into high_eff, unused while the notch is on): a talker's peak, a few lags wide, loses
+ * little of its height to it. (On the long arrays the same beside their harmonic's notch, nt_hw, helped some rooms
+ * and set others off the talker: not taken there.) */
+static float tie_centre(const kvdsp_srp_t *s, float *amp);
+static const float *tone_out(kvdsp_srp_t *s, const float *corr) {
+    if (!s->notch || !s->tie_short || s->nt_tie || s->bypass || !(s->nt_wf > s->nt_corner) ||
+        !(0.5f * s->nt_wf > s->nt_lo))
+        return corr;
+    float amp;
+    const float w = 0.5f * s->nt_wf, wt = tie_centre(s, &amp);
+    if (!(amp > KVDSP_SRP_TONE_TIE_AMP) || !(fabsf(wt - w) < s->nt_tie_spread)) return corr;
+    const float c1 = cosf(w), s1 = sinf(w);
+    for (int p = 0; p < s->n_eval; ++p) {
+        const int L = s->lag_max[p];
+        const float *c = corr + s->off[p] + L;
+        float *o = s->high_eff + s->off[p] + L;
+        /* over lags -L .. L, symmetric about 0: the cosine's and the sine's sums of products apart */
+        float ck = 1.0f, sk = 0.0f, xc = c[0], xs = 0.0f, cc = 1.0f, ss = 0.0f;
+        for (int k = 1; k <= L; ++k) {
+            const float cn = ck * c1 - sk * s1;
+            sk = sk * c1 + ck * s1;
+            ck = cn;
+            xc += ck * (c[k] + c[-k]);
+            xs += sk * (c[k] - c[-k]);
+            cc += 2.0f * ck * ck;
+            ss += 2.0f * sk * sk;
+        }
+        const float a = xc / cc, b = ss > 1e-6f ? xs / ss : 0.0f;
+        o[0] = c[0] - a;
+        ck = 1.0f;
+        sk = 0.0f;
+        for (int k = 1; k <= L; ++k) {
+            const float cn = ck * c1 - sk * s1;
+            sk = sk * c1 + ck * s1;
+            ck = cn;
+            o[k] = c[k] - (a * ck + b * sk);
+            o[-k] = c[-k] - (a * ck - b * sk);
+        }
+    }
+    return s->high_eff;
+}
+
 /* Start of a sweep: the correlations frozen into the map's look-up table at 1/8-lag steps (pair_table). Pairs
  * whose baseline equals (or is the exact opposite of) an earlier pair's look up the same (mirrored) table step
  * at every point: their entries are added into that pair's table (after it, in pair order), so each point costs
  * one look-up per distinct baseline; their own tables are left as they were. */
 static void start_sweep(kvdsp_srp_t *s) {
-    const float *corr = high_read(s);
+    const float *corr = tone_out(s, high_read(s));
     s->high_rise_on = 0;
     if (s->tie_short && s->high_on && !s->notch && s->n_ref == 0) corr = rise_read(s, carry_short(s, corr));
     if (s->n_ref > 0) {

@@ -324,6 +324,9 @@ extern "C" {
                                               * against it; wandering further they do not) */
 #define KVDSP_SRP_NOTCH_HARM_OFF 0.35f /* (and those reads steady within this share of a turn of twice that centre: the
                                        * tone's second harmonic, where the high band's zero pair then goes) */
+#define KVDSP_SRP_TONE_TIE_AMP 0.3f /* (the short arrays: a notch above the corner on a tone's harmonic, the tone read
+                                    * by the tie band as a sinusoid of this amplitude: the tone then comes out of the
+                                    * high band's correlations, see tone_out) */
 #define KVDSP_SRP_NOTCH_SHORT_TIE_AMP 0.7f /* (on the short arrays a centre the tie band reads with a sinusoid of this
                                             * amplitude, settled as above, stands for both tests) */
 #define KVDSP_SRP_NOTCH_SLOW 2

@@ -1968,6 +1968,48 @@ TEST(RoomDoa, TheDraskenKeepsToTheTalkerBesideAToneAndItsSecondHarmonic) {
     }
 }
 
+// A projector's whine: a pure tone of 2.15 kHz whose speed wanders a little, with its octave 4 dB under it, 3 - 6 dB
+// under the talker, 1.6 - 1.8 m away, in two rooms of their own. The Halvek's notch takes the octave, which its high
+// band holds most of; the tone, under the corner, still reached the high band's sign bits, and its steady part in
+// every pair's correlation, a sinusoid over the lags, held the map: the Halvek read 53 - 54 degrees off. Per file from
+// 0.75 s on, the strongest track's median error: within 10 degrees.
+TEST(RoomDoa, TheHalvekKeepsToTheTalkerBesideAToneWhoseOctaveItNotches) {
+    const OwnRoom wall{"whine wall", {4.6, 2.9, 5.6}, 0.55, true, 3306},
+        middle{"whine middle", {5.8, 3.0, 4.9}, 0.6, false, 3307};
+    const double seconds = 4.0;
+    const struct {
+        const OwnRoom* room;
+        std::size_t voice;
+        double az, el, dist;                     // the talker
+        double hz, tone_az, tone_el, tone_dist;  // the whine
+        double under_db;
+        std::uint32_t seed;
+    } cases[] = {
+        {&wall, 30, -30, 5, 1.6, 2150, 60, 5, 1.7, 3, 7295},
+        {&wall, 31, 45, 0, 1.5, 2150, -35, 10, 1.8, 3, 7297},
+        {&middle, 37, -55, 0, 1.4, 2150, 20, 5, 1.6, 6, 7334},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.room->name) + ", talker at " + std::to_string(c.az) + ", whine " +
+                     std::to_string(int(c.hz)) + " Hz at " + std::to_string(c.tone_az));
+        std::vector<float> whine(static_cast<std::size_t>(seconds * kFs));
+        const double wobble_hz = 0.3 + 0.05 * (c.seed % 5), turn = 2.0 * 3.14159265358979;
+        for (std::size_t i = 0; i < whine.size(); ++i) {
+            const double t = static_cast<double>(i) / kFs;
+            const double ph = turn * c.hz * t + 0.002 * c.hz / wobble_hz * std::sin(turn * wobble_hz * t);
+            whine[i] = static_cast<float>(
+                0.05 * (std::sin(ph + 0.7 * c.seed) + std::pow(10.0, -4.0 / 20.0) * std::sin(2.0 * ph + 1.3 * c.seed)));
+        }
+        const Vec3 u = room::array_direction(c.az, c.el);
+        const Parts p = talker_beside(board_capsules(Board::Halvek), own_room(*c.room), family_speech(c.voice, seconds),
+                                      {u, c.dist}, whine, {room::array_direction(c.tone_az, c.tone_el), c.tone_dist},
+                                      c.under_db, 500 + c.seed);
+        std::vector<std::vector<float>> mics = p.sum();
+        add_sensor_noise(mics, seconds, 900 + c.seed, 40.0);
+        EXPECT_LE(file_errors(Board::Halvek, mics, u, 0.75).tracker, 10.0);
+    }
+}
+
 // A talker beside a steady band under the high band's corner, as loud as he is: the band owns the Drasken's high band
 // only between his syllables, and the centre read from those sign bits wandered by kilohertz with his part above the
 // corner, so the notch never came on and the tracker read 35 to 60 degrees off, between talker and band (or on the
