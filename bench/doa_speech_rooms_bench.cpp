@@ -8,13 +8,13 @@
 // median at most the reference's, 90th percentile at most the reference's + 2 degrees, the sides' mean error at
 // most the reference's; the moving talker within 3 degrees of the reference's error; the active talker in at least
 // 90 % of the turn-taking rows; plane waves within 8 degrees.
-// Then rooms as users' rooms give them (rooms_of_users below): a steady narrow band of noise beside the talker,
-// the sides in long reverberation, Autosteered Cardioids beside the band and babble, a talker walking 90 degrees
-// in 8 s; a few of those rows are held out of any tuning and marked so; then scenes made apart from the tuning
-// (held_out_seats: tones of 1.7 and 2.4 kHz, the sides at RT60 0.72 - 0.75 s, autosteer beside the tones); then
-// talkers standing still and walking with the capsules' own noise 20 dB under them, as a user's seat records
-// them (at_self_noise; the rows above have it about 40 dB under); then talkers beside a fan at their own height,
-// 5 and 10 dB under them (beside_a_fan); then a walker who stands, walks eased in and out and stands again
+// Then rooms as users' rooms give them (rooms_of_users below): a steady narrow band of noise or a projector's whine
+// beside the talker, the sides in long reverberation, Autosteered Cardioids beside the band and babble, a talker
+// walking 90 degrees in 8 s; a few of those rows are held out of any tuning and marked so; then scenes made apart
+// from the tuning (held_out_seats: tones of 1.7 and 2.4 kHz, the sides at RT60 0.72 - 0.75 s, autosteer beside the
+// tones); then talkers standing still and walking with the capsules' own noise 20 dB under them, as a user's seat
+// records them (at_self_noise; the rows above have it about 40 dB under); then talkers beside a fan at their own
+// height, 5 and 10 dB under them (beside_a_fan); then a walker who stands, walks eased in and out and stands again
 // (eased_walkers).
 // Plain main printing tables; `--quick` runs two rooms and every other direction; `--users` only the users' rooms
 // (KVR_BENCH_PARTS, e.g. "13", only those of their eight parts); KVR_BENCH_THREADS (default 4) renders the files on
@@ -74,6 +74,18 @@ void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
 }
 
 const char* mark(bool ok) { return ok ? "ok" : "FAIL"; }
+
+// A projector's whine: a pure tone at hz with its octave 4 dB under it, each of its own phase (from `phase`, cycles).
+std::vector<float> whine(double seconds, double hz, double phase) {
+    std::vector<float> x(static_cast<std::size_t>(seconds * kFs));
+    const double octave = std::pow(10.0, -4.0 / 20.0), turn = 2.0 * 3.14159265358979;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double ph = turn * hz * static_cast<double>(i) / kFs;
+        x[i] = static_cast<float>(
+            0.05 * (std::sin(ph + 0.37 * turn * phase) + octave * std::sin(2.0 * ph + 0.61 * turn * phase)));
+    }
+    return x;
+}
 
 // The narrow-band table: per board and band the median and p90 of the errors over a group of files; a row holds
 // when the tracker's median is at most the reference's + 2 degrees.
@@ -587,13 +599,15 @@ int rooms_of_users(bool quick) {
 
     // 1. Beside a narrow band of noise: talkers across the front at 1.5 m, the band at -45 (talkers at or right of
     // the centre) or +45; bands from 0.5 to 6 kHz, below, at the corner of and inside the tracker's high band; on
-    // the Drasken also bands inside the tie band in a room of its own, where the tone fills the tie band too.
+    // the Drasken also bands inside the tie band in a room of its own, where the tone fills the tie band too; then a
+    // projector's whine (a pure tone of 1.6 - 2 kHz and its octave) from the same place.
     const RoomCase den = own_room("den wall", {4.0, 2.7, 4.8}, 0.50, true, 4421);
     struct Band {
         const char* name;
         double lo, hi, snr_db;
         bool held_out;
         const RoomCase* room = nullptr;  // the tone room's unless set, and then on the Drasken only
+        bool whine = false;              // a projector's whine: a pure tone at lo with its octave, not a band
     };
     const Band bands[] = {{"1 kHz 0 dB", 900, 1100, 0, false},
                           {"1 kHz 10 dB", 900, 1100, 10, false},
@@ -608,7 +622,12 @@ int rooms_of_users(bool quick) {
                           {"3 kHz 0 dB", 2900, 3100, 0, true},
                           {"1.5 kHz 0 dB, den", 1400, 1600, 0, false, &den},
                           {"1.7 kHz 0 dB, den", 1600, 1800, 0, false, &den},
-                          {"1.7 kHz 10 dB, den", 1600, 1800, 10, false, &den}};
+                          {"1.7 kHz 10 dB, den", 1600, 1800, 10, false, &den},
+                          {"whine 1.74 kHz 0 dB", 1742, 0, 0, false, nullptr, true},
+                          {"whine 1.74 kHz 5 dB", 1742, 0, 5, false, nullptr, true},
+                          {"whine 1.74 kHz 10 dB", 1742, 0, 10, false, nullptr, true},
+                          {"whine 2 kHz 5 dB", 2010, 0, 5, false, nullptr, true},
+                          {"whine 1.6 kHz 5 dB", 1590, 0, 5, true, nullptr, true}};
     const std::vector<Direction> talkers = {{-75, 0}, {-45, 0}, {-15, 0}, {15, 0}, {45, 0}, {75, 0}, {30, 20}};
     struct BandJob {
         Board b;
@@ -632,7 +651,8 @@ int rooms_of_users(bool quick) {
         const Direction& d = talkers[j.dir];
         const Vec3 u = room::array_direction(d.az, d.el), un = room::array_direction(d.az >= 0 ? -45 : 45, 0);
         const std::vector<float> tone =
-            narrow_band(seconds, bd.lo, bd.hi, 300 + static_cast<std::uint32_t>(j.dir), 0.05);
+            bd.whine ? whine(seconds, bd.lo, static_cast<double>(j.dir))
+                     : narrow_band(seconds, bd.lo, bd.hi, 300 + static_cast<std::uint32_t>(j.dir), 0.05);
         const Parts p = talker_beside(board_capsules(j.b),
                                       bd.room       ? *bd.room
                                       : bd.held_out ? held_room
@@ -646,7 +666,8 @@ int rooms_of_users(bool quick) {
     });
     if (!band_jobs.empty()) {
         std::printf(
-            "\nBeside a narrow band of noise from 1.5 m (room %s, RT60 %.2f; held out: %s, RT60 %.2f, German): "
+            "\nBeside a narrow band of noise or a whine (a tone and its octave) from 1.5 m (room %s, RT60 %.2f; held "
+            "out: %s, RT60 %.2f, German): "
             "median and p90 of the errors over %zu talkers (degrees)\n",
             tone_room.name.c_str(), tone_room.box.rt60_s, held_room.name.c_str(), held_room.box.rt60_s, talkers.size());
         band_header();

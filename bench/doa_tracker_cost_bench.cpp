@@ -40,6 +40,9 @@ struct Case {
                                // band, the tracker's map carrying its tie band once it has learnt it: on the long
                                // arrays the longest pair's, on the short ones both diagonals' first onsets)
     float source_az = -45.0f;  // the band's or the whoosh's azimuth (degrees; the talker stands at 30)
+    float whine_hz = 0.0f;     // > 0: a projector's whine there instead, a pure tone of this frequency with its octave
+                               // 4 dB under it, as loud as the talker (the tracker notching the octave, and taking the
+                               // tone out of the high band's correlations)
 };
 
 std::vector<Mic> circle(int n, double radius, bool cardioid) {
@@ -83,6 +86,9 @@ std::vector<Case> cases() {
     c.push_back({"Halvek, half-sphere 1000, beside a steady 4 kHz band", ostrel, 0, 0, 0.3f, 4000.0f});
     c.push_back({"Halvek, half-sphere 1000, beside a steady 2 kHz band", ostrel, 0, 0, 0.3f, 2000.0f});
     c.push_back({"Halvek, half-sphere 1000, beside a fan's whoosh", ostrel, 0, 0, 0.3f, 0.0f, 0.6f});
+    c.push_back(
+        {"Drasken, half-sphere 1000, beside a 1.74 kHz whine", drasken, 0, 0, 0.3f, 0.0f, 0.0f, -45.0f, 1742.0f});
+    c.push_back({"Halvek, half-sphere 1000, beside a 2.15 kHz whine", ostrel, 0, 0, 0.3f, 0.0f, 0.0f, -45.0f, 2150.0f});
     c.push_back({"3 omnis, 40 mm circle, half-sphere 1000", circle(3, 0.02, false), 0, 0, 0.3f});
     c.push_back({"7 cardioids (ceiling), half-sphere 1000", ceiling, 0, 0, 0.3f});
     c.push_back({"16 omnis, 20 mm circle, half-sphere 1000", circle(16, 0.01, false), 0, 0, 0.3f});
@@ -95,9 +101,10 @@ std::vector<Case> cases() {
 // A talker-like source (noise bursts, 4 Hz gating, level `talker`) from 30 degrees right, 10 up, over diffuse-ish
 // noise.
 // With band_hz > 0, a steady band of noise 200 Hz wide there from source_az (45 degrees left), as loud as a talker of
-// 0.3 (a sum of sines of random phases 1 Hz apart); with whoosh > 0, a steady white noise of that level from there.
+// 0.3 (a sum of sines of random phases 1 Hz apart); with whoosh > 0, a steady white noise of that level from there;
+// with whine_hz > 0, a pure tone and its octave 4 dB under it from there, as loud as the band.
 std::vector<float> scene(const std::vector<Mic>& mics, int hops, float talker, float band_hz = 0.0f,
-                         float whoosh = 0.0f, float source_az = -45.0f) {
+                         float whoosh = 0.0f, float source_az = -45.0f, float whine_hz = 0.0f) {
     const int n = static_cast<int>(mics.size()), frames = hops * kHop;
     std::mt19937 rng(7);
     std::normal_distribution<float> g(0.0f, 1.0f);
@@ -119,6 +126,14 @@ std::vector<float> scene(const std::vector<Mic>& mics, int hops, float talker, f
     if (whoosh > 0.0f) {
         std::mt19937 fan(11);
         for (float& v : band) v = whoosh * g(fan);
+    }
+    if (whine_hz > 0.0f) {
+        const double octave = std::pow(10.0, -4.0 / 20.0);
+        const double amp = 0.3 * std::sqrt(0.375) * std::sqrt(2.0 / (1.0 + octave * octave));  // as loud as the talker
+        for (std::size_t i = 0; i < band.size(); ++i) {
+            const double ph = 2.0 * M_PI * whine_hz * static_cast<double>(i) / kFs;
+            band[i] = static_cast<float>(amp * (std::sin(ph + 0.4) + octave * std::sin(2.0 * ph + 1.1)));
+        }
     }
     const auto delay = [&](const Mic& m, double az_deg, double el_deg) {
         const double az = az_deg * M_PI / 180.0, el = el_deg * M_PI / 180.0;
@@ -196,10 +211,10 @@ int main() {
         const std::uint32_t block = alloc(4 * n * kHop), tracks = alloc(60), dirs = alloc(32);
         // beside a band or a whoosh: 3 s, the figures over the last 2 s (the band learnt and notched, the whoosh's
         // steady part learnt)
-        const bool band = c.band_hz > 0.0f || c.whoosh > 0.0f;
+        const bool band = c.band_hz > 0.0f || c.whoosh > 0.0f || c.whine_hz > 0.0f;
         const int n_hops = band ? static_cast<int>(3.0 * kFs / kHop) : hops;
         const int from = band ? n_hops - static_cast<int>(2.0 * kFs / kHop) : 0;
-        const std::vector<float> x = scene(c.mics, n_hops, c.talker, c.band_hz, c.whoosh, c.source_az);
+        const std::vector<float> x = scene(c.mics, n_hops, c.talker, c.band_hz, c.whoosh, c.source_az, c.whine_hz);
         const Func process = inst.func("kvblock_spaced_cardioids_doa_process_block");
         std::vector<float> planar(static_cast<std::size_t>(n) * kHop);
         std::uint64_t total = 0, worst = 0;

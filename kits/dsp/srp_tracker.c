@@ -612,7 +612,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->fw_hops = s->onset_seen = 0;
     s->fw_age = 0.0f;
     s->fw_runs[0] = s->fw_runs[1] = 0;
-    s->fw_sparse = s->fw_rise = s->fw_dense = 0;
+    s->fw_sparse = s->fw_rise = s->fw_dense = s->self_noise = 0;
+    s->self_noise_s = 0.0f;
     s->rest_lo = s->rest_ref = 0.0f;
     s->rest_in = s->rest_away = s->rest_settled = 0;
     s->fw_loud = 0.25f; /* under KVDSP_SRP_FOLLOW_LOUD_SHARE: a loud talker lifts it within a second */
@@ -912,6 +913,19 @@ static float tie_weight(const kvdsp_srp_t *s) {
     return kvdsp_clampf(1.0f - KVDSP_SRP_STEADY_DROP * (1.0f - high) * s->tie_gain * s->tie_share, 0.0f, 1.0f);
 }
 
+/* The share of the high band's first onsets in the long arrays' standing of a peak at u on a board standing upright:
+ * 1 down to KVDSP_SRP_LOW_EL_FROM under the horizon (the sine), falling linearly to none at KVDSP_SRP_LOW_EL_FULL
+ * and below. A run of onsets starts mostly on a sibilant, whose sound gathers near 7 kHz; at that wavelength the
+ * rectangle's lobes repeat about 1.1 apart in the sine of the elevation (the 42 mm side) and 0.45 in the azimuth's
+ * (the 110 mm side), so a talker above the horizon has one near the bottom edge that all six pairs read as high as
+ * him, and the first onsets' map, read from one observation, often higher. A talker that far under a camera is
+ * seldom in its picture. */
+static float low_el_onsets(const kvdsp_srp_t *s, const float *u) {
+    if (!s->cfg.upright) return 1.0f;
+    return 1.0f - kvdsp_clampf((-u[1] - KVDSP_SRP_LOW_EL_FROM) / (KVDSP_SRP_LOW_EL_FULL - KVDSP_SRP_LOW_EL_FROM), 0.0f,
+                               1.0f);
+}
+
 static float tie_standing(const kvdsp_srp_t *s, const float *u) {
     float r = 0.0f;
     if (s->tie_short)
@@ -921,7 +935,9 @@ static float tie_standing(const kvdsp_srp_t *s, const float *u) {
     const float t = tie_weight(s) * r / (float)s->tie_pairs;
     /* the high band's first onsets count as far as no steady source owns the band: then they are mostly its own
      * (see carry_tie) */
-    return s->tie_short ? t : t + KVDSP_SRP_ONSET_MAP_WEIGHT * (1.0f - s->high_owned) * onset_map_at(s, u);
+    return s->tie_short ? t
+                        : t + KVDSP_SRP_ONSET_MAP_WEIGHT * (1.0f - s->high_owned) * low_el_onsets(s, u) *
+                                  onset_map_at(s, u);
 }
 
 /* The most tie_shape can add or take away (shape_at lies within -1 .. 1). */
@@ -1855,6 +1871,22 @@ static void short_fan_lobe_out(const kvdsp_srp_t *s, float *r, float lag) {
                     KVDSP_SRP_SHORT_FAN_OFF);
 }
 
+/* Whether the long arrays' high band holds the capsules' own noise near the talker's level: few of the gate's reads
+ * stand well over its floor (fw_loud), the band's steady level is learnt over all its windows, no narrow band is
+ * there (notched, being learnt or near) and the band's steady correlation stays as low as that noise and a room's
+ * tail leave it (a fan's holds more). */
+static int self_noise_near(const kvdsp_srp_t *s) {
+    if (!s->fw_use || s->tie_short || s->bypass || !(s->fw_loud < KVDSP_SRP_RISE_LOUD) || s->notch || s->nt_count > 0 ||
+        s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL)
+        return 0;
+    for (int k = 0; k < 4; ++k)
+        if (!(s->nt_level.ring[k] < 1.0e38f)) return 0;
+    const int n = corr_lags(s);
+    for (int k = 0; k < n; ++k)
+        if (!(s->high_steady[k] < KVDSP_SRP_LONG_STEADY_FROM)) return 0;
+    return 1;
+}
+
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -2255,6 +2287,10 @@ static void refresh(kvdsp_srp_t *s) {
         const int n = corr_lags(s);
         for (int k = 0; k < n && s->fw_rise; ++k) s->fw_rise = s->high_steady[k] < KVDSP_SRP_LONG_STEADY_FROM;
     }
+    /* the capsules' own noise read so for a moment is often a band or a talker on its way in (a whine switching on
+     * drew the slots to itself): it counts once it has held KVDSP_SRP_NOISY_HELD_S */
+    s->self_noise_s = self_noise_near(s) ? s->self_noise_s + refresh_s : 0.0f;
+    s->self_noise = s->self_noise_s >= (float)KVDSP_SRP_NOISY_HELD_S;
     if (!tracked || s->sweep_phase == 0 || s->sweep_notched != s->notch) use_sweep(s, tracked);
 }
 
@@ -3100,12 +3136,60 @@ static int climb_high(const kvdsp_srp_t *s, int g) {
     return g0;
 }
 
+/* A projector's whine on the short arrays: a tone under the high band's corner with its second harmonic above it.
+ * The notch goes on the harmonic, which the high band holds most of, and the tone, under the corner, still reaches
+ * the high band's sign bits through the high-pass: its steady part stands in every pair's correlation as a sinusoid
+ * of the tone's frequency over the lags, and the map's top on the tone's side. A second zero pair there would cost
+ * some 3,000 a hop; instead, while the tie band's steady correlation reads the tone as a sinusoid near half the
+ * notch's centre, the least-squares sinusoid at the tone's frequency over each pair's lags comes out of the
+ * correlations the map reads (into high_eff, unused while the notch is on): a talker's peak, a few lags wide, loses
+ * little of its height to it. (On the long arrays the same beside their harmonic's notch, nt_hw, helped some rooms
+ * and set others off the talker: not taken there.) */
+static float tie_centre(const kvdsp_srp_t *s, float *amp);
+static const float *tone_out(kvdsp_srp_t *s, const float *corr) {
+    if (!s->notch || !s->tie_short || s->nt_tie || s->bypass || !(s->nt_wf > s->nt_corner) ||
+        !(0.5f * s->nt_wf > s->nt_lo))
+        return corr;
+    float amp;
+    const float w = 0.5f * s->nt_wf, wt = tie_centre(s, &amp);
+    if (!(amp > KVDSP_SRP_TONE_TIE_AMP) || !(fabsf(wt - w) < s->nt_tie_spread)) return corr;
+    const float c1 = cosf(w), s1 = sinf(w);
+    for (int p = 0; p < s->n_eval; ++p) {
+        const int L = s->lag_max[p];
+        const float *c = corr + s->off[p] + L;
+        float *o = s->high_eff + s->off[p] + L;
+        /* over lags -L .. L, symmetric about 0: the cosine's and the sine's sums of products apart */
+        float ck = 1.0f, sk = 0.0f, xc = c[0], xs = 0.0f, cc = 1.0f, ss = 0.0f;
+        for (int k = 1; k <= L; ++k) {
+            const float cn = ck * c1 - sk * s1;
+            sk = sk * c1 + ck * s1;
+            ck = cn;
+            xc += ck * (c[k] + c[-k]);
+            xs += sk * (c[k] - c[-k]);
+            cc += 2.0f * ck * ck;
+            ss += 2.0f * sk * sk;
+        }
+        const float a = xc / cc, b = ss > 1e-6f ? xs / ss : 0.0f;
+        o[0] = c[0] - a;
+        ck = 1.0f;
+        sk = 0.0f;
+        for (int k = 1; k <= L; ++k) {
+            const float cn = ck * c1 - sk * s1;
+            sk = sk * c1 + ck * s1;
+            ck = cn;
+            o[k] = c[k] - (a * ck + b * sk);
+            o[-k] = c[-k] - (a * ck - b * sk);
+        }
+    }
+    return s->high_eff;
+}
+
 /* Start of a sweep: the correlations frozen into the map's look-up table at 1/8-lag steps (pair_table). Pairs
  * whose baseline equals (or is the exact opposite of) an earlier pair's look up the same (mirrored) table step
  * at every point: their entries are added into that pair's table (after it, in pair order), so each point costs
  * one look-up per distinct baseline; their own tables are left as they were. */
 static void start_sweep(kvdsp_srp_t *s) {
-    const float *corr = high_read(s);
+    const float *corr = tone_out(s, high_read(s));
     s->high_rise_on = 0;
     if (s->tie_short && s->high_on && !s->notch && s->n_ref == 0) corr = rise_read(s, carry_short(s, corr));
     if (s->n_ref > 0) {
@@ -3935,6 +4019,15 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             float alpha = (s->bypass || e_now > s->clear_ratio * s->level) ? s->corr_alpha
                           : e_now > s->onset_ratio * s->level                ? s->onset_alpha
                                                                              : s->quiet_alpha;
+            /* Over the capsules' own noise near the talker's level a syllable's start raises only the talker's part of
+             * the band's level, which then rises little over the recent level, noise and all: few observations
+             * reached the onset ratio, and the map ran on the room's later sound, its top several degrees off
+             * toward his reflections. There an onset counts from KVDSP_SRP_NOISY_ONSET_RATIO on, while it stays
+             * under KVDSP_SRP_NOISY_ONSET_MOST times that noise's floor (the band's steady level): a louder rise is
+             * a source that noise does not hold, read as before. */
+            if (s->self_noise && alpha == s->quiet_alpha && e_now > KVDSP_SRP_NOISY_ONSET_RATIO * s->level &&
+                e_now < KVDSP_SRP_NOISY_ONSET_MOST * (1.0f / KVDSP_SRP_STEADY_BIAS) * s->nt_level.e)
+                alpha = s->onset_alpha;
             /* Arrays with a tie band: of a run of onsets only the first carries the direct sound alone; by the
              * next observation the room's first reflections have caught up with it (in the middle of a room the
              * walls ahead and behind send a talker at the side back from one direction in front, which a planar

@@ -132,6 +132,11 @@ extern "C" {
                                         * microphones' own noise, not a fan's): an observation that is no onset but
                                         * rises over the recent level counts this many times */
 #define KVDSP_SRP_RISE_LOUD 0.2f        /* (and while fw_loud stays under this) */
+#define KVDSP_SRP_NOISY_ONSET_RATIO 1.8f /* the long arrays while the capsules' own noise has held the high band near
+                                        * the talker's level (see self_noise_near): an onset from this ratio over
+                                        * the recent level on, */
+#define KVDSP_SRP_NOISY_ONSET_MOST 6.0f /* while it stands under this many times that noise's floor, */
+#define KVDSP_SRP_NOISY_HELD_S 0.5      /* once that noise has held the band this long */
 #define KVDSP_SRP_REST_NEAR 1.26f       /* the gate's floor at rest: reads within 1 dB of it, */
 #define KVDSP_SRP_REST_AWAY 6           /* after this many reads away from it (a pause), */
 #define KVDSP_SRP_REST_END 3            /* the pause over this many reads away again; */
@@ -163,6 +168,9 @@ extern "C" {
 #define KVDSP_SRP_HIGH_EL_FROM 0.7f       /* long arrays upright: a peak above this elevation (sine, 44 degrees) */
 #define KVDSP_SRP_HIGH_EL_FULL 0.94f      /* counts for less, down to this share of its confidence from this */
 #define KVDSP_SRP_HIGH_EL_WEIGHT 0.1f     /* (70 degrees) up: the ceiling's reflection of a talker, see refresh */
+#define KVDSP_SRP_LOW_EL_FROM 0.82f      /* the same boards: a peak under this elevation (sine, -55 degrees) reads the */
+#define KVDSP_SRP_LOW_EL_FULL 0.94f      /* high band's first onsets less in the tie band's choice, none from this (-70)
+                                          * down: a sibilant's lobe of a talker above the horizon, see low_el_onsets */
 #define KVDSP_SRP_TIE_OTHERS 0.7f         /* then the other peaks' confidence: at most this share of the top's */
 #define KVDSP_SRP_SIDE_WIDE 0.77f         /* long arrays: a choice this far off the centre (x) yields to one on */
 #define KVDSP_SRP_SIDE_LEAD 0.03f         /* the other side where the map's end there leads by this much, */
@@ -316,6 +324,9 @@ extern "C" {
                                               * against it; wandering further they do not) */
 #define KVDSP_SRP_NOTCH_HARM_OFF 0.35f /* (and those reads steady within this share of a turn of twice that centre: the
                                        * tone's second harmonic, where the high band's zero pair then goes) */
+#define KVDSP_SRP_TONE_TIE_AMP 0.3f /* (the short arrays: a notch above the corner on a tone's harmonic, the tone read
+                                    * by the tie band as a sinusoid of this amplitude: the tone then comes out of the
+                                    * high band's correlations, see tone_out) */
 #define KVDSP_SRP_NOTCH_SHORT_TIE_AMP 0.7f /* (on the short arrays a centre the tie band reads with a sinusoid of this
                                             * amplitude, settled as above, stands for both tests) */
 #define KVDSP_SRP_NOTCH_SLOW 2
@@ -509,6 +520,9 @@ typedef struct kvdsp_srp_t {
     int fw_sparse;  /* the follower's last read found onsets sparse */
     int fw_dense;   /* it found them dense: its lead then goes for a slot of any energy (see follow_slots) */
     int fw_rise;    /* quiet observations rising over the recent level count KVDSP_SRP_RISE_WEIGHT times */
+    int self_noise;      /* the long arrays: the capsules' own noise holds the high band near the talker's level, its
+                          * onsets read from KVDSP_SRP_NOISY_ONSET_RATIO (see self_noise_near) */
+    float self_noise_s;  /* how long it has held it without a break (seconds) */
     /* the gate's floor at rest (see floor_rest): the least floor of the pause it is in, the floor the pauses rest at
      * (the least since one rested far under it), whether it is in a pause, reads since the last one near the floor
      * (at most KVDSP_SRP_REST_AWAY), and whether a pause has rested with the one before since */

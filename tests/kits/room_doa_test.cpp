@@ -362,6 +362,29 @@ TEST(RoomTrackerSpeech, TheDraskenKeepsATalkerInFrontWhoseSideAliasesStandAsHigh
     }
 }
 
+// A still talker a little to the left of the Drasken's front and 14 degrees above it, 1.5 m away in the middle of a
+// reverberant room (4.7 x 2.9 x 3.9 m, RT60 0.82 s, the capsules' own noise 39 dB under him). A run of his onsets
+// mostly starts on a sibilant, whose sound near 7 kHz sets the high band's first onsets; at that wavelength the
+// rectangle's lobes repeat about 1.1 apart in the sine of the elevation (the 42 mm side) and 0.45 in the azimuth's
+// (the 110 mm side), so one lies under him near the bottom edge, at -60 to -70 degrees, which every pair reads as high
+// as him and the first onsets' map often higher. While the tie band's choice read those onsets there at their full
+// weight, 12 - 20 % of the hops (with four draws of the capsules' noise) read him under -55 degrees; at most 8 %.
+TEST(RoomTrackerSpeech, TheDraskenKeepsATalkerAboveTheHorizonOffTheBottomEdge) {
+    const OwnRoom middle{"middle", {4.7333, 2.9218, 3.8965}, 0.8167, false, 14223};
+    const Vec3 u = room::array_direction(-4.1671, 13.6249);
+    const double seconds = 5.0;
+    auto mics = speech_in_room(Board::Drasken, own_room(middle), family_speech(13, seconds), {u, 1.4808}, Noise::Quiet);
+    add_sensor_noise(mics, seconds, 16223, 39.1164);
+    const std::vector<HopTrack> hops = tracker_hops(Board::Drasken, mics);
+    int under = 0, counted = 0;
+    for (std::size_t k = 0; k < hops.size(); ++k) {
+        if (static_cast<double>(k * kTrackerHop) < 0.75 * kFs) continue;
+        ++counted;
+        if (hops[k].energy > 0.0 && hops[k].u[1] < -0.82) ++under;  // under -55 degrees
+    }
+    EXPECT_LE(static_cast<double>(under) / counted, 0.08);
+}
+
 // A talker at the Halvek's side, 1.5 m away in `rc`, three voices a side: each read within `within` degrees.
 void expect_halvek_sides_within(const RoomCase& rc, double within) {
     for (std::size_t side = 0; side < 2; ++side) {
@@ -1188,6 +1211,33 @@ TEST(RoomDoa, TheDraskenTellsAStillTalkerFromHisAliasesOverTheCapsulesOwnNoise) 
     }
 }
 
+// Talkers standing still off the front in the middle of long rooms (RT60 0.7 and 1.0 s) with the capsules' own noise
+// 20 dB under them: a syllable's start raises only the talker's part of the high band's level, noise and all, so few
+// of his observations reached the onset ratio and the map ran on the room's later sound. The Drasken reads him
+// within 5 degrees of the reference's error (read 39.8 and 27.7 degrees off while only rises to the onset ratio of a
+// quiet room counted; the reference 7.0 and 7.3).
+TEST(RoomDoa, TheDraskenReadsAStillTalkerInALongRoomFromHisOnsetsOverTheCapsulesOwnNoise) {
+    const struct {
+        OwnRoom room;
+        double az, distance_m;
+        std::size_t voice;
+        std::uint32_t noise_seed;
+    } cases[] = {
+        {{"long middle 0.70", {5.5, 2.9, 6.5}, 0.70, false, 5101}, 25.0, 2.1, 16, 9304},
+        {{"long middle 1.0", {6.5, 3.0, 5.0}, 1.0, false, 5107}, 35.0, 1.65, 31, 8842},
+    };
+    const double seconds = 3.0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.room.name);
+        const Vec3 u = room::array_direction(k.az, 0.0);
+        auto mics = speech_in_room(Board::Drasken, own_room(k.room), german_speech(k.voice, seconds), {u, k.distance_m},
+                                   Noise::Quiet);
+        add_sensor_noise(mics, seconds, k.noise_seed, 20.0);
+        const FileErrors e = file_errors(Board::Drasken, mics, u, 0.75);
+        EXPECT_LE(e.tracker, e.reference + 5.0);
+    }
+}
+
 // A steady narrow band of noise (a projector's tone, 200 Hz wide) from 1.5 m, 90 or 60 degrees from a talker 1.5 m
 // away, in a 4 x 3 x 6 m room with the array near a wall (the bench's narrow-band files): the Drasken board keeps
 // the talker, neither the band nor a direction between the two, with the band at 1 kHz as loud as the talker or
@@ -1915,6 +1965,48 @@ TEST(RoomDoa, TheDraskenKeepsToTheTalkerBesideAToneAndItsSecondHarmonic) {
         std::vector<std::vector<float>> mics = p.sum();
         add_sensor_noise(mics, seconds, 8000 + c.seed, c.floor_db);
         EXPECT_LE(file_errors(Board::Drasken, mics, u, 0.75).tracker, 10.0);
+    }
+}
+
+// A projector's whine: a pure tone of 2.15 kHz whose speed wanders a little, with its octave 4 dB under it, 3 - 6 dB
+// under the talker, 1.6 - 1.8 m away, in two rooms of their own. The Halvek's notch takes the octave, which its high
+// band holds most of; the tone, under the corner, still reached the high band's sign bits, and its steady part in
+// every pair's correlation, a sinusoid over the lags, held the map: the Halvek read 53 - 54 degrees off. Per file from
+// 0.75 s on, the strongest track's median error: within 10 degrees.
+TEST(RoomDoa, TheHalvekKeepsToTheTalkerBesideAToneWhoseOctaveItNotches) {
+    const OwnRoom wall{"whine wall", {4.6, 2.9, 5.6}, 0.55, true, 3306},
+        middle{"whine middle", {5.8, 3.0, 4.9}, 0.6, false, 3307};
+    const double seconds = 4.0;
+    const struct {
+        const OwnRoom* room;
+        std::size_t voice;
+        double az, el, dist;                     // the talker
+        double hz, tone_az, tone_el, tone_dist;  // the whine
+        double under_db;
+        std::uint32_t seed;
+    } cases[] = {
+        {&wall, 30, -30, 5, 1.6, 2150, 60, 5, 1.7, 3, 7295},
+        {&wall, 31, 45, 0, 1.5, 2150, -35, 10, 1.8, 3, 7297},
+        {&middle, 37, -55, 0, 1.4, 2150, 20, 5, 1.6, 6, 7334},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.room->name) + ", talker at " + std::to_string(c.az) + ", whine " +
+                     std::to_string(int(c.hz)) + " Hz at " + std::to_string(c.tone_az));
+        std::vector<float> whine(static_cast<std::size_t>(seconds * kFs));
+        const double wobble_hz = 0.3 + 0.05 * (c.seed % 5), turn = 2.0 * 3.14159265358979;
+        for (std::size_t i = 0; i < whine.size(); ++i) {
+            const double t = static_cast<double>(i) / kFs;
+            const double ph = turn * c.hz * t + 0.002 * c.hz / wobble_hz * std::sin(turn * wobble_hz * t);
+            whine[i] = static_cast<float>(
+                0.05 * (std::sin(ph + 0.7 * c.seed) + std::pow(10.0, -4.0 / 20.0) * std::sin(2.0 * ph + 1.3 * c.seed)));
+        }
+        const Vec3 u = room::array_direction(c.az, c.el);
+        const Parts p = talker_beside(board_capsules(Board::Halvek), own_room(*c.room), family_speech(c.voice, seconds),
+                                      {u, c.dist}, whine, {room::array_direction(c.tone_az, c.tone_el), c.tone_dist},
+                                      c.under_db, 500 + c.seed);
+        std::vector<std::vector<float>> mics = p.sum();
+        add_sensor_noise(mics, seconds, 900 + c.seed, 40.0);
+        EXPECT_LE(file_errors(Board::Halvek, mics, u, 0.75).tracker, 10.0);
     }
 }
 
