@@ -612,8 +612,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     s->fw_hops = s->onset_seen = 0;
     s->fw_age = 0.0f;
     s->fw_runs[0] = s->fw_runs[1] = 0;
-    s->fw_sparse = s->fw_rise = s->fw_dense = s->self_noise = 0;
-    s->self_noise_s = 0.0f;
+    s->fw_sparse = s->fw_rise = s->fw_dense = 0;
     s->rest_lo = s->rest_ref = 0.0f;
     s->rest_in = s->rest_away = s->rest_settled = 0;
     s->fw_loud = 0.25f; /* under KVDSP_SRP_FOLLOW_LOUD_SHARE: a loud talker lifts it within a second */
@@ -1871,22 +1870,6 @@ static void short_fan_lobe_out(const kvdsp_srp_t *s, float *r, float lag) {
                     KVDSP_SRP_SHORT_FAN_OFF);
 }
 
-/* Whether the long arrays' high band holds the capsules' own noise near the talker's level: few of the gate's reads
- * stand well over its floor (fw_loud), the band's steady level is learnt over all its windows, no narrow band is
- * there (notched, being learnt or near) and the band's steady correlation stays as low as that noise and a room's
- * tail leave it (a fan's holds more). */
-static int self_noise_near(const kvdsp_srp_t *s) {
-    if (!s->fw_use || s->tie_short || s->bypass || !(s->fw_loud < KVDSP_SRP_RISE_LOUD) || s->notch || s->nt_count > 0 ||
-        s->nt_tonal > KVDSP_SRP_NOTCH_NEAR_TONAL)
-        return 0;
-    for (int k = 0; k < 4; ++k)
-        if (!(s->nt_level.ring[k] < 1.0e38f)) return 0;
-    const int n = corr_lags(s);
-    for (int k = 0; k < n; ++k)
-        if (!(s->high_steady[k] < KVDSP_SRP_LONG_STEADY_FROM)) return 0;
-    return 1;
-}
-
 /* After a full map: peaks, confidences, slot updates. */
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
@@ -2287,10 +2270,6 @@ static void refresh(kvdsp_srp_t *s) {
         const int n = corr_lags(s);
         for (int k = 0; k < n && s->fw_rise; ++k) s->fw_rise = s->high_steady[k] < KVDSP_SRP_LONG_STEADY_FROM;
     }
-    /* the capsules' own noise read so for a moment is often a band or a talker on its way in (a whine switching on
-     * drew the slots to itself): it counts once it has held KVDSP_SRP_NOISY_HELD_S */
-    s->self_noise_s = self_noise_near(s) ? s->self_noise_s + refresh_s : 0.0f;
-    s->self_noise = s->self_noise_s >= (float)KVDSP_SRP_NOISY_HELD_S;
     if (!tracked || s->sweep_phase == 0 || s->sweep_notched != s->notch) use_sweep(s, tracked);
 }
 
@@ -4019,15 +3998,6 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             float alpha = (s->bypass || e_now > s->clear_ratio * s->level) ? s->corr_alpha
                           : e_now > s->onset_ratio * s->level                ? s->onset_alpha
                                                                              : s->quiet_alpha;
-            /* Over the capsules' own noise near the talker's level a syllable's start raises only the talker's part of
-             * the band's level, which then rises little over the recent level, noise and all: few observations
-             * reached the onset ratio, and the map ran on the room's later sound, its top several degrees off
-             * toward his reflections. There an onset counts from KVDSP_SRP_NOISY_ONSET_RATIO on, while it stays
-             * under KVDSP_SRP_NOISY_ONSET_MOST times that noise's floor (the band's steady level): a louder rise is
-             * a source that noise does not hold, read as before. */
-            if (s->self_noise && alpha == s->quiet_alpha && e_now > KVDSP_SRP_NOISY_ONSET_RATIO * s->level &&
-                e_now < KVDSP_SRP_NOISY_ONSET_MOST * (1.0f / KVDSP_SRP_STEADY_BIAS) * s->nt_level.e)
-                alpha = s->onset_alpha;
             /* Arrays with a tie band: of a run of onsets only the first carries the direct sound alone; by the
              * next observation the room's first reflections have caught up with it (in the middle of a room the
              * walls ahead and behind send a talker at the side back from one direction in front, which a planar

@@ -132,11 +132,6 @@ extern "C" {
                                         * microphones' own noise, not a fan's): an observation that is no onset but
                                         * rises over the recent level counts this many times */
 #define KVDSP_SRP_RISE_LOUD 0.2f        /* (and while fw_loud stays under this) */
-#define KVDSP_SRP_NOISY_ONSET_RATIO 1.8f /* the long arrays while the capsules' own noise has held the high band near
-                                        * the talker's level (see self_noise_near): an onset from this ratio over
-                                        * the recent level on, */
-#define KVDSP_SRP_NOISY_ONSET_MOST 6.0f /* while it stands under this many times that noise's floor, */
-#define KVDSP_SRP_NOISY_HELD_S 0.5      /* once that noise has held the band this long */
 #define KVDSP_SRP_REST_NEAR 1.26f       /* the gate's floor at rest: reads within 1 dB of it, */
 #define KVDSP_SRP_REST_AWAY 6           /* after this many reads away from it (a pause), */
 #define KVDSP_SRP_REST_END 3            /* the pause over this many reads away again; */
@@ -520,9 +515,6 @@ typedef struct kvdsp_srp_t {
     int fw_sparse;  /* the follower's last read found onsets sparse */
     int fw_dense;   /* it found them dense: its lead then goes for a slot of any energy (see follow_slots) */
     int fw_rise;    /* quiet observations rising over the recent level count KVDSP_SRP_RISE_WEIGHT times */
-    int self_noise;      /* the long arrays: the capsules' own noise holds the high band near the talker's level, its
-                          * onsets read from KVDSP_SRP_NOISY_ONSET_RATIO (see self_noise_near) */
-    float self_noise_s;  /* how long it has held it without a break (seconds) */
     /* the gate's floor at rest (see floor_rest): the least floor of the pause it is in, the floor the pauses rest at
      * (the least since one rested far under it), whether it is in a pause, reads since the last one near the floor
      * (at most KVDSP_SRP_REST_AWAY), and whether a pause has rested with the one before since */

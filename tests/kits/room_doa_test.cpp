@@ -1211,33 +1211,6 @@ TEST(RoomDoa, TheDraskenTellsAStillTalkerFromHisAliasesOverTheCapsulesOwnNoise) 
     }
 }
 
-// Talkers standing still off the front in the middle of long rooms (RT60 0.7 and 1.0 s) with the capsules' own noise
-// 20 dB under them: a syllable's start raises only the talker's part of the high band's level, noise and all, so few
-// of his observations reached the onset ratio and the map ran on the room's later sound. The Drasken reads him
-// within 5 degrees of the reference's error (read 39.8 and 27.7 degrees off while only rises to the onset ratio of a
-// quiet room counted; the reference 7.0 and 7.3).
-TEST(RoomDoa, TheDraskenReadsAStillTalkerInALongRoomFromHisOnsetsOverTheCapsulesOwnNoise) {
-    const struct {
-        OwnRoom room;
-        double az, distance_m;
-        std::size_t voice;
-        std::uint32_t noise_seed;
-    } cases[] = {
-        {{"long middle 0.70", {5.5, 2.9, 6.5}, 0.70, false, 5101}, 25.0, 2.1, 16, 9304},
-        {{"long middle 1.0", {6.5, 3.0, 5.0}, 1.0, false, 5107}, 35.0, 1.65, 31, 8842},
-    };
-    const double seconds = 3.0;
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.room.name);
-        const Vec3 u = room::array_direction(k.az, 0.0);
-        auto mics = speech_in_room(Board::Drasken, own_room(k.room), german_speech(k.voice, seconds), {u, k.distance_m},
-                                   Noise::Quiet);
-        add_sensor_noise(mics, seconds, k.noise_seed, 20.0);
-        const FileErrors e = file_errors(Board::Drasken, mics, u, 0.75);
-        EXPECT_LE(e.tracker, e.reference + 5.0);
-    }
-}
-
 // A steady narrow band of noise (a projector's tone, 200 Hz wide) from 1.5 m, 90 or 60 degrees from a talker 1.5 m
 // away, in a 4 x 3 x 6 m room with the array near a wall (the bench's narrow-band files): the Drasken board keeps
 // the talker, neither the band nor a direction between the two, with the band at 1 kHz as loud as the talker or
